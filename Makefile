@@ -1,0 +1,45 @@
+# Thin wrapper over CMake. `make run` and `make test` install what is missing first.
+#   make test           build and run every test
+#   make test SAN=1     the same with address and undefined-behaviour sanitizers
+#   make test TSAN=1    the same with the thread sanitizer
+#   make run            build and run the player on the built-in default data
+#   make bench          build and run the benchmarks
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_FLAGS :=
+
+ifeq ($(SAN),1)
+  BUILD_DIR ?= build/san
+  CMAKE_FLAGS += -DFENRA_SANITIZE=ON
+else ifeq ($(TSAN),1)
+  BUILD_DIR ?= build/tsan
+  CMAKE_FLAGS += -DFENRA_TSAN=ON
+else
+  BUILD_DIR ?= build/default
+endif
+
+.PHONY: all deps configure build test run bench clean
+
+all: build
+
+deps:
+	@./Tools/Setup/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run: build
+	@$(BUILD_DIR)/Classes/FenraPlayer
+
+bench: build
+	@cmake --build $(BUILD_DIR) --target bench
+
+clean:
+	@rm -rf build

@@ -1,0 +1,67 @@
+#pragma once
+
+// Labelled allocation: the one way engine code takes and returns memory.
+// Every call names a label, an alignment and its source location; the memory
+// manager routes it to the label's allocator.
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+
+enum AllocateOptions
+{
+    kAllocateOptionNone = 0,
+    // The allocation may fail: null is returned without the out-of-memory report.
+    kAllocateOptionReturnNullIfOutOfMemory = 1,
+};
+
+inline constexpr size_t kDefaultMemoryAlignment = 16;
+
+void* LabeledAllocWithOptions(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
+void* LabeledAlloc(size_t size, MemLabelId label, size_t align, const char* file, int line);
+void* LabeledRealloc(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
+void LabeledFree(void* ptr, MemLabelId label);
+void LabeledFreeNoExcept(void* ptr, MemLabelId label) noexcept;
+
+#define FENRA_MALLOC(label, size) LabeledAlloc((size), (label), kDefaultMemoryAlignment, __FILE__, __LINE__)
+#define FENRA_MALLOC_ALIGNED(label, size, align) LabeledAlloc((size), (label), (align), __FILE__, __LINE__)
+#define FENRA_MALLOC_NULL(label, size) \
+    LabeledAllocWithOptions((size), kDefaultMemoryAlignment, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define FENRA_REALLOC(label, ptr, size) \
+    LabeledRealloc((ptr), (size), kDefaultMemoryAlignment, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define FENRA_REALLOC_ALIGNED(label, ptr, size, align) \
+    LabeledRealloc((ptr), (size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define FENRA_FREE(label, ptr) LabeledFree((ptr), (label))
+
+// Labelled object construction: FENRA_NEW(Type, label)(arguments), released
+// with FENRA_DELETE(pointer, label).
+struct FenraLabelledNewTag
+{
+};
+
+inline void* operator new(size_t size, FenraLabelledNewTag, MemLabelId label, size_t align, const char* file, int line)
+{
+    return LabeledAlloc(size, label, align, file, line);
+}
+
+inline void operator delete(void* ptr, FenraLabelledNewTag, MemLabelId label, size_t, const char*, int)
+{
+    LabeledFree(ptr, label);
+}
+
+#define FENRA_NEW(type, label) \
+    new (FenraLabelledNewTag{}, (label), alignof(type) > kDefaultMemoryAlignment ? alignof(type) : kDefaultMemoryAlignment, __FILE__, __LINE__) type
+#define FENRA_NEW_ALIGNED(type, label, align) new (FenraLabelledNewTag{}, (label), (align), __FILE__, __LINE__) type
+
+template<typename T>
+inline void FenraDeleteWithLabel(T* ptr, MemLabelId label)
+{
+    if (ptr == nullptr)
+        return;
+    ptr->~T();
+    LabeledFree(const_cast<std::remove_cv_t<T>*>(ptr), label);
+}
+
+#define FENRA_DELETE(ptr, label) FenraDeleteWithLabel((ptr), (label))
