@@ -34,3 +34,19 @@ void LabeledFreeNoExcept(void* ptr, MemLabelId) noexcept
 {
     free(ptr);
 }
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+void MemoryManager::ThreadInitialize(size_t)
+{
+}
+
+void MemoryManager::ThreadCleanup()
+{
+}
+
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager manager;
+    return manager;
+}
