@@ -172,31 +172,38 @@ struct AxisPlan
     float* Coefficients(int contributor) const { return coefficients + static_cast<size_t>(contributor) * coefficientStride; }
 };
 
-AxisPlan MakeAxisPlan(int filterIndex, int inputSize, int outputSize)
+// False when the filter would span more pixels than the buffers can index.
+bool MakeAxisPlan(int filterIndex, int inputSize, int outputSize, AxisPlan& plan)
 {
-    AxisPlan plan = {};
+    plan = {};
     plan.inputSize = inputSize;
     plan.outputSize = outputSize;
     plan.scale = static_cast<float>(outputSize) / inputSize;
     if (filterIndex == kImageResizeFilterDefault)
         filterIndex = IsUpsampling(plan.scale) ? kImageResizeFilterCatmullRom : kImageResizeFilterMitchell;
     plan.filter = &kFilters[filterIndex];
+
+    double pixelWidth;
+    double coefficientWidth;
     if (IsUpsampling(plan.scale))
     {
-        plan.filterPixelWidth = static_cast<int>(std::ceil(plan.filter->support(1 / plan.scale) * 2));
-        plan.coefficientWidth = plan.filterPixelWidth;
-        plan.contributorCount = outputSize;
+        pixelWidth = std::ceil(plan.filter->support(1 / plan.scale) * 2);
+        coefficientWidth = pixelWidth;
     }
     else
     {
-        plan.filterPixelWidth = static_cast<int>(std::ceil(plan.filter->support(plan.scale) * 2 / plan.scale));
-        plan.coefficientWidth = static_cast<int>(std::ceil(plan.filter->support(plan.scale) * 2));
+        pixelWidth = std::ceil(plan.filter->support(plan.scale) * 2 / plan.scale);
+        coefficientWidth = std::ceil(plan.filter->support(plan.scale) * 2);
     }
+    const double kMaxWidth = 1 << 28;
+    if (!(pixelWidth <= kMaxWidth) || !(coefficientWidth <= kMaxWidth) || inputSize + pixelWidth > 0x7FFFFFFF)
+        return false;
+    plan.filterPixelWidth = static_cast<int>(pixelWidth);
+    plan.coefficientWidth = static_cast<int>(coefficientWidth);
     plan.margin = plan.filterPixelWidth / 2;
-    if (!IsUpsampling(plan.scale))
-        plan.contributorCount = inputSize + plan.margin * 2;
+    plan.contributorCount = IsUpsampling(plan.scale) ? outputSize : inputSize + plan.margin * 2;
     plan.coefficientStride = plan.coefficientWidth + 1;
-    return plan;
+    return true;
 }
 
 struct SampleRange
@@ -790,8 +797,9 @@ bool ResizeImage(const void* inputPixels, int inputWidth, int inputHeight, int i
     resizer.edgeHorizontal = edgeModeHorizontal;
     resizer.edgeVertical = edgeModeVertical;
     resizer.colorSpace = colorSpace;
-    resizer.horizontal = MakeAxisPlan(filterHorizontal, inputWidth, outputWidth);
-    resizer.vertical = MakeAxisPlan(filterVertical, inputHeight, outputHeight);
+    if (!MakeAxisPlan(filterHorizontal, inputWidth, outputWidth, resizer.horizontal) ||
+        !MakeAxisPlan(filterVertical, inputHeight, outputHeight, resizer.vertical))
+        return false;
 
     const AxisPlan& h = resizer.horizontal;
     const AxisPlan& v = resizer.vertical;

@@ -219,6 +219,10 @@ TEST(ImageResampling, RefusesBadArgumentsWithoutTouchingTheOutput)
     EXPECT_FALSE(ResizeImage(nullptr, 4, 4, 0, output.data(), 4, 4, 0, kImageResizeUInt8, 4, -1, 0, kImageResizeEdgeClamp,
                              kImageResizeEdgeClamp, kImageResizeFilterDefault, kImageResizeFilterDefault,
                              kImageResizeColorSpaceLinear, &callbacks));
+    // A shrink so strong that the filter would span more pixels than can be indexed.
+    EXPECT_FALSE(ResizeImage(input.data(), 1 << 30, 1, 0, output.data(), 1, 1, 0, kImageResizeUInt8, 1, -1, 0, kImageResizeEdgeClamp,
+                             kImageResizeEdgeClamp, kImageResizeFilterDefault, kImageResizeFilterDefault,
+                             kImageResizeColorSpaceLinear, &callbacks));
     EXPECT_EQ(allocator.allocations, 0);
 
     allocator.fail = true;
