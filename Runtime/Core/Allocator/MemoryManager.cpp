@@ -9,9 +9,12 @@
 #include <new>
 #include <utility>
 
+#include "Runtime/Core/Allocator/DebugAllocator.h"
+#include "Runtime/Core/Allocator/FenraDefaultAllocator.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {
@@ -43,8 +46,9 @@ bool IsValidLabel(MemLabelId label)
 
 MemoryManager::MemoryManager(bool useSystemHeap)
     : m_UseSystemHeap(useSystemHeap)
+    , m_PoolFallback(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK")
     , m_SystemHeapFallback("ALLOC_FALLBACK")
-    , m_Fallback(&m_SystemHeapFallback)
+    , m_Fallback(useSystemHeap ? static_cast<BaseAllocator*>(&m_SystemHeapFallback) : &m_PoolFallback)
 {
     for (int i = 0; i < kMemCustomLabelCount; ++i)
         m_CustomLabelSlots[i] = static_cast<uintptr_t>(i + 1);
@@ -279,9 +283,21 @@ void MemoryManager::InitializeMainThread()
 void MemoryManager::InitializeDefaultAllocators()
 {
     if (m_UseSystemHeap)
+    {
         InstallSystemHeap();
+    }
+    else if (HasCommandLineArgument("debugallocator"))
+    {
+        const char* value = FindCommandLineArgumentValue("debugallocator");
+        char mode = value != nullptr ? value[0] : '\0';
+        InstallDebugAllocator(mode == '0' ? DebugAllocator::kGuardWritable
+                              : mode == '1' ? DebugAllocator::kGuardReadOnly
+                                            : DebugAllocator::kGuardNoAccess);
+    }
     else
+    {
         InstallRegularAllocators();
+    }
     m_MainThreadInitialized = true;
     m_Initialized = true;
 }
@@ -293,9 +309,18 @@ void MemoryManager::InstallSystemHeap()
         entry = LabelEntry{m_Fallback, 0};
 }
 
+void MemoryManager::InstallDebugAllocator(int guardMode)
+{
+    BaseAllocator* debugAllocator = NewInArena<DebugAllocator>("ALLOC_DEBUG", static_cast<DebugAllocator::GuardMode>(guardMode));
+    AddAllocator(debugAllocator);
+    for (LabelEntry& entry : m_Labels)
+        entry = LabelEntry{debugAllocator, 0};
+    m_DebugAllocatorForAllLabels = true;
+}
+
 void MemoryManager::InstallRegularAllocators()
 {
-    BaseAllocator* defaultAllocator = NewInArena<IphoneNewLabelAllocator>("ALLOC_DEFAULT");
+    BaseAllocator* defaultAllocator = NewInArena<FenraDefaultAllocator>("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{defaultAllocator, 0};
@@ -303,6 +328,20 @@ void MemoryManager::InstallRegularAllocators()
     BaseAllocator* newDelete = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
     AddAllocator(newDelete);
     SetLabelAllocator(kMemNewDelete, newDelete);
+
+    BaseAllocator* gameObjects = NewInArena<FenraDefaultAllocator>("ALLOC_GAMEOBJECT");
+    AddAllocator(gameObjects);
+    SetLabelAllocator(kMemBaseObject, gameObjects);
+
+    BaseAllocator* graphics = NewInArena<FenraDefaultAllocator>("ALLOC_GFX");
+    AddAllocator(graphics);
+    for (MemLabelId label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture})
+        SetLabelAllocator(label, graphics);
+
+    BaseAllocator* profiler = NewInArena<FenraDefaultAllocator>("ALLOC_PROFILER");
+    AddAllocator(profiler);
+    for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
+        SetLabelAllocator(label, profiler);
 
     SetLabelAllocator(kMemBootstrap, m_Fallback);
 }
