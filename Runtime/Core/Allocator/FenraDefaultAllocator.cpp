@@ -4,6 +4,18 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/SizeHeader.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+// Blocks outside the index's fixed regions are still recorded; the system is
+// told once for every further region the heap spreads into.
+void ReportIfRegionsGrew(int before, int after)
+{
+    if (after > before)
+        ErrorString("Using memoryadresses from more that 16GB of memory");
+}
+}
 
 FenraDefaultAllocator::FenraDefaultAllocator(const char* name)
     : BaseAllocator(name)
@@ -20,14 +32,20 @@ void* FenraDefaultAllocator::Allocate(size_t size, size_t align)
         return nullptr;
     void* ptr = SizeHeader::Place(raw, size, align);
 
-    Mutex::AutoLock lock(m_Mutex);
-    if (!m_Index.Insert(ptr))
+    int regionsBefore, regionsAfter;
     {
-        free(raw);
-        return nullptr;
+        Mutex::AutoLock lock(m_Mutex);
+        regionsBefore = m_Index.GetExtraRegionCount();
+        if (!m_Index.Insert(ptr))
+        {
+            free(raw);
+            return nullptr;
+        }
+        regionsAfter = m_Index.GetExtraRegionCount();
+        RecordAllocation(size, kBlockOverhead);
+        m_ReservedBytes += size + kBlockOverhead;
     }
-    RecordAllocation(size, kBlockOverhead);
-    m_ReservedBytes += size + kBlockOverhead;
+    ReportIfRegionsGrew(regionsBefore, regionsAfter);
     return ptr;
 }
 
@@ -75,21 +93,27 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
         memmove(newRaw + newOffset, newRaw + oldOffset, oldSize < size ? oldSize : size);
     void* moved = SizeHeader::Place(newRaw, size, align);
 
-    Mutex::AutoLock lock(m_Mutex);
-    if (moved != ptr)
+    int regionsBefore, regionsAfter;
     {
-        m_Index.Remove(ptr);
-        if (!m_Index.Insert(moved))
+        Mutex::AutoLock lock(m_Mutex);
+        regionsBefore = m_Index.GetExtraRegionCount();
+        if (moved != ptr)
         {
-            // No memory for the index nodes of the new address.
-            RecordRelease(oldSize, kBlockOverhead);
-            m_ReservedBytes -= oldSize + kBlockOverhead;
-            free(newRaw);
-            return nullptr;
+            m_Index.Remove(ptr);
+            if (!m_Index.Insert(moved))
+            {
+                // No memory for the index nodes of the new address.
+                RecordRelease(oldSize, kBlockOverhead);
+                m_ReservedBytes -= oldSize + kBlockOverhead;
+                free(newRaw);
+                return nullptr;
+            }
         }
+        regionsAfter = m_Index.GetExtraRegionCount();
+        RecordResize(oldSize, size);
+        m_ReservedBytes = m_ReservedBytes - oldSize + size;
     }
-    RecordResize(oldSize, size);
-    m_ReservedBytes = m_ReservedBytes - oldSize + size;
+    ReportIfRegionsGrew(regionsBefore, regionsAfter);
     return moved;
 }
 

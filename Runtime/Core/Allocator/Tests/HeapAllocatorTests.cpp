@@ -11,6 +11,7 @@
 #include "Runtime/Core/Allocator/FenraDefaultAllocator.h"
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/PointerIndex.h"
 #include "Runtime/Core/Allocator/SizeHeader.h"
 #include "Runtime/Core/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -316,4 +317,27 @@ TEST(MemoryManager, DebugAllocatorServesEveryLabelWhenAsked)
     EXPECT_EQ(0, debug->GetNumberOfAllocations());
     manager.ThreadCleanup();
     EXPECT_FALSE(manager.IsDebugAllocatorInstalled());
+}
+
+TEST(PointerIndex, RecordsBlocksBeyondTheFixedRegions)
+{
+    uint64_t bookkeeping = 0;
+    PointerIndex index(bookkeeping);
+    std::vector<const void*> blocks;
+    for (uint64_t region = 0; region < PointerIndex::kFixedRegionCount + 2; ++region)
+        for (uint64_t offset : {uint64_t(0x10), uint64_t(0x12340), uint64_t(0xfffffff0)})
+            blocks.push_back(reinterpret_cast<const void*>(((region + 1) << 32) | offset));
+    for (const void* block : blocks)
+        ASSERT_TRUE(index.Insert(block));
+    EXPECT_EQ(2, index.GetExtraRegionCount());
+    for (const void* block : blocks)
+    {
+        EXPECT_TRUE(index.Contains(block));
+        EXPECT_FALSE(index.Contains(static_cast<const char*>(block) + 16));
+    }
+    for (const void* block : blocks)
+        EXPECT_TRUE(index.Remove(block));
+    EXPECT_FALSE(index.Remove(blocks[0]));
+    EXPECT_EQ(0, index.GetExtraRegionCount());
+    EXPECT_EQ(0u, bookkeeping);
 }
