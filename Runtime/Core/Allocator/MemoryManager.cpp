@@ -12,6 +12,9 @@
 #include "Runtime/Core/Allocator/DebugAllocator.h"
 #include "Runtime/Core/Allocator/FenraDefaultAllocator.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -298,6 +301,12 @@ void MemoryManager::InitializeDefaultAllocators()
     {
         InstallRegularAllocators();
     }
+    if (!m_UseSystemHeap)
+    {
+        m_ThreadAllocator = NewInArena<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD", *this);
+        AddAllocator(m_ThreadAllocator);
+        m_Labels[kMemTempAllocId] = LabelEntry{m_ThreadAllocator, kMemTempJobAllocId};
+    }
     m_MainThreadInitialized = true;
     m_Initialized = true;
 }
@@ -325,6 +334,14 @@ void MemoryManager::InstallRegularAllocators()
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{defaultAllocator, 0};
 
+    BaseAllocator* jobs = NewInArena<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB", *this);
+    AddAllocator(jobs);
+    SetLabelAllocator(kMemTempJobAlloc, jobs);
+
+    BaseAllocator* backgroundJobs = NewInArena<ThreadsafeLinearAllocator>(1024 * 1024, 64, "ALLOC_TEMP_BACKGROUND_JOB", *this);
+    AddAllocator(backgroundJobs);
+    SetLabelAllocator(kMemTempBackgroundJobAlloc, backgroundJobs);
+
     BaseAllocator* newDelete = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
     AddAllocator(newDelete);
     SetLabelAllocator(kMemNewDelete, newDelete);
@@ -348,9 +365,18 @@ void MemoryManager::InstallRegularAllocators()
 
 void MemoryManager::ThreadInitialize(size_t stackAllocatorSize)
 {
-    (void)stackAllocatorSize;
-    if (CurrentThread::IsMainThread() && !m_MainThreadInitialized)
+    bool isMainThread = CurrentThread::IsMainThread();
+    if (isMainThread && !m_MainThreadInitialized)
         InitializeDefaultAllocators();
+    // In debug and system-heap modes no thread gets a temporary block: its
+    // requests fall through to TempOverflow.
+    if (!m_Initialized || m_DebugAllocatorForAllLabels || m_ThreadAllocator == nullptr || m_ThreadAllocator->IsAssigned())
+        return;
+    void* memory = Allocate(sizeof(StackAllocator), alignof(StackAllocator), kMemManager, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    MemLabelId overflowLabel = isMainThread ? kMemTempJobAlloc : kMemTempOverflow;
+    m_ThreadAllocator->ThreadInitialize(new (memory) StackAllocator(stackAllocatorSize, overflowLabel, "ALLOC_TEMP_THREAD", *this));
 }
 
 void MemoryManager::ThreadCleanup()
