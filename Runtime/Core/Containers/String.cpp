@@ -13,12 +13,6 @@ template<typename TChar>
 using Traits = std::char_traits<TChar>;
 
 template<typename TChar>
-size_t LengthOf(const TChar* text)
-{
-    return text != nullptr ? Traits<TChar>::length(text) : 0;
-}
-
-template<typename TChar>
 TChar* AllocateBlock(size_t characterCount, MemLabelId label)
 {
     return static_cast<TChar*>(FENRA_MALLOC(label, (characterCount + 1) * sizeof(TChar)));
@@ -208,15 +202,7 @@ basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::operator=(basic_st
 }
 
 template<typename TChar, typename TStorage>
-bool basic_string<TChar, TStorage>::points_into(const TChar* pointer) const
-{
-    uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    uintptr_t first = reinterpret_cast<uintptr_t>(data());
-    return address >= first && address <= first + this->m_size * sizeof(TChar);
-}
-
-template<typename TChar, typename TStorage>
-basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign(const TChar* text, size_t length)
+basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign_out_of_line(const TChar* text, size_t length)
 {
     if (text == nullptr)
         length = 0;
@@ -252,12 +238,6 @@ basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign(const TChar
 }
 
 template<typename TChar, typename TStorage>
-basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign(const TChar* text)
-{
-    return assign(text, LengthOf(text));
-}
-
-template<typename TChar, typename TStorage>
 basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign_external(const TChar* text, size_t length)
 {
     // Referring into our own block would leave the reference dangling once it is freed.
@@ -275,7 +255,7 @@ basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign_external(co
 template<typename TChar, typename TStorage>
 basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::assign_external(const TChar* text)
 {
-    return assign_external(text, LengthOf(text));
+    return assign_external(text, length_of(text));
 }
 
 // ---- Growth -------------------------------------------------------------
@@ -313,7 +293,7 @@ void basic_string<TChar, TStorage>::clear()
 }
 
 template<typename TChar, typename TStorage>
-basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::append(const TChar* text, size_t length)
+basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::append_out_of_line(const TChar* text, size_t length)
 {
     if (length == 0 || text == nullptr)
         return *this;
@@ -329,12 +309,6 @@ basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::append(const TChar
     const TChar* source = fromSelf ? characters + offset : text;
     Traits<TChar>::move(characters + oldSize, source, length);
     return *this;
-}
-
-template<typename TChar, typename TStorage>
-basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::append(const TChar* text)
-{
-    return append(text, LengthOf(text));
 }
 
 template<typename TChar, typename TStorage>
@@ -374,7 +348,7 @@ basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::insert(size_t posi
 template<typename TChar, typename TStorage>
 basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::insert(size_t position, const TChar* text)
 {
-    return insert(position, text, LengthOf(text));
+    return insert(position, text, length_of(text));
 }
 
 template<typename TChar, typename TStorage>
@@ -400,7 +374,7 @@ basic_string<TChar, TStorage>& basic_string<TChar, TStorage>::erase(size_t posit
 template<typename TChar, typename TStorage>
 size_t basic_string<TChar, TStorage>::find(const TChar* text, size_t start) const
 {
-    size_t length = LengthOf(text);
+    size_t length = length_of(text);
     size_t size = this->m_size;
     if (start > size || length > size - start)
         return npos;
@@ -439,7 +413,7 @@ size_t basic_string<TChar, TStorage>::find(TChar character, size_t start) const
 template<typename TChar, typename TStorage>
 size_t basic_string<TChar, TStorage>::rfind(const TChar* text, size_t start) const
 {
-    size_t length = LengthOf(text);
+    size_t length = length_of(text);
     size_t size = this->m_size;
     if (length > size)
         return npos;
@@ -504,7 +478,7 @@ int basic_string<TChar, TStorage>::compare(const basic_string& other) const
 template<typename TChar, typename TStorage>
 int basic_string<TChar, TStorage>::compare(const TChar* text) const
 {
-    return compare_bytes(text, LengthOf(text));
+    return compare_bytes(text, length_of(text));
 }
 
 template<typename TChar, typename TStorage>
@@ -521,13 +495,13 @@ basic_string<TChar, TStorage> basic_string<TChar, TStorage>::concatenate(const b
 template<typename TChar, typename TStorage>
 basic_string<TChar, TStorage> basic_string<TChar, TStorage>::concatenate(const basic_string& a, const TChar* b)
 {
-    return concatenate(a, b, LengthOf(b));
+    return concatenate(a, b, length_of(b));
 }
 
 template<typename TChar, typename TStorage>
 basic_string<TChar, TStorage> basic_string<TChar, TStorage>::concatenate(const TChar* a, const basic_string& b)
 {
-    size_t aLength = LengthOf(a);
+    size_t aLength = length_of(a);
     basic_string result(b.m_label);
     result.reserve(aLength + b.size());
     result.assign(a, aLength);

@@ -111,8 +111,20 @@ public:
     basic_string& operator=(basic_string&& other) noexcept;
     basic_string& operator=(const TChar* text) { return assign(text); }
 
-    basic_string& assign(const TChar* text, size_t length);
-    basic_string& assign(const TChar* text);
+    basic_string& assign(const TChar* text, size_t length)
+    {
+        // Fits the owned storage and is not our own text: copy in place.
+        if (text != nullptr && !this->is_external() && length <= this->capacity() && !points_into(text)) [[likely]]
+        {
+            TChar* characters = this->owned_chars();
+            __builtin_memmove(characters, text, length * sizeof(TChar));
+            characters[length] = 0;
+            this->m_size = length;
+            return *this;
+        }
+        return assign_out_of_line(text, length);
+    }
+    basic_string& assign(const TChar* text) { return assign(text, length_of(text)); }
     // Refers to length characters at text without copying them. They must
     // outlive the reference and be followed by a zero (for c_str()).
     basic_string& assign_external(const TChar* text, size_t length);
@@ -150,16 +162,40 @@ public:
     void clear();
     void swap(basic_string& other) { this->swap_storage(other); }
 
-    basic_string& append(const TChar* text, size_t length);
-    basic_string& append(const TChar* text);
+    basic_string& append(const TChar* text, size_t length)
+    {
+        // Room left in owned storage: the characters stay where they are.
+        if (!this->is_external() && length <= this->capacity() - this->m_size) [[likely]]
+        {
+            TChar* characters = this->owned_chars();
+            if (length != 0)
+                __builtin_memmove(characters + this->m_size, text, length * sizeof(TChar));
+            this->m_size += length;
+            characters[this->m_size] = 0;
+            return *this;
+        }
+        return append_out_of_line(text, length);
+    }
+    basic_string& append(const TChar* text) { return append(text, length_of(text)); }
     basic_string& append(const basic_string& other) { return append(other.data(), other.size()); }
     basic_string& append(size_t count, TChar character);
-    void push_back(TChar character) { append(1, character); }
+    void push_back(TChar character)
+    {
+        // Room left in owned storage: no call out of line.
+        if (this->m_size < this->capacity() && !this->is_external()) [[likely]]
+        {
+            TChar* characters = this->owned_chars();
+            characters[this->m_size++] = character;
+            characters[this->m_size] = 0;
+            return;
+        }
+        append(1, character);
+    }
     basic_string& operator+=(const basic_string& other) { return append(other.data(), other.size()); }
     basic_string& operator+=(const TChar* text) { return append(text); }
     basic_string& operator+=(TChar character)
     {
-        append(1, character);
+        push_back(character);
         return *this;
     }
 
@@ -205,7 +241,26 @@ private:
     static basic_string concatenate(const basic_string& a, const TChar* b, size_t bLength);
     static basic_string concatenate(const basic_string& a, const TChar* b);
     static basic_string concatenate(const TChar* a, const basic_string& b);
-    bool points_into(const TChar* pointer) const;
+    static size_t length_of(const TChar* text)
+    {
+        if (text == nullptr)
+            return 0;
+        if constexpr (sizeof(TChar) == 1)
+            return __builtin_strlen(reinterpret_cast<const char*>(text));
+        size_t length = 0;
+        while (text[length] != 0)
+            ++length;
+        return length;
+    }
+    // True when pointer lies within our characters or at their end.
+    bool points_into(const TChar* pointer) const
+    {
+        uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+        uintptr_t first = reinterpret_cast<uintptr_t>(this->c_str());
+        return address >= first && address <= first + this->m_size * sizeof(TChar);
+    }
+    basic_string& assign_out_of_line(const TChar* text, size_t length);
+    basic_string& append_out_of_line(const TChar* text, size_t length);
     int compare_bytes(const TChar* text, size_t length) const;
 };
 
