@@ -97,3 +97,15 @@ bool IsInteractiveSession()
 {
     return !s_BatchMode && !s_TestRun && !s_Automated;
 }
+
+const char* FindCommandLineArgumentValue(const char* name)
+{
+    for (int i = 0; i < s_ArgumentCount; ++i)
+    {
+        if (!IsSwitch(s_Arguments[i], name))
+            continue;
+        const char* next = i + 1 < s_ArgumentCount ? s_Arguments[i + 1] : nullptr;
+        return next != nullptr && next[0] != '\0' && !IsCommandLineOption(next) ? next : nullptr;
+    }
+    return nullptr;
+}

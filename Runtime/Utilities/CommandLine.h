@@ -28,3 +28,6 @@ bool IsBatchMode();
 void SetBatchMode(bool batchMode);
 // True when none of batch mode, test run and automated run is set.
 bool IsInteractiveSession();
+// The first value after the first argument equal to "-" followed by name
+// (same comparison), or null when the switch is absent or has no value.
+const char* FindCommandLineArgumentValue(const char* name);
