@@ -72,17 +72,12 @@ bool AtomicTaggedPointer::CompareExchange(TaggedPointer& expected, TaggedPointer
     return swapped;
 }
 
-bool AtomicTaggedPointer::CompareExchangePointer(void* newPointer, uint64_t expectedTag, void** previousPointer)
+bool AtomicTaggedPointer::CompareExchangePointer(void*& expectedPointer, void* newPointer, uint64_t tag)
 {
-    TaggedPointer current = Load();
-    for (;;)
-    {
-        *previousPointer = current.pointer;
-        if (current.tag != expectedTag)
-            return false;
-        if (CompareExchange(current, {newPointer, expectedTag}))
-            return true;
-    }
+    TaggedPointer expected = {expectedPointer, tag};
+    bool swapped = CompareExchange(expected, {newPointer, tag});
+    expectedPointer = expected.pointer;
+    return swapped;
 }
 
 void* AtomicTaggedPointer::TakeIfEqual(void* pointer, uint64_t tag)

@@ -21,8 +21,15 @@ public:
     // Sets the word to {null, 0}.
     void Clear() { Store(nullptr, 0); }
 
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer pairs atomics by address: read the halves through
+    // the whole word so that it sees them synchronise with its swaps.
+    uint64_t LoadTag() const { return Load().tag; }
+    void* LoadPointer() const { return Load().pointer; }
+#else
     uint64_t LoadTag() const { return __atomic_load_n(&m_Word.tag, __ATOMIC_ACQUIRE); }
     void* LoadPointer() const { return __atomic_load_n(&m_Word.pointer, __ATOMIC_ACQUIRE); }
+#endif
     TaggedPointer Load() const;
     void Store(void* pointer, uint64_t tag);
 
@@ -33,10 +40,9 @@ public:
     // the current word into expected. Full barrier either way.
     bool CompareExchange(TaggedPointer& expected, TaggedPointer desired);
 
-    // Swaps in newPointer, keeping the tag, as long as the tag equals
-    // expectedTag. The pointer that was replaced (or, on failure, the
-    // current one) goes to *previousPointer.
-    bool CompareExchangePointer(void* newPointer, uint64_t expectedTag, void** previousPointer);
+    // Replaces {expectedPointer, tag} by {newPointer, tag}. On failure
+    // expectedPointer receives the current pointer; the tag may have moved too.
+    bool CompareExchangePointer(void*& expectedPointer, void* newPointer, uint64_t tag);
 
     // When the word equals {pointer, tag}, replaces it by {null, tag + 1} and
     // returns pointer; otherwise returns null.

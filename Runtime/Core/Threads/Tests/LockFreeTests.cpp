@@ -29,12 +29,13 @@ TEST(AtomicTaggedPointer, SwapsPointerAndTagTogether)
     EXPECT_EQ(nullptr, word.LoadPointer());
     EXPECT_EQ(8u, word.LoadTag());
 
-    void* previous = nullptr;
-    EXPECT_FALSE(word.CompareExchangePointer(&b, 7, &previous));
-    EXPECT_TRUE(word.CompareExchangePointer(&b, 8, &previous));
-    EXPECT_EQ(nullptr, previous);
-    EXPECT_TRUE(word.CompareExchangePointer(&a, 8, &previous));
-    EXPECT_EQ(&b, previous);
+    void* expected = &b;
+    EXPECT_FALSE(word.CompareExchangePointer(expected, &a, 8));
+    EXPECT_EQ(nullptr, expected);
+    EXPECT_FALSE(word.CompareExchangePointer(expected, &b, 7));
+    EXPECT_TRUE(word.CompareExchangePointer(expected, &b, 8));
+    expected = &b;
+    EXPECT_TRUE(word.CompareExchangePointer(expected, &a, 8));
     EXPECT_EQ(8u, word.LoadTag());
 
     TaggedPointer old = word.ExchangeWithNull(20);
