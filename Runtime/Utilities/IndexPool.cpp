@@ -37,6 +37,22 @@ void* ResizeColumnStorage(void* storage, size_t bytes)
 {
     return FENRA_REALLOC(kMemDefault, storage, bytes);
 }
+
+// Frees the column's storage and moves the last record into its record's place.
+template<typename Record, typename Pointer>
+void RemoveColumnRecord(dynamic_array<Record>& columns, Pointer* storage, Pointer* Record::*storageField)
+{
+    for (Record& column : columns)
+    {
+        if (column.*storageField != storage)
+            continue;
+        FENRA_FREE(kMemDefault, *storage);
+        *storage = nullptr;
+        column = columns.back();
+        columns.pop_back();
+        return;
+    }
+}
 }
 
 IndexPool::IndexPool()
@@ -139,33 +155,14 @@ void IndexPool::AddDataColumn(uint32_t elementSize, void** data, const void* val
     m_DataColumns.push_back({elementSize, data, valueOnAllocate, valueOnRelease});
 }
 
-// Removal moves the last record into the removed one's place.
 void IndexPool::RemoveBitColumn(uint32_t** words)
 {
-    for (BitColumnRecord& column : m_BitColumns)
-    {
-        if (column.words != words)
-            continue;
-        FENRA_FREE(kMemDefault, *words);
-        *words = nullptr;
-        column = m_BitColumns.back();
-        m_BitColumns.pop_back();
-        return;
-    }
+    RemoveColumnRecord(m_BitColumns, words, &BitColumnRecord::words);
 }
 
 void IndexPool::RemoveDataColumn(void** data)
 {
-    for (DataColumnRecord& column : m_DataColumns)
-    {
-        if (column.data != data)
-            continue;
-        FENRA_FREE(kMemDefault, *data);
-        *data = nullptr;
-        column = m_DataColumns.back();
-        m_DataColumns.pop_back();
-        return;
-    }
+    RemoveColumnRecord(m_DataColumns, data, &DataColumnRecord::data);
 }
 
 IndexPoolBitColumn::IndexPoolBitColumn(IndexPool& pool, bool defaultValue)

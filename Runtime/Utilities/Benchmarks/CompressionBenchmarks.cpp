@@ -41,17 +41,20 @@ const std::vector<uint8_t>& LzmaUnit()
     return unit;
 }
 
-void Lz4ThroughInterface(benchmark::State& state)
+void DecompressThroughInterface(benchmark::State& state, const IDecompressor& codec, const std::vector<uint8_t>& input)
 {
-    Lz4Decompressor decompressor;
-    const IDecompressor& codec = decompressor;
     std::vector<uint8_t> output(kSampleSize);
     for (auto _ : state)
     {
-        uint64_t sourceSize = Lz4Block().size(), outputSize = output.size();
-        benchmark::DoNotOptimize(codec.Decompress(Lz4Block().data(), sourceSize, output.data(), outputSize));
+        uint64_t sourceSize = input.size(), outputSize = output.size();
+        benchmark::DoNotOptimize(codec.Decompress(input.data(), sourceSize, output.data(), outputSize));
     }
     state.SetBytesProcessed(state.iterations() * kSampleSize);
+}
+
+void Lz4ThroughInterface(benchmark::State& state)
+{
+    DecompressThroughInterface(state, Lz4Decompressor(), Lz4Block());
 }
 BENCHMARK(Lz4ThroughInterface);
 
@@ -68,15 +71,7 @@ BENCHMARK(Lz4Direct);
 
 void LzmaThroughInterface(benchmark::State& state)
 {
-    LzmaDecompressor decompressor;
-    const IDecompressor& codec = decompressor;
-    std::vector<uint8_t> output(kSampleSize);
-    for (auto _ : state)
-    {
-        uint64_t sourceSize = LzmaUnit().size(), outputSize = output.size();
-        benchmark::DoNotOptimize(codec.Decompress(LzmaUnit().data(), sourceSize, output.data(), outputSize));
-    }
-    state.SetBytesProcessed(state.iterations() * kSampleSize);
+    DecompressThroughInterface(state, LzmaDecompressor(), LzmaUnit());
 }
 BENCHMARK(LzmaThroughInterface);
 
