@@ -25,6 +25,10 @@ void* LabeledRealloc(void* ptr, size_t size, size_t align, MemLabelId label, int
 void LabeledFree(void* ptr, MemLabelId label);
 void LabeledFreeNoExcept(void* ptr, MemLabelId label) noexcept;
 
+// Zero-filled system allocation of count * size bytes; a product that does not
+// fit logs "Overflow in memory allocator." and gives null.
+void* CheckedCalloc(size_t count, size_t size);
+
 #define FENRA_MALLOC(label, size) LabeledAlloc((size), (label), kDefaultMemoryAlignment, __FILE__, __LINE__)
 #define FENRA_MALLOC_ALIGNED(label, size, align) LabeledAlloc((size), (label), (align), __FILE__, __LINE__)
 #define FENRA_MALLOC_NULL(label, size) \

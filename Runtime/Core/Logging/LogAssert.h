@@ -2,11 +2,12 @@
 
 // The central log: every error, warning, assertion and message of the engine
 // is reported through ReportLogMessage and printed by the console writer.
+// Reporting never fails towards the caller; the caller reports and carries on.
 
 #include <cstdarg>
 #include <cstdint>
 
-// Mode flags of a log entry. The log type follows from them (see LogTypeFromMode).
+// Mode flags of a log entry. The log type follows from them (LogTypeFromMode).
 enum LogMessageFlags : int32_t
 {
     kLogModeError = 0x1,
@@ -29,6 +30,7 @@ enum LogMessageFlags : int32_t
     kLogModeScriptingAssertion = 0x200000,
 };
 
+// The managed enum of the same name uses the same numbers.
 enum LogType : int32_t
 {
     kLogTypeError = 0,
@@ -36,18 +38,29 @@ enum LogType : int32_t
     kLogTypeWarning = 2,
     kLogTypeLog = 3,
     kLogTypeException = 4,
+    // Size of the per-type tables: they hold a sixth type that no mode maps to.
     kLogTypeCount = 6,
 };
 
+LogType LogTypeFromMode(int mode);
+
+// The central report: attaches stack traces as the log type asks, tells the
+// log listeners and prints the entry on the console writer.
 void ReportLogMessage(const char* message, int errorNumber, const char* file, int line, int mode,
                       int instanceID, int identifier = 0, int64_t extra = 0);
 
-// Console writer: printf-style output through the writer hook and the standard output.
+// Console writer: each line goes first to the writer hook, then (unless the
+// hook keeps it) to the standard output. ConsolePrintf writes at level 5.
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleVPrintf(int level, const char* format, va_list arguments);
 
+// Prints a long text through ConsolePrintf, one line at a time: blank lines
+// are dropped and lines longer than maxLength (-1: 1023) are cut into pieces.
+void PrintLongMessageInLines(const char* text, int maxLength = -1);
+
 inline const char* LogMessageText(const char* text) { return text; }
 template<typename String>
+    requires requires(const String& text) { text.c_str(); }
 inline const char* LogMessageText(const String& text) { return text.c_str(); }
 
 #define FENRA_REPORT_LOG(message, mode, instanceID) \

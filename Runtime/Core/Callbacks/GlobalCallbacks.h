@@ -1,0 +1,79 @@
+#pragma once
+
+// The engine-wide event lists. Each list keeps its index (in the comments):
+// code that raises an event invokes its list, code that wants to hear of it
+// registers there. Lists named reservedNN are kept for their index; the code
+// that comes to own one names it and gives it its arguments.
+
+#include <cstdint>
+
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+
+struct LogEntry;
+enum LogType : int32_t;
+class GameObject;
+class AwakeFromLoadQueue;
+struct GarbageCollectorState;
+
+// Scenes are passed by their handle.
+using SceneHandle = int32_t;
+
+struct GlobalCallbacks
+{
+    CallbackArray<> reserved0;
+    CallbackArray<> reserved1;
+    CallbackArray<SceneHandle> sceneUnloaded;                                          // 2
+    CallbackArray<> reserved3;
+    CallbackArray<> loadingThreadPass;                                                 // 4: once per loop of the loading thread
+    CallbackArray<SceneHandle, AwakeFromLoadQueue&, int> sceneLoadedBeforeAwake;       // 5: handle, loaded objects, load mode
+    CallbackArray<SceneHandle, AwakeFromLoadQueue&, int> sceneLoadedAfterAwake;        // 6
+    CallbackArray<GameObject&> rootAddedToScene;                                       // 7
+    CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
+    CallbackArray<> reserved9;
+    CallbackArray<> reserved10;
+    CallbackArray<> reserved11;
+    CallbackArray<> initializedEngineNoGraphics;                                       // 12
+    CallbackArray<> initializingGfxDevice;                                             // 13
+    CallbackArray<> initializedEngineGraphics;                                         // 14
+    CallbackArray<> initializedPlayerGraphics;                                         // 15
+    CallbackArray<> reserved16;
+    CallbackArray<> reserved17;
+    CallbackArray<> reserved18;
+    CallbackArray<> reserved19;
+    CallbackArray<> reserved20;
+    CallbackArray<> reserved21;
+    CallbackArray<> reserved22;
+    CallbackArray<> reserved23;
+    CallbackArray<> reserved24;
+    CallbackArray<> reserved25;
+    CallbackArray<> reserved26;
+    CallbackArray<> reserved27;
+    CallbackArray<> audioConfigurationChanged;                                         // 28
+    CallbackArray<> reserved29;
+    CallbackArray<bool> pauseStateChanged;                                             // 30: the new state
+    CallbackArray<> reserved31;
+    CallbackArray<> lowMemory;                                                         // 32
+    CallbackArray<> beforeQuit;                                                        // 33: the player's clean-up at quit
+    CallbackArray<> reserved34;
+    CallbackArray<> reserved35;
+    CallbackArray<> reserved36;
+    CallbackArray<> reserved37;
+    CallbackArray<> reserved38;
+    CallbackArray<> beforeFirstSceneLoad;                                              // 39
+    CallbackArray<> reserved40;
+    CallbackArray<> reserved41;
+    CallbackArray<> reserved42;
+    CallbackArray<> reservedRendererTypes[12];                                         // 43-54: one per renderer type
+    CallbackArray<const LogEntry&, LogType, bool> logEntry;                            // 55: entry, log type, on the main thread
+    CallbackArray<SceneHandle, SceneHandle> activeSceneChanged;                        // 56: previous, new
+    CallbackArray<SceneHandle, SceneHandle> scenesMerged;                              // 57: source, destination
+    CallbackArray<> reserved58;
+    CallbackArray<> reserved59;
+    CallbackArray<bool> afterLoadingIntegration;                                       // 60
+    CallbackArray<> reserved61;
+
+    static GlobalCallbacks& Get();
+};
+
+inline constexpr int kGlobalCallbackListCount = 62;
+static_assert(sizeof(GlobalCallbacks) == kGlobalCallbackListCount * sizeof(CallbackArray<>));

@@ -1,0 +1,25 @@
+#include "Runtime/Core/Callbacks/ModuleCallbacks.h"
+
+#include "Runtime/Core/Callbacks/RegisterModules.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
+
+namespace
+{
+RuntimeStatic<ModuleCallbacks> s_ModuleCallbacks(kMemManager, "ModuleCallbacks", "", kRuntimeStaticCreateOnFirstUse);
+}
+
+void ModuleCallbacks::InitializeModulesOnce()
+{
+    if (modulesInitialized)
+        return;
+    RegisterModules();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    postRegistration.Invoke(*this);
+    modulesInitialized = true;
+}
+
+ModuleCallbacks& GetModuleCallbacks()
+{
+    return s_ModuleCallbacks.Get();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Sizing of parallel work.
+
+// One job's share of the items.
+struct JobRange
+{
+    int start;
+    int count;
+    int rangeCount;
+};
+
+// Jobs worth scheduling for itemCount items of at least minItemsPerJob each:
+// 1 without workers, else min(2 x workers + 2, ceil(items / minimum), 16).
+int ComputeJobCount(int itemCount, int minItemsPerJob);
+int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount);
+
+// Splits itemCount items into at most jobCount ranges of equal size (the
+// last takes the rest); returns the number of ranges, 0 for no items.
+// ranges must hold jobCount entries (1 when jobCount is below 1).
+int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount);
+
+// A range of items, or of ranges, that jobs consume from the back.
+struct BlockRange
+{
+    int start;
+    int count;
+};
+
+// Packs the items of several jobs into blocks of at most blockCapacity items.
+// Each Add lays one job's items after the previous ones, cut into pieces at
+// block boundaries; a block records the ranges that fill it.
+struct BlockRangeBuilder
+{
+    int blockCapacity;
+    BlockRange* blocks;      // {first range index, range count}
+    int blockCount;
+    int itemsInCurrentBlock;
+    int itemCount;
+    int rangeCount;
+    int jobIndex;
+
+    // Appends the pieces of itemCount items to ranges and the current job
+    // index of each piece to owners, then moves on to the next job.
+    void Add(int itemCount, BlockRange* ranges, int* owners);
+};
+
+// start + count of the last range that still has items, or 0.
+int GetLastRangeEnd(const BlockRange* ranges, int rangeCount);
+// Takes the last item of the last non-empty range whose index is above
+// floor; returns its index, or -1 when none is left.
+int PopLastRangeItem(BlockRange* ranges, int rangeCount, int floor);

@@ -1,0 +1,231 @@
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+
+namespace
+{
+constexpr const char* kFullStackTraceText = "Stacktrace is not supported on this platform.";
+constexpr int kConsolePrintfLevel = 5;
+constexpr int kDefaultMaxLineLength = 1023;
+
+constinit StackTraceLogType s_StackTraceLogTypes[kLogTypeCount] = {
+    kStackTraceLogScriptOnly, // error
+    kStackTraceLogScriptOnly, // assert
+    kStackTraceLogScriptOnly, // warning
+    kStackTraceLogNone,       // log
+    kStackTraceLogScriptOnly, // exception
+    kStackTraceLogScriptOnly, // (no mode maps here)
+};
+
+constinit ConsoleWriterHook s_ConsoleWriterHook = nullptr;
+
+// Outputs running on this thread; an entry arriving at depth 2 is dropped.
+thread_local int t_OutputDepth = 0;
+
+bool IsValidLogType(int logType)
+{
+    return logType >= 0 && logType < kLogTypeCount;
+}
+
+int ConsoleLevelForMode(int mode)
+{
+    if (mode & (kLogModeLog | kLogModeScriptingLog))
+        return 3;
+    if (mode & (kLogModeAssetImportWarning | kLogModeScriptingWarning))
+        return 2;
+    if (mode & (kLogModeAssert | kLogModeScriptingAssertion))
+        return 1;
+    return 0;
+}
+
+void ConsoleLevelPrintf(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ConsoleLevelPrintf(int level, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ConsoleVPrintf(level, format, arguments);
+    va_end(arguments);
+}
+
+void PrintLogEntry(const LogEntry& entry, LogType logType, int level)
+{
+    const char* message = entry.message != nullptr ? entry.message : "";
+    bool longForm = s_StackTraceLogTypes[logType] != kStackTraceLogNone ||
+                    (entry.mode & (kLogModeScriptingError | kLogModeScriptingWarning)) != 0;
+    if (!longForm)
+    {
+        ConsoleLevelPrintf(level, "%s\n", message);
+        return;
+    }
+
+    // The console text is the message, then a line feed and the trace when the
+    // entry has one (even an empty one). Its pieces are passed apart so that
+    // printing needs no memory.
+    const char* traceSeparator = entry.stackTrace != nullptr ? "\n" : "";
+    const char* trace = entry.stackTrace != nullptr ? entry.stackTrace : "";
+    bool multiLine = entry.stackTrace != nullptr || std::strchr(message, '\n') != nullptr;
+
+    char errorText[32] = "";
+    if (entry.errorNumber != 0)
+        std::snprintf(errorText, sizeof(errorText), "Error: %i ", entry.errorNumber);
+
+    ConsoleLevelPrintf(level, "%s%s%s %s(%sFilename: %s Line: %i)%s", message, traceSeparator, trace,
+                       multiLine ? "\n" : "", errorText, entry.file != nullptr ? entry.file : "", entry.line,
+                       multiLine ? "\n\n" : "\n");
+}
+}
+
+LogType LogTypeFromMode(int mode)
+{
+    if (mode & kLogModeScriptingException)
+        return kLogTypeException;
+    if (mode & (kLogModeError | kLogModeFatal | kLogModeAssetImportError | kLogModeScriptingError |
+                kLogModeScriptCompileError | kLogModeStickyError | kLogModeGraphCompileError))
+        return kLogTypeError;
+    if (mode & (kLogModeAssert | kLogModeScriptingAssertion))
+        return kLogTypeAssert;
+    if (mode & (kLogModeAssetImportWarning | kLogModeScriptingWarning | kLogModeScriptCompileWarning))
+        return kLogTypeWarning;
+    return kLogTypeLog;
+}
+
+void ReportLogMessage(const char* message, int errorNumber, const char* file, int line, int mode, int instanceID,
+                      int identifier, int64_t extra)
+{
+    LogEntry entry;
+    entry.message = message != nullptr ? message : "";
+    entry.errorNumber = errorNumber;
+    entry.file = file != nullptr ? file : "";
+    entry.line = line;
+    entry.mode = mode;
+    entry.instanceID = instanceID;
+    entry.identifier = identifier;
+    entry.extra = extra;
+    entry.notifyListeners = true;
+    ProcessLogEntry(entry);
+}
+
+void ProcessLogEntry(const LogEntry& entry)
+{
+    LogEntry copy = entry;
+    const char* processedStackTrace = "";
+    const char* stackTrace = "";
+    if ((entry.mode & kLogModeDontExtractStacktrace) == 0 &&
+        s_StackTraceLogTypes[LogTypeFromMode(entry.mode)] == kStackTraceLogFull)
+    {
+        processedStackTrace = kFullStackTraceText;
+        stackTrace = kFullStackTraceText;
+    }
+    copy.processedStackTrace = processedStackTrace;
+    copy.stackTrace = stackTrace;
+    OutputLogEntry(copy);
+}
+
+void OutputLogEntry(const LogEntry& entry)
+{
+    LogType logType = LogTypeFromMode(entry.mode);
+    if (t_OutputDepth > 1)
+        return;
+    ++t_OutputDepth;
+    if (entry.notifyListeners)
+        NotifyLogListeners(GlobalCallbacks::Get().logEntry, entry, logType, CurrentThread::IsMainThread());
+    PrintLogEntry(entry, logType, ConsoleLevelForMode(entry.mode));
+    --t_OutputDepth;
+}
+
+void NotifyLogListeners(const LogListenerList& listeners, const LogEntry& entry, LogType logType, bool isMainThread)
+{
+    listeners.Invoke(entry, logType, isMainThread);
+}
+
+void ConsoleVPrintf(int level, const char* format, va_list arguments)
+{
+    if (s_ConsoleWriterHook != nullptr)
+    {
+        // The hook consumes its own copy: the list is formatted again below.
+        va_list hookArguments;
+        va_copy(hookArguments, arguments);
+        int result = s_ConsoleWriterHook(level, format, hookArguments);
+        va_end(hookArguments);
+        if ((result & 1) == 0)
+            return;
+    }
+    FILE* stream = stdout;
+    if (stream == nullptr)
+        return;
+    std::vfprintf(stream, format, arguments);
+    std::fflush(stream);
+}
+
+void ConsolePrintf(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ConsoleVPrintf(kConsolePrintfLevel, format, arguments);
+    va_end(arguments);
+}
+
+void PrintLongMessageInLines(const char* text, int maxLength)
+{
+    if (text == nullptr)
+        return;
+    // A length of 0 or less would never advance: -1 and every other such value mean the default.
+    if (maxLength <= 0)
+        maxLength = kDefaultMaxLineLength;
+    auto isLineBreak = [](char c) { return c == '\r' || c == '\n'; };
+
+    const char* cursor = text;
+    while (isLineBreak(*cursor))
+        ++cursor;
+    while (*cursor != '\0')
+    {
+        const char* end = cursor;
+        while (*end != '\0' && !isLineBreak(*end) && end - cursor < maxLength)
+            ++end;
+        ConsolePrintf("%.*s\n", static_cast<int>(end - cursor), cursor);
+        cursor = end;
+        while (isLineBreak(*cursor))
+            ++cursor;
+    }
+}
+
+void SetConsoleWriterHook(ConsoleWriterHook hook)
+{
+    s_ConsoleWriterHook = hook;
+}
+
+void SetStackTraceLogTypeForAll(StackTraceLogType stackTraceType)
+{
+    for (StackTraceLogType& entry : s_StackTraceLogTypes)
+        entry = stackTraceType;
+}
+
+void SetStackTraceLogType(LogType logType, StackTraceLogType stackTraceType)
+{
+    if (!IsValidLogType(logType))
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Invalid log type %d for a stack trace setting", logType);
+        ErrorString(message);
+        return;
+    }
+    s_StackTraceLogTypes[logType] = stackTraceType;
+}
+
+StackTraceLogType GetStackTraceLogType(LogType logType)
+{
+    return IsValidLogType(logType) ? s_StackTraceLogTypes[logType] : kStackTraceLogNone;
+}
+
+int LogModeForManagedLogType(int managedLogType)
+{
+    static constexpr int kModes[] = {kLogModeScriptingError, kLogModeScriptingAssertion, kLogModeScriptingWarning,
+                                     kLogModeScriptingLog, kLogModeScriptingException};
+    if (managedLogType < 0 || managedLogType >= static_cast<int>(sizeof(kModes) / sizeof(kModes[0])))
+        return kLogModeScriptingAssertion | kLogModeFromManagedCode;
+    return kModes[managedLogType] | kLogModeFromManagedCode;
+}

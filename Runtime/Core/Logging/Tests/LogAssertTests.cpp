@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogOutput.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Restores the default stack-trace table after each test.
+class LogTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetStackTraceLogTypeForAll(kStackTraceLogScriptOnly);
+        SetStackTraceLogType(kLogTypeLog, kStackTraceLogNone);
+    }
+};
+}
+
+TEST_F(LogTest, ModesMapToLogTypesInTestOrder)
+{
+    struct Case
+    {
+        int mode;
+        LogType expected;
+    };
+    const Case cases[] = {
+        {0, kLogTypeLog},          {0x1, kLogTypeError},         {0x11, kLogTypeError},
+        {0x8011, kLogTypeError},   {0x2, kLogTypeAssert},        {0x4, kLogTypeLog},
+        {0x200, kLogTypeWarning},  {0x804, kLogTypeError},       {0x40001, kLogTypeError},
+        {0x40200, kLogTypeWarning}, {0x20001, kLogTypeException}, {0x200100, kLogTypeError},
+        {0x20100, kLogTypeException}, {0x100000, kLogTypeError},  {0x2000, kLogTypeError},
+        {0x40, kLogTypeError},     {0x80, kLogTypeWarning},      {0x1000, kLogTypeWarning},
+        {0x200000, kLogTypeAssert}, {0x200002 | 0x80, kLogTypeAssert}, {0x400, kLogTypeLog},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, LogTypeFromMode(c.mode)) << "mode 0x" << std::hex << c.mode;
+}
+
+TEST_F(LogTest, ManagedLogTypesMapToModes)
+{
+    EXPECT_EQ(0x4100, LogModeForManagedLogType(0));
+    EXPECT_EQ(0x204000, LogModeForManagedLogType(1));
+    EXPECT_EQ(0x4200, LogModeForManagedLogType(2));
+    EXPECT_EQ(0x4400, LogModeForManagedLogType(3));
+    EXPECT_EQ(0x24000, LogModeForManagedLogType(4));
+    EXPECT_EQ(0x204000, LogModeForManagedLogType(5));
+    EXPECT_EQ(0x204000, LogModeForManagedLogType(-1));
+}
+
+TEST_F(LogTest, ConsoleLevelFollowsTheMode)
+{
+    struct Case
+    {
+        int mode;
+        int level;
+    };
+    const Case cases[] = {{0, 0}, {0x1, 0}, {0x4, 3}, {0x804, 3}, {0x400, 3}, {0x200, 2},
+                          {0x80, 2}, {0x2, 1}, {0x200000, 1}, {0x204, 3}, {0x20100, 0}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ReportLogMessage("level", 0, "", 1, c.mode, 0);
+        ASSERT_EQ(1u, log.GetConsoleLines().size());
+        EXPECT_EQ(c.level, log.GetConsoleLines()[0].level) << "mode 0x" << std::hex << c.mode;
+    }
+}
+
+TEST_F(LogTest, ConsoleLineTakesTheLongOrShortForm)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int errorNumber;
+        LogType tableType;
+        int tableValue;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"error with the default table", 0x1, 0, kLogTypeError, kStackTraceLogScriptOnly,
+         "message\n \n(Filename:  Line: 42)\n\n"},
+        {"log with the default table", 0x0, 0, kLogTypeLog, kStackTraceLogNone, "message\n"},
+        {"error number", 0x1, 7, kLogTypeError, kStackTraceLogScriptOnly,
+         "message\n \n(Error: 7 Filename:  Line: 42)\n\n"},
+        {"full trace", 0x1, 0, kLogTypeError, kStackTraceLogFull,
+         "message\nStacktrace is not supported on this platform. \n(Filename:  Line: 42)\n\n"},
+        {"full trace refused by the mode", 0x40001, 0, kLogTypeError, kStackTraceLogFull,
+         "message\n \n(Filename:  Line: 42)\n\n"},
+        {"unknown table value", 0x4, 0, kLogTypeLog, 3, "message\n \n(Filename:  Line: 42)\n\n"},
+        {"warning with no trace", 0x200, 0, kLogTypeWarning, kStackTraceLogNone,
+         "message\n \n(Filename:  Line: 42)\n\n"},
+        {"error with no trace", 0x1, 0, kLogTypeError, kStackTraceLogNone, "message\n"},
+        {"scripting error with no trace", 0x100, 0, kLogTypeError, kStackTraceLogNone,
+         "message\n \n(Filename:  Line: 42)\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SetStackTraceLogType(c.tableType, static_cast<StackTraceLogType>(c.tableValue));
+        LogCapture log;
+        ReportLogMessage("message", c.errorNumber, "", 42, c.mode, 0);
+        EXPECT_EQ(c.expected, log.GetConsoleText()) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(LogTest, AnEntryWithoutTraceUsesALineFeedOnlyForAMultiLineMessage)
+{
+    LogEntry entry;
+    entry.file = "File.cpp";
+    entry.line = 3;
+    entry.mode = kLogModeError;
+    entry.stackTrace = nullptr;
+    {
+        LogCapture log;
+        entry.message = "one line";
+        OutputLogEntry(entry);
+        EXPECT_EQ("one line (Filename: File.cpp Line: 3)\n", log.GetConsoleText());
+    }
+    {
+        LogCapture log;
+        entry.message = "two\nlines";
+        OutputLogEntry(entry);
+        EXPECT_EQ("two\nlines \n(Filename: File.cpp Line: 3)\n\n", log.GetConsoleText());
+    }
+}
+
+TEST_F(LogTest, ListenersReceiveTheEntryTypeAndThread)
+{
+    LogCapture log;
+    ReportLogMessage("on main", 0, "", 0, kLogModeScriptingWarning, 12);
+    std::thread([] { ReportLogMessage("on worker", 0, "", 0, kLogModeLog, 0); }).join();
+
+    LogEntry silent;
+    silent.message = "not for listeners";
+    silent.notifyListeners = false;
+    OutputLogEntry(silent);
+
+    ASSERT_EQ(2u, log.GetEntries().size());
+    EXPECT_EQ("on main", log.GetEntries()[0].message);
+    EXPECT_EQ(kLogTypeWarning, log.GetEntries()[0].logType);
+    EXPECT_EQ(12, log.GetEntries()[0].instanceID);
+    EXPECT_TRUE(log.GetEntries()[0].onMainThread);
+    EXPECT_FALSE(log.GetEntries()[1].onMainThread);
+    EXPECT_NE(std::string::npos, log.GetConsoleText().find("not for listeners"));
+}
+
+namespace
+{
+void ReportFromListener(const LogEntry& entry, LogType, bool)
+{
+    std::string message = entry.message;
+    if (message == "first")
+        ReportLogMessage("second", 0, "", 0, kLogModeLog, 0);
+    else if (message == "second")
+        ReportLogMessage("third", 0, "", 0, kLogModeLog, 0);
+}
+}
+
+TEST_F(LogTest, OutputNestedMoreThanOnceIsDropped)
+{
+    LogCapture log;
+    GlobalCallbacks::Get().logEntry.Register(&ReportFromListener);
+    ReportLogMessage("first", 0, "", 0, kLogModeLog, 0);
+    GlobalCallbacks::Get().logEntry.Unregister(&ReportFromListener);
+
+    ASSERT_EQ(2u, log.GetEntries().size());
+    EXPECT_EQ("first", log.GetEntries()[0].message);
+    EXPECT_EQ("second", log.GetEntries()[1].message);
+    EXPECT_EQ("second\nfirst\n", log.GetConsoleText());
+
+    // The depth is back at zero afterwards.
+    log.Clear();
+    ReportLogMessage("again", 0, "", 0, kLogModeLog, 0);
+    EXPECT_EQ("again\n", log.GetConsoleText());
+}
+
+namespace
+{
+int s_HookResult = 1;
+std::string s_HookText;
+int RecordingHook(int, const char* format, va_list arguments)
+{
+    char buffer[256];
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    s_HookText = buffer;
+    return s_HookResult;
+}
+}
+
+TEST_F(LogTest, TheHookResultDecidesWhetherTheStandardOutputGetsTheLine)
+{
+    SetConsoleWriterHook(&RecordingHook);
+
+    s_HookResult = 1;
+    testing::internal::CaptureStdout();
+    ConsolePrintf("%s %d|", "passed", 42);
+    std::string passed = testing::internal::GetCapturedStdout();
+
+    s_HookResult = 0;
+    testing::internal::CaptureStdout();
+    ConsolePrintf("%s %d|", "kept", 7);
+    std::string kept = testing::internal::GetCapturedStdout();
+
+    SetConsoleWriterHook(nullptr);
+    EXPECT_EQ("passed 42|", passed);
+    EXPECT_EQ("", kept);
+    EXPECT_EQ("kept 7|", s_HookText);
+}
+
+TEST_F(LogTest, LongMessagesPrintLineByLine)
+{
+    {
+        LogCapture log;
+        PrintLongMessageInLines("\r\n\r\nabc\r\n", -1);
+        ASSERT_EQ(1u, log.GetConsoleLines().size());
+        EXPECT_EQ("abc\n", log.GetConsoleLines()[0].text);
+        EXPECT_EQ(5, log.GetConsoleLines()[0].level);
+    }
+    {
+        LogCapture log;
+        PrintLongMessageInLines("one\n\n\rtwo\nthree", -1);
+        EXPECT_EQ("one\ntwo\nthree\n", log.GetConsoleText());
+    }
+    {
+        std::string text(2500, 'x');
+        text[1023] = 'y';
+        LogCapture log;
+        PrintLongMessageInLines(text.c_str(), -1);
+        ASSERT_EQ(3u, log.GetConsoleLines().size());
+        EXPECT_EQ(1024u, log.GetConsoleLines()[0].text.size());
+        EXPECT_EQ(1024u, log.GetConsoleLines()[1].text.size());
+        EXPECT_EQ(455u, log.GetConsoleLines()[2].text.size());
+        EXPECT_EQ('y', log.GetConsoleLines()[1].text[0]);
+    }
+    {
+        LogCapture log;
+        PrintLongMessageInLines("abcdefg", 3);
+        EXPECT_EQ("abc\ndef\ng\n", log.GetConsoleText());
+        log.Clear();
+        PrintLongMessageInLines("abc", 0);
+        EXPECT_EQ("abc\n", log.GetConsoleText());
+    }
+}
+
+TEST_F(LogTest, StackTraceTableSettersCoverEveryType)
+{
+    SetStackTraceLogTypeForAll(kStackTraceLogFull);
+    for (int type = 0; type < kLogTypeCount; ++type)
+        EXPECT_EQ(kStackTraceLogFull, GetStackTraceLogType(static_cast<LogType>(type)));
+
+    LogCapture log;
+    SetStackTraceLogType(static_cast<LogType>(6), kStackTraceLogNone);
+    EXPECT_TRUE(log.HasMessage("Invalid log type 6"));
+}

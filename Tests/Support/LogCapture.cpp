@@ -1,0 +1,68 @@
+#include "Tests/Support/LogCapture.h"
+
+#include <cstdio>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogOutput.h"
+
+namespace
+{
+// The innermost live capture receives the console lines.
+LogCapture* s_ActiveCapture = nullptr;
+}
+
+LogCapture::LogCapture() : m_Previous(s_ActiveCapture)
+{
+    s_ActiveCapture = this;
+    SetConsoleWriterHook(&OnConsoleLine);
+    GlobalCallbacks::Get().logEntry.Register(nullptr, &OnLogEntry, this);
+}
+
+LogCapture::~LogCapture()
+{
+    GlobalCallbacks::Get().logEntry.Unregister(&OnLogEntry, this);
+    s_ActiveCapture = m_Previous;
+    SetConsoleWriterHook(m_Previous != nullptr ? &OnConsoleLine : nullptr);
+}
+
+std::string LogCapture::GetConsoleText() const
+{
+    std::string text;
+    for (const ConsoleLine& line : m_ConsoleLines)
+        text += line.text;
+    return text;
+}
+
+bool LogCapture::HasMessage(const std::string& text) const
+{
+    for (const Entry& entry : m_Entries)
+    {
+        if (entry.message.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void LogCapture::Clear()
+{
+    m_Entries.clear();
+    m_ConsoleLines.clear();
+}
+
+void LogCapture::OnLogEntry(void* self, const LogEntry& entry, LogType logType, bool onMainThread)
+{
+    static_cast<LogCapture*>(self)->m_Entries.push_back(
+        Entry{entry.message, entry.mode, logType, entry.instanceID, onMainThread});
+}
+
+int LogCapture::OnConsoleLine(int level, const char* format, va_list arguments)
+{
+    va_list sizing;
+    va_copy(sizing, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    s_ActiveCapture->m_ConsoleLines.push_back(ConsoleLine{level, std::move(text)});
+    return 0;
+}

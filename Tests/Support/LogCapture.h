@@ -1,0 +1,50 @@
+#pragma once
+
+// Records the log while it lives: every entry that reaches the log listeners,
+// and the console text, which it keeps off the standard output.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+struct LogEntry;
+
+class LogCapture
+{
+public:
+    struct Entry
+    {
+        std::string message;
+        int mode;
+        LogType logType;
+        int instanceID;
+        bool onMainThread;
+    };
+    struct ConsoleLine
+    {
+        int level;
+        std::string text;
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Entry>& GetEntries() const { return m_Entries; }
+    const std::vector<ConsoleLine>& GetConsoleLines() const { return m_ConsoleLines; }
+    // Every console line, one after the other.
+    std::string GetConsoleText() const;
+    // Whether some entry's message contains the text.
+    bool HasMessage(const std::string& text) const;
+    void Clear();
+
+private:
+    static void OnLogEntry(void* self, const LogEntry& entry, LogType logType, bool onMainThread);
+    static int OnConsoleLine(int level, const char* format, va_list arguments);
+
+    std::vector<Entry> m_Entries;
+    std::vector<ConsoleLine> m_ConsoleLines;
+    LogCapture* m_Previous;
+};
