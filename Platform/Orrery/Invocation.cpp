@@ -46,7 +46,11 @@ Object* InvokeInterfaceMethod(const Method* method, void* self, void** arguments
     Object* target = NullCheck(static_cast<Object*>(self));
     for (const auto& [interfaceMethod, implementation] : target->GetClass()->interfaceImplementations)
         if (interfaceMethod == method)
-            return implementation->invoker(implementation, self, arguments);
+        {
+            // A boxed value runs the value type's implementation on the value itself.
+            void* implementationSelf = implementation->owner->IsValueType() ? UnboxAddress(target) : self;
+            return implementation->invoker(implementation, implementationSelf, arguments);
+        }
     std::string name = ClassFullName(method->owner) + "::" + method->name;
     ThrowNew<MissingMethodException>(name.c_str());
 }

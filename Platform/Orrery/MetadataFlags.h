@@ -67,6 +67,7 @@ enum FieldAttributes : uint32_t
     kFieldInitOnly = 0x20,
     kFieldLiteral = 0x40,
     kFieldNotSerialized = 0x80,
+    kFieldSpecialName = 0x200,
 };
 
 enum MethodAttributes : uint32_t

@@ -138,7 +138,7 @@ constexpr uint32_t FieldOffset(size_t offsetInType)
 // The value field of an enum, whose type is the underlying integer.
 template<class E>
 inline constexpr FieldDefinition kEnumValueField[] = {
-    {"value__", &ClassOf<std::underlying_type_t<E>>, kObjectHeaderSize, kFieldPublic | 0x200 /* special name */}};
+    {"value__", &ClassOf<std::underlying_type_t<E>>, kObjectHeaderSize, kFieldPublic | kFieldSpecialName}};
 
 namespace detail
 {

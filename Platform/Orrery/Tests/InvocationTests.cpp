@@ -95,6 +95,10 @@ TEST_F(InvocationTest, InterfaceAndVirtualMethodsDispatchOnTheObjectsClass)
     EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(count, derived, nullptr, &exception)), 40);
     EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(TestMethod("Node", "Describe"), derived, nullptr, &exception)), 2);
 
+    // A boxed value runs its value type's implementation.
+    Point point{20.0f, 3.0f, nullptr};
+    EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(count, Box(point), nullptr, &exception)), 23);
+
     // An object whose class does not implement the interface.
     orrery_api_call_method(count, orrery_api_make_object(TestClass("Outer")), nullptr, &exception);
     EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<MissingMethodException>());

@@ -59,7 +59,7 @@ const MethodDefinition kDerivedNodeMethods[] = {ORRERY_METHOD(DerivedNode, Descr
 const MethodDefinition kThrowingNodeMethods[] = {ORRERY_CONSTRUCTOR(ThrowingNode, Construct)};
 
 const FieldDefinition kPointFields[] = {ORRERY_FIELD(Point, x), ORRERY_FIELD(Point, y), ORRERY_FIELD(Point, tag)};
-const MethodDefinition kPointMethods[] = {ORRERY_METHOD(Point, Sum)};
+const MethodDefinition kPointMethods[] = {ORRERY_METHOD(Point, Sum), ORRERY_METHOD(Point, Count)};
 
 const FieldDefinition kHolderFields[] = {
     ORRERY_FIELD(Holder, m_Point),
@@ -90,7 +90,8 @@ const ClassDefinition kTestClasses[] = {
     {.namespaceName = "OrreryTests", .name = "ThrowingNode", ORRERY_CLASS(ThrowingNode), .parent = &ClassOf<Node>,
      .methods = kThrowingNodeMethods},
     {.namespaceName = "OrreryTests", .name = "Point", ORRERY_CLASS(Point), .parent = &ClassOf<ValueType>,
-     .typeAttributes = kTypePublic | kTypeSealed | kTypeSerializable, .fields = kPointFields, .methods = kPointMethods},
+     .typeAttributes = kTypePublic | kTypeSealed | kTypeSerializable, .fields = kPointFields, .methods = kPointMethods,
+     .interfaces = kCounterInterfaces},
     {.namespaceName = "OrreryTests", .name = "Shade", ORRERY_CLASS(Shade), .parent = &ClassOf<Enum>,
      .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<Shade>},
     {.namespaceName = "OrreryTests", .name = "Holder", ORRERY_CLASS(Holder), .parent = &ClassOf<Object>,

@@ -61,6 +61,7 @@ struct Point
     float y;
     Object* tag;
     float Sum() { return x + y; }
+    int32_t Count() { return static_cast<int32_t>(x + y); }
 };
 
 enum class Shade : int32_t
