@@ -1,10 +1,12 @@
 // Program entry of the player.
+#include "Platform/Host/PlatformFolders.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Version.h"
 #include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Utilities/BootConfig.h"
 
 namespace
 {
@@ -17,9 +19,10 @@ void SetUpPlatformLayer()
 }
 }
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     SetUpPlatformLayer();
+    ReadBootConfigAndCommandLine(argc, argv, PlatformHost::GetBundlePath());
     InitializeRuntime();
     ReportLogMessage("Fenra player " FENRA_VERSION " started", 0, "", 0, kLogModeLog, 0);
     CleanupRuntime();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+
 // The process's arguments, kept as given (the program path in position 0
 // included), the switches read from them and the settings derived at start-up.
 // A switch is "-" followed by its name, matched without regard to ASCII case.
@@ -9,6 +12,12 @@
 void ParseCommandLine(int argc, const char* const* argv);
 // True when some argument equals "-" followed by name, ignoring ASCII case.
 bool HasCommandLineArgument(const char* name);
+bool HasCommandLineArgument(const core::string& name);
+// The values after the first argument equal to "-" followed by name, up to the
+// next option or empty argument; empty when the switch is absent.
+dynamic_array<core::string> GetCommandLineArgumentValues(const core::string& name);
+// The first of those values, or an empty string.
+core::string GetCommandLineArgumentValue(const core::string& name);
 
 // True when the argument is an option: "-" followed by a character that is not
 // an ASCII digit. A lone "-" and negative numbers are values.
@@ -19,3 +28,6 @@ bool IsBatchMode();
 void SetBatchMode(bool batchMode);
 // True when none of batch mode, test run and automated run is set.
 bool IsInteractiveSession();
+// The first value after the first argument equal to "-" followed by name
+// (same comparison), or null when the switch is absent or has no value.
+const char* FindCommandLineArgumentValue(const char* name);

@@ -9,9 +9,15 @@
 #include <new>
 #include <utility>
 
+#include "Runtime/Core/Allocator/DebugAllocator.h"
+#include "Runtime/Core/Allocator/FenraDefaultAllocator.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {
@@ -43,8 +49,9 @@ bool IsValidLabel(MemLabelId label)
 
 MemoryManager::MemoryManager(bool useSystemHeap)
     : m_UseSystemHeap(useSystemHeap)
+    , m_PoolFallback(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK")
     , m_SystemHeapFallback("ALLOC_FALLBACK")
-    , m_Fallback(&m_SystemHeapFallback)
+    , m_Fallback(useSystemHeap ? static_cast<BaseAllocator*>(&m_SystemHeapFallback) : &m_PoolFallback)
 {
     for (int i = 0; i < kMemCustomLabelCount; ++i)
         m_CustomLabelSlots[i] = static_cast<uintptr_t>(i + 1);
@@ -279,9 +286,27 @@ void MemoryManager::InitializeMainThread()
 void MemoryManager::InitializeDefaultAllocators()
 {
     if (m_UseSystemHeap)
+    {
         InstallSystemHeap();
+    }
+    else if (HasCommandLineArgument("debugallocator"))
+    {
+        const char* value = FindCommandLineArgumentValue("debugallocator");
+        char mode = value != nullptr ? value[0] : '\0';
+        InstallDebugAllocator(mode == '0' ? DebugAllocator::kGuardWritable
+                              : mode == '1' ? DebugAllocator::kGuardReadOnly
+                                            : DebugAllocator::kGuardNoAccess);
+    }
     else
+    {
         InstallRegularAllocators();
+    }
+    if (!m_UseSystemHeap)
+    {
+        m_ThreadAllocator = NewInArena<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD", *this);
+        AddAllocator(m_ThreadAllocator);
+        m_Labels[kMemTempAllocId] = LabelEntry{m_ThreadAllocator, kMemTempJobAllocId};
+    }
     m_MainThreadInitialized = true;
     m_Initialized = true;
 }
@@ -293,25 +318,65 @@ void MemoryManager::InstallSystemHeap()
         entry = LabelEntry{m_Fallback, 0};
 }
 
+void MemoryManager::InstallDebugAllocator(int guardMode)
+{
+    BaseAllocator* debugAllocator = NewInArena<DebugAllocator>("ALLOC_DEBUG", static_cast<DebugAllocator::GuardMode>(guardMode));
+    AddAllocator(debugAllocator);
+    for (LabelEntry& entry : m_Labels)
+        entry = LabelEntry{debugAllocator, 0};
+    m_DebugAllocatorForAllLabels = true;
+}
+
 void MemoryManager::InstallRegularAllocators()
 {
-    BaseAllocator* defaultAllocator = NewInArena<IphoneNewLabelAllocator>("ALLOC_DEFAULT");
+    BaseAllocator* defaultAllocator = NewInArena<FenraDefaultAllocator>("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{defaultAllocator, 0};
 
+    BaseAllocator* jobs = NewInArena<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB", *this);
+    AddAllocator(jobs);
+    SetLabelAllocator(kMemTempJobAlloc, jobs);
+
+    BaseAllocator* backgroundJobs = NewInArena<ThreadsafeLinearAllocator>(1024 * 1024, 64, "ALLOC_TEMP_BACKGROUND_JOB", *this);
+    AddAllocator(backgroundJobs);
+    SetLabelAllocator(kMemTempBackgroundJobAlloc, backgroundJobs);
+
     BaseAllocator* newDelete = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
     AddAllocator(newDelete);
     SetLabelAllocator(kMemNewDelete, newDelete);
+
+    BaseAllocator* gameObjects = NewInArena<FenraDefaultAllocator>("ALLOC_GAMEOBJECT");
+    AddAllocator(gameObjects);
+    SetLabelAllocator(kMemBaseObject, gameObjects);
+
+    BaseAllocator* graphics = NewInArena<FenraDefaultAllocator>("ALLOC_GFX");
+    AddAllocator(graphics);
+    for (MemLabelId label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture})
+        SetLabelAllocator(label, graphics);
+
+    BaseAllocator* profiler = NewInArena<FenraDefaultAllocator>("ALLOC_PROFILER");
+    AddAllocator(profiler);
+    for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
+        SetLabelAllocator(label, profiler);
 
     SetLabelAllocator(kMemBootstrap, m_Fallback);
 }
 
 void MemoryManager::ThreadInitialize(size_t stackAllocatorSize)
 {
-    (void)stackAllocatorSize;
-    if (CurrentThread::IsMainThread() && !m_MainThreadInitialized)
+    bool isMainThread = CurrentThread::IsMainThread();
+    if (isMainThread && !m_MainThreadInitialized)
         InitializeDefaultAllocators();
+    // In debug and system-heap modes no thread gets a temporary block: its
+    // requests fall through to TempOverflow.
+    if (!m_Initialized || m_DebugAllocatorForAllLabels || m_ThreadAllocator == nullptr || m_ThreadAllocator->IsAssigned())
+        return;
+    void* memory = Allocate(sizeof(StackAllocator), alignof(StackAllocator), kMemManager, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    MemLabelId overflowLabel = isMainThread ? kMemTempJobAlloc : kMemTempOverflow;
+    m_ThreadAllocator->ThreadInitialize(new (memory) StackAllocator(stackAllocatorSize, overflowLabel, "ALLOC_TEMP_THREAD", *this));
 }
 
 void MemoryManager::ThreadCleanup()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -64,6 +65,7 @@ public:
     int GetLiveTemporaryAllocationCount() const { return m_LiveTemporaryAllocations; }
 
     static constexpr size_t kMainThreadStackAllocatorSize = 1024 * 1024;
+    static constexpr size_t kFallbackPoolSize = 1024 * 1024;
     static constexpr int kMaxAllocators = 16;
 
 private:
@@ -96,6 +98,7 @@ private:
     bool m_DebugAllocatorForAllLabels = false;
     const bool m_UseSystemHeap;
     BaseAllocator* m_ThreadAllocator = nullptr;
+    DynamicHeapAllocator m_PoolFallback;
     IphoneNewLabelAllocator m_SystemHeapFallback;
     BaseAllocator* m_Fallback;
     int m_LiveTemporaryAllocations = 0;

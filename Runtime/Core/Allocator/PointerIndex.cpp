@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Core/Logging/LogAssert.h"
 
 // Address bits: 25-31 select the root's child, 18-24 the second level's,
 // 13-17 the third level's, 9-12 the leaf word and 4-8 the bit in it.
@@ -130,12 +129,12 @@ PointerIndex::Region* PointerIndex::TakeRegion(uint32_t upperBits)
     {
         // Every fixed entry serves other upper address bits: the block is still
         // recorded, in a region chained after the table.
-        ErrorString("Using memoryadresses from more that 16GB of memory");
         ExtraRegion* extra = static_cast<ExtraRegion*>(NewNode(sizeof(ExtraRegion)));
         if (extra == nullptr)
             return nullptr;
         extra->next = m_ExtraRegions;
         m_ExtraRegions = extra;
+        ++m_ExtraRegionCount;
         region = &extra->region;
     }
     region->root = static_cast<Root*>(NewNode(sizeof(Root)));
@@ -160,6 +159,7 @@ void PointerIndex::ReleaseRegion(Region* region)
             ExtraRegion* extra = *link;
             *link = extra->next;
             FreeNode(extra, sizeof(ExtraRegion));
+            --m_ExtraRegionCount;
             return;
         }
     }

@@ -22,6 +22,8 @@ public:
     // Forgets a block start; false when it was not recorded.
     bool Remove(const void* ptr);
     bool Contains(const void* ptr) const;
+    // Regions in use beyond the fixed table.
+    int GetExtraRegionCount() const { return m_ExtraRegionCount; }
 
     // Regions held in the fixed table; further regions are chained after it.
     static constexpr int kFixedRegionCount = 5;
@@ -52,4 +54,5 @@ private:
     uint64_t& m_BookkeepingBytes;
     Region m_Regions[kFixedRegionCount] = {};
     ExtraRegion* m_ExtraRegions = nullptr;
+    int m_ExtraRegionCount = 0;
 };

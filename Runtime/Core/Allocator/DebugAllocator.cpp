@@ -1,0 +1,134 @@
+#include "Runtime/Core/Allocator/DebugAllocator.h"
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr uint32_t kLiveTag = 0xd09f00d;
+constexpr int kReserveAttempts = 33;
+
+struct BlockHeader
+{
+    uint64_t size;
+    uint16_t offsetFromMapping;
+    uint16_t slack;  // mapping length minus the size
+    uint32_t tag;
+};
+static_assert(sizeof(BlockHeader) == 16, "the header sits in the 16 bytes before the block");
+
+BlockHeader* HeaderOf(const void* ptr)
+{
+    return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(ptr)) - sizeof(BlockHeader));
+}
+
+void* MapAt(uintptr_t address, size_t length)
+{
+    void* mapping = mmap(reinterpret_cast<void*>(address), length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : mapping;
+}
+}
+
+DebugAllocator::DebugAllocator(const char* name, GuardMode mode)
+    : BaseAllocator(name)
+    , m_PageSize(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
+    , m_Granularity(m_PageSize)
+    , m_Mode(mode)
+    , m_Cursor(0)
+{
+    // Reservations start where the system places a fresh page.
+    void* probe = MapAt(0, m_PageSize);
+    if (probe != nullptr)
+    {
+        munmap(probe, m_PageSize);
+        m_Cursor = reinterpret_cast<uintptr_t>(probe) + m_PageSize;
+    }
+}
+
+void* DebugAllocator::Reserve(size_t length)
+{
+    for (int attempt = 0; attempt < kReserveAttempts; ++attempt)
+    {
+        size_t advance = (length + (m_PageSize << attempt) - 1) & ~(m_Granularity - 1);
+        uintptr_t asked = m_Cursor.fetch_add(advance);
+        void* mapping = MapAt(asked, length);
+        if (mapping == nullptr)
+            continue;
+        if (reinterpret_cast<uintptr_t>(mapping) + m_Granularity >= asked)
+            return mapping;
+        munmap(mapping, length);
+    }
+    return nullptr;
+}
+
+void* DebugAllocator::Allocate(size_t size, size_t align)
+{
+    if (align < kSystemHeapAlignment)
+        align = kSystemHeapAlignment;
+    size_t length = (size + align + 2 * m_PageSize + 15) & ~(m_PageSize - 1);
+    char* mapping = static_cast<char*>(Reserve(length));
+    if (mapping == nullptr)
+        return nullptr;
+
+    char* guard = mapping + length - m_PageSize;
+    char* ptr = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(guard - size) & ~(align - 1));
+    size_t offset = static_cast<size_t>(ptr - mapping);
+    size_t slack = length - size;
+    if (offset > UINT16_MAX || slack > UINT16_MAX || offset < sizeof(BlockHeader))
+    {
+        // Alignments this large do not fit the header's fields.
+        munmap(mapping, length);
+        return nullptr;
+    }
+    if (m_Mode == kGuardNoAccess)
+    {
+        mprotect(guard, m_PageSize, PROT_NONE);
+        madvise(guard, m_PageSize, MADV_DONTNEED);
+    }
+    else if (m_Mode == kGuardReadOnly)
+    {
+        mprotect(guard, m_PageSize, PROT_READ);
+    }
+    *HeaderOf(ptr) = BlockHeader{size, static_cast<uint16_t>(offset), static_cast<uint16_t>(slack), kLiveTag};
+
+    Mutex::AutoLock lock(m_StatisticsMutex);
+    RecordAllocation(size, length - size);
+    m_ReservedBytes += length;
+    return ptr;
+}
+
+void DebugAllocator::Deallocate(void* ptr)
+{
+    if (!Contains(ptr))
+        return;
+    BlockHeader header = *HeaderOf(ptr);
+    size_t length = header.size + header.slack;
+    {
+        Mutex::AutoLock lock(m_StatisticsMutex);
+        RecordRelease(header.size, length - header.size);
+        m_ReservedBytes -= length;
+    }
+    munmap(static_cast<char*>(ptr) - header.offsetFromMapping, length);
+}
+
+void* DebugAllocator::Reallocate(void* ptr, size_t size, size_t align)
+{
+    void* moved = Allocate(size, align);
+    if (moved == nullptr || ptr == nullptr)
+        return moved;
+    size_t oldSize = GetPtrSize(ptr);
+    memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return moved;
+}
+
+bool DebugAllocator::Contains(const void* ptr)
+{
+    return ptr != nullptr && HeaderOf(ptr)->tag == kLiveTag;
+}
+
+size_t DebugAllocator::GetPtrSize(const void* ptr)
+{
+    return ptr != nullptr ? HeaderOf(ptr)->size : 0;
+}

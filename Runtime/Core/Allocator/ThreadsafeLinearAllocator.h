@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+class MemoryManager;
+
+// Job memory: lock-free bump allocation in fixed-size blocks, each recycled as
+// soon as its last allocation is released. Requests that find no block go to
+// TempOverflow. Allocations must not live longer than four frames.
+class ThreadsafeLinearAllocator final : public BaseAllocator
+{
+public:
+    ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name, MemoryManager& manager);
+    ~ThreadsafeLinearAllocator() override;
+
+    void* Allocate(size_t size, size_t align) override;
+    void* Reallocate(void* ptr, size_t size, size_t align) override;
+    // Logs and ignores a pointer without the live tag.
+    void Deallocate(void* ptr) override;
+    bool Contains(const void* ptr) override;
+    size_t GetPtrSize(const void* ptr) override;
+    size_t GetAllocatedMemorySize() const override;
+    void FrameMaintenance(bool cleanup) override;
+
+    int GetCurrentBlockIndex() const { return m_CurrentBlock.load(std::memory_order_acquire); }
+    int GetBlockCount() const { return m_BlockCount.load(std::memory_order_acquire); }
+    int GetOverflowCount() const { return m_OverflowCount.load(std::memory_order_acquire); }
+
+    // Tag word of an allocation's header.
+    static constexpr uint64_t kOverflowBit = uint64_t(1) << 8;
+    static constexpr uint64_t kLiveTag = 0xd06f00d;
+    static constexpr uint64_t kReleasedTag = 0xdcdcdcd;
+    static constexpr int kFrameCount = 4;
+
+private:
+    struct Block
+    {
+        char* memory;
+        std::atomic<int32_t> usedBytes;
+        std::atomic<int32_t> liveAllocations;
+    };
+
+    void* Overflow(size_t reservation, size_t size, size_t align);
+    void* Place(char* start, size_t size, size_t align, uint64_t blockBits);
+    void ReplaceCurrentBlock(int exhausted);
+    BaseAllocator* OverflowAllocator();
+
+    Block* m_Blocks;
+    std::atomic<int32_t> m_CurrentBlock{-1};
+    std::atomic<int32_t> m_BlockCount{0};
+    std::atomic<int32_t> m_OverflowCount{0};
+    int32_t m_BlockSize;
+    int32_t m_MaxBlocks;
+    Mutex m_Mutex;
+    std::atomic<int32_t> m_FrameIndex{0};
+    std::atomic<int32_t> m_LiveAllocationsByFrame[kFrameCount] = {};
+    MemoryManager& m_Manager;
+};

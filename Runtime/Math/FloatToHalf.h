@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// Converts a float to the bits of a half-precision float, rounding half up;
+// values of 65520 and above become infinity, NaN stays NaN.
+uint16_t FloatToHalf(float value);

@@ -1,0 +1,283 @@
+#include "Runtime/Math/Gradient.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+const float kTimeScale = 65535.0f;
+const int kColorChannels[] = {0, 1, 2};
+const int kAlphaChannel[] = {3};
+
+uint16_t QuantizeTime(float time)
+{
+    return static_cast<uint16_t>(static_cast<unsigned>(Clamp01(time) * kTimeScale + 0.5f));
+}
+
+// The keys' channels of one kind: r, g and b for colour keys, a for alpha keys.
+struct KeyKind
+{
+    uint16_t* times;
+    uint8_t* count;
+    const int* channels;
+    int channelCount;
+};
+
+// Sorts by time, stepping back one pair after each swap; only the kind's
+// channels move, so the other kind's keys stay in place.
+void SortKeys(ColorRGBAf* keys, const KeyKind& kind)
+{
+    int i = 0;
+    while (i + 1 < *kind.count)
+    {
+        if (kind.times[i] <= kind.times[i + 1])
+        {
+            ++i;
+            continue;
+        }
+        std::swap(kind.times[i], kind.times[i + 1]);
+        for (int c = 0; c < kind.channelCount; ++c)
+            std::swap(keys[i][kind.channels[c]], keys[i + 1][kind.channels[c]]);
+        if (i > 0)
+            --i;
+    }
+}
+
+// A set of fewer than two keys becomes two equal keys at times 0 and 1; a
+// stored count above the capacity is cut to it.
+void CompleteKeys(ColorRGBAf* keys, const KeyKind& kind)
+{
+    if (*kind.count > Gradient::kMaxKeys)
+        *kind.count = Gradient::kMaxKeys;
+    if (*kind.count >= 2)
+        return;
+    *kind.count = 2;
+    for (int c = 0; c < kind.channelCount; ++c)
+        keys[1][kind.channels[c]] = keys[0][kind.channels[c]];
+    kind.times[0] = 0;
+    kind.times[1] = 65535;
+}
+
+int ClampedCount(uint8_t count)
+{
+    return count < Gradient::kMaxKeys ? count : Gradient::kMaxKeys;
+}
+
+bool IsFixedMode(const Gradient& gradient)
+{
+    return gradient.m_Mode != kGradientModeBlend;
+}
+
+// Evaluates one kind of key at four times. Times outside the keys take the
+// first or last key.
+void EvaluateKind(const Gradient& gradient, const uint16_t* keyTimes, int keyCount, const int* channels,
+                  int channelCount, bool fixed, const float times[4], float* out[4])
+{
+    if (keyCount < 2)
+        return;
+    const float firstTime = keyTimes[0];
+    const float lastTime = keyTimes[keyCount - 1];
+    for (int p = 0; p < 4; ++p)
+    {
+        const float t = Clamp(times[p] * kTimeScale, firstTime, lastTime);
+        if (fixed)
+        {
+            int key = 0;
+            while (key < keyCount - 1 && keyTimes[key] < t)
+                ++key;
+            for (int c = 0; c < channelCount; ++c)
+                out[c][p] = gradient.m_Keys[key][channels[c]];
+            continue;
+        }
+
+        int key = 1;
+        while (key < keyCount - 1 && keyTimes[key] < t)
+            ++key;
+        const float start = keyTimes[key - 1];
+        const float length = keyTimes[key] - start;
+        float f = (t - start) / (length > 0.000001f ? length : 0.000001f);
+        f = f < 1.0f ? f : 1.0f;
+        for (int c = 0; c < channelCount; ++c)
+        {
+            const float from = gradient.m_Keys[key - 1][channels[c]];
+            const float to = gradient.m_Keys[key][channels[c]];
+            out[c][p] = from + f * (to - from);
+        }
+    }
+}
+
+void Evaluate(const Gradient& gradient, bool fixed, const float times[4], GradientColors4& out)
+{
+    for (int p = 0; p < 4; ++p)
+        out.r[p] = out.g[p] = out.b[p] = out.a[p] = 1.0f;
+    float* colorOut[4] = {out.r, out.g, out.b};
+    float* alphaOut[4] = {out.a};
+    EvaluateKind(gradient, gradient.m_ColorTimes, ClampedCount(gradient.m_NumColorKeys), kColorChannels, 3, fixed, times, colorOut);
+    EvaluateKind(gradient, gradient.m_AlphaTimes, ClampedCount(gradient.m_NumAlphaKeys), kAlphaChannel, 1, fixed, times, alphaOut);
+}
+
+void ToRGBA32(const GradientColors4& colors, ColorRGBA32 out[4])
+{
+    for (int p = 0; p < 4; ++p)
+    {
+        out[p] = ColorRGBA32(UnitFloatToByte(colors.r[p]), UnitFloatToByte(colors.g[p]),
+                             UnitFloatToByte(colors.b[p]), UnitFloatToByte(colors.a[p]));
+    }
+}
+
+void SortAscending(float* values, int count)
+{
+    int i = 0;
+    while (i + 1 < count)
+    {
+        if (values[i] <= values[i + 1])
+        {
+            ++i;
+            continue;
+        }
+        std::swap(values[i], values[i + 1]);
+        if (i > 0)
+            --i;
+    }
+}
+}
+
+Gradient::Gradient()
+    : m_Keys{}, m_ColorTimes{}, m_AlphaTimes{}
+{
+    m_Keys[0] = ColorRGBAf::white;
+    m_Keys[1] = ColorRGBAf::white;
+    m_ColorTimes[1] = 65535;
+    m_AlphaTimes[1] = 65535;
+    m_NumColorKeys = 2;
+    m_NumAlphaKeys = 2;
+    m_Mode = kGradientModeBlend;
+}
+
+void Gradient::SetColorKeys(const GradientColorKey* keys, int count)
+{
+    const int n = count < 0 ? 0 : (count < kMaxKeys ? count : kMaxKeys);
+    for (int i = 0; i < n; ++i)
+    {
+        m_Keys[i].r = keys[i].color.r;
+        m_Keys[i].g = keys[i].color.g;
+        m_Keys[i].b = keys[i].color.b;
+        m_ColorTimes[i] = QuantizeTime(keys[i].time);
+    }
+    m_NumColorKeys = static_cast<uint8_t>(n);
+    const KeyKind kind = {m_ColorTimes, &m_NumColorKeys, kColorChannels, 3};
+    SortKeys(m_Keys, kind);
+    CompleteKeys(m_Keys, kind);
+}
+
+void Gradient::SetAlphaKeys(const GradientAlphaKey* keys, int count)
+{
+    const int n = count < 0 ? 0 : (count < kMaxKeys ? count : kMaxKeys);
+    for (int i = 0; i < n; ++i)
+    {
+        m_Keys[i].a = keys[i].alpha;
+        m_AlphaTimes[i] = QuantizeTime(keys[i].time);
+    }
+    m_NumAlphaKeys = static_cast<uint8_t>(n);
+    const KeyKind kind = {m_AlphaTimes, &m_NumAlphaKeys, kAlphaChannel, 1};
+    SortKeys(m_Keys, kind);
+    CompleteKeys(m_Keys, kind);
+}
+
+void Gradient::SetKeys(const GradientColorKey* colorKeys, int colorCount, const GradientAlphaKey* alphaKeys, int alphaCount)
+{
+    SetColorKeys(colorKeys, colorCount);
+    SetAlphaKeys(alphaKeys, alphaCount);
+}
+
+void Gradient::ValidateColorKeys()
+{
+    CompleteKeys(m_Keys, KeyKind{m_ColorTimes, &m_NumColorKeys, kColorChannels, 3});
+}
+
+void Gradient::ValidateAlphaKeys()
+{
+    CompleteKeys(m_Keys, KeyKind{m_AlphaTimes, &m_NumAlphaKeys, kAlphaChannel, 1});
+}
+
+void Gradient::BuildOptimized(OptimizedGradient& out) const
+{
+    std::memset(&out, 0, sizeof(out));
+
+    const int kMaxEntries = OptimizedGradient::kMaxEntries;
+    float times[kMaxEntries];
+    int count = 0;
+    for (int i = 0; i < ClampedCount(m_NumColorKeys); ++i)
+        times[count++] = m_ColorTimes[i] * (1.0f / kTimeScale);
+    for (int i = 0; i < ClampedCount(m_NumAlphaKeys); ++i)
+        times[count++] = m_AlphaTimes[i] * (1.0f / kTimeScale);
+
+    for (int i = 0; i < count; ++i)
+    {
+        for (int j = i + 1; j < count;)
+        {
+            if (times[j] == times[i])
+                times[j] = times[--count];
+            else
+                ++j;
+        }
+    }
+
+    // In fixed mode each step ends just before its key.
+    if (IsFixedMode(*this))
+    {
+        for (int i = 0; i < count; ++i)
+            times[i] -= 1.0f / kTimeScale;
+    }
+    SortAscending(times, count);
+
+    // Close with an entry at time 1, then pad to whole groups of four.
+    if (count < kMaxEntries)
+        ++count;
+    times[count - 1] = 1.0f;
+    const int padded = (count + 3) & ~3;
+    for (int i = count; i < padded; ++i)
+        times[i] = 1.0f;
+
+    for (int i = 0; i < padded; i += 4)
+        GradientEvaluateRGBA32ByMode(*this, times + i, out.m_Colors + i);
+    std::memcpy(out.m_Times, times, padded * sizeof(float));
+    out.m_Count = count;
+    for (int i = 1; i < count; ++i)
+    {
+        // A zero-length segment joins two equal colours; its factor is unused.
+        const float delta = times[i] - times[i - 1];
+        out.m_InverseDeltas[i] = delta > 0.0f ? 1.0f / delta : 0.0f;
+    }
+}
+
+void GradientEvaluateSIMD(const Gradient& gradient, const float times[4], GradientColors4& out)
+{
+    Evaluate(gradient, false, times, out);
+}
+
+void GradientEvaluateFixedSIMD(const Gradient& gradient, const float times[4], GradientColors4& out)
+{
+    Evaluate(gradient, true, times, out);
+}
+
+void GradientEvaluateRGBA32(const Gradient& gradient, const float times[4], ColorRGBA32 out[4])
+{
+    GradientColors4 colors;
+    Evaluate(gradient, false, times, colors);
+    ToRGBA32(colors, out);
+}
+
+void GradientEvaluateRGBA32Fixed(const Gradient& gradient, const float times[4], ColorRGBA32 out[4])
+{
+    GradientColors4 colors;
+    Evaluate(gradient, true, times, colors);
+    ToRGBA32(colors, out);
+}
+
+void GradientEvaluateRGBA32ByMode(const Gradient& gradient, const float times[4], ColorRGBA32 out[4])
+{
+    GradientColors4 colors;
+    Evaluate(gradient, IsFixedMode(gradient), times, colors);
+    ToRGBA32(colors, out);
+}
