@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "Platform/Host/ProcessInfo.h"
@@ -245,20 +246,25 @@ TEST_P(JobSystemTest, AHandleToARecycledGroupIsDone)
     JobWaitHandle old = m_System->ScheduleSingleJob(Counter::Increment, &counter, {}, kJobKickNow);
     JobSystem::WaitForGroup(old);
 
-    // Schedule until the finished group's record is reused.
-    Gate gate;
+    // Schedule until the finished group's record is reused; the job holding
+    // it stays gated, so the new group is running.
+    std::vector<std::unique_ptr<Gate>> gates;
     JobWaitHandle reused;
-    for (int attempt = 0; attempt < 1000 && reused.group != old.group; ++attempt)
+    for (int attempt = 0; attempt < 1000; ++attempt)
     {
+        gates.push_back(std::make_unique<Gate>());
+        reused = m_System->ScheduleSingleJob(Gate::Run, gates.back().get(), {}, kJobKickNow);
+        if (reused.group == old.group)
+            break;
+        gates.back()->open = true;
         JobSystem::WaitForGroup(reused);
-        reused = m_System->ScheduleSingleJob(Gate::Run, &gate, {}, kJobKickNow);
     }
     ASSERT_EQ(old.group, reused.group);
     EXPECT_NE(old.version, reused.version);
     EXPECT_TRUE(JobSystem::IsGroupDone(old));
     JobSystem::WaitForGroup(old);
-    EXPECT_FALSE(gate.finished.load());
-    gate.open = true;
+    EXPECT_FALSE(gates.back()->finished.load());
+    gates.back()->open = true;
     JobSystem::WaitForGroup(reused);
 }
 
@@ -464,7 +470,7 @@ TEST_F(EngineJobsTest, ACombinedFenceIsDoneOnlyAfterEveryAddedJob)
 
 struct MainThreadCallbacks
 {
-    BackgroundJobQueue* queue;
+    BackgroundJobQueue* queue = nullptr;
     std::atomic<int> backgroundRuns{0};
     Thread::ThreadID backgroundThread = 0;
     std::vector<int> order;
@@ -484,7 +490,8 @@ struct Callback
 
 TEST_F(EngineJobsTest, BackgroundResultsArriveOnTheMainThreadInOrder)
 {
-    MainThreadCallbacks callbacks{&GetBackgroundJobQueue()};
+    MainThreadCallbacks callbacks;
+    callbacks.queue = &GetBackgroundJobQueue();
     Callback items[3] = {{&callbacks, 0}, {&callbacks, 1}, {&callbacks, 2}};
     struct Work
     {
