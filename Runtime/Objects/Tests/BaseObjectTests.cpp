@@ -34,14 +34,18 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-TEST_F(ObjectTest, RuntimeIdsAreNegativeEvenAndDescendByTwo)
+// The first objects of the process: CTest runs every test in a process of its own.
+TEST_F(ObjectTest, FirstRuntimeIdsAreMinusTwelveThenMinusFourteen)
 {
     Object* first = Make<TestObjectBase>();
     Object* second = Make<TestObjectBase>();
-    EXPECT_LT(first->GetInstanceID(), -10);
-    EXPECT_EQ(first->GetInstanceID() % 2, 0);
-    EXPECT_EQ(second->GetInstanceID(), first->GetInstanceID() - 2);
-    EXPECT_EQ(Object::AllocateRuntimeInstanceID(), second->GetInstanceID() - 2);
+    EXPECT_EQ(first->GetInstanceID(), -12);
+    EXPECT_EQ(second->GetInstanceID(), -14);
+    EXPECT_EQ(Object::AllocateRuntimeInstanceID(), -16);
+    // Ids are not reused once their objects are gone.
+    DestroyAndFreeObject(first);
+    m_Objects.erase(m_Objects.begin());
+    EXPECT_EQ(Make<TestObjectBase>()->GetInstanceID(), -18);
 }
 
 TEST_F(ObjectTest, ProducedObjectsCarryTheirClassAndLabel)
