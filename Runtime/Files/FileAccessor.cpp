@@ -20,6 +20,9 @@ bool FileAccessor::Open(const char* path, FilePermission permission, FileOpenBeh
 
 bool FileAccessor::OpenEntry(const FileSystemEntry& entry, FilePermission permission, FileOpenBehavior behavior)
 {
+    // A second open (a retry) first releases what the previous one left.
+    if (m_Opened)
+        Close();
     m_Opened = true;
     m_Entry = entry;
     FileAccessorHandler* handler = m_Entry.AccessorHandler();

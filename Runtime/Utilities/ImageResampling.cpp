@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
@@ -759,6 +760,12 @@ void FreeToEngineHeap(void* pointer, void*)
 }
 
 const ImageResizeMemoryCallbacks kEngineHeapCallbacks = {AllocateFromEngineHeap, FreeToEngineHeap, nullptr};
+
+bool RefuseResize(const char* reason)
+{
+    ErrorString(reason);
+    return false;
+}
 }
 
 bool ResizeImage(const void* inputPixels, int inputWidth, int inputHeight, int inputStrideBytes,
@@ -770,23 +777,23 @@ bool ResizeImage(const void* inputPixels, int inputWidth, int inputHeight, int i
 {
     if (inputPixels == nullptr || outputPixels == nullptr || inputWidth <= 0 || inputHeight <= 0 ||
         outputWidth <= 0 || outputHeight <= 0)
-        return false;
+        return RefuseResize("Image resize refused: missing pixels or an empty image.");
     if (channelCount < 1 || channelCount > kImageResizeMaxChannels || alphaChannel < -1 || alphaChannel >= channelCount)
-        return false;
+        return RefuseResize("Image resize refused: invalid channel count or alpha channel.");
     if (dataType < kImageResizeUInt8 || dataType > kImageResizeFloat)
-        return false;
+        return RefuseResize("Image resize refused: unknown data type.");
     if (filterHorizontal < 0 || filterHorizontal >= kFilterCount || filterVertical < 0 || filterVertical >= kFilterCount)
-        return false;
+        return RefuseResize("Image resize refused: unknown filter.");
     const auto validEdge = [](ImageResizeEdge edge) { return edge >= kImageResizeEdgeClamp && edge <= kImageResizeEdgeZero; };
     if (!validEdge(edgeModeHorizontal) || !validEdge(edgeModeVertical))
-        return false;
+        return RefuseResize("Image resize refused: unknown edge mode.");
     if (colorSpace != kImageResizeColorSpaceLinear && colorSpace != kImageResizeColorSpaceSRGB)
-        return false;
+        return RefuseResize("Image resize refused: unknown colour space.");
 
     Resizer resizer = {};
     if (!ResolveStride(inputStrideBytes, inputWidth, channelCount, dataType, resizer.inputStride) ||
         !ResolveStride(outputStrideBytes, outputWidth, channelCount, dataType, resizer.outputStride))
-        return false;
+        return RefuseResize("Image resize refused: row stride shorter than a row.");
     resizer.input = static_cast<const unsigned char*>(inputPixels);
     resizer.output = static_cast<unsigned char*>(outputPixels);
     resizer.type = dataType;
@@ -799,7 +806,7 @@ bool ResizeImage(const void* inputPixels, int inputWidth, int inputHeight, int i
     resizer.colorSpace = colorSpace;
     if (!MakeAxisPlan(filterHorizontal, inputWidth, outputWidth, resizer.horizontal) ||
         !MakeAxisPlan(filterVertical, inputHeight, outputHeight, resizer.vertical))
-        return false;
+        return RefuseResize("Image resize refused: filter too wide for the image.");
 
     const AxisPlan& h = resizer.horizontal;
     const AxisPlan& v = resizer.vertical;
@@ -814,11 +821,11 @@ bool ResizeImage(const void* inputPixels, int inputWidth, int inputHeight, int i
                        AddBytes(size, rowFloats, sizeof(float)) &&
                        AddBytes(size, rowFloats * ringRows, sizeof(float));
     if (!sized)
-        return false;
+        return RefuseResize("Image resize refused: work memory size overflows.");
 
     const ImageResizeMemoryCallbacks& memory = memoryCallbacks != nullptr ? *memoryCallbacks : kEngineHeapCallbacks;
     if (memory.allocate == nullptr || memory.free == nullptr)
-        return false;
+        return RefuseResize("Image resize refused: incomplete memory callbacks.");
     unsigned char* block = static_cast<unsigned char*>(memory.allocate(size, memory.userData));
     if (block == nullptr)
         return false;

@@ -1,6 +1,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogOutput.h"
@@ -11,7 +12,7 @@ namespace
 LogCapture* s_ActiveCapture = nullptr;
 }
 
-LogCapture::LogCapture() : m_Previous(s_ActiveCapture)
+LogCapture::LogCapture(std::string filter) : m_Filter(std::move(filter)), m_Previous(s_ActiveCapture)
 {
     s_ActiveCapture = this;
     SetConsoleWriterHook(&OnConsoleLine);
@@ -51,18 +52,29 @@ void LogCapture::Clear()
 
 void LogCapture::OnLogEntry(void* self, const LogEntry& entry, LogType logType, bool onMainThread)
 {
-    static_cast<LogCapture*>(self)->m_Entries.push_back(
-        Entry{entry.message, entry.mode, logType, entry.instanceID, onMainThread});
+    LogCapture& capture = *static_cast<LogCapture*>(self);
+    if (capture.m_Recording || std::string_view(entry.message).find(capture.m_Filter) == std::string_view::npos)
+        return;
+    capture.m_Recording = true;
+    capture.m_Entries.push_back(
+        Entry{entry.message, entry.processedStackTrace, entry.mode, logType, entry.instanceID, onMainThread});
+    capture.m_Recording = false;
 }
 
 int LogCapture::OnConsoleLine(int level, const char* format, va_list arguments)
 {
+    LogCapture& capture = *s_ActiveCapture;
+    if (capture.m_Recording)
+        return 0;
+    capture.m_Recording = true;
     va_list sizing;
     va_copy(sizing, arguments);
     int length = std::vsnprintf(nullptr, 0, format, sizing);
     va_end(sizing);
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-    s_ActiveCapture->m_ConsoleLines.push_back(ConsoleLine{level, std::move(text)});
+    if (text.find(capture.m_Filter) != std::string::npos)
+        capture.m_ConsoleLines.push_back(ConsoleLine{level, std::move(text)});
+    capture.m_Recording = false;
     return 0;
 }

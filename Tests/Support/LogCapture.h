@@ -1,7 +1,9 @@
 #pragma once
 
 // Records the log while it lives: every entry that reaches the log listeners,
-// and the console text, which it keeps off the standard output.
+// and the console text, which it keeps off the standard output. With a filter
+// it records only entries and lines that contain the filter text, so that
+// what the engine logs on its own meanwhile (an allocator's report) is left out.
 
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ public:
     struct Entry
     {
         std::string message;
+        std::string processedStackTrace;
         int mode;
         LogType logType;
         int instanceID;
@@ -27,7 +30,7 @@ public:
         std::string text;
     };
 
-    LogCapture();
+    explicit LogCapture(std::string filter = {});
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -44,7 +47,11 @@ private:
     static void OnLogEntry(void* self, const LogEntry& entry, LogType logType, bool onMainThread);
     static int OnConsoleLine(int level, const char* format, va_list arguments);
 
+    std::string m_Filter;
     std::vector<Entry> m_Entries;
     std::vector<ConsoleLine> m_ConsoleLines;
     LogCapture* m_Previous;
+    // Set while recording: the log reported by the recording's own
+    // allocations is not recorded.
+    bool m_Recording = false;
 };

@@ -22,9 +22,14 @@ constinit StackTraceLogType s_StackTraceLogTypes[kLogTypeCount] = {
 };
 
 constinit ConsoleWriterHook s_ConsoleWriterHook = nullptr;
+constinit StackTraceProvider s_StackTraceProvider = nullptr;
 
 // Outputs running on this thread; an entry arriving at depth 2 is dropped.
 thread_local int t_OutputDepth = 0;
+// Set while the stack-trace provider runs on this thread. The provider runs
+// before the depth test: an entry that its own work reports (an allocation
+// that logs, say) gets no script trace instead of calling it without end.
+thread_local bool t_InStackTraceProvider = false;
 
 bool IsValidLogType(int logType)
 {
@@ -112,16 +117,31 @@ void ReportLogMessage(const char* message, int errorNumber, const char* file, in
 void ProcessLogEntry(const LogEntry& entry)
 {
     LogEntry copy = entry;
-    const char* processedStackTrace = "";
-    const char* stackTrace = "";
-    if ((entry.mode & kLogModeDontExtractStacktrace) == 0 &&
-        s_StackTraceLogTypes[LogTypeFromMode(entry.mode)] == kStackTraceLogFull)
+    // The traces live until the output has returned.
+    core::string processedStackTrace;
+    core::string stackTrace;
+    core::string file;
+    StackTraceLogType stackTraceType = (entry.mode & kLogModeDontExtractStacktrace) != 0
+                                           ? kStackTraceLogNone
+                                           : s_StackTraceLogTypes[LogTypeFromMode(entry.mode)];
+    if (stackTraceType == kStackTraceLogFull)
     {
-        processedStackTrace = kFullStackTraceText;
-        stackTrace = kFullStackTraceText;
+        processedStackTrace.assign_external(kFullStackTraceText);
+        stackTrace.assign_external(kFullStackTraceText);
     }
-    copy.processedStackTrace = processedStackTrace;
-    copy.stackTrace = stackTrace;
+    else if (stackTraceType == kStackTraceLogScriptOnly && s_StackTraceProvider != nullptr && !t_InStackTraceProvider)
+    {
+        t_InStackTraceProvider = true;
+        core::string message;
+        message.assign_external(entry.message != nullptr ? entry.message : "");
+        file.assign(entry.file != nullptr ? entry.file : "");
+        s_StackTraceProvider(message, processedStackTrace, stackTrace, entry.errorNumber, file, copy.line, entry.mode,
+                             entry.instanceID);
+        t_InStackTraceProvider = false;
+        copy.file = file.c_str();
+    }
+    copy.processedStackTrace = processedStackTrace.c_str();
+    copy.stackTrace = stackTrace.c_str();
     OutputLogEntry(copy);
 }
 
@@ -196,6 +216,11 @@ void PrintLongMessageInLines(const char* text, int maxLength)
 void SetConsoleWriterHook(ConsoleWriterHook hook)
 {
     s_ConsoleWriterHook = hook;
+}
+
+void SetStackTraceProvider(StackTraceProvider provider)
+{
+    s_StackTraceProvider = provider;
 }
 
 void SetStackTraceLogTypeForAll(StackTraceLogType stackTraceType)

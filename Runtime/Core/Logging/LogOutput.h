@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 struct LogEntry
@@ -41,6 +42,15 @@ void NotifyLogListeners(const LogListenerList& listeners, const LogEntry& entry,
 // goes to the standard output only when bit 0 of the result is set.
 using ConsoleWriterHook = int (*)(int level, const char* format, va_list arguments);
 void SetConsoleWriterHook(ConsoleWriterHook hook);
+
+// Fills the two traces of an entry whose log type asks for script traces; it
+// may change the file and line. It runs before the log's recursion guard, so
+// it must not report through the log (ConsolePrintf is fine).
+using StackTraceProvider = void (*)(const core::string& message, core::string& processedStackTrace,
+                                    core::string& stackTrace, int errorNumber, core::string& file, int& line,
+                                    int mode, int instanceID);
+// Installs the provider, or removes it with null.
+void SetStackTraceProvider(StackTraceProvider provider);
 
 // Which stack trace an entry gets, per log type.
 enum StackTraceLogType : int32_t

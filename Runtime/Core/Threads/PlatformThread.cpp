@@ -1,11 +1,11 @@
 #include "Runtime/Core/Threads/PlatformThread.h"
 
-#include <cstdio>
 #include <dlfcn.h>
 #include <sched.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -83,9 +83,7 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processorMask)
     if (error != 0)
     {
         m_HasThread = false;
-        char message[128];
-        std::snprintf(message, sizeof(message), "Error creating thread '%s': %d", thread->GetName() ? thread->GetName() : "", error);
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("Error creating thread '%s': %d", thread->GetName() ? thread->GetName() : "", error));
         return false;
     }
 
@@ -116,19 +114,16 @@ void PlatformThread::Join(const Thread* thread)
 {
     if (!m_HasThread)
         return;
-    char message[128];
     const char* name = thread->GetName() ? thread->GetName() : "";
     if (pthread_equal(m_Handle, pthread_self()))
     {
-        std::snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***", name);
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("***Thread '%s' tried to join itself!***", name));
         return;
     }
     int error = pthread_join(m_Handle, nullptr);
     if (error != 0)
     {
-        std::snprintf(message, sizeof(message), "Error joining threads: %d", error);
-        ErrorString(static_cast<const char*>(message));
+        ErrorString(FormatString("Error joining threads: %d", error));
     }
     m_HasThread = false;
     m_Handle = pthread_t{};

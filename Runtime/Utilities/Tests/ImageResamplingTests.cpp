@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Utilities/ImageResampling.h"
+#include "Tests/Support/LogCapture.h"
 
 // The reference resampler for the kernels both share, when installed.
 #if __has_include(<stb/stb_image_resize.h>)
@@ -175,6 +176,7 @@ TEST(ImageResampling, MatchesTheReferenceResamplerForTheSharedKernels)
 
 TEST(ImageResampling, RefusesBadArgumentsWithoutTouchingTheOutput)
 {
+    LogCapture log("Image resize refused");
     std::vector<unsigned char> input(64 * 4 * 4, 100);
     std::vector<unsigned char> output(65 * 4 * 4, 0xCD);
     const std::vector<unsigned char> untouched = output;
@@ -224,6 +226,9 @@ TEST(ImageResampling, RefusesBadArgumentsWithoutTouchingTheOutput)
                              kImageResizeEdgeClamp, kImageResizeFilterDefault, kImageResizeFilterDefault,
                              kImageResizeColorSpaceLinear, &callbacks));
     EXPECT_EQ(allocator.allocations, 0);
+    EXPECT_TRUE(log.HasMessage("unknown filter"));
+    EXPECT_TRUE(log.HasMessage("row stride shorter than a row"));
+    EXPECT_TRUE(log.HasMessage("filter too wide for the image"));
 
     allocator.fail = true;
     EXPECT_FALSE(ResizeImage(input.data(), 4, 4, 0, output.data(), 4, 4, 0, kImageResizeUInt8, 4, 3, 0, kImageResizeEdgeClamp,

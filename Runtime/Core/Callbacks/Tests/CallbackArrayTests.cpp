@@ -37,7 +37,7 @@ TEST_F(CallbackArrayTest, HoldsSixtyFiveEntriesAndRefusesTheNextWithAnError)
         EXPECT_TRUE(list.Register(&CallA));
     EXPECT_EQ(65u, list.GetCount());
 
-    LogCapture log;
+    LogCapture log("Callback registration failed");
     EXPECT_FALSE(list.Register(&CallB));
     EXPECT_EQ(65u, list.GetCount());
     ASSERT_EQ(1u, log.GetEntries().size());
@@ -116,7 +116,7 @@ TEST_F(CallbackArrayTest, AnEntryAppendedDuringInvokeRunsInTheSamePass)
 
 TEST_F(CallbackArrayTest, ANullFunctionIsRefused)
 {
-    LogCapture log;
+    LogCapture log("Callback registration failed");
     CallbackArray<> list;
     EXPECT_FALSE(list.Register(nullptr, nullptr, nullptr));
     EXPECT_EQ(0u, list.GetCount());
@@ -151,6 +151,8 @@ void CountLateInitializer(void*) { ++s_LateInitializerCalls; }
 
 TEST(ModuleCallbacks, InitializeModulesOnceRunsOnce)
 {
+    s_PostRegistrationCalls = 0;
+    s_LateInitializerCalls = 0;
     ModuleCallbacks modules;
     modules.postRegistration.Register(&CountPostRegistration);
     RegisterRuntimeInitializeAndCleanup early(&CountLateInitializer, nullptr);

@@ -116,6 +116,7 @@ void CountRegistrar(void*) { ++s_RegistrarCalls; }
 
 TEST(RegisterRuntimeInitializeAndCleanup, ARegistrarRunsInTheNextPassAndLeavesWithItsDestructor)
 {
+    s_RegistrarCalls = 0;
     {
         RegisterRuntimeInitializeAndCleanup registrar(&CountRegistrar, nullptr, 3);
         RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
@@ -129,40 +130,41 @@ namespace
 {
 struct Counted
 {
-    Counted() { ++s_Live; }
-    ~Counted() { --s_Live; }
-    static int s_Live;
+    ~Counted() { ++s_Destroyed; }
+    static int s_Destroyed;
 };
-int Counted::s_Live = 0;
+int Counted::s_Destroyed = 0;
 
-RuntimeStatic<Counted> s_AtConstruction(kMemTest, "TestArea", "AtConstruction", kRuntimeStaticCreateOnConstruction);
-RuntimeStatic<Counted> s_AtInitialize(kMemTest, "TestArea", "AtInitialize", kRuntimeStaticCreateOnRuntimeInitialize);
-RuntimeStatic<Counted> s_OnFirstUse(kMemTest, "An area name of more than thirty-one characters", "OnFirstUse",
-                                    kRuntimeStaticCreateOnFirstUse);
+struct MadeByInitializePass
+{
+};
+RuntimeStatic<MadeByInitializePass> s_AtInitialize(kMemTest, "TestArea", "AtInitialize",
+                                                   kRuntimeStaticCreateOnRuntimeInitialize);
 }
 
-TEST(RuntimeStatic, EachModeCreatesItsObjectAtItsTime)
+TEST(RuntimeStatic, EachModeCreatesItsObjectAtItsTimeAndTheCleanupPassDestroysIt)
 {
-    EXPECT_NE(nullptr, s_AtConstruction.GetIfExists());
+    // The process's initialize pass has run, and runs again after every cleanup pass.
     EXPECT_NE(nullptr, s_AtInitialize.GetIfExists());
-    EXPECT_EQ(nullptr, s_OnFirstUse.GetIfExists());
-    Counted& created = s_OnFirstUse.Get();
-    EXPECT_EQ(&created, s_OnFirstUse.GetIfExists());
-    EXPECT_EQ(&created, &s_OnFirstUse.Get());
-    EXPECT_STREQ("An area name of more than thirt", s_OnFirstUse.GetAreaName());
-    EXPECT_STREQ("OnFirstUse", s_OnFirstUse.GetObjectName());
-}
 
-TEST(RuntimeStatic, TheCleanupPassDestroysAndTheNextInitializePassRecreates)
-{
-    s_OnFirstUse.Get();
+    RuntimeStatic<Counted> atConstruction(kMemTest, "TestArea", "AtConstruction", kRuntimeStaticCreateOnConstruction);
+    RuntimeStatic<Counted> onFirstUse(kMemTest, "An area name of more than thirty-one characters", "OnFirstUse",
+                                      kRuntimeStaticCreateOnFirstUse);
+    EXPECT_NE(nullptr, atConstruction.GetIfExists());
+    EXPECT_EQ(nullptr, onFirstUse.GetIfExists());
+    Counted& created = onFirstUse.Get();
+    EXPECT_EQ(&created, onFirstUse.GetIfExists());
+    EXPECT_EQ(&created, &onFirstUse.Get());
+    EXPECT_STREQ("An area name of more than thirt", onFirstUse.GetAreaName());
+    EXPECT_STREQ("OnFirstUse", onFirstUse.GetObjectName());
+
+    int destroyedBefore = Counted::s_Destroyed;
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    EXPECT_EQ(0, Counted::s_Live);
-    EXPECT_EQ(nullptr, s_AtConstruction.GetIfExists());
-    EXPECT_EQ(nullptr, s_OnFirstUse.GetIfExists());
+    EXPECT_EQ(destroyedBefore + 2, Counted::s_Destroyed);
+    EXPECT_EQ(nullptr, s_AtInitialize.GetIfExists());
 
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     EXPECT_NE(nullptr, s_AtInitialize.GetIfExists());
-    EXPECT_EQ(nullptr, s_OnFirstUse.GetIfExists());
-    EXPECT_EQ(1, Counted::s_Live);
+    EXPECT_EQ(nullptr, atConstruction.GetIfExists());
+    EXPECT_EQ(nullptr, onFirstUse.GetIfExists());
 }

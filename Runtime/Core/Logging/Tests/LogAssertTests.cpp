@@ -12,12 +12,14 @@
 
 namespace
 {
-// Restores the default stack-trace table after each test.
+// Restores the default stack-trace table, provider and hook after each test.
 class LogTest : public testing::Test
 {
 protected:
     void TearDown() override
     {
+        SetStackTraceProvider(nullptr);
+        SetConsoleWriterHook(nullptr);
         SetStackTraceLogTypeForAll(kStackTraceLogScriptOnly);
         SetStackTraceLogType(kLogTypeLog, kStackTraceLogNone);
     }
@@ -134,22 +136,22 @@ TEST_F(LogTest, AnEntryWithoutTraceUsesALineFeedOnlyForAMultiLineMessage)
 
 TEST_F(LogTest, ListenersReceiveTheEntryTypeAndThread)
 {
-    LogCapture log;
-    ReportLogMessage("on main", 0, "", 0, kLogModeScriptingWarning, 12);
-    std::thread([] { ReportLogMessage("on worker", 0, "", 0, kLogModeLog, 0); }).join();
+    LogCapture log("[test]");
+    ReportLogMessage("[test] on main", 0, "", 0, kLogModeScriptingWarning, 12);
+    std::thread([] { ReportLogMessage("[test] on worker", 0, "", 0, kLogModeLog, 0); }).join();
 
     LogEntry silent;
-    silent.message = "not for listeners";
+    silent.message = "[test] not for listeners";
     silent.notifyListeners = false;
     OutputLogEntry(silent);
 
     ASSERT_EQ(2u, log.GetEntries().size());
-    EXPECT_EQ("on main", log.GetEntries()[0].message);
+    EXPECT_EQ("[test] on main", log.GetEntries()[0].message);
     EXPECT_EQ(kLogTypeWarning, log.GetEntries()[0].logType);
     EXPECT_EQ(12, log.GetEntries()[0].instanceID);
     EXPECT_TRUE(log.GetEntries()[0].onMainThread);
     EXPECT_FALSE(log.GetEntries()[1].onMainThread);
-    EXPECT_NE(std::string::npos, log.GetConsoleText().find("not for listeners"));
+    EXPECT_NE(std::string::npos, log.GetConsoleText().find("[test] not for listeners"));
 }
 
 namespace
@@ -259,4 +261,73 @@ TEST_F(LogTest, StackTraceTableSettersCoverEveryType)
     LogCapture log;
     SetStackTraceLogType(static_cast<LogType>(6), kStackTraceLogNone);
     EXPECT_TRUE(log.HasMessage("Invalid log type 6"));
+}
+
+namespace
+{
+struct ProviderCall
+{
+    std::string message;
+    int errorNumber;
+    std::string file;
+    int line;
+    int mode;
+    int instanceID;
+};
+std::vector<ProviderCall> s_ProviderCalls;
+
+// Gives the test's own entries a script trace and moves them to the script's file and line.
+void ScriptTraceProvider(const core::string& message, core::string& processedStackTrace, core::string& stackTrace,
+                         int errorNumber, core::string& file, int& line, int mode, int instanceID)
+{
+    if (message.find("[test]") == core::string::npos)
+        return;
+    s_ProviderCalls.push_back(ProviderCall{message.c_str(), errorNumber, file.c_str(), line, mode, instanceID});
+    if (s_ProviderCalls.size() == 1)
+        ReportLogMessage("[test] reported by the provider", 0, "", 0, kLogModeError, 0);
+    processedStackTrace = "Game.Update ()";
+    stackTrace = "Game.Update () (at Game.cs:12)";
+    file = "Game.cs";
+    line = 12;
+}
+}
+
+TEST_F(LogTest, TheProviderFillsScriptTracesOnlyWhereTheTypeAsksForThem)
+{
+    s_ProviderCalls.clear();
+    SetStackTraceProvider(&ScriptTraceProvider);
+    LogCapture log("[test]");
+
+    // The provider's own report is output without a second provider call.
+    ReportLogMessage("[test] scripted", 3, "Native.cpp", 40, kLogModeError, 9);
+    ASSERT_EQ(1u, s_ProviderCalls.size());
+    ASSERT_EQ(2u, log.GetEntries().size());
+    EXPECT_EQ("[test] reported by the provider", log.GetEntries()[0].message);
+    EXPECT_EQ("", log.GetEntries()[0].processedStackTrace);
+    EXPECT_EQ("[test] scripted", s_ProviderCalls[0].message);
+    EXPECT_EQ(3, s_ProviderCalls[0].errorNumber);
+    EXPECT_EQ("Native.cpp", s_ProviderCalls[0].file);
+    EXPECT_EQ(40, s_ProviderCalls[0].line);
+    EXPECT_EQ(kLogModeError, s_ProviderCalls[0].mode);
+    EXPECT_EQ(9, s_ProviderCalls[0].instanceID);
+    EXPECT_EQ("[test] reported by the provider\n \n(Filename:  Line: 0)\n\n"
+              "[test] scripted\nGame.Update () (at Game.cs:12) \n(Error: 3 Filename: Game.cs Line: 12)\n\n",
+              log.GetConsoleText());
+    EXPECT_EQ("Game.Update ()", log.GetEntries()[1].processedStackTrace);
+
+    // No provider call for a log (None), a refused trace, or a Full table entry.
+    ReportLogMessage("[test] plain log", 0, "", 0, kLogModeLog, 0);
+    ReportLogMessage("[test] no trace", 0, "", 0, kLogModeDontExtractStacktrace | kLogModeError, 0);
+    SetStackTraceLogType(kLogTypeWarning, kStackTraceLogFull);
+    ReportLogMessage("[test] full", 0, "", 0, kLogModeScriptingWarning, 0);
+    EXPECT_EQ(1u, s_ProviderCalls.size());
+    ASSERT_EQ(5u, log.GetEntries().size());
+    EXPECT_EQ("Stacktrace is not supported on this platform.", log.GetEntries()[4].processedStackTrace);
+
+    SetStackTraceProvider(nullptr);
+    log.Clear();
+    ReportLogMessage("[test] without provider", 0, "", 5, kLogModeError, 0);
+    EXPECT_EQ("[test] without provider\n \n(Filename:  Line: 5)\n\n", log.GetConsoleText());
+    ASSERT_EQ(1u, log.GetEntries().size());
+    EXPECT_EQ("", log.GetEntries()[0].processedStackTrace);
 }

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
@@ -114,11 +115,15 @@ void* JoinSelf(void* data)
 
 TEST(Thread, AThreadJoiningItselfDoesNotWait)
 {
+    LogCapture log;
     Thread thread;
     thread.SetName("SelfJoiner");
     thread.Run(JoinSelf, &thread);
     thread.WaitForExit(false);
     EXPECT_FALSE(thread.GetPlatformThread().HasThread());
+    ASSERT_EQ(1u, log.GetEntries().size());
+    EXPECT_EQ("***Thread 'SelfJoiner' tried to join itself!***", log.GetEntries()[0].message);
+    EXPECT_EQ(kLogModeError, log.GetEntries()[0].mode);
 }
 
 TEST(Thread, PrioritiesMapToQualityOfServiceClasses)

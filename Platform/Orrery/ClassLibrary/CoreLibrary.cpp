@@ -1,0 +1,173 @@
+// The core library "mscorlib": the registration tables of the managed class
+// library's types that the bridge, the managed engine API and the game use.
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/Dictionary.h"
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace orrery
+{
+namespace
+{
+constexpr uint32_t kSealedType = kTypePublic | kTypeSealed | kTypeSerializable;
+constexpr uint32_t kAbstractType = kTypePublic | kTypeAbstract | kTypeSerializable;
+constexpr uint32_t kInterfaceType = kTypePublic | kTypeInterface | kTypeAbstract;
+constexpr uint32_t kVirtual = kMethodPublic | kMethodVirtual;
+constexpr uint32_t kConstructor = kMethodPublic | kMethodSpecialName | kMethodRTSpecialName;
+
+// A primitive of namespace System: a sealed value type with its element-type code.
+#define ORRERY_PRIMITIVE(T, managedName, kind)                                                            \
+    {.namespaceName = "System", .name = managedName, .slot = &g_ClassSlot<T>, .layout = LayoutOf<T>(kind), \
+     .parent = &ClassOf<ValueType>, .typeAttributes = kSealedType}
+
+// An exception class of the namespace without members of its own.
+#define ORRERY_EXCEPTION(namespaceText, T, Parent) \
+    {.namespaceName = namespaceText, .name = #T, ORRERY_CLASS(T), .parent = &ClassOf<Parent>, .typeAttributes = kTypePublic | kTypeSerializable}
+
+const MethodDefinition kObjectMethods[] = {
+    ORRERY_METHOD(Object, ToString, kVirtual),
+    ORRERY_METHOD(Object, Equals, kVirtual),
+    ORRERY_METHOD(Object, GetHashCode, kVirtual),
+};
+
+const FieldDefinition kReflectionTypeFields[] = {ORRERY_FIELD(ReflectionType, m_Type, kFieldPrivate)};
+const FieldDefinition kThreadFields[] = {ORRERY_FIELD(ManagedThread, m_ManagedThreadId, kFieldPrivate)};
+const FieldDefinition kAttributeUsageFields[] = {
+    ORRERY_FIELD(AttributeUsageAttribute, m_ValidOn, kFieldPrivate),
+    ORRERY_FIELD(AttributeUsageAttribute, m_AllowMultiple, kFieldPrivate),
+    ORRERY_FIELD(AttributeUsageAttribute, m_Inherited, kFieldPrivate),
+};
+const FieldDefinition kFixedBufferFields[] = {
+    ORRERY_FIELD(FixedBufferAttribute, m_ElementType, kFieldPrivate),
+    ORRERY_FIELD(FixedBufferAttribute, m_Length, kFieldPrivate),
+};
+const FieldDefinition kDateTimeFields[] = {ORRERY_FIELD(DateTime, m_Ticks, kFieldPrivate)};
+
+const FieldDefinition kDelegateFields[] = {
+    ORRERY_FIELD(Delegate, m_Target, kFieldPrivate),
+    ORRERY_FIELD(Delegate, m_Method, kFieldPrivate),
+};
+const FieldDefinition kMulticastDelegateFields[] = {ORRERY_FIELD(MulticastDelegate, m_InvocationList, kFieldPrivate)};
+
+const MethodDefinition kEnumeratorInterfaceMethods[] = {
+    InterfaceMethod<bool()>::Define("MoveNext"),
+    InterfaceMethod<Object*()>::Define("get_Current"),
+    InterfaceMethod<void()>::Define("Reset"),
+};
+const MethodDefinition kEnumerableInterfaceMethods[] = {InterfaceMethod<IEnumerator*()>::Define("GetEnumerator")};
+const MethodDefinition kDisposableInterfaceMethods[] = {InterfaceMethod<void()>::Define("Dispose")};
+
+const FieldDefinition kCoroutineEnumeratorFields[] = {
+    ORRERY_FIELD(CoroutineEnumerator, m_Current, kFieldPrivate),
+    ORRERY_FIELD(CoroutineEnumerator, m_Frame, kFieldPrivate),
+};
+const MethodDefinition kCoroutineEnumeratorMethods[] = {
+    ORRERY_METHOD(CoroutineEnumerator, MoveNext, kVirtual),
+    ORRERY_METHOD(CoroutineEnumerator, get_Current, kVirtual),
+    ORRERY_METHOD(CoroutineEnumerator, Reset, kVirtual),
+    ORRERY_METHOD(CoroutineEnumerator, Dispose, kVirtual),
+};
+const ClassResolver kCoroutineEnumeratorInterfaces[] = {&ClassOf<IEnumerator>, &ClassOf<IDisposable>};
+
+const FieldDefinition kExceptionFields[] = {
+    ORRERY_FIELD(Exception, m_Message, kFieldPrivate),
+    ORRERY_FIELD(Exception, m_InnerException, kFieldPrivate),
+    ORRERY_FIELD(Exception, m_StackTrace, kFieldPrivate),
+};
+const MethodDefinition kExceptionMethods[] = {
+    ORRERY_CONSTRUCTOR(Exception, Construct),
+    ORRERY_METHOD_NAMED(".ctor", &Exception::ConstructWithMessage, kConstructor),
+    ORRERY_METHOD(Exception, get_Message),
+    ORRERY_METHOD(Exception, get_StackTrace),
+    ORRERY_METHOD(Exception, get_InnerException),
+    ORRERY_METHOD(Exception, ToString, kVirtual),
+};
+const FieldDefinition kArgumentExceptionFields[] = {ORRERY_FIELD(ArgumentException, m_ParamName, kFieldPrivate)};
+
+const ClassDefinition kCoreClasses[] = {
+    {.namespaceName = "System", .name = "Object", .slot = &g_ClassSlot<Object>, .layout = LayoutOf<Object>(kTypeObject),
+     .typeAttributes = kTypePublic | kTypeSerializable, .methods = kObjectMethods},
+    {.namespaceName = "System", .name = "ValueType", ORRERY_CLASS(ValueType), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
+    {.namespaceName = "System", .name = "Enum", ORRERY_CLASS(Enum), .parent = &ClassOf<ValueType>, .typeAttributes = kAbstractType},
+    {.namespaceName = "System", .name = "Void", .slot = &g_ClassSlot<void>, .layout = {kObjectHeaderSize, nullptr, kTypeVoid, kClassValueType},
+     .parent = &ClassOf<ValueType>, .typeAttributes = kSealedType},
+    ORRERY_PRIMITIVE(bool, "Boolean", kTypeBoolean),
+    ORRERY_PRIMITIVE(char16_t, "Char", kTypeChar),
+    ORRERY_PRIMITIVE(int8_t, "SByte", kTypeI1),
+    ORRERY_PRIMITIVE(uint8_t, "Byte", kTypeU1),
+    ORRERY_PRIMITIVE(int16_t, "Int16", kTypeI2),
+    ORRERY_PRIMITIVE(uint16_t, "UInt16", kTypeU2),
+    ORRERY_PRIMITIVE(int32_t, "Int32", kTypeI4),
+    ORRERY_PRIMITIVE(uint32_t, "UInt32", kTypeU4),
+    ORRERY_PRIMITIVE(int64_t, "Int64", kTypeI8),
+    ORRERY_PRIMITIVE(uint64_t, "UInt64", kTypeU8),
+    ORRERY_PRIMITIVE(float, "Single", kTypeR4),
+    ORRERY_PRIMITIVE(double, "Double", kTypeR8),
+    ORRERY_PRIMITIVE(void*, "IntPtr", kTypeIntPtr),
+    {.namespaceName = "System", .name = "String", .slot = &g_ClassSlot<String>, .layout = LayoutOf<String>(kTypeString),
+     .parent = &ClassOf<Object>, .typeAttributes = kSealedType},
+    {.namespaceName = "System", .name = "Array", ORRERY_CLASS(Array), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
+    {.namespaceName = "System", .name = "Type", ORRERY_CLASS(ReflectionType), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields},
+    {.namespaceName = "System", .name = "DateTime", ORRERY_CLASS(DateTime), .parent = &ClassOf<ValueType>,
+     .typeAttributes = kSealedType, .fields = kDateTimeFields},
+    {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
+    {.namespaceName = "System", .name = "AttributeUsageAttribute", ORRERY_CLASS(AttributeUsageAttribute),
+     .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kAttributeUsageFields},
+    {.namespaceName = "System.Runtime.CompilerServices", .name = "FixedBufferAttribute", ORRERY_CLASS(FixedBufferAttribute),
+     .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kFixedBufferFields},
+    {.namespaceName = "System", .name = "Delegate", ORRERY_CLASS(Delegate), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .fields = kDelegateFields},
+    {.namespaceName = "System", .name = "MulticastDelegate", ORRERY_CLASS(MulticastDelegate), .parent = &ClassOf<Delegate>,
+     .typeAttributes = kAbstractType, .fields = kMulticastDelegateFields},
+    {.namespaceName = "System.Threading", .name = "Thread", ORRERY_CLASS(ManagedThread), .parent = &ClassOf<Object>,
+     .typeAttributes = kSealedType, .fields = kThreadFields},
+
+    {.namespaceName = "System", .name = "IDisposable", ORRERY_CLASS(IDisposable), .typeAttributes = kInterfaceType,
+     .methods = kDisposableInterfaceMethods},
+    {.namespaceName = "System.Collections", .name = "IEnumerator", ORRERY_CLASS(IEnumerator), .typeAttributes = kInterfaceType,
+     .methods = kEnumeratorInterfaceMethods},
+    {.namespaceName = "System.Collections", .name = "IEnumerable", ORRERY_CLASS(IEnumerable), .typeAttributes = kInterfaceType,
+     .methods = kEnumerableInterfaceMethods},
+    {.namespaceName = "System.Collections", .name = "IList", ORRERY_CLASS(IList), .typeAttributes = kInterfaceType},
+    {.namespaceName = "System.Collections", .name = "IDictionary", ORRERY_CLASS(IDictionary), .typeAttributes = kInterfaceType},
+    {.namespaceName = "System.Collections", .name = "Hashtable", ORRERY_CLASS(Hashtable), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System.Collections", .name = "ArrayList", ORRERY_CLASS(ArrayList), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System.Collections.Generic", .name = "List`1", ORRERY_CLASS(ListDefinition), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassGenericDefinition},
+    {.namespaceName = "System.Collections.Generic", .name = "Dictionary`2", ORRERY_CLASS(DictionaryDefinition),
+     .parent = &ClassOf<Object>, .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassGenericDefinition},
+    {.namespaceName = "Orrery", .name = "CoroutineEnumerator", ORRERY_CLASS(CoroutineEnumerator), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypeSealed, .flags = kClassHasFinalizer | kClassCoroutine, .fields = kCoroutineEnumeratorFields,
+     .methods = kCoroutineEnumeratorMethods, .interfaces = kCoroutineEnumeratorInterfaces},
+
+    {.namespaceName = "System", .name = "Exception", ORRERY_CLASS(Exception), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kExceptionFields, .methods = kExceptionMethods},
+    ORRERY_EXCEPTION("System", SystemException, Exception),
+    {.namespaceName = "System", .name = "ArgumentException", ORRERY_CLASS(ArgumentException), .parent = &ClassOf<SystemException>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kArgumentExceptionFields},
+    ORRERY_EXCEPTION("System", ArgumentNullException, ArgumentException),
+    ORRERY_EXCEPTION("System", ArgumentOutOfRangeException, ArgumentException),
+    ORRERY_EXCEPTION("System", ArithmeticException, SystemException),
+    ORRERY_EXCEPTION("System", OverflowException, ArithmeticException),
+    ORRERY_EXCEPTION("System", IndexOutOfRangeException, SystemException),
+    ORRERY_EXCEPTION("System", InvalidCastException, SystemException),
+    ORRERY_EXCEPTION("System", InvalidOperationException, SystemException),
+    ORRERY_EXCEPTION("System", NotSupportedException, SystemException),
+    ORRERY_EXCEPTION("System", NotImplementedException, SystemException),
+    ORRERY_EXCEPTION("System", NullReferenceException, SystemException),
+    ORRERY_EXCEPTION("System", OutOfMemoryException, SystemException),
+    ORRERY_EXCEPTION("System", MissingMemberException, SystemException),
+    ORRERY_EXCEPTION("System", MissingMethodException, MissingMemberException),
+    ORRERY_EXCEPTION("System.Collections.Generic", KeyNotFoundException, SystemException),
+};
+}
+
+extern const AssemblyDefinition kCoreLibraryAssembly;
+const AssemblyDefinition kCoreLibraryAssembly{"mscorlib", kCoreClasses};
+}

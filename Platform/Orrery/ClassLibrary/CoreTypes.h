@@ -1,0 +1,86 @@
+#pragma once
+
+// The core library's basic types: value-type roots, reflection types, threads,
+// attributes and the interfaces that the engine asks for.
+
+#include "Platform/Orrery/Object.h"
+
+namespace orrery
+{
+struct Type;
+
+// Bases of boxed values and enums; their vtables serve the boxes.
+class ValueType : public Object
+{
+};
+class Enum : public ValueType
+{
+};
+
+// System.Type: one object per runtime type.
+class ReflectionType : public Object
+{
+public:
+    Type* GetType() const { return static_cast<Type*>(m_Type); }
+    void* m_Type;
+};
+
+// System.Threading.Thread: the managed object of an attached thread.
+class ManagedThread : public Object
+{
+public:
+    int32_t m_ManagedThreadId;
+};
+
+class Attribute : public Object
+{
+};
+class AttributeUsageAttribute : public Attribute
+{
+public:
+    int32_t m_ValidOn;
+    bool m_AllowMultiple;
+    bool m_Inherited;
+};
+class FixedBufferAttribute : public Attribute
+{
+public:
+    ReflectionType* m_ElementType;
+    int32_t m_Length;
+};
+
+struct DateTime
+{
+    int64_t m_Ticks;
+};
+
+// Interfaces: C++ tags that name the managed interface in signatures and
+// fields. Objects never derive from them in C++; their methods are reached
+// through the runtime's interface dispatch.
+class Interface : public Object
+{
+};
+class IDisposable : public Interface
+{
+};
+class IEnumerable : public Interface
+{
+};
+class IEnumerator : public Interface
+{
+};
+class IList : public Interface
+{
+};
+class IDictionary : public Interface
+{
+};
+
+// The non-generic collections are known by name only.
+class Hashtable : public Object
+{
+};
+class ArrayList : public Object
+{
+};
+}

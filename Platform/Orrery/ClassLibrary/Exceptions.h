@@ -1,0 +1,86 @@
+#pragma once
+
+// The core library's exceptions, and raising them from native code.
+
+#include "Platform/Orrery/Object.h"
+
+namespace orrery
+{
+class Exception : public Object
+{
+public:
+    void Construct() {}
+    void ConstructWithMessage(String* message) { m_Message = message; }
+    String* get_Message() { return m_Message; }
+    String* get_StackTrace() { return m_StackTrace; }
+    Exception* get_InnerException() { return m_InnerException; }
+    // "Namespace.Name: message".
+    String* ToString() override;
+
+    String* m_Message;
+    Exception* m_InnerException;
+    String* m_StackTrace;
+};
+
+class SystemException : public Exception
+{
+};
+class ArgumentException : public SystemException
+{
+public:
+    String* m_ParamName;
+};
+class ArgumentNullException : public ArgumentException
+{
+};
+class ArgumentOutOfRangeException : public ArgumentException
+{
+};
+class ArithmeticException : public SystemException
+{
+};
+class OverflowException : public ArithmeticException
+{
+};
+class IndexOutOfRangeException : public SystemException
+{
+};
+class InvalidCastException : public SystemException
+{
+};
+class InvalidOperationException : public SystemException
+{
+};
+class NotSupportedException : public SystemException
+{
+};
+class NotImplementedException : public SystemException
+{
+};
+class NullReferenceException : public SystemException
+{
+};
+class OutOfMemoryException : public SystemException
+{
+};
+class MissingMemberException : public SystemException
+{
+};
+class MissingMethodException : public MissingMemberException
+{
+};
+class KeyNotFoundException : public SystemException
+{
+};
+
+// A new exception of the class with a UTF-8 message (null: no message); null for a null class.
+Exception* MakeException(Class* exceptionClass, const char* message);
+// "Value cannot be null." with the parameter name.
+ArgumentNullException* MakeArgumentNullException(const char* parameterName);
+
+template<class E>
+[[noreturn]] void ThrowNew(const char* message)
+{
+    Throw(MakeException(ClassOf<E>(), message));
+}
+}

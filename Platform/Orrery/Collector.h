@@ -1,0 +1,25 @@
+#pragma once
+
+// The managed heap's collector as the rest of the engine meets it. The heap
+// is bdwgc in thread mode: every thread that holds managed references or
+// allocates managed objects must be registered with it, and must leave
+// before it ends. Engine threads call RegisterCurrentThreadWithCollector when
+// they start and UnregisterCurrentThreadFromCollector before they return; a
+// registered thread that forgets is unregistered as it exits.
+
+namespace orrery
+{
+// Starts the collector. Only the process's first thread may do it; the
+// runtime's start does it when nothing did before. False on another thread.
+bool InitializeCollector();
+bool IsCollectorInitialized();
+// False before the collector is initialized. The main thread is always registered.
+bool RegisterCurrentThreadWithCollector();
+void UnregisterCurrentThreadFromCollector();
+
+// A full collection.
+void CollectGarbage();
+// Runs the finalizers of objects found unreachable; only on the thread that
+// started the runtime (elsewhere it logs an error and runs none). The number run.
+int RunPendingFinalizers();
+}

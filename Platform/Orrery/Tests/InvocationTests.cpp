@@ -1,0 +1,213 @@
+#include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/Registration.h"
+#include "Platform/Orrery/Tests/OrreryTestSupport.h"
+
+namespace orrery_test
+{
+namespace
+{
+using InvocationTest = OrreryTest;
+
+TEST_F(InvocationTest, MethodsAreCalledByHandleWithArgumentsAndBoxedResults)
+{
+    int32_t a = 2, b = 3;
+    void* arguments[] = {&a, &b};
+    OrreryObject* exception = reinterpret_cast<OrreryObject*>(1);
+    OrreryObject* result = orrery_api_call_method(TestMethod("Node", "Add"), nullptr, arguments, &exception);
+    EXPECT_EQ(exception, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(orrery_api_class_of_object(result), ClassOf<int32_t>());
+    EXPECT_EQ(*static_cast<int32_t*>(orrery_api_object_value_address(result)), 5);
+
+    auto* node = static_cast<Node*>(orrery_api_make_object(TestClass("Node")));
+    int32_t value = 9;
+    void* setArguments[] = {&value};
+    EXPECT_EQ(orrery_api_call_method(TestMethod("Node", "SetValue"), node, setArguments, &exception), nullptr);
+    EXPECT_EQ(node->m_Value, 9);
+    EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(TestMethod("Node", "GetValue"), node, nullptr, &exception)), 9);
+
+    // Methods of value types run on the value in place.
+    Point point{1.0f, 2.5f, nullptr};
+    EXPECT_EQ(Unbox<float>(orrery_api_call_method(TestMethod("Point", "Sum"), &point, nullptr, &exception)), 3.5f);
+
+    // Out parameters arrive as the address of the caller's reference.
+    OrreryString* filled = nullptr;
+    void* fillArguments[] = {&filled};
+    EXPECT_TRUE(Unbox<bool>(orrery_api_call_method(TestMethod("Node", "Fill"), nullptr, fillArguments, &exception)));
+    EXPECT_EQ(filled->ToUtf8(), "filled");
+}
+
+TEST_F(InvocationTest, ManagedExceptionsComeBackThroughTheOutParameter)
+{
+    OrreryString* message = orrery_api_make_string_copy("bad argument");
+    void* arguments[] = {message};
+    OrreryObject* exception = nullptr;
+    EXPECT_EQ(orrery_api_call_method(TestMethod("Node", "Fail"), nullptr, arguments, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<ArgumentException>());
+    EXPECT_EQ(MessageOf(exception), "bad argument");
+
+    // An instance method without an object raises NullReferenceException.
+    EXPECT_EQ(orrery_api_call_method(TestMethod("Node", "GetValue"), nullptr, nullptr, &exception), nullptr);
+    EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<NullReferenceException>());
+
+    // The next call starts without an exception.
+    orrery_api_call_method(TestMethod("Node", "Nothing"), nullptr, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+}
+
+TEST_F(InvocationTest, DefaultConstructorsRunAndReturnTheirExceptions)
+{
+    OrreryObject* exception = nullptr;
+    OrreryObject* node = orrery_api_make_object(TestClass("DerivedNode"));
+    orrery_api_run_default_constructor(node, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(static_cast<Node*>(node)->m_Value, 7);
+
+    OrreryObject* throwing = orrery_api_make_object(TestClass("ThrowingNode"));
+    orrery_api_run_default_constructor(throwing, &exception);
+    EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<InvalidOperationException>());
+    EXPECT_EQ(MessageOf(exception), "construction refused");
+
+    orrery_api_run_default_constructor(orrery_api_make_object(TestClass("Outer")), &exception);
+    EXPECT_EQ(exception, nullptr);
+}
+
+TEST_F(InvocationTest, ObjectArgumentFormUnboxesValueArguments)
+{
+    OrreryArray* arguments = orrery_api_make_array(ClassOf<Object>(), 2);
+    static_cast<ArrayOf<Object*>*>(arguments)->At(0) = Box<int32_t>(20);
+    static_cast<ArrayOf<Object*>*>(arguments)->At(1) = Box<int32_t>(22);
+    OrreryObject* exception = nullptr;
+    OrreryObject* result = orrery_api_call_method_with_object_args(TestMethod("Node", "Add"), nullptr, arguments, &exception);
+    EXPECT_EQ(Unbox<int32_t>(result), 42);
+    static_cast<ArrayOf<Object*>*>(arguments)->At(1) = nullptr;
+    EXPECT_EQ(orrery_api_call_method_with_object_args(TestMethod("Node", "Add"), nullptr, arguments, &exception), nullptr);
+    EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<ArgumentException>());
+}
+
+TEST_F(InvocationTest, InterfaceAndVirtualMethodsDispatchOnTheObjectsClass)
+{
+    auto* derived = static_cast<Node*>(orrery_api_make_object(TestClass("DerivedNode")));
+    derived->m_Value = 4;
+    OrreryObject* exception = nullptr;
+    OrreryMethod* count = orrery_api_find_method(TestClass("ICounter"), "Count", 0);
+    EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(count, derived, nullptr, &exception)), 40);
+    EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(TestMethod("Node", "Describe"), derived, nullptr, &exception)), 2);
+
+    // A boxed value runs its value type's implementation.
+    Point point{20.0f, 3.0f, nullptr};
+    EXPECT_EQ(Unbox<int32_t>(orrery_api_call_method(count, Box(point), nullptr, &exception)), 23);
+
+    // An object whose class does not implement the interface.
+    orrery_api_call_method(count, orrery_api_make_object(TestClass("Outer")), nullptr, &exception);
+    EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<MissingMethodException>());
+}
+
+int32_t TwiceNative(int32_t value)
+{
+    return value * 2;
+}
+int32_t BareNative(int32_t)
+{
+    return 1;
+}
+int32_t FullSignatureNative(int32_t)
+{
+    return 2;
+}
+
+class CallsNative : public Object
+{
+public:
+    static int32_t CallTwice(int32_t value)
+    {
+        static InternalCall<int32_t(int32_t)> s_Call("OrreryTests.CallsNative::Twice(System.Int32)");
+        return s_Call(value);
+    }
+    static int32_t CallMissing()
+    {
+        static InternalCall<int32_t()> s_Call("OrreryTests.CallsNative::Missing()");
+        return s_Call();
+    }
+};
+
+TEST(InternalCallTest, NamesAreFoundExactlyThenByTheTextBeforeTheParameterList)
+{
+    orrery_api_register_internal_call("OrreryTests.Time::get_deltaTime", reinterpret_cast<const void*>(&BareNative));
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Time::get_deltaTime()"), reinterpret_cast<const void*>(&BareNative));
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Time::get_deltaTime"), reinterpret_cast<const void*>(&BareNative));
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Time::get_delta"), nullptr);
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Time::get_deltaTimeX()"), nullptr);
+
+    // Overloads registered by the bare name share it; a full signature wins for its own overload.
+    orrery_api_register_internal_call("OrreryTests.Object::Destroy", reinterpret_cast<const void*>(&BareNative));
+    orrery_api_register_internal_call("OrreryTests.Object::Destroy(OrreryTests.Object,System.Single)",
+                                      reinterpret_cast<const void*>(&FullSignatureNative));
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Object::Destroy(OrreryTests.Object,System.Single)"),
+              reinterpret_cast<const void*>(&FullSignatureNative));
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Object::Destroy(OrreryTests.Object)"),
+              reinterpret_cast<const void*>(&BareNative));
+
+    // Registering again replaces.
+    orrery_api_register_internal_call("OrreryTests.Time::get_deltaTime", reinterpret_cast<const void*>(&TwiceNative));
+    EXPECT_EQ(orrery_api_lookup_internal_call("OrreryTests.Time::get_deltaTime()"), reinterpret_cast<const void*>(&TwiceNative));
+}
+
+TEST_F(InvocationTest, AMissingInternalCallRaisesMissingMethodExceptionInTheManagedCaller)
+{
+    static const MethodDefinition kMethods[] = {ORRERY_METHOD(CallsNative, CallTwice), ORRERY_METHOD(CallsNative, CallMissing)};
+    static const ClassDefinition kClasses[] = {
+        {.namespaceName = "OrreryTests", .name = "CallsNative", ORRERY_CLASS(CallsNative), .parent = &ClassOf<Object>,
+         .methods = kMethods},
+    };
+    static const AssemblyDefinition kAssembly{"OrreryTests.Native", kClasses};
+    RegisterAssembly(kAssembly);
+    orrery_api_register_internal_call("OrreryTests.CallsNative::Twice", reinterpret_cast<const void*>(&TwiceNative));
+    OrreryClass* klass = ClassOf<CallsNative>();
+    ASSERT_NE(klass, nullptr);
+
+    OrreryObject* exception = nullptr;
+    orrery_api_call_method(orrery_api_find_method(klass, "CallMissing", 0), nullptr, nullptr, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<MissingMethodException>());
+    EXPECT_EQ(MessageOf(exception), "OrreryTests.CallsNative::Missing()");
+
+    int32_t value = 21;
+    void* arguments[] = {&value};
+    OrreryObject* result = orrery_api_call_method(orrery_api_find_method(klass, "CallTwice", 1), nullptr, arguments, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(Unbox<int32_t>(result), 42);
+}
+
+TEST_F(InvocationTest, ExceptionsMadeByNameAndRaisedFromNativeCode)
+{
+    OrreryObject* made = orrery_api_make_exception(orrery_api_corlib_image(), "System", "InvalidOperationException", "nope");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(MessageOf(made), "nope");
+    EXPECT_EQ(orrery_api_make_exception(orrery_api_corlib_image(), "System", "NoSuchException", "x"), nullptr);
+    EXPECT_EQ(static_cast<Exception*>(made)->ToString()->ToUtf8(), "System.InvalidOperationException: nope");
+
+    OrreryObject* argumentNull = orrery_api_make_argument_null_exception("target");
+    EXPECT_EQ(orrery_api_class_of_object(argumentNull), ClassOf<ArgumentNullException>());
+    EXPECT_EQ(MessageOf(argumentNull), "Value cannot be null.\nParameter name: target");
+
+    try
+    {
+        orrery_api_throw(made);
+    }
+    catch (const ManagedException& exception)
+    {
+        EXPECT_EQ(exception.Get(), made);
+    }
+    try
+    {
+        orrery_api_throw(nullptr);
+    }
+    catch (const ManagedException& exception)
+    {
+        EXPECT_EQ(exception.Get()->GetClass(), ClassOf<NullReferenceException>());
+    }
+}
+}
+}
