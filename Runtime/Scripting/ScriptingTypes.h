@@ -4,8 +4,8 @@
 // by the managed runtime, valid while the managed domain lives.
 
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"  // ScriptingObjectPtr
 
-using ScriptingObjectPtr = OrreryObject*;
 using ScriptingClassPtr = OrreryClass*;
 using ScriptingMethodPtr = OrreryMethod*;
 using ScriptingExceptionPtr = OrreryObject*;
