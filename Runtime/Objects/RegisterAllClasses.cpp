@@ -38,7 +38,7 @@ void RegisterPlainTypes(ClassTypeRegistry& registry)
 // Each engine class of the build registers with one line below, in this
 // order: a function RegisterClass_<Name>(ClassTypeRegistry&), defined beside
 // the class, that hands its ClassRegistration to the registry.
-#define FENRA_BUILD_CLASSES(X)
+#define FENRA_BUILD_CLASSES(X) X(Transform)
 
 #define FENRA_DECLARE_CLASS_REGISTRATION(Name) void RegisterClass_##Name(ClassTypeRegistry& registry);
 FENRA_BUILD_CLASSES(FENRA_DECLARE_CLASS_REGISTRATION)
