@@ -5,6 +5,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ObjectReferenceTransfer.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
@@ -334,6 +335,24 @@ TEST_F(GameObjectTest, CopiedFieldsShareTheNameAndRecomputeTheTargetsActivity)
     EXPECT_EQ(target.GetLayer(), 4u);
     EXPECT_EQ(target.GetTag(), 7);
     EXPECT_TRUE(target.IsActiveInHierarchy());
+}
+
+class TestNamedAsset : public NamedObject
+{
+public:
+    using NamedObject::NamedObject;
+};
+
+TEST_F(GameObjectTest, ANamedObjectKeepsItsTextWhenRenamedToTheSameName)
+{
+    TestNamedAsset asset(kMemBaseObject, kCreateObjectDefault);
+    EXPECT_STREQ(asset.GetName(), "");
+    asset.SetName("Rock");
+    const char* text = asset.GetName();
+    asset.SetName("Rock");
+    EXPECT_EQ(asset.GetName(), text);
+    asset.SetName("Stone");
+    EXPECT_STREQ(asset.GetName(), "Stone");
 }
 
 // Repair after loading ----------------------------------------------------------
