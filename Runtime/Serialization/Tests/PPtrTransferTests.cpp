@@ -54,6 +54,8 @@ public:
     Object* FindObjectProducedOnLoadingThread(int) override { return nullptr; }
     bool IsObjectAvailableOnDisk(int) override { return false; }
     void MakeObjectUnpersistent(int, MakeUnpersistentMode) override {}
+    int InstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
+    int LoadFileCompletely(const char*) override { return 0; }
     FileReference InstanceIDToFileReference(int instanceID) override
     {
         return instanceID > 0 ? FileReference{2, int64_t(instanceID) * 100} : FileReference{};
