@@ -1,0 +1,482 @@
+#include "Runtime/Objects/BaseObject.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Objects/ClassAttributes.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Utilities/FixedBlockPool.h"
+
+constinit ClassTypeRecord Object::s_ClassTypeRecord{
+    .className = "Object", .persistentTypeID = 0, .size = sizeof(Object), .isAbstract = true};
+
+// One listener of an object's events. The count is 1 while the node is in a
+// list and one more for each invocation in progress, so a callback may remove
+// listeners, its own included, while the list is being told.
+struct ObjectEventNode
+{
+    void* userData;
+    ObjectEventNode* next;
+    ObjectEventCallback callback;
+    std::atomic<int32_t> referenceCount;
+};
+static_assert(sizeof(ObjectEventNode) == 32, "event nodes fill the pool's blocks");
+
+namespace
+{
+Mutex s_InstanceIDMapMutex;
+constinit ObjectInstanceIDMap* s_InstanceIDMap = nullptr;
+constinit std::atomic<int64_t> s_RuntimeInstanceIDCounter{-10};
+constinit int32_t s_RestrictedCallFlags = 0;
+
+struct ObjectEventNodePool : FixedBlockPool
+{
+    ObjectEventNodePool() : FixedBlockPool(kMemManager, false, "EventManager", sizeof(ObjectEventNode), 4096, 16) {}
+};
+RuntimeStatic<ObjectEventNodePool> s_EventNodePool(kMemManager, "Objects", "EventManager",
+                                                  kRuntimeStaticCreateOnRuntimeInitialize);
+
+void ReleaseEventNode(ObjectEventNode* node)
+{
+    if (node->referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        node->~ObjectEventNode();
+        s_EventNodePool.Get().Deallocate(node);
+    }
+}
+
+void StartObjectSystem(void*)
+{
+    CreateClassTypeRegistry(kMemBaseObject);
+    s_InstanceIDMap = FENRA_NEW(ObjectInstanceIDMap, kMemBaseObject)(kMemBaseObject);
+    s_InstanceIDMap->rehash(kInstanceIDMapInitialBuckets);
+    GetClassTypeRegistry().RegisterClass(ClassRegistration{&Object::s_ClassTypeRecord});
+}
+
+void StopObjectSystem(void*)
+{
+    FENRA_DELETE(s_InstanceIDMap, kMemBaseObject);
+    s_InstanceIDMap = nullptr;
+    DestroyClassTypeRegistry();
+}
+
+const RegisterRuntimeInitializeAndCleanup s_ObjectSystemInitializer(&StartObjectSystem, &StopObjectSystem, 0);
+
+Object* FindLiveObjectNoLock(int instanceID)
+{
+    auto found = s_InstanceIDMap->find(instanceID);
+    return found != s_InstanceIDMap->end() ? found->value : nullptr;
+}
+}
+
+ObjectInstanceIDMap& GetObjectInstanceIDMap()
+{
+    return *s_InstanceIDMap;
+}
+
+void LockObjectInstanceIDMap()
+{
+    s_InstanceIDMapMutex.Lock();
+}
+
+void UnlockObjectInstanceIDMap()
+{
+    s_InstanceIDMapMutex.Unlock();
+}
+
+Object::Object(MemLabelId label, ObjectCreationMode)
+    : m_InstanceID(0),
+      m_Flags((static_cast<uint32_t>(label.identifier) & kLabelMask) | (kUnregisteredTypeIndex << kTypeIndexShift)),
+      m_EventList(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+const ClassTypeRecord* Object::GetType() const
+{
+    return GetClassTypeRegistry().GetRecordAtIndex(GetRuntimeTypeIndex());
+}
+
+void Object::SetIsPersistent(bool persistent)
+{
+    if (persistent)
+        m_Flags |= kPersistentBit;
+    else
+        m_Flags &= ~kPersistentBit;
+}
+
+bool Object::SkipsReferenceTracking() const
+{
+    return IsCollectionLeafClass(GetRuntimeTypeIndex());
+}
+
+void Object::SetHideFlags(uint32_t hideFlags)
+{
+    m_Flags = (m_Flags & ~(kHideFlagsMask << kHideFlagsShift)) | ((hideFlags & kHideFlagsMask) << kHideFlagsShift);
+}
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    if (wrapper != nullptr)
+    {
+        m_ScriptingHandle.Acquire(wrapper, kScriptingGCHandleStrongPinned);
+        return;
+    }
+    if (!m_ScriptingHandle.HasHandle())
+        return;
+    if (ScriptingObjectPtr managed = m_ScriptingHandle.GetTarget())
+        ScriptingObjectSetCachedPtr(managed, nullptr);
+    m_ScriptingHandle.Release();
+}
+
+void Object::SetRuntimeTypeIndex(uint32_t index)
+{
+    if (index >= kUnregisteredTypeIndex)
+        index = kUnregisteredTypeIndex;
+    m_Flags = (m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
+}
+
+void Object::SetInstanceIDAndTypeIndex(int instanceID)
+{
+    m_InstanceID = instanceID;
+    SetRuntimeTypeIndex(GetClassTypeRecord()->runtimeTypeIndex);
+}
+
+// Production and numbering -----------------------------------------------
+
+Object* Object::ProduceObject(const ClassTypeRecord& requestedClass, const ClassTypeRecord* classToCreate,
+                              int instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    if (classToCreate == nullptr || classToCreate->factory == nullptr)
+        return nullptr;
+    Object* object = classToCreate->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->SetInstanceIDAndTypeIndex(instanceID);
+        if (mode == kCreateObjectDefaultNoLock)
+            InsertIntoInstanceIDMapNoLock(*object);
+        else if (mode == kCreateObjectDefault)
+            InsertIntoInstanceIDMap(*object);
+    }
+    else if (mode == kCreateObjectDefaultNoLock)
+    {
+        AssignNewInstanceIDNoLock(*object);
+    }
+    else
+    {
+        AssignNewInstanceID(*object);
+    }
+
+    if (!object->IsDerivedFrom(requestedClass))
+    {
+        object->ResetToDefaults();
+        DestroyAndFreeObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
+int Object::AllocateRuntimeInstanceID()
+{
+    return static_cast<int>(s_RuntimeInstanceIDCounter.fetch_sub(2, std::memory_order_relaxed) - 2);
+}
+
+void Object::AssignNewInstanceID(Object& object)
+{
+    ObjectInstanceIDMapLock lock;
+    AssignNewInstanceIDNoLock(object);
+}
+
+void Object::AssignNewInstanceIDNoLock(Object& object)
+{
+    object.SetInstanceIDAndTypeIndex(AllocateRuntimeInstanceID());
+    s_InstanceIDMap->insert(object.m_InstanceID, &object);
+}
+
+void Object::InsertIntoInstanceIDMap(Object& object)
+{
+    ObjectInstanceIDMapLock lock;
+    InsertIntoInstanceIDMapNoLock(object);
+}
+
+void Object::InsertIntoInstanceIDMapNoLock(Object& object)
+{
+    object.SetRuntimeTypeIndex(object.GetClassTypeRecord()->runtimeTypeIndex);
+    s_InstanceIDMap->insert(object.m_InstanceID, &object);
+}
+
+void Object::ReleaseInstanceID(Object& object)
+{
+    if (object.m_EventList != nullptr)
+    {
+        object.InvokeEvent(kObjectEventWillDestroy);
+        object.ReleaseAllEvents();
+    }
+
+    // Only the map's own entry goes: an object that lost a duplicate insert
+    // must not take the live object's entry with it.
+    auto found = s_InstanceIDMap->find(object.m_InstanceID);
+    if (found != s_InstanceIDMap->end() && found->value == &object)
+        s_InstanceIDMap->erase(found);
+
+    object.CleanupBeforeDestroy();
+    object.m_InstanceID = 0;
+    if (IsScriptingRuntimeActive() && object.m_ScriptingHandle.HasHandle())
+        object.SetCachedScriptingObject(nullptr);
+}
+
+// Lookup -------------------------------------------------------------------
+
+Object* Object::FindLiveObject(int instanceID)
+{
+    ObjectInstanceIDMapLock lock;
+    return FindLiveObjectNoLock(instanceID);
+}
+
+bool Object::IsInstanceIDKnown(int instanceID)
+{
+    if (FindLiveObject(instanceID) != nullptr)
+        return true;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsObjectAvailableOnDisk(instanceID);
+}
+
+void Object::ClearLiveInstanceIDs(int* instanceIDs, size_t count)
+{
+    ObjectInstanceIDMapLock lock;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (FindLiveObjectNoLock(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+    }
+}
+
+namespace
+{
+template<typename Visit>
+void VisitLiveObjectsOfClass(const ClassTypeRecord& type, Visit visit)
+{
+    ObjectInstanceIDMapLock lock;
+    for (const auto& entry : *s_InstanceIDMap)
+    {
+        if (entry.value != nullptr && entry.value->IsDerivedFrom(type))
+            visit(entry.key, entry.value);
+    }
+}
+}
+
+void Object::FindObjectsOfClass(const ClassTypeRecord& type, dynamic_array<Object*>& result, bool sortByID)
+{
+    size_t first = result.size();
+    VisitLiveObjectsOfClass(type, [&result](int, Object* object) { result.push_back(object); });
+    if (sortByID)
+    {
+        std::sort(result.begin() + first, result.end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    }
+}
+
+void Object::FindInstanceIDsOfClass(const ClassTypeRecord& type, dynamic_array<int>& result, bool sortByID)
+{
+    size_t first = result.size();
+    VisitLiveObjectsOfClass(type, [&result](int instanceID, Object*) { result.push_back(instanceID); });
+    if (sortByID)
+        std::sort(result.begin() + first, result.end());
+}
+
+// Events -------------------------------------------------------------------
+
+void Object::AddEvent(ObjectEventCallback callback, void* userData)
+{
+    void* block = s_EventNodePool.Get().Allocate();
+    if (block == nullptr)
+        return;
+    ObjectEventNode* node = new (block) ObjectEventNode{userData, m_EventList, callback, {1}};
+    m_EventList = node;
+}
+
+void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
+{
+    for (ObjectEventNode** link = &m_EventList; *link != nullptr; link = &(*link)->next)
+    {
+        ObjectEventNode* node = *link;
+        if (node->callback != callback || node->userData != userData)
+            continue;
+        *link = node->next;
+        ReleaseEventNode(node);
+        return;
+    }
+}
+
+bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
+{
+    for (const ObjectEventNode* node = m_EventList; node != nullptr; node = node->next)
+    {
+        if (node->callback == callback && node->userData == userData)
+            return true;
+    }
+    return false;
+}
+
+void Object::InvokeEvent(ObjectEventKind kind)
+{
+    if (m_EventList == nullptr)
+        return;
+    // The walk holds every node of the list as it stands now. A callback may
+    // unlink any of them; an unlinked node is down to the walk's own count,
+    // is not called, and goes back to the pool when the walk lets it go.
+    dynamic_array<ObjectEventNode*> nodes(kMemTempAlloc);
+    for (ObjectEventNode* node = m_EventList; node != nullptr; node = node->next)
+    {
+        node->referenceCount.fetch_add(1, std::memory_order_relaxed);
+        nodes.push_back(node);
+    }
+    for (ObjectEventNode* node : nodes)
+    {
+        if (node->referenceCount.load(std::memory_order_acquire) > 1)
+            node->callback(node->userData, this, kind);
+    }
+    for (ObjectEventNode* node : nodes)
+        ReleaseEventNode(node);
+}
+
+void Object::ReleaseAllEvents()
+{
+    ObjectEventNode* node = m_EventList;
+    m_EventList = nullptr;
+    while (node != nullptr)
+    {
+        ObjectEventNode* next = node->next;
+        ReleaseEventNode(node);
+        node = next;
+    }
+}
+
+FixedBlockPool& GetObjectEventNodePool()
+{
+    return s_EventNodePool.Get();
+}
+
+// Destruction ----------------------------------------------------------------
+
+namespace
+{
+void DestroyAndFree(Object* object)
+{
+    MemLabelId label = object->GetMemoryLabel();
+    object->~Object();
+    FENRA_FREE(label, object);
+}
+}
+
+void DestroyAndFreeObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->MakeObjectUnpersistent(object->GetInstanceID(), kMakeUnpersistentDestroyFromFile);
+    }
+    DeleteObjectLocked(object);
+}
+
+void DeleteObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectInstanceIDMapLock lock;
+    Object::ReleaseInstanceID(*object);
+    DestroyAndFree(object);
+}
+
+void DeleteObjectUnlocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Object::ReleaseInstanceID(*object);
+    DestroyAndFree(object);
+}
+
+void DeleteObjectInPlace(Object* object)
+{
+    if (object == nullptr)
+        return;
+    DestroyAndFree(object);
+}
+
+// Lookup through the persistent manager ------------------------------------
+
+Object* ReadObjectByInstanceID(int instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->ReadObjectByInstanceID(instanceID) : nullptr;
+}
+
+Object* ResolvePPtr(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* live = Object::FindLiveObject(instanceID))
+        return live;
+    return ReadObjectByInstanceID(instanceID);
+}
+
+Object* FindObjectForReferenceRead(int instanceID, bool onLoadingThread)
+{
+    if (!onLoadingThread)
+        return ResolvePPtr(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->FindOrLoadObjectThreaded(instanceID) : Object::FindLiveObject(instanceID);
+}
+
+Object* FindObjectForThreadedRead(int instanceID, int flags)
+{
+    if ((flags & 1) == 0)
+        return ResolvePPtr(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* live = Object::FindLiveObject(instanceID))
+        return live;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->FindObjectProducedOnLoadingThread(instanceID) : nullptr;
+}
+
+FileReference InstanceIDToSerializedIdentifier(int instanceID)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->InstanceIDToFileReference(instanceID) : FileReference{};
+}
+
+int SerializedIdentifierToInstanceID(const FileReference& reference)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->FileReferenceToInstanceID(reference) : 0;
+}
+
+// Restricted calls -----------------------------------------------------------
+
+int32_t GetRestrictedCallFlags()
+{
+    return s_RestrictedCallFlags;
+}
+
+int32_t SetRestrictedCallFlags(int32_t flags)
+{
+    int32_t previous = s_RestrictedCallFlags;
+    s_RestrictedCallFlags = flags;
+    return previous;
+}

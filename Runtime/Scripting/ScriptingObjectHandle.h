@@ -1,0 +1,83 @@
+#pragma once
+
+// The tie between a native object and its managed counterpart.
+//
+// A managed wrapper of a native object is a managed object whose first field,
+// at byte 16 after the managed object header, points back to the native
+// object. The native object keeps its wrapper through a ScriptingObjectHandle:
+// a GC handle of the managed runtime, weak or strong and pinned; a strong
+// handle also caches the object.
+//
+// The GC handle calls are the managed runtime's; the scripting bridge installs
+// them when the runtime starts. While none are installed there is no managed
+// side and handles stay empty.
+
+#include <cstdint>
+
+namespace orrery
+{
+class Object;
+}
+using ScriptingObjectPtr = orrery::Object*;
+
+// A 32-bit GC handle value of the managed runtime.
+using ScriptingGCHandle = uint32_t;
+
+struct ScriptingGCHandleCalls
+{
+    ScriptingGCHandle (*makeWeakHandle)(ScriptingObjectPtr object);
+    ScriptingGCHandle (*makeStrongPinnedHandle)(ScriptingObjectPtr object);
+    void (*releaseHandle)(ScriptingGCHandle handle);
+    // The handle's object; null once a weak handle's object was collected.
+    ScriptingObjectPtr (*handleTarget)(ScriptingGCHandle handle);
+};
+
+// Installs the managed runtime's handle calls (null: the runtime stopped).
+// The table must outlive its installation.
+void InstallScriptingGCHandleCalls(const ScriptingGCHandleCalls* calls);
+// Whether a managed runtime is there to hold wrappers.
+bool IsScriptingRuntimeActive();
+
+ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
+
+enum ScriptingGCHandleMode : int32_t
+{
+    kScriptingGCHandleNone = 0,
+    kScriptingGCHandleWeak = 1,
+    kScriptingGCHandleStrongPinned = 2,
+};
+
+class ScriptingObjectHandle
+{
+public:
+    static constexpr uint64_t kNoHandle = ~uint64_t(0);
+
+    bool HasHandle() const { return m_Handle != kNoHandle; }
+    ScriptingGCHandleMode GetMode() const { return m_Mode; }
+
+    // Binds the handle to the object in the given mode; null leaves it empty.
+    void Acquire(ScriptingObjectPtr object, ScriptingGCHandleMode mode);
+    // Frees the GC handle, if any, and empties the handle.
+    void Release();
+    // The managed object: the cached one of a strong handle, else the
+    // handle's target; null when there is none.
+    ScriptingObjectPtr GetTarget() const;
+
+private:
+    uint64_t m_Handle = kNoHandle;
+    ScriptingGCHandleMode m_Mode = kScriptingGCHandleNone;
+    ScriptingObjectPtr m_CachedObject = nullptr;
+};
+
+// The native pointer in a managed wrapper (null for a null wrapper).
+inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr)
+        return nullptr;
+    return *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(wrapper) + 16);
+}
+
+inline void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* native)
+{
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + 16) = native;
+}

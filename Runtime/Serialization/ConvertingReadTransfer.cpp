@@ -1,0 +1,367 @@
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
+
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Serialization/TransferFlags.h"
+
+namespace
+{
+constexpr size_t kInitialStackCapacity = 64;
+
+struct ConverterEntry
+{
+    core::string storedTypeName;
+    core::string requestedTypeName;
+    ConversionFunction converter;
+};
+
+struct ConvertingReadRegistries
+{
+    dynamic_array<ConverterEntry> converters{kMemSerialization};
+    FieldRenameTable renames;
+};
+
+RuntimeStatic<ConvertingReadRegistries> s_Registries(kMemSerialization, "Serialization", "ConvertingReadRegistries",
+                                                     kRuntimeStaticCreateOnRuntimeInitialize);
+
+bool IsAligned(const TypeTreeNode& node)
+{
+    return (node.metaFlags & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) != 0;
+}
+
+uint64_t AlignTo4(uint64_t position)
+{
+    return (position + 3) & ~uint64_t(3);
+}
+
+// Reads the stored value in the stored type's width and stores it in the requested type.
+template<typename Stored, typename Requested>
+bool ConvertNumber(void* destination, ConvertingReadTransfer& transfer)
+{
+    Stored value{};
+    transfer.ReadStoredValue(value);
+    if constexpr (std::is_same_v<Requested, bool>)
+        *static_cast<bool*>(destination) = value != 0;
+    else
+        *static_cast<Requested*>(destination) = static_cast<Requested>(value);
+    return true;
+}
+
+template<typename Stored>
+void RegisterIntegerConversionsFrom(const char* storedName)
+{
+    RegisterTypeConverter(storedName, "UInt64", &ConvertNumber<Stored, uint64_t>);
+    RegisterTypeConverter(storedName, "SInt64", &ConvertNumber<Stored, int64_t>);
+    RegisterTypeConverter(storedName, "int", &ConvertNumber<Stored, int32_t>);
+    RegisterTypeConverter(storedName, "unsigned int", &ConvertNumber<Stored, uint32_t>);
+    RegisterTypeConverter(storedName, "UInt16", &ConvertNumber<Stored, uint16_t>);
+    RegisterTypeConverter(storedName, "SInt16", &ConvertNumber<Stored, int16_t>);
+    RegisterTypeConverter(storedName, "UInt8", &ConvertNumber<Stored, uint8_t>);
+    RegisterTypeConverter(storedName, "SInt8", &ConvertNumber<Stored, int8_t>);
+    RegisterTypeConverter(storedName, "bool", &ConvertNumber<Stored, bool>);
+}
+} // namespace
+
+void FieldRenameTable::Add(const char* typeName, const char* oldName, const char* newName)
+{
+    if (IsOldName(typeName, newName, oldName))
+        return;
+    Entry& entry = m_Entries.emplace_back();
+    entry.typeName = typeName;
+    entry.oldName = oldName;
+    entry.newName = newName;
+}
+
+bool FieldRenameTable::IsOldName(const char* typeName, const char* newName, const char* candidate) const
+{
+    for (const Entry& entry : m_Entries)
+    {
+        if (entry.oldName == candidate && entry.newName == newName && entry.typeName == typeName)
+            return true;
+    }
+    return false;
+}
+
+void RegisterTypeConverter(const char* storedTypeName, const char* requestedTypeName, ConversionFunction converter)
+{
+    dynamic_array<ConverterEntry>& converters = s_Registries.Get().converters;
+    for (ConverterEntry& entry : converters)
+    {
+        if (entry.storedTypeName == storedTypeName && entry.requestedTypeName == requestedTypeName)
+        {
+            entry.converter = converter;
+            return;
+        }
+    }
+    ConverterEntry& entry = converters.emplace_back();
+    entry.storedTypeName = storedTypeName;
+    entry.requestedTypeName = requestedTypeName;
+    entry.converter = converter;
+}
+
+ConversionFunction FindTypeConverter(const char* storedTypeName, const char* requestedTypeName)
+{
+    for (const ConverterEntry& entry : s_Registries.Get().converters)
+    {
+        if (entry.storedTypeName == storedTypeName && entry.requestedTypeName == requestedTypeName)
+            return entry.converter;
+    }
+    return nullptr;
+}
+
+void RegisterFieldRename(const char* typeName, const char* oldName, const char* newName)
+{
+    s_Registries.Get().renames.Add(typeName, oldName, newName);
+}
+
+void RegisterAllowedTypeConversions()
+{
+    RegisterTypeConverter("float", "double", &ConvertNumber<float, double>);
+    RegisterTypeConverter("double", "float", &ConvertNumber<double, float>);
+    RegisterTypeConverter("int", "float", &ConvertNumber<int32_t, float>);
+    RegisterIntegerConversionsFrom<uint64_t>("UInt64");
+    RegisterIntegerConversionsFrom<int32_t>("int");
+    RegisterIntegerConversionsFrom<uint32_t>("unsigned int");
+    RegisterIntegerConversionsFrom<uint16_t>("UInt16");
+    RegisterIntegerConversionsFrom<int16_t>("SInt16");
+    RegisterIntegerConversionsFrom<uint8_t>("UInt8");
+    RegisterIntegerConversionsFrom<int8_t>("SInt8");
+    RegisterIntegerConversionsFrom<uint8_t>("bool");
+}
+
+ConvertingReadTransfer::ConvertingReadTransfer(uint32_t flags, MemLabelId label)
+    : TransferBase(flags), m_MemLabel(label), m_Nodes(kMemSerialization), m_Arrays(kMemSerialization)
+{
+    m_Nodes.reserve(kInitialStackCapacity);
+    m_Arrays.reserve(kInitialStackCapacity);
+}
+
+BlockCachedReader& ConvertingReadTransfer::InitRead(const TypeTreeCursor& storedRoot, uint64_t basePosition,
+                                                    uint64_t size)
+{
+    m_StoredRoot = storedRoot;
+    m_BasePosition = basePosition;
+    m_EndPosition = basePosition + size;
+    m_Nodes.clear();
+    m_Arrays.clear();
+    return m_Reader;
+}
+
+void ConvertingReadTransfer::PushNode(const TypeTreeCursor& stored, const char* typeName, uint64_t position)
+{
+    m_Nodes.push_back(OpenNode{stored, typeName, position, 1, position, stored.FirstChild()});
+}
+
+void ConvertingReadTransfer::MoveTopTo(uint64_t position)
+{
+    OpenNode& top = Top();
+    top.position = position;
+    top.cachedChildPosition = position;
+    top.cachedChild = top.stored.FirstChild();
+}
+
+bool ConvertingReadTransfer::IsWantedChild(const char* typeName, const char* name, const char* storedName) const
+{
+    if (std::strcmp(storedName, name) == 0)
+        return true;
+    if (m_Renames != nullptr && m_Renames->IsOldName(typeName, name, storedName))
+        return true;
+    return s_Registries.Get().renames.IsOldName(typeName, name, storedName);
+}
+
+int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,
+                                          bool acceptAnyType)
+{
+    if (converter != nullptr)
+        *converter = nullptr;
+    m_FieldClosed = false;
+
+    if (m_Nodes.empty())
+    {
+        if (std::strcmp(m_StoredRoot.Name(), name) != 0)
+            ErrorString("name != m_OldBaseType.Name()");
+        PushNode(m_StoredRoot, typeName, m_BasePosition);
+        return kMatchesType;
+    }
+
+    OpenNode& top = Top();
+    TypeTreeCursor found;
+    uint64_t position = top.cachedChildPosition;
+    // Fields read in stored order are found at or right after the last match.
+    for (TypeTreeCursor child = top.cachedChild; !child.IsEmpty(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.Name(), name) == 0)
+        {
+            found = child;
+            break;
+        }
+        position = SkipNodeData(child, position);
+    }
+    if (found.IsEmpty())
+    {
+        position = top.position;
+        for (TypeTreeCursor child = top.stored.FirstChild(); !child.IsEmpty(); child = child.NextSibling())
+        {
+            if (IsWantedChild(top.typeName, name, child.Name()))
+            {
+                found = child;
+                break;
+            }
+            position = SkipNodeData(child, position);
+        }
+        if (found.IsEmpty())
+            return kNotFound;
+    }
+    top.cachedChild = found;
+    top.cachedChildPosition = position;
+
+    if (top.stored.Node().isArray && found != top.stored.FirstChild() && !m_Arrays.empty())
+        position = ElementPosition(found, position);
+
+    PushNode(found, typeName, position);
+    const TypeTreeNode& node = found.Node();
+    if (acceptAnyType || std::strcmp(found.TypeName(), typeName) == 0)
+    {
+        if (node.byteSize == -1)
+            return kMatchesType;
+        return IsAligned(node) ? kMatchesType : kFastPathMatchesType;
+    }
+    if (converter != nullptr)
+        *converter = FindTypeConverter(found.TypeName(), typeName);
+    return kConvert;
+}
+
+uint64_t ConvertingReadTransfer::ElementPosition(const TypeTreeCursor& element, uint64_t firstElementPosition)
+{
+    OpenArray& array = m_Arrays.back();
+    const int32_t k = array.elementIndex++;
+    const TypeTreeNode& node = element.Node();
+    if (node.byteSize != -1 && !IsAligned(node))
+        return firstElementPosition + uint64_t(k) * uint64_t(node.byteSize);
+
+    int32_t index = 0;
+    uint64_t position = firstElementPosition;
+    if (array.cachedElementIndex <= k)
+    {
+        index = array.cachedElementIndex;
+        position = static_cast<uint64_t>(array.cachedElementPosition);
+    }
+    for (; index < k && position <= m_EndPosition; ++index)
+        position = SkipNodeData(element, position);
+    array.cachedElementIndex = k;
+    array.cachedElementPosition = static_cast<int64_t>(position);
+    return position;
+}
+
+void ConvertingReadTransfer::EndTransfer()
+{
+    m_Nodes.pop_back();
+    m_FieldClosed = true;
+}
+
+uint64_t ConvertingReadTransfer::SkipNodeData(const TypeTreeCursor& node, uint64_t position)
+{
+    // Past the object's end nothing is read: the data is corrupt and only the position matters.
+    if (position > m_EndPosition)
+        return position;
+    const TypeTreeNode& stored = node.Node();
+    if (stored.byteSize == -1 || (stored.metaFlags & kAnyChildUsesAlignBytesFlag))
+    {
+        if (stored.isArray)
+        {
+            int32_t count = 0;
+            m_Reader.ReadAt(count, position);
+            if (IsSwappingBytes())
+                SwapEndianBytes(count);
+            position += 4;
+            TypeTreeCursor element = node.FirstChild().IsEmpty() ? TypeTreeCursor() : node.FirstChild().NextSibling();
+            if (!element.IsEmpty() && count > 0)
+            {
+                const TypeTreeNode& elementNode = element.Node();
+                if (elementNode.byteSize != -1 && !IsAligned(elementNode))
+                    position += uint64_t(count) * uint64_t(elementNode.byteSize);
+                else
+                {
+                    for (int32_t i = 0; i < count && position <= m_EndPosition; ++i)
+                        position = SkipNodeData(element, position);
+                }
+            }
+        }
+        else
+        {
+            for (TypeTreeCursor child = node.FirstChild(); !child.IsEmpty() && position <= m_EndPosition;
+                 child = child.NextSibling())
+                position = SkipNodeData(child, position);
+        }
+    }
+    else
+    {
+        position += static_cast<uint64_t>(stored.byteSize);
+    }
+    if (stored.metaFlags & kAlignBytesFlag)
+        position = AlignTo4(position);
+    return position;
+}
+
+bool ConvertingReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, int32_t& size)
+{
+    if (BeginTransfer(name, typeName, nullptr) == kNotFound)
+        return false;
+    ConversionFunction converter = nullptr;
+    int found = BeginTransfer("size", "int", &converter);
+    if (found > 0)
+        ReadStoredValue(size);
+    else if (found == kConvert && converter != nullptr)
+        converter(&size, *this);
+    if (found != kNotFound)
+        EndTransfer();
+    m_Arrays.push_back(OpenArray{0, -1, 0x7FFFFFFF});
+    return true;
+}
+
+void ConvertingReadTransfer::EndArrayTransfer()
+{
+    m_Arrays.pop_back();
+    EndTransfer();
+}
+
+size_t ConvertingReadTransfer::CapArrayCount(int32_t count)
+{
+    // Every stored element takes at least a byte: a larger count is corrupt
+    // and must not drive an allocation.
+    uint64_t position = Top().position;
+    uint64_t remaining = position < m_EndPosition ? m_EndPosition - position : 0;
+    if (count < 0 || uint64_t(count) > remaining)
+    {
+        ErrorString(FormatString("Stored array of %d elements is larger than the data left (%llu bytes).", count,
+                                 static_cast<unsigned long long>(remaining)));
+        return 0;
+    }
+    return static_cast<size_t>(count);
+}
+
+void ConvertingReadTransfer::ReadRawBytes(void* destination, size_t length, uint64_t position)
+{
+    if (length == 0)
+        return;
+    m_Reader.SetPosition(position);
+    m_Reader.ReadDirect(destination, length);
+}
+
+void ConvertingReadTransfer::TransferTypelessDataHeader(int32_t& length, const char* name)
+{
+    length = 0;
+    if (!BeginArrayTransfer(name, "TypelessData", length))
+        return;
+    length = static_cast<int32_t>(CapArrayCount(length));
+    // The reader now stands at the first data byte for the data call.
+    m_Reader.SetPosition(Top().position + 4);
+    EndArrayTransfer();
+}
+
+void ConvertingReadTransfer::TransferTypelessData(int32_t length, void* destination)
+{
+    if (length > 0 && destination != nullptr)
+        m_Reader.ReadDirect(destination, static_cast<uint64_t>(length));
+}

@@ -1,0 +1,235 @@
+#pragma once
+
+// Fills an object from data written with a possibly different version of its
+// class: every field the class asks for is looked up by name in the stored
+// type tree and read directly, through a registered converter when its stored
+// type differs, or not at all when it is not stored (the field keeps its
+// value). Renamed fields are found under their old names.
+//
+//     ConvertingReadTransfer transfer(options, label);
+//     transfer.InitRead(storedTree.Root(), position, size).InitRead(source, position, size);
+//     transfer.BeginTransfer("Base", "MyClass", nullptr, true);
+//     object.Transfer(transfer);
+//     transfer.EndTransfer();
+//     transfer.GetCachedReader().End();
+
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialization/BlockCachedReader.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/SwapEndianBytes.h"
+#include "Runtime/Serialization/TransferBase.h"
+#include "Runtime/Serialization/TransferTypeName.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+class ConvertingReadTransfer;
+
+// Reads the stored value of the open field into destination, in the destination's type.
+using ConversionFunction = bool (*)(void* destination, ConvertingReadTransfer& transfer);
+
+// Old names of fields, keyed by the type that holds the field and its current name.
+class FieldRenameTable
+{
+public:
+    FieldRenameTable() : m_Entries(kMemSerialization) {}
+    void Add(const char* typeName, const char* oldName, const char* newName);
+    bool IsOldName(const char* typeName, const char* newName, const char* candidate) const;
+
+private:
+    struct Entry
+    {
+        core::string typeName;
+        core::string oldName;
+        core::string newName;
+    };
+    dynamic_array<Entry> m_Entries;
+};
+
+// Inserts or replaces the converter for (stored type name, requested type name).
+void RegisterTypeConverter(const char* storedTypeName, const char* requestedTypeName, ConversionFunction converter);
+// The converter registered for the pair, or null.
+ConversionFunction FindTypeConverter(const char* storedTypeName, const char* requestedTypeName);
+void RegisterFieldRename(const char* typeName, const char* oldName, const char* newName);
+// The built-in numeric converters.
+void RegisterAllowedTypeConversions();
+
+class ConvertingReadTransfer : public TransferBase
+{
+public:
+    enum FindResult
+    {
+        kConvert = -1,
+        kNotFound = 0,
+        kMatchesType = 1,
+        // Same type, fixed size and no alignment: the bytes are in stream layout.
+        kFastPathMatchesType = 2,
+    };
+
+    explicit ConvertingReadTransfer(uint32_t flags = kNoTransferInstructionFlags, MemLabelId label = kMemSerialization);
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    bool IsSwappingBytes() const { return (GetFlags() & kTransferSwapBytes) != 0; }
+    MemLabelId GetMemoryLabel() const { return m_MemLabel; }
+    BlockCachedReader& GetCachedReader() { return m_Reader; }
+
+    // Binds the stored tree and the object's data range; the caller binds the
+    // returned reader to the file over the same range.
+    BlockCachedReader& InitRead(const TypeTreeCursor& storedRoot, uint64_t basePosition, uint64_t size);
+    // An extra rename table consulted before the global one (not owned).
+    void SetRenames(const FieldRenameTable* renames) { m_Renames = renames; }
+
+    int BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter, bool acceptAnyType = false);
+    void EndTransfer();
+    bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
+    void EndArrayTransfer();
+
+    void SetVersion(int16_t version) { Top().expectedVersion = version; }
+    bool IsCurrentVersion() { return Top().stored.Node().version == Top().expectedVersion; }
+    bool IsVersion(int16_t version) { return Top().stored.Node().version == version; }
+    bool IsVersionAtMost(int16_t version) { return Top().stored.Node().version <= version; }
+    // The type name in force for the rename lookups of the open field's children (must outlive the field).
+    void SetCurrentTypeName(const char* typeName) { Top().typeName = typeName; }
+    TypeTreeCursor GetStoredNode() { return Top().stored; }
+    uint64_t GetStoredPosition() { return Top().position; }
+
+    // The open field's stored value in its stored width, byte-swapped when the data has the other order.
+    template<typename T>
+    void ReadStoredValue(T& value)
+    {
+        m_Reader.ReadAt(value, Top().position);
+        if constexpr (sizeof(T) > 1)
+        {
+            if (IsSwappingBytes())
+                SwapEndianBytes(value);
+        }
+    }
+
+    template<typename T>
+    void Transfer(T& data, const char* name, uint32_t /*metaFlags*/ = kNoTransferMetaFlags)
+    {
+        ConversionFunction converter = nullptr;
+        int found = BeginTransfer(name, TransferTypeName<T>::Get(), &converter);
+        if (found == kNotFound)
+            return;
+        if (found == kConvert)
+        {
+            if (converter != nullptr)
+                converter(&data, *this);
+        }
+        else
+        {
+            SerializeTraits<T>::Transfer(data, *this);
+        }
+        EndTransfer();
+    }
+
+    template<typename T>
+    void TransferBasicData(T& data)
+    {
+        ReadStoredValue(data);
+    }
+    void TransferBasicData(bool& data)
+    {
+        uint8_t byte = 0;
+        ReadStoredValue(byte);
+        data = byte != 0;
+    }
+
+    template<typename TContainer>
+    void TransferSTLStyleArray(TContainer& data, uint32_t /*metaFlags*/ = kNoTransferMetaFlags)
+    {
+        using Traits = SerializeTraits<TContainer>;
+        using Element = typename Traits::value_type;
+        int32_t count = static_cast<int32_t>(data.size());
+        if (!BeginArrayTransfer("Array", "Array", count))
+            return;
+        Traits::ResizeForRead(data, CapArrayCount(count));
+        const char* elementType = TransferTypeName<Element>::Get();
+        int found = BeginTransfer("data", elementType, nullptr, true);
+        // Elements of another stored type go through the per-element lookup and its converter.
+        if (found == kFastPathMatchesType && std::strcmp(Top().stored.TypeName(), elementType) == 0)
+        {
+            const uint64_t start = Top().position;
+            const uint64_t stride = static_cast<uint64_t>(Top().stored.Node().byteSize);
+            if constexpr (kIsRawStreamElement<Element>)
+            {
+                if (stride == sizeof(Element))
+                {
+                    ReadRawBytes(data.data(), data.size() * sizeof(Element), start);
+                    if constexpr (sizeof(Element) > 1)
+                    {
+                        if (IsSwappingBytes())
+                        {
+                            for (Element& element : data)
+                                SwapEndianBytes(element);
+                        }
+                    }
+                    EndTransfer();
+                    EndArrayTransfer();
+                    return;
+                }
+            }
+            for (size_t k = 0; k < data.size(); ++k)
+            {
+                MoveTopTo(start + k * stride);
+                SerializeTraits<Element>::Transfer(data[k], *this);
+                ++m_Arrays.back().elementIndex;
+            }
+            EndTransfer();
+        }
+        else if (found != kNotFound)
+        {
+            EndTransfer();
+            m_Arrays.back().elementIndex = 0;
+            for (Element& element : data)
+                Transfer(element, "data");
+        }
+        EndArrayTransfer();
+    }
+
+    // Typeless data: the header gives the stored length (0 when absent), the
+    // data call reads that many bytes.
+    void TransferTypelessDataHeader(int32_t& length, const char* name);
+    void TransferTypelessData(int32_t length, void* destination);
+
+private:
+    struct OpenNode
+    {
+        TypeTreeCursor stored;
+        const char* typeName;
+        uint64_t position;
+        int32_t expectedVersion;
+        uint64_t cachedChildPosition;
+        TypeTreeCursor cachedChild;
+    };
+    struct OpenArray
+    {
+        int32_t elementIndex;
+        int64_t cachedElementPosition;
+        int32_t cachedElementIndex;
+    };
+
+    OpenNode& Top() { return m_Nodes.back(); }
+    void PushNode(const TypeTreeCursor& stored, const char* typeName, uint64_t position);
+    void MoveTopTo(uint64_t position);
+    uint64_t SkipNodeData(const TypeTreeCursor& node, uint64_t position);
+    bool IsWantedChild(const char* typeName, const char* name, const char* storedName) const;
+    uint64_t ElementPosition(const TypeTreeCursor& element, uint64_t firstElementPosition);
+    size_t CapArrayCount(int32_t count);
+    void ReadRawBytes(void* destination, size_t length, uint64_t position);
+
+    MemLabelId m_MemLabel;
+    BlockCachedReader m_Reader;
+    uint64_t m_BasePosition = 0;
+    uint64_t m_EndPosition = 0;
+    TypeTreeCursor m_StoredRoot;
+    dynamic_array<OpenNode> m_Nodes;
+    dynamic_array<OpenArray> m_Arrays;
+    bool m_FieldClosed = false;
+    const FieldRenameTable* m_Renames = nullptr;
+};

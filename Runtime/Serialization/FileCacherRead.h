@@ -1,0 +1,52 @@
+#pragma once
+
+// Reads a file through two cache blocks of a fixed size, one of them locked
+// at a time by the reader, with optional read-ahead of the following block
+// into the other. Long reads bypass the blocks (DirectRead).
+
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Serialization/CacheReaderBase.h"
+
+class FileCacherRead : public CacheReaderBase
+{
+public:
+    // The path is made absolute; the file's length is taken now. The two
+    // block buffers are taken with the label.
+    FileCacherRead(MemLabelId label, const core::string& path, uint64_t cacheSize, bool readAhead);
+    ~FileCacherRead() override;
+    FileCacherRead(const FileCacherRead&) = delete;
+    FileCacherRead& operator=(const FileCacherRead&) = delete;
+
+    bool DirectRead(void* destination, uint64_t position, uint64_t size) override;
+    bool LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
+    void UnlockCacheBlock(int32_t block) override;
+    uint64_t GetCacheSize() const override { return m_CacheSize; }
+    core::string GetPathName() const override { return m_Path; }
+    uint64_t GetFileLength() const override { return m_FileSize; }
+
+private:
+    static constexpr int kCacheBlockCount = 2;
+
+    struct CacheBlock
+    {
+        uint8_t* data;
+        int32_t index;  // -1: holds nothing
+        bool locked;
+        uint64_t validBytes;
+    };
+
+    CacheBlock* ChooseSlot(int32_t block);
+    // Fills the slot with the block; a block past the end of the file is
+    // empty. On failure the slot holds nothing, so no stale bytes are served.
+    bool ReadBlock(CacheBlock& slot, int32_t block);
+    bool ReadFromFile(void* destination, uint64_t position, uint64_t size);
+
+    MemLabelId m_Label;
+    uint64_t m_CacheSize;
+    uint64_t m_FileSize;
+    core::string m_Path;
+    bool m_ReadAhead;
+    CacheBlock m_Blocks[kCacheBlockCount];
+    FileAccessor m_File;  // opened by the first read, closed with the cacher
+    bool m_FileOpen;
+};
