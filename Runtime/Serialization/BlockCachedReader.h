@@ -6,8 +6,8 @@
 // that stay inside the locked block are done inline; crossing a block,
 // leaving the readable range or reading large payloads goes out of line.
 //
-// Reading outside the range given to InitRead (or outside the file) is
-// reported once as a corrupted file and puts the reader into its failed
+// The first access outside the range given to InitRead (or outside the
+// file) is reported as a corrupted file and puts the reader into its failed
 // state for good: slow reads then deliver zero bytes, so every transfer
 // completes with zeros instead of stray data. A source that cannot deliver
 // its bytes puts the reader into the same state.

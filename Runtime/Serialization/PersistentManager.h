@@ -55,6 +55,11 @@ public:
     // The instance id of a reference read from the file being read; 0 for
     // path id 0 or an unknown file id.
     virtual int FileReferenceToInstanceID(const FileReference& reference) = 0;
+    // The instance id of the object with the local identifier in the file at
+    // the path; allocated when the object is not known yet.
+    virtual int InstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) = 0;
+    // Loads and integrates every object of the file; 0 on success.
+    virtual int LoadFileCompletely(const char* path) = 0;
 };
 
 // The process's manager, or null while there is none.

@@ -238,16 +238,17 @@ TEST(ProcessClassTypeRegistryTest, ObjectTreeComesFirstThenThePlainTypes)
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     EXPECT_EQ(registry.FindByClassID(0), &Object::s_ClassTypeRecord);
     EXPECT_EQ(Object::s_ClassTypeRecord.runtimeTypeIndex, 0u);
-    // Object and the four test classes.
-    EXPECT_EQ(Object::s_ClassTypeRecord.descendantCount, 5u);
-    EXPECT_EQ(registry.GetIndexedClassCount(), 5u + 12u);
+    // Object's tree (the build's classes and the test classes), then the twelve plain types.
+    uint32_t objectTreeSize = Object::s_ClassTypeRecord.descendantCount;
+    EXPECT_GE(objectTreeSize, 5u);
+    EXPECT_EQ(registry.GetIndexedClassCount(), objectTreeSize + 12u);
 
     const ClassTypeRecord* intType = registry.FindByClassID(100000);
     ASSERT_EQ(intType, &PlainType::Int);
     EXPECT_STREQ(intType->className, "int");
     EXPECT_EQ(intType->size, 0);
     EXPECT_EQ(intType->factory, nullptr);
-    EXPECT_GE(intType->runtimeTypeIndex, 5u);
+    EXPECT_GE(intType->runtimeTypeIndex, objectTreeSize);
     EXPECT_EQ(intType->descendantCount, 1u);
     EXPECT_STREQ(registry.FindByClassID(100011)->className, "void");
     EXPECT_EQ(registry.FindByName("float"), &PlainType::Float);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 
 constinit ClassTypeRecord TestObjectBase::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
                                                             .factory = &ObjectFactory<TestObjectBase>,
@@ -36,6 +37,7 @@ void RegisterObjectTestClasses()
     registry.RegisterClass({&TestObjectDerived::s_ClassTypeRecord});
     registry.RegisterClass({&TestObjectOther::s_ClassTypeRecord});
     registry.RegisterClass({&g_TestObjectMislabelledRecord});
+    RegisterGameObjectTestClasses(registry);
     registry.AssignRuntimeTypeIndices();
 }
 

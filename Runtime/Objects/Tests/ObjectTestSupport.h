@@ -83,6 +83,8 @@ public:
     {
         return static_cast<int>(reference.pathID / 10);
     }
+    int InstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
+    int LoadFileCompletely(const char*) override { return 0; }
 
     struct UnpersistentRequest
     {

@@ -6,11 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Allocator/Tests/AllocatorTestSupport.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
@@ -290,4 +292,41 @@ TEST(TemporaryAllocators, SetUpWithoutThreadAllocatorsInSystemHeapMode)
     EXPECT_EQ(&manager.GetFallbackAllocator(), manager.FindOwningAllocator(temp));
     manager.Deallocate(temp, kMemTempAlloc);
     manager.ThreadCleanup();
+}
+
+TEST(TemporaryAllocators, EngineThreadsUseABlockOfTheirOwnWhileTheyRun)
+{
+    struct Observed
+    {
+        bool servedFromOwnBlock = false;
+        size_t ownBlockSize = 0;
+    } observed;
+    Thread thread;
+    thread.SetStackAllocatorSize(128 * 1024);
+    thread.Run(
+        [](void* data) -> void* {
+            Observed& result = *static_cast<Observed*>(data);
+            MemoryManager& manager = GetMemoryManager();
+            void* temp = FENRA_MALLOC(kMemTempAlloc, 100);
+            if (kUseSystemHeapByDefault)
+            {
+                result.servedFromOwnBlock = manager.FindOwningAllocator(temp) == &manager.GetFallbackAllocator();
+            }
+            else
+            {
+                StackAllocator* own = static_cast<TLSAllocator<StackAllocator>*>(manager.GetAllocator(kMemTempAlloc))->GetCurrentAllocator();
+                result.servedFromOwnBlock = own != nullptr && own->InBlock(temp);
+                result.ownBlockSize = own != nullptr ? own->GetReservedMemorySize() : 0;
+            }
+            FENRA_FREE(kMemTempAlloc, temp);
+            return nullptr;
+        },
+        &observed);
+    thread.WaitForExit(false);
+    EXPECT_TRUE(observed.servedFromOwnBlock);
+    if (!kUseSystemHeapByDefault)
+    {
+        EXPECT_EQ(128u * 1024, observed.ownBlockSize);
+        EXPECT_EQ(MemoryManager::kMainThreadStackAllocatorSize, GetMemoryManager().GetAllocator(kMemTempAlloc)->GetReservedMemorySize());
+    }
 }

@@ -1,0 +1,121 @@
+#pragma once
+
+// Runs callbacks on behalf of objects at a later time or frame: a behaviour's
+// first Start, Invoke and InvokeRepeating, coroutine resumption and delayed
+// destruction. Every call belongs to an object (by instance id); a call whose
+// object is gone at its due time is dropped after its cleanup runs. The
+// player loop runs Update several times per frame, each time with a mask of
+// the mode bits whose calls may run at that point. Main thread only.
+
+#include <cstdint>
+#include <set>
+
+#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Objects/BaseObject.h"
+
+enum DelayedCallMode : int32_t
+{
+    // Base time is the fixed-step time; runs in the fixed-step pass.
+    kDelayedCallFixedStep = 1 << 0,
+    // Base time is at most the variable-step time; runs in the pass after the scripts' update.
+    kDelayedCallAfterUpdate = 1 << 1,
+    // Runs in the early pass of the frame.
+    kDelayedCallEarlyInFrame = 1 << 2,
+    // Runs no earlier than the next frame (also for every repetition).
+    kDelayedCallNextFrame = 1 << 3,
+    // Runs after a scene has been loaded and integrated.
+    kDelayedCallAfterSceneLoad = 1 << 4,
+    // Runs at the end of the frame.
+    kDelayedCallEndOfFrame = 1 << 5,
+    // Still runs, while its object exists, when the manager is cleared.
+    kDelayedCallRunOnClear = 1 << 6,
+};
+
+// What the manager reads of the time manager.
+class DelayedCallTimeSource
+{
+public:
+    virtual ~DelayedCallTimeSource() = default;
+    // The time that scripts read.
+    virtual double GetCurTime() const = 0;
+    virtual double GetFixedTime() const = 0;
+    virtual double GetVariableTime() const = 0;
+    virtual int32_t GetFrameCount() const = 0;
+};
+
+class DelayedCallManager : public Object
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    // The answer 1 of a one-shot callback lets the cleanup run.
+    using Callback = int32_t (*)(Object* object, void* userData);
+    using CleanupCallback = void (*)(void* userData);
+    using CompareCallback = int32_t (*)(void* userData, void* compareData);
+
+    // A repeating call runs at most this often in one pass; one that falls
+    // further behind skips the repetitions it missed.
+    static constexpr int kMaxRepeatsPerPass = 100;
+
+    DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
+
+    // The source of times and frame counts; without one all read 0.
+    void SetTimeSource(const DelayedCallTimeSource* source) { m_TimeSource = source; }
+
+    // Queues a call due delay seconds after the base time of the mode; a
+    // non-zero repeatRate repeats it every repeatRate seconds of due time.
+    void CallDelayed(Callback callback, int objectInstanceID, void* userData, CleanupCallback cleanup, int32_t mode,
+                     float delay, float repeatRate);
+    // Runs the due calls of the mode bits in mask.
+    void Update(int32_t mask);
+    // Removes the object's calls with that callback (and, with compare, whose
+    // user data it accepts against compareData), running their cleanups.
+    void CancelCalls(int objectInstanceID, Callback callback, CompareCallback compare = nullptr,
+                     void* compareData = nullptr);
+    void CancelAllCalls(int objectInstanceID, Callback callback, Callback otherCallback);
+    // Runs the calls marked to run on clear, then every cleanup; empties the queue.
+    void ClearAll();
+
+    // Clears the queue before the manager goes.
+    void CleanupBeforeDestroy() override;
+
+    size_t GetQueuedCallCount() const { return m_Calls.size(); }
+
+private:
+    struct DelayedCall
+    {
+        double time;
+        int32_t frame;
+        float repeatRate;
+        bool repeat;
+        void* userData;
+        Callback callback;
+        CleanupCallback cleanup;
+        int32_t objectInstanceID;
+        int32_t mode;
+        int32_t passStamp;
+        // The pass of the latest run and the runs in it, for the repeat bound.
+        int32_t runPass;
+        int32_t runsInPass;
+    };
+    struct EarlierDueTime
+    {
+        bool operator()(const DelayedCall& a, const DelayedCall& b) const { return a.time < b.time; }
+    };
+    // Equal times keep their insertion order: multiset inserts after its equals.
+    using CallQueue = std::multiset<DelayedCall, EarlierDueTime, stl_allocator<DelayedCall, kMemManagerId>>;
+
+    void RunRepeating(CallQueue::iterator it, Object& owner, double now, int32_t frame);
+    void EraseCall(CallQueue::iterator it);
+    // Removes the object's calls that matches accepts, running their cleanups.
+    template<typename Matches>
+    void CancelCallsWhere(int objectInstanceID, Matches matches);
+    double GetCurTime() const;
+    int32_t GetFrameCount() const;
+
+    CallQueue m_Calls;
+    CallQueue::iterator m_NextIterator;
+    int32_t m_PassCounter = 0;
+    const DelayedCallTimeSource* m_TimeSource = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "Runtime/Objects/GameManager.h"
+
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+constinit ClassTypeRecord GameManager::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
+                                                         .className = "GameManager",
+                                                         .persistentTypeID = 9,
+                                                         .size = sizeof(GameManager),
+                                                         .isAbstract = true};
+constinit ClassTypeRecord GlobalGameManager::s_ClassTypeRecord{.base = &GameManager::s_ClassTypeRecord,
+                                                               .className = "GlobalGameManager",
+                                                               .persistentTypeID = 6,
+                                                               .size = sizeof(GlobalGameManager),
+                                                               .isAbstract = true};
+constinit ClassTypeRecord LevelGameManager::s_ClassTypeRecord{.base = &GameManager::s_ClassTypeRecord,
+                                                              .className = "LevelGameManager",
+                                                              .persistentTypeID = 3,
+                                                              .size = sizeof(LevelGameManager),
+                                                              .isAbstract = true};
+
+void RegisterClass_GameManager(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&GameManager::s_ClassTypeRecord});
+}
+
+void RegisterClass_GlobalGameManager(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&GlobalGameManager::s_ClassTypeRecord});
+}
+
+void RegisterClass_LevelGameManager(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&LevelGameManager::s_ClassTypeRecord});
+}
+
+static_assert(sizeof(ManagerTable::managers) / sizeof(Object*) == kManagerSlotCount);
+
+namespace
+{
+constinit ManagerTable s_ManagerTable{};
+
+// The global managers the engine needs before graphics, in loading order.
+constexpr int kFirstPassSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,     kBuildSettingsSlot,
+                                   kGraphicsSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
+
+// The object with the local identifier in the file, loaded when needed.
+Object* LoadObjectOfFile(const char* path, int64_t localIdentifier)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    return ResolvePPtr(manager->InstanceIDFromPathAndLocalID(path, localIdentifier));
+}
+
+// Managers are stored under the local identifier slot + 1.
+Object* LoadManagerOfSlot(const char* path, int slot)
+{
+    return LoadObjectOfFile(path, slot + 1);
+}
+}
+
+void GameManager::CleanupBeforeDestroy()
+{
+    for (Object*& manager : s_ManagerTable.managers)
+    {
+        if (manager == this)
+            manager = nullptr;
+    }
+    Object::CleanupBeforeDestroy();
+}
+
+ManagerTable& GetGameManagerTable()
+{
+    return s_ManagerTable;
+}
+
+Object* GetGameManagerAt(int slot)
+{
+    return s_ManagerTable.managers[slot];
+}
+
+void SetGameManagerAt(int slot, Object* manager)
+{
+    s_ManagerTable.managers[slot] = manager;
+}
+
+bool HasGameManagerAt(int slot)
+{
+    return s_ManagerTable.managers[slot] != nullptr;
+}
+
+void InitializeManagerClassRecords()
+{
+    InitializeManagerClassRecords(GetClassTypeRegistry());
+}
+
+void InitializeManagerClassRecords(const ClassTypeRegistry& registry)
+{
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        s_ManagerTable.classRecords[slot] = registry.FindByName(kManagerSlotClassNames[slot], kClassNameExact);
+}
+
+void ClearGameManagerTable()
+{
+    s_ManagerTable = ManagerTable{};
+}
+
+core::string LoadGlobalGameManagers(const char* path)
+{
+    for (int slot : kFirstPassSlots)
+    {
+        Object* manager = LoadManagerOfSlot(path, slot);
+        s_ManagerTable.managers[slot] = manager;
+        const ClassTypeRecord* record = s_ManagerTable.classRecords[slot];
+        if (manager == nullptr || record == nullptr || !manager->IsDerivedFrom(*record))
+        {
+            return FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
+                                "built with mismatching\r\neditor and platform support versions.",
+                                kManagerSlotClassNames[slot], slot);
+        }
+    }
+    return core::string();
+}
+
+core::string LoadRemainingGlobalGameManagers(const char* managersPath, const char* assetsPath, uint32_t slotMask)
+{
+    for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        if ((slotMask & (1u << slot)) == 0 || s_ManagerTable.classRecords[slot] == nullptr)
+            continue;
+        s_ManagerTable.managers[slot] = LoadManagerOfSlot(managersPath, slot);
+    }
+
+    Object* preloadData = LoadObjectOfFile(assetsPath, 1);
+    const ClassTypeRegistry* registry = GetClassTypeRegistryPtr();
+    const ClassTypeRecord* preloadDataClass = registry != nullptr ? registry->FindByName("PreloadData") : nullptr;
+    if (preloadData == nullptr || preloadDataClass == nullptr || !preloadData->IsDerivedFrom(*preloadDataClass))
+        return core::string("PreloadData is missing. It should always be there.");
+
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr || manager->LoadFileCompletely(assetsPath) != 0)
+        return core::string("PlayerInitEngineGraphics: Loading game manager assets failed");
+    return core::string();
+}
+
+TagManager* GetTagManagerPtr()
+{
+    return static_cast<TagManager*>(s_ManagerTable.managers[kTagManagerSlot]);
+}
+
+TagManager& GetTagManager()
+{
+    return *GetTagManagerPtr();
+}

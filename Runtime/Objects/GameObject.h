@@ -1,0 +1,190 @@
+#pragma once
+
+// A game object: the named, layered, tagged container of components. Its
+// first component is its transform. It decides whether it is active in the
+// hierarchy, runs activation and deactivation over its children and
+// components, delivers engine messages to its components and keeps the
+// active game objects in two global lists. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Utilities/ConstantString.h"
+
+class Component;
+class GameObject;
+struct EngineMessage;
+struct MessageData;
+
+struct ComponentPair
+{
+    // The component class's runtime type index; kUndefinedRuntimeTypeIndex for null.
+    uint32_t typeIndex;
+    Component* component;
+};
+
+// A link of one of the two active lists: circular, through the heads.
+struct GameObjectListNode
+{
+    GameObjectListNode* next = nullptr;
+    GameObjectListNode* previous = nullptr;
+    GameObject* owner = nullptr;
+
+    bool IsLinked() const { return next != nullptr; }
+    void Unlink();
+    // Links the node right after the head.
+    void InsertAfter(GameObjectListNode& head);
+};
+
+struct ActiveGameObjectLists
+{
+    // Active game objects whose tag is not 0.
+    GameObjectListNode tagged;
+    // Active game objects with tag 0.
+    GameObjectListNode untagged;
+};
+
+// What a game object needs of the transform hierarchy. The transform classes
+// install it; until then a game object has no parent and no children.
+struct TransformHierarchyCalls
+{
+    const ClassTypeRecord* transformClass;
+    const ClassTypeRecord* rectTransformClass;
+    // The game object of the transform's parent, or null.
+    GameObject* (*getParentGameObject)(Component& transform);
+    size_t (*getChildCount)(Component& transform);
+    GameObject* (*getChildGameObject)(Component& transform, size_t index);
+    // Merges a second transform of a loaded game object into the survivor:
+    // scene, place under the parent and children, and the pose when asked.
+    void (*mergeTransform)(Component& survivor, Component& merged, bool copyPose);
+};
+
+void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls);
+const TransformHierarchyCalls* GetTransformHierarchyCalls();
+
+class GameObject : public EditorExtension
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    static constexpr uint32_t kLayerCount = 32;
+    static constexpr uint64_t kDefaultCullSceneMask = 0x8000000000000000ull;
+
+    enum ActivationState : uint32_t
+    {
+        kActivatingChildren = 1,
+        kActivatingComponents = 2,
+        kDeactivatingChildren = 4,
+        kDeactivatingComponents = 8,
+        kBeingDestroyed = 16,
+    };
+
+    GameObject(MemLabelId label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    // Creates and frees the active list heads (the class's static callbacks).
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Repairs loaded component lists: duplicates, lost and foreign components, transforms.
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    // Also gives the flags to every component.
+    void SetHideFlags(uint32_t hideFlags) override;
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
+    void TransferStreamRead(StreamReadTransfer& transfer) override;
+
+    // Components -------------------------------------------------------
+
+    size_t GetComponentCount() const { return m_Components.size(); }
+    Component* GetComponentAtIndex(size_t index) const { return m_Components[index].component; }
+    uint32_t GetComponentTypeIndexAtIndex(size_t index) const { return m_Components[index].typeIndex; }
+    const dynamic_array<ComponentPair>& GetComponents() const { return m_Components; }
+    int FindComponentIndex(const Component* component) const;
+    // The first component of the class or of a class derived from it.
+    Component* QueryComponentByType(const ClassTypeRecord& type) const;
+    Component* QueryComponentByExactType(const ClassTypeRecord& type) const;
+    // The first transform component, or null.
+    Component* QueryTransform() const;
+
+    // Appends the component and sets its owner, nothing else.
+    void AddComponentInternal(Component& component);
+    void AddComponentAtEnd(Component& component);
+    void InsertTransformFirst(Component& transform);
+    // Owner, hide flags, message mask, then the component's after-load step.
+    void FinishAddComponent(Component& component);
+    // Detaches the component at the index and tells the game object.
+    void RemoveComponentAtIndex(size_t index);
+    void UpdateMessageMask();
+    uint32_t GetSupportedMessageMask() const { return m_SupportedMessageMask; }
+
+    // Activity ---------------------------------------------------------
+
+    bool IsActive() const { return m_IsActive; }
+    bool IsActiveInHierarchy() const;
+    void SetActive(bool active);
+    void Activate();
+    // Mode 0: switch-off; 2: the game object is being destroyed.
+    void Deactivate(int mode);
+    // After a parent change: refreshes the activity of the subtree.
+    void ReevaluateActivation();
+    void WillDestroyGameObject();
+    uint32_t GetActivationState() const { return m_ActivationState; }
+    bool IsActivating() const
+    {
+        return (m_ActivationState & (kActivatingChildren | kActivatingComponents | kDeactivatingChildren |
+                                     kDeactivatingComponents)) != 0;
+    }
+    bool IsInActiveList() const { return m_ActiveListNode.IsLinked(); }
+    void UpdateActiveListMembership();
+
+    // Layers and tags --------------------------------------------------
+
+    uint32_t GetLayer() const { return m_Layer; }
+    // Layers of 32 and above are refused.
+    void SetLayer(int layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+    uint64_t GetSceneCullingMask() const { return m_CullSceneMask; }
+
+    // Layer, tag, active switch and name; the target's activity is recomputed.
+    static void CopyGameObjectFields(const GameObject& source, GameObject& target);
+
+    // Messages ---------------------------------------------------------
+
+    void SendEngineMessage(const EngineMessage& message, MessageData& data);
+    void SendEngineMessage(const EngineMessage& message);
+    bool WillHandleMessage(const EngineMessage& message) const;
+
+private:
+    static constexpr uint8_t kActiveUnknown = 255;
+
+    void ActivateWithAwakeQueue(int mode);
+    void ActivateRecursively(int mode, dynamic_array<Component*>& awakeQueue);
+    void RemoveComponentEntry(size_t index);
+    void RemoveDuplicateComponents();
+    void RemoveUnknownComponents();
+    void RecomputeComponentTypeIndices();
+    void RepairComponentOwners();
+    size_t RepairTransforms();
+
+    dynamic_array<ComponentPair> m_Components;
+    uint64_t m_CullSceneMask;
+    uint32_t m_Layer;
+    uint16_t m_Tag;
+    bool m_IsActive;
+    mutable uint8_t m_IsActiveCached;
+    uint32_t m_ActivationState;
+    uint32_t m_SupportedMessageMask;
+    ConstantString m_Name;
+    GameObjectListNode m_ActiveListNode;
+};
+
+// The two active lists; they exist between the class's initialize and cleanup.
+ActiveGameObjectLists& GetActiveGameObjectLists();

@@ -1,0 +1,71 @@
+#pragma once
+
+// The slots of the manager table. Slots 0-23 hold the project-wide managers
+// (loaded from "globalgamemanagers"), 24-27 the managers of the active scene.
+
+enum ManagerSlot : int
+{
+    kPlayerSettingsSlot = 0,
+    kInputManagerSlot = 1,
+    kTagManagerSlot = 2,
+    kAudioManagerSlot = 3,
+    kScriptMapperSlot = 4,
+    kScriptDomainManagerSlot = 5,
+    kGraphicsSettingsSlot = 6,
+    kTimeManagerSlot = 7,
+    kDelayedCallManagerSlot = 8,
+    kPhysicsManagerSlot = 9,
+    kBuildSettingsSlot = 10,
+    kQualitySettingsSlot = 11,
+    kResourceManagerSlot = 12,
+    kNetworkManagerSlot = 13,
+    kMasterServerInterfaceSlot = 14,
+    kNavMeshProjectSettingsSlot = 15,
+    kPhysics2DSettingsSlot = 16,
+    kClusterInputManagerSlot = 17,
+    kRuntimeInitializeOnLoadManagerSlot = 18,
+    kCloudWebServicesManagerSlot = 19,
+    kAnalyticsManagerSlot = 20,
+    kConnectSettingsSlot = 21,
+    kCrashReportManagerSlot = 22,
+    kPerformanceReportingManagerSlot = 23,
+    kOcclusionCullingSettingsSlot = 24,
+    kRenderSettingsSlot = 25,
+    kLightmapSettingsSlot = 26,
+    kNavMeshSettingsSlot = 27,
+
+    kGlobalManagerSlotCount = 24,
+    kManagerSlotCount = 28,
+};
+
+// The class of each slot, by name.
+inline constexpr const char* kManagerSlotClassNames[kManagerSlotCount] = {
+    "PlayerSettings",
+    "InputManager",
+    "TagManager",
+    "AudioManager",
+    "ScriptMapper",
+    "ScriptDomainManager",
+    "GraphicsSettings",
+    "TimeManager",
+    "DelayedCallManager",
+    "PhysicsManager",
+    "BuildSettings",
+    "QualitySettings",
+    "ResourceManager",
+    "NetworkManager",
+    "MasterServerInterface",
+    "NavMeshProjectSettings",
+    "Physics2DSettings",
+    "ClusterInputManager",
+    "RuntimeInitializeOnLoadManager",
+    "CloudWebServicesManager",
+    "FenraAnalyticsManager",
+    "FenraConnectSettings",
+    "CrashReportManager",
+    "PerformanceReportingManager",
+    "OcclusionCullingSettings",
+    "RenderSettings",
+    "LightmapSettings",
+    "NavMeshSettings",
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+// Components and a transform stand-in for the game object tests.
+//
+//   Component
+//   +- TestComponent (9101): records its calls in a shared log
+//   +- TestTransform (9102): a parent and children, installed as the hierarchy
+//      +- TestRectTransform (9103)
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+
+class ClassTypeRegistry;
+
+// "awake <name> <mode>", "deactivate <name> <mode>", "merge <survivor> <merged> <copyPose>", ...
+extern std::vector<std::string> g_ComponentCalls;
+
+class TestComponent : public Component
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Component::Component;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(int mode) override;
+    uint32_t GetMessageMask() const override { return messageMask; }
+    void SupportedMessagesChanged(uint32_t mask) override { changedMasks.push_back(mask); }
+    void WillDestroyComponent() override;
+
+    std::string label;
+    uint32_t messageMask = 0;
+    std::vector<uint32_t> changedMasks;
+};
+
+class TestTransform : public Component
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Component::Component;
+
+    void SetParent(TestTransform* newParent);
+
+    TestTransform* parent = nullptr;
+    std::vector<TestTransform*> children;
+};
+
+class TestRectTransform : public TestTransform
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using TestTransform::TestTransform;
+};
+
+void RegisterGameObjectTestClasses(ClassTypeRegistry& registry);
+
+// Installs the transform stand-in as the hierarchy and makes the active
+// lists; undoes both and destroys the objects it made.
+class GameObjectTestScope
+{
+public:
+    GameObjectTestScope();
+    ~GameObjectTestScope();
+
+    GameObject& MakeGameObject(const char* name, bool active = true);
+    template<typename T>
+    T& AddComponent(GameObject& gameObject, const char* label = "")
+    {
+        T& component = *static_cast<T*>(Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        if constexpr (requires { component.label; })
+            component.label = label;
+        gameObject.AddComponentInternal(component);
+        Track(component);
+        return component;
+    }
+    // A game object with a transform, under the parent's transform when given.
+    GameObject& MakeInHierarchy(const char* name, GameObject* parent, bool active = true);
+    static TestTransform& TransformOf(GameObject& gameObject);
+    void Track(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+
+private:
+    std::vector<int> m_Objects;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+struct ColorRGBAf;
+struct Vector3f;
+struct Vector4f;
+
+// Third-order spherical-harmonics lighting: nine coefficients per colour
+// channel, red first, then green, then blue. Within a channel: 0 constant;
+// 1, 2, 3 the first band in y, z, x; 4 xy; 5 yz; 6 the z squared term; 7 xz;
+// 8 x squared minus y squared.
+struct SphericalHarmonicsL2
+{
+    static constexpr int kCoefficientCount = 9;
+    static constexpr int kShaderConstantCount = 7;
+
+    float coefficients[3 * kCoefficientCount];
+
+    float& Get(int channel, int coefficient) { return coefficients[channel * kCoefficientCount + coefficient]; }
+    float Get(int channel, int coefficient) const { return coefficients[channel * kCoefficientCount + coefficient]; }
+
+    void Clear();
+    void Add(const SphericalHarmonicsL2& other);
+    void AddWeighted(const SphericalHarmonicsL2& other, float weight);
+    // Adds the colour to each channel's constant term.
+    void AddAmbient(const ColorRGBAf& color);
+    // Adds a light from the unit direction, convolved for diffuse lighting.
+    void AddDirectionalLight(const Vector3f& direction, const ColorRGBAf& color);
+    // The seven vectors the shaders evaluate the sum with.
+    void GetShaderConstants(Vector4f* out) const;
+};
