@@ -4,6 +4,7 @@
 #   make test TSAN=1    the same with the thread sanitizer
 #   make run            build and run the player on the built-in default data
 #   make bench          build and run the benchmarks
+#   make fuzz           build the fuzz targets with clang and run each for a minute
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -19,7 +20,7 @@ else
   BUILD_DIR ?= build/default
 endif
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -40,6 +41,16 @@ run: build
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench
+
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedFileFuzzer
+	@mkdir -p $(FUZZ_DIR)/corpus/SerializedFile
+	@$(FUZZ_DIR)/Tools/Fuzz/SerializedFileFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/SerializedFile
 
 clean:
 	@rm -rf build

@@ -38,6 +38,8 @@ public:
     {
         if (m_Failed || Remaining() < length)
             return Fail();
+        if (length == 0)
+            return true;
         std::memcpy(destination, m_Current, length);
         m_Current += length;
         return true;
