@@ -1,0 +1,30 @@
+#pragma once
+
+// Trees of Transforms for the transform tests.
+
+#include <vector>
+
+#include "Runtime/Objects/Transform/Transform.h"
+
+// Owns the Transforms it makes and destroys them, roots first.
+class TransformTree
+{
+public:
+    TransformTree();
+    ~TransformTree();
+    TransformTree(const TransformTree&) = delete;
+    TransformTree& operator=(const TransformTree&) = delete;
+
+    // A new Transform, appended to parent's children when given.
+    Transform* Add(Transform* parent = nullptr);
+    // A chain of depth + 1 Transforms under parent; returns the deepest.
+    Transform* AddChain(Transform* parent, int depth);
+    // width children under parent, each with its own chain of `depth` more.
+    void AddWide(Transform* parent, int width, int depth);
+
+private:
+    std::vector<Transform*> m_Transforms;
+};
+
+// Links child under parent without touching any hierarchy.
+void LinkChild(Transform& parent, Transform& child);
