@@ -4,7 +4,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ObjectReferenceTransfer.h"
+#include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -66,14 +66,17 @@ void Component::TransferStreamWrite(StreamWriteTransfer& transfer)
 {
     if ((transfer.GetFlags() & kTransferObjectStateCopy) != 0)
         return;
-    WriteObjectReference(transfer, m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
+    TransferPPtrStreamWrite(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0, transfer);
 }
 
 void Component::TransferStreamRead(StreamReadTransfer& transfer)
 {
     if ((transfer.GetFlags() & kTransferObjectStateCopy) != 0)
         return;
-    Object* owner = ReadAndResolveObjectReference(transfer);
+    int instanceID = 0;
+    TransferPPtrStreamRead(instanceID, transfer);
+    Object* owner =
+        FindObjectForReferenceRead(instanceID, (transfer.GetFlags() & kTransferPersistentManagerLoad) != 0);
     m_GameObject = owner != nullptr && owner->IsDerivedFrom(GameObject::s_ClassTypeRecord)
                        ? static_cast<GameObject*>(owner)
                        : nullptr;

@@ -6,7 +6,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
-#include "Runtime/Objects/ObjectReferenceTransfer.h"
+#include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -30,15 +30,6 @@ constinit const TransformHierarchyCalls* s_TransformCalls = nullptr;
 
 // Hide flags of a component that another game object owns: hidden, not saved, not editable.
 constexpr uint32_t kForeignComponentHideFlags = 61;
-
-// One component reference of the stored component list.
-struct StoredComponentReference
-{
-    int instanceID = 0;
-
-    void Transfer(StreamWriteTransfer& transfer) { WriteObjectReference(transfer, instanceID); }
-    void Transfer(StreamReadTransfer& transfer) { instanceID = ReadObjectReference(transfer); }
-};
 
 uint32_t TypeIndexOf(const Component* component)
 {
@@ -174,9 +165,9 @@ void GameObject::TransferStreamWrite(StreamWriteTransfer& transfer)
 {
     if ((transfer.GetFlags() & kTransferObjectStateCopy) == 0)
     {
-        dynamic_array<StoredComponentReference> references(kMemTempAlloc);
+        dynamic_array<PPtr<Component>> references(kMemTempAlloc);
         for (const ComponentPair& pair : m_Components)
-            references.push_back({InstanceIDOf(pair.component)});
+            references.push_back(PPtr<Component>(InstanceIDOf(pair.component)));
         transfer.Transfer(references, "m_Component");
     }
     transfer.Transfer(m_Layer, "m_Layer");
@@ -190,18 +181,17 @@ void GameObject::TransferStreamRead(StreamReadTransfer& transfer)
 {
     if ((transfer.GetFlags() & kTransferObjectStateCopy) == 0)
     {
-        dynamic_array<StoredComponentReference> references(kMemTempAlloc);
+        dynamic_array<PPtr<Component>> references(kMemTempAlloc);
         transfer.Transfer(references, "m_Component");
         bool onLoadingThread = (transfer.GetFlags() & kTransferPersistentManagerLoad) != 0;
         m_Components.clear();
         m_Components.reserve(references.size());
-        for (const StoredComponentReference& reference : references)
+        for (const PPtr<Component>& reference : references)
         {
-            Object* object = FindObjectForReferenceRead(reference.instanceID, onLoadingThread);
+            Object* object = FindObjectForReferenceRead(reference.GetInstanceID(), onLoadingThread);
             Component* component = object != nullptr && object->IsDerivedFrom(Component::s_ClassTypeRecord)
                                        ? static_cast<Component*>(object)
                                        : nullptr;
-            // The id stays with a reference that did not resolve, so that the repair after loading can tell it.
             m_Components.push_back({TypeIndexOf(component), component});
         }
     }

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
-#include "Runtime/Objects/ObjectReferenceTransfer.h"
+#include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialization/BlockMemoryCacheWriter.h"
@@ -512,7 +512,7 @@ public:
     {
         StreamWriteTransfer transfer;
         transfer.GetCachedWriter().InitWrite(m_Sink);
-        WriteObjectReference(transfer, instanceID);
+        TransferPPtrStreamWrite(instanceID, transfer);
         ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
     }
     uint64_t GetLength() const { return m_Sink.GetFileLength(); }
