@@ -1,5 +1,8 @@
 #include "Runtime/Math/ColorUtility.h"
 
+#include "Runtime/Utilities/HexString.h"
+#include "Runtime/Utilities/StringComparison.h"
+
 namespace
 {
 struct NamedColor
@@ -34,31 +37,16 @@ const NamedColor kNamedColors[] = {
     {"magenta", ColorRGBA32(255, 0, 255, 255)},
 };
 
-char ToLowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualsIgnoringCase(const char* text, size_t length, const char* name)
 {
     for (size_t i = 0; i < length; ++i)
     {
-        if (name[i] == '\0' || ToLowerAscii(text[i]) != name[i])
+        if (name[i] == '\0' || ToLowerASCII(text[i]) != name[i])
             return false;
     }
     return name[length] == '\0';
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 }
 
 ColorRGBAf ColorTemperatureToRGB(float kelvin)

@@ -9,7 +9,7 @@
 ResourceImage::ResourceImage(const core::string& path) : m_Data(nullptr), m_Size(0), m_Loaded(false)
 {
     uint64_t length = GetFileLength(path);
-    if (length > UINT32_MAX || !IsExistingFile(path))
+    if (!IsExistingFile(path) || length > UINT32_MAX)
     {
         ErrorString("Resource image couldn't be loaded completely");
         return;

@@ -12,6 +12,8 @@ enum TransferInstructionFlags : uint32_t
     // converted through the persistent manager; otherwise the instance id
     // travels as it is.
     kTransferFileReferences = 0x1,
+    // The type-tree build leaves fields flagged kUnindexedFieldFlag without an index.
+    kTransferSkipUnindexedFields = 0x20,
     // Managed objects' serialization callbacks are not called.
     kTransferSkipManagedCallbacks = 0x80,
     // Stored multi-byte values have the other byte order.
@@ -25,6 +27,12 @@ enum TransferInstructionFlags : uint32_t
 enum TransferMetaFlags : uint32_t
 {
     kNoTransferMetaFlags = 0,
+    // The character array of a string.
+    kStringCharacterArrayFlag = 0x1,
+    // Left without an index under kTransferSkipUnindexedFields.
+    kUnindexedFieldFlag = 0x1000,
     // The stream moves to the next multiple of 4 after the field's data.
     kAlignBytesFlag = 0x4000,
+    // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
+    kAnyChildUsesAlignBytesFlag = 0x8000,
 };

@@ -6,11 +6,6 @@
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-namespace
-{
-const char kHexDigits[] = "0123456789abcdef";
-
-// The digit's value, or -1 for anything that is not a hex digit.
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -21,6 +16,10 @@ int HexDigitValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace
+{
+const char kHexDigits[] = "0123456789abcdef";
 }
 
 void BytesToHexString(const void* bytes, size_t length, char* out)

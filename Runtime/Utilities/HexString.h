@@ -8,6 +8,9 @@
 
 struct Hash128;
 
+// The digit's value, or -1 for anything that is not a hex digit.
+int HexDigitValue(char c);
+
 // Writes 2 x length lower-case digits to out; no terminator is written.
 void BytesToHexString(const void* bytes, size_t length, char* out);
 // Reads 2 x byteCount digits (either case) into out. Text holding anything but

@@ -25,6 +25,14 @@ inline std::vector<uint8_t> PatternBytes(size_t count)
     return bytes;
 }
 
+// Appends the value's bytes in the machine's order.
+template<typename T>
+void Append(std::vector<uint8_t>& bytes, T value)
+{
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
+
 // A source with a block size of the test's choosing that records what the
 // reader asks of it and can be told to fail.
 class FakeCacheSource : public CacheReaderBase

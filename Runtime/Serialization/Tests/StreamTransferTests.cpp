@@ -127,13 +127,6 @@ Mixed MakeMixed()
     return value;
 }
 
-template<typename T>
-void Append(std::vector<uint8_t>& bytes, T value)
-{
-    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), raw, raw + sizeof(T));
-}
-
 TEST(StreamTransfer, MixedFieldsRoundTripOnEveryBlockSize)
 {
     Mixed written = MakeMixed();

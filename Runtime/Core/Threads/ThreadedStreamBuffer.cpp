@@ -1,0 +1,413 @@
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+
+#include "Platform/Host/PlatformSemaphore.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/CpuYield.h"
+
+namespace
+{
+constexpr size_t kBufferAlignment = 64;
+constexpr int kSpinsBeforeSleep = 10000;
+constexpr uint32_t kMinimumGrowableSize = 4096;
+constexpr uint32_t kUnlimitedChunk = 0x7FFFFFFF;
+// Streaming pieces may start this much past the position before them.
+constexpr uint32_t kMaxItemAlignment = 64;
+
+uint32_t LoadShared(const uint32_t& position)
+{
+    return __atomic_load_n(&position, __ATOMIC_SEQ_CST);
+}
+
+// Publishes a position between full barriers.
+void StoreShared(uint32_t& position, uint32_t value)
+{
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&position, value, __ATOMIC_SEQ_CST);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+}
+
+// Clears a side's waiting count; true when that side had announced it
+// would sleep, so that it gets exactly one wake-up.
+bool TakeWaiting(uint32_t& waiting)
+{
+    return __atomic_exchange_n(&waiting, 0u, __ATOMIC_SEQ_CST) != 0;
+}
+
+void CallHook(ThreadedStreamBuffer::WaitHook hook, bool aboutToSleep)
+{
+    if (hook != nullptr)
+        hook(aboutToSleep);
+}
+
+PlatformSemaphore* CreateSemaphore()
+{
+    PlatformSemaphore* semaphore = FENRA_NEW(PlatformSemaphore, kMemThread)();
+    semaphore->Create();
+    return semaphore;
+}
+
+void DestroySemaphore(PlatformSemaphore* semaphore)
+{
+    if (semaphore == nullptr)
+        return;
+    semaphore->Destroy();
+    FENRA_DELETE(semaphore, kMemThread);
+}
+}
+
+ThreadedStreamBuffer::ThreadedStreamBuffer(MemLabelId label)
+{
+    ThreadedStreamBuffer::ResetState();
+    m_Label = label;
+}
+
+ThreadedStreamBuffer::ThreadedStreamBuffer(Mode mode, uint32_t size, MemLabelId label) : ThreadedStreamBuffer(label)
+{
+    Create(mode, size);
+}
+
+ThreadedStreamBuffer::ThreadedStreamBuffer(const void* buffer, uint32_t size) : ThreadedStreamBuffer(kMemThread)
+{
+    CreateReadOnly(buffer, size);
+}
+
+ThreadedStreamBuffer::~ThreadedStreamBuffer()
+{
+    Destroy();
+}
+
+void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
+{
+    Destroy();
+    m_Mode = mode;
+    m_MaxChunk = mode == kModeThreaded ? size / 2 : kUnlimitedChunk;
+    // A ring item that does not fit before the end waits for the consumer
+    // to pass its length at the start, which it can once the item is at most
+    // half the ring less its alignment.
+    m_MaxItemSize = mode == kModeThreaded ? (m_MaxChunk > kMaxItemAlignment ? m_MaxChunk - kMaxItemAlignment : 0) : kUnlimitedChunk;
+    m_Buffer = size > 0 ? static_cast<char*>(FENRA_MALLOC_ALIGNED(m_Label, size, kBufferAlignment)) : nullptr;
+    m_OwnsBuffer = true;
+    m_Reader.buffer = m_Writer.buffer = m_Buffer;
+    m_Reader.size = m_Writer.size = size;
+    m_Writer.end = size;
+    // Nothing is readable before the producer publishes it.
+    m_Reader.end = 0;
+    if (mode == kModeThreaded)
+    {
+        m_ConsumerSemaphore = CreateSemaphore();
+        m_ProducerSemaphore = CreateSemaphore();
+    }
+}
+
+void ThreadedStreamBuffer::CreateReadOnly(const void* buffer, uint32_t size)
+{
+    Destroy();
+    m_Mode = kModeFixed;
+    m_MaxChunk = kUnlimitedChunk;
+    m_MaxItemSize = kUnlimitedChunk;
+    m_Buffer = static_cast<char*>(const_cast<void*>(buffer));
+    m_OwnsBuffer = false;
+    m_Reader.buffer = m_Writer.buffer = m_Buffer;
+    m_Reader.size = m_Writer.size = size;
+    m_Reader.end = size;
+    // Everything is written: nothing more may be.
+    m_Writer.position = m_Writer.end = size;
+    m_SharedWritePosition = size;
+}
+
+void ThreadedStreamBuffer::Destroy()
+{
+    if (m_OwnsBuffer && m_Buffer != nullptr)
+        FENRA_FREE(m_Label, m_Buffer);
+    DestroySemaphore(m_ConsumerSemaphore);
+    DestroySemaphore(m_ProducerSemaphore);
+    MemLabelId label = m_Label;
+    ResetState();
+    m_Label = label;
+}
+
+void ThreadedStreamBuffer::ResetState()
+{
+    m_Mode = kModeThreaded;
+    m_MaxChunk = 0;
+    m_MaxItemSize = 0;
+    m_Buffer = nullptr;
+    m_OwnsBuffer = false;
+    m_Label = kMemThread;
+    m_ConsumerSemaphore = nullptr;
+    m_ProducerSemaphore = nullptr;
+    m_SharedReadPosition = 0;
+    m_SharedWritePosition = 0;
+    m_Reader = Side{};
+    m_Writer = Side{};
+    m_ConsumerWaitHook = nullptr;
+    m_ProducerWaitHook = nullptr;
+    m_ConsumerIdlePoll = nullptr;
+    m_TickCallback = nullptr;
+}
+
+// Publishing ----------------------------------------------------------------
+
+void ThreadedStreamBuffer::PublishWrites()
+{
+    StoreShared(m_SharedWritePosition, m_Writer.base + m_Writer.position);
+    SignalConsumer();
+}
+
+void ThreadedStreamBuffer::SignalConsumer()
+{
+    if (TakeWaiting(m_Writer.otherSideWaiting))
+        m_ConsumerSemaphore->Signal();
+}
+
+void ThreadedStreamBuffer::ReleaseReads()
+{
+    StoreShared(m_SharedReadPosition, m_Reader.base + m_Reader.position);
+    if (TakeWaiting(m_Reader.otherSideWaiting))
+        m_ProducerSemaphore->Signal();
+}
+
+void ThreadedStreamBuffer::WriteSubmitData()
+{
+    PublishWrites();
+}
+
+void ThreadedStreamBuffer::ReadReleaseData()
+{
+    ReleaseReads();
+}
+
+// Room and data ---------------------------------------------------------------
+
+uint32_t ThreadedStreamBuffer::WritableEndFor(uint32_t readPosition) const
+{
+    // How far the consumer lets this pass reach: negative while it is still
+    // two passes back. The running totals may have wrapped, their signed
+    // difference has not.
+    int32_t reach = static_cast<int32_t>(readPosition + m_Writer.size - m_Writer.base);
+    if (reach < 0)
+        return 0;
+    return static_cast<uint32_t>(reach) < m_Writer.size ? static_cast<uint32_t>(reach) : m_Writer.size;
+}
+
+uint32_t ThreadedStreamBuffer::ReadableEndFor(uint32_t writePosition) const
+{
+    int32_t published = static_cast<int32_t>(writePosition - m_Reader.base);
+    if (published < 0)
+        return 0;
+    return static_cast<uint32_t>(published) < m_Reader.size ? static_cast<uint32_t>(published) : m_Reader.size;
+}
+
+bool ThreadedStreamBuffer::IsItemTooLarge(uint64_t start, uint64_t end) const
+{
+    return end - start > m_MaxItemSize || end > kUnlimitedChunk;
+}
+
+void* ThreadedStreamBuffer::WriteDataPointerAfterOverflow(uint64_t start, uint64_t end)
+{
+    if (IsItemTooLarge(start, end))
+    {
+        ErrorString("ThreadedStreamBuffer: item too large for the stream");
+        return nullptr;
+    }
+    uint32_t position = static_cast<uint32_t>(start);
+    uint32_t itemEnd = static_cast<uint32_t>(end);
+    if (!HandleWriteOverflow(position, itemEnd))
+        return nullptr;
+    m_Writer.position = itemEnd;
+    return m_Writer.buffer + position;
+}
+
+const void* ThreadedStreamBuffer::ReadDataPointerAfterOverflow(uint64_t start, uint64_t end)
+{
+    if (IsItemTooLarge(start, end))
+    {
+        ErrorString("ThreadedStreamBuffer: item too large for the stream");
+        return nullptr;
+    }
+    uint32_t position = static_cast<uint32_t>(start);
+    uint32_t itemEnd = static_cast<uint32_t>(end);
+    if (!HandleReadOverflow(position, itemEnd))
+        return nullptr;
+    m_Reader.position = itemEnd;
+    return m_Reader.buffer + position;
+}
+
+bool ThreadedStreamBuffer::Grow(uint32_t end)
+{
+    uint64_t newSize = 2 * static_cast<uint64_t>(m_Writer.size);
+    if (newSize < end)
+        newSize = end;
+    if (newSize < kMinimumGrowableSize)
+        newSize = kMinimumGrowableSize;
+    if (newSize > kUnlimitedChunk)
+    {
+        ErrorString("ThreadedStreamBuffer: growable stream would exceed 2 GB");
+        return false;
+    }
+    char* grown = static_cast<char*>(FENRA_MALLOC_ALIGNED(m_Label, newSize, kBufferAlignment));
+    if (m_Buffer != nullptr)
+    {
+        std::memcpy(grown, m_Buffer, m_Writer.size);
+        FENRA_FREE(m_Label, m_Buffer);
+    }
+    m_Buffer = m_Reader.buffer = m_Writer.buffer = grown;
+    m_Reader.size = m_Writer.size = m_Writer.end = static_cast<uint32_t>(newSize);
+    return true;
+}
+
+bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& position, uint32_t& end)
+{
+    if (m_Mode == kModeGrowable)
+        return Grow(end);
+    if (m_Mode == kModeFixed)
+    {
+        ErrorString("ThreadedStreamBuffer: write past the end of a fixed stream");
+        return false;
+    }
+
+    // The consumer may need what was written so far to make room.
+    PublishWrites();
+    if (end > m_Writer.size)
+    {
+        // Does not fit before the end of the ring: take it from the start.
+        end -= position;
+        position = 0;
+        m_Writer.position = 0;
+        m_Writer.base += m_Writer.size;
+    }
+    uint32_t read = LoadShared(m_SharedReadPosition);
+    m_Writer.end = WritableEndFor(read);
+    for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.end < end; ++spin)
+    {
+        CpuYield();
+        read = LoadShared(m_SharedReadPosition);
+        m_Writer.end = WritableEndFor(read);
+    }
+    while (m_Writer.end < end)
+    {
+        __atomic_store_n(&m_Reader.otherSideWaiting, 1u, __ATOMIC_SEQ_CST);
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+        // The consumer moved on since the last look: take the announcement
+        // back and let the wait return at once (unless the consumer already
+        // took it and sent the wake-up itself).
+        if (LoadShared(m_SharedReadPosition) != read && TakeWaiting(m_Reader.otherSideWaiting))
+            m_ProducerSemaphore->Signal();
+        SignalConsumer();
+        CallHook(m_ProducerWaitHook, true);
+        m_ProducerSemaphore->WaitForSignal();
+        CallHook(m_ProducerWaitHook, false);
+        read = LoadShared(m_SharedReadPosition);
+        m_Writer.end = WritableEndFor(read);
+    }
+    return true;
+}
+
+bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
+{
+    if (m_Mode != kModeThreaded)
+    {
+        m_Reader.end = ReadableEndFor(LoadShared(m_SharedWritePosition));
+        if (m_Reader.end >= end)
+            return true;
+        ErrorString("ThreadedStreamBuffer: read past the end of the stream");
+        return false;
+    }
+
+    if (end > m_Reader.size)
+    {
+        // The producer put this item at the start of the ring.
+        end -= position;
+        position = 0;
+        m_Reader.position = 0;
+        m_Reader.base += m_Reader.size;
+    }
+    uint32_t written = LoadShared(m_SharedWritePosition);
+    m_Reader.end = ReadableEndFor(written);
+    for (int spin = 0; spin < kSpinsBeforeSleep && m_Reader.end < end; ++spin)
+    {
+        if (m_TickCallback != nullptr)
+            m_TickCallback();
+        if (m_ConsumerIdlePoll != nullptr && m_ConsumerIdlePoll())
+            spin = 0;
+        else
+            CpuYield();
+        written = LoadShared(m_SharedWritePosition);
+        m_Reader.end = ReadableEndFor(written);
+    }
+    while (m_Reader.end < end)
+    {
+        __atomic_store_n(&m_Writer.otherSideWaiting, 1u, __ATOMIC_SEQ_CST);
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+        if (LoadShared(m_SharedWritePosition) != written && TakeWaiting(m_Writer.otherSideWaiting))
+            m_ConsumerSemaphore->Signal();
+        // Never sleep while the producer does.
+        if (TakeWaiting(m_Reader.otherSideWaiting))
+            m_ProducerSemaphore->Signal();
+        CallHook(m_ConsumerWaitHook, true);
+        if (m_TickCallback != nullptr)
+            m_TickCallback();
+        m_ConsumerSemaphore->WaitForSignal();
+        if (m_TickCallback != nullptr)
+            m_TickCallback();
+        CallHook(m_ConsumerWaitHook, false);
+        written = LoadShared(m_SharedWritePosition);
+        m_Reader.end = ReadableEndFor(written);
+    }
+    return true;
+}
+
+// Streaming -------------------------------------------------------------------
+
+uint32_t ThreadedStreamBuffer::StreamingPieceSize(uint32_t chunk) const
+{
+    uint32_t piece = chunk < m_MaxItemSize ? chunk : m_MaxItemSize;
+    piece &= ~3u;
+    return piece < 4 ? 4 : piece;
+}
+
+bool ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t length, uint32_t alignment, uint32_t chunk)
+{
+    if (!WriteValue(length))
+        return false;
+    const char* source = static_cast<const char*>(data);
+    uint32_t pieceSize = StreamingPieceSize(chunk);
+    for (uint32_t offset = 0; offset < length;)
+    {
+        uint32_t piece = length - offset < pieceSize ? length - offset : pieceSize;
+        void* target = GetWriteDataPointer(piece, alignment);
+        if (target == nullptr)
+            return false;
+        std::memcpy(target, source + offset, piece);
+        offset += piece;
+        WriteSubmitData();
+    }
+    WriteSubmitData();
+    return true;
+}
+
+bool ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t length, uint32_t alignment, uint32_t chunk)
+{
+    uint32_t written = 0;
+    if (!ReadValue(written))
+        return false;
+    if (written != length)
+        ErrorString("ThreadedStreamBuffer: streamed data has another length than the reader expects");
+    // Consume what was written, so that the stream stays in step; copy no
+    // more than the destination holds.
+    char* target = static_cast<char*>(destination);
+    uint32_t pieceSize = StreamingPieceSize(chunk);
+    for (uint32_t offset = 0; offset < written;)
+    {
+        uint32_t piece = written - offset < pieceSize ? written - offset : pieceSize;
+        const void* source = GetReadDataPointer(piece, alignment);
+        if (source == nullptr)
+            return false;
+        if (target != nullptr && offset < length)
+            std::memcpy(target + offset, source, length - offset < piece ? length - offset : piece);
+        offset += piece;
+        ReadReleaseData();
+    }
+    return written == length;
+}

@@ -1,0 +1,299 @@
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+
+#include <cstring>
+#include <span>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+
+namespace
+{
+enum LookupKind
+{
+    kClassSilent,
+    kClassReported,
+    kMethodSilent,
+    kMethodReported,
+};
+
+// One handle of a record, in record order.
+struct CacheEntry
+{
+    LookupKind kind;
+    const char* namespaceName;
+    const char* className;
+    const char* methodName;
+};
+
+struct ModuleCache
+{
+    const char* assemblyName;
+    std::span<const CacheEntry> entries;
+    // The module's record: null until built, and again once cleared.
+    void** record;
+};
+
+// Fills the record's bytes in entry order, each handle with its own pointer type.
+void FillEntry(unsigned char* slot, const char* assemblyName, const CacheEntry& entry)
+{
+    if (entry.kind == kClassSilent || entry.kind == kClassReported)
+    {
+        ScriptingClassPtr found = entry.kind == kClassReported
+                                      ? FindScriptingClassOrLog(assemblyName, entry.namespaceName, entry.className)
+                                      : FindScriptingClass(assemblyName, entry.namespaceName, entry.className);
+        std::memcpy(slot, &found, sizeof(found));
+    }
+    else
+    {
+        ScriptingMethodPtr found =
+            entry.kind == kMethodReported
+                ? FindScriptingMethodOrLog(assemblyName, entry.namespaceName, entry.className, entry.methodName)
+                : FindScriptingMethod(assemblyName, entry.namespaceName, entry.className, entry.methodName);
+        std::memcpy(slot, &found, sizeof(found));
+    }
+}
+
+template<const ModuleCache& Cache>
+void ClearCache()
+{
+    FENRA_FREE(kMemScriptManager, *Cache.record);
+    *Cache.record = nullptr;
+}
+
+// A record still present is replaced, not leaked.
+template<const ModuleCache& Cache>
+void BuildCache()
+{
+    ClearCache<Cache>();
+    size_t size = Cache.entries.size() * sizeof(void*);
+    unsigned char* record = static_cast<unsigned char*>(FENRA_MALLOC_ALIGNED(kMemScriptManager, size, 16));
+    std::memset(record, 0, size);
+    *Cache.record = record;
+    for (size_t i = 0; i < Cache.entries.size(); ++i)
+        FillEntry(record + i * sizeof(void*), Cache.assemblyName, Cache.entries[i]);
+}
+
+template<typename Record, const ModuleCache& Cache>
+Record* GetCache()
+{
+    static_assert(sizeof(Record) == Cache.entries.size() * sizeof(void*), "a record holds one handle per entry");
+    if (*Cache.record == nullptr)
+    {
+        BuildCache<Cache>();
+        RegisterScriptingClassCacheCallbacks(&BuildCache<Cache>, &ClearCache<Cache>);
+    }
+    return static_cast<Record*>(*Cache.record);
+}
+
+constexpr const char* kEngine = "FenraEngine";
+
+void* s_TextRenderingRecord = nullptr;
+constexpr CacheEntry kTextRenderingEntries[] = {
+    {kClassSilent, kEngine, "CharacterInfo", nullptr},
+    {kMethodReported, kEngine, "Font", "InvokeTextureRebuilt_Internal"},
+    {kClassSilent, kEngine, "TextGenerator", nullptr},
+    {kClassSilent, kEngine, "UICharInfo", nullptr},
+    {kClassSilent, kEngine, "UILineInfo", nullptr},
+    {kClassSilent, kEngine, "UIVertex", nullptr},
+};
+constexpr ModuleCache kTextRenderingCache{"FenraEngine.TextRenderingModule.dll", kTextRenderingEntries,
+                                          &s_TextRenderingRecord};
+
+void* s_UIRecord = nullptr;
+constexpr CacheEntry kUIEntries[] = {
+    {kMethodReported, kEngine, "Canvas", "SendWillRenderCanvases"},
+};
+constexpr ModuleCache kUICache{"FenraEngine.UIModule.dll", kUIEntries, &s_UIRecord};
+
+void* s_IMGUIRecord = nullptr;
+constexpr CacheEntry kIMGUIEntries[] = {
+    {kMethodReported, kEngine, "Event", "Internal_MakeMasterEventCurrent"},
+    {kMethodReported, kEngine, "GUI", "CallWindowDelegate"},
+    {kClassReported, kEngine, "GUISkin", nullptr},
+    {kClassReported, kEngine, "GUIStyle", nullptr},
+    {kMethodReported, kEngine, "GUITargetAttribute", "GetGUITargetAttrValue"},
+    {kMethodReported, kEngine, "GUIUtility", "EndContainerGUIFromException"},
+    {kMethodReported, kEngine, "GUIUtility", "EndGUIFromException"},
+    {kMethodReported, kEngine, "GUIUtility", "ProcessEvent"},
+    {kMethodReported, kEngine, "GUIUtility", "BeginGUI"},
+    {kMethodReported, kEngine, "GUIUtility", "EndGUI"},
+    {kMethodReported, kEngine, "GUIUtility", "RemoveCapture"},
+    {kMethodReported, kEngine, "GUIUtility", "TakeCapture"},
+    {kClassSilent, kEngine, "StylePainter", nullptr},
+};
+constexpr ModuleCache kIMGUICache{"FenraEngine.IMGUIModule.dll", kIMGUIEntries, &s_IMGUIRecord};
+
+void* s_FenraConnectRecord = nullptr;
+constexpr CacheEntry kFenraConnectEntries[] = {
+    {kClassReported, "FenraEngine.Analytics", "AnalyticsSessionInfo", nullptr},
+    {kMethodReported, "FenraEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged"},
+    {kClassReported, "FenraEngine.Analytics", "AnalyticsSessionState", nullptr},
+    {kMethodReported, kEngine, "RemoteSettings", "CallOnUpdate"},
+};
+constexpr ModuleCache kFenraConnectCache{"FenraEngine.FenraConnectModule.dll", kFenraConnectEntries,
+                                         &s_FenraConnectRecord};
+
+void* s_AudioRecord = nullptr;
+constexpr CacheEntry kAudioEntries[] = {
+    {kClassReported, "FenraEngine.Audio", "AudioClipPlayable", nullptr},
+    {kClassReported, "FenraEngine.Audio", "AudioMixerPlayable", nullptr},
+    {kClassReported, "FenraEngine.Audio", "AudioPlayableOutput", nullptr},
+    {kMethodReported, kEngine, "AudioClip", "InvokePCMReaderCallback_Internal"},
+    {kMethodReported, kEngine, "AudioClip", "InvokePCMSetPositionCallback_Internal"},
+    {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioConfigurationChanged"},
+    {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioManagerUpdate"},
+    {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioSourcePlay"},
+    {kClassSilent, kEngine, "WebCamDevice", nullptr},
+};
+constexpr ModuleCache kAudioCache{"FenraEngine.AudioModule.dll", kAudioEntries, &s_AudioRecord};
+
+void* s_Physics2DRecord = nullptr;
+constexpr CacheEntry kPhysics2DEntries[] = {
+    {kClassReported, kEngine, "Collision2D", nullptr},
+    {kClassSilent, kEngine, "ContactPoint2D", nullptr},
+    {kMethodReported, kEngine, "Physics2D", "Raycast"},
+    {kMethodReported, kEngine, "Physics2D", "GetRayIntersectionAll"},
+    {kClassSilent, kEngine, "RaycastHit2D", nullptr},
+};
+constexpr ModuleCache kPhysics2DCache{"FenraEngine.Physics2DModule.dll", kPhysics2DEntries, &s_Physics2DRecord};
+
+void* s_FenraWebRequestRecord = nullptr;
+constexpr CacheEntry kFenraWebRequestEntries[] = {
+    {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "ReceiveData"},
+    {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "GetProgress"},
+    {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "CompleteContent"},
+    {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "ReceiveContentLength"},
+    {kClassSilent, "FenraEngine.Networking", "FenraWebRequestAsyncOperation", nullptr},
+    {kMethodReported, "FenraEngineInternal", "WebRequestUtils", "RedirectTo"},
+};
+constexpr ModuleCache kFenraWebRequestCache{"FenraEngine.FenraWebRequestModule.dll", kFenraWebRequestEntries,
+                                            &s_FenraWebRequestRecord};
+
+// Logs a managed exception unless the caller asked for it.
+ScriptingObjectPtr InvokeCached(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
+{
+    invocation.logException = exception == nullptr;
+    return invocation.Invoke(exception);
+}
+}
+
+TextRenderingScriptingClasses* GetTextRenderingScriptingClasses()
+{
+    return GetCache<TextRenderingScriptingClasses, kTextRenderingCache>();
+}
+
+UIScriptingClasses* GetUIScriptingClasses()
+{
+    return GetCache<UIScriptingClasses, kUICache>();
+}
+
+IMGUIScriptingClasses* GetIMGUIScriptingClasses()
+{
+    return GetCache<IMGUIScriptingClasses, kIMGUICache>();
+}
+
+FenraConnectScriptingClasses* GetFenraConnectScriptingClasses()
+{
+    return GetCache<FenraConnectScriptingClasses, kFenraConnectCache>();
+}
+
+AudioScriptingClasses* GetAudioScriptingClasses()
+{
+    return GetCache<AudioScriptingClasses, kAudioCache>();
+}
+
+Physics2DScriptingClasses* GetPhysics2DScriptingClasses()
+{
+    return GetCache<Physics2DScriptingClasses, kPhysics2DCache>();
+}
+
+FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses()
+{
+    return GetCache<FenraWebRequestScriptingClasses, kFenraWebRequestCache>();
+}
+
+ScriptingObjectPtr InvokeInternal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->makeMasterEventCurrent);
+    invocation.AddInt(displayIndex);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeCallWindowDelegate(ScriptingObjectPtr callback, int32_t id, int32_t instanceID,
+                                            ScriptingObjectPtr skin, int32_t forceRect, float width, float height,
+                                            ScriptingObjectPtr style, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->callWindowDelegate);
+    invocation.AddObject(callback);
+    invocation.AddInt(id);
+    invocation.AddInt(instanceID);
+    invocation.AddObject(skin);
+    invocation.AddInt(forceRect);
+    invocation.AddFloat(width);
+    invocation.AddFloat(height);
+    invocation.AddObject(style);
+    return InvokeCached(invocation, exception);
+}
+
+bool InvokeEndGUIFromException(ScriptingObjectPtr exceptionToHandle, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->endGUIFromException);
+    invocation.AddObject(exceptionToHandle);
+    invocation.logException = exception == nullptr;
+    return invocation.InvokeBool(exception);
+}
+
+ScriptingObjectPtr InvokeBeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout,
+                                  ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->beginGUI);
+    invocation.AddInt(skinMode);
+    invocation.AddInt(instanceID);
+    invocation.AddInt(useGUILayout);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeEndGUI(int32_t layoutType, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->endGUI);
+    invocation.AddInt(layoutType);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeRemoveCapture(ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->removeCapture);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeTakeCapture(ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetIMGUIScriptingClasses()->takeCapture);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeCallSessionStateChanged(int32_t sessionState, int64_t sessionId, int64_t sessionElapsedTime,
+                                                 bool sessionChanged, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetFenraConnectScriptingClasses()->callSessionStateChanged);
+    invocation.AddEnum(sessionState);
+    invocation.AddInt64(sessionId);
+    invocation.AddInt64(sessionElapsedTime);
+    invocation.AddBool(sessionChanged);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetAudioScriptingClasses()->invokeOnAudioManagerUpdate);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetAudioScriptingClasses()->invokeOnAudioSourcePlay);
+    invocation.AddObject(source);
+    return InvokeCached(invocation, exception);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Handles of the managed side as engine code holds them: plain pointers owned
+// by the managed runtime, valid while the managed domain lives.
+
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"  // ScriptingObjectPtr
+
+using ScriptingClassPtr = OrreryClass*;
+using ScriptingMethodPtr = OrreryMethod*;
+using ScriptingExceptionPtr = OrreryObject*;
