@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+TransformHierarchy& HierarchyOf(const Transform& transform)
+{
+    return *transform.GetTransformAccess().hierarchy;
+}
+
+// Two position systems, a scale system and the has-changed system, registered on the process's dispatch.
+class TransformChangeDispatchTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Position = dispatch.RegisterSystem("TestPosition", kTransformInterestPosition);
+        m_OtherPosition = dispatch.RegisterSystem("TestOtherPosition", kTransformInterestPositionRotationScale);
+        m_Scale = dispatch.RegisterSystem("TestScale", kTransformInterestScale);
+        m_HasChanged = dispatch.RegisterSystem(TransformChangeDispatch::kHasChangedDeprecatedSystemName,
+                                               kTransformInterestPositionRotationScale);
+    }
+    void TearDown() override
+    {
+        dispatch.UnregisterSystem(m_Position);
+        dispatch.UnregisterSystem(m_OtherPosition);
+        dispatch.UnregisterSystem(m_Scale);
+        dispatch.UnregisterSystem(m_HasChanged);
+    }
+
+    // Builds the tree's hierarchy with every transform interested in the systems and nothing pending.
+    void BuildInterested(Transform& root, std::initializer_list<int> systems)
+    {
+        BuildTransformHierarchy(root);
+        TransformHierarchy& hierarchy = HierarchyOf(root);
+        for (uint32_t slot = 0; slot < hierarchy.subtreeSize[0]; ++slot)
+            for (int system : systems)
+                dispatch.SetSystemInterested(hierarchy, slot, system, true);
+        dispatch.ClearChangesForSystems(~uint64_t(0));
+        for (uint32_t slot = 0; slot < hierarchy.subtreeSize[0]; ++slot)
+            hierarchy.changedSystems[slot] = 0;
+        hierarchy.pendingSystems = 0;
+    }
+
+    uint64_t Bit(int system) const { return uint64_t(1) << system; }
+
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int m_Position = -1;
+    int m_OtherPosition = -1;
+    int m_Scale = -1;
+    int m_HasChanged = -1;
+};
+
+TEST(TransformChangeRegistrationTest, The65thSystemIsRefusedAndAFreedBitIsReused)
+{
+    TransformChangeDispatch dispatch(kMemTest);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(i, dispatch.RegisterSystem("System", kTransformInterestPosition));
+    {
+        LogCapture log;
+        EXPECT_EQ(-1, dispatch.RegisterSystem("OneTooMany", kTransformInterestPosition));
+        ASSERT_EQ(1u, log.GetEntries().size());
+        EXPECT_EQ("Only up to 64 systems are supported in TransformChangeDispatch", log.GetEntries()[0].message);
+    }
+    int freed = 17;
+    dispatch.UnregisterSystem(freed);
+    EXPECT_EQ(-1, freed);
+    EXPECT_EQ(uint64_t(0), dispatch.CombineInterestMasks(kTransformInterestPosition) & (uint64_t(1) << 17));
+    EXPECT_EQ(17, dispatch.RegisterSystem("Again", kTransformInterestScale));
+    EXPECT_STREQ("Again", dispatch.GetSystemName(17));
+    int none = -1;
+    dispatch.UnregisterSystem(none);
+    EXPECT_EQ(-1, none);
+}
+
+TEST(TransformChangeRegistrationTest, FlagsRouteSystemsToTheirInterestKinds)
+{
+    TransformChangeDispatch dispatch(kMemTest);
+    const int trs = dispatch.RegisterSystem("TRS", kTransformInterestPositionRotationScale);
+    const int sibling = dispatch.RegisterSystem("Sibling", kTransformInterestSiblingOrder);
+    const int owner = dispatch.RegisterSystem("Owner", kTransformInterestOwner | kTransformInterestScale);
+    const int animation = dispatch.RegisterSystem("Animation", kTransformInterestAnimation);
+    struct Case
+    {
+        uint32_t flags;
+        uint64_t mask;
+    };
+    const Case cases[] = {
+        {kTransformInterestPosition, 1u << trs},
+        {kTransformInterestScale, (1u << trs) | (1u << owner)},
+        {kTransformInterestOwner, 1u << owner},
+        {kTransformInterestSiblingOrder, 1u << sibling},
+        {kTransformInterestParent, 0},
+        {kTransformInterestAnimation, 1u << animation},
+        {kTransformInterestSiblingOrder | kTransformInterestAnimation, (1u << sibling) | (1u << animation)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mask, dispatch.CombineInterestMasks(c.flags)) << "flags " << c.flags;
+}
+
+TEST_F(TransformChangeDispatchTest, MovingAParentMarksItsSubtreeAndGatheringKeepsOtherSystemsBits)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    Transform* parent = tree.Add(root);
+    Transform* child = tree.Add(parent);
+    Transform* grandchild = tree.Add(child);
+    tree.Add(root);
+    BuildInterested(*root, {m_Position, m_OtherPosition, m_Scale});
+    TransformHierarchy& hierarchy = HierarchyOf(*root);
+
+    dispatch.MarkSubtree(hierarchy, parent->GetTransformAccess().index,
+                         dispatch.CombineInterestMasks(kTransformInterestPosition));
+    ASSERT_EQ(0, hierarchy.dirtyListSlot);
+
+    dynamic_array<TransformAccess> changed(kMemTest);
+    ASSERT_EQ(3u, dispatch.GetAndClearChangedTransforms(m_Position, changed));
+    EXPECT_EQ(parent->GetTransformAccess(), changed[0]);
+    EXPECT_EQ(child->GetTransformAccess(), changed[1]);
+    EXPECT_EQ(grandchild->GetTransformAccess(), changed[2]);
+    EXPECT_EQ(0u, dispatch.GetAndClearChangedTransforms(m_Position, changed)) << "the bits were cleared";
+    EXPECT_EQ(0u, dispatch.GetAndClearChangedTransforms(m_Scale, changed)) << "a position move leaves scale alone";
+
+    EXPECT_EQ(0, hierarchy.dirtyListSlot) << "the other position system's bits keep the hierarchy listed";
+    EXPECT_EQ(Bit(m_OtherPosition), hierarchy.pendingSystems);
+    dynamic_array<uint64_t> masks(kMemTest);
+    EXPECT_EQ(3u, dispatch.GetChangedTransformsForSystems(Bit(m_OtherPosition) | Bit(m_Scale), changed, masks));
+    EXPECT_EQ(Bit(m_OtherPosition), masks[2]);
+    EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
+    EXPECT_FALSE(dispatch.ClearChangesForSystems(~uint64_t(0)));
+}
+
+TEST_F(TransformChangeDispatchTest, OnlyTheHasChangedBitLeavesTheHierarchyUnlisted)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    Transform* child = tree.Add(root);
+    BuildInterested(*root, {m_HasChanged});
+    TransformHierarchy& hierarchy = HierarchyOf(*root);
+    const size_t listed = dispatch.GetDirtyListSize();
+
+    dispatch.MarkSubtree(hierarchy, 0, dispatch.CombineInterestMasks(kTransformInterestPosition));
+    EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
+    EXPECT_EQ(listed, dispatch.GetDirtyListSize());
+    EXPECT_TRUE(child->GetHasChanged());
+
+    // Another system's change lists the hierarchy; its gathering drops the has-changed bit from the pending mask.
+    dispatch.SetSystemInterested(hierarchy, 0, m_Scale, true);
+    dispatch.MarkSubtree(hierarchy, 0, Bit(m_Scale));
+    ASSERT_NE(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
+    EXPECT_TRUE(dispatch.ClearChangesForSystems(Bit(m_Scale)));
+    EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
+    EXPECT_EQ(uint64_t(0), hierarchy.pendingSystems);
+    EXPECT_TRUE(root->GetHasChanged());
+    EXPECT_TRUE(child->GetHasChanged());
+    child->SetHasChanged(false);
+    EXPECT_FALSE(child->GetHasChanged());
+}
+
+struct BatchLog
+{
+    std::mutex mutex;
+    std::vector<int> counts;
+    int done = 0;
+};
+
+void LogBatch(void* userData, int, const TransformAccess*, const uint64_t*, int count)
+{
+    BatchLog& log = *static_cast<BatchLog*>(userData);
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.counts.push_back(count);
+}
+
+void LogDone(void* userData)
+{
+    ++static_cast<BatchLog*>(userData)->done;
+}
+
+TEST_F(TransformChangeDispatchTest, SeventyChangesArriveInBatchesOf32)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    tree.AddWide(root, 69, 0);
+    BuildInterested(*root, {m_Position});
+    dispatch.MarkSubtree(HierarchyOf(*root), 0, Bit(m_Position));
+    BatchLog log;
+    dispatch.VisitChangedTransforms(Bit(m_Position), &LogBatch, &log, &LogDone);
+    EXPECT_EQ((std::vector<int>{32, 32, 6}), log.counts);
+    EXPECT_EQ(1, log.done);
+}
+
+TEST_F(TransformChangeDispatchTest, GatheringWithNothingPendingStillCallsDone)
+{
+    BatchLog log;
+    dispatch.VisitChangedTransforms(Bit(m_Scale), &LogBatch, &log, &LogDone);
+    EXPECT_TRUE(log.counts.empty());
+    EXPECT_EQ(1, log.done);
+}
+
+TEST_F(TransformChangeDispatchTest, AnUnregisteredIdNeverReachesTheBits)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    BuildInterested(*root, {});
+    TransformHierarchy& hierarchy = HierarchyOf(*root);
+    const uint64_t before = hierarchy.interestedSystems[0];
+    int refused = -1;
+    dispatch.SetSystemInterested(hierarchy, 0, refused, true);
+    EXPECT_EQ(before, hierarchy.interestedSystems[0]);
+    EXPECT_FALSE(dispatch.IsSystemInterested(hierarchy, 0, refused));
+    EXPECT_FALSE(dispatch.IsSystemInterested(hierarchy, 0, 64));
+    dynamic_array<TransformAccess> changed(kMemTest);
+    EXPECT_EQ(0u, dispatch.GetAndClearChangedTransforms(refused, changed));
+}
+
+class TransformChangeGatheringOnWorkersTest : public TransformChangeDispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        InitializeJobSystems();
+        TransformChangeDispatchTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TransformChangeDispatchTest::TearDown();
+        CleanupJobSystems();
+    }
+};
+
+TEST_F(TransformChangeGatheringOnWorkersTest, ManyHierarchiesAreGatheredAndTheKeptOnesCompacted)
+{
+    TransformTree tree;
+    std::vector<Transform*> roots;
+    for (int i = 0; i < 40; ++i)
+    {
+        Transform* root = tree.Add();
+        tree.AddWide(root, 4, 1);
+        BuildInterested(*root, {m_Position, m_Scale});
+        roots.push_back(root);
+    }
+    // Every third hierarchy also has a scale change, which keeps it listed.
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        TransformHierarchy& hierarchy = HierarchyOf(*roots[i]);
+        dispatch.MarkSubtree(hierarchy, 0, Bit(m_Position) | (i % 3 == 0 ? Bit(m_Scale) : 0));
+    }
+    dynamic_array<TransformAccess> changed(kMemTest);
+    EXPECT_EQ(40u * 9u, dispatch.GetAndClearChangedTransforms(m_Position, changed));
+    std::sort(changed.begin(), changed.end(), [](const TransformAccess& a, const TransformAccess& b) {
+        return a.hierarchy != b.hierarchy ? a.hierarchy < b.hierarchy : a.index < b.index;
+    });
+    EXPECT_EQ(changed.end(), std::adjacent_find(changed.begin(), changed.end())) << "each transform once";
+
+    size_t kept = 0;
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        const TransformHierarchy& hierarchy = HierarchyOf(*roots[i]);
+        if (i % 3 == 0)
+        {
+            EXPECT_GE(hierarchy.dirtyListSlot, 0);
+            ++kept;
+        }
+        else
+        {
+            EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
+        }
+    }
+    EXPECT_EQ(kept, dispatch.GetDirtyListSize());
+    EXPECT_EQ(kept * 9, dispatch.GetAndClearChangedTransforms(m_Scale, changed));
+    EXPECT_EQ(0u, dispatch.GetDirtyListSize());
+}
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Serialization/Tests/SerializationTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+std::vector<uint8_t> WriteTransform(Transform& transform, uint32_t flags)
+{
+    BlockMemoryCacheWriter sink(kMemTest);
+    StreamWriteTransfer transfer(flags);
+    transfer.GetCachedWriter().InitWrite(sink);
+    transform.TransferStreamWrite(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    return WrittenBytes(sink);
+}
+
+void ReadTransform(const std::vector<uint8_t>& bytes, Transform& transform, uint32_t flags)
+{
+    FakeCacheSource source(bytes, 256);
+    StreamReadTransfer transfer(flags, kMemTest);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    transform.TransferStreamRead(transfer);
+    transfer.GetCachedReader().End();
+}
+
+TEST(TransformTest, ConsistencyRepairsThePose)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Quaternionf stored;
+        Quaternionf repaired;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 1}},
+        {{0, 0, 0, 2}, {0, 0, 0, 1}},
+        {{0, 0, 0.6f, 0.8f}, {0, 0, 0.6f, 0.8f}},
+        {{nan, 0, 0, 1}, {0, 0, 0, 1}},
+        {{inf, 0, 0, 0}, {0, 0, 0, 1}},
+    };
+    TransformTree tree;
+    Transform* transform = tree.Add();
+    for (const Case& c : cases)
+    {
+        transform->m_LocalRotation = c.stored;
+        transform->CheckConsistency();
+        EXPECT_EQ(c.repaired, transform->m_LocalRotation) << c.stored.x << " " << c.stored.w;
+    }
+    transform->m_LocalPosition = Vector3f(1, -inf, 3);
+    transform->m_LocalScale = Vector3f(nan, 2, 2);
+    transform->CheckConsistency();
+    EXPECT_EQ(Vector3f(1, 0, 3), transform->m_LocalPosition);
+    EXPECT_EQ(Vector3f(0, 2, 2), transform->m_LocalScale);
+}
+
+TEST(TransformTest, ConsistencyRepairsTheChildLinks)
+{
+    TransformTree tree;
+    Transform* parent = tree.Add();
+    Transform* a = tree.Add(parent);
+    Transform* b = tree.Add(parent);
+    Transform* stranger = tree.Add();
+    Transform* orphan = tree.Add();
+    orphan->SetFatherInternal(parent);  // its father does not list it
+    dynamic_array<Transform*>& children = parent->GetChildrenInternal();
+    children.push_back(a);
+    children.push_back(nullptr);
+    children.push_back(stranger);
+    children.push_back(a);
+
+    LogCapture log("CheckConsistency");
+    orphan->CheckConsistency();
+    parent->CheckConsistency();
+    EXPECT_EQ((std::vector<Transform*>{a, b, orphan}), std::vector<Transform*>(children.begin(), children.end()));
+    ASSERT_EQ(3u, log.GetEntries().size());
+    EXPECT_EQ("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+              log.GetEntries()[0].message);
+    EXPECT_EQ(a->GetInstanceID(), log.GetEntries()[0].instanceID);
+    EXPECT_EQ("CheckConsistency: Transform child can't be loaded", log.GetEntries()[1].message);
+    EXPECT_EQ(parent->GetInstanceID(), log.GetEntries()[1].instanceID);
+    EXPECT_EQ("CheckConsistency: Transform child has another parent", log.GetEntries()[2].message);
+    EXPECT_EQ(stranger->GetInstanceID(), log.GetEntries()[2].instanceID);
+}
+
+TEST(TransformTest, WithoutTheHierarchyLinksAStreamHoldsExactly40BytesOfPose)
+{
+    TransformTree tree;
+    Transform* parent = tree.Add();
+    Transform* transform = tree.Add(parent);
+    tree.Add(transform);
+    transform->m_LocalRotation = Quaternionf(0, 0, 0.6f, 0.8f);
+    transform->m_LocalPosition = Vector3f(1, 2, 3);
+    transform->m_LocalScale = Vector3f(4, 5, 6);
+    const std::vector<uint8_t> bytes = WriteTransform(*transform, kTransferObjectStateCopy);
+    ASSERT_EQ(40u, bytes.size());
+    float values[10];
+    std::memcpy(values, bytes.data(), sizeof(values));
+    const float expected[10] = {0, 0, 0.6f, 0.8f, 1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(expected[i], values[i]) << i;
+
+    Transform* copy = tree.Add();
+    ReadTransform(bytes, *copy, kTransferObjectStateCopy);
+    EXPECT_EQ(transform->m_LocalRotation, copy->m_LocalRotation);
+    EXPECT_EQ(Vector3f(4, 5, 6), copy->m_LocalScale);
+    EXPECT_EQ(0u, copy->GetChildCount());
+}
+
+TEST(TransformTest, TheLinksTravelAsTwelveByteReferencesToTransformsOnly)
+{
+    TransformTree tree;
+    Transform* parent = tree.Add();
+    Transform* transform = tree.Add(parent);
+    Transform* child = tree.Add(transform);
+    TransformTree others;
+    const std::vector<uint8_t> bytes = WriteTransform(*transform, kNoTransferInstructionFlags);
+    // Pose, child count, one child, father.
+    ASSERT_EQ(40u + 4u + 12u + 12u, bytes.size());
+    int32_t childID = 0;
+    std::memcpy(&childID, bytes.data() + 44, 4);
+    EXPECT_EQ(child->GetInstanceID(), childID);
+
+    Transform* copy = others.Add();
+    ReadTransform(bytes, *copy, kNoTransferInstructionFlags);
+    ASSERT_EQ(1u, copy->GetChildCount());
+    EXPECT_EQ(child, copy->GetChild(0));
+    EXPECT_EQ(parent, copy->GetParent());
+    copy->SetFatherInternal(nullptr);
+    copy->GetChildrenInternal().clear();
+
+    // A reference to an object of another class reads as null.
+    Object* other = ProduceTestObject<TestObjectOther>();
+    std::vector<uint8_t> foreign = bytes;
+    const int32_t otherID = other->GetInstanceID();
+    std::memcpy(foreign.data() + 44, &otherID, 4);
+    Transform* reader = others.Add();
+    ReadTransform(foreign, *reader, kNoTransferInstructionFlags);
+    ASSERT_EQ(1u, reader->GetChildCount());
+    EXPECT_EQ(nullptr, reader->GetChild(0));
+    reader->SetFatherInternal(nullptr);
+    reader->GetChildrenInternal().clear();
+    DestroyAndFreeObject(other);
+
+    // A truncated stream reads no children past its end.
+    std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + 44);
+    truncated[40] = 0x7F;
+    Transform* damaged = others.Add();
+    LogCapture log;
+    ReadTransform(truncated, *damaged, kNoTransferInstructionFlags);
+    EXPECT_EQ(0u, damaged->GetChildCount());
+}
+
+TEST(TransformTest, TreeQueries)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    Transform* a = tree.Add(root);
+    Transform* b = tree.Add(root);
+    Transform* deep = tree.AddChain(a, 3);
+    EXPECT_EQ(root, deep->GetRoot());
+    EXPECT_EQ(5, deep->GetDepth());
+    EXPECT_EQ(0, root->GetDepth());
+    EXPECT_TRUE(deep->IsChildOf(*a));
+    EXPECT_TRUE(deep->IsChildOf(*deep));
+    EXPECT_FALSE(deep->IsChildOf(*b));
+    EXPECT_EQ(7, root->CountSubtree());
+    EXPECT_EQ(1u, root->FindChildPosition(b));
+    EXPECT_EQ(2u, root->FindChildPosition(deep));
+}
+
+TEST(TransformTest, AwakeAfterCreationBuildsTheHierarchyFromTheSerializedPose)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    Transform* child = tree.Add(root);
+    child->m_LocalScale = Vector3f(-1, 1, 1);
+    child->AwakeAfterLoad(kAwakeAfterCreation);
+    const TransformAccess access = child->GetTransformAccess();
+    ASSERT_NE(nullptr, access.hierarchy);
+    EXPECT_EQ(access.hierarchy, root->GetTransformAccess().hierarchy);
+    EXPECT_EQ(6u, access.hierarchy->transformType[access.index]);
+    access.hierarchy->poses[access.index].localPosition = Vector4f(9, 8, 7, 0);
+    child->SyncSerializedPose();
+    EXPECT_EQ(Vector3f(9, 8, 7), child->m_LocalPosition);
+}
+}
