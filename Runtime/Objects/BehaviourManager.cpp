@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Objects/Behaviour.h"
 
 namespace
 {
@@ -94,4 +95,58 @@ void BaseBehaviourManager::CommonUpdate(UpdateHook hook)
             hook(*node);
         }
     }
+}
+
+void BehaviourManager::Update()
+{
+    CommonUpdate([](BehaviourListNode& node) { node.owner->CallUpdate(); });
+}
+
+void FixedBehaviourManager::Update()
+{
+    CommonUpdate([](BehaviourListNode& node) { node.owner->CallFixedUpdate(); });
+}
+
+void LateBehaviourManager::Update()
+{
+    CommonUpdate([](BehaviourListNode& node) { node.owner->CallLateUpdate(); });
+}
+
+namespace
+{
+constinit BehaviourManager* s_BehaviourManager = nullptr;
+constinit FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
+constinit LateBehaviourManager* s_LateBehaviourManager = nullptr;
+}
+
+void CreateBehaviourManagers()
+{
+    s_BehaviourManager = FENRA_NEW(BehaviourManager, kMemManager)();
+    s_FixedBehaviourManager = FENRA_NEW(FixedBehaviourManager, kMemManager)();
+    s_LateBehaviourManager = FENRA_NEW(LateBehaviourManager, kMemManager)();
+}
+
+void DestroyBehaviourManagers()
+{
+    FENRA_DELETE(s_BehaviourManager, kMemManager);
+    FENRA_DELETE(s_FixedBehaviourManager, kMemManager);
+    FENRA_DELETE(s_LateBehaviourManager, kMemManager);
+    s_BehaviourManager = nullptr;
+    s_FixedBehaviourManager = nullptr;
+    s_LateBehaviourManager = nullptr;
+}
+
+BehaviourManager& GetBehaviourManager()
+{
+    return *s_BehaviourManager;
+}
+
+FixedBehaviourManager& GetFixedBehaviourManager()
+{
+    return *s_FixedBehaviourManager;
+}
+
+LateBehaviourManager& GetLateBehaviourManager()
+{
+    return *s_LateBehaviourManager;
 }

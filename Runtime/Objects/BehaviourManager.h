@@ -64,3 +64,31 @@ private:
 
     QueueMap m_Queues;
 };
+
+// Calls CallUpdate in the update phase.
+class BehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls CallFixedUpdate once per fixed step while the world is playing.
+class FixedBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls CallLateUpdate in the late-update phase.
+class LateBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Made and deleted by Behaviour's class initialisation and clean-up.
+void CreateBehaviourManagers();
+void DestroyBehaviourManagers();
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();

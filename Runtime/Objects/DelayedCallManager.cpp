@@ -4,12 +4,30 @@
 #include <cfloat>
 #include <cmath>
 
-constinit ClassTypeRecord DelayedCallManager::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ManagerSlots.h"
+
+constinit ClassTypeRecord DelayedCallManager::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
     .factory = &ObjectFactory<DelayedCallManager>, .className = "DelayedCallManager", .persistentTypeID = 98,
     .size = sizeof(DelayedCallManager)};
 
+void RegisterClass_DelayedCallManager(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&DelayedCallManager::s_ClassTypeRecord});
+}
+
+DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(GetGameManagerAt(kDelayedCallManagerSlot));
+}
+
+DelayedCallManager& GetDelayedCallManager()
+{
+    return *GetDelayedCallManagerPtr();
+}
+
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
-    : Object(label, mode), m_NextIterator(m_Calls.end())
+    : GlobalGameManager(label, mode), m_NextIterator(m_Calls.end())
 {
 }
 
@@ -176,5 +194,5 @@ void DelayedCallManager::ClearAll()
 void DelayedCallManager::CleanupBeforeDestroy()
 {
     ClearAll();
-    Object::CleanupBeforeDestroy();
+    GlobalGameManager::CleanupBeforeDestroy();
 }

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "Runtime/Core/Containers/StlAllocator.h"
-#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameManager.h"
 
 enum DelayedCallMode : int32_t
 {
@@ -43,7 +43,7 @@ public:
     virtual int32_t GetFrameCount() const = 0;
 };
 
-class DelayedCallManager : public Object
+class DelayedCallManager : public GlobalGameManager
 {
 public:
     static ClassTypeRecord s_ClassTypeRecord;
@@ -77,7 +77,7 @@ public:
     // Runs the calls marked to run on clear, then every cleanup; empties the queue.
     void ClearAll();
 
-    // Clears the queue before the manager goes.
+    // Clears the queue, then leaves the manager table.
     void CleanupBeforeDestroy() override;
 
     size_t GetQueuedCallCount() const { return m_Calls.size(); }
@@ -119,3 +119,7 @@ private:
     int32_t m_PassCounter = 0;
     const DelayedCallTimeSource* m_TimeSource = nullptr;
 };
+
+// The manager of the manager table's slot, or null while none is loaded.
+DelayedCallManager* GetDelayedCallManagerPtr();
+DelayedCallManager& GetDelayedCallManager();

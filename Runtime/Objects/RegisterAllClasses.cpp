@@ -39,8 +39,8 @@ void RegisterPlainTypes(ClassTypeRegistry& registry)
 // order: a function RegisterClass_<Name>(ClassTypeRegistry&), defined beside
 // the class, that hands its ClassRegistration to the registry.
 #define FENRA_BUILD_CLASSES(X) \
-    X(EditorExtension) X(Component) X(NamedObject) X(GameObject) X(GameManager) X(GlobalGameManager) \
-    X(LevelGameManager) X(TagManager) X(Transform)
+    X(EditorExtension) X(Component) X(Behaviour) X(NamedObject) X(GameObject) X(GameManager) X(GlobalGameManager) \
+    X(DelayedCallManager) X(LevelGameManager) X(TagManager) X(Transform)
 
 #define FENRA_DECLARE_CLASS_REGISTRATION(Name) void RegisterClass_##Name(ClassTypeRegistry& registry);
 FENRA_BUILD_CLASSES(FENRA_DECLARE_CLASS_REGISTRATION)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 
 constinit ClassTypeRecord TestObjectBase::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
@@ -38,6 +39,7 @@ void RegisterObjectTestClasses()
     registry.RegisterClass({&TestObjectOther::s_ClassTypeRecord});
     registry.RegisterClass({&g_TestObjectMislabelledRecord});
     RegisterGameObjectTestClasses(registry);
+    RegisterBehaviourTestClasses(registry);
     registry.AssignRuntimeTypeIndices();
 }
 
