@@ -65,8 +65,6 @@ public:
         auto found = known.find({reference.fileID, reference.pathID});
         return found != known.end() ? found->second : 0;
     }
-    int InstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
-    int LoadFileCompletely(const char*) override { return 0; }
 
     std::map<std::pair<int32_t, int64_t>, int> known;
 };
