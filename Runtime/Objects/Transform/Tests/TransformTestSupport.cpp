@@ -9,12 +9,15 @@ TransformTree::TransformTree()
 
 TransformTree::~TransformTree()
 {
+    std::vector<Transform*> children;
+    for (Transform* transform : m_Transforms)
+        if (transform->GetParent() != nullptr)
+            children.push_back(transform);
     for (Transform* transform : m_Transforms)
         if (transform->GetParent() == nullptr)
             DestroyAndFreeObject(transform);
-    for (Transform* transform : m_Transforms)
-        if (transform->GetParent() != nullptr)
-            DestroyAndFreeObject(transform);
+    for (Transform* transform : children)
+        DestroyAndFreeObject(transform);
 }
 
 Transform* TransformTree::Add(Transform* parent)
