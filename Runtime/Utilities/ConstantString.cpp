@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Utilities/CommonStrings.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ ConstantString& ConstantString::operator=(const ConstantString& other) noexcept
 
 bool ConstantString::IsHeapText() const
 {
-    return m_Text != kEmptyText;
+    return m_Text != kEmptyText && !CommonStrings::IsCommonString(m_Text);
 }
 
 void ConstantString::Assign(const char* text, MemLabelId label)
@@ -51,6 +52,12 @@ void ConstantString::Assign(const char* text, MemLabelId label)
     if (text == nullptr || text[0] == '\0')
     {
         AssignEmpty();
+        return;
+    }
+    if (const char* common = CommonStrings::Find(text))
+    {
+        Release();
+        m_Text = common;
         return;
     }
     size_t length = std::strlen(text);

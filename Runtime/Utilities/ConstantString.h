@@ -1,7 +1,8 @@
 #pragma once
 
 // An immutable, shareable name: one pointer to zero-terminated characters.
-// Empty names point at a built-in empty string; any other text lives in a
+// Empty names point at a built-in empty string and the common strings of the
+// serialized type names at their built-in copies; any other text lives in a
 // counted heap block {int32 count, int32 memory label, characters, zero}
 // shared by every copy of the handle and freed with its label by the last one.
 
@@ -24,7 +25,7 @@ public:
 
     const char* c_str() const { return m_Text; }
     bool empty() const { return m_Text[0] == '\0'; }
-    // Whether the text is in a counted block (false for the built-in empty name).
+    // Whether the text is in a counted block (false for built-in texts).
     bool IsHeapText() const;
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/ConstantString.h"
 
 namespace
@@ -32,6 +33,19 @@ TEST(ConstantStringTest, EmptyNamesUseTheBuiltInText)
     EXPECT_FALSE(name.IsHeapText());
     name.Assign(nullptr, kMemTest);
     EXPECT_STREQ(name.c_str(), "");
+}
+
+TEST(ConstantStringTest, CommonStringsUseTheirBuiltInCopy)
+{
+    ConstantString first;
+    ConstantString second;
+    core::string text("m_Name");
+    first.Assign(text.c_str(), kMemTest);
+    second.Assign("m_Name", kMemTest);
+    EXPECT_EQ(first.c_str(), second.c_str());
+    EXPECT_FALSE(first.IsHeapText());
+    ConstantString copy(first);
+    EXPECT_EQ(copy.c_str(), first.c_str());
 }
 
 TEST(ConstantStringTest, AssigningItsOwnTextKeepsIt)
