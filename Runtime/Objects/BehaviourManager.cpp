@@ -121,6 +121,8 @@ constinit LateBehaviourManager* s_LateBehaviourManager = nullptr;
 
 void CreateBehaviourManagers()
 {
+    if (s_BehaviourManager != nullptr)
+        return;
     s_BehaviourManager = FENRA_NEW(BehaviourManager, kMemManager)();
     s_FixedBehaviourManager = FENRA_NEW(FixedBehaviourManager, kMemManager)();
     s_LateBehaviourManager = FENRA_NEW(LateBehaviourManager, kMemManager)();

@@ -86,7 +86,8 @@ public:
     void Update() override;
 };
 
-// Made and deleted by Behaviour's class initialisation and clean-up.
+// Made (once; again while they exist does nothing) and deleted by Behaviour's
+// class initialisation and clean-up.
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();
 BehaviourManager& GetBehaviourManager();
