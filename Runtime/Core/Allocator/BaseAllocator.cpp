@@ -1,5 +1,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
+#include <cstring>
+
 #include <atomic>
 
 namespace
@@ -42,4 +44,14 @@ void BaseAllocator::RecordResize(size_t oldSize, size_t newSize)
     m_AllocatedBytes = m_AllocatedBytes - oldSize + newSize;
     if (m_AllocatedBytes > m_PeakAllocatedBytes)
         m_PeakAllocatedBytes = m_AllocatedBytes;
+}
+
+void* BaseAllocator::MoveToNewBlock(void* ptr, size_t oldSize, size_t size, size_t align)
+{
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr;
+    memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return moved;
 }

@@ -46,6 +46,9 @@ protected:
     void RecordAllocation(size_t size, size_t bookkeeping);
     void RecordRelease(size_t size, size_t bookkeeping);
     void RecordResize(size_t oldSize, size_t newSize);
+    // Moves a block of oldSize bytes into a new block of this allocator and
+    // releases the old one; null (the old block kept) when no new block is had.
+    void* MoveToNewBlock(void* ptr, size_t oldSize, size_t size, size_t align);
 
     const char* m_Name;
     uint32_t m_AllocatorIdentifier;

@@ -114,13 +114,9 @@ void DebugAllocator::Deallocate(void* ptr)
 
 void* DebugAllocator::Reallocate(void* ptr, size_t size, size_t align)
 {
-    void* moved = Allocate(size, align);
-    if (moved == nullptr || ptr == nullptr)
-        return moved;
-    size_t oldSize = GetPtrSize(ptr);
-    memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    if (ptr == nullptr)
+        return Allocate(size, align);
+    return MoveToNewBlock(ptr, GetPtrSize(ptr), size, align);
 }
 
 bool DebugAllocator::Contains(const void* ptr)

@@ -299,12 +299,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t align)
     {
         return nullptr;
     }
-    void* moved = Allocate(size, align);
-    if (moved == nullptr)
-        return nullptr;
-    memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, oldSize, size, align);
 }
 
 DynamicHeapAllocator::Pool* DynamicHeapAllocator::FindPool(const void* ptr) const

@@ -73,13 +73,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
         return copy;
     }
 
-    void* moved = Allocate(size, align);
-    if (moved == nullptr)
-        return nullptr;
-    size_t oldSize = malloc_usable_size(ptr);
-    memcpy(moved, ptr, size < oldSize ? size : oldSize);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, malloc_usable_size(ptr), size, align);
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* ptr)

@@ -142,12 +142,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         RecordResize(oldSize, size);
         return block;
     }
-    void* moved = Allocate(size, align);
-    if (moved == nullptr)
-        return nullptr;
-    memcpy(moved, block, oldSize < size ? oldSize : size);
-    Deallocate(block);
-    return moved;
+    return MoveToNewBlock(block, oldSize, size, align);
 }
 
 bool StackAllocator::Contains(const void* ptr)

@@ -184,12 +184,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t align
     size_t oldSize = GetPtrSize(ptr);
     if (oldSize >= size && IsAligned(ptr, align))
         return ptr;
-    void* moved = Allocate(size, align);
-    if (moved == nullptr)
-        return nullptr;
-    memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, oldSize, size, align);
 }
 
 bool ThreadsafeLinearAllocator::Contains(const void* ptr)
