@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Threads/Thread.h"
@@ -265,6 +267,8 @@ TEST_F(ObjectTest, ClassSearchesAreSafeWhileAnotherThreadInserts)
         ids.clear();
         Object::FindInstanceIDsOfClass(TestObjectOther::s_ClassTypeRecord, ids, false);
         found = ids.size();
+        // The map mutex is not fair: pause so the inserter is not starved.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     inserter.WaitForExit();
     EXPECT_LE(found, static_cast<size_t>(kObjects));
