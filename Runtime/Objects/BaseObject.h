@@ -23,7 +23,7 @@
 //   constinit ClassTypeRecord Camera::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
 //       .factory = &ObjectFactory<Camera>, .className = "Camera", .persistentTypeID = 20, .size = sizeof(Camera)};
 //
-// and adds one line to the build's class list (RegisterAllClasses.cpp).
+// and adds one line to the build's class list (Runtime/Misc/RegisterAllClasses.cpp).
 
 #include <cstddef>
 #include <cstdint>

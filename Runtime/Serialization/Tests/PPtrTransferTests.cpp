@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/Tests/SerializationTestSupport.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/RegisterAllClasses.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/PlainTypes.h"
