@@ -27,12 +27,16 @@ enum TransferInstructionFlags : uint32_t
 enum TransferMetaFlags : uint32_t
 {
     kNoTransferMetaFlags = 0,
-    // The character array of a string.
+    // The character array of a string; with kObjectReferenceFieldFlag, the two fields of an object reference.
     kStringCharacterArrayFlag = 0x1,
+    // The reference collector follows the references in this field.
+    kCollectReferencesFlag = 0x40,
     // Left without an index under kTransferSkipUnindexedFields.
     kUnindexedFieldFlag = 0x1000,
     // The stream moves to the next multiple of 4 after the field's data.
     kAlignBytesFlag = 0x4000,
     // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
     kAnyChildUsesAlignBytesFlag = 0x8000,
+    // The "m_FileID" and "m_PathID" fields of an object reference.
+    kObjectReferenceFieldFlag = 0x800000,
 };

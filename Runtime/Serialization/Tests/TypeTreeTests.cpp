@@ -165,9 +165,11 @@ TEST(TypeTreeBuildTransferTest, TypelessDataAndStreamingInfo)
     TypeTree tree;
     TypeTreeBuildTransfer transfer(tree);
     transfer.BeginTransfer("Base", "X", nullptr, 0);
-    transfer.TransferTypelessDataHeader("m_Data");
-    transfer.TransferTypelessData();
-    transfer.TransferStreamingInfo("m_Stream");
+    int32_t length = 0;
+    transfer.TransferTypelessDataHeader(length, "m_Data");
+    transfer.TransferTypelessData(length, nullptr);
+    StreamingInfo info;
+    transfer.TransferStreamingInfo("m_Stream", info);
     transfer.EndTransfer();
     TypeTreeCursor data = tree.Root().FindByPath("m_Data");
     EXPECT_STREQ(data.TypeName(), "TypelessData");
