@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/Tests/PersistentTestClasses.h"
 #include "Runtime/Serialization/Tests/SerializationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -219,7 +219,7 @@ TEST(PPtr, ResolvesOnlyObjectsOfItsClass)
     if (!s_Registered)
     {
         s_Registered = true;
-        RegisterAllClasses();
+        RegisterBuildClassesOnce();
         GetClassTypeRegistry().RegisterClass({&ReferenceTarget::s_ClassTypeRecord});
         GetClassTypeRegistry().RegisterClass({&OtherTarget::s_ClassTypeRecord});
         GetClassTypeRegistry().AssignRuntimeTypeIndices();
