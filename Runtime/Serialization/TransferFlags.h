@@ -16,12 +16,18 @@ enum TransferInstructionFlags : uint32_t
     kTransferSkipUnindexedFields = 0x20,
     // Managed objects' serialization callbacks are not called.
     kTransferSkipManagedCallbacks = 0x80,
+    // The data comes from a serialized file.
+    kTransferReadFromSerializedFile = 0x100,
     // Stored multi-byte values have the other byte order.
     kTransferSwapBytes = 0x200,
+    // The type tree is built to be compared with a stored one.
+    kTransferBuildTypeTreeForComparison = 0x2000,
     // The hierarchy links (component lists, children, fathers) are left out.
     kTransferObjectStateCopy = 0x4000,
     // References are resolved for the loading thread.
     kTransferPersistentManagerLoad = 0x800000,
+    // A built-in resource file: no engine version check, loaded objects get hide flags 63.
+    kTransferBuiltinResourceFile = 0x1000000,
 };
 
 enum TransferMetaFlags : uint32_t
