@@ -128,7 +128,8 @@ void AsyncReadManager::RunWorker()
         }
         for (AsyncReadCommand* command : batch)
         {
-            if (command->cancelled != 0)
+            // Once told to quit, the worker reads nothing more.
+            if (command->cancelled != 0 || m_Thread.IsQuitSignaled())
                 Complete(*command, kAsyncReadFailed);
             else
                 Complete(*command, ReadThroughCache(*command));

@@ -78,7 +78,7 @@ class AsyncReadManager
 public:
     // Starts the worker thread "AsyncReadManager".
     AsyncReadManager();
-    // Stops the worker; commands it did not take fail as cancelled, and
+    // Stops the worker; commands it has not read fail as cancelled, and
     // their waiters return.
     ~AsyncReadManager();
     AsyncReadManager(const AsyncReadManager&) = delete;

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Serialization/TransferFlags.h"
 
 struct StreamedResource
 {
@@ -16,14 +15,14 @@ struct StreamedResource
     uint64_t m_Offset = 0;
     uint64_t m_Size = 0;
 
-    // Every kind of transfer: the path aligned to 4 bytes, then the offset and
-    // the size. No object references.
+    // Every kind of transfer: the path (a string aligns to 4 bytes after its
+    // characters), then the offset and the size. No object references.
     template<typename TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         // Each field is stored with meta flag 1.
         constexpr uint32_t kFieldFlags = 0x1;
-        transfer.Transfer(m_Source, "m_Source", kFieldFlags | kAlignBytesFlag);
+        transfer.Transfer(m_Source, "m_Source", kFieldFlags);
         transfer.Transfer(m_Offset, "m_Offset", kFieldFlags);
         transfer.Transfer(m_Size, "m_Size", kFieldFlags);
     }

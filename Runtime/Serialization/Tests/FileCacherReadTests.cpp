@@ -93,7 +93,7 @@ TEST_F(FileCacherReadTest, ReadAheadFetchesTheFollowingBlockWithTheLockedOne)
         later.size = 1;
         AsyncReadRequest(later);
         AsyncReadWaitForCompletion(later);
-        ASSERT_EQ(later.status, kAsyncReadDone);
+        ASSERT_EQ(later.status.load(), kAsyncReadDone);
 
         // Change block 1 on disk: only a block fetched before the change keeps the old bytes.
         std::vector<uint8_t> changed(bytes);
