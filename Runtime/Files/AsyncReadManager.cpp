@@ -151,8 +151,13 @@ void AsyncReadManager::Complete(AsyncReadCommand& command, AsyncReadStatus statu
 {
     Mutex::AutoLock lock(m_QueueMutex);
     command.status = status;
+    // The completer clears the flag: a woken waiter never touches the manager
+    // again, which may be gone by then when it completed the command at shutdown.
     if (command.waiting)
+    {
+        command.waiting = false;
         command.semaphore.Signal();
+    }
 }
 
 void AsyncReadManager::Request(AsyncReadCommand& command)
@@ -184,8 +189,6 @@ void AsyncReadManager::WaitForCompletion(AsyncReadCommand& command)
     command.waiting = true;
     m_QueueMutex.Unlock();
     command.semaphore.WaitForSignal();
-    Mutex::AutoLock lock(m_QueueMutex);
-    command.waiting = false;
 }
 
 void AsyncReadManager::ReadNow(AsyncReadCommand& command)

@@ -129,6 +129,22 @@ TEST_F(FileCacherReadTest, FailedBlockReadServesNoStaleBytes)
     reader.End();
 }
 
+TEST_F(FileCacherReadTest, FailedReadAheadIsReadAgainAndReported)
+{
+    TemporaryFolder folder;
+    std::vector<uint8_t> bytes = PatternBytes(3 * kCache);
+    std::string path = WriteBytes(folder, "data", bytes);
+    FileCacherRead cacher(kMemFile, core::string(path.c_str()), kCache, true);
+    std::filesystem::resize_file(path, kCache + 10);  // block 1 is now short
+
+    EXPECT_EQ(LockedBytes(cacher, 0), std::vector<uint8_t>(bytes.begin(), bytes.begin() + kCache));
+    LogCapture log;
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    EXPECT_FALSE(cacher.LockCacheBlock(1, &start, &end));
+    EXPECT_TRUE(log.HasMessage("Could not read"));
+}
+
 TEST_F(FileCacherReadTest, DirectReadChecksTheLengthAndTheReadItself)
 {
     TemporaryFolder folder;
