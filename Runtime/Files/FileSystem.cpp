@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/LocalFileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -27,10 +28,15 @@ FileSystem::FileSystem() : m_Mounted(kMemFile)
 {
     m_Local = FENRA_NEW(LocalFileSystemiPhone, kMemFile)();
     m_Root = m_Local;
+    // Mounted first, so that any handler mounted later is asked before it.
+    m_Memory = FENRA_NEW(MemoryFileSystem, kMemFile)("mem:/");
+    Mount(m_Memory);
 }
 
 FileSystem::~FileSystem()
 {
+    Unmount(m_Memory);
+    FENRA_DELETE(m_Memory, kMemFile);
     FENRA_DELETE(m_Local, kMemFile);
 }
 

@@ -14,6 +14,7 @@
 class FileSystemHandler;
 class LocalFileSystemHandler;
 class LocalFileSystemiPhone;
+class MemoryFileSystem;
 
 class FileSystem
 {
@@ -41,6 +42,8 @@ public:
     bool Enumerate(const char* path, FileSystemEntryList& list, bool recursive, uint32_t filterFlags);
 
     LocalFileSystemHandler& GetLocal();
+    // The in-memory files under "mem:", mounted from the start.
+    MemoryFileSystem& GetMemoryFileSystem() { return *m_Memory; }
     FileSystemHandler* GetRoot() { return m_Root; }
     core::string GetApplicationContentsPath();
     core::string GetLastErrorText();
@@ -54,6 +57,7 @@ public:
 private:
     FileSystemHandler* m_Root;
     LocalFileSystemiPhone* m_Local;
+    MemoryFileSystem* m_Memory;
     dynamic_array<FileSystemHandler*> m_Mounted;
     ReadWriteLock m_Lock;
 };
