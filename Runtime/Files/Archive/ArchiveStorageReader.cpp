@@ -235,6 +235,17 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint64_t offset, u
     if (block.IsStored())
         return RawRead(m_CompressedStarts[blockIndex] + offset, length, destination, bytesRead);
 
+    // A read of a whole block that no one has decoded needs no cached copy:
+    // it is decoded straight into the destination.
+    if (!block.IsStreamed() && offset == 0 && length == block.uncompressedSize && !IsBlockCached(blockIndex))
+    {
+        dynamic_array<uint8_t> input(kMemTempAlloc);
+        int32_t result = DecodeBlockInto(blockIndex, input, destination);
+        if (result == kDecodeOk)
+            bytesRead = length;
+        return result >= 0;
+    }
+
     int32_t result = kDecodeOk;
     ArchiveCachedBlock* entry = AcquireOrLoadBlock(blockIndex, offset, result);
     if (entry == nullptr)
@@ -435,28 +446,41 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(int32_t compressionType)
     return decompressor;
 }
 
-int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
+int32_t ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, dynamic_array<uint8_t>& input, uint8_t* destination)
 {
-    const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
-    const ArchiveStorageBlock& block = m_Info.blocks[index];
+    const ArchiveStorageBlock& block = m_Info.blocks[blockIndex];
     IDecompressor* decompressor = GetDecompressor(block.CompressionType());
     if (decompressor == nullptr)
         return kDecodeFailed;
-    entry.input.resize_uninitialized(block.compressedSize);
+    input.resize_uninitialized(block.compressedSize);
     uint64_t read = 0;
-    if (!RawRead(m_CompressedStarts[index], block.compressedSize, entry.input.data(), read))
+    if (!RawRead(m_CompressedStarts[blockIndex], block.compressedSize, input.data(), read))
         return kDecodeReadFailed;
     if (read < block.compressedSize)
         return kDecodeShort;
-    entry.data.resize_uninitialized(block.uncompressedSize);
     uint64_t sourceSize = block.compressedSize;
     uint64_t decodedSize = block.uncompressedSize;
-    if (!decompressor->Decompress(entry.input.data(), sourceSize, entry.data.data(), decodedSize) ||
-        decodedSize != block.uncompressedSize)
+    if (!decompressor->Decompress(input.data(), sourceSize, destination, decodedSize) || decodedSize != block.uncompressedSize)
         return kDecodeFailed;
-    entry.windowStart = 0;
     m_DecodedBlocks.fetch_add(1, std::memory_order_relaxed);
     return kDecodeOk;
+}
+
+int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
+{
+    const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
+    entry.data.resize_uninitialized(m_Info.blocks[index].uncompressedSize);
+    entry.windowStart = 0;
+    return DecodeBlockInto(index, entry.input, entry.data.data());
+}
+
+bool ArchiveStorageReader::IsBlockCached(uint32_t blockIndex)
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    for (ArchiveCachedBlock* entry : m_Cache)
+        if (entry->blockIndex == static_cast<int32_t>(blockIndex))
+            return true;
+    return false;
 }
 
 int32_t ArchiveStorageReader::DecodeNextWindow(ArchiveCachedBlock& entry)

@@ -4,7 +4,9 @@
 // serves reads of any byte range of its uncompressed data stream. Stored
 // blocks are read straight from the file; compressed blocks are decoded into
 // a bounded cache shared by every thread reading the archive, so neighbouring
-// reads decode a block once. Streamed blocks are decoded in 64 KB windows.
+// reads decode a block once, unless a read wants a whole block that is not
+// cached: that is decoded straight into the reader's memory. Streamed blocks
+// are decoded in 64 KB windows.
 
 #include <atomic>
 #include <cstdint>
@@ -80,6 +82,8 @@ private:
     void ReleaseCachedBlock(ArchiveCachedBlock* entry);
     void DropCachedBlocks();
     int32_t DecodeWholeBlock(ArchiveCachedBlock& entry);
+    int32_t DecodeBlockInto(uint32_t blockIndex, dynamic_array<uint8_t>& input, uint8_t* destination);
+    bool IsBlockCached(uint32_t blockIndex);
     int32_t DecodeNextWindow(ArchiveCachedBlock& entry);
     IDecompressor* GetDecompressor(int32_t compressionType);
     // Reads stored bytes at a data-stream-relative position; the bytes read

@@ -226,18 +226,36 @@ TEST_F(StorageReaderTest, TwoThreadsReadingOneBlockDecodeItOnce)
 {
     Open(Lz4Blocks());
     ASSERT_TRUE(m_Reader->OpenFile());
-    std::vector<std::string> results(2, std::string(4096, '\0'));
+    // Each thread reads one half of block 1.
+    std::vector<std::string> results(2, std::string(2048, '\0'));
     std::vector<std::thread> threads;
-    for (std::string& result : results)
-        threads.emplace_back([&] {
+    for (size_t half = 0; half < results.size(); ++half)
+        threads.emplace_back([&, half] {
             uint64_t read = 0;
-            m_Reader->ReadAt(4096, result.size(), result.data(), &read);
+            m_Reader->ReadAt(4096 + half * 2048, 2048, results[half].data(), &read);
         });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(m_Reader->GetDecodedBlockCount(), 1u);
-    for (const std::string& result : results)
-        EXPECT_EQ(result, m_Stream.substr(4096, 4096));
+    EXPECT_EQ(results[0] + results[1], m_Stream.substr(4096, 4096));
+    m_Reader->CloseIfIdle();
+}
+
+TEST_F(StorageReaderTest, AWholeBlockReadDecodesIntoTheDestinationUnlessTheBlockIsCached)
+{
+    Open(Lz4Blocks());
+    ASSERT_TRUE(m_Reader->OpenFile());
+    std::string block(4096, '\0');
+    uint64_t read = 0;
+    ASSERT_TRUE(m_Reader->ReadAt(4096, block.size(), block.data(), &read));
+    EXPECT_EQ(block, m_Stream.substr(4096, 4096));
+    EXPECT_EQ(m_Reader->GetCachedBlockCount(), 0u);
+
+    char piece[16];
+    ASSERT_TRUE(m_Reader->ReadAt(2 * 4096 + 5, sizeof(piece), piece, &read));
+    ASSERT_TRUE(m_Reader->ReadAt(2 * 4096, block.size(), block.data(), &read));
+    EXPECT_EQ(block, m_Stream.substr(2 * 4096, 4096));
+    EXPECT_EQ(m_Reader->GetDecodedBlockCount(), 2u);
     m_Reader->CloseIfIdle();
 }
 
@@ -257,12 +275,13 @@ TEST_F(StorageReaderTest, TheDecodedBlockCacheIsBoundedWhateverTheReaders)
             ready.fetch_add(1);
             while (ready.load() < kReaders)
                 std::this_thread::yield();
-            char buffer[1024];
+            // Parts of blocks, so that they are decoded into the cache.
+            char buffer[1000];
             for (uint64_t block = reader % 16; block < m_Stream.size() / 1024; block += 16)
             {
                 uint64_t read = 0;
-                if (!m_Reader->ReadAt(block * 1024, sizeof(buffer), buffer, &read) ||
-                    std::string(buffer, read) != m_Stream.substr(block * 1024, 1024))
+                if (!m_Reader->ReadAt(block * 1024 + 8, sizeof(buffer), buffer, &read) ||
+                    std::string(buffer, read) != m_Stream.substr(block * 1024 + 8, sizeof(buffer)))
                     wrong.fetch_add(1);
             }
         });
