@@ -11,7 +11,9 @@
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Utilities/ReadWriteLock.h"
 
+class ArchiveFileSystem;
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemHandler;
 class LocalFileSystemiPhone;
 class MemoryFileSystem;
@@ -49,6 +51,13 @@ public:
     core::string GetLastErrorText();
     bool GetFreeSpace(const char* path, uint64_t& bytes);
 
+    // Puts the archive file in front of the local files for the paths below
+    // the mount point. The archive handler and its chain are made once; later
+    // calls mount further archives into it. False, silently, when the archive
+    // file does not exist; false with an error when it cannot be mounted.
+    bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
+    ArchiveFileSystem* GetPlayerDataArchive() { return m_PlayerDataArchive; }
+
     // Replaces the current directory and returns the previous one. A path
     // longer than kFileSystemMaxPathLength is refused: the directory stays.
     core::string SetCurrentDirectory(const char* path);
@@ -58,6 +67,8 @@ private:
     FileSystemHandler* m_Root;
     LocalFileSystemiPhone* m_Local;
     MemoryFileSystem* m_Memory;
+    ArchiveFileSystem* m_PlayerDataArchive;
+    HandlerChain* m_Chain;  // root once the player data archive is installed
     dynamic_array<FileSystemHandler*> m_Mounted;
     ReadWriteLock m_Lock;
 };
