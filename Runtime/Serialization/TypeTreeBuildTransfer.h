@@ -43,10 +43,11 @@ public:
     void SetVersion(int16_t version) { m_Tree.GetNode(m_Cursor).version = version; }
     void Align();
 
+    // An align asked for in the meta flags marks the field alone, not the children that inherit its flags.
     template<typename T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = kNoTransferMetaFlags)
     {
-        BeginTransfer(name, TransferTypeName<T>::Get(), &data, metaFlags);
+        BeginTransfer(name, TransferTypeName<T>::Get(), &data, metaFlags & ~uint32_t(kAlignBytesFlag));
         SerializeTraits<T>::Transfer(data, *this);
         EndTransfer();
         if (metaFlags & kAlignBytesFlag)
@@ -64,7 +65,7 @@ public:
     {
         using Element = typename SerializeTraits<TContainer>::value_type;
         // A string's character array carries meta flag 1.
-        constexpr uint32_t kArrayFlags = std::is_same_v<TContainer, core::string> ? kStringCharacterArrayFlag : 0;
+        constexpr uint32_t kArrayFlags = std::is_same_v<TContainer, core::string> ? uint32_t(kStringCharacterArrayFlag) : 0u;
         BeginArrayTransfer("Array", "Array", nullptr, kArrayFlags);
         Element element{};
         if (!data.empty())
