@@ -237,7 +237,8 @@ void InputAxis::Update(const InputManager& input, float dt)
             value = 1.0f;
         else if (scaled < -1.0f)
             value = -1.0f;
-        else if (-dead < scaled && scaled < dead)
+        // A dead zone of the whole range (stored data) leaves nothing to rescale.
+        else if ((-dead < scaled && scaled < dead) || !(dead < 1.0f))
             value = 0.0f;
         else if (scaled > 0.0f)
             value = (scaled - dead) / (1.0f - dead);

@@ -11,7 +11,8 @@
 // How many fixed steps one frame runs: the frame clock advances by at most
 // max(maximum allowed timestep, 0.02 s nominal step) x time scale per frame,
 // so a frame runs at most ceil(that / fixed delta time) fixed steps, plus the
-// one step at fixed time 0 after a reset. The settings keep that finite:
+// one step at fixed time 0 after a reset (an infinite maximum leaves the real
+// time elapsed as the bound). The settings keep that finite:
 // the fixed delta time stays in [0.0001, 10], the time scale in [0, 100], and
 // CheckConsistency turns stored settings that are not numbers into valid
 // ones (a NaN would otherwise keep the fixed-step loop from ending).

@@ -552,6 +552,7 @@ StoredAxes TwoStoredAxes()
     stick.type = kInputAxisJoystick;
     stick.axis = 5;
     stick.joystickNumber = 2;
+    stick.dead = 1.0f;
     return stored;
 }
 
@@ -587,6 +588,12 @@ TEST_F(InputManagerTest, AxesRoundTripThroughTheStreamWithKeysByName)
     StoredForm written = StoreObject(*input);
     ASSERT_EQ(written.bytes.size(), stored.bytes.size());
     EXPECT_EQ(std::memcmp(written.bytes.data(), stored.bytes.data(), stored.bytes.size()), 0);
+
+    // A stored dead zone of the whole range gives 0 rather than a division by zero.
+    input->SetJoystickAxis(2, 5, 1.0f);
+    Frame();
+    EXPECT_EQ(Axis(1).value, 0.0f);
+    EXPECT_EQ(Axis(1).rawValue, 1.0f);
 }
 
 TEST_F(InputManagerTest, TheTypeTreeNamesTheAxisFieldsInOrder)
