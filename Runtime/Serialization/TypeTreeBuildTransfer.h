@@ -44,10 +44,11 @@ public:
     void SetVersion(int16_t version) { m_Tree.GetNode(m_Cursor).version = version; }
     void Align();
 
+    // An align asked for in the meta flags marks the field alone, not the children that inherit its flags.
     template<typename T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = kNoTransferMetaFlags)
     {
-        BeginTransfer(name, TransferTypeName<T>::Get(), &data, metaFlags);
+        BeginTransfer(name, TransferTypeName<T>::Get(), &data, metaFlags & ~uint32_t(kAlignBytesFlag));
         SerializeTraits<T>::Transfer(data, *this);
         EndTransfer();
         if (metaFlags & kAlignBytesFlag)

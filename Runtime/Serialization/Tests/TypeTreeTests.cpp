@@ -201,3 +201,32 @@ TEST(TypeTreeTest, EqualityIgnoresIndicesButNotAlignment)
     renamed.SetName(renamed.Root().FindByPath("m_Scale"), "m_Zoom");
     EXPECT_FALSE(TypeTreeNodesEqual(a.Root(), renamed.Root()));
 }
+
+namespace
+{
+struct AlignedArrayField
+{
+    static const char* GetTypeString() { return "AlignedArrayField"; }
+    dynamic_array<int16_t> m_Values{kMemTest};
+    int32_t m_After = 0;
+    template<typename T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(m_Values, "m_Values", kAlignBytesFlag);
+        transfer.Transfer(m_After, "m_After");
+    }
+};
+} // namespace
+
+TEST(TypeTreeBuildTransferTest, AnAlignInTheMetaFlagsMarksOnlyTheField)
+{
+    AlignedArrayField value;
+    TypeTree tree;
+    Build(value, tree);
+    TypeTreeCursor values = tree.Root().FindByPath("m_Values");
+    EXPECT_TRUE(values.Node().metaFlags & kAlignBytesFlag);
+    for (const char* child : {"m_Values.Array", "m_Values.Array.size", "m_Values.Array.data"})
+        EXPECT_FALSE(tree.Root().FindByPath(child).Node().metaFlags & kAlignBytesFlag) << child;
+    EXPECT_FALSE(tree.Root().FindByPath("m_After").Node().metaFlags & kAlignBytesFlag);
+}
+
