@@ -90,6 +90,7 @@ constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTyp
 GameObjectTestScope::GameObjectTestScope()
 {
     GameObject::InitializeClass();
+    m_PreviousHierarchyCalls = GetTransformHierarchyCalls();
     SetTransformHierarchyCalls(&kTestHierarchyCalls);
     g_ComponentCalls.clear();
 }
@@ -115,7 +116,7 @@ GameObjectTestScope::~GameObjectTestScope()
         }
         DestroyAndFreeObject(object);
     }
-    SetTransformHierarchyCalls(nullptr);
+    SetTransformHierarchyCalls(m_PreviousHierarchyCalls);
     GameObject::CleanupClass();
 }
 
