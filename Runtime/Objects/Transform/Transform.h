@@ -8,12 +8,16 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
+#include "Runtime/Objects/Transform/TransformSceneRoots.h"
 
 class ClassTypeRegistry;
+struct EngineMessage;
+struct MessageData;
 
 class Transform : public Component
 {
@@ -63,6 +67,19 @@ public:
     bool IsChildOf(const Transform& other) const;
     int GetDepth() const;
     int CountSubtree() const;
+    // Sends the message to this Transform's game object, then to each
+    // child's subtree in child order.
+    void SendEngineMessageToHierarchy(const EngineMessage& message, MessageData& data);
+
+    // The scene ----------------------------------------------------------------
+
+    // The scene whose root list holds this Transform (roots only), or null.
+    Scene* GetScene() const { return m_Scene; }
+    // This Transform's scene when it is a listed root, else that of its topmost ancestor.
+    Scene* GetSceneOfRoot() const;
+    // For the scene manager's root lists.
+    SceneRootNode& GetSceneRootNode() { return m_SceneRootNode; }
+    void SetSceneInternal(Scene* scene) { m_Scene = scene; }
 
     // The links themselves, for loading and the re-parenting operations.
     dynamic_array<Transform*>& GetChildrenInternal() { return m_Children; }
@@ -74,10 +91,25 @@ public:
 private:
     void RemoveChildAt(size_t position);
 
+    void AddToSceneForNewRoots();
+    void RemoveFromScene();
+
     TransformAccess m_Access;
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
+    SceneRootNode m_SceneRootNode;
+    Scene* m_Scene;
 };
+
+// The Transform at path below transform: names separated by '/', ".." for
+// the father, a leading '/' to start at the scene roots. activeOnly limits the
+// first step to children whose game objects are active. Null when none.
+Transform* FindTransformByPath(Transform& transform, const char* path, bool activeOnly);
+// The Transform of an active game object at path; a leading '/' limits the
+// first name to roots. Null when none.
+Transform* FindGameObjectByPath(const char* path);
+// The names from below root down to transform, joined by '/'; empty when transform is root.
+core::string CalculateTransformPath(const Transform& transform, const Transform* root);
 
 // The class list's entry: the record and the class's start-up and shutdown callbacks.
 void RegisterClass_Transform(ClassTypeRegistry& registry);
