@@ -9,6 +9,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
@@ -48,6 +50,49 @@ public:
     // The has-changed flag that scripts read and clear.
     bool GetHasChanged() const;
     void SetHasChanged(bool value);
+
+    // The pose -------------------------------------------------------------------
+    // Read from and written to the hierarchy block; the first use builds the
+    // block when the Transform has none yet.
+
+    Vector3f GetLocalPosition() const;
+    Quaternionf GetLocalRotation() const;
+    Vector3f GetLocalScale() const;
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    // The diagonal of GetWorldRotationAndScale.
+    Vector3f GetWorldScaleLossy() const;
+    // The world scale with the world rotation taken out.
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix4x4f GetObjectToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetObjectToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    // Directions are rotated only.
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+
+    // Setters mark the subtree for the interested change systems when the
+    // value changed, then queue the block. The forms with an additional mask
+    // OR it into the marks and leave queueing to the caller.
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalPosition(const Vector3f& position, uint64_t additionalMask);
+    void SetLocalRotation(const Quaternionf& rotation, uint64_t additionalMask);
+    void SetLocalScale(const Vector3f& scale, uint64_t additionalMask);
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    // For the canvas layout: the caller queues the block.
+    void SetPositionWithoutQueue(const Vector3f& position);
+    void SetRotationWithoutQueue(const Quaternionf& rotation);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // Rotates the world pose about a world axis through the origin of the parent space by radians.
+    void RotateAroundInternal(const Vector3f& axis, float radians);
 
     // Serialized pose (the live pose is in the hierarchy).
     Quaternionf m_LocalRotation;
@@ -90,6 +135,14 @@ public:
 
 private:
     void RemoveChildAt(size_t position);
+
+    // The live access, building the block when there is none.
+    TransformAccess GetLiveAccess() const;
+    // The world pose converted into the parent's space.
+    Vector3f WorldToParentPosition(const Vector3f& position) const;
+    Quaternionf WorldToParentRotation(const Quaternionf& rotation) const;
+    void StorePosition(const Vector3f& position, uint64_t mask, bool queue);
+    void StoreRotation(const Quaternionf& rotation, uint64_t mask, bool queue);
 
     void AddToSceneForNewRoots();
     void RemoveFromScene();

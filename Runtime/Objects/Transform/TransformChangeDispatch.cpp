@@ -197,6 +197,12 @@ bool TransformChangeDispatch::HasClassInterest(uint32_t runtimeTypeIndex) const
 
 void TransformChangeDispatch::MarkSubtree(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask)
 {
+    MarkSubtreeWithoutQueue(hierarchy, slot, mask);
+    QueueHierarchy(hierarchy);
+}
+
+void TransformChangeDispatch::MarkSubtreeWithoutQueue(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask)
+{
     const uint32_t count = hierarchy.subtreeSize[slot];
     int32_t t = static_cast<int32_t>(slot);
     uint64_t pending = 0;
@@ -207,7 +213,6 @@ void TransformChangeDispatch::MarkSubtree(TransformHierarchy& hierarchy, uint32_
         pending |= bits;
     }
     hierarchy.pendingSystems |= pending;
-    QueueHierarchy(hierarchy);
 }
 
 void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)

@@ -84,6 +84,8 @@ public:
 
     // Sets mask AND each transform's interest in the subtree of slot, then queues the hierarchy.
     void MarkSubtree(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
+    // The same; the caller queues the hierarchy.
+    void MarkSubtreeWithoutQueue(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
     // Lists a hierarchy with pending bits (other than the has-changed flag's) for gathering.
     void QueueHierarchy(TransformHierarchy& hierarchy);
     void QueueTransformHierarchy(const Transform& transform);
