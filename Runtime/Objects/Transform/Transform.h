@@ -116,6 +116,32 @@ public:
     // child's subtree in child order.
     void SendEngineMessageToHierarchy(const EngineMessage& message, MessageData& data);
 
+    // Re-parenting ---------------------------------------------------------------
+
+    enum SetParentOptions : uint32_t
+    {
+        // World position, rotation and scale are restored under the new parent.
+        kKeepWorldPose = 1,
+        // The local pose stays (it does anyway without kKeepWorldPose).
+        kKeepLocalPose = 2,
+        // The object tree only: no messages, no block changes, marks or events.
+        kObjectTreeOnly = 8,
+    };
+    // True when the parent is (now) newParent; refused while either game
+    // object is being destroyed, while the old or new parent is being
+    // (de)activated, and when newParent is this Transform or below it.
+    bool SetParent(Transform* newParent, uint32_t options);
+    // Moves the Transform among its siblings; an index beyond the last
+    // (or negative) puts it last.
+    void SetSiblingIndex(int index, bool notify);
+    enum RemoveFromParentMode
+    {
+        kRemoveChildLinkOnly = 0,
+        // The Transform and its subtree are being destroyed: their slots are released.
+        kRemoveForDestruction = 1,
+    };
+    void RemoveFromParent(RemoveFromParentMode mode);
+
     // The scene ----------------------------------------------------------------
 
     // The scene whose root list holds this Transform (roots only), or null.
@@ -143,6 +169,10 @@ private:
     Quaternionf WorldToParentRotation(const Quaternionf& rotation) const;
     void StorePosition(const Vector3f& position, uint64_t mask, bool queue);
     void StoreRotation(const Quaternionf& rotation, uint64_t mask, bool queue);
+
+    // The parts of SetParent: moving the subtree's slots and restoring a saved world pose.
+    uint32_t MoveSlotsToParent(Transform* oldFather, Transform* newParent, uint32_t insertionSlot);
+    void RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale);
 
     void AddToSceneForNewRoots();
     void RemoveFromScene();

@@ -463,3 +463,31 @@ void Transform::RotateAroundInternal(const Vector3f& axis, float radians)
     }
     StoreRotation(WorldToParentRotation(turn * GetRotation()), 0, true);
 }
+
+void Transform::RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale)
+{
+    StorePosition(WorldToParentPosition(position), 0, false);
+    StoreRotation(WorldToParentRotation(rotation), 0, false);
+
+    // The inverse of R S over the parent's chain, slot first.
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Matrix3x3f parentInverse = Matrix3x3f::identity;
+    for (int32_t slot = h.parentIndex[a.index]; slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        Matrix3x3f level;
+        QuaternionToMatrix(Conjugate(pose.localRotation), level);
+        const Vector3f inverseScale = InverseScale(pose.localScale);
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                level.Get(row, column) *= inverseScale[row];
+        parentInverse = Multiply(parentInverse, level);
+    }
+    Matrix3x3f localInverse;
+    QuaternionToMatrix(Conjugate(h.poses[a.index].localRotation), localInverse);
+    Matrix3x3f worldRotation;
+    QuaternionToMatrix(rotation, worldRotation);
+    const Matrix3x3f local = Multiply(Multiply(Multiply(localInverse, parentInverse), worldRotation), scale);
+    SetLocalScale(Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2)), 0);
+}

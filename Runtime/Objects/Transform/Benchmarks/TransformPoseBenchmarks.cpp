@@ -78,3 +78,28 @@ void BM_LocalPositionWriteMarking100(benchmark::State& state)
 }
 BENCHMARK(BM_LocalPositionWriteMarking100);
 }
+
+namespace
+{
+// A 100-node subtree moved back and forth between two parents of one block, keeping its world pose.
+void BM_SetParentKeepingWorldPose100(benchmark::State& state)
+{
+    BenchmarkTree tree;
+    Transform* root = tree.Add(nullptr);
+    Transform* left = tree.Add(root);
+    Transform* right = tree.Add(root);
+    Transform* moved = tree.Add(left);
+    for (int i = 1; i < 100; ++i)
+        tree.Add(i < 10 ? moved : moved->GetChild(static_cast<size_t>(i % 9)));
+    tree.Build();
+    right->SetLocalScale(Vector3f(2, 1, 1));
+    bool toRight = true;
+    for (auto _ : state)
+    {
+        moved->SetParent(toRight ? right : left, Transform::kKeepWorldPose);
+        toRight = !toRight;
+    }
+    GetTransformChangeDispatch().ClearChangesForSystems(~uint64_t(0));
+}
+BENCHMARK(BM_SetParentKeepingWorldPose100);
+}
