@@ -31,7 +31,12 @@ public:
     void SupportedMessagesChanged(uint32_t mask) override { changedMasks.push_back(mask); }
     void WillDestroyComponent() override;
 
+    // Called from Deactivate, for call-outs made during a deactivation walk.
+    static inline void (*s_OnDeactivate)(TestComponent& component) = nullptr;
+
     std::string label;
+    // Free for the tests' call-outs (an instance id to act on).
+    int userTag = 0;
     uint32_t messageMask = 0;
     std::vector<uint32_t> changedMasks;
 };
@@ -56,6 +61,34 @@ public:
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
     using TestTransform::TestTransform;
 };
+
+// Classes of the adding and removing rules (TestComponent's range 9111-9116):
+//   Component
+//   +- TestAbstractPart (abstract): TestWheel, TestWing
+//   +- TestNeedsPart: requires TestAbstractPart
+//   +- TestNeedsComponent: requires TestComponent
+//   +- TestRival: conflicts with TestComponent
+struct TestAbstractPart : Component
+{
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Component::Component;
+};
+#define FENRA_TEST_COMPONENT_CLASS(Name, Base)                                                                  \
+    struct Name : Base                                                                                          \
+    {                                                                                                           \
+        static ClassTypeRecord s_ClassTypeRecord;                                                               \
+        const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }               \
+        using Base::Base;                                                                                       \
+    };
+FENRA_TEST_COMPONENT_CLASS(TestWheel, TestAbstractPart)
+FENRA_TEST_COMPONENT_CLASS(TestWing, TestAbstractPart)
+FENRA_TEST_COMPONENT_CLASS(TestNeedsPart, Component)
+FENRA_TEST_COMPONENT_CLASS(TestNeedsComponent, Component)
+FENRA_TEST_COMPONENT_CLASS(TestRival, Component)
+// Neither abstract nor made by a factory.
+FENRA_TEST_COMPONENT_CLASS(TestUnmakable, Component)
+#undef FENRA_TEST_COMPONENT_CLASS
 
 void RegisterGameObjectTestClasses(ClassTypeRegistry& registry);
 
