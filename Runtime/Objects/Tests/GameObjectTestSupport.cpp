@@ -162,6 +162,7 @@ constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTyp
 GameObjectTestScope::GameObjectTestScope()
 {
     GameObject::InitializeClass();
+    m_PreviousHierarchyCalls = GetTransformHierarchyCalls();
     SetTransformHierarchyCalls(&kTestHierarchyCalls);
     g_ComponentCalls.clear();
 }
@@ -187,7 +188,7 @@ GameObjectTestScope::~GameObjectTestScope()
         }
         DestroyAndFreeObject(object);
     }
-    SetTransformHierarchyCalls(nullptr);
+    SetTransformHierarchyCalls(m_PreviousHierarchyCalls);
     TestComponent::s_OnDeactivate = nullptr;
     GameObject::CleanupClass();
 }

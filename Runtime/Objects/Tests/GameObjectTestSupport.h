@@ -119,4 +119,5 @@ public:
 
 private:
     std::vector<int> m_Objects;
+    const TransformHierarchyCalls* m_PreviousHierarchyCalls = nullptr;
 };

@@ -5,13 +5,14 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 
-constinit ClassTypeRecord Transform::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
+constinit ClassTypeRecord Transform::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                        .factory = &ObjectFactory<Transform>,
                                                        .className = "Transform",
                                                        .persistentTypeID = 4,
@@ -21,17 +22,35 @@ namespace
 {
 int s_HasChangedDeprecatedSystem = -1;
 
-void InitializeTransformClass()
+Transform& AsTransform(Component& component)
 {
-    s_HasChangedDeprecatedSystem = GetTransformChangeDispatch().RegisterSystemForClass(
-        TransformChangeDispatch::kHasChangedDeprecatedSystemName, Transform::s_ClassTypeRecord,
-        kTransformInterestPositionRotationScale);
+    return static_cast<Transform&>(component);
 }
 
-void CleanupTransformClass()
+GameObject* ParentGameObject(Component& transform)
 {
-    GetTransformChangeDispatch().UnregisterSystem(s_HasChangedDeprecatedSystem);
+    Transform* parent = AsTransform(transform).GetParent();
+    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
 }
+
+size_t ChildCount(Component& transform)
+{
+    return AsTransform(transform).GetChildCount();
+}
+
+GameObject* ChildGameObject(Component& transform, size_t index)
+{
+    Transform* child = AsTransform(transform).GetChild(index);
+    return child != nullptr ? child->GetGameObjectPtr() : nullptr;
+}
+
+void MergeTransform(Component& survivor, Component& merged, bool copyPose)
+{
+    AsTransform(survivor).MergeFrom(AsTransform(merged), copyPose);
+}
+
+constinit const TransformHierarchyCalls kTransformHierarchyCalls{
+    &Transform::s_ClassTypeRecord, nullptr, &ParentGameObject, &ChildCount, &ChildGameObject, &MergeTransform};
 
 // Infinite and not-a-number components become 0.
 void ZeroNonFinite(float* values, int count)
@@ -41,38 +60,11 @@ void ZeroNonFinite(float* values, int count)
             values[i] = 0.0f;
 }
 
-// A reference as a stream holds it: the file id then the path id, no padding.
-struct StoredReference
+// The Transform a read reference names; null for objects of other classes.
+Transform* ResolveTransformReference(const PPtr<Transform>& reference, uint32_t flags)
 {
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(fileID, "m_FileID");
-        transfer.Transfer(pathID, "m_PathID");
-    }
-};
-
-StoredReference ToStoredReference(const Transform* transform, uint32_t flags)
-{
-    const int instanceID = transform != nullptr ? transform->GetInstanceID() : 0;
-    if (flags & kTransferFileReferences)
-    {
-        const FileReference file = InstanceIDToSerializedIdentifier(instanceID);
-        return StoredReference{file.fileID, file.pathID};
-    }
-    return StoredReference{instanceID, 0};
-}
-
-// The Transform a stored reference names; null for objects of other classes.
-Transform* FromStoredReference(const StoredReference& stored, uint32_t flags)
-{
-    const int instanceID = (flags & kTransferFileReferences)
-                               ? SerializedIdentifierToInstanceID(FileReference{stored.fileID, stored.pathID})
-                               : stored.fileID;
-    Object* object = ResolvePPtr(instanceID);
+    Object* object =
+        FindObjectForReferenceRead(reference.GetInstanceID(), (flags & kTransferPersistentManagerLoad) != 0);
     if (object == nullptr || !object->IsDerivedFrom(Transform::s_ClassTypeRecord))
         return nullptr;
     return static_cast<Transform*>(object);
@@ -90,6 +82,22 @@ void TransferPose(TransferFunction& transfer, Quaternionf& rotation, Vector3f& p
 }
 }
 
+void InitializeTransformClass()
+{
+    if (s_HasChangedDeprecatedSystem == -1)
+        s_HasChangedDeprecatedSystem = GetTransformChangeDispatch().RegisterSystemForClass(
+            TransformChangeDispatch::kHasChangedDeprecatedSystemName, Transform::s_ClassTypeRecord,
+            kTransformInterestPositionRotationScale);
+    SetTransformHierarchyCalls(&kTransformHierarchyCalls);
+}
+
+void CleanupTransformClass()
+{
+    if (GetTransformHierarchyCalls() == &kTransformHierarchyCalls)
+        SetTransformHierarchyCalls(nullptr);
+    GetTransformChangeDispatch().UnregisterSystem(s_HasChangedDeprecatedSystem);
+}
+
 void RegisterClass_Transform(ClassTypeRegistry& registry)
 {
     registry.RegisterClass(ClassRegistration{&Transform::s_ClassTypeRecord, &InitializeTransformClass, nullptr,
@@ -102,7 +110,7 @@ int GetHasChangedDeprecatedSystem()
 }
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
-    : Object(label, mode),
+    : Component(label, mode),
       m_LocalRotation(Quaternionf::identity),
       m_LocalPosition(Vector3f::zero),
       m_LocalScale(Vector3f::one),
@@ -147,6 +155,7 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Transform::CheckConsistency()
 {
+    Component::CheckConsistency();
     ZeroNonFinite(&m_LocalRotation.x, 4);
     ZeroNonFinite(&m_LocalPosition.x, 3);
     ZeroNonFinite(&m_LocalScale.x, 3);
@@ -198,33 +207,65 @@ void Transform::RemoveChildAt(size_t position)
 
 void Transform::TransferStreamWrite(StreamWriteTransfer& transfer)
 {
+    Component::TransferStreamWrite(transfer);
     TransferPose(transfer, m_LocalRotation, m_LocalPosition, m_LocalScale);
-    const uint32_t flags = transfer.GetFlags();
-    if (flags & kTransferObjectStateCopy)
+    if (transfer.GetFlags() & kTransferObjectStateCopy)
         return;
-    dynamic_array<StoredReference> children(kMemTempAlloc);
+    dynamic_array<PPtr<Transform>> children(kMemTempAlloc);
     children.reserve(m_Children.size());
     for (const Transform* child : m_Children)
-        children.push_back(ToStoredReference(child, flags));
+        children.push_back(PPtr<Transform>(child));
     transfer.TransferSTLStyleArray(children, kAlignBytesFlag);
-    StoredReference father = ToStoredReference(m_Father, flags);
+    PPtr<Transform> father(m_Father);
     transfer.Transfer(father, "m_Father");
 }
 
 void Transform::TransferStreamRead(StreamReadTransfer& transfer)
 {
+    Component::TransferStreamRead(transfer);
     TransferPose(transfer, m_LocalRotation, m_LocalPosition, m_LocalScale);
     const uint32_t flags = transfer.GetFlags();
     if (flags & kTransferObjectStateCopy)
         return;
-    dynamic_array<StoredReference> children(kMemTempAlloc);
+    dynamic_array<PPtr<Transform>> children(kMemTempAlloc);
     transfer.TransferSTLStyleArray(children, kAlignBytesFlag);
     m_Children.resize_fill(children.size(), nullptr);
     for (size_t i = 0; i < children.size(); ++i)
-        m_Children[i] = FromStoredReference(children[i], flags);
-    StoredReference father;
+        m_Children[i] = ResolveTransformReference(children[i], flags);
+    PPtr<Transform> father;
     transfer.Transfer(father, "m_Father");
-    m_Father = FromStoredReference(father, flags);
+    m_Father = ResolveTransformReference(father, flags);
+}
+
+void Transform::MergeFrom(Transform& merged, bool copyPose)
+{
+    if (Transform* father = merged.m_Father)
+    {
+        const size_t position = father->FindChildPosition(&merged);
+        if (position != father->GetChildCount())
+            father->RemoveChildAt(position);
+        if (m_Father == nullptr)
+        {
+            m_Father = father;
+            father->m_Children.insert(father->m_Children.begin() + position, this);
+        }
+        merged.m_Father = nullptr;
+    }
+    for (Transform* child : merged.m_Children)
+    {
+        if (child == nullptr || child == this || FindChildPosition(child) != GetChildCount())
+            continue;
+        child->m_Father = this;
+        m_Children.push_back(child);
+    }
+    merged.m_Children.clear();
+    if (copyPose)
+    {
+        merged.SyncSerializedPose();
+        m_LocalRotation = merged.m_LocalRotation;
+        m_LocalPosition = merged.m_LocalPosition;
+        m_LocalScale = merged.m_LocalScale;
+    }
 }
 
 void Transform::EnsureHierarchy()

@@ -10,12 +10,12 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
 class ClassTypeRegistry;
 
-class Transform : public Object
+class Transform : public Component
 {
 public:
     static ClassTypeRecord s_ClassTypeRecord;
@@ -67,6 +67,9 @@ public:
     // The links themselves, for loading and the re-parenting operations.
     dynamic_array<Transform*>& GetChildrenInternal() { return m_Children; }
     void SetFatherInternal(Transform* father) { m_Father = father; }
+    // Loading repair of a game object with two transforms: takes over the
+    // merged one's place under its parent and its children, and its pose when asked.
+    void MergeFrom(Transform& merged, bool copyPose);
 
 private:
     void RemoveChildAt(size_t position);
@@ -78,5 +81,9 @@ private:
 
 // The class list's entry: the record and the class's start-up and shutdown callbacks.
 void RegisterClass_Transform(ClassTypeRegistry& registry);
+// The class's start-up and shutdown: the has-changed system and the game
+// objects' hierarchy calls. Safe to run again after a shutdown.
+void InitializeTransformClass();
+void CleanupTransformClass();
 // The id of the change system behind the has-changed flag, -1 while unregistered.
 int GetHasChangedDeprecatedSystem();

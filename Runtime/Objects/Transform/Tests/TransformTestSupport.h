@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 // Owns the Transforms it makes and destroys them, roots first.
@@ -28,3 +29,23 @@ private:
 
 // Links child under parent without touching any hierarchy.
 void LinkChild(Transform& parent, Transform& child);
+
+// Game objects with real Transforms: starts the game object and Transform
+// classes, and destroys what it made and stops the classes at the end.
+class TransformGameObjectScope
+{
+public:
+    TransformGameObjectScope();
+    ~TransformGameObjectScope();
+    TransformGameObjectScope(const TransformGameObjectScope&) = delete;
+    TransformGameObjectScope& operator=(const TransformGameObjectScope&) = delete;
+
+    // An active game object named name with a Transform, linked under parent
+    // when given; the tree's hierarchy is built.
+    Transform& Make(const char* name, Transform* parent = nullptr, bool active = true);
+    GameObject& MakeGameObject(const char* name);
+    void Track(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+
+private:
+    std::vector<int> m_Objects;
+};

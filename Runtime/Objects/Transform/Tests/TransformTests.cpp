@@ -115,7 +115,7 @@ TEST(TransformTest, WithoutTheHierarchyLinksAStreamHoldsExactly40BytesOfPose)
     EXPECT_EQ(0u, copy->GetChildCount());
 }
 
-TEST(TransformTest, TheLinksTravelAsTwelveByteReferencesToTransformsOnly)
+TEST(TransformTest, TheOwnerAndTheLinksTravelAsTwelveByteReferencesToTransformsOnly)
 {
     TransformTree tree;
     Transform* parent = tree.Add();
@@ -123,10 +123,11 @@ TEST(TransformTest, TheLinksTravelAsTwelveByteReferencesToTransformsOnly)
     Transform* child = tree.Add(transform);
     TransformTree others;
     const std::vector<uint8_t> bytes = WriteTransform(*transform, kNoTransferInstructionFlags);
-    // Pose, child count, one child, father.
-    ASSERT_EQ(40u + 4u + 12u + 12u, bytes.size());
+    // Owner, pose, child count, one child, father.
+    constexpr size_t kPose = 12, kCount = kPose + 40, kFirstChild = kCount + 4;
+    ASSERT_EQ(kFirstChild + 12u + 12u, bytes.size());
     int32_t childID = 0;
-    std::memcpy(&childID, bytes.data() + 44, 4);
+    std::memcpy(&childID, bytes.data() + kFirstChild, 4);
     EXPECT_EQ(child->GetInstanceID(), childID);
 
     Transform* copy = others.Add();
@@ -134,6 +135,7 @@ TEST(TransformTest, TheLinksTravelAsTwelveByteReferencesToTransformsOnly)
     ASSERT_EQ(1u, copy->GetChildCount());
     EXPECT_EQ(child, copy->GetChild(0));
     EXPECT_EQ(parent, copy->GetParent());
+    EXPECT_EQ(nullptr, copy->GetGameObjectPtr());
     copy->SetFatherInternal(nullptr);
     copy->GetChildrenInternal().clear();
 
@@ -141,7 +143,7 @@ TEST(TransformTest, TheLinksTravelAsTwelveByteReferencesToTransformsOnly)
     Object* other = ProduceTestObject<TestObjectOther>();
     std::vector<uint8_t> foreign = bytes;
     const int32_t otherID = other->GetInstanceID();
-    std::memcpy(foreign.data() + 44, &otherID, 4);
+    std::memcpy(foreign.data() + kFirstChild, &otherID, 4);
     Transform* reader = others.Add();
     ReadTransform(foreign, *reader, kNoTransferInstructionFlags);
     ASSERT_EQ(1u, reader->GetChildCount());
@@ -151,8 +153,8 @@ TEST(TransformTest, TheLinksTravelAsTwelveByteReferencesToTransformsOnly)
     DestroyAndFreeObject(other);
 
     // A truncated stream reads no children past its end.
-    std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + 44);
-    truncated[40] = 0x7F;
+    std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + kFirstChild);
+    truncated[kCount] = 0x7F;
     Transform* damaged = others.Add();
     LogCapture log;
     ReadTransform(truncated, *damaged, kNoTransferInstructionFlags);
@@ -192,4 +194,46 @@ TEST(TransformTest, AwakeAfterCreationBuildsTheHierarchyFromTheSerializedPose)
     child->SyncSerializedPose();
     EXPECT_EQ(Vector3f(9, 8, 7), child->m_LocalPosition);
 }
+}
+
+TEST(TransformComponentTest, GameObjectsFollowTheirTransformsForActivityAndShareTheirName)
+{
+    TransformGameObjectScope scope;
+    Transform& root = scope.Make("Root", nullptr, false);
+    Transform& child = scope.Make("Child", &root);
+    EXPECT_STREQ("Child", child.GetName());
+    EXPECT_EQ(&child, child.GetGameObjectPtr()->QueryTransform());
+    EXPECT_FALSE(child.GetGameObjectPtr()->IsActiveInHierarchy());
+
+    root.GetGameObjectPtr()->Activate();
+    EXPECT_TRUE(child.GetGameObjectPtr()->IsActiveInHierarchy());
+    root.GetGameObjectPtr()->Deactivate(0);
+    EXPECT_FALSE(child.GetGameObjectPtr()->IsActiveInHierarchy());
+}
+
+TEST(TransformComponentTest, ALoadedGameObjectWithTwoTransformsKeepsOneWithBothChildLists)
+{
+    TransformGameObjectScope scope;
+    Transform& parent = scope.Make("Parent");
+    GameObject& gameObject = scope.MakeGameObject("Twice");
+    // The game object owns both; the repair destroys the second.
+    Transform* first = ProduceTestObject<Transform>();
+    Transform* second = ProduceTestObject<Transform>();
+    LinkChild(parent, *second);
+    TransformTree tree;
+    Transform* a = tree.Add(first);
+    Transform* b = tree.Add(second);
+    gameObject.AddComponentInternal(*first);
+    gameObject.AddComponentInternal(*second);
+
+    LogCapture log("GameObject has multiple Transform components! Merged into single one.");
+    gameObject.CheckConsistency();
+    EXPECT_EQ(1u, log.GetEntries().size());
+    ASSERT_EQ(1u, gameObject.GetComponentCount());
+    EXPECT_EQ(first, gameObject.GetComponentAtIndex(0));
+    EXPECT_EQ(&parent, first->GetParent());
+    EXPECT_EQ(first, parent.GetChild(0));
+    EXPECT_EQ((std::vector<Transform*>{a, b}),
+              std::vector<Transform*>(first->GetChildrenInternal().begin(), first->GetChildrenInternal().end()));
+    EXPECT_EQ(first, b->GetParent());
 }
