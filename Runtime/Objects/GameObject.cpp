@@ -412,26 +412,13 @@ void GameObject::WillDestroyGameObject()
 
 void GameObject::ActivateWithAwakeQueue(int mode)
 {
-    dynamic_array<Component*> awakeQueue(kMemTempAlloc);
+    dynamic_array<Object*> awakeQueue(kMemTempAlloc);
     ActivateRecursively(mode, awakeQueue);
-    if (awakeQueue.empty())
-        return;
-
-    // Every component of the subtree awakes once the whole walk is done. An
-    // awake step may destroy other queued components: those are skipped.
-    dynamic_array<int> queuedIDs(kMemTempAlloc);
-    for (Component* component : awakeQueue)
-        queuedIDs.push_back(component->GetInstanceID());
-    int32_t previousFlags = SetRestrictedCallFlags(kRestrictEngineMessages);
-    for (size_t i = 0; i < awakeQueue.size(); ++i)
-    {
-        if (Object::FindLiveObject(queuedIDs[i]) == awakeQueue[i])
-            awakeQueue[i]->AwakeAfterLoad(kAwakeOnActivation);
-    }
-    SetRestrictedCallFlags(previousFlags);
+    // Every component of the subtree awakes once the whole walk is done.
+    AwakeQueuedObjects(awakeQueue, kAwakeOnActivation);
 }
 
-void GameObject::ActivateRecursively(int mode, dynamic_array<Component*>& awakeQueue)
+void GameObject::ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue)
 {
     if (IsActivating())
     {

@@ -76,6 +76,10 @@ struct TransformHierarchyCalls
     // (none: it becomes a root).
     void (*linkClonedTransforms)(Component* const* sources, Component* const* clones, size_t count,
                                  Component* parent);
+    // Gives the destination the world position, rotation and scale of the source.
+    void (*copyWorldPose)(Component& source, Component& destination);
+    // The children of the transform changed: the hierarchy change and its game object's message.
+    void (*reportChildrenChanged)(Component& transform);
 };
 
 void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls);
@@ -208,7 +212,7 @@ private:
     static constexpr uint8_t kActiveUnknown = 255;
 
     void ActivateWithAwakeQueue(int mode);
-    void ActivateRecursively(int mode, dynamic_array<Component*>& awakeQueue);
+    void ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue);
     void RemoveComponentEntry(size_t index);
     void RemoveDuplicateComponents();
     void RemoveUnknownComponents();

@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/PPtr.h"
 
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -24,4 +25,9 @@ void TransferPPtrStreamRead(int& instanceID, StreamReadTransfer& transfer)
         instanceID = SerializedIdentifierToInstanceID(reference);
     else
         instanceID = reference.fileID;
+}
+
+void TransferPPtrRemap(int& instanceID, PPtrRemapTransfer& transfer)
+{
+    transfer.RemapInstanceID(instanceID);
 }

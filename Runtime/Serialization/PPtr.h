@@ -9,6 +9,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
+class PPtrRemapTransfer;
 class StreamReadTransfer;
 class StreamWriteTransfer;
 
@@ -42,6 +43,7 @@ private:
 
 void TransferPPtrStreamWrite(int instanceID, StreamWriteTransfer& transfer);
 void TransferPPtrStreamRead(int& instanceID, StreamReadTransfer& transfer);
+void TransferPPtrRemap(int& instanceID, PPtrRemapTransfer& transfer);
 
 template<typename T>
 struct SerializeTraits<PPtr<T>>
@@ -53,6 +55,12 @@ struct SerializeTraits<PPtr<T>>
     {
         int instanceID = data.GetInstanceID();
         TransferPPtrStreamRead(instanceID, transfer);
+        data.SetInstanceID(instanceID);
+    }
+    static void Transfer(PPtr<T>& data, PPtrRemapTransfer& transfer)
+    {
+        int instanceID = data.GetInstanceID();
+        TransferPPtrRemap(instanceID, transfer);
         data.SetInstanceID(instanceID);
     }
 };

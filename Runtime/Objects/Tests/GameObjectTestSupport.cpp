@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
 
 std::vector<std::string> g_ComponentCalls;
 
@@ -39,6 +42,11 @@ FENRA_TEST_COMPONENT_RECORD(TestNeedsPart, Component, 9114)
 FENRA_TEST_COMPONENT_RECORD(TestNeedsComponent, Component, 9115)
 FENRA_TEST_COMPONENT_RECORD(TestRival, Component, 9116)
 #undef FENRA_TEST_COMPONENT_RECORD
+constinit ClassTypeRecord TestLinker::s_ClassTypeRecord{.base = &TestComponent::s_ClassTypeRecord,
+                                                        .factory = &ObjectFactory<TestLinker>,
+                                                        .className = "TestLinker",
+                                                        .persistentTypeID = 9118,
+                                                        .size = sizeof(TestLinker)};
 constinit ClassTypeRecord TestUnmakable::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                            .className = "TestUnmakable",
                                                            .persistentTypeID = 9117,
@@ -50,7 +58,7 @@ void RegisterGameObjectTestClasses(ClassTypeRegistry& registry)
          {&TestComponent::s_ClassTypeRecord, &TestTransform::s_ClassTypeRecord, &TestRectTransform::s_ClassTypeRecord,
           &TestAbstractPart::s_ClassTypeRecord, &TestWheel::s_ClassTypeRecord, &TestWing::s_ClassTypeRecord,
           &TestNeedsPart::s_ClassTypeRecord, &TestNeedsComponent::s_ClassTypeRecord, &TestRival::s_ClassTypeRecord,
-          &TestUnmakable::s_ClassTypeRecord})
+          &TestUnmakable::s_ClassTypeRecord, &TestLinker::s_ClassTypeRecord})
         registry.RegisterClass({record});
 }
 
@@ -69,6 +77,25 @@ void TestComponent::Deactivate(int mode)
 void TestComponent::WillDestroyComponent()
 {
     g_ComponentCalls.push_back("will destroy " + label);
+}
+
+void TestLinker::TransferStreamWrite(StreamWriteTransfer& transfer)
+{
+    Component::TransferStreamWrite(transfer);
+    transfer.Transfer(target, "target");
+    transfer.Transfer(number, "number");
+}
+
+void TestLinker::TransferStreamRead(StreamReadTransfer& transfer)
+{
+    Component::TransferStreamRead(transfer);
+    transfer.Transfer(target, "target");
+    transfer.Transfer(number, "number");
+}
+
+void TestLinker::TransferPPtrRemap(PPtrRemapTransfer& transfer)
+{
+    transfer.Transfer(target, "target");
 }
 
 void TestTransform::SetParent(TestTransform* newParent)
@@ -146,6 +173,16 @@ void LinkClonedTransforms(Component* const* sources, Component* const* clones, s
     static_cast<TestTransform*>(clones[0])->SetParent(static_cast<TestTransform*>(parent));
 }
 
+void CopyWorldPose(Component& source, Component& destination)
+{
+    g_ComponentCalls.push_back("world pose " + std::string(source.GetName()) + " to " + destination.GetName());
+}
+
+void ReportChildrenChanged(Component& transform)
+{
+    g_ComponentCalls.push_back(std::string("children changed ") + transform.GetName());
+}
+
 constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTypeRecord,
                                                       &TestRectTransform::s_ClassTypeRecord,
                                                       &ParentGameObject,
@@ -156,7 +193,9 @@ constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTyp
                                                       &ReportTransformReplaced,
                                                       &ResetRectDefaults,
                                                       &DetachFromParent,
-                                                      &LinkClonedTransforms};
+                                                      &LinkClonedTransforms,
+                                                      &CopyWorldPose,
+                                                      &ReportChildrenChanged};
 }
 
 GameObjectTestScope::GameObjectTestScope()

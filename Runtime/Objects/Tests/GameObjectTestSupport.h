@@ -12,6 +12,7 @@
 
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/PPtr.h"
 
 class ClassTypeRegistry;
 
@@ -39,6 +40,22 @@ public:
     int userTag = 0;
     uint32_t messageMask = 0;
     std::vector<uint32_t> changedMasks;
+};
+
+// A component with a stored reference and a stored number (9118).
+class TestLinker : public TestComponent
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using TestComponent::TestComponent;
+
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
+    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;
+
+    PPtr<Object> target;
+    int32_t number = 0;
 };
 
 class TestTransform : public Component
