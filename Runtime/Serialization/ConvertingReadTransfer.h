@@ -130,6 +130,18 @@ public:
         EndTransfer();
     }
 
+    // Reads the field when it is stored; answers whether it was.
+    template<typename T>
+    bool TransferIfPresent(T& data, const char* name)
+    {
+        Transfer(data, name);
+        return DidReadLastField();
+    }
+    // Whether the field transferred last was stored.
+    bool DidReadLastField() const { return m_FieldClosed; }
+    // Stored positions come from the type tree, so alignment needs no step.
+    void Align() {}
+
     template<typename T>
     void TransferBasicData(T& data)
     {

@@ -17,7 +17,9 @@ void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName
     }
     else
     {
-        uint32_t inherited = m_Tree.GetNode(m_Cursor).metaFlags & ~uint32_t(kAnyChildUsesAlignBytesFlag);
+        // Alignment belongs to the field that asks for it, never to its children.
+        uint32_t inherited =
+            m_Tree.GetNode(m_Cursor).metaFlags & ~uint32_t(kAlignBytesFlag | kAnyChildUsesAlignBytesFlag);
         node = m_Tree.AddChildNode(m_Cursor);
         m_Tree.GetNode(node).metaFlags = metaFlags | inherited;
     }
