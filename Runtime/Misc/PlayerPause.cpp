@@ -3,7 +3,7 @@
 #include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/GameObjectBroadcast.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/PlainTypes.h"
