@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/DeferredRelease.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -186,6 +187,8 @@ void PlayerLoopMasterServerUpdate()
 void PlayerLoopLateUpdateScripts()
 {
     GetLateBehaviourManager().Update();
+    // UI elements moved by scripts take their anchored positions from the moves.
+    UpdateAllRectTransformsFromTransformChanges();
 }
 
 void PlayerLoopBeforeRenderHooks()

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
@@ -80,6 +81,9 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         return false;
 
     const bool moveSlots = (options & kObjectTreeOnly) == 0;
+    UI::RectTransform* const rectTransform =
+        IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord) ? static_cast<UI::RectTransform*>(this) : nullptr;
+    UI::RectTransform::ReparentState rectState{};
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix3x3f worldScale;
@@ -93,6 +97,8 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         {
             GetPositionAndRotation(worldPosition, worldRotation);
             worldScale = GetWorldRotationAndScale();
+            if (rectTransform != nullptr)
+                rectState = UI::RectTransform::SaveWorldPositionAndSize(*rectTransform);
         }
     }
 
@@ -125,7 +131,11 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
                              dispatch.CombineInterestMasks(kTransformInterestPositionRotationScale |
                                                            kTransformInterestParent));
         if (options & kKeepWorldPose)
+        {
             RestoreWorldPose(worldPosition, worldRotation, worldScale);
+            if (rectTransform != nullptr)
+                UI::RectTransform::RestoreAfterReparent(*rectTransform, rectState, true);
+        }
         dispatch.QueueHierarchy(hierarchy);
         GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(hierarchy, m_Access.index, kind);
         DispatchToAncestors(oldFather, kHierarchyEventChildrenChanged);
