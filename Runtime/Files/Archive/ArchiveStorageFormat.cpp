@@ -12,7 +12,7 @@ namespace
 {
 // Block-info sections that decode to more than this are refused: they would
 // describe millions of blocks, and only a corrupt header asks for so much.
-constexpr uint32_t kMaxDecodedBlockInfoSize = 256u << 20;
+constexpr uint32_t kMaxDecodedBlockInfoSize = 64u << 20;
 // Below this size block-info buffers live on the stack.
 constexpr uint32_t kStackBlockInfoSize = 2000;
 
