@@ -24,6 +24,7 @@ constinit PlayerLoopCallbacks s_Callbacks = {};
 static_assert(sizeof(PlayerLoopCallbacks) == (kPlayerLoopSlotCount + 13) * sizeof(void*),
               "the slots and the hooks are one block of pointers");
 constinit PresentFrameHook s_PresentFrameHook = nullptr;
+constinit FixedStepQuery s_FixedStepQuery = nullptr;
 
 // The frame order, by slot index, around the fixed-step run.
 constexpr uint8_t kSlotsBeforeFixedStep[] = {
@@ -74,11 +75,6 @@ void CallSlots(const uint8_t (&order)[Count])
         if (PlayerLoopFunction function = s_Callbacks.slots[slot])
             function();
     }
-}
-
-bool StepFixedTime()
-{
-    return false;
 }
 
 void CallHook(PlayerLoopFunction hook)
@@ -307,6 +303,11 @@ void SetPresentFrameHook(PresentFrameHook hook)
     s_PresentFrameHook = hook;
 }
 
+void SetFixedStepQuery(FixedStepQuery query)
+{
+    s_FixedStepQuery = query;
+}
+
 void PlayerLoop()
 {
     if (s_InsidePlayerLoop)
@@ -320,7 +321,7 @@ void PlayerLoop()
     s_WorldPlayingThisFrame = IsPlayModeActive();
 
     CallSlots(kSlotsBeforeFixedStep);
-    while (StepFixedTime())
+    while (s_FixedStepQuery != nullptr && s_FixedStepQuery())
         CallSlots(kFixedStepSlots);
     CallSlots(kSlotsAfterFixedStep);
 }
