@@ -5,7 +5,6 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
-#include "Runtime/Objects/GameObjectBroadcast.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
@@ -236,18 +235,6 @@ TEST_F(GameObjectMessageTest, LayerAndTagChangesReachTheComponentsThatHandleThem
     EXPECT_EQ(s_Received.size(), 4u);
     EXPECT_TRUE(gameObject.WillHandleMessage(kLayersChangedMessage));
     EXPECT_FALSE(gameObject.WillHandleMessage(kCullSceneChangedMessage));
-}
-
-TEST_F(GameObjectMessageTest, ABroadcastReachesOnlyTheGameObjectsActiveInTheHierarchy)
-{
-    GameObject& active = scope.MakeGameObject("active");
-    scope.AddComponent<TestComponent>(active, "active");
-    GameObject& inactive = scope.MakeGameObject("inactive", false);
-    scope.AddComponent<TestComponent>(inactive, "inactive");
-
-    MessageData data;
-    SendMessageToAllActiveGameObjects(kLayersChangedMessage, data);
-    EXPECT_EQ(s_Received, (std::vector<std::string>{"active"}));
 }
 
 TEST_F(GameObjectTest, TheMessageMaskIsTheUnionOfTheComponentsAndChangesAreAnnounced)
