@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -19,7 +20,13 @@ namespace
 class PersistentManagerTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterPersistentTestClasses(); }
+    // Files are read through the async read manager, as in the player.
+    static void SetUpTestSuite()
+    {
+        RegisterPersistentTestClasses();
+        CreateAsyncReadManager();
+    }
+    static void TearDownTestSuite() { DestroyAsyncReadManager(); }
 
     void SetUp() override
     {

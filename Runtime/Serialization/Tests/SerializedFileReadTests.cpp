@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/Tests/PersistentTestClasses.h"
 #include "Runtime/Serialization/Tests/SerializedFileFixtures.h"
@@ -18,7 +19,13 @@ namespace
 class SerializedFileReadTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterPersistentTestClasses(); }
+    // Files are read through the async read manager, as in the player.
+    static void SetUpTestSuite()
+    {
+        RegisterPersistentTestClasses();
+        CreateAsyncReadManager();
+    }
+    static void TearDownTestSuite() { DestroyAsyncReadManager(); }
     void TearDown() override
     {
         for (SerializedFile* file : m_Files)
