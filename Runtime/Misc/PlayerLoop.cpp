@@ -8,7 +8,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
+#include "Runtime/Misc/GUIEventQueue.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -24,6 +28,7 @@ constinit PlayerLoopCallbacks s_Callbacks = {};
 static_assert(sizeof(PlayerLoopCallbacks) == (kPlayerLoopSlotCount + 13) * sizeof(void*),
               "the slots and the hooks are one block of pointers");
 constinit PresentFrameHook s_PresentFrameHook = nullptr;
+constinit FixedStepQuery s_FixedStepQuery = nullptr;
 
 // The frame order, by slot index, around the fixed-step run.
 constexpr uint8_t kSlotsBeforeFixedStep[] = {
@@ -76,11 +81,6 @@ void CallSlots(const uint8_t (&order)[Count])
     }
 }
 
-bool StepFixedTime()
-{
-    return false;
-}
-
 void CallHook(PlayerLoopFunction hook)
 {
     if (hook != nullptr)
@@ -108,6 +108,18 @@ bool RendersWithDevice()
 
 void PlayerLoopNoOp() {}
 
+void PlayerLoopTimeUpdate()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->Update();
+}
+
+bool StepFixedTimeOfTimeManager()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->StepFixedTime();
+}
+
 void PlayerLoopRunMainThreadJobCallbacks()
 {
     if (BackgroundJobQueue* queue = GetBackgroundJobQueueIfExists())
@@ -133,6 +145,14 @@ void PlayerLoopReleaseTemporaryTextures()
     CallHook(s_Callbacks.textCacheRelease);
 }
 
+void PlayerLoopProcessInput()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (InputManager* input = GetInputManagerPtr())
+        input->InputUpdate();
+}
+
 void PlayerLoopDelayedCallsEarly()
 {
     RunDelayedCalls(kDelayedCallEarlyInFrame);
@@ -153,6 +173,25 @@ void PlayerLoopFixedDelayedCalls()
 void PlayerLoopExecuteSynchronizationContextTasks()
 {
     InvokeManaged(GetPlayerScriptingMethods()->executeSynchronizationContextTasks);
+}
+
+// The immediate-mode GUI phase may clear the flag; the clean-up compares against this value.
+void PlayerLoopLatchGuiInputReset()
+{
+    InputManager* input = GetInputManagerPtr();
+    s_GuiInputResetLatch = input != nullptr && input->GetResetGUIInput();
+}
+
+void PlayerLoopSendMouseEvents()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    BuildSettings* settings = GetBuildSettingsIfExists();
+    if (settings == nullptr || !settings->GetValues().usesOnMouseEvents)
+        return;
+    ScriptingInvocation invocation(GetPlayerScriptingMethods()->doSendMouseEvents);
+    invocation.AddInt(1);
+    invocation.Invoke();
 }
 
 void PlayerLoopUpdateScripts()
@@ -239,6 +278,24 @@ void PlayerLoopAfterPresentHook()
     CallHook(s_Callbacks.slots[kPlayerLoopAfterPresent]);
 }
 
+void PlayerLoopResetInputFrame()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ClearFrameInput();
+}
+
+void PlayerLoopClearGuiEvents()
+{
+    GetGUIEventQueue().Clear();
+}
+
+void PlayerLoopResetGuiInput()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->GetResetGUIInput() && !s_GuiInputResetLatch)
+        input->ResetInputAxes();
+}
+
 void PlayerLoopProcessDeferredReleases()
 {
     ProcessDeferredReleases();
@@ -267,17 +324,21 @@ struct CorePhase
 };
 
 constexpr CorePhase kCorePhases[] = {
+    {kPlayerLoopTimeUpdate, &PlayerLoopTimeUpdate},
     {kPlayerLoopNoOp8, &PlayerLoopNoOp},
     {kPlayerLoopRunMainThreadJobCallbacks, &PlayerLoopRunMainThreadJobCallbacks},
     {kPlayerLoopNoOp15, &PlayerLoopNoOp},
     {kPlayerLoopPresentLateFrame, &PlayerLoopPresentLateFrame},
     {kPlayerLoopResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly},
     {kPlayerLoopReleaseTemporaryTextures, &PlayerLoopReleaseTemporaryTextures},
+    {kPlayerLoopProcessInput, &PlayerLoopProcessInput},
     {kPlayerLoopDelayedCallsEarly, &PlayerLoopDelayedCallsEarly},
     {kPlayerLoopNoOp38, &PlayerLoopNoOp},
     {kPlayerLoopFixedUpdateScripts, &PlayerLoopFixedUpdateScripts},
     {kPlayerLoopFixedDelayedCalls, &PlayerLoopFixedDelayedCalls},
     {kPlayerLoopExecuteSynchronizationContextTasks, &PlayerLoopExecuteSynchronizationContextTasks},
+    {kPlayerLoopLatchGuiInputReset, &PlayerLoopLatchGuiInputReset},
+    {kPlayerLoopSendMouseEvents, &PlayerLoopSendMouseEvents},
     {kPlayerLoopUpdateScripts, &PlayerLoopUpdateScripts},
     {kPlayerLoopDelayedCallsAfterUpdate, &PlayerLoopDelayedCallsAfterUpdate},
     {kPlayerLoopNetworkUpdate, &PlayerLoopNetworkUpdate},
@@ -291,7 +352,10 @@ constexpr CorePhase kCorePhases[] = {
     {kPlayerLoopEndOfFrameCalls, &PlayerLoopEndOfFrameCalls},
     {kPlayerLoopPresent, &PlayerLoopPresent},
     {kPlayerLoopAfterPresentHook, &PlayerLoopAfterPresentHook},
+    {kPlayerLoopResetInputFrame, &PlayerLoopResetInputFrame},
     {kPlayerLoopProcessDeferredReleases, &PlayerLoopProcessDeferredReleases},
+    {kPlayerLoopClearGuiEvents, &PlayerLoopClearGuiEvents},
+    {kPlayerLoopResetGuiInput, &PlayerLoopResetGuiInput},
     {kPlayerLoopMemoryMaintenance, &PlayerLoopMemoryMaintenance},
     {kPlayerLoopResetFrameStatsLate, &PlayerLoopResetFrameStatsLate},
 };
@@ -307,6 +371,11 @@ void SetPresentFrameHook(PresentFrameHook hook)
     s_PresentFrameHook = hook;
 }
 
+void SetFixedStepQuery(FixedStepQuery query)
+{
+    s_FixedStepQuery = query;
+}
+
 void PlayerLoop()
 {
     if (s_InsidePlayerLoop)
@@ -320,7 +389,7 @@ void PlayerLoop()
     s_WorldPlayingThisFrame = IsPlayModeActive();
 
     CallSlots(kSlotsBeforeFixedStep);
-    while (StepFixedTime())
+    while (s_FixedStepQuery != nullptr && s_FixedStepQuery())
         CallSlots(kFixedStepSlots);
     CallSlots(kSlotsAfterFixedStep);
 }
@@ -334,6 +403,8 @@ void RegisterPlayerLoopCallbacks()
     }
     if (s_Callbacks.managedBeforeRender == nullptr)
         s_Callbacks.managedBeforeRender = &InvokeManagedBeforeRender;
+    if (s_FixedStepQuery == nullptr)
+        s_FixedStepQuery = &StepFixedTimeOfTimeManager;
 }
 
 bool IsInsidePlayerLoop()
