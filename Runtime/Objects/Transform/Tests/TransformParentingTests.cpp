@@ -317,3 +317,17 @@ TEST_F(TransformParentingTest, RefusedWithAnErrorWhileTheNewParentIsBeingDeactiv
     x.GetGameObjectPtr()->RemoveComponentAtIndex(1);
 }
 }
+
+namespace
+{
+TEST_F(TransformParentingTest, AMovedSubtreeTakesTheActivityOfItsNewParent)
+{
+    x.GetGameObjectPtr()->Deactivate(0);
+    EXPECT_TRUE(c.GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_TRUE(b.SetParent(&y, Transform::kKeepLocalPose));
+    EXPECT_FALSE(b.GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_FALSE(c.GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_TRUE(b.SetParent(&a, Transform::kKeepLocalPose));
+    EXPECT_TRUE(c.GetGameObjectPtr()->IsActiveInHierarchy());
+}
+}
