@@ -4,6 +4,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ReferenceCollector.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -60,6 +61,11 @@ void Component::SendEngineMessage(const EngineMessage& message, MessageData& dat
 void Component::HandleEngineMessage(const EngineMessage& message, MessageData& data)
 {
     GetEngineMessageHandler().HandleMessage(this, GetRuntimeTypeIndex(), message, data);
+}
+
+void Component::CollectGameObjectReference(const ObjectReferenceCollector& collector) const
+{
+    collector.Mark(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
 }
 
 void Component::TransferStreamWrite(StreamWriteTransfer& transfer)

@@ -12,6 +12,7 @@
 class GameObject;
 struct EngineMessage;
 struct MessageData;
+struct ObjectReferenceCollector;
 
 class Component : public EditorExtension
 {
@@ -49,6 +50,8 @@ public:
     void SendEngineMessage(const EngineMessage& message, MessageData& data);
     // Delivers the message to this component alone when its class handles it.
     void HandleEngineMessage(const EngineMessage& message, MessageData& data);
+    // Hands the game object's instance id (0 while detached) to the collector.
+    void CollectGameObjectReference(const ObjectReferenceCollector& collector) const;
 
     void TransferStreamWrite(StreamWriteTransfer& transfer) override;
     void TransferStreamRead(StreamReadTransfer& transfer) override;

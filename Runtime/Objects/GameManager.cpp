@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -135,14 +136,16 @@ core::string LoadRemainingGlobalGameManagers(const char* managersPath, const cha
         s_ManagerTable.managers[slot] = LoadManagerOfSlot(managersPath, slot);
     }
 
-    Object* preloadData = LoadObjectOfFile(assetsPath, 1);
-    const ClassTypeRegistry* registry = GetClassTypeRegistryPtr();
-    const ClassTypeRecord* preloadDataClass = registry != nullptr ? registry->FindByName("PreloadData") : nullptr;
-    if (preloadData == nullptr || preloadDataClass == nullptr || !preloadData->IsDerivedFrom(*preloadDataClass))
+    Object* preloadObject = LoadObjectOfFile(assetsPath, 1);
+    if (preloadObject == nullptr || !preloadObject->IsDerivedFrom(PreloadData::s_ClassTypeRecord))
         return core::string("PreloadData is missing. It should always be there.");
 
     PersistentManager* manager = GetPersistentManagerPtr();
-    if (manager == nullptr || manager->LoadFileCompletely(assetsPath) != 0)
+    dynamic_array<int> preloadIDs(kMemTempJobAlloc);
+    static_cast<PreloadData*>(preloadObject)->CollectAssetInstanceIDs(preloadIDs);
+    manager->LoadObjectsThreaded(preloadIDs.data(), preloadIDs.size());
+
+    if (manager->LoadFileCompletely(assetsPath) != 0)
         return core::string("PlayerInitEngineGraphics: Loading game manager assets failed");
     return core::string();
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/ReferenceCollector.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -27,6 +28,7 @@ namespace
 {
 constinit ActiveGameObjectLists* s_ActiveLists = nullptr;
 constinit const TransformHierarchyCalls* s_TransformCalls = nullptr;
+constinit const GameObjectSceneCalls* s_SceneCalls = nullptr;
 
 // Hide flags of a component that another game object owns: hidden, not saved, not editable.
 constexpr uint32_t kForeignComponentHideFlags = 61;
@@ -72,6 +74,11 @@ void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls)
 const TransformHierarchyCalls* GetTransformHierarchyCalls()
 {
     return s_TransformCalls;
+}
+
+void SetGameObjectSceneCalls(const GameObjectSceneCalls* calls)
+{
+    s_SceneCalls = calls;
 }
 
 void GameObjectListNode::Unlink()
@@ -242,6 +249,12 @@ Component* GameObject::QueryTransform() const
     return QueryComponentByType(*s_TransformCalls->transformClass);
 }
 
+GameObject* GameObject::GetParentGameObject() const
+{
+    Component* transform = QueryTransform();
+    return transform != nullptr ? s_TransformCalls->getParentGameObject(*transform) : nullptr;
+}
+
 void GameObject::AddComponentInternal(Component& component)
 {
     m_Components.push_back({TypeIndexOf(&component), &component});
@@ -283,6 +296,33 @@ void GameObject::RemoveComponentAtIndex(size_t index)
     UpdateMessageMask();
 }
 
+bool GameObject::ReplaceTransform(Component& replacement)
+{
+    const TransformHierarchyCalls* calls = s_TransformCalls;
+    Component* old = m_Components.empty() ? nullptr : m_Components[0].component;
+    if (calls == nullptr || calls->takeOverTransform == nullptr || old == nullptr ||
+        !old->IsDerivedFrom(*calls->transformClass))
+    {
+        ErrorStringWithInstanceID("The first component of the game object is not a Transform; it cannot be replaced.",
+                                  GetInstanceID());
+        return false;
+    }
+    calls->takeOverTransform(replacement, *old);
+    m_Components[0] = ComponentPair{TypeIndexOf(&replacement), &replacement};
+    FinishAddComponent(replacement);
+    old->SetGameObjectInternal(nullptr);
+    DestroyAndFreeObject(old);
+    if (calls->reportTransformReplaced != nullptr)
+        calls->reportTransformReplaced(replacement);
+    return true;
+}
+
+void GameObject::CollectComponentReferences(const ObjectReferenceCollector& collector) const
+{
+    for (const ComponentPair& pair : m_Components)
+        collector.Mark(InstanceIDOf(pair.component));
+}
+
 void GameObject::UpdateMessageMask()
 {
     uint32_t oldMask = m_SupportedMessageMask;
@@ -311,10 +351,9 @@ bool GameObject::IsActiveInHierarchy() const
         return m_IsActiveCached != 0;
     bool result = m_IsActive && !IsPersistent();
     m_IsActiveCached = result ? 1 : 0;
-    Component* transform = QueryTransform();
-    if (transform == nullptr || !result)
+    if (!result)
         return result;
-    GameObject* parent = s_TransformCalls->getParentGameObject(*transform);
+    GameObject* parent = GetParentGameObject();
     if (parent == nullptr)
         return result;
     bool parentActive = parent->IsActiveInHierarchy();
@@ -373,26 +412,13 @@ void GameObject::WillDestroyGameObject()
 
 void GameObject::ActivateWithAwakeQueue(int mode)
 {
-    dynamic_array<Component*> awakeQueue(kMemTempAlloc);
+    dynamic_array<Object*> awakeQueue(kMemTempAlloc);
     ActivateRecursively(mode, awakeQueue);
-    if (awakeQueue.empty())
-        return;
-
-    // Every component of the subtree awakes once the whole walk is done. An
-    // awake step may destroy other queued components: those are skipped.
-    dynamic_array<int> queuedIDs(kMemTempAlloc);
-    for (Component* component : awakeQueue)
-        queuedIDs.push_back(component->GetInstanceID());
-    int32_t previousFlags = SetRestrictedCallFlags(kRestrictEngineMessages);
-    for (size_t i = 0; i < awakeQueue.size(); ++i)
-    {
-        if (Object::FindLiveObject(queuedIDs[i]) == awakeQueue[i])
-            awakeQueue[i]->AwakeAfterLoad(kAwakeOnActivation);
-    }
-    SetRestrictedCallFlags(previousFlags);
+    // Every component of the subtree awakes once the whole walk is done.
+    AwakeQueuedObjects(awakeQueue, kAwakeOnActivation);
 }
 
-void GameObject::ActivateRecursively(int mode, dynamic_array<Component*>& awakeQueue)
+void GameObject::ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue)
 {
     if (IsActivating())
     {
@@ -415,14 +441,7 @@ void GameObject::ActivateRecursively(int mode, dynamic_array<Component*>& awakeQ
     }
     m_ActivationState = nowActive ? kActivatingChildren : kDeactivatingChildren;
 
-    if (Component* transform = QueryTransform())
-    {
-        for (size_t i = 0; i < s_TransformCalls->getChildCount(*transform); ++i)
-        {
-            if (GameObject* child = s_TransformCalls->getChildGameObject(*transform, i))
-                child->ActivateRecursively(mode, awakeQueue);
-        }
-    }
+    ForEachChildGameObject([&](GameObject& child) { child.ActivateRecursively(mode, awakeQueue); });
 
     if (changed)
     {
@@ -476,6 +495,20 @@ void GameObject::SetTag(uint16_t tag)
     m_Tag = tag;
     UpdateActiveListMembership();
     SendEngineMessage(kLayersChangedMessage);
+}
+
+uint64_t GameObject::GetCullSceneMask() const
+{
+    uint64_t mask = 0;
+    if (s_SceneCalls != nullptr)
+    {
+        Component* transform = QueryTransform();
+        if (transform != nullptr && s_SceneCalls->findSceneCullingMaskOfTransform(*transform, mask))
+            return mask;
+        if (s_SceneCalls->findActiveSceneCullingMask(mask))
+            return mask;
+    }
+    return ~uint64_t(0);
 }
 
 void GameObject::CopyGameObjectFields(const GameObject& source, GameObject& target)

@@ -17,6 +17,7 @@ class Component;
 class GameObject;
 struct EngineMessage;
 struct MessageData;
+struct ObjectReferenceCollector;
 
 struct ComponentPair
 {
@@ -59,10 +60,41 @@ struct TransformHierarchyCalls
     // Merges a second transform of a loaded game object into the survivor:
     // scene, place under the parent and children, and the pose when asked.
     void (*mergeTransform)(Component& survivor, Component& merged, bool copyPose);
+    // The replacement takes over the old transform's parent link, children,
+    // hierarchy slot and place among the scene's roots; the old one is left detached.
+    void (*takeOverTransform)(Component& replacement, Component& old);
+    // Reports that the game object's transform object was replaced.
+    void (*reportTransformReplaced)(Component& transform);
+    // The defaults of a rect transform that replaced a plain one.
+    void (*resetRectDefaults)(Component& replacement);
+    // Takes the transform out of its parent's children and out of its
+    // hierarchy block, reporting the removal.
+    void (*detachFromParent)(Component& transform);
+    // Builds the tree of cloned transforms: clones[i] is the copy of
+    // sources[i], the sources in pre-order from the cloned root. The copies take
+    // the sources' local poses and links; the root goes last under parent
+    // (none: it becomes a root).
+    void (*linkClonedTransforms)(Component* const* sources, Component* const* clones, size_t count,
+                                 Component* parent);
+    // Gives the destination the world position, rotation and scale of the source.
+    void (*copyWorldPose)(Component& source, Component& destination);
+    // The children of the transform changed: the hierarchy change and its game object's message.
+    void (*reportChildrenChanged)(Component& transform);
 };
 
 void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls);
 const TransformHierarchyCalls* GetTransformHierarchyCalls();
+
+// What a game object needs of the scenes until the scene manager exists:
+// the culling mask of the scene that holds a root transform, and of the
+// active scene. Each answers false when there is no such scene.
+struct GameObjectSceneCalls
+{
+    bool (*findSceneCullingMaskOfTransform)(Component& transform, uint64_t& mask);
+    bool (*findActiveSceneCullingMask)(uint64_t& mask);
+};
+
+void SetGameObjectSceneCalls(const GameObjectSceneCalls* calls);
 
 class GameObject : public EditorExtension
 {
@@ -112,6 +144,11 @@ public:
     Component* QueryComponentByExactType(const ClassTypeRecord& type) const;
     // The first transform component, or null.
     Component* QueryTransform() const;
+    // The game object of the transform's parent, or null.
+    GameObject* GetParentGameObject() const;
+    // Visits the game objects of the transform's children in child order.
+    template<typename Visit>
+    void ForEachChildGameObject(Visit visit) const;
 
     // Appends the component and sets its owner, nothing else.
     void AddComponentInternal(Component& component);
@@ -121,8 +158,14 @@ public:
     void FinishAddComponent(Component& component);
     // Detaches the component at the index and tells the game object.
     void RemoveComponentAtIndex(size_t index);
+    // A new transform (a rect transform in place of a plain one) takes over
+    // the first component's place in the tree and in the list; the old one is
+    // destroyed. False (logged) when the first component is no transform.
+    bool ReplaceTransform(Component& replacement);
     void UpdateMessageMask();
     uint32_t GetSupportedMessageMask() const { return m_SupportedMessageMask; }
+    // Hands every component to the collector.
+    void CollectComponentReferences(const ObjectReferenceCollector& collector) const;
 
     // Activity ---------------------------------------------------------
 
@@ -152,6 +195,9 @@ public:
     uint16_t GetTag() const { return m_Tag; }
     void SetTag(uint16_t tag);
     uint64_t GetSceneCullingMask() const { return m_CullSceneMask; }
+    // The culling mask of the scene that holds the transform's root, else of
+    // the active scene, else all bits.
+    uint64_t GetCullSceneMask() const;
 
     // Layer, tag, active switch and name; the target's activity is recomputed.
     static void CopyGameObjectFields(const GameObject& source, GameObject& target);
@@ -166,7 +212,7 @@ private:
     static constexpr uint8_t kActiveUnknown = 255;
 
     void ActivateWithAwakeQueue(int mode);
-    void ActivateRecursively(int mode, dynamic_array<Component*>& awakeQueue);
+    void ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue);
     void RemoveComponentEntry(size_t index);
     void RemoveDuplicateComponents();
     void RemoveUnknownComponents();
@@ -185,6 +231,20 @@ private:
     ConstantString m_Name;
     GameObjectListNode m_ActiveListNode;
 };
+
+template<typename Visit>
+void GameObject::ForEachChildGameObject(Visit visit) const
+{
+    Component* transform = QueryTransform();
+    if (transform == nullptr)
+        return;
+    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
+    for (size_t i = 0; i < calls->getChildCount(*transform); ++i)
+    {
+        if (GameObject* child = calls->getChildGameObject(*transform, i))
+            visit(*child);
+    }
+}
 
 // The two active lists; they exist between the class's initialize and cleanup.
 ActiveGameObjectLists& GetActiveGameObjectLists();

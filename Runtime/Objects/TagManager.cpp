@@ -3,8 +3,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 namespace
 {
@@ -215,4 +217,19 @@ void TagManager::TransferStreamRead(StreamReadTransfer& transfer)
     RegisterStoredLayers(layers);
     transfer.Transfer(m_SortingLayers, "m_SortingLayers", kAlignBytesFlag);
     EnsureDefaultSortingLayer();
+}
+
+void TagManager::TransferTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    transfer.SetVersion(kSerializedVersion);
+    dynamic_array<core::string> tags(kMemTempAlloc);
+    transfer.Transfer(tags, "tags", kAlignBytesFlag);
+    dynamic_array<core::string> layers = CopyLayerNames();
+    transfer.Transfer(layers, "layers", kAlignBytesFlag);
+    transfer.Transfer(m_SortingLayers, "m_SortingLayers", kAlignBytesFlag);
+}
+
+void TagManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    ReadStoredDefinitions(transfer);
 }

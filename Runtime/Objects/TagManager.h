@@ -19,6 +19,8 @@
 
 struct SortingLayerEntry
 {
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+
     core::string name;
     // 0 is the "Default" sorting layer.
     uint32_t uniqueID = 1;
@@ -43,6 +45,8 @@ public:
     static constexpr int kFirstUserLayer = 8;
     static constexpr uint32_t kFirstProjectTag = 20000;
     static constexpr uint32_t kLastProjectTag = 30000;
+    // Version 1 stored the layers as one field per layer ("Builtin Layer %d", "User Layer %d").
+    static constexpr int16_t kSerializedVersion = 2;
 
     TagManager(MemLabelId label, ObjectCreationMode mode);
 
@@ -50,6 +54,8 @@ public:
     void ResetToDefaults() override;
     void TransferStreamWrite(StreamWriteTransfer& transfer) override;
     void TransferStreamRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     // Reads the stored definitions through a converting read, which answers
     // IsVersion (n) and TransferIfPresent (value, name) -> whether the field was stored.

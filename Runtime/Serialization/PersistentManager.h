@@ -9,6 +9,7 @@
 // The process has at most one manager; while there is none, nothing is loaded
 // and every object is a run-time object.
 
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -60,6 +61,16 @@ public:
     virtual int InstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) = 0;
     // Loads and integrates every object of the file; 0 on success.
     virtual int LoadFileCompletely(const char* path) = 0;
+    // Loads the objects of the ids (positive ids of known files; others are
+    // skipped). A manager without a loading thread reads them one by one.
+    virtual void LoadObjectsThreaded(const int* instanceIDs, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (instanceIDs[i] > 0)
+                ReadObjectByInstanceID(instanceIDs[i]);
+        }
+    }
 };
 
 // The process's manager, or null while there is none.

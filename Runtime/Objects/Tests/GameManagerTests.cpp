@@ -7,7 +7,9 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 
 namespace
@@ -33,12 +35,26 @@ public:
     int InstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) override
     {
         requests.push_back(std::string(path) + "#" + std::to_string(localIdentifier));
-        auto found = objects.find(localIdentifier);
-        return found != objects.end() ? found->second->GetInstanceID() : 0;
+        std::map<int64_t, Object*>& table = std::string(path).ends_with(".assets") ? assets : objects;
+        auto found = table.find(localIdentifier);
+        return found != table.end() ? found->second->GetInstanceID() : 0;
+    }
+    void LoadObjectsThreaded(const int* instanceIDs, size_t count) override
+    {
+        requests.push_back("threaded load of " + std::to_string(count));
+        threadedLoads.assign(instanceIDs, instanceIDs + count);
+    }
+    int LoadFileCompletely(const char* path) override
+    {
+        requests.push_back(std::string("load ") + path);
+        return loadResult;
     }
 
     std::map<int64_t, Object*> objects;
+    std::map<int64_t, Object*> assets;
     std::vector<std::string> requests;
+    std::vector<int> threadedLoads;
+    int loadResult = 0;
 };
 
 // The manager classes of a build of the test's own:
@@ -150,6 +166,60 @@ TEST_F(GameManagerTableTest, TheSecondPassReloadsOnlyTheMaskedSlotsThenNeedsTheP
     EXPECT_FALSE(HasGameManagerAt(0));
     EXPECT_EQ(file.requests,
               (std::vector<std::string>{"globalgamemanagers#3", "globalgamemanagers.assets#1"}));
+}
+
+TEST_F(GameManagerTableTest, ThePreloadDataListsWhatLoadsBeforeTheWholeAssetsFile)
+{
+    Store(kTagManagerSlot);
+    auto* preload = ProduceTestObject<PreloadData>();
+    m_Made.push_back(preload);
+    preload->m_Assets.push_back(PPtr<Object>(41));
+    preload->m_Assets.push_back(PPtr<Object>(43));
+    file.assets[1] = preload;
+
+    EXPECT_EQ(LoadRemainingGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u), "");
+    EXPECT_EQ(file.threadedLoads, (std::vector<int>{41, 43}));
+    EXPECT_EQ(std::vector<std::string>(file.requests.end() - 3, file.requests.end()),
+              (std::vector<std::string>{"globalgamemanagers.assets#1", "threaded load of 2",
+                                        "load globalgamemanagers.assets"}));
+
+    file.loadResult = 1;
+    EXPECT_EQ(LoadRemainingGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", 0),
+              "PlayerInitEngineGraphics: Loading game manager assets failed");
+}
+
+TEST_F(GameManagerTableTest, AnAssetsFileWhoseFirstObjectIsNoPreloadDataFails)
+{
+    auto* other = ProduceTestObject<TagManager>();
+    m_Made.push_back(other);
+    file.assets[1] = other;
+    EXPECT_EQ(LoadRemainingGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", 0),
+              "PreloadData is missing. It should always be there.");
+    EXPECT_TRUE(file.threadedLoads.empty());
+}
+
+TEST(PreloadDataTest, TheStoredTableReadsBackFromAFile)
+{
+    RegisterObjectTestClasses();
+    auto* stored = ProduceTestObject<PreloadData>();
+    stored->SetName("preload");
+    stored->m_Assets.push_back(PPtr<Object>(-12));
+    stored->m_Assets.push_back(PPtr<Object>(7));
+    stored->m_Dependencies.push_back(core::string("sharedassets0.assets"));
+    WritableObject writable(*stored);
+    SerializedFileWriter writer(SerializedFileWriter::kWithoutTypeTrees);
+    writer.AddObject(1, writable);
+    StoredObjectFile file(writer);
+
+    auto* loaded = ProduceTestObject<PreloadData>();
+    ASSERT_TRUE(file.StreamRead(1, *loaded));
+    EXPECT_STREQ(loaded->GetName(), "preload");
+    ASSERT_EQ(loaded->m_Assets.size(), 2u);
+    EXPECT_EQ(loaded->m_Assets[1].GetInstanceID(), 7);
+    ASSERT_EQ(loaded->m_Dependencies.size(), 1u);
+    EXPECT_EQ(loaded->m_Dependencies[0], "sharedassets0.assets");
+    DestroyAndFreeObject(loaded);
+    DestroyAndFreeObject(stored);
 }
 
 TEST_F(GameManagerTableTest, DestroyingAManagerClearsOnlyItsSlots)

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
 
 std::vector<std::string> g_ComponentCalls;
 
@@ -22,11 +25,41 @@ constinit ClassTypeRecord TestRectTransform::s_ClassTypeRecord{.base = &TestTran
                                                                .persistentTypeID = 9103,
                                                                .size = sizeof(TestRectTransform)};
 
+constinit ClassTypeRecord TestAbstractPart::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
+                                                              .className = "TestAbstractPart",
+                                                              .persistentTypeID = 9111,
+                                                              .size = sizeof(TestAbstractPart),
+                                                              .isAbstract = true};
+#define FENRA_TEST_COMPONENT_RECORD(Name, Base, ID)                                                        \
+    constinit ClassTypeRecord Name::s_ClassTypeRecord{.base = &Base::s_ClassTypeRecord,                    \
+                                                      .factory = &ObjectFactory<Name>,                     \
+                                                      .className = #Name,                                  \
+                                                      .persistentTypeID = ID,                              \
+                                                      .size = sizeof(Name)};
+FENRA_TEST_COMPONENT_RECORD(TestWheel, TestAbstractPart, 9112)
+FENRA_TEST_COMPONENT_RECORD(TestWing, TestAbstractPart, 9113)
+FENRA_TEST_COMPONENT_RECORD(TestNeedsPart, Component, 9114)
+FENRA_TEST_COMPONENT_RECORD(TestNeedsComponent, Component, 9115)
+FENRA_TEST_COMPONENT_RECORD(TestRival, Component, 9116)
+#undef FENRA_TEST_COMPONENT_RECORD
+constinit ClassTypeRecord TestLinker::s_ClassTypeRecord{.base = &TestComponent::s_ClassTypeRecord,
+                                                        .factory = &ObjectFactory<TestLinker>,
+                                                        .className = "TestLinker",
+                                                        .persistentTypeID = 9118,
+                                                        .size = sizeof(TestLinker)};
+constinit ClassTypeRecord TestUnmakable::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
+                                                           .className = "TestUnmakable",
+                                                           .persistentTypeID = 9117,
+                                                           .size = sizeof(TestUnmakable)};
+
 void RegisterGameObjectTestClasses(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&TestComponent::s_ClassTypeRecord});
-    registry.RegisterClass({&TestTransform::s_ClassTypeRecord});
-    registry.RegisterClass({&TestRectTransform::s_ClassTypeRecord});
+    for (ClassTypeRecord* record :
+         {&TestComponent::s_ClassTypeRecord, &TestTransform::s_ClassTypeRecord, &TestRectTransform::s_ClassTypeRecord,
+          &TestAbstractPart::s_ClassTypeRecord, &TestWheel::s_ClassTypeRecord, &TestWing::s_ClassTypeRecord,
+          &TestNeedsPart::s_ClassTypeRecord, &TestNeedsComponent::s_ClassTypeRecord, &TestRival::s_ClassTypeRecord,
+          &TestUnmakable::s_ClassTypeRecord, &TestLinker::s_ClassTypeRecord})
+        registry.RegisterClass({record});
 }
 
 void TestComponent::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -37,11 +70,32 @@ void TestComponent::AwakeAfterLoad(AwakeFromLoadMode mode)
 void TestComponent::Deactivate(int mode)
 {
     g_ComponentCalls.push_back("deactivate " + label + " " + std::to_string(mode));
+    if (s_OnDeactivate != nullptr)
+        s_OnDeactivate(*this);
 }
 
 void TestComponent::WillDestroyComponent()
 {
     g_ComponentCalls.push_back("will destroy " + label);
+}
+
+void TestLinker::TransferStreamWrite(StreamWriteTransfer& transfer)
+{
+    Component::TransferStreamWrite(transfer);
+    transfer.Transfer(target, "target");
+    transfer.Transfer(number, "number");
+}
+
+void TestLinker::TransferStreamRead(StreamReadTransfer& transfer)
+{
+    Component::TransferStreamRead(transfer);
+    transfer.Transfer(target, "target");
+    transfer.Transfer(number, "number");
+}
+
+void TestLinker::TransferPPtrRemap(PPtrRemapTransfer& transfer)
+{
+    transfer.Transfer(target, "target");
 }
 
 void TestTransform::SetParent(TestTransform* newParent)
@@ -82,9 +136,66 @@ void MergeTransform(Component& survivor, Component& merged, bool copyPose)
     from.SetParent(nullptr);
 }
 
+void TakeOverTransform(Component& replacement, Component& old)
+{
+    auto& into = static_cast<TestTransform&>(replacement);
+    auto& from = static_cast<TestTransform&>(old);
+    TestTransform* parent = from.parent;
+    from.SetParent(nullptr);
+    into.SetParent(parent);
+    while (!from.children.empty())
+        from.children.front()->SetParent(&into);
+}
+
+void ReportTransformReplaced(Component& transform)
+{
+    g_ComponentCalls.push_back(std::string("replaced ") + transform.GetClassTypeRecord()->className);
+}
+
+void ResetRectDefaults(Component& replacement)
+{
+    g_ComponentCalls.push_back(std::string("rect defaults ") + replacement.GetClassTypeRecord()->className);
+}
+
+void DetachFromParent(Component& transform)
+{
+    static_cast<TestTransform&>(transform).SetParent(nullptr);
+}
+
+void LinkClonedTransforms(Component* const* sources, Component* const* clones, size_t count, Component* parent)
+{
+    for (size_t i = 1; i < count; ++i)
+    {
+        TestTransform* sourceParent = static_cast<TestTransform*>(sources[i])->parent;
+        size_t parentIndex = std::find(sources, sources + count, sourceParent) - sources;
+        static_cast<TestTransform*>(clones[i])->SetParent(static_cast<TestTransform*>(clones[parentIndex]));
+    }
+    static_cast<TestTransform*>(clones[0])->SetParent(static_cast<TestTransform*>(parent));
+}
+
+void CopyWorldPose(Component& source, Component& destination)
+{
+    g_ComponentCalls.push_back("world pose " + std::string(source.GetName()) + " to " + destination.GetName());
+}
+
+void ReportChildrenChanged(Component& transform)
+{
+    g_ComponentCalls.push_back(std::string("children changed ") + transform.GetName());
+}
+
 constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTypeRecord,
-                                                      &TestRectTransform::s_ClassTypeRecord, &ParentGameObject,
-                                                      &ChildCount, &ChildGameObject, &MergeTransform};
+                                                      &TestRectTransform::s_ClassTypeRecord,
+                                                      &ParentGameObject,
+                                                      &ChildCount,
+                                                      &ChildGameObject,
+                                                      &MergeTransform,
+                                                      &TakeOverTransform,
+                                                      &ReportTransformReplaced,
+                                                      &ResetRectDefaults,
+                                                      &DetachFromParent,
+                                                      &LinkClonedTransforms,
+                                                      &CopyWorldPose,
+                                                      &ReportChildrenChanged};
 }
 
 GameObjectTestScope::GameObjectTestScope()
@@ -117,6 +228,7 @@ GameObjectTestScope::~GameObjectTestScope()
         DestroyAndFreeObject(object);
     }
     SetTransformHierarchyCalls(m_PreviousHierarchyCalls);
+    TestComponent::s_OnDeactivate = nullptr;
     GameObject::CleanupClass();
 }
 

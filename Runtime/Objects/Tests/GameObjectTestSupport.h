@@ -12,6 +12,7 @@
 
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/PPtr.h"
 
 class ClassTypeRegistry;
 
@@ -31,9 +32,30 @@ public:
     void SupportedMessagesChanged(uint32_t mask) override { changedMasks.push_back(mask); }
     void WillDestroyComponent() override;
 
+    // Called from Deactivate, for call-outs made during a deactivation walk.
+    static inline void (*s_OnDeactivate)(TestComponent& component) = nullptr;
+
     std::string label;
+    // Free for the tests' call-outs (an instance id to act on).
+    int userTag = 0;
     uint32_t messageMask = 0;
     std::vector<uint32_t> changedMasks;
+};
+
+// A component with a stored reference and a stored number (9118).
+class TestLinker : public TestComponent
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using TestComponent::TestComponent;
+
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
+    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;
+
+    PPtr<Object> target;
+    int32_t number = 0;
 };
 
 class TestTransform : public Component
@@ -56,6 +78,34 @@ public:
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
     using TestTransform::TestTransform;
 };
+
+// Classes of the adding and removing rules (TestComponent's range 9111-9116):
+//   Component
+//   +- TestAbstractPart (abstract): TestWheel, TestWing
+//   +- TestNeedsPart: requires TestAbstractPart
+//   +- TestNeedsComponent: requires TestComponent
+//   +- TestRival: conflicts with TestComponent
+struct TestAbstractPart : Component
+{
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Component::Component;
+};
+#define FENRA_TEST_COMPONENT_CLASS(Name, Base)                                                                  \
+    struct Name : Base                                                                                          \
+    {                                                                                                           \
+        static ClassTypeRecord s_ClassTypeRecord;                                                               \
+        const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }               \
+        using Base::Base;                                                                                       \
+    };
+FENRA_TEST_COMPONENT_CLASS(TestWheel, TestAbstractPart)
+FENRA_TEST_COMPONENT_CLASS(TestWing, TestAbstractPart)
+FENRA_TEST_COMPONENT_CLASS(TestNeedsPart, Component)
+FENRA_TEST_COMPONENT_CLASS(TestNeedsComponent, Component)
+FENRA_TEST_COMPONENT_CLASS(TestRival, Component)
+// Neither abstract nor made by a factory.
+FENRA_TEST_COMPONENT_CLASS(TestUnmakable, Component)
+#undef FENRA_TEST_COMPONENT_CLASS
 
 void RegisterGameObjectTestClasses(ClassTypeRegistry& registry);
 

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/ReferenceCollector.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -585,5 +586,67 @@ TEST_F(GameObjectRepairTest, AComponentReadsItsOwnerAndStaysDetachedWhenTheRefer
     toTransform.Read(reader, kNoTransferInstructionFlags);
     EXPECT_EQ(reader.GetGameObjectPtr(), nullptr);
     reader.SetGameObjectInternal(&readerOwner);
+}
+
+// Scenes and references ---------------------------------------------------------
+
+struct SceneMasks
+{
+    static inline TestTransform* s_SceneRoot = nullptr;
+    static inline bool s_HasActiveScene = false;
+
+    static bool OfTransform(Component& transform, uint64_t& mask)
+    {
+        auto* root = static_cast<TestTransform*>(&transform);
+        while (root->parent != nullptr)
+            root = root->parent;
+        if (root != s_SceneRoot)
+            return false;
+        mask = 0x2;
+        return true;
+    }
+    static bool OfActiveScene(uint64_t& mask)
+    {
+        mask = 0x4;
+        return s_HasActiveScene;
+    }
+};
+
+TEST_F(GameObjectTest, TheCullingMaskComesFromTheHoldingSceneElseTheActiveOneElseAllBits)
+{
+    GameObject& root = scope.MakeInHierarchy("root", nullptr);
+    GameObject& child = scope.MakeInHierarchy("child", &root);
+    GameObject& loose = scope.MakeInHierarchy("loose", nullptr);
+    EXPECT_EQ(child.GetCullSceneMask(), ~uint64_t(0));
+
+    constexpr GameObjectSceneCalls kScenes{&SceneMasks::OfTransform, &SceneMasks::OfActiveScene};
+    SetGameObjectSceneCalls(&kScenes);
+    SceneMasks::s_SceneRoot = &GameObjectTestScope::TransformOf(root);
+    SceneMasks::s_HasActiveScene = false;
+    EXPECT_EQ(child.GetCullSceneMask(), 0x2u);
+    EXPECT_EQ(loose.GetCullSceneMask(), ~uint64_t(0));
+    SceneMasks::s_HasActiveScene = true;
+    EXPECT_EQ(loose.GetCullSceneMask(), 0x4u);
+    SetGameObjectSceneCalls(nullptr);
+}
+
+void CollectInto(void* context, int instanceID)
+{
+    static_cast<std::vector<int>*>(context)->push_back(instanceID);
+}
+
+TEST_F(GameObjectTest, ReferenceCollectionNamesEveryComponentAndTheOwner)
+{
+    GameObject& owner = scope.MakeInHierarchy("owner", nullptr);
+    TestComponent& part = scope.AddComponent<TestComponent>(owner);
+    std::vector<int> marked;
+    ObjectReferenceCollector collector{&CollectInto, &marked};
+    owner.CollectComponentReferences(collector);
+    part.CollectGameObjectReference(collector);
+    TestComponent& detached = *ProduceTestObject<TestComponent>();
+    scope.Track(detached);
+    detached.CollectGameObjectReference(collector);
+    EXPECT_EQ(marked, (std::vector<int>{GameObjectTestScope::TransformOf(owner).GetInstanceID(), part.GetInstanceID(),
+                                        owner.GetInstanceID(), 0}));
 }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialization/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
@@ -254,6 +255,84 @@ TEST_F(TagManagerTest, TheStreamFormRoundTripsAndFileReferencesLeaveOutEmptyTags
         EXPECT_EQ(loaded->TagNameToID("Beyond"), -1);
         EXPECT_EQ(loaded->LayerIndexToName(12), "Water Deep");
         EXPECT_EQ(loaded->GetSortingLayers().size(), 1u);
+        DestroyAndFreeObject(loaded);
+    }
+}
+
+// The first stored form: one field per layer, named by its index.
+struct TagManagerVersionOne : SerializedFileWritable
+{
+    Strings tags{kMemTest};
+    core::string layers[TagManager::kLayerCount];
+    dynamic_array<SortingLayerEntry> sortingLayers{kMemTest};
+
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tags, "tags", kAlignBytesFlag);
+        for (int i = 0; i < TagManager::kLayerCount; ++i)
+        {
+            char name[64];
+            std::snprintf(name, sizeof(name), i < 8 ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(layers[i], name);
+        }
+        transfer.Transfer(sortingLayers, "m_SortingLayers", kAlignBytesFlag);
+    }
+    int32_t GetPersistentClassID() const override { return 78; }
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
+    {
+        transfer.BeginTransfer("Base", "TagManager", this, 0);
+        transfer.SetVersion(1);
+        Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override { Transfer(transfer); }
+};
+
+TEST_F(TagManagerTest, AVersionOneFileNamesUserLayersByFieldAndGetsTheDefaultSortingLayer)
+{
+    TagManagerVersionOne stored;
+    stored.tags = MakeStrings({"Enemy", "Pickup"});
+    stored.layers[4] = "Lava";
+    stored.layers[9] = "Enemies";
+    stored.layers[31] = "Last";
+    stored.sortingLayers.push_back(Layer("Back", 11));
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(3, stored);
+    StoredObjectFile file(writer);
+
+    ASSERT_TRUE(file.ConvertingRead(3, *manager));
+    EXPECT_EQ(manager->TagNameToID("Pickup"), 20001);
+    EXPECT_EQ(manager->LayerIndexToName(4), "Water");
+    EXPECT_EQ(manager->LayerIndexToName(9), "Enemies");
+    EXPECT_EQ(manager->LayerIndexToName(31), "Last");
+    EXPECT_TRUE(manager->LayerIndexToName(8).empty());
+    ASSERT_EQ(manager->GetSortingLayers().size(), 2u);
+    EXPECT_EQ(manager->GetSortingLayers()[0].name, "Default");
+    EXPECT_EQ(manager->GetSortingLayerUniqueIDFromValue(1), 11u);
+}
+
+TEST_F(TagManagerTest, AVersionTwoFileReadsBackByConversionAndByStream)
+{
+    manager->RegisterTag(20000, "A");
+    manager->RegisterTag(20001, "B");
+    manager->RegisterLayer(9, "Enemies");
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    WritableObject writable(*manager);
+    writer.AddObject(3, writable);
+    StoredObjectFile file(writer);
+
+    for (bool converting : {true, false})
+    {
+        SCOPED_TRACE(converting);
+        TagManager* loaded = ProduceTestObject<TagManager>();
+        ASSERT_TRUE(converting ? file.ConvertingRead(3, *loaded) : file.StreamRead(3, *loaded));
+        EXPECT_EQ(loaded->TagNameToID("B"), 20001);
+        EXPECT_EQ(loaded->TagIDToName(20000), "A");
+        EXPECT_EQ(loaded->LayerIndexToName(9), "Enemies");
+        EXPECT_EQ(loaded->LayerIndexToName(4), "Water");
+        ASSERT_EQ(loaded->GetSortingLayers().size(), 1u);
+        EXPECT_EQ(loaded->GetDefaultSortingLayerPosition(), 0);
         DestroyAndFreeObject(loaded);
     }
 }
