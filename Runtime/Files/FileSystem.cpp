@@ -4,10 +4,15 @@
 
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -23,15 +28,51 @@ core::string ExistingOrCreatedFolder(const char* folder)
 }
 }
 
-FileSystem::FileSystem() : m_Mounted(kMemFile)
+FileSystem::FileSystem() : m_PlayerDataArchive(nullptr), m_Chain(nullptr), m_Mounted(kMemFile)
 {
     m_Local = FENRA_NEW(LocalFileSystemiPhone, kMemFile)();
     m_Root = m_Local;
+    // Mounted first, so that any handler mounted later is asked before it.
+    m_Memory = FENRA_NEW(MemoryFileSystem, kMemFile)("mem:/");
+    Mount(m_Memory);
 }
 
 FileSystem::~FileSystem()
 {
+    Unmount(m_Memory);
+    FENRA_DELETE(m_Memory, kMemFile);
+    if (m_PlayerDataArchive != nullptr)
+        FENRA_DELETE(m_PlayerDataArchive, kMemFile);
     FENRA_DELETE(m_Local, kMemFile);
+    if (m_Chain != nullptr)
+        FENRA_DELETE(m_Chain, kMemFile);
+}
+
+bool FileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
+{
+    FileSystemEntry archive(archivePath);
+    if (archive.Handler() == nullptr || !archive.Exists())
+        return false;
+    ConsolePrintf("Loading player data from %s\n", archivePath);
+    ArchiveFileSystem* archiveHandler;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_PlayerDataArchive == nullptr)
+        {
+            m_PlayerDataArchive = FENRA_NEW(ArchiveFileSystem, kMemFile)(kMemFile, mountPoint);
+            m_Chain = FENRA_NEW(HandlerChain, kMemFile)();
+            m_Chain->Add(m_Local);
+            m_Chain->Add(m_PlayerDataArchive);
+            m_Root = m_Chain;
+        }
+        archiveHandler = m_PlayerDataArchive;
+    }
+    if (!archiveHandler->Mount(archivePath))
+    {
+        ErrorString(FormatString("Failed to install Player data archive: %s!", archivePath));
+        return false;
+    }
+    return true;
 }
 
 FileSystemHandler* FileSystem::FindHandler(const char* path)

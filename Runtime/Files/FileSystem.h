@@ -11,9 +11,12 @@
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Utilities/ReadWriteLock.h"
 
+class ArchiveFileSystem;
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemHandler;
 class LocalFileSystemiPhone;
+class MemoryFileSystem;
 
 class FileSystem
 {
@@ -41,10 +44,19 @@ public:
     bool Enumerate(const char* path, FileSystemEntryList& list, bool recursive, uint32_t filterFlags);
 
     LocalFileSystemHandler& GetLocal();
+    // The in-memory files under "mem:", mounted from the start.
+    MemoryFileSystem& GetMemoryFileSystem() { return *m_Memory; }
     FileSystemHandler* GetRoot() { return m_Root; }
     core::string GetApplicationContentsPath();
     core::string GetLastErrorText();
     bool GetFreeSpace(const char* path, uint64_t& bytes);
+
+    // Puts the archive file in front of the local files for the paths below
+    // the mount point. The archive handler and its chain are made once; later
+    // calls mount further archives into it. False, silently, when the archive
+    // file does not exist; false with an error when it cannot be mounted.
+    bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
+    ArchiveFileSystem* GetPlayerDataArchive() { return m_PlayerDataArchive; }
 
     // Replaces the current directory and returns the previous one. A path
     // longer than kFileSystemMaxPathLength is refused: the directory stays.
@@ -54,6 +66,9 @@ public:
 private:
     FileSystemHandler* m_Root;
     LocalFileSystemiPhone* m_Local;
+    MemoryFileSystem* m_Memory;
+    ArchiveFileSystem* m_PlayerDataArchive;
+    HandlerChain* m_Chain;  // root once the player data archive is installed
     dynamic_array<FileSystemHandler*> m_Mounted;
     ReadWriteLock m_Lock;
 };

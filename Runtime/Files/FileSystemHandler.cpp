@@ -31,6 +31,14 @@ bool FileSystemHandler::Move(FileSystemEntry& from, FileSystemEntry&)
     return false;
 }
 
+const char* FindLastPathComponent(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr)
+        slash = std::strrchr(path, '\\');
+    return slash != nullptr ? slash + 1 : path;
+}
+
 bool IsExcludedByEnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags)
 {
     if (isDirectory)

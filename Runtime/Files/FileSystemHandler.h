@@ -89,5 +89,9 @@ public:
     virtual bool Touch(FileSystemEntry& entry) = 0;
 };
 
+// The part of the path after its last "/", else after its last "\", else the
+// whole path: the last component as the handlers here give it.
+const char* FindLastPathComponent(const char* path);
+
 // Whether the filter flags leave the item out of a listing.
 bool IsExcludedByEnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags);

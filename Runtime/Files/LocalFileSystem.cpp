@@ -255,10 +255,7 @@ bool LocalFileSystemPosix::GetParentDirectory(const char* path, core::string& pa
 
 const char* LocalFileSystemPosix::GetLastPathComponent(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr)
-        slash = std::strrchr(path, '\\');
-    return slash != nullptr ? slash + 1 : path;
+    return FindLastPathComponent(path);
 }
 
 bool LocalFileSystemPosix::Exists(FileSystemEntry& entry)

@@ -6,10 +6,6 @@
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Rotations.h"
 
-#if defined(__SSE__)
-#include <immintrin.h>
-#endif
-
 void Matrix4x4f::SetPosition(const Vector3f& position)
 {
     m_Data[12] = position.x;
@@ -241,46 +237,6 @@ Vector3f Matrix4x4f::MultiplyPoint(const Vector3f& point) const
     return MultiplyPoint3(point) / w;
 }
 
-void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out)
-{
-    const float* left = a->m_Data;
-    const float* right = b->m_Data;
-#if defined(__SSE__)
-    const __m128 column0 = _mm_loadu_ps(left + 0);
-    const __m128 column1 = _mm_loadu_ps(left + 4);
-    const __m128 column2 = _mm_loadu_ps(left + 8);
-    const __m128 column3 = _mm_loadu_ps(left + 12);
-    __m128 result[4];
-    for (int column = 0; column < 4; ++column)
-    {
-        const float* factors = right + column * 4;
-#if defined(__FMA__)
-        __m128 sum = _mm_mul_ps(column0, _mm_set1_ps(factors[0]));
-        sum = _mm_fmadd_ps(column1, _mm_set1_ps(factors[1]), sum);
-        sum = _mm_fmadd_ps(column2, _mm_set1_ps(factors[2]), sum);
-        sum = _mm_fmadd_ps(column3, _mm_set1_ps(factors[3]), sum);
-#else
-        __m128 sum = _mm_mul_ps(column0, _mm_set1_ps(factors[0]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(column1, _mm_set1_ps(factors[1])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(column2, _mm_set1_ps(factors[2])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(column3, _mm_set1_ps(factors[3])));
-#endif
-        result[column] = sum;
-    }
-    for (int column = 0; column < 4; ++column)
-        _mm_storeu_ps(out->m_Data + column * 4, result[column]);
-#else
-    float result[16];
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            result[row + column * 4] = std::fma(left[row + 12], right[column * 4 + 3],
-                                        std::fma(left[row + 8], right[column * 4 + 2],
-                                        std::fma(left[row + 4], right[column * 4 + 1],
-                                                 left[row] * right[column * 4])));
-    std::memcpy(out->m_Data, result, sizeof(result));
-#endif
-}
-
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
     float result[16];
@@ -296,11 +252,6 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
         result[3 + column * 4] = column == 3 ? 1.0f : 0.0f;
     }
     std::memcpy(out.m_Data, result, sizeof(result));
-}
-
-void CopyMatrix4x4f(const float* source, float* destination)
-{
-    std::memcpy(destination, source, 16 * sizeof(float));
 }
 
 bool InvertMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination)

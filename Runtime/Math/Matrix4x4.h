@@ -77,11 +77,12 @@ struct Matrix4x4f
 
 inline constexpr Matrix4x4f Matrix4x4f::identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
-// out = a x b; out may be a or b.
+// out = a x b; out may be a or b (a batch kernel: Runtime/Math/Simd).
 void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out);
 // out = a x b over the upper 3x4 blocks (both taken as affine); out's bottom
 // row becomes 0, 0, 0, 1. out may be a or b.
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
+// Copies 16 floats (a batch kernel: Runtime/Math/Simd).
 void CopyMatrix4x4f(const float* source, float* destination);
 
 inline Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)

@@ -40,7 +40,8 @@ void RegisterPlainTypes(ClassTypeRegistry& registry)
 // the class, that hands its ClassRegistration to the registry.
 #define FENRA_BUILD_CLASSES(X) \
     X(EditorExtension) X(Component) X(Behaviour) X(NamedObject) X(GameObject) X(GameManager) X(GlobalGameManager) \
-    X(DelayedCallManager) X(LevelGameManager) X(TagManager) X(PreloadData) X(Transform)
+    X(DelayedCallManager) X(LevelGameManager) X(TagManager) X(PreloadData) X(Transform) X(TimeManager) \
+    X(InputManager) X(BuildSettings)
 
 #define FENRA_DECLARE_CLASS_REGISTRATION(Name) void RegisterClass_##Name(ClassTypeRegistry& registry);
 FENRA_BUILD_CLASSES(FENRA_DECLARE_CLASS_REGISTRATION)

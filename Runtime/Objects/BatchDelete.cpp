@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr uint32_t kStreamSize = 64 * 1024;
+constexpr uint32_t kStreamSize = 1024 * 1024;
 constexpr int kBatchThreadPriority = 1;
 
 struct BatchDeleteState

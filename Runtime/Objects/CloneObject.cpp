@@ -135,7 +135,8 @@ void CopySerializedData(Object& source, Object& clone, GenerateIDFunctor& remap)
     clone.TransferStreamRead(reader);
     reader.GetCachedReader().End();
 
-    PPtrRemapTransfer remapper(kCloneRemapFlags, remap, true);
+    PPtrRemapTransfer remapper(kCloneRemapFlags, true);
+    remapper.SetGenerateIDFunctor(&remap);
     clone.TransferPPtrRemap(remapper);
 }
 

@@ -171,6 +171,15 @@ constexpr CacheEntry kFenraWebRequestEntries[] = {
 constexpr ModuleCache kFenraWebRequestCache{"FenraEngine.FenraWebRequestModule.dll", kFenraWebRequestEntries,
                                             &s_FenraWebRequestRecord};
 
+void* s_PlayerRecord = nullptr;
+constexpr CacheEntry kPlayerEntries[] = {
+    {kMethodSilent, kEngine, "Application", "InvokeOnBeforeRender"},
+    {kMethodSilent, kEngine, "Application", "CallLowMemory"},
+    {kMethodSilent, kEngine, "FenraSynchronizationContext", "ExecuteTasks"},
+    {kMethodSilent, kEngine, "SendMouseEvents", "DoSendMouseEvents"},
+};
+constexpr ModuleCache kPlayerCache{"FenraEngine.CoreModule.dll", kPlayerEntries, &s_PlayerRecord};
+
 // Logs a managed exception unless the caller asked for it.
 ScriptingObjectPtr InvokeCached(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
 {
@@ -212,6 +221,11 @@ Physics2DScriptingClasses* GetPhysics2DScriptingClasses()
 FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses()
 {
     return GetCache<FenraWebRequestScriptingClasses, kFenraWebRequestCache>();
+}
+
+PlayerScriptingMethods* GetPlayerScriptingMethods()
+{
+    return GetCache<PlayerScriptingMethods, kPlayerCache>();
 }
 
 ScriptingObjectPtr InvokeInternal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
@@ -45,6 +46,22 @@ bool ConvertNumber(void* destination, ConvertingReadTransfer& transfer)
         *static_cast<bool*>(destination) = value != 0;
     else
         *static_cast<Requested*>(destination) = static_cast<Requested>(value);
+    return true;
+}
+
+// A stored class id as its class record: null for -1 (0xFFFF when stored as
+// "UInt16"), else the registered record or the placeholder of an unknown id.
+template<typename Stored>
+bool ConvertClassID(void* destination, ConvertingReadTransfer& transfer)
+{
+    Stored value{};
+    transfer.ReadStoredValue(value);
+    const ClassTypeRecord*& record = *static_cast<const ClassTypeRecord**>(destination);
+    ClassTypeRegistry* registry = GetClassTypeRegistryPtr();
+    if (value == static_cast<Stored>(-1) || registry == nullptr)
+        record = nullptr;
+    else
+        record = registry->FindOrCreateByClassID(static_cast<int32_t>(value));
     return true;
 }
 
@@ -128,6 +145,10 @@ void RegisterAllowedTypeConversions()
     RegisterIntegerConversionsFrom<uint8_t>("UInt8");
     RegisterIntegerConversionsFrom<int8_t>("SInt8");
     RegisterIntegerConversionsFrom<uint8_t>("bool");
+    RegisterTypeConverter("SInt16", "Type*", &ConvertClassID<int16_t>);
+    RegisterTypeConverter("UInt16", "Type*", &ConvertClassID<uint16_t>);
+    RegisterTypeConverter("int", "Type*", &ConvertClassID<int32_t>);
+    RegisterTypeConverter("unsigned int", "Type*", &ConvertClassID<uint32_t>);
 }
 
 ConvertingReadTransfer::ConvertingReadTransfer(uint32_t flags, MemLabelId label)
@@ -349,7 +370,7 @@ void ConvertingReadTransfer::ReadRawBytes(void* destination, size_t length, uint
     m_Reader.ReadDirect(destination, length);
 }
 
-void ConvertingReadTransfer::TransferTypelessDataHeader(int32_t& length, const char* name)
+void ConvertingReadTransfer::TransferTypelessDataHeader(int32_t& length, const char* name, uint32_t /*metaFlags*/)
 {
     length = 0;
     if (!BeginArrayTransfer(name, "TypelessData", length))
@@ -364,4 +385,14 @@ void ConvertingReadTransfer::TransferTypelessData(int32_t length, void* destinat
 {
     if (length > 0 && destination != nullptr)
         m_Reader.ReadDirect(destination, static_cast<uint64_t>(length));
+}
+
+void ConvertingReadTransfer::TransferStreamingInfo(const char* name, StreamingInfo& info)
+{
+    if (BeginTransfer(name, "StreamingInfo", nullptr, true) == kNotFound)
+        return;
+    Transfer(info.offset, "offset");
+    Transfer(info.size, "size");
+    Transfer(info.path, "path");
+    EndTransfer();
 }

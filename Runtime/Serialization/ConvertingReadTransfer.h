@@ -21,6 +21,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialization/BlockCachedReader.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StreamingInfo.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferTypeName.h"
@@ -54,7 +55,8 @@ void RegisterTypeConverter(const char* storedTypeName, const char* requestedType
 // The converter registered for the pair, or null.
 ConversionFunction FindTypeConverter(const char* storedTypeName, const char* requestedTypeName);
 void RegisterFieldRename(const char* typeName, const char* oldName, const char* newName);
-// The built-in numeric converters.
+// The built-in converters: numbers between their types, and class ids read
+// as class records ("Type*", a const ClassTypeRecord*).
 void RegisterAllowedTypeConversions();
 
 class ConvertingReadTransfer : public TransferBase
@@ -206,8 +208,10 @@ public:
 
     // Typeless data: the header gives the stored length (0 when absent), the
     // data call reads that many bytes.
-    void TransferTypelessDataHeader(int32_t& length, const char* name);
+    void TransferTypelessDataHeader(int32_t& length, const char* name, uint32_t metaFlags = kNoTransferMetaFlags);
     void TransferTypelessData(int32_t length, void* destination);
+    // Offset and size are converted when stored with another integer type.
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
 private:
     struct OpenNode

@@ -9,7 +9,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 FileCacherRead::FileCacherRead(MemLabelId label, const core::string& path, uint64_t cacheSize, bool readAhead)
-    : m_Label(label), m_CacheSize(cacheSize), m_FileSize(0), m_Path(PathToAbsolutePath(path), label), m_ReadAhead(readAhead), m_FileOpen(false)
+    : m_Label(label), m_CacheSize(cacheSize), m_FileSize(0), m_Path(PathToAbsolutePath(path), label), m_ReadAhead(readAhead)
 {
     m_FileSize = FileSystemEntry(m_Path.c_str()).Size();
     for (CacheBlock& slot : m_Blocks)
@@ -23,29 +23,59 @@ FileCacherRead::FileCacherRead(MemLabelId label, const core::string& path, uint6
 
 FileCacherRead::~FileCacherRead()
 {
+    // The worker may still be filling a buffer ahead of the reader.
     for (CacheBlock& slot : m_Blocks)
+    {
+        AsyncReadWaitForCompletion(slot.read);
         FENRA_FREE(m_Label, slot.data);
+    }
+    AsyncReadCloseCachedFile(m_Path);
+}
+
+FileCacherRead::CacheBlock* FileCacherRead::FindFilledSlot(int32_t block)
+{
+    for (CacheBlock& slot : m_Blocks)
+    {
+        if (slot.index != block)
+            continue;
+        AsyncReadWaitForCompletion(slot.read);
+        if (slot.read.status == kAsyncReadFailed)
+        {
+            // A failed read-ahead: the block is read again, and its failure reported.
+            slot.index = -1;
+            return nullptr;
+        }
+        return &slot;
+    }
+    return nullptr;
 }
 
 FileCacherRead::CacheBlock* FileCacherRead::ChooseSlot(int32_t block)
 {
-    for (CacheBlock& slot : m_Blocks)
+    if (CacheBlock* filled = FindFilledSlot(block))
+        return filled;
+    // The second slot before the first; a locked slot is never reused, and
+    // one that is being filled only when no other is free.
+    CacheBlock* chosen = nullptr;
+    for (int i = kCacheBlockCount - 1; i >= 0 && chosen == nullptr; --i)
     {
-        if (slot.index == block)
-            return &slot;
+        if (!m_Blocks[i].locked && m_Blocks[i].read.status != kAsyncReadInProgress)
+            chosen = &m_Blocks[i];
     }
-    // The second slot before the first; a locked slot is never reused.
-    for (int i = kCacheBlockCount - 1; i >= 0; --i)
+    for (int i = 0; i < kCacheBlockCount && chosen == nullptr; ++i)
     {
         if (!m_Blocks[i].locked)
         {
-            if (!ReadBlock(m_Blocks[i], block))
-                return nullptr;
-            return &m_Blocks[i];
+            chosen = &m_Blocks[i];
+            AsyncReadWaitForCompletion(chosen->read);
         }
     }
-    ErrorString(FormatString("Cannot lock a third block of '%s' while two are locked", m_Path.c_str()));
-    return nullptr;
+    if (chosen == nullptr)
+    {
+        ErrorString(FormatString("Cannot lock a third block of '%s' while two are locked", m_Path.c_str()));
+        return nullptr;
+    }
+    return ReadBlock(*chosen, block) ? chosen : nullptr;
 }
 
 bool FileCacherRead::LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end)
@@ -64,8 +94,8 @@ bool FileCacherRead::LockCacheBlock(int32_t block, const uint8_t** start, const 
     {
         CacheBlock& other = slot == &m_Blocks[0] ? m_Blocks[1] : m_Blocks[0];
         uint64_t nextOffset = static_cast<uint64_t>(block + 1) * m_CacheSize;
-        if (!other.locked && other.index != block + 1 && nextOffset < m_FileSize)
-            ReadBlock(other, block + 1);
+        if (!other.locked && other.read.status != kAsyncReadInProgress && other.index != block + 1 && nextOffset < m_FileSize)
+            ReadBlockAhead(other, block + 1);
     }
     return true;
 }
@@ -82,17 +112,47 @@ void FileCacherRead::UnlockCacheBlock(int32_t block)
     }
 }
 
+void FileCacherRead::PrepareRead(AsyncReadCommand& command, void* destination, uint64_t position, uint64_t size)
+{
+    command.path = m_Path;
+    command.buffer = destination;
+    command.offset = position;
+    command.size = size;
+}
+
+bool FileCacherRead::ReportFailedRead(const AsyncReadCommand& command)
+{
+    ErrorString(FormatString("Could not read %llu bytes at position %llu of file '%s'",
+                             static_cast<unsigned long long>(command.size), static_cast<unsigned long long>(command.offset),
+                             m_Path.c_str()));
+    return false;
+}
+
 bool FileCacherRead::ReadBlock(CacheBlock& slot, int32_t block)
 {
     uint64_t offset = static_cast<uint64_t>(block) * m_CacheSize;
     uint64_t size = offset < m_FileSize ? std::min(m_CacheSize, m_FileSize - offset) : 0;
     slot.index = -1;
     slot.validBytes = 0;
-    if (size != 0 && !ReadFromFile(slot.data, offset, size))
-        return false;
+    if (size != 0)
+    {
+        PrepareRead(slot.read, slot.data, offset, size);
+        AsyncReadNow(slot.read);
+        if (slot.read.status != kAsyncReadDone)
+            return ReportFailedRead(slot.read);
+    }
     slot.index = block;
     slot.validBytes = size;
     return true;
+}
+
+void FileCacherRead::ReadBlockAhead(CacheBlock& slot, int32_t block)
+{
+    uint64_t offset = static_cast<uint64_t>(block) * m_CacheSize;
+    slot.index = block;
+    slot.validBytes = std::min(m_CacheSize, m_FileSize - offset);
+    PrepareRead(slot.read, slot.data, offset, slot.validBytes);
+    AsyncReadRequest(slot.read);
 }
 
 bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t size)
@@ -102,33 +162,7 @@ bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
         ErrorString("m_FileSize - position < size");
         return false;
     }
-    return ReadFromFile(destination, position, size);
-}
-
-bool FileCacherRead::ReadFromFile(void* destination, uint64_t position, uint64_t size)
-{
-    if (!m_FileOpen)
-    {
-        if (!m_File.Open(m_Path.c_str(), kFilePermissionRead))
-        {
-            ErrorString(FormatString("Could not open file %s for read", m_Path.c_str()));
-            return false;
-        }
-        m_FileOpen = true;
-    }
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    uint64_t done = 0;
-    while (done < size)
-    {
-        uint64_t read = 0;
-        if (!m_File.ReadAt(position + done, size - done, out + done, &read) || read == 0)
-        {
-            ErrorString(FormatString("Could not read %llu bytes at position %llu of file '%s'",
-                                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(position),
-                                     m_Path.c_str()));
-            return false;
-        }
-        done += read;
-    }
-    return true;
+    PrepareRead(m_DirectRead, destination, position, size);
+    AsyncReadNow(m_DirectRead);
+    return m_DirectRead.status == kAsyncReadDone || ReportFailedRead(m_DirectRead);
 }

@@ -2,9 +2,11 @@
 
 // Reads a file through two cache blocks of a fixed size, one of them locked
 // at a time by the reader, with optional read-ahead of the following block
-// into the other. Long reads bypass the blocks (DirectRead).
+// into the other. Every read goes through the async read manager: block reads
+// at once on the reading thread, read-ahead on the manager's worker. Long
+// reads bypass the blocks (DirectRead).
 
-#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
 
 class FileCacherRead : public CacheReaderBase
@@ -33,13 +35,19 @@ private:
         int32_t index;  // -1: holds nothing
         bool locked;
         uint64_t validBytes;
+        AsyncReadCommand read;  // the last read into data
     };
 
+    // The slot that holds the block once its read has completed, else null.
+    CacheBlock* FindFilledSlot(int32_t block);
     CacheBlock* ChooseSlot(int32_t block);
     // Fills the slot with the block; a block past the end of the file is
     // empty. On failure the slot holds nothing, so no stale bytes are served.
     bool ReadBlock(CacheBlock& slot, int32_t block);
-    bool ReadFromFile(void* destination, uint64_t position, uint64_t size);
+    // Queues the read of the block into the slot.
+    void ReadBlockAhead(CacheBlock& slot, int32_t block);
+    void PrepareRead(AsyncReadCommand& command, void* destination, uint64_t position, uint64_t size);
+    bool ReportFailedRead(const AsyncReadCommand& command);
 
     MemLabelId m_Label;
     uint64_t m_CacheSize;
@@ -47,6 +55,5 @@ private:
     core::string m_Path;
     bool m_ReadAhead;
     CacheBlock m_Blocks[kCacheBlockCount];
-    FileAccessor m_File;  // opened by the first read, closed with the cacher
-    bool m_FileOpen;
+    AsyncReadCommand m_DirectRead;
 };

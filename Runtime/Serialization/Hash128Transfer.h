@@ -4,6 +4,7 @@
 // "bytes[0]" to "bytes[15]"; no byte order applies.
 
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/TransferTypeName.h"
 #include "Runtime/Utilities/Hash128.h"
 
 inline constexpr const char* kHash128ByteNames[16] = {
@@ -22,4 +23,10 @@ struct SerializeTraits<Hash128>
         for (int i = 0; i < 16; ++i)
             transfer.Transfer(data.bytes[i], kHash128ByteNames[i]);
     }
+};
+
+template<>
+struct TransferTypeName<Hash128>
+{
+    static const char* Get() { return "Hash128"; }
 };

@@ -5,13 +5,19 @@
 // with no padding. With kTransferFileReferences the pair is the object's
 // place in the serialized files, converted through the persistent manager;
 // otherwise the instance id travels in "m_FileID" and "m_PathID" is 0.
+// Its type name is "PPtr<" + class name + ">".
+
+#include <cstdio>
 
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/TransferTypeName.h"
 
-class PPtrRemapTransfer;
 class StreamReadTransfer;
 class StreamWriteTransfer;
+class TypeTreeBuildTransfer;
+class ConvertingReadTransfer;
 
 template<typename T>
 class PPtr
@@ -22,6 +28,8 @@ public:
     PPtr(const T* object) : m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
 
     int GetInstanceID() const { return m_InstanceID; }
+    // The id in place, for the transfers that read, remap or locate it.
+    int& GetInstanceIDRef() { return m_InstanceID; }
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
     bool IsNull() const { return m_InstanceID == 0; }
 
@@ -43,7 +51,25 @@ private:
 
 void TransferPPtrStreamWrite(int instanceID, StreamWriteTransfer& transfer);
 void TransferPPtrStreamRead(int& instanceID, StreamReadTransfer& transfer);
-void TransferPPtrRemap(int& instanceID, PPtrRemapTransfer& transfer);
+void TransferPPtrTypeTree(int& instanceID, TypeTreeBuildTransfer& transfer);
+void TransferPPtrConvertingRead(int& instanceID, ConvertingReadTransfer& transfer);
+
+// "PPtr<ClassName>", made once per referenced class without allocating.
+struct PPtrTypeName
+{
+    explicit PPtrTypeName(const char* className) { std::snprintf(text, sizeof(text), "PPtr<%s>", className); }
+    char text[128];
+};
+
+template<typename T>
+struct TransferTypeName<PPtr<T>>
+{
+    static const char* Get()
+    {
+        static const PPtrTypeName name(T::s_ClassTypeRecord.className);
+        return name.text;
+    }
+};
 
 template<typename T>
 struct SerializeTraits<PPtr<T>>
@@ -53,14 +79,15 @@ struct SerializeTraits<PPtr<T>>
     static void Transfer(PPtr<T>& data, StreamWriteTransfer& transfer) { TransferPPtrStreamWrite(data.GetInstanceID(), transfer); }
     static void Transfer(PPtr<T>& data, StreamReadTransfer& transfer)
     {
-        int instanceID = data.GetInstanceID();
-        TransferPPtrStreamRead(instanceID, transfer);
-        data.SetInstanceID(instanceID);
+        TransferPPtrStreamRead(data.GetInstanceIDRef(), transfer);
     }
-    static void Transfer(PPtr<T>& data, PPtrRemapTransfer& transfer)
+    static void Transfer(PPtr<T>& data, TypeTreeBuildTransfer& transfer)
     {
-        int instanceID = data.GetInstanceID();
-        TransferPPtrRemap(instanceID, transfer);
-        data.SetInstanceID(instanceID);
+        TransferPPtrTypeTree(data.GetInstanceIDRef(), transfer);
     }
+    static void Transfer(PPtr<T>& data, ConvertingReadTransfer& transfer)
+    {
+        TransferPPtrConvertingRead(data.GetInstanceIDRef(), transfer);
+    }
+    static void Transfer(PPtr<T>& data, PPtrRemapTransfer& transfer) { transfer.TransferInstanceID(data.GetInstanceIDRef()); }
 };

@@ -90,16 +90,15 @@ bool ReadObjectRecord(MetadataCursor& cursor, const SerializedFileHeader& header
 }
 } // namespace
 
-HeaderResult ReadSerializedFileHeader(const uint8_t* region, uint64_t regionSize, uint32_t startOffset,
-                                      SerializedFileHeader& header)
+HeaderResult CheckSerializedFileHeader(const uint8_t* headerBytes, uint64_t regionSize, uint32_t startOffset,
+                                       SerializedFileHeader& header)
 {
     if (regionSize < startOffset || regionSize - startOffset < kHeaderSize)
         return kHeaderInvalid;
-    const uint8_t* file = region + startOffset;
-    header.metadataSize = ReadBigEndian32(file);
-    header.fileSize = ReadBigEndian32(file + 4);
-    header.version = ReadBigEndian32(file + 8);
-    header.dataOffset = ReadBigEndian32(file + 12);
+    header.metadataSize = ReadBigEndian32(headerBytes);
+    header.fileSize = ReadBigEndian32(headerBytes + 4);
+    header.version = ReadBigEndian32(headerBytes + 8);
+    header.dataOffset = ReadBigEndian32(headerBytes + 12);
     if (header.metadataSize == 0xFFFFFFFFu || header.version == 1)
         return kHeaderInvalid;
     if (header.version > kNewestVersion)
@@ -112,35 +111,55 @@ HeaderResult ReadSerializedFileHeader(const uint8_t* region, uint64_t regionSize
         if (header.dataOffset > header.fileSize || fileEnd > regionSize || header.fileSize == 0 ||
             header.fileSize == 0xFFFFFFFFu)
             return kHeaderInvalid;
-        header.endianness = file[16];
+        header.endianness = headerBytes[16];
+        if (header.endianness > 1)
+            return kHeaderInvalid;
     }
     else
     {
         if (header.metadataSize == 0 || header.metadataSize > header.fileSize || fileEnd > regionSize)
             return kHeaderInvalid;
         header.dataOffset = 0;
-        header.endianness = file[header.fileSize - header.metadataSize];
     }
-    if (header.endianness > 1)
-        return kHeaderInvalid;
     return kHeaderAccepted;
 }
 
-bool GetSerializedFileMetadataRange(const uint8_t* file, const SerializedFileHeader& header, const uint8_t*& begin,
-                                    const uint8_t*& end)
+HeaderResult ReadSerializedFileHeader(const uint8_t* region, uint64_t regionSize, uint32_t startOffset,
+                                      SerializedFileHeader& header)
+{
+    HeaderResult result = CheckSerializedFileHeader(region + startOffset, regionSize, startOffset, header);
+    if (result != kHeaderAccepted || HasMetadataFirst(header.version))
+        return result;
+    header.endianness = region[startOffset + GetEndiannessPosition(header)];
+    return header.endianness > 1 ? kHeaderInvalid : kHeaderAccepted;
+}
+
+bool GetSerializedFileMetadataPlacement(const SerializedFileHeader& header, uint64_t& offset, uint64_t& size)
 {
     if (HasMetadataFirst(header.version))
     {
         // The metadata must lie inside the file.
         if (uint64_t(kHeaderSize) + header.metadataSize > header.fileSize)
             return false;
-        begin = file + kHeaderSize;
-        end = begin + header.metadataSize;
+        offset = kHeaderSize;
+        size = header.metadataSize;
         return true;
     }
     // The endianness byte comes first, then the metadata proper.
-    begin = file + (header.fileSize - header.metadataSize) + 1;
-    end = file + header.fileSize;
+    offset = uint64_t(GetEndiannessPosition(header)) + 1;
+    size = header.metadataSize - 1;
+    return true;
+}
+
+bool GetSerializedFileMetadataRange(const uint8_t* file, const SerializedFileHeader& header, const uint8_t*& begin,
+                                    const uint8_t*& end)
+{
+    uint64_t offset;
+    uint64_t size;
+    if (!GetSerializedFileMetadataPlacement(header, offset, size))
+        return false;
+    begin = file + offset;
+    end = begin + size;
     return true;
 }
 

@@ -89,11 +89,26 @@ struct SerializedFileMetadata
     dynamic_array<SerializedExternalReference> externals{kMemSerialization};
 };
 
+// Checks the 20 header bytes of a file that starts startOffset bytes into a
+// region of regionSize bytes. Below format 9 the endianness byte lies at
+// GetEndiannessPosition: the caller reads and checks it (0 or 1).
+SerializedFileFormat::HeaderResult CheckSerializedFileHeader(const uint8_t* headerBytes, uint64_t regionSize,
+                                                             uint32_t startOffset, SerializedFileHeader& header);
+// Below format 9: the position of the endianness byte from the file's start.
+inline uint32_t GetEndiannessPosition(const SerializedFileHeader& header)
+{
+    return header.fileSize - header.metadataSize;
+}
+
 // Reads and checks the header of a file that starts startOffset bytes into a
 // region of regionSize bytes. Only the header checks; the metadata is parsed
 // by ParseSerializedFileMetadata.
 SerializedFileFormat::HeaderResult ReadSerializedFileHeader(const uint8_t* region, uint64_t regionSize,
                                                             uint32_t startOffset, SerializedFileHeader& header);
+
+// Where the metadata block of a file whose header was accepted lies: offset
+// from the file's start and size. False when it does not fit in the file.
+bool GetSerializedFileMetadataPlacement(const SerializedFileHeader& header, uint64_t& offset, uint64_t& size);
 
 // The metadata block of a file whose header was accepted, as the header
 // places it: [begin, end). Logs why a file is refused and returns false.

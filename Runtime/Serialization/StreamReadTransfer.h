@@ -14,8 +14,9 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Serialization/BlockCachedReader.h"
 #include "Runtime/Serialization/SerializeTraits.h"
-#include "Runtime/Serialization/TransferBase.h"
+#include "Runtime/Serialization/StreamingInfo.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
+#include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
 class StreamReadTransfer : public TransferBase
@@ -90,6 +91,13 @@ public:
     // Raw bytes, never swapped.
     void ReadDirect(void* destination, uint64_t length) { m_Reader.ReadDirect(destination, length); }
     void Align() { m_Reader.Align(); }
+
+    // Typeless data: the header reads the stored length (0 when it exceeds
+    // the bytes left), the data call reads or, with a null destination,
+    // skips that many bytes and the padding after them.
+    void TransferTypelessDataHeader(int32_t& length, const char* name, uint32_t metaFlags = kNoTransferMetaFlags);
+    void TransferTypelessData(int32_t length, void* destination);
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
 private:
     // Reads an element count; a count whose elements cannot fit in the bytes

@@ -13,6 +13,7 @@
 
 #include "Runtime/Serialization/BlockCachedWriter.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StreamingInfo.h"
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
@@ -60,6 +61,25 @@ public:
 
     void WriteDirect(const void* source, uint64_t length) { m_Writer.WriteLarge(source, length); }
     void Align() { m_Writer.Align(); }
+
+    // Typeless data: the length, then the bytes padded to a multiple of 4.
+    void TransferTypelessDataHeader(int32_t& length, const char* /*name*/, uint32_t /*metaFlags*/ = kNoTransferMetaFlags)
+    {
+        m_Writer.Write(length);
+    }
+    void TransferTypelessData(int32_t length, const void* source)
+    {
+        if (length > 0)
+            m_Writer.WriteLarge(source, static_cast<uint64_t>(length));
+        Align();
+    }
+    void TransferStreamingInfo(const char* /*name*/, StreamingInfo& info)
+    {
+        m_Writer.Write(info.offset);
+        m_Writer.Write(info.size);
+        Transfer(info.path, "path");
+        Align();
+    }
 
 private:
     BlockCachedWriter m_Writer;

@@ -16,23 +16,33 @@ enum TransferInstructionFlags : uint32_t
     kTransferSkipUnindexedFields = 0x20,
     // Managed objects' serialization callbacks are not called.
     kTransferSkipManagedCallbacks = 0x80,
+    // The data comes from a serialized file.
+    kTransferReadFromSerializedFile = 0x100,
     // Stored multi-byte values have the other byte order.
     kTransferSwapBytes = 0x200,
+    // The type tree is built to be compared with a stored one.
+    kTransferBuildTypeTreeForComparison = 0x2000,
     // The hierarchy links (component lists, children, fathers) are left out.
     kTransferObjectStateCopy = 0x4000,
     // References are resolved for the loading thread.
     kTransferPersistentManagerLoad = 0x800000,
+    // A built-in resource file: no engine version check, loaded objects get hide flags 63.
+    kTransferBuiltinResourceFile = 0x1000000,
 };
 
 enum TransferMetaFlags : uint32_t
 {
     kNoTransferMetaFlags = 0,
-    // The character array of a string.
+    // The character array of a string; with kObjectReferenceFieldFlag, the two fields of an object reference.
     kStringCharacterArrayFlag = 0x1,
+    // The reference collector follows the references in this field.
+    kCollectReferencesFlag = 0x40,
     // Left without an index under kTransferSkipUnindexedFields.
     kUnindexedFieldFlag = 0x1000,
     // The stream moves to the next multiple of 4 after the field's data.
     kAlignBytesFlag = 0x4000,
     // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
     kAnyChildUsesAlignBytesFlag = 0x8000,
+    // The "m_FileID" and "m_PathID" fields of an object reference.
+    kObjectReferenceFieldFlag = 0x800000,
 };

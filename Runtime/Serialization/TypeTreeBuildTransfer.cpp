@@ -1,5 +1,11 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
+#include <algorithm>
+
+#include "Platform/Orrery/Object.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Objects/BaseObject.h"
+
 void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName, const void* fieldAddress,
                                           uint32_t metaFlags)
 {
@@ -97,20 +103,34 @@ void TypeTreeBuildTransfer::AddStringNode(const char* name)
     EndTransfer();
 }
 
-void TypeTreeBuildTransfer::TransferTypelessDataHeader(const char* name, uint32_t metaFlags)
+void TypeTreeBuildTransfer::TransferTypelessDataHeader(int32_t& length, const char* name, uint32_t metaFlags)
 {
-    BeginArrayTransfer(name, "TypelessData", nullptr, metaFlags);
+    BeginArrayTransfer(name, "TypelessData", &length, metaFlags);
     AddBasicNode("data", "UInt8", 1, kNoTransferMetaFlags);
     m_InsideTypelessData = true;
     EndArrayTransfer();
     Align();
 }
 
-void TypeTreeBuildTransfer::TransferStreamingInfo(const char* name)
+void TypeTreeBuildTransfer::TransferStreamingInfo(const char* name, StreamingInfo& info)
 {
-    BeginTransfer(name, "StreamingInfo", nullptr, kNoTransferMetaFlags);
+    BeginTransfer(name, "StreamingInfo", &info, kNoTransferMetaFlags);
     AddBasicNode("offset", "unsigned int", 4, kNoTransferMetaFlags);
     AddBasicNode("size", "unsigned int", 4, kNoTransferMetaFlags);
     AddStringNode("path");
     EndTransfer();
+}
+
+void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
+{
+    tree.Reset();
+    TypeTreeBuildTransfer transfer(tree, options);
+    transfer.SetObjectRange(&object, static_cast<size_t>(std::max(object.GetClassTypeRecord()->size, 0)));
+    if (object.HasPerObjectTypeTree())
+    {
+        ScriptingObjectPtr instance = object.GetScriptingHandle().GetTarget();
+        if (instance != nullptr)
+            transfer.SetManagedRange(instance, orrery_api_class_instance_size(instance->GetClass()));
+    }
+    object.TransferTypeTree(transfer);
 }

@@ -15,12 +15,13 @@
 #include <type_traits>
 
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StreamingInfo.h"
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TransferTypeName.h"
 #include "Runtime/Serialization/TypeTree.h"
 
-struct StreamingInfo;
+class Object;
 
 class TypeTreeBuildTransfer : public TransferBase
 {
@@ -43,10 +44,11 @@ public:
     void SetVersion(int16_t version) { m_Tree.GetNode(m_Cursor).version = version; }
     void Align();
 
+    // An align asked for in the meta flags marks the field alone, not the children that inherit its flags.
     template<typename T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = kNoTransferMetaFlags)
     {
-        BeginTransfer(name, TransferTypeName<T>::Get(), &data, metaFlags);
+        BeginTransfer(name, TransferTypeName<T>::Get(), &data, metaFlags & ~uint32_t(kAlignBytesFlag));
         SerializeTraits<T>::Transfer(data, *this);
         EndTransfer();
         if (metaFlags & kAlignBytesFlag)
@@ -64,7 +66,7 @@ public:
     {
         using Element = typename SerializeTraits<TContainer>::value_type;
         // A string's character array carries meta flag 1.
-        constexpr uint32_t kArrayFlags = std::is_same_v<TContainer, core::string> ? kStringCharacterArrayFlag : 0;
+        constexpr uint32_t kArrayFlags = std::is_same_v<TContainer, core::string> ? uint32_t(kStringCharacterArrayFlag) : 0u;
         BeginArrayTransfer("Array", "Array", nullptr, kArrayFlags);
         Element element{};
         if (!data.empty())
@@ -75,9 +77,9 @@ public:
             Align();
     }
 
-    void TransferTypelessDataHeader(const char* name, uint32_t metaFlags = kNoTransferMetaFlags);
-    void TransferTypelessData() { m_InsideTypelessData = false; }
-    void TransferStreamingInfo(const char* name);
+    void TransferTypelessDataHeader(int32_t& length, const char* name, uint32_t metaFlags = kNoTransferMetaFlags);
+    void TransferTypelessData(int32_t /*length*/, const void* /*data*/) { m_InsideTypelessData = false; }
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
 private:
     void AddBasicNode(const char* name, const char* typeName, int32_t byteSize, uint32_t metaFlags);
@@ -92,3 +94,8 @@ private:
     size_t m_ManagedSize = 0;
     bool m_InsideTypelessData = false;
 };
+
+// Replaces the tree with the current tree of the object's class, recording
+// the byte offsets of the fields inside the object and, for a class with a
+// per-object layout, inside its managed instance.
+void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options = kNoTransferInstructionFlags);

@@ -64,18 +64,24 @@ public:
                                   uint64_t& destinationSize, CompressionFinishMode finishMode) const = 0;
 };
 
-class Lz4Compressor final : public ICompressor
+// A compressor of whole units only: it has no stream form.
+class UnitCompressor : public ICompressor
 {
 public:
-    int32_t GetCompressionType() const override { return kCompressionLz4; }
-    int32_t GetMaxCompressedSize(int32_t sourceSize) const override;
-    bool Compress(const void* source, uint64_t sourceSize, void* destination, uint64_t& destinationSize) const override;
     bool CreateStreamState(void*&) const override { return false; }
     void ReleaseStreamState(void*) const override {}
     bool CompressStream(void*, const void*, uint64_t&, void*, uint64_t&, CompressionFinishMode) const override
     {
         return false;
     }
+};
+
+class Lz4Compressor final : public UnitCompressor
+{
+public:
+    int32_t GetCompressionType() const override { return kCompressionLz4; }
+    int32_t GetMaxCompressedSize(int32_t sourceSize) const override;
+    bool Compress(const void* source, uint64_t sourceSize, void* destination, uint64_t& destinationSize) const override;
 };
 
 class Lz4Decompressor final : public IDecompressor
@@ -89,6 +95,26 @@ public:
     {
         return false;
     }
+};
+
+// The same block format as Lz4Compressor, encoded with the slower
+// high-compression search.
+class Lz4HCCompressor final : public UnitCompressor
+{
+public:
+    int32_t GetCompressionType() const override { return kCompressionLz4HC; }
+    int32_t GetMaxCompressedSize(int32_t sourceSize) const override;
+    bool Compress(const void* source, uint64_t sourceSize, void* destination, uint64_t& destinationSize) const override;
+};
+
+// Output: the 5-byte properties header, then raw LZMA data (no size field);
+// whole units only. Compress fails when the result does not fit the capacity.
+class LzmaCompressor final : public UnitCompressor
+{
+public:
+    int32_t GetCompressionType() const override { return kCompressionLzma; }
+    int32_t GetMaxCompressedSize(int32_t sourceSize) const override;
+    bool Compress(const void* source, uint64_t sourceSize, void* destination, uint64_t& destinationSize) const override;
 };
 
 // Input: the 5-byte properties header, then raw LZMA data (no size field).
@@ -107,3 +133,6 @@ public:
 // for kCompressionNone, and null with an error for a code it does not know.
 // The caller destroys it with FENRA_DELETE and the same label.
 IDecompressor* CreateDecompressor(int32_t compressionType, MemLabelId label);
+// The compressor for a compression-type code, allocated with label: null for
+// kCompressionNone and, with an error, for a code it does not know.
+ICompressor* CreateCompressor(int32_t compressionType, MemLabelId label);

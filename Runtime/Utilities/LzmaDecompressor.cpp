@@ -7,8 +7,8 @@
 #include "Runtime/Utilities/Compression.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-// Raw LZMA data is decoded by liblzma's LZMA1 decoder. Its tables and
-// dictionary come from the File label.
+// Raw LZMA data is encoded and decoded by liblzma's LZMA1 coder. Its tables
+// and dictionary come from the File label.
 
 namespace
 {
@@ -25,7 +25,7 @@ void FreeDecoderMemory(void*, void* pointer)
         FENRA_FREE(kMemFile, pointer);
 }
 
-const lzma_allocator kDecoderAllocator = {&AllocateDecoderMemory, &FreeDecoderMemory, nullptr};
+const lzma_allocator kCoderAllocator = {&AllocateDecoderMemory, &FreeDecoderMemory, nullptr};
 
 struct LzmaStreamState
 {
@@ -52,7 +52,7 @@ bool StartDecoder(lzma_stream& stream, lzma_options_lzma& options)
 {
     options.dict_size = std::max<uint32_t>(options.dict_size, LZMA_DICT_SIZE_MIN);
     const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    stream.allocator = &kDecoderAllocator;
+    stream.allocator = &kCoderAllocator;
     return lzma_raw_decoder(&stream, filters) == LZMA_OK;
 }
 
@@ -179,5 +179,38 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint64_
         return false;
     sourceSize = consumed + headerBytes;
     destinationSize = produced;
+    return true;
+}
+
+int32_t LzmaCompressor::GetMaxCompressedSize(int32_t sourceSize) const
+{
+    // Incompressible input grows by a little over 1/64, plus the end mark.
+    return static_cast<int32_t>(kLzmaPropertiesSize) + sourceSize + sourceSize / 64 + 64;
+}
+
+bool LzmaCompressor::Compress(const void* source, uint64_t sourceSize, void* destination, uint64_t& destinationSize) const
+{
+    uint64_t capacity = destinationSize;
+    destinationSize = 0;
+    if (capacity <= kLzmaPropertiesSize)
+        return false;
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 6))
+        return false;
+    // A dictionary larger than the input is never used, but costs memory to
+    // encode and later to decode.
+    uint32_t dictionary = LZMA_DICT_SIZE_MIN;
+    while (dictionary < sourceSize && dictionary < options.dict_size)
+        dictionary *= 2;
+    options.dict_size = dictionary;
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    uint8_t* output = static_cast<uint8_t*>(destination);
+    if (lzma_properties_encode(filters, output) != LZMA_OK)
+        return false;
+    size_t written = kLzmaPropertiesSize;
+    if (lzma_raw_buffer_encode(filters, &kCoderAllocator, static_cast<const uint8_t*>(source), sourceSize, output,
+                               &written, capacity) != LZMA_OK)
+        return false;
+    destinationSize = written;
     return true;
 }

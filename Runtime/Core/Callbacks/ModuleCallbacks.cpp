@@ -6,7 +6,7 @@
 
 namespace
 {
-RuntimeStatic<ModuleCallbacks> s_ModuleCallbacks(kMemManager, "ModuleCallbacks", "", kRuntimeStaticCreateOnFirstUse);
+RuntimeStatic<ModuleCallbacks> s_ModuleCallbacks(kMemManager, "", "", kRuntimeStaticCreateOnFirstUse, 0, 16);
 }
 
 void ModuleCallbacks::InitializeModulesOnce()

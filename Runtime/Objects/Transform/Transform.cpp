@@ -5,7 +5,9 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Serialization/PPtr.h"
@@ -52,6 +54,29 @@ void MergeTransform(Component& survivor, Component& merged, bool copyPose)
 constinit const TransformHierarchyCalls kTransformHierarchyCalls{
     &Transform::s_ClassTypeRecord, nullptr, &ParentGameObject, &ChildCount, &ChildGameObject, &MergeTransform};
 
+Component* ComponentParameter(MessageData& data)
+{
+    return data.GetData<Component*>();
+}
+
+// A component joined the Transform's game object: systems registered for its class want the Transform.
+void OnDidAddComponent(Object* receiver, int, MessageData& data)
+{
+    const TransformAccess access = static_cast<Transform*>(receiver)->GetTransformAccess();
+    Component* added = ComponentParameter(data);
+    if (access.hierarchy != nullptr && added != nullptr)
+        GetTransformChangeDispatch().AddClassInterest(*access.hierarchy, access.index, added->GetRuntimeTypeIndex());
+}
+
+void OnDidRemoveComponent(Object* receiver, int, MessageData& data)
+{
+    const TransformAccess access = static_cast<Transform*>(receiver)->GetTransformAccess();
+    Component* removed = ComponentParameter(data);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (access.hierarchy != nullptr && removed != nullptr && dispatch.HasClassInterest(removed->GetRuntimeTypeIndex()))
+        dispatch.ApplyClassInterest(*access.hierarchy, access.index);
+}
+
 // Infinite and not-a-number components become 0.
 void ZeroNonFinite(float* values, int count)
 {
@@ -89,6 +114,11 @@ void InitializeTransformClass()
             TransformChangeDispatch::kHasChangedDeprecatedSystemName, Transform::s_ClassTypeRecord,
             kTransformInterestPositionRotationScale);
     SetTransformHierarchyCalls(&kTransformHierarchyCalls);
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(Transform::s_ClassTypeRecord, kDidAddComponentMessage, &OnDidAddComponent,
+                               &Component::s_ClassTypeRecord);
+    messages.SetMessageHandler(Transform::s_ClassTypeRecord, kDidRemoveComponentMessage, &OnDidRemoveComponent,
+                               &Component::s_ClassTypeRecord);
 }
 
 void CleanupTransformClass()
@@ -116,8 +146,10 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode)
       m_LocalScale(Vector3f::one),
       m_Access(kNullTransformAccess),
       m_Children(label),
-      m_Father(nullptr)
+      m_Father(nullptr),
+      m_Scene(nullptr)
 {
+    m_SceneRootNode.owner = this;
 }
 
 Transform::~Transform() = default;
@@ -131,6 +163,8 @@ void Transform::ResetToDefaults()
 
 void Transform::CleanupBeforeDestroy()
 {
+    if (m_Father == nullptr)
+        RemoveFromScene();
     if (m_Access.hierarchy != nullptr && m_Access.index == 0)
         DestroyTransformHierarchy(m_Access.hierarchy);
     m_Access.hierarchy = nullptr;
@@ -151,6 +185,34 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
         const uint64_t moved = hierarchy.positionInterest | hierarchy.rotationInterest | hierarchy.scaleInterest;
         GetTransformChangeDispatch().MarkSubtree(hierarchy, m_Access.index, moved);
     }
+    if (!m_SceneRootNode.IsLinked())
+        AddToSceneForNewRoots();
+}
+
+void Transform::AddToSceneForNewRoots()
+{
+    const SceneRootCalls* calls = GetSceneRootCalls();
+    if (calls == nullptr || m_Father != nullptr || IsPersistent())
+        return;
+    if (Scene* scene = calls->getSceneForNewRoots())
+        calls->addRootToScene(*scene, *this);
+}
+
+void Transform::RemoveFromScene()
+{
+    if (const SceneRootCalls* calls = GetSceneRootCalls())
+        calls->removeRootFromScene(*this);
+    m_Scene = nullptr;
+}
+
+Scene* Transform::GetSceneOfRoot() const
+{
+    if (m_SceneRootNode.IsLinked())
+        return m_Scene;
+    const Transform* root = this;
+    while (root->m_Father != nullptr)
+        root = root->m_Father;
+    return root->m_SceneRootNode.IsLinked() ? root->m_Scene : nullptr;
 }
 
 void Transform::CheckConsistency()
@@ -239,6 +301,14 @@ void Transform::TransferStreamRead(StreamReadTransfer& transfer)
 
 void Transform::MergeFrom(Transform& merged, bool copyPose)
 {
+    const SceneRootCalls* calls = GetSceneRootCalls();
+    if (calls != nullptr && merged.m_Scene != nullptr && merged.m_Scene != m_Scene)
+    {
+        Scene* scene = merged.m_Scene;
+        calls->removeRootFromScene(merged);
+        calls->removeRootFromScene(*this);
+        calls->addRootToScene(*scene, *this);
+    }
     if (Transform* father = merged.m_Father)
     {
         const size_t position = father->FindChildPosition(&merged);
@@ -345,4 +415,120 @@ int Transform::CountSubtree() const
     for (const Transform* child : m_Children)
         count += child->CountSubtree();
     return count;
+}
+
+void Transform::SendEngineMessageToHierarchy(const EngineMessage& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendEngineMessage(message, data);
+    // A handler may change the children: the count is read again each step.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->SendEngineMessageToHierarchy(message, data);
+}
+
+// Paths ----------------------------------------------------------------------
+
+namespace
+{
+// Nested FindTransformByPath calls allowed; a deeper one finds nothing.
+constexpr int kMaxPathNesting = 2000;
+int s_PathNesting = 0;
+
+bool NameEquals(const Transform& transform, const char* text, size_t length)
+{
+    const char* name = transform.GetName();
+    return std::strlen(name) == length && std::memcmp(name, text, length) == 0;
+}
+
+Transform* FindInChildren(Transform& transform, const char* path, bool activeOnly)
+{
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+    for (size_t i = 0; i < transform.GetChildCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        if (activeOnly && (child->GetGameObjectPtr() == nullptr || !child->GetGameObjectPtr()->IsActiveInHierarchy()))
+            continue;
+        if (!NameEquals(*child, path, length))
+            continue;
+        if (slash == nullptr)
+            return child;
+        if (Transform* found = FindTransformByPath(*child, slash + 1, false))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindInActiveList(const GameObjectListNode& head, const char* path, bool rootOnly)
+{
+    for (const GameObjectListNode* node = head.next; node != &head; node = node->next)
+    {
+        const char* name = node->owner->GetName();
+        const size_t length = std::strlen(name);
+        // The name must be the whole first step of the path.
+        if (std::strncmp(name, path, length) != 0 || (path[length] != '\0' && path[length] != '/'))
+            continue;
+        auto* transform = static_cast<Transform*>(node->owner->QueryComponentByType(Transform::s_ClassTypeRecord));
+        if (transform == nullptr || (rootOnly && transform->GetParent() != nullptr))
+            continue;
+        const char* rest = path + length;
+        if (*rest == '/')
+            ++rest;
+        if (*rest == '\0')
+            return transform;
+        if (Transform* found = FindTransformByPath(*transform, rest, true))
+            return found;
+    }
+    return nullptr;
+}
+}
+
+Transform* FindTransformByPath(Transform& transform, const char* path, bool activeOnly)
+{
+    if (s_PathNesting >= kMaxPathNesting)
+        return nullptr;
+    ++s_PathNesting;
+    Transform* found = nullptr;
+    if (*path == '\0')
+        found = &transform;
+    else if (path[0] == '.' && path[1] == '.' && (path[2] == '/' || path[2] == '\0'))
+        found = (path[2] == '/' && path[3] != '\0' && transform.GetParent() != nullptr)
+                    ? FindTransformByPath(*transform.GetParent(), path + 3, false)
+                    : transform.GetParent();
+    else if (*path == '/')
+        found = FindGameObjectByPath(path);
+    else
+        found = FindInChildren(transform, path, activeOnly);
+    --s_PathNesting;
+    return found;
+}
+
+Transform* FindGameObjectByPath(const char* path)
+{
+    const bool rootOnly = *path == '/';
+    if (rootOnly)
+        ++path;
+    if (*path == '\0')
+        return nullptr;
+    const ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    if (Transform* found = FindInActiveList(lists.tagged, path, rootOnly))
+        return found;
+    return FindInActiveList(lists.untagged, path, rootOnly);
+}
+
+core::string CalculateTransformPath(const Transform& transform, const Transform* root)
+{
+    dynamic_array<const Transform*> chain(kMemTempAlloc);
+    chain.reserve(32);
+    for (const Transform* t = &transform; t != nullptr && t != root; t = t->GetParent())
+        chain.push_back(t);
+    core::string path(kMemString);
+    path.reserve(512);
+    for (size_t i = chain.size(); i-- > 0;)
+    {
+        path += chain[i]->GetName();
+        if (i != 0)
+            path += '/';
+    }
+    return path;
 }

@@ -8,12 +8,18 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
+#include "Runtime/Objects/Transform/TransformSceneRoots.h"
 
 class ClassTypeRegistry;
+struct EngineMessage;
+struct MessageData;
 
 class Transform : public Component
 {
@@ -45,6 +51,49 @@ public:
     bool GetHasChanged() const;
     void SetHasChanged(bool value);
 
+    // The pose -------------------------------------------------------------------
+    // Read from and written to the hierarchy block; the first use builds the
+    // block when the Transform has none yet.
+
+    Vector3f GetLocalPosition() const;
+    Quaternionf GetLocalRotation() const;
+    Vector3f GetLocalScale() const;
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    // The diagonal of GetWorldRotationAndScale.
+    Vector3f GetWorldScaleLossy() const;
+    // The world scale with the world rotation taken out.
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix4x4f GetObjectToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetObjectToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    // Directions are rotated only.
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+
+    // Setters mark the subtree for the interested change systems when the
+    // value changed, then queue the block. The forms with an additional mask
+    // OR it into the marks and leave queueing to the caller.
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalPosition(const Vector3f& position, uint64_t additionalMask);
+    void SetLocalRotation(const Quaternionf& rotation, uint64_t additionalMask);
+    void SetLocalScale(const Vector3f& scale, uint64_t additionalMask);
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    // For the canvas layout: the caller queues the block.
+    void SetPositionWithoutQueue(const Vector3f& position);
+    void SetRotationWithoutQueue(const Quaternionf& rotation);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // Rotates the world pose about a world axis through the origin of the parent space by radians.
+    void RotateAroundInternal(const Vector3f& axis, float radians);
+
     // Serialized pose (the live pose is in the hierarchy).
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -63,6 +112,45 @@ public:
     bool IsChildOf(const Transform& other) const;
     int GetDepth() const;
     int CountSubtree() const;
+    // Sends the message to this Transform's game object, then to each
+    // child's subtree in child order.
+    void SendEngineMessageToHierarchy(const EngineMessage& message, MessageData& data);
+
+    // Re-parenting ---------------------------------------------------------------
+
+    enum SetParentOptions : uint32_t
+    {
+        // World position, rotation and scale are restored under the new parent.
+        kKeepWorldPose = 1,
+        // The local pose stays (it does anyway without kKeepWorldPose).
+        kKeepLocalPose = 2,
+        // The object tree only: no messages, no block changes, marks or events.
+        kObjectTreeOnly = 8,
+    };
+    // True when the parent is (now) newParent; refused while either game
+    // object is being destroyed, while the old or new parent is being
+    // (de)activated, and when newParent is this Transform or below it.
+    bool SetParent(Transform* newParent, uint32_t options);
+    // Moves the Transform among its siblings; an index beyond the last
+    // (or negative) puts it last.
+    void SetSiblingIndex(int index, bool notify);
+    enum RemoveFromParentMode
+    {
+        kRemoveChildLinkOnly = 0,
+        // The Transform and its subtree are being destroyed: their slots are released.
+        kRemoveForDestruction = 1,
+    };
+    void RemoveFromParent(RemoveFromParentMode mode);
+
+    // The scene ----------------------------------------------------------------
+
+    // The scene whose root list holds this Transform (roots only), or null.
+    Scene* GetScene() const { return m_Scene; }
+    // This Transform's scene when it is a listed root, else that of its topmost ancestor.
+    Scene* GetSceneOfRoot() const;
+    // For the scene manager's root lists.
+    SceneRootNode& GetSceneRootNode() { return m_SceneRootNode; }
+    void SetSceneInternal(Scene* scene) { m_Scene = scene; }
 
     // The links themselves, for loading and the re-parenting operations.
     dynamic_array<Transform*>& GetChildrenInternal() { return m_Children; }
@@ -74,10 +162,37 @@ public:
 private:
     void RemoveChildAt(size_t position);
 
+    // The live access, building the block when there is none.
+    TransformAccess GetLiveAccess() const;
+    // The world pose converted into the parent's space.
+    Vector3f WorldToParentPosition(const Vector3f& position) const;
+    Quaternionf WorldToParentRotation(const Quaternionf& rotation) const;
+    void StorePosition(const Vector3f& position, uint64_t mask, bool queue);
+    void StoreRotation(const Quaternionf& rotation, uint64_t mask, bool queue);
+
+    // The parts of SetParent: moving the subtree's slots and restoring a saved world pose.
+    uint32_t MoveSlotsToParent(Transform* oldFather, Transform* newParent, uint32_t insertionSlot);
+    void RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale);
+
+    void AddToSceneForNewRoots();
+    void RemoveFromScene();
+
     TransformAccess m_Access;
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
+    SceneRootNode m_SceneRootNode;
+    Scene* m_Scene;
 };
+
+// The Transform at path below transform: names separated by '/', ".." for
+// the father, a leading '/' to start at the scene roots. activeOnly limits the
+// first step to children whose game objects are active. Null when none.
+Transform* FindTransformByPath(Transform& transform, const char* path, bool activeOnly);
+// The Transform of an active game object at path; a leading '/' limits the
+// first name to roots. Null when none.
+Transform* FindGameObjectByPath(const char* path);
+// The names from below root down to transform, joined by '/'; empty when transform is root.
+core::string CalculateTransformPath(const Transform& transform, const Transform* root);
 
 // The class list's entry: the record and the class's start-up and shutdown callbacks.
 void RegisterClass_Transform(ClassTypeRegistry& registry);

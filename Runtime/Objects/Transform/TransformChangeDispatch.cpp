@@ -10,6 +10,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
@@ -172,12 +173,35 @@ void TransformChangeDispatch::ApplyClassInterest(TransformHierarchy& hierarchy, 
 {
     uint64_t interest = hierarchy.interestedSystems[slot] & ~m_ClassInterestSystems;
     if (const Transform* transform = hierarchy.transforms[slot])
+    {
         interest |= ClassInterestOf(transform->GetRuntimeTypeIndex());
+        if (const GameObject* gameObject = transform->GetGameObjectPtr())
+            for (const ComponentPair& pair : gameObject->GetComponents())
+                if (!ClassTypeRecord::IsRuntimeTypeIndexInRange(pair.typeIndex, Transform::s_ClassTypeRecord))
+                    interest |= ClassInterestOf(pair.typeIndex);
+    }
     hierarchy.interestedSystems[slot] = interest;
     hierarchy.changedSystems[slot] &= interest;
 }
 
+void TransformChangeDispatch::AddClassInterest(TransformHierarchy& hierarchy, uint32_t slot,
+                                               uint32_t runtimeTypeIndex) const
+{
+    hierarchy.interestedSystems[slot] |= ClassInterestOf(runtimeTypeIndex);
+}
+
+bool TransformChangeDispatch::HasClassInterest(uint32_t runtimeTypeIndex) const
+{
+    return m_ClassInterest.find(static_cast<int32_t>(runtimeTypeIndex)) != m_ClassInterest.end();
+}
+
 void TransformChangeDispatch::MarkSubtree(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask)
+{
+    MarkSubtreeWithoutQueue(hierarchy, slot, mask);
+    QueueHierarchy(hierarchy);
+}
+
+void TransformChangeDispatch::MarkSubtreeWithoutQueue(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask)
 {
     const uint32_t count = hierarchy.subtreeSize[slot];
     int32_t t = static_cast<int32_t>(slot);
@@ -189,7 +213,6 @@ void TransformChangeDispatch::MarkSubtree(TransformHierarchy& hierarchy, uint32_
         pending |= bits;
     }
     hierarchy.pendingSystems |= pending;
-    QueueHierarchy(hierarchy);
 }
 
 void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)

@@ -72,13 +72,20 @@ public:
     // Interest of one transform (an id outside 0..63, such as -1, does nothing / is never interested).
     void SetSystemInterested(TransformHierarchy& hierarchy, uint32_t slot, int systemId, bool interested) const;
     static bool IsSystemInterested(const TransformHierarchy& hierarchy, uint32_t slot, int systemId);
-    // Replaces the class-based part of the slot's interest by what its Transform's class asks for.
+    // Replaces the class-based part of the slot's interest by what its
+    // Transform's class and the other components of its game object ask for.
     void ApplyClassInterest(TransformHierarchy& hierarchy, uint32_t slot) const;
+    // Adds the interest of systems registered for the class of a component just added.
+    void AddClassInterest(TransformHierarchy& hierarchy, uint32_t slot, uint32_t runtimeTypeIndex) const;
+    // Whether a system registered for the class (or a base) of this runtime type index.
+    bool HasClassInterest(uint32_t runtimeTypeIndex) const;
 
     // Marking ---------------------------------------------------------------
 
     // Sets mask AND each transform's interest in the subtree of slot, then queues the hierarchy.
     void MarkSubtree(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
+    // The same; the caller queues the hierarchy.
+    void MarkSubtreeWithoutQueue(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
     // Lists a hierarchy with pending bits (other than the has-changed flag's) for gathering.
     void QueueHierarchy(TransformHierarchy& hierarchy);
     void QueueTransformHierarchy(const Transform& transform);

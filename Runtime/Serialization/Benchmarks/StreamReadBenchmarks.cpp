@@ -174,10 +174,12 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     InitializeRuntime();
+    CreateAsyncReadManager();
     benchmark::RunSpecifiedBenchmarks();
     std::filesystem::remove(Mixed().path);
     std::filesystem::remove(Large().path);
     benchmark::Shutdown();
+    DestroyAsyncReadManager();
     CleanupRuntime();
     return 0;
 }

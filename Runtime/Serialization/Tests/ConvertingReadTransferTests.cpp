@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/Tests/SerializationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -73,41 +74,6 @@ struct NewLayout
         transfer.Transfer(m_Added, "m_Added");
     }
 };
-
-struct StoredData
-{
-    TypeTree tree{kMemTest};
-    dynamic_array<uint8_t> bytes{kMemTest};
-};
-
-template<typename T>
-StoredData Store(T& value)
-{
-    StoredData stored;
-    TypeTreeBuildTransfer build(stored.tree);
-    build.BeginTransfer("Base", T::GetTypeString(), &value, 0);
-    value.Transfer(build);
-    build.EndTransfer();
-    MemoryCacheWriter sink(stored.bytes);
-    StreamWriteTransfer write;
-    write.GetCachedWriter().InitWrite(sink);
-    value.Transfer(write);
-    write.GetCachedWriter().CompleteWriting();
-    return stored;
-}
-
-template<typename T>
-uint64_t ConvertRead(const StoredData& stored, T& value, uint32_t flags = 0, const FieldRenameTable* renames = nullptr)
-{
-    MemoryCacheReader source(stored.bytes);
-    ConvertingReadTransfer transfer(flags, kMemTest);
-    transfer.SetRenames(renames);
-    transfer.InitRead(stored.tree.Root(), 0, stored.bytes.size()).InitRead(source, 0, stored.bytes.size());
-    transfer.BeginTransfer("Base", T::GetTypeString(), nullptr, true);
-    value.Transfer(transfer);
-    transfer.EndTransfer();
-    return transfer.GetCachedReader().End();
-}
 
 template<typename From, typename To>
 To Convert(From stored, To initial)
@@ -367,8 +333,9 @@ TEST_F(ConvertingReadTransferTest, TypelessData)
     TypeTree tree(kMemTest);
     TypeTreeBuildTransfer build(tree);
     build.BeginTransfer("Base", "Blob", nullptr, 0);
-    build.TransferTypelessDataHeader("m_Data");
-    build.TransferTypelessData();
+    int32_t storedLength = 5;
+    build.TransferTypelessDataHeader(storedLength, "m_Data");
+    build.TransferTypelessData(storedLength, nullptr);
     build.EndTransfer();
     dynamic_array<uint8_t> bytes(kMemTest);
     for (uint8_t b : {5, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0})

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/Tests/SerializationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -21,6 +22,12 @@ std::string WriteBytes(const TemporaryFolder& folder, const std::string& name, c
     return folder.WriteFile(name, std::string(bytes.begin(), bytes.end()));
 }
 
+// The cacher reads through the process-wide async read manager.
+class FileCacherReadTest : public testing::Test
+{
+    ScopedAsyncReadManager m_Reader;
+};
+
 std::vector<uint8_t> LockedBytes(FileCacherRead& cacher, int32_t block)
 {
     const uint8_t* start = nullptr;
@@ -31,7 +38,7 @@ std::vector<uint8_t> LockedBytes(FileCacherRead& cacher, int32_t block)
     return bytes;
 }
 
-TEST(FileCacherRead, LastBlockHoldsTheRestOfTheFile)
+TEST_F(FileCacherReadTest, LastBlockHoldsTheRestOfTheFile)
 {
     TemporaryFolder folder;
     std::vector<uint8_t> bytes = PatternBytes(2 * kCache + 5);
@@ -45,7 +52,7 @@ TEST(FileCacherRead, LastBlockHoldsTheRestOfTheFile)
     EXPECT_TRUE(LockedBytes(cacher, 3).empty());
 }
 
-TEST(FileCacherRead, ReaderSeesTheWholeFile)
+TEST_F(FileCacherReadTest, ReaderSeesTheWholeFile)
 {
     TemporaryFolder folder;
     std::vector<uint8_t> bytes = PatternBytes(5 * kCache + 123);
@@ -69,7 +76,7 @@ TEST(FileCacherRead, ReaderSeesTheWholeFile)
     reader.End();
 }
 
-TEST(FileCacherRead, ReadAheadFetchesTheFollowingBlockWithTheLockedOne)
+TEST_F(FileCacherReadTest, ReadAheadFetchesTheFollowingBlockWithTheLockedOne)
 {
     for (bool readAhead : {false, true})
     {
@@ -78,6 +85,15 @@ TEST(FileCacherRead, ReadAheadFetchesTheFollowingBlockWithTheLockedOne)
         std::string path = WriteBytes(folder, "data", bytes);
         FileCacherRead cacher(kMemFile, core::string(path.c_str()), kCache, readAhead);
         LockedBytes(cacher, 0);
+        // The worker serves requests in order: once a later one is done, so is the read-ahead.
+        uint8_t byte = 0;
+        AsyncReadCommand later;
+        later.path = path.c_str();
+        later.buffer = &byte;
+        later.size = 1;
+        AsyncReadRequest(later);
+        AsyncReadWaitForCompletion(later);
+        ASSERT_EQ(later.status.load(), kAsyncReadDone);
 
         // Change block 1 on disk: only a block fetched before the change keeps the old bytes.
         std::vector<uint8_t> changed(bytes);
@@ -88,7 +104,7 @@ TEST(FileCacherRead, ReadAheadFetchesTheFollowingBlockWithTheLockedOne)
     }
 }
 
-TEST(FileCacherRead, FailedBlockReadServesNoStaleBytes)
+TEST_F(FileCacherReadTest, FailedBlockReadServesNoStaleBytes)
 {
     TemporaryFolder folder;
     std::vector<uint8_t> bytes = PatternBytes(3 * kCache);
@@ -113,7 +129,23 @@ TEST(FileCacherRead, FailedBlockReadServesNoStaleBytes)
     reader.End();
 }
 
-TEST(FileCacherRead, DirectReadChecksTheLengthAndTheReadItself)
+TEST_F(FileCacherReadTest, FailedReadAheadIsReadAgainAndReported)
+{
+    TemporaryFolder folder;
+    std::vector<uint8_t> bytes = PatternBytes(3 * kCache);
+    std::string path = WriteBytes(folder, "data", bytes);
+    FileCacherRead cacher(kMemFile, core::string(path.c_str()), kCache, true);
+    std::filesystem::resize_file(path, kCache + 10);  // block 1 is now short
+
+    EXPECT_EQ(LockedBytes(cacher, 0), std::vector<uint8_t>(bytes.begin(), bytes.begin() + kCache));
+    LogCapture log;
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    EXPECT_FALSE(cacher.LockCacheBlock(1, &start, &end));
+    EXPECT_TRUE(log.HasMessage("Could not read"));
+}
+
+TEST_F(FileCacherReadTest, DirectReadChecksTheLengthAndTheReadItself)
 {
     TemporaryFolder folder;
     std::vector<uint8_t> bytes = PatternBytes(2 * kCache);
@@ -135,7 +167,7 @@ TEST(FileCacherRead, DirectReadChecksTheLengthAndTheReadItself)
     EXPECT_TRUE(log.HasMessage("Could not read"));
 }
 
-TEST(FileCacherRead, MissingFileHasNoBytes)
+TEST_F(FileCacherReadTest, MissingFileHasNoBytes)
 {
     TemporaryFolder folder;
     FileCacherRead cacher(kMemFile, core::string((folder / "missing").c_str()), kCache, false);

@@ -5,42 +5,14 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/Tests/SerializationTestClasses.h"
 #include "Runtime/Serialization/Tests/SerializationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-class ReferenceTarget : public Object
-{
-public:
-    static ClassTypeRecord s_ClassTypeRecord;
-    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
-    using Object::Object;
-};
-
-class OtherTarget : public Object
-{
-public:
-    static ClassTypeRecord s_ClassTypeRecord;
-    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
-    using Object::Object;
-};
-
-constinit ClassTypeRecord ReferenceTarget::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
-                                                             .factory = &ObjectFactory<ReferenceTarget>,
-                                                             .className = "ReferenceTarget",
-                                                             .persistentTypeID = 9101,
-                                                             .size = sizeof(ReferenceTarget)};
-constinit ClassTypeRecord OtherTarget::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
-                                                         .factory = &ObjectFactory<OtherTarget>,
-                                                         .className = "OtherTarget",
-                                                         .persistentTypeID = 9102,
-                                                         .size = sizeof(OtherTarget)};
-
 // Stores instance id n as {file 2, path n * 100}, and reads back the pairs it
 // was taught; {0, 0} and 0 for what it does not know.
 class ReferenceTable : public PersistentManager
@@ -71,6 +43,7 @@ public:
 
 struct References
 {
+    static const char* GetTypeString() { return "References"; }
     PPtr<Object> first;
     uint8_t tag = 0;
     PPtr<Object> second;
@@ -213,17 +186,73 @@ TEST(PPtrTransfer, TruncatedReferenceReadsAsNoObject)
     EXPECT_TRUE(reference.IsNull());
 }
 
+struct ReferenceList
+{
+    static const char* GetTypeString() { return "ReferenceList"; }
+    PPtr<ReferenceTarget> single;
+    dynamic_array<PPtr<Object>> many{kMemTest};
+
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(single, "single");
+        transfer.Transfer(many, "many");
+    }
+};
+
+TEST(PPtrTransfer, TypeTreeNamesTheClassAndFlagsBothFields)
+{
+    ReferenceList value;
+    StoredData stored = Store(value);
+    TypeTreeCursor single = stored.tree.Root().FindByPath("single");
+    EXPECT_STREQ(single.TypeName(), "PPtr<ReferenceTarget>");
+    EXPECT_EQ(single.Node().byteSize, 12);
+    struct Field
+    {
+        const char* path;
+        const char* typeName;
+        int32_t byteSize;
+    };
+    for (Field field : {Field{"single.m_FileID", "int", 4}, Field{"single.m_PathID", "SInt64", 8}})
+    {
+        TypeTreeCursor node = stored.tree.Root().FindByPath(field.path);
+        EXPECT_STREQ(node.TypeName(), field.typeName) << field.path;
+        EXPECT_EQ(node.Node().byteSize, field.byteSize) << field.path;
+        EXPECT_EQ(node.Node().metaFlags, 0x800001u) << field.path;
+    }
+    EXPECT_STREQ(stored.tree.Root().FindByPath("many.Array.data").TypeName(), "PPtr<Object>");
+}
+
+TEST(PPtrTransfer, ConvertingReadWithAndWithoutFileReferences)
+{
+    RegisterAllowedTypeConversions();
+    ReferenceList written;
+    written.single = PPtr<ReferenceTarget>(42);
+    for (int id : {42, 0, 44})
+        written.many.push_back(PPtr<Object>(id));
+
+    ReferenceList plain;
+    ConvertRead(Store(written), plain);
+    EXPECT_EQ(plain.single.GetInstanceID(), 42);
+    ASSERT_EQ(plain.many.size(), 3u);
+    EXPECT_EQ(plain.many[2].GetInstanceID(), 44);
+
+    ReferenceTable table;
+    StoredData stored = Store(written, kTransferFileReferences);
+    table.known[{2, 4200}] = 1042;
+    table.known[{2, 4400}] = 1044;
+    ReferenceList converted;
+    ConvertRead(stored, converted, kTransferFileReferences);
+    EXPECT_EQ(converted.single.GetInstanceID(), 1042);
+    ASSERT_EQ(converted.many.size(), 3u);
+    EXPECT_EQ(converted.many[0].GetInstanceID(), 1042);
+    EXPECT_EQ(converted.many[1].GetInstanceID(), 0);
+    EXPECT_EQ(converted.many[2].GetInstanceID(), 1044);
+}
+
 TEST(PPtr, ResolvesOnlyObjectsOfItsClass)
 {
-    static bool s_Registered = false;
-    if (!s_Registered)
-    {
-        s_Registered = true;
-        RegisterAllClasses();
-        GetClassTypeRegistry().RegisterClass({&ReferenceTarget::s_ClassTypeRecord});
-        GetClassTypeRegistry().RegisterClass({&OtherTarget::s_ClassTypeRecord});
-        GetClassTypeRegistry().AssignRuntimeTypeIndices();
-    }
+    RegisterSerializationTestClasses();
     Object* target = Object::ProduceObject(ReferenceTarget::s_ClassTypeRecord, &ReferenceTarget::s_ClassTypeRecord, 0,
                                            kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(target, nullptr);

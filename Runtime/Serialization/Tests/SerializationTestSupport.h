@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers of the serialization tests: a block source over bytes held by the
-// test, and stream round trips through memory.
+// test, stream round trips through memory, and values stored with their type
+// tree for the converting read.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,9 +12,12 @@
 
 #include "Runtime/Serialization/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 // Bytes that differ from their neighbours, so that a byte read from the wrong
 // place shows.
@@ -111,5 +115,41 @@ uint64_t StreamRead(const std::vector<uint8_t>& bytes, T& value, uint32_t flags 
     StreamReadTransfer transfer(flags, kMemTest);
     transfer.GetCachedReader().InitRead(source, 0, bytes.size());
     transfer.Transfer(value, "Base");
+    return transfer.GetCachedReader().End();
+}
+
+// A value's type tree and stream bytes, as a serialized file keeps them.
+struct StoredData
+{
+    TypeTree tree{kMemTest};
+    dynamic_array<uint8_t> bytes{kMemTest};
+};
+
+template<typename T>
+StoredData Store(T& value, uint32_t writeFlags = kNoTransferInstructionFlags)
+{
+    StoredData stored;
+    TypeTreeBuildTransfer build(stored.tree);
+    build.BeginTransfer("Base", T::GetTypeString(), &value, 0);
+    value.Transfer(build);
+    build.EndTransfer();
+    MemoryCacheWriter sink(stored.bytes);
+    StreamWriteTransfer write(writeFlags);
+    write.GetCachedWriter().InitWrite(sink);
+    value.Transfer(write);
+    write.GetCachedWriter().CompleteWriting();
+    return stored;
+}
+
+template<typename T>
+uint64_t ConvertRead(const StoredData& stored, T& value, uint32_t flags = 0, const FieldRenameTable* renames = nullptr)
+{
+    MemoryCacheReader source(stored.bytes);
+    ConvertingReadTransfer transfer(flags, kMemTest);
+    transfer.SetRenames(renames);
+    transfer.InitRead(stored.tree.Root(), 0, stored.bytes.size()).InitRead(source, 0, stored.bytes.size());
+    transfer.BeginTransfer("Base", T::GetTypeString(), nullptr, true);
+    value.Transfer(transfer);
+    transfer.EndTransfer();
     return transfer.GetCachedReader().End();
 }

@@ -165,9 +165,11 @@ TEST(TypeTreeBuildTransferTest, TypelessDataAndStreamingInfo)
     TypeTree tree;
     TypeTreeBuildTransfer transfer(tree);
     transfer.BeginTransfer("Base", "X", nullptr, 0);
-    transfer.TransferTypelessDataHeader("m_Data");
-    transfer.TransferTypelessData();
-    transfer.TransferStreamingInfo("m_Stream");
+    int32_t length = 0;
+    transfer.TransferTypelessDataHeader(length, "m_Data");
+    transfer.TransferTypelessData(length, nullptr);
+    StreamingInfo info;
+    transfer.TransferStreamingInfo("m_Stream", info);
     transfer.EndTransfer();
     TypeTreeCursor data = tree.Root().FindByPath("m_Data");
     EXPECT_STREQ(data.TypeName(), "TypelessData");
@@ -199,3 +201,32 @@ TEST(TypeTreeTest, EqualityIgnoresIndicesButNotAlignment)
     renamed.SetName(renamed.Root().FindByPath("m_Scale"), "m_Zoom");
     EXPECT_FALSE(TypeTreeNodesEqual(a.Root(), renamed.Root()));
 }
+
+namespace
+{
+struct AlignedArrayField
+{
+    static const char* GetTypeString() { return "AlignedArrayField"; }
+    dynamic_array<int16_t> m_Values{kMemTest};
+    int32_t m_After = 0;
+    template<typename T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(m_Values, "m_Values", kAlignBytesFlag);
+        transfer.Transfer(m_After, "m_After");
+    }
+};
+} // namespace
+
+TEST(TypeTreeBuildTransferTest, AnAlignInTheMetaFlagsMarksOnlyTheField)
+{
+    AlignedArrayField value;
+    TypeTree tree;
+    Build(value, tree);
+    TypeTreeCursor values = tree.Root().FindByPath("m_Values");
+    EXPECT_TRUE(values.Node().metaFlags & kAlignBytesFlag);
+    for (const char* child : {"m_Values.Array", "m_Values.Array.size", "m_Values.Array.data"})
+        EXPECT_FALSE(tree.Root().FindByPath(child).Node().metaFlags & kAlignBytesFlag) << child;
+    EXPECT_FALSE(tree.Root().FindByPath("m_After").Node().metaFlags & kAlignBytesFlag);
+}
+

@@ -172,9 +172,17 @@ TEST(ModuleCallbacks, InitializeModulesOnceRunsOnce)
     EXPECT_EQ(2, s_LateInitializerCalls);
 }
 
-TEST(ModuleCallbacks, TheProcessListsAreCreatedOnFirstUse)
+TEST(ModuleCallbacks, TheProcessListsAreCreatedOnFirstUseAndMadeAnewAfterTheRuntimeCleanup)
 {
     ModuleCallbacks& modules = GetModuleCallbacks();
     EXPECT_EQ(&modules, &GetModuleCallbacks());
     EXPECT_EQ(0u, modules.initialize.GetCount());
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(&modules) % 16);
+    modules.cleanup.Register(&CallA);
+
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    ModuleCallbacks& remade = GetModuleCallbacks();
+    EXPECT_EQ(0u, remade.cleanup.GetCount());
+    EXPECT_FALSE(remade.modulesInitialized);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
@@ -54,7 +56,10 @@ TransformGameObjectScope::TransformGameObjectScope()
 {
     RegisterObjectTestClasses();
     GameObject::InitializeClass();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
     InitializeTransformClass();
+    messages.BuildSupportTable();
 }
 
 TransformGameObjectScope::~TransformGameObjectScope()
@@ -76,6 +81,7 @@ TransformGameObjectScope::~TransformGameObjectScope()
         DestroyAndFreeObject(gameObject);
     }
     CleanupTransformClass();
+    GetEngineMessageHandler().Cleanup();
     GameObject::CleanupClass();
 }
 
@@ -98,4 +104,56 @@ Transform& TransformGameObjectScope::Make(const char* name, Transform* parent, b
     if (active)
         gameObject.Activate();
     return *transform;
+}
+
+namespace
+{
+FakeScenes* s_Scenes = nullptr;
+
+Scene* SceneForNewRoots()
+{
+    FakeScenes::Record* record = s_Scenes->loading != nullptr ? s_Scenes->loading : s_Scenes->active;
+    return record != nullptr ? FakeScenes::AsScene(*record) : nullptr;
+}
+
+Scene* ActiveScene()
+{
+    return s_Scenes->active != nullptr ? FakeScenes::AsScene(*s_Scenes->active) : nullptr;
+}
+
+void AddRootToScene(Scene& scene, Transform& root)
+{
+    if (root.GetScene() != nullptr)
+        return;
+    FakeScenes::AsRecord(&scene)->roots.PushBack(root.GetSceneRootNode());
+    root.SetSceneInternal(&scene);
+}
+
+void RemoveRootFromScene(Transform& root)
+{
+    SceneRootList::Remove(root.GetSceneRootNode());
+    root.SetSceneInternal(nullptr);
+}
+
+constexpr SceneRootCalls kFakeSceneCalls{&SceneForNewRoots, &ActiveScene, &AddRootToScene, &RemoveRootFromScene};
+}
+
+FakeScenes::FakeScenes() : active(&first)
+{
+    s_Scenes = this;
+    SetSceneRootCalls(&kFakeSceneCalls);
+}
+
+FakeScenes::~FakeScenes()
+{
+    SetSceneRootCalls(nullptr);
+    s_Scenes = nullptr;
+}
+
+std::vector<Transform*> FakeScenes::Roots(const Record& record)
+{
+    std::vector<Transform*> roots;
+    for (Transform* root = record.roots.First(); root != nullptr; root = record.roots.Next(root->GetSceneRootNode()))
+        roots.push_back(root);
+    return roots;
 }

@@ -49,3 +49,29 @@ public:
 private:
     std::vector<int> m_Objects;
 };
+
+// Two scenes whose root lists stand in for the scene manager's while it lives.
+class FakeScenes
+{
+public:
+    struct Record
+    {
+        SceneRootList roots;
+    };
+
+    FakeScenes();
+    ~FakeScenes();
+    FakeScenes(const FakeScenes&) = delete;
+    FakeScenes& operator=(const FakeScenes&) = delete;
+
+    // Scene is the scene manager's type; here it only names a Record.
+    static Scene* AsScene(Record& record) { return reinterpret_cast<Scene*>(&record); }
+    static Record* AsRecord(Scene* scene) { return reinterpret_cast<Record*>(scene); }
+    static std::vector<Transform*> Roots(const Record& record);
+
+    Record first;
+    Record second;
+    Record* active;
+    // The scene being loaded; new roots go there when set.
+    Record* loading = nullptr;
+};

@@ -1,0 +1,604 @@
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/Archive/ArchiveLegacyFormats.h"
+#include "Runtime/Utilities/Compression.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+// "FenraWeb": the LZMA properties come first; the stored length after them
+// is stepped over.
+constexpr uint64_t kWebPropertiesSize = 5;
+constexpr uint64_t kWebStoredLengthSize = 8;
+// How much of a "FenraWeb" stream the mount decodes looking for its directory.
+constexpr uint64_t kMaxDirectoryPreread = 1u << 20;
+constexpr int32_t kDecodeOk = 0;
+constexpr int32_t kDecodeShort = 1;
+constexpr int32_t kDecodeFailed = -1;
+constexpr int32_t kDecodeReadFailed = -2;
+
+// Reads until size bytes arrived or the file gives no more; false when
+// nothing could be read at all.
+bool ReadFileFully(FileAccessor* accessor, uint64_t position, uint64_t size, uint8_t* destination, uint64_t& bytesRead)
+{
+    bytesRead = 0;
+    if (accessor == nullptr)
+        return false;
+    while (bytesRead < size)
+    {
+        uint64_t read = 0;
+        if (!accessor->ReadAt(position + bytesRead, size - bytesRead, destination + bytesRead, &read) || read == 0)
+            return bytesRead > 0;
+        bytesRead += read;
+    }
+    return true;
+}
+
+// The archive file as the header parser sees it.
+class ArchiveFileByteSource final : public ArchiveByteSource
+{
+public:
+    explicit ArchiveFileByteSource(FileAccessor* accessor) : m_Accessor(accessor) {}
+    bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override
+    {
+        if (size == 0)
+        {
+            bytesRead = 0;
+            return true;
+        }
+        return ReadFileFully(m_Accessor, position, size, static_cast<uint8_t*>(buffer), bytesRead);
+    }
+
+private:
+    FileAccessor* m_Accessor;
+};
+
+void WaitUntilIdle(const std::atomic<int32_t>& busy)
+{
+    for (int attempt = 0; busy.load(std::memory_order_acquire) != 0; ++attempt)
+        Thread::Sleep(attempt < 1000 ? 0.0 : 0.001);
+}
+}
+
+// One decoded block, or the current window of a streamed one.
+struct ArchiveCachedBlock
+{
+    int32_t blockIndex = -1;
+    uint32_t windowStart = 0;  // block position of data[0]
+    dynamic_array<uint8_t> data{kMemDynamicArray};
+    std::atomic<int32_t> useCount{0};
+    // Being filled, or held by the one reader of a streamed block.
+    std::atomic<int32_t> busy{0};
+    int32_t lastUse = 0;
+    void* streamState = nullptr;
+    int32_t streamType = 0;
+    dynamic_array<uint8_t> input{kMemDynamicArray};
+    uint32_t inputPosition = 0;
+    uint32_t compressedRead = 0;
+    // False for a block decoded outside the full cache, freed after its read.
+    bool cached = true;
+};
+
+ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
+    : m_Label(label),
+      m_References(1),
+      m_UncompressedStarts(kMemFile),
+      m_CompressedStarts(kMemFile),
+      m_DirectoryBytes(kMemFile),
+      m_DirectoryPending(false),
+      m_Accessor(nullptr),
+      m_CloseWhenIdle(true),
+      m_OpenCount(0),
+      m_Prefix(kMemFile),
+      m_BasePath(kMemFile),
+      m_Cache(kMemFile),
+      m_StampCounter(0),
+      m_Decompressors{},
+      m_DecodedBlocks(0)
+{
+}
+
+ArchiveStorageReader::~ArchiveStorageReader()
+{
+    DropCachedBlocks();
+    for (IDecompressor*& decompressor : m_Decompressors)
+        if (decompressor != nullptr)
+            FENRA_DELETE(decompressor, kMemFile);
+    if (m_Accessor != nullptr)
+        FENRA_DELETE(m_Accessor, kMemFile);
+}
+
+void ArchiveStorageReader::Release()
+{
+    if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        FENRA_DELETE(this, m_Label);
+}
+
+ArchiveResult ArchiveStorageReader::Initialize(const FileSystemEntry& archive, uint64_t archiveStart, bool closeWhenIdle)
+{
+    m_ArchiveEntry = archive;
+    m_CloseWhenIdle = closeWhenIdle;
+    if (!OpenFile())
+        return kArchiveInvalid;
+
+    ArchiveResult result;
+    {
+        Mutex::AutoLock lock(m_FileLock);
+        ArchiveFileByteSource source(m_Accessor);
+        result = ReadArchiveHeaderAndDirectory(source, archiveStart, m_Info);
+    }
+    if (result == kArchiveInvalid)
+        ErrorString(FormatString("Unable to read header from archive file: %s", m_ArchiveEntry.Path()));
+    if (result != kArchiveOk)
+    {
+        CloseIfIdle();
+        return result;
+    }
+
+    size_t blockCount = m_Info.blocks.size();
+    m_UncompressedStarts.resize_uninitialized(blockCount + 1);
+    m_CompressedStarts.resize_uninitialized(blockCount + 1);
+    m_UncompressedStarts[0] = 0;
+    m_CompressedStarts[0] = 0;
+    for (size_t i = 0; i < blockCount; ++i)
+    {
+        m_UncompressedStarts[i + 1] = m_UncompressedStarts[i] + m_Info.blocks[i].uncompressedSize;
+        m_CompressedStarts[i + 1] = m_CompressedStarts[i] + m_Info.blocks[i].compressedSize;
+    }
+    if (!m_Info.directoryRead)
+    {
+        m_DirectoryPending.store(true, std::memory_order_release);
+        ReadDirectoryFromData();
+    }
+    return kArchiveOk;
+}
+
+bool ArchiveStorageReader::OpenFile()
+{
+    Mutex::AutoLock lock(m_FileLock);
+    if (m_OpenCount++ > 0)
+        return true;
+    m_Accessor = FENRA_NEW(FileAccessor, kMemFile)();
+    if (m_Accessor->Open(m_ArchiveEntry.Path(), kFilePermissionRead))
+        return true;
+    FENRA_DELETE(m_Accessor, kMemFile);
+    m_Accessor = nullptr;
+    m_OpenCount--;
+    ErrorString(FormatString("Unable to open archive file: %s", m_ArchiveEntry.Path()));
+    return false;
+}
+
+void ArchiveStorageReader::CloseIfIdle()
+{
+    if (!m_CloseWhenIdle)
+        return;
+    Mutex::AutoLock lock(m_FileLock);
+    if (m_OpenCount == 0 || --m_OpenCount > 0)
+        return;
+    FENRA_DELETE(m_Accessor, kMemFile);
+    m_Accessor = nullptr;
+    DropCachedBlocks();
+}
+
+uint32_t ArchiveStorageReader::GetCachedBlockCount()
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    return static_cast<uint32_t>(m_Cache.size());
+}
+
+bool ArchiveStorageReader::ReadAt(uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead)
+{
+    *bytesRead = 0;
+    size_t blockCount = m_Info.blocks.size();
+    if (blockCount == 0 || position >= GetDataStreamSize())
+        return false;
+    // The last block starting at or before the position.
+    size_t block = static_cast<size_t>(
+        std::upper_bound(m_UncompressedStarts.begin(), m_UncompressedStarts.end(), position) - m_UncompressedStarts.begin() - 1);
+
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    uint64_t total = 0;
+    for (; total < size && block < blockCount; ++block)
+    {
+        uint64_t offset = position + total - m_UncompressedStarts[block];
+        uint64_t length = std::min<uint64_t>(size - total, m_Info.blocks[block].uncompressedSize - offset);
+        if (length == 0)
+            continue;
+        uint64_t read = 0;
+        if (!ReadFromBlock(static_cast<uint32_t>(block), offset, length, out + total, read))
+        {
+            *bytesRead = total;
+            return false;
+        }
+        total += read;
+        // A block that gave less ends the read: what follows would leave a gap.
+        if (read < length)
+            break;
+    }
+    if (total > 0 && m_DirectoryPending.load(std::memory_order_acquire))
+        ParseDirectoryFromData(position, out, total);
+    *bytesRead = total;
+    return true;
+}
+
+bool ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint64_t offset, uint64_t length, uint8_t* destination,
+                                         uint64_t& bytesRead)
+{
+    bytesRead = 0;
+    const ArchiveStorageBlock& block = m_Info.blocks[blockIndex];
+    if (block.IsStored())
+        return RawRead(m_CompressedStarts[blockIndex] + offset, length, destination, bytesRead);
+
+    // A read of a whole block that no one has decoded needs no cached copy:
+    // it is decoded straight into the destination.
+    if (!block.IsStreamed() && offset == 0 && length == block.uncompressedSize && !IsBlockCached(blockIndex))
+    {
+        dynamic_array<uint8_t> input(kMemTempAlloc);
+        int32_t result = DecodeBlockInto(blockIndex, input, destination);
+        if (result == kDecodeOk)
+            bytesRead = length;
+        return result >= 0;
+    }
+
+    int32_t result = kDecodeOk;
+    ArchiveCachedBlock* entry = AcquireOrLoadBlock(blockIndex, offset, result);
+    if (entry == nullptr)
+        return result >= 0;
+
+    bool moreWindows = true;
+    while (bytesRead < length)
+    {
+        uint64_t wanted = offset + bytesRead;
+        uint64_t windowEnd = entry->windowStart + static_cast<uint64_t>(entry->data.size());
+        if (wanted >= entry->windowStart && wanted < windowEnd)
+        {
+            uint64_t count = std::min(length - bytesRead, windowEnd - wanted);
+            std::memcpy(destination + bytesRead, entry->data.data() + (wanted - entry->windowStart), count);
+            bytesRead += count;
+            continue;
+        }
+        if (!block.IsStreamed() || !moreWindows)
+            break;
+        int32_t windowResult = DecodeNextWindow(*entry);
+        if (windowResult < 0)
+        {
+            // A broken stream is never resumed: the next reader starts over.
+            Mutex::AutoLock lock(m_CacheLock);
+            ResetCachedBlock(*entry, -1);
+            break;
+        }
+        moreWindows = windowResult == kDecodeOk;
+    }
+    ReleaseCachedBlock(entry);
+    return true;
+}
+
+ArchiveCachedBlock* ArchiveStorageReader::AcquireOrLoadBlock(uint32_t blockIndex, uint64_t offset, int32_t& result)
+{
+    const ArchiveStorageBlock& block = m_Info.blocks[blockIndex];
+    const bool streamed = block.IsStreamed();
+    const int32_t index = static_cast<int32_t>(blockIndex);
+    result = kDecodeOk;
+
+    m_CacheLock.Lock();
+    for (size_t i = 0; i < m_Cache.size(); ++i)
+    {
+        ArchiveCachedBlock* entry = m_Cache[i];
+        if (entry->blockIndex != index)
+            continue;
+        if (!streamed)
+        {
+            // Counted before the lock is left, so the entry cannot be recycled
+            // while this reader waits for its decoding.
+            entry->useCount.fetch_add(1, std::memory_order_relaxed);
+            m_CacheLock.Unlock();
+            WaitUntilIdle(entry->busy);
+            m_CacheLock.Lock();
+            if (entry->blockIndex != index)
+            {
+                // Its decoding failed; this reader tries again.
+                entry->useCount.fetch_sub(1, std::memory_order_relaxed);
+                break;
+            }
+            entry->lastUse = m_StampCounter++;
+            m_CacheLock.Unlock();
+            return entry;
+        }
+        int32_t idle = 0;
+        if (entry->busy.compare_exchange_strong(idle, 1, std::memory_order_acquire))
+        {
+            if (entry->windowStart <= offset && offset <= entry->windowStart + entry->data.size())
+            {
+                entry->useCount.fetch_add(1, std::memory_order_relaxed);
+                entry->lastUse = m_StampCounter++;
+                m_CacheLock.Unlock();
+                return entry;
+            }
+            entry->busy.store(0, std::memory_order_release);
+        }
+    }
+
+    // Entered under the lock before decoding, so later readers of the block
+    // wait for this decoding instead of starting their own.
+    ArchiveCachedBlock* entry = TakeBlockForLoading(blockIndex);
+    m_CacheLock.Unlock();
+
+    result = streamed ? DecodeNextWindow(*entry) : DecodeWholeBlock(*entry);
+    if (result == kDecodeOk || (streamed && result == kDecodeShort))
+    {
+        if (!streamed)
+            entry->busy.store(0, std::memory_order_release);
+        return entry;
+    }
+    {
+        Mutex::AutoLock lock(m_CacheLock);
+        ResetCachedBlock(*entry, -1);
+        entry->useCount.fetch_sub(1, std::memory_order_relaxed);
+        entry->busy.store(0, std::memory_order_release);
+    }
+    if (!entry->cached)
+        DestroyCachedBlock(entry);
+    return nullptr;
+}
+
+// Under the cache lock: the least recently used idle entry, a new one while
+// the cache has room, else one outside the cache. Returned busy, in use.
+ArchiveCachedBlock* ArchiveStorageReader::TakeBlockForLoading(uint32_t blockIndex)
+{
+    ArchiveCachedBlock* chosen = nullptr;
+    for (ArchiveCachedBlock* entry : m_Cache)
+    {
+        int32_t idle = 0;
+        if (entry->useCount.load(std::memory_order_relaxed) != 0 ||
+            !entry->busy.compare_exchange_strong(idle, 1, std::memory_order_acquire))
+            continue;
+        if (chosen == nullptr || entry->lastUse < chosen->lastUse)
+        {
+            if (chosen != nullptr)
+                chosen->busy.store(0, std::memory_order_release);
+            chosen = entry;
+        }
+        else
+            entry->busy.store(0, std::memory_order_release);
+    }
+    if (chosen == nullptr)
+    {
+        chosen = FENRA_NEW(ArchiveCachedBlock, kMemFile)();
+        chosen->busy.store(1, std::memory_order_relaxed);
+        if (m_Cache.size() < kArchiveMaxCachedBlocks)
+            m_Cache.push_back(chosen);
+        else
+            chosen->cached = false;
+    }
+    ResetCachedBlock(*chosen, static_cast<int32_t>(blockIndex));
+    chosen->useCount.store(1, std::memory_order_relaxed);
+    return chosen;
+}
+
+void ArchiveStorageReader::ResetCachedBlock(ArchiveCachedBlock& entry, int32_t blockIndex)
+{
+    const ArchiveStorageBlock* block = blockIndex >= 0 ? &m_Info.blocks[blockIndex] : nullptr;
+    bool keepsStream = block != nullptr && block->IsStreamed() && block->CompressionType() == entry.streamType;
+    if (entry.streamState != nullptr && !keepsStream)
+    {
+        GetDecompressor(entry.streamType)->ReleaseStreamState(entry.streamState);
+        entry.streamState = nullptr;
+    }
+    entry.blockIndex = blockIndex;
+    entry.windowStart = 0;
+    entry.data.clear();
+    if (block != nullptr && block->IsStreamed())
+    {
+        IDecompressor* decompressor = GetDecompressor(block->CompressionType());
+        entry.streamType = block->CompressionType();
+        if (decompressor != nullptr && !decompressor->CreateStreamState(entry.streamState))
+            entry.streamState = nullptr;
+    }
+    entry.input.clear();
+    entry.inputPosition = 0;
+    entry.compressedRead = 0;
+    entry.lastUse = m_StampCounter++;
+}
+
+void ArchiveStorageReader::DestroyCachedBlock(ArchiveCachedBlock* entry)
+{
+    if (entry->streamState != nullptr)
+        GetDecompressor(entry->streamType)->ReleaseStreamState(entry->streamState);
+    FENRA_DELETE(entry, kMemFile);
+}
+
+void ArchiveStorageReader::ReleaseCachedBlock(ArchiveCachedBlock* entry)
+{
+    bool streamed = entry->blockIndex >= 0 && m_Info.blocks[entry->blockIndex].IsStreamed();
+    entry->useCount.fetch_sub(1, std::memory_order_relaxed);
+    if (!entry->cached)
+    {
+        DestroyCachedBlock(entry);
+        return;
+    }
+    if (streamed || entry->blockIndex < 0)
+        entry->busy.store(0, std::memory_order_release);
+}
+
+void ArchiveStorageReader::DropCachedBlocks()
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    for (ArchiveCachedBlock* entry : m_Cache)
+        DestroyCachedBlock(entry);
+    m_Cache.clear_dealloc();
+}
+
+IDecompressor* ArchiveStorageReader::GetDecompressor(int32_t compressionType)
+{
+    constexpr int32_t kKnownTypes = static_cast<int32_t>(sizeof(m_Decompressors) / sizeof(m_Decompressors[0]));
+    if (compressionType < 0 || compressionType >= kKnownTypes)
+        return CreateDecompressor(compressionType, kMemFile);  // reports the unknown type; null
+    Mutex::AutoLock lock(m_CacheLock);
+    IDecompressor*& decompressor = m_Decompressors[compressionType];
+    if (decompressor == nullptr)
+        decompressor = CreateDecompressor(compressionType, kMemFile);
+    return decompressor;
+}
+
+int32_t ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, dynamic_array<uint8_t>& input, uint8_t* destination)
+{
+    const ArchiveStorageBlock& block = m_Info.blocks[blockIndex];
+    IDecompressor* decompressor = GetDecompressor(block.CompressionType());
+    if (decompressor == nullptr)
+        return kDecodeFailed;
+    input.resize_uninitialized(block.compressedSize);
+    uint64_t read = 0;
+    if (!RawRead(m_CompressedStarts[blockIndex], block.compressedSize, input.data(), read))
+        return kDecodeReadFailed;
+    if (read < block.compressedSize)
+        return kDecodeShort;
+    uint64_t sourceSize = block.compressedSize;
+    uint64_t decodedSize = block.uncompressedSize;
+    if (!decompressor->Decompress(input.data(), sourceSize, destination, decodedSize) || decodedSize != block.uncompressedSize)
+        return kDecodeFailed;
+    m_DecodedBlocks.fetch_add(1, std::memory_order_relaxed);
+    return kDecodeOk;
+}
+
+int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
+{
+    const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
+    entry.data.resize_uninitialized(m_Info.blocks[index].uncompressedSize);
+    entry.windowStart = 0;
+    return DecodeBlockInto(index, entry.input, entry.data.data());
+}
+
+bool ArchiveStorageReader::IsBlockCached(uint32_t blockIndex)
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    for (ArchiveCachedBlock* entry : m_Cache)
+        if (entry->blockIndex == static_cast<int32_t>(blockIndex))
+            return true;
+    return false;
+}
+
+int32_t ArchiveStorageReader::DecodeNextWindow(ArchiveCachedBlock& entry)
+{
+    const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
+    const ArchiveStorageBlock& block = m_Info.blocks[index];
+    IDecompressor* decompressor = GetDecompressor(block.CompressionType());
+    if (decompressor == nullptr || entry.streamState == nullptr)
+        return kDecodeFailed;
+
+    entry.windowStart += static_cast<uint32_t>(entry.data.size());
+    const uint32_t windowLength = std::min<uint32_t>(kArchiveStreamWindowSize, block.uncompressedSize - entry.windowStart);
+    const bool windowEndsBlock = entry.windowStart + windowLength == block.uncompressedSize;
+    entry.data.resize_uninitialized(windowLength);
+    uint32_t filled = 0;
+    while (filled < windowLength)
+    {
+        if (entry.inputPosition == entry.input.size() && entry.compressedRead < block.compressedSize)
+        {
+            uint32_t piece = std::min<uint32_t>(kArchiveStreamWindowSize, block.compressedSize - entry.compressedRead);
+            entry.input.resize_uninitialized(piece);
+            uint64_t read = 0;
+            if (!RawRead(m_CompressedStarts[index] + entry.compressedRead, piece, entry.input.data(), read))
+            {
+                entry.data.resize_uninitialized(filled);
+                return kDecodeReadFailed;
+            }
+            entry.input.resize_uninitialized(static_cast<size_t>(read));
+            entry.inputPosition = 0;
+            entry.compressedRead += static_cast<uint32_t>(read);
+        }
+        uint64_t unconsumed = entry.input.size() - entry.inputPosition;
+        bool last = entry.compressedRead == block.compressedSize && windowEndsBlock;
+        if (unconsumed == 0 && !last)
+            break;
+        uint64_t consumed = unconsumed;
+        uint64_t produced = windowLength - filled;
+        const uint8_t* source = unconsumed != 0 ? entry.input.data() + entry.inputPosition : nullptr;
+        if (!decompressor->DecompressStream(entry.streamState, source, consumed, entry.data.data() + filled, produced,
+                                            last ? kCompressionFinishEnd : kCompressionFinishAny))
+        {
+            entry.data.resize_uninitialized(filled);
+            return kDecodeFailed;
+        }
+        if (consumed == 0 && produced == 0)
+            break;
+        entry.inputPosition += static_cast<uint32_t>(consumed);
+        filled += static_cast<uint32_t>(produced);
+    }
+    entry.data.resize_uninitialized(filled);
+    return filled == windowLength ? kDecodeOk : kDecodeShort;
+}
+
+bool ArchiveStorageReader::RawRead(uint64_t position, uint64_t size, void* destination, uint64_t& bytesRead)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const uint64_t start = m_Info.dataStart;
+    if (!m_Info.skipLzmaLength)
+        return ReadFileFully(m_Accessor, start + position, size, out, bytesRead);
+
+    bytesRead = 0;
+    if (position < kWebPropertiesSize)
+    {
+        uint64_t head = std::min(size, kWebPropertiesSize - position);
+        if (!ReadFileFully(m_Accessor, start + position, head, out, bytesRead))
+            return false;
+        if (bytesRead < head || head == size)
+            return true;
+        position += head;
+    }
+    uint64_t rest = 0;
+    bool ok = ReadFileFully(m_Accessor, start + position + kWebStoredLengthSize, size - bytesRead, out + bytesRead, rest);
+    bytesRead += rest;
+    return ok || bytesRead > 0;
+}
+
+void ArchiveStorageReader::ParseDirectoryFromData(uint64_t position, const uint8_t* bytes, uint64_t size)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    if (m_Info.directoryRead)
+        return;
+    if (position == 0 && m_DirectoryBytes.empty())
+    {
+        MemoryArchiveByteSource source(bytes, size);
+        if (ReadLegacyArchiveDirectory(source, 0, m_Info.directory) == kArchiveOk)
+        {
+            m_Info.directoryRead = true;
+            m_DirectoryPending.store(false, std::memory_order_release);
+            return;
+        }
+    }
+    if (position < m_DirectoryBytes.size())
+        return;
+    // Bytes of earlier reads that never arrived stay zero.
+    m_DirectoryBytes.resize_fill(static_cast<size_t>(position), 0);
+    m_DirectoryBytes.insert(m_DirectoryBytes.end(), bytes, bytes + size);
+    MemoryArchiveByteSource source(m_DirectoryBytes.data(), m_DirectoryBytes.size());
+    if (ReadLegacyArchiveDirectory(source, 0, m_Info.directory) == kArchiveOk)
+    {
+        m_Info.directoryRead = true;
+        m_DirectoryPending.store(false, std::memory_order_release);
+        m_DirectoryBytes.clear_dealloc();
+    }
+}
+
+// "FenraWeb" keeps its directory at the start of the stream: decode enough
+// of it at the mount that the archive's files are known.
+void ArchiveStorageReader::ReadDirectoryFromData()
+{
+    dynamic_array<uint8_t> piece(kMemTempAlloc);
+    piece.resize_uninitialized(kArchiveStreamWindowSize);
+    uint64_t end = std::min(GetDataStreamSize(), kMaxDirectoryPreread);
+    for (uint64_t position = 0; position < end && !m_Info.directoryRead;)
+    {
+        uint64_t read = 0;
+        if (!ReadAt(position, kArchiveStreamWindowSize, piece.data(), &read) || read == 0)
+            return;
+        position += read;
+    }
+}

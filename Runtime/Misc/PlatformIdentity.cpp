@@ -1,0 +1,59 @@
+#include "Runtime/Misc/PlatformIdentity.h"
+
+namespace
+{
+constexpr const char* kSystemLanguageCodes[kSystemLanguageUnknown] = {
+    "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi",
+    "fr", "de", "el", "he", "hu", "is", "id", "it", "ja", "ko", "lv", "lt", "no", "pl",
+    "pt", "ro", "ru", "hr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi", "zh-hans", "zh-hant",
+};
+
+constinit int s_TargetFrameRate = -1;
+constinit FrameRateChangedCallback s_FrameRateChanged = nullptr;
+}
+
+int GetRuntimePlatform()
+{
+    return kRuntimePlatform;
+}
+
+int GetOperatingSystemFamily()
+{
+    return kOperatingSystemFamily;
+}
+
+core::string SystemLanguageToCode(int language)
+{
+    if (language < 0 || language >= kSystemLanguageUnknown)
+        return core::string();
+    return core::string(kSystemLanguageCodes[language]);
+}
+
+bool SupportsCapabilityA()
+{
+    return true;
+}
+
+bool SupportsCapabilityB()
+{
+    return true;
+}
+
+FrameRateChangedCallback SetFrameRateChangedCallback(FrameRateChangedCallback callback)
+{
+    FrameRateChangedCallback previous = s_FrameRateChanged;
+    s_FrameRateChanged = callback;
+    return previous;
+}
+
+void SetTargetFrameRate(int framesPerSecond)
+{
+    s_TargetFrameRate = framesPerSecond;
+    if (s_FrameRateChanged != nullptr)
+        s_FrameRateChanged(framesPerSecond);
+}
+
+int GetTargetFrameRate()
+{
+    return s_TargetFrameRate;
+}

@@ -1,0 +1,437 @@
+#include "Runtime/Misc/PlayerLoop.h"
+
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/DeferredRelease.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+namespace
+{
+constinit PlayerLoopCallbacks s_Callbacks = {};
+static_assert(sizeof(PlayerLoopCallbacks) == (kPlayerLoopSlotCount + 13) * sizeof(void*),
+              "the slots and the hooks are one block of pointers");
+constinit PresentFrameHook s_PresentFrameHook = nullptr;
+
+// The frame order, by slot index, around the fixed-step run.
+constexpr uint8_t kSlotsBeforeFixedStep[] = {
+    0,  1,  3,  2,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+    20, 21, 22, 23, 24, 25, 26, 27, 36, 28, 29, 30, 31, 32, 33, 34, 35, 37,
+};
+constexpr uint8_t kFixedStepSlots[] = {38, 51, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
+constexpr uint8_t kSlotsAfterFixedStep[] = {
+    52, 53, 54, 55, 60, 56, 57, 58,  59, 61,  63, 62,  64, 65,  66,  67,  68,  69,  70,  71,  72,
+    73, 74, 75, 80, 81, 82, 113, 76, 77, 78,  83, 84,  85, 86,  87,  88,  89,  90,  91,  92,  79,
+    93, 94, 114, 95, 96, 97, 98, 99, 100, 112, 102, 103, 115, 104, 105, 106, 107, 108, 109, 110, 111,
+};
+static_assert(sizeof(kSlotsBeforeFixedStep) + sizeof(kFixedStepSlots) + sizeof(kSlotsAfterFixedStep) ==
+              kPlayerLoopCalledSlotCount);
+
+// Frame flags; per process, back to their first values when the runtime is cleaned up.
+bool s_InsidePlayerLoop = false;
+bool s_WorldPlayingThisFrame = false;
+bool s_RenderingEnabledForFrame = true;
+bool s_RenderedFramePending = true;
+bool s_PresentPending = true;
+bool s_GuiInputResetLatch = false;
+
+void ResetFrameFlags(void*)
+{
+    s_InsidePlayerLoop = false;
+    s_WorldPlayingThisFrame = false;
+    s_RenderingEnabledForFrame = true;
+    s_RenderedFramePending = true;
+    s_PresentPending = true;
+    s_GuiInputResetLatch = false;
+}
+RegisterRuntimeInitializeAndCleanup s_ResetFrameFlags(nullptr, &ResetFrameFlags);
+
+// Clears the in-player-loop flag however the frame ends.
+struct InsidePlayerLoopScope
+{
+    InsidePlayerLoopScope() { s_InsidePlayerLoop = true; }
+    ~InsidePlayerLoopScope() { s_InsidePlayerLoop = false; }
+};
+
+// The slot is loaded at its call, so a phase may fill or empty later slots.
+template<size_t Count>
+void CallSlots(const uint8_t (&order)[Count])
+{
+    for (uint8_t slot : order)
+    {
+        if (PlayerLoopFunction function = s_Callbacks.slots[slot])
+            function();
+    }
+}
+
+bool StepFixedTime()
+{
+    return false;
+}
+
+void CallHook(PlayerLoopFunction hook)
+{
+    if (hook != nullptr)
+        hook();
+}
+
+void RunDelayedCalls(int32_t modeMask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->Update(modeMask);
+}
+
+void InvokeManaged(ScriptingMethodPtr method)
+{
+    ScriptingInvocation invocation(method);
+    invocation.Invoke();
+}
+
+bool RendersWithDevice()
+{
+    return GetPlayerLoopFrameFlag() && !IsBatchMode() && IsGfxDeviceCreated();
+}
+
+// Core phases ----------------------------------------------------------
+
+void PlayerLoopNoOp() {}
+
+void PlayerLoopRunMainThreadJobCallbacks()
+{
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueueIfExists())
+        queue->ExecuteMainThreadJobs();
+}
+
+void PlayerLoopPresentLateFrame()
+{
+    if (IsBatchMode() || !IsGfxDeviceCreated())
+        return;
+    if (GetGfxDevice().GetPresentationMode() == kGfxPresentLate && s_RenderedFramePending)
+        PresentFrame();
+}
+
+void PlayerLoopResetFrameStatsEarly()
+{
+    if (IsGfxDeviceCreated() && GetGfxDevice().GetPresentationMode() == kGfxPresentLate)
+        GetGfxDevice().ResetFrameStats();
+}
+
+void PlayerLoopReleaseTemporaryTextures()
+{
+    CallHook(s_Callbacks.textCacheRelease);
+}
+
+void PlayerLoopDelayedCallsEarly()
+{
+    RunDelayedCalls(kDelayedCallEarlyInFrame);
+}
+
+void PlayerLoopFixedUpdateScripts()
+{
+    if (IsWorldPlayingThisFrame())
+        GetFixedBehaviourManager().Update();
+}
+
+void PlayerLoopFixedDelayedCalls()
+{
+    if (IsWorldPlayingThisFrame())
+        RunDelayedCalls(kDelayedCallFixedStep);
+}
+
+void PlayerLoopExecuteSynchronizationContextTasks()
+{
+    InvokeManaged(GetPlayerScriptingMethods()->executeSynchronizationContextTasks);
+}
+
+void PlayerLoopUpdateScripts()
+{
+    GetBehaviourManager().Update();
+}
+
+void PlayerLoopDelayedCallsAfterUpdate()
+{
+    RunDelayedCalls(kDelayedCallAfterUpdate);
+}
+
+void UpdateNetworkManagerAt(int slot)
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (Object* manager = GetGameManagerAt(slot))
+        static_cast<GameManager*>(manager)->FrameUpdate();
+}
+
+void PlayerLoopNetworkUpdate()
+{
+    UpdateNetworkManagerAt(kNetworkManagerSlot);
+}
+
+void PlayerLoopMasterServerUpdate()
+{
+    UpdateNetworkManagerAt(kMasterServerInterfaceSlot);
+}
+
+void PlayerLoopLateUpdateScripts()
+{
+    GetLateBehaviourManager().Update();
+}
+
+void PlayerLoopBeforeRenderHooks()
+{
+    for (PlayerLoopFunction hook : s_Callbacks.beforeRender)
+        CallHook(hook);
+    CallHook(s_Callbacks.managedBeforeRender);
+}
+
+void PlayerLoopDelayedCallsLate()
+{
+    RunDelayedCalls(kDelayedCallAfterUpdate);
+}
+
+void PlayerLoopOverlayCanvasHooks()
+{
+    CallHook(s_Callbacks.overlayCanvasesPass2);
+    CallHook(s_Callbacks.overlayCanvasesPass1);
+}
+
+void PlayerLoopRender()
+{
+    if (GetPlayerLoopFrameFlag() && !IsBatchMode())
+        RenderAllDisplays(false);
+}
+
+void PlayerLoopEndOfFrameCalls()
+{
+    if (GetPlayerLoopFrameFlag())
+        RunEndOfFrameCalls(true);
+}
+
+void PlayerLoopPresent()
+{
+    if (!RendersWithDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    // A lost device rendered nothing this frame, so there is nothing to show.
+    if (!device.IsValidState())
+        return;
+    int mode = device.GetPresentationMode();
+    if (device.IsInsideFrame())
+        device.EndFrame();
+    PresentRenderedFrame(mode);
+}
+
+void PlayerLoopAfterPresentHook()
+{
+    if (!GetPlayerLoopFrameFlag())
+        return;
+    CallHook(s_Callbacks.slots[kPlayerLoopAfterPresent]);
+}
+
+void PlayerLoopProcessDeferredReleases()
+{
+    ProcessDeferredReleases();
+}
+
+void PlayerLoopMemoryMaintenance()
+{
+    GetMemoryManager().FrameMaintenance(false);
+}
+
+void PlayerLoopResetFrameStatsLate()
+{
+    if (IsGfxDeviceCreated() && GetGfxDevice().GetPresentationMode() == kGfxPresentAtEndOfFrame)
+        GetGfxDevice().ResetFrameStats();
+}
+
+void InvokeManagedBeforeRender()
+{
+    InvokeManaged(GetPlayerScriptingMethods()->invokeOnBeforeRender);
+}
+
+struct CorePhase
+{
+    PlayerLoopSlot slot;
+    PlayerLoopFunction function;
+};
+
+constexpr CorePhase kCorePhases[] = {
+    {kPlayerLoopNoOp8, &PlayerLoopNoOp},
+    {kPlayerLoopRunMainThreadJobCallbacks, &PlayerLoopRunMainThreadJobCallbacks},
+    {kPlayerLoopNoOp15, &PlayerLoopNoOp},
+    {kPlayerLoopPresentLateFrame, &PlayerLoopPresentLateFrame},
+    {kPlayerLoopResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly},
+    {kPlayerLoopReleaseTemporaryTextures, &PlayerLoopReleaseTemporaryTextures},
+    {kPlayerLoopDelayedCallsEarly, &PlayerLoopDelayedCallsEarly},
+    {kPlayerLoopNoOp38, &PlayerLoopNoOp},
+    {kPlayerLoopFixedUpdateScripts, &PlayerLoopFixedUpdateScripts},
+    {kPlayerLoopFixedDelayedCalls, &PlayerLoopFixedDelayedCalls},
+    {kPlayerLoopExecuteSynchronizationContextTasks, &PlayerLoopExecuteSynchronizationContextTasks},
+    {kPlayerLoopUpdateScripts, &PlayerLoopUpdateScripts},
+    {kPlayerLoopDelayedCallsAfterUpdate, &PlayerLoopDelayedCallsAfterUpdate},
+    {kPlayerLoopNetworkUpdate, &PlayerLoopNetworkUpdate},
+    {kPlayerLoopMasterServerUpdate, &PlayerLoopMasterServerUpdate},
+    {kPlayerLoopLateUpdateScripts, &PlayerLoopLateUpdateScripts},
+    {kPlayerLoopBeforeRenderHooks, &PlayerLoopBeforeRenderHooks},
+    {kPlayerLoopCanvasWillRender, &CallCanvasWillRenderHooks},
+    {kPlayerLoopDelayedCallsLate, &PlayerLoopDelayedCallsLate},
+    {kPlayerLoopOverlayCanvasHooks, &PlayerLoopOverlayCanvasHooks},
+    {kPlayerLoopRender, &PlayerLoopRender},
+    {kPlayerLoopEndOfFrameCalls, &PlayerLoopEndOfFrameCalls},
+    {kPlayerLoopPresent, &PlayerLoopPresent},
+    {kPlayerLoopAfterPresentHook, &PlayerLoopAfterPresentHook},
+    {kPlayerLoopProcessDeferredReleases, &PlayerLoopProcessDeferredReleases},
+    {kPlayerLoopMemoryMaintenance, &PlayerLoopMemoryMaintenance},
+    {kPlayerLoopResetFrameStatsLate, &PlayerLoopResetFrameStatsLate},
+};
+}
+
+PlayerLoopCallbacks& GetPlayerLoopCallbacks()
+{
+    return s_Callbacks;
+}
+
+void SetPresentFrameHook(PresentFrameHook hook)
+{
+    s_PresentFrameHook = hook;
+}
+
+void PlayerLoop()
+{
+    if (s_InsidePlayerLoop)
+    {
+        ErrorString("An abnormal situation has occurred: the PlayerLoop internal function has been called "
+                    "recursively. Please contact Customer Support with a sample project so that we can reproduce "
+                    "the problem and troubleshoot it.");
+        return;
+    }
+    InsidePlayerLoopScope inside;
+    s_WorldPlayingThisFrame = IsPlayModeActive();
+
+    CallSlots(kSlotsBeforeFixedStep);
+    while (StepFixedTime())
+        CallSlots(kFixedStepSlots);
+    CallSlots(kSlotsAfterFixedStep);
+}
+
+void RegisterPlayerLoopCallbacks()
+{
+    for (const CorePhase& phase : kCorePhases)
+    {
+        if (s_Callbacks.slots[phase.slot] == nullptr)
+            s_Callbacks.slots[phase.slot] = phase.function;
+    }
+    if (s_Callbacks.managedBeforeRender == nullptr)
+        s_Callbacks.managedBeforeRender = &InvokeManagedBeforeRender;
+}
+
+bool IsInsidePlayerLoop()
+{
+    return s_InsidePlayerLoop;
+}
+
+bool IsWorldPlayingThisFrame()
+{
+    return s_WorldPlayingThisFrame;
+}
+
+bool GetPlayerLoopFrameFlag()
+{
+    return s_RenderingEnabledForFrame;
+}
+
+void SetRenderingEnabledForFrame(bool enabled)
+{
+    s_RenderingEnabledForFrame = enabled;
+}
+
+void RenderAllDisplays(bool present)
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    // One recovery attempt per frame: a device that claims to recover but stays lost must not hang the frame.
+    if (!device.IsValidState() && (!device.HandleInvalidState() || !device.IsValidState()))
+    {
+        FENRA_REPORT_LOG("Skipped rendering frame because GfxDevice is in invalid state (device lost)", kLogModeLog,
+                         0);
+        return;
+    }
+
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+
+    // The main display is the only one on this platform.
+    const int displayIndex = 0;
+    device.SetActiveDisplay(displayIndex);
+    if (s_Callbacks.displayOverlayCanvases != nullptr)
+        s_Callbacks.displayOverlayCanvases(displayIndex);
+    RenderDisplayGui(displayIndex);
+
+    device.CloseGeometryJobs();
+    if (device.IsDynamicBufferStepInRender())
+        device.DynamicBufferFrameStep();
+    s_RenderedFramePending = true;
+
+    if (present)
+    {
+        device.EndFrame();
+        PresentFrame();
+    }
+}
+
+void RenderDisplayGui(int displayIndex)
+{
+    GfxDevice& device = GetGfxDevice();
+    bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    if (s_Callbacks.displayImmediateModeGui != nullptr)
+        s_Callbacks.displayImmediateModeGui(displayIndex);
+    device.SetSRGBWrite(sRGBWrite);
+}
+
+void PresentRenderedFrame(int presentationMode)
+{
+    if (presentationMode == kGfxPresentAtEndOfFrame || (presentationMode == kGfxPresentLate && s_PresentPending))
+        PresentFrame();
+    s_PresentPending = false;
+}
+
+void PresentFrame()
+{
+    if (s_PresentFrameHook != nullptr)
+        s_PresentFrameHook(1);
+    GetGfxDevice().PresentFrame();
+    s_RenderedFramePending = false;
+    if (s_PresentFrameHook != nullptr)
+        s_PresentFrameHook(0);
+}
+
+void RunEndOfFrameCalls(bool runHook)
+{
+    RunDelayedCalls(kDelayedCallEndOfFrame);
+    if (runHook)
+        CallHook(s_Callbacks.endOfFrame);
+}
+
+void CallCanvasWillRenderHooks()
+{
+    CallHook(s_Callbacks.canvasWillRender);
+    CallHook(s_Callbacks.canvasBatchRebuild);
+}
+
+void SleepForLoadingThread()
+{
+    Thread::Sleep(0.01);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// One call of PlayerLoop is one frame of the player, run by the platform
+// layer once per display tick on the main thread. The frame is the table of
+// phase slots (PlayerLoopSlots.h) called in a fixed order, with the run of
+// fixed-step slots repeated while the time manager has a fixed step due.
+// Beside the slots the table holds hooks that modules set and that particular
+// core phases call. Slots and hooks are written only during engine
+// initialisation and module shutdown, so they are read without locks.
+
+#include "Runtime/Misc/PlayerLoopSlots.h"
+
+using PlayerLoopFunction = void (*)();
+using PlayerLoopDisplayFunction = void (*)(int displayIndex);
+
+struct PlayerLoopCallbacks
+{
+    PlayerLoopFunction slots[kPlayerLoopSlotCount];
+
+    PlayerLoopFunction canvasWillRender;
+    PlayerLoopFunction canvasBatchRebuild;
+    PlayerLoopFunction overlayCanvasesPass1;
+    PlayerLoopFunction overlayCanvasesPass2;
+    PlayerLoopDisplayFunction displayOverlayCanvases;
+    PlayerLoopDisplayFunction displayImmediateModeGui;
+    PlayerLoopFunction beforeRender[3];
+    PlayerLoopFunction managedBeforeRender;
+    PlayerLoopFunction endOfFrame;
+    PlayerLoopFunction textCacheRelease;
+    PlayerLoopFunction spareHook;
+};
+
+// The process's table: all empty until engine initialisation fills it.
+PlayerLoopCallbacks& GetPlayerLoopCallbacks();
+
+// Called with 1 before and 0 after the device presents; unset in this build.
+using PresentFrameHook = void (*)(int beforePresent);
+void SetPresentFrameHook(PresentFrameHook hook);
+
+void PlayerLoop();
+// Writes the core's slots and the managed before-render hook; runs after
+// every module has filled its own slots and never overwrites them.
+void RegisterPlayerLoopCallbacks();
+
+bool IsInsidePlayerLoop();
+bool IsWorldPlayingThisFrame();
+// Whether the current frame renders.
+bool GetPlayerLoopFrameFlag();
+// The platform's frame function stores whether the next frame renders.
+void SetRenderingEnabledForFrame(bool enabled);
+
+// Renders every active display; presents at the end when asked.
+void RenderAllDisplays(bool present);
+void RenderDisplayGui(int displayIndex);
+// Presents the rendered frame as the presentation mode asks (see PlayerLoop.cpp).
+void PresentRenderedFrame(int presentationMode);
+void PresentFrame();
+// The end-of-frame delayed calls, then the end-of-frame hook when asked.
+void RunEndOfFrameCalls(bool runHook);
+// The camera rendering calls it before the first camera of a frame renders.
+void CallCanvasWillRenderHooks();
+// The loading thread's idle wait.
+void SleepForLoadingThread();

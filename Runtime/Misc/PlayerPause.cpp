@@ -1,0 +1,69 @@
+#include "Runtime/Misc/PlayerPause.h"
+
+#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+RegisteredEngineMessage kOnApplicationPauseMessage("OnApplicationPause", kMessageForScripts, &PlainType::Bool);
+RegisteredEngineMessage kOnApplicationFocusMessage("OnApplicationFocus", kMessageForScripts, &PlainType::Bool);
+
+namespace
+{
+PlayerPauseState s_PauseState = kPlayerRunning;
+
+// The build settings are the last of the first global managers to load.
+bool AreGlobalManagersLoaded()
+{
+    return GetGameManagerAt(kBuildSettingsSlot) != nullptr;
+}
+}
+
+void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
+{
+    if (state == s_PauseState || (state == kPlayerPausedWithoutCallbacks && s_PauseState == kPlayerFullyPaused))
+        return;
+    if (!AreGlobalManagersLoaded())
+        return;
+
+    bool paused = state != kPlayerRunning;
+    if (IAudio* audio = GetIAudio())
+        audio->SetPause(paused);
+
+    s_PauseState = state;
+    if (runCallbacks && state != kPlayerPausedWithoutCallbacks)
+        GlobalCallbacks::Get().pauseStateChanged.Invoke(state == kPlayerFullyPaused);
+}
+
+PlayerPauseState GetPlayerPause()
+{
+    return s_PauseState;
+}
+
+void SetPlayerPauseStateDirectly(PlayerPauseState state)
+{
+    s_PauseState = state;
+}
+
+void SetPlayerFocus(bool hasFocus)
+{
+    if (!AreGlobalManagersLoaded())
+        return;
+    MessageData data;
+    data.SetData(hasFocus, &PlainType::Bool);
+    SendMessageToAllActiveGameObjects(kOnApplicationFocusMessage, data);
+}
+
+void OnLowMemory()
+{
+    GlobalCallbacks::Get().lowMemory.Invoke();
+    if (GetGameManagerAt(kScriptDomainManagerSlot) == nullptr)
+        return;
+    ScriptingInvocation invocation(GetPlayerScriptingMethods()->callLowMemory);
+    invocation.Invoke();
+}

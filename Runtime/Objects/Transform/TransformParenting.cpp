@@ -1,0 +1,265 @@
+// Changing a Transform's parent and sibling order, and taking it out of its
+// parent for destruction: the object tree, the hierarchy blocks' slot chains
+// and the scene root lists change together; listeners hear of it in a fixed
+// order (messages before, marks, hierarchy events, messages after).
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformMessages.h"
+
+RegisteredEngineMessage kBeforeTransformParentChangedMessage("OnBeforeTransformParentChanged", kMessageForScripts,
+                                                             nullptr);
+RegisteredEngineMessage kTransformParentChangedMessage("OnTransformParentChanged", kMessageForScripts, nullptr);
+RegisteredEngineMessage kTransformChildrenChangedMessage("OnTransformChildrenChanged", kMessageForScripts, nullptr);
+
+namespace
+{
+bool IsBeingDestroyed(const Transform* transform)
+{
+    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr && (gameObject->GetActivationState() & GameObject::kBeingDestroyed) != 0;
+}
+
+bool IsActivating(const Transform* transform)
+{
+    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr && gameObject->IsActivating();
+}
+
+void SendToGameObject(Transform* transform, const EngineMessage& message)
+{
+    if (GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr)
+        gameObject->SendEngineMessage(message);
+}
+
+void SendToHierarchy(Transform& transform, const EngineMessage& message)
+{
+    MessageData data;
+    transform.SendEngineMessageToHierarchy(message, data);
+}
+
+int32_t SlotOf(const Transform& transform)
+{
+    return static_cast<int32_t>(transform.GetTransformAccess().index);
+}
+
+void DispatchToAncestors(const Transform* transform, uint32_t kind)
+{
+    if (transform == nullptr || transform->GetTransformAccess().hierarchy == nullptr)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    GetTransformHierarchyChangeDispatch().DispatchSelfAndParents(*access.hierarchy, SlotOf(*transform), kind);
+}
+
+void RemoveFromChildren(Transform& father, const Transform& child)
+{
+    dynamic_array<Transform*>& children = father.GetChildrenInternal();
+    const size_t position = father.FindChildPosition(&child);
+    if (position != children.size())
+        children.erase(children.begin() + position);
+}
+}
+
+bool Transform::SetParent(Transform* newParent, uint32_t options)
+{
+    Transform* const oldFather = m_Father;
+    if (newParent == oldFather)
+        return true;
+    if (IsBeingDestroyed(this) || IsBeingDestroyed(newParent))
+        return false;
+    if (IsActivating(oldFather) || IsActivating(newParent))
+    {
+        ErrorStringWithInstanceID("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                                  GetInstanceID());
+        return false;
+    }
+    if (newParent != nullptr && newParent->IsChildOf(*this))
+        return false;
+
+    const bool moveSlots = (options & kObjectTreeOnly) == 0;
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldScale;
+    if (moveSlots)
+    {
+        GetLiveAccess();
+        if (newParent != nullptr)
+            newParent->GetLiveAccess();
+        SendToHierarchy(*this, kBeforeTransformParentChangedMessage);
+        if (options & kKeepWorldPose)
+        {
+            GetPositionAndRotation(worldPosition, worldRotation);
+            worldScale = GetWorldRotationAndScale();
+        }
+    }
+
+    if (oldFather != nullptr)
+        RemoveFromChildren(*oldFather, *this);
+    uint32_t insertionSlot = 0;
+    if (newParent != nullptr)
+    {
+        if (moveSlots)
+        {
+            const TransformHierarchy* target = newParent->m_Access.hierarchy;
+            if (oldFather == nullptr || oldFather->m_Access.hierarchy != target)
+            {
+                const uint32_t needed = m_Access.hierarchy->subtreeSize[m_Access.index] + target->subtreeSize[0];
+                if (needed > target->capacity)
+                    ResizeTransformHierarchy(*newParent, needed * 2);
+            }
+            insertionSlot = GetLastDescendant(*newParent);
+        }
+        newParent->m_Children.push_back(this);
+    }
+    m_Father = newParent;
+
+    if (moveSlots)
+    {
+        const uint32_t kind = MoveSlotsToParent(oldFather, newParent, insertionSlot);
+        TransformHierarchy& hierarchy = *m_Access.hierarchy;
+        TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+        dispatch.MarkSubtree(hierarchy, m_Access.index,
+                             dispatch.CombineInterestMasks(kTransformInterestPositionRotationScale |
+                                                           kTransformInterestParent));
+        if (options & kKeepWorldPose)
+            RestoreWorldPose(worldPosition, worldRotation, worldScale);
+        dispatch.QueueHierarchy(hierarchy);
+        GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(hierarchy, m_Access.index, kind);
+        DispatchToAncestors(oldFather, kHierarchyEventChildrenChanged);
+        DispatchToAncestors(newParent, kHierarchyEventChildrenChanged);
+        if (GameObject* gameObject = GetGameObjectPtr())
+            gameObject->ReevaluateActivation();
+        SendToHierarchy(*this, kTransformParentChangedMessage);
+        SendToGameObject(oldFather, kTransformChildrenChangedMessage);
+        SendToGameObject(newParent, kTransformChildrenChangedMessage);
+    }
+
+    if (oldFather == nullptr)
+    {
+        RemoveFromScene();
+    }
+    else if (newParent == nullptr && !IsPersistent())
+    {
+        const SceneRootCalls* calls = GetSceneRootCalls();
+        Scene* scene = oldFather->GetSceneOfRoot();
+        if (scene == nullptr && calls != nullptr)
+            scene = calls->getActiveScene();
+        if (scene != nullptr)
+            calls->addRootToScene(*scene, *this);
+    }
+    return true;
+}
+
+// Moves the slots of the subtree under the new parent's last descendant (or
+// into a block of its own); returns the hierarchy event kind.
+uint32_t Transform::MoveSlotsToParent(Transform* oldFather, Transform* newParent, uint32_t insertionSlot)
+{
+    TransformHierarchy* source = m_Access.hierarchy;
+    const int32_t slot = static_cast<int32_t>(m_Access.index);
+    const uint32_t count = source->subtreeSize[slot];
+    const int32_t last = static_cast<int32_t>(GetLastDescendant(*this));
+    const int32_t oldFatherSlot = oldFather != nullptr ? SlotOf(*oldFather) : -1;
+
+    if (newParent != nullptr && source == newParent->m_Access.hierarchy)
+    {
+        UnlinkChain(*source, slot, last);
+        AddToSubtreeSizes(*source, oldFatherSlot, -static_cast<int32_t>(count));
+        LinkChainAfter(*source, static_cast<int32_t>(insertionSlot), slot, last);
+        AddToSubtreeSizes(*source, SlotOf(*newParent), static_cast<int32_t>(count));
+        RepointTransforms(*source, static_cast<uint32_t>(slot));
+        return kHierarchyEventParentChanged;
+    }
+
+    TransformHierarchy* target = nullptr;
+    uint32_t first = 0;
+    uint32_t copiedLast = 0;
+    if (newParent != nullptr)
+    {
+        target = newParent->m_Access.hierarchy;
+        CopySubtreeToFreeSlots(*source, static_cast<uint32_t>(slot), *target, first, copiedLast, 0, 0, 0, false);
+    }
+    else
+    {
+        target = CreateTransformHierarchy(count, GetMemoryLabel());
+        CopySubtreeToNewHierarchy(*source, static_cast<uint32_t>(slot), *target, 0, 0, 0, false);
+    }
+
+    if (oldFather == nullptr)
+    {
+        DestroyTransformHierarchy(source);
+    }
+    else
+    {
+        UnlinkChain(*source, slot, last);
+        ReleaseChain(*source, slot, last);
+        AddToSubtreeSizes(*source, oldFatherSlot, -static_cast<int32_t>(count));
+    }
+    if (newParent != nullptr)
+    {
+        LinkChainAfter(*target, static_cast<int32_t>(insertionSlot), static_cast<int32_t>(first),
+                       static_cast<int32_t>(copiedLast));
+        AddToSubtreeSizes(*target, SlotOf(*newParent), static_cast<int32_t>(count));
+    }
+    RepointTransforms(*target, first);
+    return kHierarchyEventParentChangedOtherBlock;
+}
+
+void Transform::SetSiblingIndex(int index, bool notify)
+{
+    Transform* father = m_Father;
+    if (father == nullptr)
+        return;
+    dynamic_array<Transform*>& siblings = father->m_Children;
+    const size_t target = static_cast<uint32_t>(index);
+    if (target < siblings.size() && siblings[target] == this)
+        return;
+    RemoveFromChildren(*father, *this);
+    const size_t position = target < siblings.size() ? target : siblings.size();
+    siblings.insert(siblings.begin() + position, this);
+
+    TransformHierarchy* hierarchy = m_Access.hierarchy;
+    if (hierarchy == nullptr)
+        return;
+    const int32_t slot = SlotOf(*this);
+    const int32_t last = static_cast<int32_t>(GetLastDescendant(*this));
+    const int32_t after =
+        position == 0 ? SlotOf(*father) : static_cast<int32_t>(GetLastDescendant(*siblings[position - 1]));
+    UnlinkChain(*hierarchy, slot, last);
+    LinkChainAfter(*hierarchy, after, slot, last);
+    if (!notify)
+        return;
+    DispatchToAncestors(father, kHierarchyEventChildrenChanged);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.MarkSubtree(*hierarchy, static_cast<uint32_t>(slot),
+                         dispatch.CombineInterestMasks(kTransformInterestSiblingOrder));
+    SendToGameObject(father, kTransformChildrenChangedMessage);
+}
+
+void Transform::RemoveFromParent(RemoveFromParentMode mode)
+{
+    TransformHierarchy* hierarchy = m_Access.hierarchy;
+    const bool destroying = mode == kRemoveForDestruction;
+    if (destroying && hierarchy != nullptr)
+        GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(*hierarchy, m_Access.index,
+                                                                         kHierarchyEventWillDestroy);
+    Transform* father = m_Father;
+    if (father == nullptr)
+        return;
+    RemoveFromChildren(*father, *this);
+    if (!destroying)
+        return;
+    if (hierarchy != nullptr)
+    {
+        const int32_t slot = SlotOf(*this);
+        const int32_t last = static_cast<int32_t>(GetLastDescendant(*this));
+        const uint32_t count = hierarchy->subtreeSize[slot];
+        UnlinkChain(*hierarchy, slot, last);
+        ReleaseChain(*hierarchy, slot, last);
+        AddToSubtreeSizes(*hierarchy, SlotOf(*father), -static_cast<int32_t>(count));
+    }
+    DispatchToAncestors(father, kHierarchyEventChildrenChanged);
+    SendToGameObject(father, kTransformChildrenChangedMessage);
+}

@@ -1,0 +1,493 @@
+// Reading and writing a Transform's local and world pose. Every operation
+// walks the parent indices of the hierarchy block from the Transform's slot;
+// no other Transform object is touched.
+#include <cmath>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+
+namespace
+{
+Vector3f ToVector3(const Vector4f& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Vector4f ToVector4(const Vector3f& v)
+{
+    return Vector4f(v.x, v.y, v.z, 0.0f);
+}
+
+float SignOf(float value)
+{
+    return std::signbit(value) ? -1.0f : 1.0f;
+}
+
+// The rotation mirrored by the negative components of a scale.
+Quaternionf FlipByScale(const Quaternionf& q, const Vector4f& scale)
+{
+    const float sx = SignOf(scale.x), sy = SignOf(scale.y), sz = SignOf(scale.z);
+    return Quaternionf(q.x * sy * sz, q.y * sx * sz, q.z * sx * sy, q.w);
+}
+
+// The vector with each component negated where the scale's is negative.
+Vector3f FlipByScale(const Vector3f& v, const Vector4f& scale)
+{
+    return Vector3f(v.x * SignOf(scale.x), v.y * SignOf(scale.y), v.z * SignOf(scale.z));
+}
+
+// Reciprocal scale; 0 for components too small to invert.
+Vector3f InverseScale(const Vector4f& scale)
+{
+    auto inverse = [](float s) { return std::fabs(s) < 1e-9f ? 0.0f : 1.0f / s; };
+    return Vector3f(inverse(scale.x), inverse(scale.y), inverse(scale.z));
+}
+
+Quaternionf NormalizeOrIdentity(const Quaternionf& q)
+{
+    const float length2 = SqrMagnitude(q);
+    return length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf::identity;
+}
+
+// R(q) x S(s).
+Matrix3x3f RotationScale(const Quaternionf& rotation, const Vector4f& scale)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix(rotation, m);
+    m.ScaleColumns(ToVector3(scale));
+    return m;
+}
+
+Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
+{
+    Matrix3x3f result = a;
+    result *= b;
+    return result;
+}
+
+// Sine and cosine of an angle as a polynomial in the angle's fraction of a turn.
+float CosineOfTurn(float turns)
+{
+    const float a = 0.25f - std::fabs(turns - std::nearbyint(turns));
+    const float a2 = a * a;
+    return a * (6.283185f + a2 * (-41.34166f + a2 * (81.60182f + a2 * (-76.56862f + a2 * 39.657032f))));
+}
+
+float SineOfTurn(float turns)
+{
+    return CosineOfTurn(turns - 0.25f);
+}
+
+// The slots from the root down to a slot.
+class RootPath
+{
+public:
+    RootPath(const TransformHierarchy& hierarchy, int32_t slot) : m_Heap(kMemTempAlloc)
+    {
+        for (int32_t s = slot; s != -1; s = hierarchy.parentIndex[s])
+            ++m_Count;
+        int32_t* slots = m_Inline;
+        if (m_Count > kInlineCount)
+        {
+            m_Heap.resize_uninitialized(m_Count);
+            slots = m_Heap.data();
+        }
+        size_t i = m_Count;
+        for (int32_t s = slot; s != -1; s = hierarchy.parentIndex[s])
+            slots[--i] = s;
+        m_Slots = slots;
+    }
+
+    const int32_t* begin() const { return m_Slots; }
+    const int32_t* end() const { return m_Slots + m_Count; }
+
+private:
+    static constexpr size_t kInlineCount = 64;
+    int32_t m_Inline[kInlineCount];
+    dynamic_array<int32_t> m_Heap;
+    const int32_t* m_Slots = nullptr;
+    size_t m_Count = 0;
+};
+
+// A point of the slot's parent space (or the slot's own space when includeSelf) in world space.
+Vector3f PointToWorld(const TransformHierarchy& h, int32_t slot, Vector3f v)
+{
+    for (; slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        v = ToVector3(pose.localPosition) + RotateVectorByQuat(pose.localRotation, Scale(v, ToVector3(pose.localScale)));
+    }
+    return v;
+}
+
+// A world point in the space of the slot (the slot's scale, rotation and position taken out, root first).
+Vector3f WorldToPoint(const TransformHierarchy& h, int32_t slot, Vector3f v)
+{
+    if (slot == -1)
+        return v;
+    for (int32_t k : RootPath(h, slot))
+    {
+        const TransformPose& pose = h.poses[k];
+        v = Scale(RotateVectorByQuat(Conjugate(pose.localRotation), v - ToVector3(pose.localPosition)),
+                  InverseScale(pose.localScale));
+    }
+    return v;
+}
+
+// The rotation q of the slot's space in world space; negative ancestor scales mirror it.
+Quaternionf RotationToWorld(const TransformHierarchy& h, int32_t slot, Quaternionf q)
+{
+    for (; slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        q = pose.localRotation * FlipByScale(q, pose.localScale);
+    }
+    return q;
+}
+
+Quaternionf WorldToRotation(const TransformHierarchy& h, int32_t slot, Quaternionf q)
+{
+    if (slot == -1)
+        return q;
+    for (int32_t k : RootPath(h, slot))
+    {
+        const TransformPose& pose = h.poses[k];
+        q = FlipByScale(Conjugate(pose.localRotation) * q, pose.localScale);
+    }
+    return q;
+}
+
+// Product of R(q) S(s) over the chain, root first.
+Matrix3x3f RotationScaleToWorld(const TransformHierarchy& h, int32_t slot)
+{
+    Matrix3x3f m = Matrix3x3f::identity;
+    for (; slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        m = Multiply(RotationScale(pose.localRotation, pose.localScale), m);
+    }
+    return m;
+}
+
+bool SameVector(const Vector4f& stored, const Vector3f& value)
+{
+    return stored.x == value.x && stored.y == value.y && stored.z == value.z;
+}
+}
+
+// Reading ----------------------------------------------------------------------
+
+TransformAccess Transform::GetLiveAccess() const
+{
+    if (m_Access.hierarchy == nullptr)
+        BuildTransformHierarchy(const_cast<Transform&>(*this));
+    return m_Access;
+}
+
+Vector3f Transform::GetLocalPosition() const
+{
+    const TransformAccess a = GetLiveAccess();
+    return ToVector3(a.hierarchy->poses[a.index].localPosition);
+}
+
+Quaternionf Transform::GetLocalRotation() const
+{
+    const TransformAccess a = GetLiveAccess();
+    return a.hierarchy->poses[a.index].localRotation;
+}
+
+Vector3f Transform::GetLocalScale() const
+{
+    const TransformAccess a = GetLiveAccess();
+    return ToVector3(a.hierarchy->poses[a.index].localScale);
+}
+
+Vector3f Transform::GetPosition() const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    return PointToWorld(h, h.parentIndex[a.index], ToVector3(h.poses[a.index].localPosition));
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    return RotationToWorld(h, h.parentIndex[a.index], h.poses[a.index].localRotation);
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    position = GetPosition();
+    rotation = GetRotation();
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    const TransformAccess a = GetLiveAccess();
+    Matrix3x3f inverseRotation;
+    QuaternionToMatrix(Conjugate(GetRotation()), inverseRotation);
+    return Multiply(inverseRotation, RotationScaleToWorld(*a.hierarchy, static_cast<int32_t>(a.index)));
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    const Matrix3x3f w = GetWorldRotationAndScale();
+    return Vector3f(w.Get(0, 0), w.Get(1, 1), w.Get(2, 2));
+}
+
+Matrix4x4f Transform::GetObjectToWorldMatrix() const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Matrix4x4f m;
+    m.SetIdentity();
+    for (int32_t slot = static_cast<int32_t>(a.index); slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        Matrix4x4f level;
+        level.SetTRS(ToVector3(pose.localPosition), pose.localRotation, ToVector3(pose.localScale));
+        Matrix4x4f product;
+        MultiplyMatrices3x4(level, m, product);
+        m = product;
+    }
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Matrix4x4f m;
+    m.SetIdentity();
+    for (int32_t slot = static_cast<int32_t>(a.index); slot != -1; slot = h.parentIndex[slot])
+    {
+        // S(1/s) x R(conj q) x T(-p).
+        const TransformPose& pose = h.poses[slot];
+        const Vector3f inverseScale = InverseScale(pose.localScale);
+        Matrix4x4f level;
+        level.SetTranslationRotationInverse(ToVector3(pose.localPosition), pose.localRotation);
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 3; ++row)
+                level.Get(row, column) *= inverseScale[row];
+        Matrix4x4f product;
+        MultiplyMatrices3x4(m, level, product);
+        m = product;
+    }
+    return m;
+}
+
+Matrix4x4f Transform::GetObjectToWorldMatrixNoScale() const
+{
+    Matrix4x4f m;
+    m.SetTranslationRotation(GetPosition(), GetRotation());
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Matrix4x4f m;
+    m.SetTranslationRotationInverse(GetPosition(), GetRotation());
+    return m;
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    const TransformAccess a = GetLiveAccess();
+    return PointToWorld(*a.hierarchy, static_cast<int32_t>(a.index), point);
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    const TransformAccess a = GetLiveAccess();
+    return WorldToPoint(*a.hierarchy, static_cast<int32_t>(a.index), point);
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Vector3f d = RotateVectorByQuat(h.poses[a.index].localRotation, direction);
+    for (int32_t slot = h.parentIndex[a.index]; slot != -1; slot = h.parentIndex[slot])
+        d = RotateVectorByQuat(h.poses[slot].localRotation, FlipByScale(d, h.poses[slot].localScale));
+    return d;
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Vector3f d = direction;
+    for (int32_t k : RootPath(h, static_cast<int32_t>(a.index)))
+    {
+        d = RotateVectorByQuat(Conjugate(h.poses[k].localRotation), d);
+        if (k != static_cast<int32_t>(a.index))
+            d = FlipByScale(d, h.poses[k].localScale);
+    }
+    return d;
+}
+
+// Writing ----------------------------------------------------------------------
+
+Vector3f Transform::WorldToParentPosition(const Vector3f& position) const
+{
+    const TransformAccess a = GetLiveAccess();
+    return WorldToPoint(*a.hierarchy, a.hierarchy->parentIndex[a.index], position);
+}
+
+Quaternionf Transform::WorldToParentRotation(const Quaternionf& rotation) const
+{
+    const TransformAccess a = GetLiveAccess();
+    return WorldToRotation(*a.hierarchy, a.hierarchy->parentIndex[a.index], rotation);
+}
+
+void Transform::StorePosition(const Vector3f& position, uint64_t mask, bool queue)
+{
+    const TransformAccess a = GetLiveAccess();
+    TransformHierarchy& h = *a.hierarchy;
+    Vector4f& stored = h.poses[a.index].localPosition;
+    if (SameVector(stored, position))
+        return;
+    stored = ToVector4(position);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.MarkSubtreeWithoutQueue(h, a.index, h.positionInterest | mask);
+    if (queue)
+        dispatch.QueueHierarchy(h);
+}
+
+void Transform::StoreRotation(const Quaternionf& rotation, uint64_t mask, bool queue)
+{
+    const TransformAccess a = GetLiveAccess();
+    TransformHierarchy& h = *a.hierarchy;
+    const Quaternionf normalized = NormalizeOrIdentity(rotation);
+    Quaternionf& stored = h.poses[a.index].localRotation;
+    if (stored == normalized)
+        return;
+    stored = normalized;
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.MarkSubtreeWithoutQueue(h, a.index, h.positionInterest | h.rotationInterest | mask);
+    if (queue)
+        dispatch.QueueHierarchy(h);
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    StorePosition(position, 0, true);
+}
+
+void Transform::SetLocalPosition(const Vector3f& position, uint64_t additionalMask)
+{
+    StorePosition(position, additionalMask, false);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    StoreRotation(rotation, 0, true);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation, uint64_t additionalMask)
+{
+    StoreRotation(rotation, additionalMask, false);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    SetLocalScale(scale, 0);
+    GetTransformChangeDispatch().QueueHierarchy(*m_Access.hierarchy);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
+{
+    const TransformAccess a = GetLiveAccess();
+    TransformHierarchy& h = *a.hierarchy;
+    Vector4f& stored = h.poses[a.index].localScale;
+    if (SameVector(stored, scale))
+        return;
+    stored = ToVector4(scale);
+    UpdateTransformType(h, a.index);
+    GetTransformChangeDispatch().MarkSubtreeWithoutQueue(
+        h, a.index, h.positionInterest | h.rotationInterest | h.scaleInterest | additionalMask);
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    StorePosition(WorldToParentPosition(position), 0, true);
+}
+
+void Transform::SetPositionWithoutQueue(const Vector3f& position)
+{
+    StorePosition(WorldToParentPosition(position), 0, false);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    StoreRotation(WorldToParentRotation(rotation), 0, true);
+}
+
+void Transform::SetRotationWithoutQueue(const Quaternionf& rotation)
+{
+    StoreRotation(WorldToParentRotation(rotation), 0, false);
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    const Vector3f localPosition = WorldToParentPosition(position);
+    const Quaternionf localRotation = WorldToParentRotation(rotation);
+    StorePosition(localPosition, 0, false);
+    StoreRotation(localRotation, 0, false);
+    GetTransformChangeDispatch().QueueHierarchy(*m_Access.hierarchy);
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    StorePosition(position, 0, false);
+    StoreRotation(rotation, 0, false);
+    SetLocalScale(scale, 0);
+    GetTransformChangeDispatch().QueueHierarchy(*m_Access.hierarchy);
+}
+
+void Transform::RotateAroundInternal(const Vector3f& axis, float radians)
+{
+    const float axisLength2 = SqrMagnitude(axis);
+    const Vector3f r = axisLength2 > 1e-30f ? axis / std::sqrt(axisLength2) * radians : Vector3f::zero;
+    const float u = Magnitude(r);
+    Quaternionf turn = Quaternionf::identity;
+    if (u != 0.0f)
+    {
+        const float turns = (u * 0.5f) / (2.0f * 3.14159265f);
+        const Vector3f v = r * (SineOfTurn(turns) / u);
+        turn = Quaternionf(v.x, v.y, v.z, CosineOfTurn(turns));
+    }
+    StoreRotation(WorldToParentRotation(turn * GetRotation()), 0, true);
+}
+
+void Transform::RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale)
+{
+    StorePosition(WorldToParentPosition(position), 0, false);
+    StoreRotation(WorldToParentRotation(rotation), 0, false);
+
+    // The inverse of R S over the parent's chain, slot first.
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Matrix3x3f parentInverse = Matrix3x3f::identity;
+    for (int32_t slot = h.parentIndex[a.index]; slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        Matrix3x3f level;
+        QuaternionToMatrix(Conjugate(pose.localRotation), level);
+        const Vector3f inverseScale = InverseScale(pose.localScale);
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                level.Get(row, column) *= inverseScale[row];
+        parentInverse = Multiply(parentInverse, level);
+    }
+    Matrix3x3f localInverse;
+    QuaternionToMatrix(Conjugate(h.poses[a.index].localRotation), localInverse);
+    Matrix3x3f worldRotation;
+    QuaternionToMatrix(rotation, worldRotation);
+    const Matrix3x3f local = Multiply(Multiply(Multiply(localInverse, parentInverse), worldRotation), scale);
+    SetLocalScale(Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2)), 0);
+}

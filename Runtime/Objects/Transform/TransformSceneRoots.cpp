@@ -1,0 +1,56 @@
+#include "Runtime/Objects/Transform/TransformSceneRoots.h"
+
+namespace
+{
+constinit const SceneRootCalls* s_SceneRootCalls = nullptr;
+}
+
+SceneRootList::SceneRootList()
+{
+    m_Head.next = &m_Head;
+    m_Head.previous = &m_Head;
+}
+
+SceneRootList::~SceneRootList()
+{
+    while (!IsEmpty())
+        Remove(*m_Head.next);
+}
+
+void SceneRootList::PushBack(SceneRootNode& node)
+{
+    if (node.IsLinked())
+        return;
+    node.previous = m_Head.previous;
+    node.next = &m_Head;
+    m_Head.previous->next = &node;
+    m_Head.previous = &node;
+}
+
+void SceneRootList::Remove(SceneRootNode& node)
+{
+    if (!node.IsLinked())
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.next = nullptr;
+    node.previous = nullptr;
+}
+
+size_t SceneRootList::Count() const
+{
+    size_t count = 0;
+    for (const SceneRootNode* node = m_Head.next; node != &m_Head; node = node->next)
+        ++count;
+    return count;
+}
+
+void SetSceneRootCalls(const SceneRootCalls* calls)
+{
+    s_SceneRootCalls = calls;
+}
+
+const SceneRootCalls* GetSceneRootCalls()
+{
+    return s_SceneRootCalls;
+}
