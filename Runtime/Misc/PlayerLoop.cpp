@@ -8,13 +8,17 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
-#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Misc/GUIEventQueue.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -25,6 +29,7 @@ constinit PlayerLoopCallbacks s_Callbacks = {};
 static_assert(sizeof(PlayerLoopCallbacks) == (kPlayerLoopSlotCount + 13) * sizeof(void*),
               "the slots and the hooks are one block of pointers");
 constinit PresentFrameHook s_PresentFrameHook = nullptr;
+constinit FixedStepQuery s_FixedStepQuery = nullptr;
 
 // The frame order, by slot index, around the fixed-step run.
 constexpr uint8_t kSlotsBeforeFixedStep[] = {
@@ -77,11 +82,6 @@ void CallSlots(const uint8_t (&order)[Count])
     }
 }
 
-bool StepFixedTime()
-{
-    return false;
-}
-
 void CallHook(PlayerLoopFunction hook)
 {
     if (hook != nullptr)
@@ -109,6 +109,18 @@ bool RendersWithDevice()
 
 void PlayerLoopNoOp() {}
 
+void PlayerLoopTimeUpdate()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->Update();
+}
+
+bool StepFixedTimeOfTimeManager()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->StepFixedTime();
+}
+
 void PlayerLoopRunMainThreadJobCallbacks()
 {
     if (BackgroundJobQueue* queue = GetBackgroundJobQueueIfExists())
@@ -134,6 +146,14 @@ void PlayerLoopReleaseTemporaryTextures()
     CallHook(s_Callbacks.textCacheRelease);
 }
 
+void PlayerLoopProcessInput()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (InputManager* input = GetInputManagerPtr())
+        input->InputUpdate();
+}
+
 void PlayerLoopDelayedCallsEarly()
 {
     RunDelayedCalls(kDelayedCallEarlyInFrame);
@@ -154,6 +174,25 @@ void PlayerLoopFixedDelayedCalls()
 void PlayerLoopExecuteSynchronizationContextTasks()
 {
     InvokeManaged(GetPlayerScriptingMethods()->executeSynchronizationContextTasks);
+}
+
+// The immediate-mode GUI phase may clear the flag; the clean-up compares against this value.
+void PlayerLoopLatchGuiInputReset()
+{
+    InputManager* input = GetInputManagerPtr();
+    s_GuiInputResetLatch = input != nullptr && input->GetResetGUIInput();
+}
+
+void PlayerLoopSendMouseEvents()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    BuildSettings* settings = GetBuildSettingsIfExists();
+    if (settings == nullptr || !settings->GetValues().usesOnMouseEvents)
+        return;
+    ScriptingInvocation invocation(GetPlayerScriptingMethods()->doSendMouseEvents);
+    invocation.AddInt(1);
+    invocation.Invoke();
 }
 
 void PlayerLoopUpdateScripts()
@@ -242,6 +281,24 @@ void PlayerLoopAfterPresentHook()
     CallHook(s_Callbacks.slots[kPlayerLoopAfterPresent]);
 }
 
+void PlayerLoopResetInputFrame()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ClearFrameInput();
+}
+
+void PlayerLoopClearGuiEvents()
+{
+    GetGUIEventQueue().Clear();
+}
+
+void PlayerLoopResetGuiInput()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->GetResetGUIInput() && !s_GuiInputResetLatch)
+        input->ResetInputAxes();
+}
+
 void PlayerLoopProcessDeferredReleases()
 {
     ProcessDeferredReleases();
@@ -270,17 +327,21 @@ struct CorePhase
 };
 
 constexpr CorePhase kCorePhases[] = {
+    {kPlayerLoopTimeUpdate, &PlayerLoopTimeUpdate},
     {kPlayerLoopNoOp8, &PlayerLoopNoOp},
     {kPlayerLoopRunMainThreadJobCallbacks, &PlayerLoopRunMainThreadJobCallbacks},
     {kPlayerLoopNoOp15, &PlayerLoopNoOp},
     {kPlayerLoopPresentLateFrame, &PlayerLoopPresentLateFrame},
     {kPlayerLoopResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly},
     {kPlayerLoopReleaseTemporaryTextures, &PlayerLoopReleaseTemporaryTextures},
+    {kPlayerLoopProcessInput, &PlayerLoopProcessInput},
     {kPlayerLoopDelayedCallsEarly, &PlayerLoopDelayedCallsEarly},
     {kPlayerLoopNoOp38, &PlayerLoopNoOp},
     {kPlayerLoopFixedUpdateScripts, &PlayerLoopFixedUpdateScripts},
     {kPlayerLoopFixedDelayedCalls, &PlayerLoopFixedDelayedCalls},
     {kPlayerLoopExecuteSynchronizationContextTasks, &PlayerLoopExecuteSynchronizationContextTasks},
+    {kPlayerLoopLatchGuiInputReset, &PlayerLoopLatchGuiInputReset},
+    {kPlayerLoopSendMouseEvents, &PlayerLoopSendMouseEvents},
     {kPlayerLoopUpdateScripts, &PlayerLoopUpdateScripts},
     {kPlayerLoopDelayedCallsAfterUpdate, &PlayerLoopDelayedCallsAfterUpdate},
     {kPlayerLoopNetworkUpdate, &PlayerLoopNetworkUpdate},
@@ -294,7 +355,10 @@ constexpr CorePhase kCorePhases[] = {
     {kPlayerLoopEndOfFrameCalls, &PlayerLoopEndOfFrameCalls},
     {kPlayerLoopPresent, &PlayerLoopPresent},
     {kPlayerLoopAfterPresentHook, &PlayerLoopAfterPresentHook},
+    {kPlayerLoopResetInputFrame, &PlayerLoopResetInputFrame},
     {kPlayerLoopProcessDeferredReleases, &PlayerLoopProcessDeferredReleases},
+    {kPlayerLoopClearGuiEvents, &PlayerLoopClearGuiEvents},
+    {kPlayerLoopResetGuiInput, &PlayerLoopResetGuiInput},
     {kPlayerLoopMemoryMaintenance, &PlayerLoopMemoryMaintenance},
     {kPlayerLoopResetFrameStatsLate, &PlayerLoopResetFrameStatsLate},
 };
@@ -310,6 +374,11 @@ void SetPresentFrameHook(PresentFrameHook hook)
     s_PresentFrameHook = hook;
 }
 
+void SetFixedStepQuery(FixedStepQuery query)
+{
+    s_FixedStepQuery = query;
+}
+
 void PlayerLoop()
 {
     if (s_InsidePlayerLoop)
@@ -323,7 +392,7 @@ void PlayerLoop()
     s_WorldPlayingThisFrame = IsPlayModeActive();
 
     CallSlots(kSlotsBeforeFixedStep);
-    while (StepFixedTime())
+    while (s_FixedStepQuery != nullptr && s_FixedStepQuery())
         CallSlots(kFixedStepSlots);
     CallSlots(kSlotsAfterFixedStep);
 }
@@ -337,6 +406,8 @@ void RegisterPlayerLoopCallbacks()
     }
     if (s_Callbacks.managedBeforeRender == nullptr)
         s_Callbacks.managedBeforeRender = &InvokeManagedBeforeRender;
+    if (s_FixedStepQuery == nullptr)
+        s_FixedStepQuery = &StepFixedTimeOfTimeManager;
 }
 
 bool IsInsidePlayerLoop()

@@ -37,6 +37,13 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 using PresentFrameHook = void (*)(int beforePresent);
 void SetPresentFrameHook(PresentFrameHook hook);
 
+// Enters the next fixed step when one is due and answers whether it did; the
+// frame repeats the fixed-step slots while it answers true. The time
+// manager's StepFixedTime is installed by RegisterPlayerLoopCallbacks unless
+// another query is; without a query no fixed step runs.
+using FixedStepQuery = bool (*)();
+void SetFixedStepQuery(FixedStepQuery query);
+
 void PlayerLoop();
 // Writes the core's slots and the managed before-render hook; runs after
 // every module has filled its own slots and never overwrites them.

@@ -2,6 +2,8 @@
 
 #include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -20,7 +22,7 @@ PlayerPauseState s_PauseState = kPlayerRunning;
 // The build settings are the last of the first global managers to load.
 bool AreGlobalManagersLoaded()
 {
-    return GetGameManagerAt(kBuildSettingsSlot) != nullptr;
+    return GetBuildSettingsIfExists() != nullptr;
 }
 }
 
@@ -34,6 +36,8 @@ void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
     bool paused = state != kPlayerRunning;
     if (IAudio* audio = GetIAudio())
         audio->SetPause(paused);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetPause(state == kPlayerFullyPaused);
 
     s_PauseState = state;
     if (runCallbacks && state != kPlayerPausedWithoutCallbacks)

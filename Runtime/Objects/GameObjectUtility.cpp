@@ -7,11 +7,13 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Utilities/BootConfig.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
 constinit const ClassTypeRecord* s_CameraClass = nullptr;
+constinit bool s_ShownNativeDebuggerMessage = false;
 
 constexpr uint16_t kMainCameraTag = 5;
 
@@ -164,4 +166,12 @@ core::string GetObjectDebugName(Object* object)
     if (object == nullptr)
         return core::string("null");
     return FormatString("%s (FenraEngine.%s)", object->GetName(), object->GetClassTypeRecord()->className);
+}
+
+void ShowNativeDebuggerAttachMessage()
+{
+    if (s_ShownNativeDebuggerMessage || !kWaitForNativeDebugger.GetBool())
+        return;
+    s_ShownNativeDebuggerMessage = true;
+    ConsolePrintf("DisplayAttachDialog:'%s' not implemented.\n", "You can attach a native debugger now if you want");
 }

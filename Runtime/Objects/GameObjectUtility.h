@@ -48,3 +48,7 @@ core::string GetHierarchyPath(Object* object);
 core::string GetSceneHierarchyPathText(Object* object);
 // "null", or "Name (FenraEngine.ClassName)".
 core::string GetObjectDebugName(Object* object);
+
+// Once per process, when the boot option "wait-for-native-debugger" is set,
+// tells on the console that a native debugger may be attached now.
+void ShowNativeDebuggerAttachMessage();

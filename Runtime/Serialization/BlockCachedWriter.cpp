@@ -52,7 +52,8 @@ void BlockCachedWriter::Write(const void* source, uint64_t length)
     {
         uint64_t room = m_Current < m_BlockEnd ? static_cast<uint64_t>(m_BlockEnd - m_Current) : 0;
         uint64_t part = std::min(room, length);
-        std::memcpy(m_Current, in, part);
+        if (part != 0)
+            std::memcpy(m_Current, in, part);
         in += part;
         length -= part;
         position += part;

@@ -41,6 +41,8 @@ public:
     // Write of any length.
     void WriteLarge(const void* source, uint64_t length)
     {
+        if (length == 0)
+            return;
         if (length < static_cast<uint64_t>(m_BlockEnd - m_Current)) [[likely]]
         {
             std::memcpy(m_Current, source, length);

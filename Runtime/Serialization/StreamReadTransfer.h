@@ -69,7 +69,9 @@ public:
         Traits::ResizeForRead(data, count);
         if constexpr (kIsRawStreamElement<Element>)
         {
-            m_Reader.ReadDirect(data.data(), uint64_t(count) * sizeof(Element));
+            // An empty container may have no storage at all.
+            if (count > 0)
+                m_Reader.ReadDirect(data.data(), uint64_t(count) * sizeof(Element));
             if constexpr (sizeof(Element) > 1)
             {
                 if (IsSwappingBytes())

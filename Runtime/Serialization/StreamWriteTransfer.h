@@ -48,7 +48,9 @@ public:
         m_Writer.Write(count);
         if constexpr (kIsRawStreamElement<Element>)
         {
-            m_Writer.WriteLarge(static_cast<const TContainer&>(data).data(), uint64_t(count) * sizeof(Element));
+            // An empty container may have no storage at all.
+            if (count > 0)
+                m_Writer.WriteLarge(static_cast<const TContainer&>(data).data(), uint64_t(count) * sizeof(Element));
         }
         else
         {

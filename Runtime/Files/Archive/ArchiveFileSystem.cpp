@@ -44,7 +44,7 @@ bool ArchiveReadFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uin
         return false;
     uint64_t length = std::min(size, m_Node->size - position);
     bool result = length == 0 || m_Reader->ReadAt(m_Node->offset + position, length, buffer, bytesRead);
-    m_Position = position + *bytesRead;
+    m_Position = result ? position + *bytesRead : position;
     return result;
 }
 

@@ -12,7 +12,7 @@ namespace
 {
 // Block-info sections that decode to more than this are refused: they would
 // describe millions of blocks, and only a corrupt header asks for so much.
-constexpr uint32_t kMaxDecodedBlockInfoSize = 256u << 20;
+constexpr uint32_t kMaxDecodedBlockInfoSize = 64u << 20;
 // Below this size block-info buffers live on the stack.
 constexpr uint32_t kStackBlockInfoSize = 2000;
 
@@ -72,8 +72,9 @@ ArchiveResult ReadBlockInfo(ArchiveByteSource& source, uint64_t position, uint32
     uint64_t tableEnd = kArchiveBlockInfoReservedSize + 4 + static_cast<uint64_t>(blockCount) * kArchiveBlockRowSize;
     if (tableEnd > sectionSize)
         return kArchiveTruncated;
+    // Rows are kept as they arrive, never reserved by the stored count: a
+    // stored section may claim more than the file holds.
     info.blocks.clear();
-    info.blocks.reserve(blockCount);
     for (uint32_t i = 0; i < blockCount; ++i)
     {
         ArchiveStorageBlock block;
@@ -91,7 +92,6 @@ ArchiveResult ReadBlockInfo(ArchiveByteSource& source, uint64_t position, uint32
     if (tableEnd + 4 + static_cast<uint64_t>(nodeCount) * (kArchiveNodeRowSize + 1) > sectionSize)
         return kArchiveTruncated;
     info.directory.clear();
-    info.directory.reserve(nodeCount);
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
         ArchiveStorageNode& node = info.directory.emplace_back();

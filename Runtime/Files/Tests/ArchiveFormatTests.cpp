@@ -52,6 +52,9 @@ TEST(ArchiveFormat, EveryMalformedHeaderReturnsItsCode)
         {"InfoThatDoesNotDecode", HeaderWithSizes(5, 40, 0x42) + "\xff\xff\xff\xff\xff", kArchiveTruncated},
         {"InfoAtTheEndOfAnArchiveOfNoSize", HeaderWithSizes(5, 10, 0xC0, 0), kArchiveTruncated},
         {"BlockCountBeyondTheSection", manyBlocks, kArchiveTruncated},
+        {"StoredSectionLargerThanTheFile",
+         HeaderWithSizes(0xFFFFFFF0u, 0xFFFFFFF0u, 0x40) + ByteBuilder().Zeros(16).U32(0x7FFFFFFF).U32(1).bytes,
+         kArchiveTruncated},
         {"CutInsideTheDirectory", oneBlock.substr(0, oneBlock.size() - 9), kArchiveTruncated},
     };
     for (const MalformedCase& test : cases)

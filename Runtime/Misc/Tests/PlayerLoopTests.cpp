@@ -59,6 +59,36 @@ TEST_F(PlayerLoopTest, CallsEverySlotOnceInFrameOrderAndNeverSlotsSevenAndOneHun
 
 namespace
 {
+int s_FixedStepsDue = 0;
+bool StepWhileDue()
+{
+    if (s_FixedStepsDue == 0)
+        return false;
+    --s_FixedStepsDue;
+    return true;
+}
+}
+
+TEST_F(PlayerLoopTest, TheFixedStepSlotsRunOnceForEachDueStepInTheirOrder)
+{
+    table.FillWithRecorders();
+    SetFixedStepQuery(&StepWhileDue);
+    for (int due : {0, 1, 3})
+    {
+        g_CalledSlots.clear();
+        s_FixedStepsDue = due;
+        PlayerLoop();
+        std::vector<int> expected = kFrameOrderBeforeFixedStep;
+        for (int step = 0; step < due; ++step)
+            expected.insert(expected.end(), kFixedStepOrder.begin(), kFixedStepOrder.end());
+        expected.insert(expected.end(), kFrameOrderAfterFixedStep.begin(), kFrameOrderAfterFixedStep.end());
+        EXPECT_EQ(expected, g_CalledSlots) << due << " fixed steps";
+    }
+    SetFixedStepQuery(nullptr);
+}
+
+namespace
+{
 void FillUpdateScriptsAndEmptyLateUpdate()
 {
     GetPlayerLoopCallbacks().slots[kPlayerLoopUpdateScripts] = GetSlotRecorder(kPlayerLoopUpdateScripts);

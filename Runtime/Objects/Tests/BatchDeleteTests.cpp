@@ -87,15 +87,18 @@ TEST_F(BatchDeleteTest, BatchesHoldAtMost256AndAFullOneIsCommittedOnTheNextAdd)
     DeleteBatch batch = CreateDeleteBatch(600);
     EXPECT_EQ(batch.capacity, 256);
     std::vector<DeletionProbe*> probes;
+    int firstID = 0;
     for (int i = 0; i < 257; ++i)
     {
         probes.push_back(MakeProbe());
+        if (i == 0)
+            firstID = probes.back()->GetInstanceID();
         AddToDeleteBatch(probes.back(), batch);
     }
     EXPECT_EQ(batch.capacity, 256);
     EXPECT_EQ(batch.count, 1);
-    // The first 256 were released by the commit; the last waits for its own.
-    EXPECT_EQ(probes[0]->GetInstanceID(), 0);
+    // The first 256 were released by the commit (the thread may have freed them already); the last waits for its own.
+    EXPECT_EQ(Object::FindLiveObject(firstID), nullptr);
     int lastID = probes.back()->GetInstanceID();
     EXPECT_EQ(Object::FindLiveObject(lastID), probes.back());
     CommitDeleteBatch(batch);

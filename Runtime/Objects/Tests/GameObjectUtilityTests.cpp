@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "Runtime/Objects/Behaviour.h"
@@ -13,6 +15,8 @@
 #include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Utilities/BootConfig.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -185,5 +189,29 @@ TEST_F(GameObjectUtilityTest, BroadcastsReachTheGameObjectsActiveWhenTheyStart)
     handler.Cleanup();
     ASSERT_EQ(s_Heard.size(), 1u);
     EXPECT_TRUE(s_Heard[0] == "one" || s_Heard[0] == "other");
+}
+
+std::vector<std::string> s_ConsoleLines;
+int RecordConsoleLine(int, const char* format, va_list arguments)
+{
+    char buffer[256];
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    s_ConsoleLines.push_back(buffer);
+    return 0;
+}
+
+TEST(NativeDebuggerNoticeTest, IsPrintedOnceAndOnlyWhenAsked)
+{
+    SetConsoleWriterHook(&RecordConsoleLine);
+    ShowNativeDebuggerAttachMessage();
+    EXPECT_TRUE(s_ConsoleLines.empty());
+    const char key[] = "wait-for-native-debugger";
+    BootConfig::SetValue(BootConfig::GetGlobalConfig(), key, sizeof(key) - 1, nullptr, 0);
+    ShowNativeDebuggerAttachMessage();
+    ShowNativeDebuggerAttachMessage();
+    BootConfig::GetGlobalConfig().Clear();
+    SetConsoleWriterHook(nullptr);
+    EXPECT_EQ(s_ConsoleLines, (std::vector<std::string>{"DisplayAttachDialog:'You can attach a native debugger now if "
+                                                        "you want' not implemented.\n"}));
 }
 }

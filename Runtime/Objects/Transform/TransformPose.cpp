@@ -112,7 +112,7 @@ private:
     size_t m_Count = 0;
 };
 
-// A point of the slot's parent space (or the slot's own space when includeSelf) in world space.
+// A point of the slot's own space in world space.
 Vector3f PointToWorld(const TransformHierarchy& h, int32_t slot, Vector3f v)
 {
     for (; slot != -1; slot = h.parentIndex[slot])
@@ -221,8 +221,18 @@ Quaternionf Transform::GetRotation() const
 
 void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
 {
-    position = GetPosition();
-    rotation = GetRotation();
+    const TransformAccess a = GetLiveAccess();
+    const TransformHierarchy& h = *a.hierarchy;
+    Vector3f v = ToVector3(h.poses[a.index].localPosition);
+    Quaternionf q = h.poses[a.index].localRotation;
+    for (int32_t slot = h.parentIndex[a.index]; slot != -1; slot = h.parentIndex[slot])
+    {
+        const TransformPose& pose = h.poses[slot];
+        v = ToVector3(pose.localPosition) + RotateVectorByQuat(pose.localRotation, Scale(v, ToVector3(pose.localScale)));
+        q = pose.localRotation * FlipByScale(q, pose.localScale);
+    }
+    position = v;
+    rotation = q;
 }
 
 Matrix3x3f Transform::GetWorldRotationAndScale() const

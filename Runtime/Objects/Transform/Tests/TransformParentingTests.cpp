@@ -277,9 +277,8 @@ TEST_F(TransformParentingTest, RefusedWhileTheParentIsBeingDestroyedOrActivated)
     EXPECT_TRUE(s_Heard.empty());
 }
 
-// Re-parenting from a handler that runs while the new parent's game object is
-// being activated.
-Transform* s_MoveOnAwake = nullptr;
+// Re-parenting from a component that is deactivated with the new parent's game object.
+Transform* s_MoveOnDeactivate = nullptr;
 Transform* s_MoveTarget = nullptr;
 bool s_MoveResult = true;
 
@@ -292,8 +291,8 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode) override {}
     void Deactivate(int) override
     {
-        if (s_MoveOnAwake != nullptr)
-            s_MoveResult = s_MoveOnAwake->SetParent(s_MoveTarget, Transform::kKeepWorldPose);
+        if (s_MoveOnDeactivate != nullptr)
+            s_MoveResult = s_MoveOnDeactivate->SetParent(s_MoveTarget, Transform::kKeepWorldPose);
     }
 };
 constinit ClassTypeRecord ReparentingComponent::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
@@ -305,15 +304,29 @@ TEST_F(TransformParentingTest, RefusedWithAnErrorWhileTheNewParentIsBeingDeactiv
 {
     ReparentingComponent component(kMemBaseObject, kCreateObjectDefault);
     x.GetGameObjectPtr()->AddComponentInternal(component);
-    s_MoveOnAwake = &c;
+    s_MoveOnDeactivate = &c;
     s_MoveTarget = &x;
     LogCapture log("Cannot change GameObject hierarchy while activating or deactivating the parent.");
     x.GetGameObjectPtr()->Deactivate(0);
-    s_MoveOnAwake = nullptr;
+    s_MoveOnDeactivate = nullptr;
+    x.GetGameObjectPtr()->RemoveComponentAtIndex(1);
     EXPECT_FALSE(s_MoveResult);
     ASSERT_EQ(1u, log.GetEntries().size());
     EXPECT_EQ(c.GetInstanceID(), log.GetEntries()[0].instanceID);
     EXPECT_EQ(&b, c.GetParent());
-    x.GetGameObjectPtr()->RemoveComponentAtIndex(1);
+}
+}
+
+namespace
+{
+TEST_F(TransformParentingTest, AMovedSubtreeTakesTheActivityOfItsNewParent)
+{
+    x.GetGameObjectPtr()->Deactivate(0);
+    EXPECT_TRUE(c.GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_TRUE(b.SetParent(&y, Transform::kKeepLocalPose));
+    EXPECT_FALSE(b.GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_FALSE(c.GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_TRUE(b.SetParent(&a, Transform::kKeepLocalPose));
+    EXPECT_TRUE(c.GetGameObjectPtr()->IsActiveInHierarchy());
 }
 }

@@ -65,6 +65,11 @@ TEST_F(TransformPoseTest, WorldPositionGoesThroughTheParentsScaleRotationAndPosi
     parent->SetLocalScale(Vector3f(2, 2, 2));
     child->SetLocalPosition(Vector3f(1, 0, 0));
     EXPECT_VECTOR_NEAR(Vector3f(0, 7, 0), child->GetPosition());
+    Vector3f position;
+    Quaternionf rotation;
+    child->GetPositionAndRotation(position, rotation);
+    EXPECT_EQ(child->GetPosition(), position);
+    EXPECT_EQ(child->GetRotation(), rotation);
     EXPECT_VECTOR_NEAR(Vector3f(0, 7, 0), parent->TransformPoint(Vector3f(1, 0, 0)));
     EXPECT_VECTOR_NEAR(Vector3f(1, 0, 0), parent->InverseTransformPoint(Vector3f(0, 7, 0)));
     EXPECT_VECTOR_NEAR(Vector3f(0, 7, 0), child->GetObjectToWorldMatrix().MultiplyPoint3(Vector3f::zero));
