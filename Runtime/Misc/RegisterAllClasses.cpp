@@ -17,6 +17,10 @@ FENRA_BUILD_CLASSES(FENRA_DECLARE_CLASS_REGISTRATION)
 
 void RegisterAllClasses()
 {
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     RegisterPlainTypes(registry);
 #define FENRA_CALL_CLASS_REGISTRATION(Name) RegisterClass_##Name(registry);

@@ -1,16 +1,5 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
-
-void RegisterBuildClassesForTests()
-{
-    ClassTypeRegistry& registry = GetClassTypeRegistry();
-    if (registry.FindByName("GlobalGameManager") != nullptr)
-        return;
-    RegisterAllClasses();
-    registry.AssignRuntimeTypeIndices();
-}
 
 StoredForm StoreObject(Object& object)
 {

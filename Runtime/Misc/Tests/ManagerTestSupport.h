@@ -7,7 +7,9 @@
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
@@ -15,9 +17,6 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
-
-// Registers the build's classes and numbers them, unless that happened already.
-void RegisterBuildClassesForTests();
 
 // Real time is a virtual clock, starting at the given reading, while the holder lives.
 struct ScopedVirtualClock
@@ -35,7 +34,8 @@ class ScopedManager
 public:
     explicit ScopedManager(int slot) : m_Slot(slot)
     {
-        RegisterBuildClassesForTests();
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
         m_Previous = GetGameManagerAt(slot);
         m_Manager = static_cast<T*>(
             Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/Tests/PersistentTestClasses.h"
 
@@ -48,7 +49,7 @@ TEST_F(AfterLoadQueueTest, ClassesGoToTheListsOfTheirRules)
         const ClassTypeRecord* record;
         int list;
     } cases[] = {
-        {&g_RectTransformRecord, 2},
+        {&UI::RectTransform::s_ClassTypeRecord, 2},
         {&Transform::s_ClassTypeRecord, 2},
         {&GameObject::s_ClassTypeRecord, 1},
         {&TestScript::s_ClassTypeRecord, 17},

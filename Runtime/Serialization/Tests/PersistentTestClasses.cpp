@@ -42,8 +42,6 @@ constinit ClassTypeRecord TestScript::s_ClassTypeRecord{.base = &Behaviour::s_Cl
                                                         .className = "ScriptBehaviour",
                                                         .persistentTypeID = 9206,
                                                         .size = sizeof(TestScript)};
-constinit ClassTypeRecord g_RectTransformRecord{
-    .base = &Transform::s_ClassTypeRecord, .className = "RectTransform", .persistentTypeID = 9207, .isAbstract = true};
 constinit ClassTypeRecord g_TextureRecord{
     .base = &NamedObject::s_ClassTypeRecord, .className = "Texture", .persistentTypeID = 9208, .isAbstract = true};
 constinit ClassTypeRecord g_Texture2DRecord{
@@ -55,23 +53,13 @@ constinit ClassTypeRecord g_ShaderRecord{
 constinit ClassTypeRecord g_MeshRecord{
     .base = &NamedObject::s_ClassTypeRecord, .className = "Mesh", .persistentTypeID = 9212, .isAbstract = true};
 
-void RegisterBuildClassesOnce()
-{
-    static bool s_Registered = false;
-    if (!s_Registered)
-    {
-        s_Registered = true;
-        RegisterAllClasses();
-    }
-}
-
 void RegisterPersistentTestClasses()
 {
-    RegisterBuildClassesOnce();
+    RegisterAllClasses();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     ClassTypeRecord* records[] = {&TestAsset::s_ClassTypeRecord, &TestGlobalManager::s_ClassTypeRecord,
                                   &TestComponent::s_ClassTypeRecord, &g_Collider2DRecord, &g_BoxCollider2DRecord,
-                                  &TestScript::s_ClassTypeRecord, &g_RectTransformRecord, &g_TextureRecord,
+                                  &TestScript::s_ClassTypeRecord, &g_TextureRecord,
                                   &g_Texture2DRecord, &g_MaterialRecord, &g_ShaderRecord, &g_MeshRecord};
     for (ClassTypeRecord* record : records)
     {

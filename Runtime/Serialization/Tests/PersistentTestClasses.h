@@ -9,8 +9,7 @@
 //   +- EditorExtension +- Component +- TestComponent (9203)
 //                      |            +- Collider2D (9204) +- BoxCollider2D (9205)
 //                      |            +- Behaviour +- ScriptBehaviour (9206)
-//                      |            +- Transform +- RectTransform (9207)
-//                      +- NamedObject +- Texture (9208) +- Texture2D (9209)
+//                      //                      +- NamedObject +- Texture (9208) +- Texture2D (9209)
 //                                     +- Material (9210), Shader (9211), Mesh (9212)
 
 #include <cstdint>
@@ -115,11 +114,9 @@ FENRA_DECLARE_TEST_CLASS(TestScript, ManagerlessBehaviour)
 #undef FENRA_DECLARE_TEST_CLASS
 
 // Records of the classes that only the after-load lists look at (no factory).
-extern ClassTypeRecord g_Collider2DRecord, g_BoxCollider2DRecord, g_RectTransformRecord, g_TextureRecord,
+extern ClassTypeRecord g_Collider2DRecord, g_BoxCollider2DRecord, g_TextureRecord,
     g_Texture2DRecord, g_MaterialRecord, g_ShaderRecord, g_MeshRecord;
 
-// Registers the build's classes with the process's registry, once per process.
-void RegisterBuildClassesOnce();
 // Registers the build's classes (once per process) and the test classes, and numbers them.
 void RegisterPersistentTestClasses();
 

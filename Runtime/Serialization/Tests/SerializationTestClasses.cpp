@@ -1,6 +1,6 @@
 #include "Runtime/Serialization/Tests/SerializationTestClasses.h"
 
-#include "Runtime/Serialization/Tests/PersistentTestClasses.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 
 constinit ClassTypeRecord ReferenceTarget::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,
@@ -35,7 +35,7 @@ void RegisterSerializationTestClasses()
     if (s_Registered)
         return;
     s_Registered = true;
-    RegisterBuildClassesOnce();
+    RegisterAllClasses();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.RegisterClass({&ReferenceTarget::s_ClassTypeRecord});
     registry.RegisterClass({&OtherTarget::s_ClassTypeRecord});
