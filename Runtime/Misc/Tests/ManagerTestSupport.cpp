@@ -1,6 +1,5 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 
-
 StoredForm StoreObject(Object& object)
 {
     StoredForm stored;
