@@ -36,7 +36,8 @@ class HeldMemoryFile
 public:
     static constexpr const char* kPath = "mem:/held";
 
-    HeldMemoryFile() : m_Data(GetFileSystem()->GetMemoryFileSystem().Create(kPath, false)->data)
+    HeldMemoryFile()
+        : m_Node(GetFileSystem()->GetMemoryFileSystem().Create(kPath, false)), m_Data(m_Node->data)
     {
         m_Data->Write(0, 4, "held");
         m_Data->LockBuffer(m_Locked);
@@ -53,7 +54,14 @@ public:
         m_Held = false;
     }
 
+    // Whether a reader has the file open; it then waits in its read until Release.
+    bool IsOpenForReading() const
+    {
+        return std::atomic_ref<const MemoryFileState>(m_Node->state).load() == kMemoryFileOpenForRead;
+    }
+
 private:
+    MemoryFileNode* m_Node;
     MemoryFileData* m_Data;
     void* m_Locked = nullptr;
     bool m_Held = true;
@@ -286,6 +294,11 @@ TEST(AsyncReadManagerShutdown, QueuedCommandsCompleteAsCancelled)
         Prepare(queued.emplace_back(), path, bytes, 0, 4);
         manager->Request(queued.back());
     }
+    // Once the worker has the held file open it is inside that read, so the
+    // manager cannot finish shutting down before the file is let go.
+    while (!held.IsOpenForReading())
+        Thread::Sleep(0.001);
+
     std::atomic<bool> waiterReturned{false};
     std::thread waiter([&] {
         manager->WaitForCompletion(queued.back());
