@@ -18,6 +18,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -225,6 +226,8 @@ void PlayerLoopMasterServerUpdate()
 void PlayerLoopLateUpdateScripts()
 {
     GetLateBehaviourManager().Update();
+    // UI elements moved by scripts take their anchored positions from the moves.
+    UpdateAllRectTransformsFromTransformChanges();
 }
 
 void PlayerLoopBeforeRenderHooks()

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
@@ -52,9 +53,24 @@ void MergeTransform(Component& survivor, Component& merged, bool copyPose)
     AsTransform(survivor).MergeFrom(AsTransform(merged), copyPose);
 }
 
+UI::RectTransform* AsRectTransform(Component& component)
+{
+    return component.IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord) ? static_cast<UI::RectTransform*>(&component)
+                                                                          : nullptr;
+}
+
 void TakeOverTransform(Component& replacement, Component& old)
 {
     AsTransform(replacement).TakeOverFrom(AsTransform(old));
+    // A rect transform keeps the local position it took over: its anchored position follows from it.
+    if (UI::RectTransform* rect = AsRectTransform(replacement))
+        UI::RectTransform::UpdateAnchoredPositionFromLocalPosition(*rect, false);
+}
+
+void ResetRectDefaults(Component& replacement)
+{
+    if (UI::RectTransform* rect = AsRectTransform(replacement))
+        rect->ResetRectDefaults();
 }
 
 // The replacement is on the game object now: its slot takes the interests of its class and components.
@@ -94,16 +110,16 @@ void ReportChildrenChanged(Component& transform)
     AsTransform(transform).ReportChildrenChanged();
 }
 
-// No rect transform class yet: a replacement needs no rect defaults.
 constinit const TransformHierarchyCalls kTransformHierarchyCalls{.transformClass = &Transform::s_ClassTypeRecord,
-                                                                 .rectTransformClass = nullptr,
+                                                                 .rectTransformClass =
+                                                                     &UI::RectTransform::s_ClassTypeRecord,
                                                                  .getParentGameObject = &ParentGameObject,
                                                                  .getChildCount = &ChildCount,
                                                                  .getChildGameObject = &ChildGameObject,
                                                                  .mergeTransform = &MergeTransform,
                                                                  .takeOverTransform = &TakeOverTransform,
                                                                  .reportTransformReplaced = &ReportTransformReplaced,
-                                                                 .resetRectDefaults = nullptr,
+                                                                 .resetRectDefaults = &ResetRectDefaults,
                                                                  .detachFromParent = &DetachFromParent,
                                                                  .linkClonedTransforms = &LinkClonedTransforms,
                                                                  .copyWorldPose = &CopyWorldPose,

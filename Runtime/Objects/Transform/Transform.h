@@ -198,7 +198,9 @@ private:
     // follow and the hierarchy event kind is returned, else 0.
     uint32_t Relink(Transform* newParent, bool moveSlots);
     // After a move to another place: marks the subtree for the parent and pose
-    // systems, queues the block and tells the subtree's hierarchy systems.
+    // systems; then (after any pose restore) queues the block and tells the
+    // subtree's hierarchy systems.
+    void MarkSubtreeMoved();
     void ReportSubtreeMoved(uint32_t kind);
     // After the Transform left oldFather or joined a parent: the scene root lists follow.
     void UpdateSceneAfterRelink(const Transform* oldFather);

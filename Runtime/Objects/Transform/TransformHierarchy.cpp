@@ -79,6 +79,7 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         hierarchy.hierarchySystems[slot] = 0;
         dispatch.ApplyClassInterest(hierarchy, slot);
     }
+    GetTransformHierarchyChangeDispatch().ApplyClassInterest(hierarchy, slot);
     hierarchy.pendingSystems |= hierarchy.changedSystems[slot];
     for (size_t i = 0; i < transform.GetChildCount(); ++i)
         next = BuildSlots(hierarchy, *transform.GetChild(i), static_cast<int32_t>(slot), next);

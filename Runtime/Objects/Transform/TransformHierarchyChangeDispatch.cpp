@@ -88,7 +88,7 @@ int TransformHierarchyChangeDispatch::RegisterSystem(const char* name, uint32_t 
     {
         if (m_Systems[id].eventKinds != 0)
             continue;
-        m_Systems[id] = System{eventKinds, callback};
+        m_Systems[id] = System{eventKinds, callback, nullptr};
         m_Names[id] = name;
         m_UsedSystems |= 1u << id;
         return id;
@@ -97,11 +97,30 @@ int TransformHierarchyChangeDispatch::RegisterSystem(const char* name, uint32_t 
     return -1;
 }
 
+int TransformHierarchyChangeDispatch::RegisterSystemForClass(const char* name, uint32_t eventKinds, Callback callback,
+                                                             const ClassTypeRecord& classRecord)
+{
+    const int id = RegisterSystem(name, eventKinds, callback);
+    if (id >= 0)
+        m_Systems[id].classRecord = &classRecord;
+    return id;
+}
+
+void TransformHierarchyChangeDispatch::ApplyClassInterest(TransformHierarchy& hierarchy, uint32_t slot) const
+{
+    const Transform* transform = hierarchy.transforms[slot];
+    for (int id = 0; id < kMaxSystems; ++id)
+    {
+        if (m_Systems[id].classRecord != nullptr)
+            SetSystemInterested(hierarchy, slot, id, transform != nullptr && transform->IsDerivedFrom(*m_Systems[id].classRecord));
+    }
+}
+
 void TransformHierarchyChangeDispatch::UnregisterSystem(int& systemId)
 {
     if (IsValidSystem(systemId))
     {
-        m_Systems[systemId] = System{0, nullptr};
+        m_Systems[systemId] = System{0, nullptr, nullptr};
         m_Names[systemId] = "";
         m_UsedSystems &= ~(1u << systemId);
     }

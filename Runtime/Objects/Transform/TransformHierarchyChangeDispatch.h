@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
 class Transform;
+struct ClassTypeRecord;
 
 // What happened; a system hears an event when its kinds AND the event's kind are not 0.
 enum TransformHierarchyEventKind : uint32_t
@@ -45,12 +46,17 @@ public:
 
     // The id (0 to 30) of a new system, or -1 when all are taken.
     int RegisterSystem(const char* name, uint32_t eventKinds, Callback callback);
+    // The same; when a hierarchy is built, the system's bit is set for the
+    // transforms of the class (or a class derived from it) and cleared for others.
+    int RegisterSystemForClass(const char* name, uint32_t eventKinds, Callback callback, const ClassTypeRecord& classRecord);
     // Frees the system and sets the id to -1; -1 is ignored.
     void UnregisterSystem(int& systemId);
 
     // An id outside 0..30, such as -1, does nothing / is never interested.
     static void SetSystemInterested(TransformHierarchy& hierarchy, uint32_t slot, int systemId, bool interested);
     static bool IsSystemInterested(const TransformHierarchy& hierarchy, uint32_t slot, int systemId);
+    // Sets the bits of the class-registered systems for the slot's transform.
+    void ApplyClassInterest(TransformHierarchy& hierarchy, uint32_t slot) const;
 
     // The transforms reported are taken before the first call: a callback
     // that moves transforms to other slots or blocks leaves the later systems
@@ -65,6 +71,7 @@ private:
     {
         uint32_t eventKinds;
         Callback callback;
+        const ClassTypeRecord* classRecord;
     };
 
     void DispatchToSystems(Transform* const* transforms, size_t count, uint32_t kind, TransformAccess* scratch);

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
@@ -80,6 +81,9 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         return false;
 
     const bool moveSlots = (options & kObjectTreeOnly) == 0;
+    UI::RectTransform* const rectTransform =
+        IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord) ? static_cast<UI::RectTransform*>(this) : nullptr;
+    UI::RectTransform::ReparentState rectState{};
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix3x3f worldScale;
@@ -93,14 +97,21 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         {
             GetPositionAndRotation(worldPosition, worldRotation);
             worldScale = GetWorldRotationAndScale();
+            if (rectTransform != nullptr)
+                rectState = UI::RectTransform::SaveWorldPositionAndSize(*rectTransform);
         }
     }
 
     const uint32_t kind = Relink(newParent, moveSlots);
     if (moveSlots)
     {
+        MarkSubtreeMoved();
         if (options & kKeepWorldPose)
+        {
             RestoreWorldPose(worldPosition, worldRotation, worldScale);
+            if (rectTransform != nullptr)
+                UI::RectTransform::RestoreAfterReparent(*rectTransform, rectState, true);
+        }
         ReportSubtreeMoved(kind);
         DispatchToAncestors(oldFather, kHierarchyEventChildrenChanged);
         DispatchToAncestors(newParent, kHierarchyEventChildrenChanged);
@@ -139,14 +150,18 @@ uint32_t Transform::Relink(Transform* newParent, bool moveSlots)
     return moveSlots ? MoveSlotsToParent(oldFather, newParent, insertionSlot) : 0;
 }
 
+void Transform::MarkSubtreeMoved()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.MarkSubtree(*m_Access.hierarchy, m_Access.index,
+                         dispatch.CombineInterestMasks(kTransformInterestPositionRotationScale |
+                                                       kTransformInterestParent));
+}
+
 void Transform::ReportSubtreeMoved(uint32_t kind)
 {
     TransformHierarchy& hierarchy = *m_Access.hierarchy;
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    dispatch.MarkSubtree(hierarchy, m_Access.index,
-                         dispatch.CombineInterestMasks(kTransformInterestPositionRotationScale |
-                                                       kTransformInterestParent));
-    dispatch.QueueHierarchy(hierarchy);
+    GetTransformChangeDispatch().QueueHierarchy(hierarchy);
     GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(hierarchy, m_Access.index, kind);
 }
 
@@ -285,7 +300,10 @@ void Transform::DetachFromParent()
     const bool moveSlots = m_Access.hierarchy != nullptr;
     const uint32_t kind = Relink(nullptr, moveSlots);
     if (moveSlots)
+    {
+        MarkSubtreeMoved();
         ReportSubtreeMoved(kind);
+    }
     father->ReportChildrenChanged();
     // A root about to be freed joins no scene.
     if (!IsBeingDestroyed(this))
@@ -368,5 +386,7 @@ void Transform::LinkClonedTree(Component* const* sources, Component* const* clon
     if (parent == nullptr)
         return;
     parent->GetLiveAccess();
-    root.ReportSubtreeMoved(root.Relink(parent, true));
+    const uint32_t kind = root.Relink(parent, true);
+    root.MarkSubtreeMoved();
+    root.ReportSubtreeMoved(kind);
 }

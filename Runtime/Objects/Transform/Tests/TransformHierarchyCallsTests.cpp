@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
@@ -145,6 +147,28 @@ TEST_F(TransformHierarchyCallsTest, AReplacementTakesTheParentChildrenSlotAndPos
         ExpectNear(worldPosition, c.GetPosition(), "child's world position");
         EXPECT_EQ((std::vector<std::string>{"replaced b"}), s_Heard);
     }
+}
+
+TEST_F(TransformHierarchyCallsTest, ARectTransformAddedInPlaceOfAPlainOneKeepsTheTreeAndTheLocalPosition)
+{
+    InitializeRectTransformClass();
+    GameObject& owner = *b.GetGameObjectPtr();
+    const Vector3f position = b.GetLocalPosition();
+    const Vector3f worldPosition = c.GetPosition();
+    core::string error;
+    Component* added = AddComponent(owner, UI::RectTransform::s_ClassTypeRecord, &error);
+    ASSERT_NE(nullptr, added) << error.c_str();
+    auto& rect = *static_cast<UI::RectTransform*>(added);
+    EXPECT_EQ(added, owner.QueryTransform());
+    EXPECT_EQ((std::vector<Transform*>{&rect, &e}), ChildrenOf(a));
+    EXPECT_EQ((std::vector<Transform*>{&c, &d}), ChildrenOf(rect));
+    ExpectConsistentBlock(a);
+    ExpectNear(position, rect.GetLocalPosition(), "local position");
+    EXPECT_NEAR(position.x, rect.GetAnchoredPosition().x, 1e-4f);
+    EXPECT_NEAR(position.y, rect.GetAnchoredPosition().y, 1e-4f);
+    EXPECT_NEAR(100.0f, rect.GetSizeDelta().x, 1e-4f);
+    ExpectNear(worldPosition, c.GetPosition(), "child's world position");
+    CleanupRectTransformClass();
 }
 
 TEST_F(TransformHierarchyCallsTest, AReplacedRootKeepsItsPlaceAmongTheSceneRoots)
