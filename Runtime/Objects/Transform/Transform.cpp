@@ -8,8 +8,10 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -51,8 +53,77 @@ void MergeTransform(Component& survivor, Component& merged, bool copyPose)
     AsTransform(survivor).MergeFrom(AsTransform(merged), copyPose);
 }
 
-constinit const TransformHierarchyCalls kTransformHierarchyCalls{
-    &Transform::s_ClassTypeRecord, nullptr, &ParentGameObject, &ChildCount, &ChildGameObject, &MergeTransform};
+UI::RectTransform* AsRectTransform(Component& component)
+{
+    return component.IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord) ? static_cast<UI::RectTransform*>(&component)
+                                                                          : nullptr;
+}
+
+void TakeOverTransform(Component& replacement, Component& old)
+{
+    AsTransform(replacement).TakeOverFrom(AsTransform(old));
+    // A rect transform keeps the local position it took over: its anchored position follows from it.
+    if (UI::RectTransform* rect = AsRectTransform(replacement))
+        UI::RectTransform::UpdateAnchoredPositionFromLocalPosition(*rect, false);
+}
+
+void ResetRectDefaults(Component& replacement)
+{
+    if (UI::RectTransform* rect = AsRectTransform(replacement))
+        rect->ResetRectDefaults();
+}
+
+// The replacement is on the game object now: its slot takes the interests of its class and components.
+void ReportTransformReplaced(Component& transform)
+{
+    const TransformAccess access = AsTransform(transform).GetTransformAccess();
+    if (access.hierarchy == nullptr)
+        return;
+    GetTransformChangeDispatch().ApplyClassInterest(*access.hierarchy, access.index);
+    GetTransformHierarchyChangeDispatch().DispatchSelf(*access.hierarchy, access.index,
+                                                       kHierarchyEventTransformReplaced);
+}
+
+void DetachFromParent(Component& transform)
+{
+    AsTransform(transform).DetachFromParent();
+}
+
+void LinkClonedTransforms(Component* const* sources, Component* const* clones, size_t count, Component* parent)
+{
+    if (parent != nullptr && !parent->IsDerivedFrom(Transform::s_ClassTypeRecord))
+    {
+        ErrorStringWithInstanceID("The parent of a clone must be a Transform; the clone stays a root.",
+                                  parent->GetInstanceID());
+        parent = nullptr;
+    }
+    Transform::LinkClonedTree(sources, clones, count, static_cast<Transform*>(parent));
+}
+
+void CopyWorldPose(Component& source, Component& destination)
+{
+    AsTransform(destination).CopyWorldPoseFrom(AsTransform(source));
+}
+
+void ReportChildrenChanged(Component& transform)
+{
+    AsTransform(transform).ReportChildrenChanged();
+}
+
+constinit const TransformHierarchyCalls kTransformHierarchyCalls{.transformClass = &Transform::s_ClassTypeRecord,
+                                                                 .rectTransformClass =
+                                                                     &UI::RectTransform::s_ClassTypeRecord,
+                                                                 .getParentGameObject = &ParentGameObject,
+                                                                 .getChildCount = &ChildCount,
+                                                                 .getChildGameObject = &ChildGameObject,
+                                                                 .mergeTransform = &MergeTransform,
+                                                                 .takeOverTransform = &TakeOverTransform,
+                                                                 .reportTransformReplaced = &ReportTransformReplaced,
+                                                                 .resetRectDefaults = &ResetRectDefaults,
+                                                                 .detachFromParent = &DetachFromParent,
+                                                                 .linkClonedTransforms = &LinkClonedTransforms,
+                                                                 .copyWorldPose = &CopyWorldPose,
+                                                                 .reportChildrenChanged = &ReportChildrenChanged};
 
 Component* ComponentParameter(MessageData& data)
 {

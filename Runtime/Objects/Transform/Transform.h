@@ -93,6 +93,9 @@ public:
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
     // Rotates the world pose about a world axis through the origin of the parent space by radians.
     void RotateAroundInternal(const Vector3f& axis, float radians);
+    // The source's world position and rotation, and a local scale that gives
+    // its world scale as closely as a local scale can.
+    void CopyWorldPoseFrom(const Transform& source);
 
     // Serialized pose (the live pose is in the hierarchy).
     Quaternionf m_LocalRotation;
@@ -141,6 +144,24 @@ public:
         kRemoveForDestruction = 1,
     };
     void RemoveFromParent(RemoveFromParentMode mode);
+    // Makes the Transform a root whose subtree has a block of its own (none
+    // when it had none) and reports the removal to the old parent. Unlike
+    // SetParent it also serves game objects being destroyed, and sends no
+    // parent-changed messages.
+    void DetachFromParent();
+    // The children changed: the hierarchy event to this Transform and its
+    // ancestors, and the message to its game object.
+    void ReportChildrenChanged();
+    // A fresh Transform replacing old on old's game object takes over its
+    // father link, children, hierarchy slot, scene root place and live pose;
+    // old is left with none of them.
+    void TakeOverFrom(Transform& old);
+    // Links the copies of a cloned tree: clones[i] copies sources[i] (the
+    // sources in pre-order from the cloned root), taking its local pose and
+    // its place among its siblings. The root goes last under parent (none:
+    // it stays a root), and the copies get their slots. No message is sent.
+    static void LinkClonedTree(Component* const* sources, Component* const* clones, size_t count,
+                               Transform* parent);
 
     // The scene ----------------------------------------------------------------
 
@@ -172,6 +193,17 @@ private:
 
     // The parts of SetParent: moving the subtree's slots and restoring a saved world pose.
     uint32_t MoveSlotsToParent(Transform* oldFather, Transform* newParent, uint32_t insertionSlot);
+    // Takes the Transform from its father's children and appends it to
+    // newParent's (none: it becomes a root). With moveSlots its subtree's slots
+    // follow and the hierarchy event kind is returned, else 0.
+    uint32_t Relink(Transform* newParent, bool moveSlots);
+    // After a move to another place: marks the subtree for the parent and pose
+    // systems; then (after any pose restore) queues the block and tells the
+    // subtree's hierarchy systems.
+    void MarkSubtreeMoved();
+    void ReportSubtreeMoved(uint32_t kind);
+    // After the Transform left oldFather or joined a parent: the scene root lists follow.
+    void UpdateSceneAfterRelink(const Transform* oldFather);
     void RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale);
 
     void AddToSceneForNewRoots();

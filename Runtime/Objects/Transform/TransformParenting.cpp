@@ -102,6 +102,32 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         }
     }
 
+    const uint32_t kind = Relink(newParent, moveSlots);
+    if (moveSlots)
+    {
+        MarkSubtreeMoved();
+        if (options & kKeepWorldPose)
+        {
+            RestoreWorldPose(worldPosition, worldRotation, worldScale);
+            if (rectTransform != nullptr)
+                UI::RectTransform::RestoreAfterReparent(*rectTransform, rectState, true);
+        }
+        ReportSubtreeMoved(kind);
+        DispatchToAncestors(oldFather, kHierarchyEventChildrenChanged);
+        DispatchToAncestors(newParent, kHierarchyEventChildrenChanged);
+        if (GameObject* gameObject = GetGameObjectPtr())
+            gameObject->ReevaluateActivation();
+        SendToHierarchy(*this, kTransformParentChangedMessage);
+        SendToGameObject(oldFather, kTransformChildrenChangedMessage);
+        SendToGameObject(newParent, kTransformChildrenChangedMessage);
+    }
+    UpdateSceneAfterRelink(oldFather);
+    return true;
+}
+
+uint32_t Transform::Relink(Transform* newParent, bool moveSlots)
+{
+    Transform* const oldFather = m_Father;
     if (oldFather != nullptr)
         RemoveFromChildren(*oldFather, *this);
     uint32_t insertionSlot = 0;
@@ -121,37 +147,31 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         newParent->m_Children.push_back(this);
     }
     m_Father = newParent;
+    return moveSlots ? MoveSlotsToParent(oldFather, newParent, insertionSlot) : 0;
+}
 
-    if (moveSlots)
-    {
-        const uint32_t kind = MoveSlotsToParent(oldFather, newParent, insertionSlot);
-        TransformHierarchy& hierarchy = *m_Access.hierarchy;
-        TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-        dispatch.MarkSubtree(hierarchy, m_Access.index,
-                             dispatch.CombineInterestMasks(kTransformInterestPositionRotationScale |
-                                                           kTransformInterestParent));
-        if (options & kKeepWorldPose)
-        {
-            RestoreWorldPose(worldPosition, worldRotation, worldScale);
-            if (rectTransform != nullptr)
-                UI::RectTransform::RestoreAfterReparent(*rectTransform, rectState, true);
-        }
-        dispatch.QueueHierarchy(hierarchy);
-        GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(hierarchy, m_Access.index, kind);
-        DispatchToAncestors(oldFather, kHierarchyEventChildrenChanged);
-        DispatchToAncestors(newParent, kHierarchyEventChildrenChanged);
-        if (GameObject* gameObject = GetGameObjectPtr())
-            gameObject->ReevaluateActivation();
-        SendToHierarchy(*this, kTransformParentChangedMessage);
-        SendToGameObject(oldFather, kTransformChildrenChangedMessage);
-        SendToGameObject(newParent, kTransformChildrenChangedMessage);
-    }
+void Transform::MarkSubtreeMoved()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.MarkSubtree(*m_Access.hierarchy, m_Access.index,
+                         dispatch.CombineInterestMasks(kTransformInterestPositionRotationScale |
+                                                       kTransformInterestParent));
+}
 
+void Transform::ReportSubtreeMoved(uint32_t kind)
+{
+    TransformHierarchy& hierarchy = *m_Access.hierarchy;
+    GetTransformChangeDispatch().QueueHierarchy(hierarchy);
+    GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(hierarchy, m_Access.index, kind);
+}
+
+void Transform::UpdateSceneAfterRelink(const Transform* oldFather)
+{
     if (oldFather == nullptr)
     {
         RemoveFromScene();
     }
-    else if (newParent == nullptr && !IsPersistent())
+    else if (m_Father == nullptr && !IsPersistent())
     {
         const SceneRootCalls* calls = GetSceneRootCalls();
         Scene* scene = oldFather->GetSceneOfRoot();
@@ -160,7 +180,6 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         if (scene != nullptr)
             calls->addRootToScene(*scene, *this);
     }
-    return true;
 }
 
 // Moves the slots of the subtree under the new parent's last descendant (or
@@ -270,6 +289,104 @@ void Transform::RemoveFromParent(RemoveFromParentMode mode)
         ReleaseChain(*hierarchy, slot, last);
         AddToSubtreeSizes(*hierarchy, SlotOf(*father), -static_cast<int32_t>(count));
     }
-    DispatchToAncestors(father, kHierarchyEventChildrenChanged);
-    SendToGameObject(father, kTransformChildrenChangedMessage);
+    father->ReportChildrenChanged();
+}
+
+void Transform::DetachFromParent()
+{
+    Transform* const father = m_Father;
+    if (father == nullptr)
+        return;
+    const bool moveSlots = m_Access.hierarchy != nullptr;
+    const uint32_t kind = Relink(nullptr, moveSlots);
+    if (moveSlots)
+    {
+        MarkSubtreeMoved();
+        ReportSubtreeMoved(kind);
+    }
+    father->ReportChildrenChanged();
+    // A root about to be freed joins no scene.
+    if (!IsBeingDestroyed(this))
+        UpdateSceneAfterRelink(father);
+}
+
+void Transform::ReportChildrenChanged()
+{
+    DispatchToAncestors(this, kHierarchyEventChildrenChanged);
+    SendToGameObject(this, kTransformChildrenChangedMessage);
+}
+
+void Transform::TakeOverFrom(Transform& old)
+{
+    old.SyncSerializedPose();
+    m_LocalRotation = old.m_LocalRotation;
+    m_LocalPosition = old.m_LocalPosition;
+    m_LocalScale = old.m_LocalScale;
+
+    if (Transform* father = old.m_Father)
+    {
+        const size_t position = father->FindChildPosition(&old);
+        if (position != father->GetChildCount())
+            father->m_Children[position] = this;
+        else
+            father->m_Children.push_back(this);
+        m_Father = father;
+        old.m_Father = nullptr;
+    }
+    for (Transform* child : old.m_Children)
+    {
+        child->m_Father = this;
+        m_Children.push_back(child);
+    }
+    old.m_Children.clear();
+
+    m_Access = old.m_Access;
+    if (m_Access.hierarchy != nullptr)
+        m_Access.hierarchy->transforms[m_Access.index] = this;
+    old.m_Access = kNullTransformAccess;
+
+    SceneRootList::Replace(old.m_SceneRootNode, m_SceneRootNode);
+    m_Scene = old.m_Scene;
+    old.m_Scene = nullptr;
+}
+
+void Transform::LinkClonedTree(Component* const* sources, Component* const* clones, size_t count, Transform* parent)
+{
+    if (count == 0)
+        return;
+    // The indices of the current clone's ancestors, root first.
+    dynamic_array<size_t> ancestors(kMemTempAlloc);
+    ancestors.reserve(32);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& source = static_cast<const Transform&>(*sources[i]);
+        auto& clone = static_cast<Transform&>(*clones[i]);
+        clone.m_LocalPosition = source.GetLocalPosition();
+        clone.m_LocalRotation = source.GetLocalRotation();
+        clone.m_LocalScale = source.GetLocalScale();
+        if (i > 0)
+        {
+            while (!ancestors.empty() && sources[ancestors.back()] != source.m_Father)
+                ancestors.pop_back();
+            if (ancestors.empty())
+            {
+                ErrorStringWithInstanceID("The cloned transforms are not in depth-first order; the copy stays a root.",
+                                          source.GetInstanceID());
+                continue;
+            }
+            auto& father = static_cast<Transform&>(*clones[ancestors.back()]);
+            clone.m_Father = &father;
+            father.m_Children.push_back(&clone);
+        }
+        ancestors.push_back(i);
+    }
+
+    auto& root = static_cast<Transform&>(*clones[0]);
+    BuildTransformHierarchy(root);
+    if (parent == nullptr)
+        return;
+    parent->GetLiveAccess();
+    const uint32_t kind = root.Relink(parent, true);
+    root.MarkSubtreeMoved();
+    root.ReportSubtreeMoved(kind);
 }

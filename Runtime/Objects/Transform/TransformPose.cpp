@@ -501,3 +501,12 @@ void Transform::RestoreWorldPose(const Vector3f& position, const Quaternionf& ro
     const Matrix3x3f local = Multiply(Multiply(Multiply(localInverse, parentInverse), worldRotation), scale);
     SetLocalScale(Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2)), 0);
 }
+
+void Transform::CopyWorldPoseFrom(const Transform& source)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    source.GetPositionAndRotation(position, rotation);
+    RestoreWorldPose(position, rotation, source.GetWorldRotationAndScale());
+    GetTransformChangeDispatch().QueueHierarchy(*m_Access.hierarchy);
+}

@@ -37,6 +37,18 @@ void SceneRootList::Remove(SceneRootNode& node)
     node.previous = nullptr;
 }
 
+void SceneRootList::Replace(SceneRootNode& old, SceneRootNode& replacement)
+{
+    if (!old.IsLinked() || replacement.IsLinked())
+        return;
+    replacement.next = old.next;
+    replacement.previous = old.previous;
+    old.previous->next = &replacement;
+    old.next->previous = &replacement;
+    old.next = nullptr;
+    old.previous = nullptr;
+}
+
 size_t SceneRootList::Count() const
 {
     size_t count = 0;

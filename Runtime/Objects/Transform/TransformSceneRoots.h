@@ -33,6 +33,9 @@ public:
     void PushBack(SceneRootNode& node);
     // Unlinks the node; nothing when it is in no list.
     static void Remove(SceneRootNode& node);
+    // Puts replacement, which is in no list, at old's place and unlinks old;
+    // nothing when old is in no list.
+    static void Replace(SceneRootNode& old, SceneRootNode& replacement);
 
     bool IsEmpty() const { return m_Head.next == &m_Head; }
     size_t Count() const;

@@ -36,37 +36,6 @@ void RecordChildrenEvent(const TransformAccess* accesses, size_t count) { Record
 void RecordSameBlock(const TransformAccess* accesses, size_t count) { RecordEvent("parent", accesses, count); }
 void RecordDestroy(const TransformAccess* accesses, size_t count) { RecordEvent("destroy", accesses, count); }
 
-// The block of root's tree matches its object tree: the chain from slot 0 is
-// the depth-first order, parent indices and subtree sizes agree.
-void ExpectConsistentBlock(Transform& root)
-{
-    const TransformHierarchy& h = *root.GetTransformAccess().hierarchy;
-    std::vector<Transform*> order;
-    std::vector<Transform*> pending{&root};
-    while (!pending.empty())
-    {
-        Transform* t = pending.back();
-        pending.pop_back();
-        order.push_back(t);
-        for (size_t i = t->GetChildCount(); i-- > 0;)
-            pending.push_back(t->GetChild(i));
-    }
-    ASSERT_EQ(order.size(), h.subtreeSize[0]);
-    int32_t slot = 0;
-    for (Transform* t : order)
-    {
-        ASSERT_NE(-1, slot);
-        EXPECT_EQ(&h, t->GetTransformAccess().hierarchy) << t->GetName();
-        EXPECT_EQ(static_cast<uint32_t>(slot), t->GetTransformAccess().index) << t->GetName();
-        EXPECT_EQ(t, h.transforms[slot]);
-        const int32_t parent = t->GetParent() != nullptr ? t->GetParent()->GetTransformAccess().index : -1;
-        EXPECT_EQ(parent, h.parentIndex[slot]) << t->GetName();
-        EXPECT_EQ(static_cast<uint32_t>(t->CountSubtree()), h.subtreeSize[slot]) << t->GetName();
-        slot = h.nextIndex[slot];
-    }
-    EXPECT_EQ(-1, slot);
-}
-
 std::vector<int32_t> FreeSlots(const TransformHierarchy& hierarchy)
 {
     std::vector<int32_t> slots;

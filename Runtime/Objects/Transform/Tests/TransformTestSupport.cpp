@@ -1,5 +1,7 @@
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -156,4 +158,33 @@ std::vector<Transform*> FakeScenes::Roots(const Record& record)
     for (Transform* root = record.roots.First(); root != nullptr; root = record.roots.Next(root->GetSceneRootNode()))
         roots.push_back(root);
     return roots;
+}
+
+void ExpectConsistentBlock(Transform& root)
+{
+    const TransformHierarchy& h = *root.GetTransformAccess().hierarchy;
+    std::vector<Transform*> order;
+    std::vector<Transform*> pending{&root};
+    while (!pending.empty())
+    {
+        Transform* t = pending.back();
+        pending.pop_back();
+        order.push_back(t);
+        for (size_t i = t->GetChildCount(); i-- > 0;)
+            pending.push_back(t->GetChild(i));
+    }
+    ASSERT_EQ(order.size(), h.subtreeSize[0]);
+    int32_t slot = 0;
+    for (Transform* t : order)
+    {
+        ASSERT_NE(-1, slot);
+        EXPECT_EQ(&h, t->GetTransformAccess().hierarchy) << t->GetName();
+        EXPECT_EQ(static_cast<uint32_t>(slot), t->GetTransformAccess().index) << t->GetName();
+        EXPECT_EQ(t, h.transforms[slot]);
+        const int32_t parent = t->GetParent() != nullptr ? t->GetParent()->GetTransformAccess().index : -1;
+        EXPECT_EQ(parent, h.parentIndex[slot]) << t->GetName();
+        EXPECT_EQ(static_cast<uint32_t>(t->CountSubtree()), h.subtreeSize[slot]) << t->GetName();
+        slot = h.nextIndex[slot];
+    }
+    EXPECT_EQ(-1, slot);
 }

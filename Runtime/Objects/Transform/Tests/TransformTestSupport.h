@@ -27,6 +27,10 @@ private:
     std::vector<Transform*> m_Transforms;
 };
 
+// Expects the block of root's tree to match its object tree: the chain from
+// slot 0 is the depth-first order, parent indices and subtree sizes agree.
+void ExpectConsistentBlock(Transform& root);
+
 // Links child under parent without touching any hierarchy.
 void LinkChild(Transform& parent, Transform& child);
 
