@@ -112,3 +112,16 @@ bool ArchiveByteCursor::ReadString(core::string& value)
         }
     }
 }
+
+bool ReadArchiveNodeRows(ArchiveByteCursor& cursor, uint32_t count, dynamic_array<ArchiveStorageNode>& directory)
+{
+    directory.clear();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ArchiveStorageNode& node = directory.emplace_back();
+        if (!cursor.ReadU64(node.offset) || !cursor.ReadU64(node.size) || !cursor.ReadU32(node.flags) ||
+            !cursor.ReadString(node.path))
+            return false;
+    }
+    return true;
+}

@@ -38,3 +38,7 @@ private:
     bool m_Failed = false;
     uint8_t m_Buffer[kBufferSize];
 };
+
+// Replaces directory with count node rows (offset, size, flags, path); false
+// when the rows run past the source.
+bool ReadArchiveNodeRows(ArchiveByteCursor& cursor, uint32_t count, dynamic_array<ArchiveStorageNode>& directory);

@@ -116,14 +116,8 @@ ArchiveResult ReadLegacyArchiveLayout(uint64_t archiveStart, ArchiveByteCursor& 
     if (!cursor.ReadU32(dataOffset) || !cursor.ReadU32(nodeCount))
         return kArchiveTruncated;
 
-    info.directory.clear();
-    for (uint32_t i = 0; i < nodeCount; ++i)
-    {
-        ArchiveStorageNode& node = info.directory.emplace_back();
-        if (!cursor.ReadU64(node.offset) || !cursor.ReadU64(node.size) || !cursor.ReadU32(node.flags) ||
-            !cursor.ReadString(node.path))
-            return kArchiveTruncated;
-    }
+    if (!ReadArchiveNodeRows(cursor, nodeCount, info.directory))
+        return kArchiveTruncated;
 
     uint32_t blockCount = 0;
     if (!cursor.ReadU32(blockCount))

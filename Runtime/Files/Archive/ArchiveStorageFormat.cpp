@@ -91,14 +91,8 @@ ArchiveResult ReadBlockInfo(ArchiveByteSource& source, uint64_t position, uint32
     // Each row takes its fixed fields and at least the path's NUL.
     if (tableEnd + 4 + static_cast<uint64_t>(nodeCount) * (kArchiveNodeRowSize + 1) > sectionSize)
         return kArchiveTruncated;
-    info.directory.clear();
-    for (uint32_t i = 0; i < nodeCount; ++i)
-    {
-        ArchiveStorageNode& node = info.directory.emplace_back();
-        if (!cursor.ReadU64(node.offset) || !cursor.ReadU64(node.size) || !cursor.ReadU32(node.flags) ||
-            !cursor.ReadString(node.path))
-            return kArchiveTruncated;
-    }
+    if (!ReadArchiveNodeRows(cursor, nodeCount, info.directory))
+        return kArchiveTruncated;
     if (cursor.Position() - position > sectionSize)
         return kArchiveTruncated;
     info.directoryRead = true;

@@ -356,17 +356,15 @@ void RectTransform::GetParentAnchorPoints(Vector2f& minPoint, Vector2f& maxPoint
     maxPoint = Vector2f(parent.x + parent.width * m_AnchorMax.x, parent.y + parent.height * m_AnchorMax.y);
 }
 
-Vector3f RectTransform::LocalPositionFromAnchors()
+Vector3f RectTransform::LocalPositionFromAnchors(const Vector2f& minPoint, const Vector2f& maxPoint)
 {
-    Vector2f minPoint, maxPoint;
-    GetParentAnchorPoints(minPoint, maxPoint);
     return Vector3f(minPoint.x + m_AnchoredPosition.x + (maxPoint.x - minPoint.x) * m_Pivot.x,
                     minPoint.y + m_AnchoredPosition.y + (maxPoint.y - minPoint.y) * m_Pivot.y, GetLocalPosition().z);
 }
 
-bool RectTransform::StoreLocalPositionFromAnchors()
+bool RectTransform::StoreLocalPositionFromAnchors(const Vector2f& minPoint, const Vector2f& maxPoint)
 {
-    const Vector3f position = LocalPositionFromAnchors();
+    const Vector3f position = LocalPositionFromAnchors(minPoint, maxPoint);
     const Vector3f current = GetLocalPosition();
     if (position.x == current.x && position.y == current.y)
         return false;
@@ -385,11 +383,11 @@ bool RectTransform::StoreLocalPositionFromAnchors()
 
 uint32_t RectTransform::UpdateRect()
 {
-    uint32_t flags = 0;
-    if (StoreLocalPositionFromAnchors())
-        flags |= kLocalPositionChanged;
     Vector2f minPoint, maxPoint;
     GetParentAnchorPoints(minPoint, maxPoint);
+    uint32_t flags = 0;
+    if (StoreLocalPositionFromAnchors(minPoint, maxPoint))
+        flags |= kLocalPositionChanged;
     const float width = m_SizeDelta.x + (maxPoint.x - minPoint.x);
     const float height = m_SizeDelta.y + (maxPoint.y - minPoint.y);
     const Rectf rect(-width * m_Pivot.x, -height * m_Pivot.y, width, height);
@@ -428,13 +426,13 @@ void RectTransform::UpdateRectTransform(RectTransform& rt, bool sendMessages, co
 
 void RectTransform::UpdateAnchoredPositionFromLocalPosition(RectTransform& rt, bool viaSetter)
 {
-    if (rt.m_PositionFromAnchorsPending)
-    {
-        rt.StoreLocalPositionFromAnchors();
-        rt.m_PositionFromAnchorsPending = false;
-    }
     Vector2f minPoint, maxPoint;
     rt.GetParentAnchorPoints(minPoint, maxPoint);
+    if (rt.m_PositionFromAnchorsPending)
+    {
+        rt.StoreLocalPositionFromAnchors(minPoint, maxPoint);
+        rt.m_PositionFromAnchorsPending = false;
+    }
     const Vector3f local = rt.GetLocalPosition();
     const Vector2f anchored(local.x - (minPoint.x + (maxPoint.x - minPoint.x) * rt.m_Pivot.x),
                             local.y - (minPoint.y + (maxPoint.y - minPoint.y) * rt.m_Pivot.y));

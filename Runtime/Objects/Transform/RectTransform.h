@@ -74,10 +74,10 @@ public:
 private:
     // The anchors in the father's rect (a zero rect without a father element).
     void GetParentAnchorPoints(Vector2f& minPoint, Vector2f& maxPoint);
-    Vector3f LocalPositionFromAnchors();
+    Vector3f LocalPositionFromAnchors(const Vector2f& minPoint, const Vector2f& maxPoint);
     // Stores x and y of the local position when they differ, marking the
     // position systems other than the element's own; true when stored.
-    bool StoreLocalPositionFromAnchors();
+    bool StoreLocalPositionFromAnchors(const Vector2f& minPoint, const Vector2f& maxPoint);
     // A setter's body: store when not approximately equal, then update.
     void SetVectorField(Vector2f& field, const Vector2f& value);
 

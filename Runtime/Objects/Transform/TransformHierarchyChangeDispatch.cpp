@@ -102,16 +102,21 @@ int TransformHierarchyChangeDispatch::RegisterSystemForClass(const char* name, u
 {
     const int id = RegisterSystem(name, eventKinds, callback);
     if (id >= 0)
+    {
         m_Systems[id].classRecord = &classRecord;
+        m_ClassSystems |= 1u << id;
+    }
     return id;
 }
 
 void TransformHierarchyChangeDispatch::ApplyClassInterest(TransformHierarchy& hierarchy, uint32_t slot) const
 {
+    if (m_ClassSystems == 0)
+        return;
     const Transform* transform = hierarchy.transforms[slot];
     for (int id = 0; id < kMaxSystems; ++id)
     {
-        if (m_Systems[id].classRecord != nullptr)
+        if (m_ClassSystems & (1u << id))
             SetSystemInterested(hierarchy, slot, id, transform != nullptr && transform->IsDerivedFrom(*m_Systems[id].classRecord));
     }
 }
@@ -121,6 +126,7 @@ void TransformHierarchyChangeDispatch::UnregisterSystem(int& systemId)
     if (IsValidSystem(systemId))
     {
         m_Systems[systemId] = System{0, nullptr, nullptr};
+        m_ClassSystems &= ~(1u << systemId);
         m_Names[systemId] = "";
         m_UsedSystems &= ~(1u << systemId);
     }

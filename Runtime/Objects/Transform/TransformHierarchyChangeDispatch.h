@@ -78,6 +78,8 @@ private:
 
     MemLabelId m_Label;
     uint32_t m_UsedSystems = 0;
+    // The systems registered for a class.
+    uint32_t m_ClassSystems = 0;
     System m_Systems[kMaxSystems] = {};
     core::string* m_Names;
 };
