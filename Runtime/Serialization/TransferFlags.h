@@ -43,6 +43,8 @@ enum TransferMetaFlags : uint32_t
     kAlignBytesFlag = 0x4000,
     // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
     kAnyChildUsesAlignBytesFlag = 0x8000,
+    // Written as a flow mapping in text forms ({x: 0, y: 0}).
+    kFlowMappedMetaFlag = 0x200000,
     // The "m_FileID" and "m_PathID" fields of an object reference.
     kObjectReferenceFieldFlag = 0x800000,
 };
