@@ -119,6 +119,7 @@ void ScriptDomainManager::LoadAssemblies()
         m_AssemblyImages[i] = nullptr;
         if (name.empty())
             continue;
+        // Assemblies open into the current domain, which exists from the first ask on.
         orrery_api_current_domain();
         OrreryAssembly* assembly = orrery_api_open_assembly(name.c_str());
         ScriptingImagePtr image = orrery_api_image_of_assembly(assembly);
