@@ -19,11 +19,11 @@ bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDir
     orrery_api_set_command_line(argumentCount, arguments);
     orrery_api_set_config_directory(configDirectory);
     orrery_api_set_data_directory(dataDirectory);
-    orrery_api_start_runtime("Orrery Root Domain");
+    const bool started = orrery_api_start_runtime("Orrery Root Domain") != nullptr;
     orrery_api_set_configuration_file("unused_application_configuration");
     if (s_Profiler == nullptr)
         s_Profiler = FENRA_NEW(ScriptingProfiler, kMemProfiler){HasCommandLineArgument("deepprofiling")};
-    return true;
+    return started;
 }
 
 void ScriptingRuntimeCleanup()

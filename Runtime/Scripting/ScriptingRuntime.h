@@ -14,7 +14,8 @@ struct ScriptingProfiler
 // Registers every internal call, then configures and starts the runtime with
 // its root domain "Orrery Root Domain", which attaches the calling (main)
 // thread. The platform layer passes the data folder's "Managed" folder as
-// both directories. Always true.
+// both directories. False (the runtime logs why) when the runtime did not
+// start: it was running already, or this is not the process's first thread.
 bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDirectory, int argumentCount,
                                 const char* const* arguments);
 // Removes the log's managed stack-trace provider and stops the runtime.

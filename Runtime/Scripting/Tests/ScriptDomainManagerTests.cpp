@@ -48,6 +48,11 @@ TEST(ScriptingRuntimeStartTest, CallsRegisteredBeforeTheRootDomainResolveAndDeep
     EXPECT_NE(orrery_api_current_thread(), nullptr) << "the starting thread is attached";
     ASSERT_NE(GetScriptingProfiler(), nullptr);
     EXPECT_TRUE(GetScriptingProfiler()->deepProfiling);
+    {
+        LogCapture log("already running");
+        EXPECT_FALSE(ScriptingRuntimeInitialize("Data/Managed", "Data/Managed/Data", 1, kPlain));
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+    }
 
     EXPECT_EQ(FindScriptingMethod("Game.dll", "Game", "NativeCaller", "StartupValue"), nullptr)
         << "no script domain manager yet: nothing is found";

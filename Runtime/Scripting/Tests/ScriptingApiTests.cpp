@@ -151,6 +151,23 @@ TEST_F(ScriptingApiTest, ArraysListsAndTypes)
               "Unsupported enum type 'System.IntPtr' used for field 'm_CachedPtr' in class 'Object'");
 }
 
+TEST_F(ScriptingApiTest, ConstructorExceptionsAreReturnedOrLoggedWithoutContext)
+{
+    ScriptingClassPtr fragile = FindScriptingClass("Game.dll", "Game", "Fragile");
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_NE(ScriptingObjectNewAndConstruct(fragile, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(exception)), "InvalidOperationException");
+
+    LogCapture log("not now");
+    EXPECT_NE(ScriptingObjectCreateAndConstructLogged(fragile), nullptr);
+    ScriptingObjectRunDefaultConstructor(nullptr);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "System.InvalidOperationException: not now");
+    EXPECT_EQ(log.GetEntries()[0].instanceID, 0);
+    EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeException);
+}
+
 TEST_F(ScriptingApiTest, WorkerThreadsAttachOnceAndAreDetachedWhenTheyEnd)
 {
     AttachCurrentThreadToScripting(ScriptingDomainGet());

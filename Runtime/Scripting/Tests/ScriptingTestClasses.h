@@ -67,6 +67,13 @@ public:
     int32_t Run() { return 0; }
 };
 
+// Its parameterless constructor raises InvalidOperationException "not now".
+class Fragile : public orrery::Object
+{
+public:
+    void Construct();
+};
+
 // Managed methods that reach the engine through internal calls.
 class NativeCaller : public orrery::Object
 {

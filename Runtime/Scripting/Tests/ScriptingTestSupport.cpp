@@ -55,6 +55,11 @@ void FenraSynchronizationContext::InitializeSynchronizationContext()
         ThrowNew<InvalidOperationException>("context refused");
 }
 
+void Fragile::Construct()
+{
+    ThrowNew<InvalidOperationException>("not now");
+}
+
 float NativeCaller::DeltaTime()
 {
     static InternalCall<float()> s_Call("FenraEngine.Time::get_deltaTime()");
@@ -129,6 +134,7 @@ const MethodDefinition kDerivedActorMethods[] = {
     ORRERY_METHOD_NAMED("Act", &DerivedActor::ActTwice),
     ORRERY_METHOD(DerivedActor, Run),
 };
+const MethodDefinition kFragileMethods[] = {ORRERY_CONSTRUCTOR(Fragile, Construct)};
 const MethodDefinition kNativeCallerMethods[] = {
     ORRERY_METHOD(NativeCaller, DeltaTime),     ORRERY_METHOD(NativeCaller, StartupValue),     ORRERY_METHOD(NativeCaller, CountObject),
     ORRERY_METHOD(NativeCaller, CountString),   ORRERY_METHOD(NativeCaller, CallMissing),
@@ -145,6 +151,8 @@ const ClassDefinition kGameClasses[] = {
      .methods = kBaseActorMethods},
     {.namespaceName = "Game", .name = "DerivedActor", ORRERY_CLASS(DerivedActor), .parent = &ClassOf<BaseActor>,
      .methods = kDerivedActorMethods},
+    {.namespaceName = "Game", .name = "Fragile", ORRERY_CLASS(Fragile), .parent = &ClassOf<orrery::Object>,
+     .methods = kFragileMethods},
     {.namespaceName = "Game", .name = "NativeCaller", ORRERY_CLASS(NativeCaller), .parent = &ClassOf<orrery::Object>,
      .methods = kNativeCallerMethods},
 };
