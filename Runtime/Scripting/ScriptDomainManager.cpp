@@ -186,6 +186,8 @@ ScriptingClassPtr ScriptDomainManager::FindClass(const char* assemblyName, const
 
 uint32_t ScriptDomainManager::GetAssemblyIndexFromImage(ScriptingImagePtr image) const
 {
+    if (image == nullptr)
+        return kNoAssemblyIndex;
     for (size_t i = 0; i < m_AssemblyImages.size(); ++i)
     {
         if (m_AssemblyImages[i] == image)

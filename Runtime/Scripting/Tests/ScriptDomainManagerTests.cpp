@@ -129,6 +129,10 @@ TEST_F(ScriptDomainManagerTest, OnlyTheFirstAssemblyFallsBackToTheLaterOnes)
         {"FenraEngine.CoreModule.dll", "FenraEngine", "StackTraceUtility", true},
         {"FenraEngine.CoreModule.dll", "Game", "Player", false},
         {"Game.dll", "FenraEngine", "Object", false},
+        {"Game.dll", "Game", "Player", true},
+        {"Game", "Game", "Player", true},
+        {"game", "Game", "Player", false},
+        {"game.dll", "Game", "Player", false},
         {"Missing.dll", "Game", "Player", false},
         {"mscorlib.dll", "System", "String", true},
         {"mscorlib.dll", "Game", "Player", false},
@@ -154,6 +158,8 @@ TEST_F(ScriptDomainManagerTest, TheFallbackSearchesEveryLaterImageAndEmptyNamesK
     ASSERT_NE(player, nullptr) << "the game lies at index 50";
     EXPECT_EQ(m_Manager->GetAssemblyIndexFromImage(orrery_api_image_of_class(player)), 50u);
     EXPECT_EQ(m_Manager->GetAssemblyImage(2), nullptr);
+    EXPECT_EQ(m_Manager->GetAssemblyIndexFromImage(nullptr), ScriptDomainManager::kNoAssemblyIndex)
+        << "an empty name's index holds no image";
     EXPECT_EQ(m_Manager->FindClass("", "Game", "Player"), nullptr);
 }
 
