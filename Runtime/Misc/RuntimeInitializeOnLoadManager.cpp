@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -166,7 +167,7 @@ void RuntimeInitializeOnLoadManager::ExecuteMethod(int32_t methodIndex) const
     if (found == nullptr)
         return;
     // The data names what runs: only static methods without parameters are called.
-    if (orrery_api_method_has_this(found) || orrery_api_method_param_count(found) != 0)
+    if (ScriptingMethodHasThis(found) || ScriptingMethodGetParameterCount(found) != 0)
     {
         ErrorString(FormatString("Refused to run '%s.%s' on load: only static methods without parameters run on load.",
                                  owner->m_ClassName.c_str(), method->m_MethodName.c_str()));

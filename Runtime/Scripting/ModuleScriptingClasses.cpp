@@ -1,96 +1,16 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 
-#include <cstring>
-#include <span>
-
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
+#include "Runtime/Scripting/ScriptingHandleTable.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 
 namespace
 {
-enum LookupKind
-{
-    kClassSilent,
-    kClassReported,
-    kMethodSilent,
-    kMethodReported,
-};
-
-// One handle of a record, in record order.
-struct CacheEntry
-{
-    LookupKind kind;
-    const char* namespaceName;
-    const char* className;
-    const char* methodName;
-};
-
-struct ModuleCache
-{
-    const char* assemblyName;
-    std::span<const CacheEntry> entries;
-    // The module's record: null until built, and again once cleared.
-    void** record;
-};
-
-// Fills the record's bytes in entry order, each handle with its own pointer type.
-void FillEntry(unsigned char* slot, const char* assemblyName, const CacheEntry& entry)
-{
-    if (entry.kind == kClassSilent || entry.kind == kClassReported)
-    {
-        ScriptingClassPtr found = entry.kind == kClassReported
-                                      ? FindScriptingClassOrLog(assemblyName, entry.namespaceName, entry.className)
-                                      : FindScriptingClass(assemblyName, entry.namespaceName, entry.className);
-        std::memcpy(slot, &found, sizeof(found));
-    }
-    else
-    {
-        ScriptingMethodPtr found =
-            entry.kind == kMethodReported
-                ? FindScriptingMethodOrLog(assemblyName, entry.namespaceName, entry.className, entry.methodName)
-                : FindScriptingMethod(assemblyName, entry.namespaceName, entry.className, entry.methodName);
-        std::memcpy(slot, &found, sizeof(found));
-    }
-}
-
-template<const ModuleCache& Cache>
-void ClearCache()
-{
-    FENRA_FREE(kMemScriptManager, *Cache.record);
-    *Cache.record = nullptr;
-}
-
-// A record still present is replaced, not leaked.
-template<const ModuleCache& Cache>
-void BuildCache()
-{
-    ClearCache<Cache>();
-    size_t size = Cache.entries.size() * sizeof(void*);
-    unsigned char* record = static_cast<unsigned char*>(FENRA_MALLOC_ALIGNED(kMemScriptManager, size, 16));
-    std::memset(record, 0, size);
-    *Cache.record = record;
-    for (size_t i = 0; i < Cache.entries.size(); ++i)
-        FillEntry(record + i * sizeof(void*), Cache.assemblyName, Cache.entries[i]);
-}
-
-template<typename Record, const ModuleCache& Cache>
-Record* GetCache()
-{
-    static_assert(sizeof(Record) == Cache.entries.size() * sizeof(void*), "a record holds one handle per entry");
-    if (*Cache.record == nullptr)
-    {
-        BuildCache<Cache>();
-        RegisterScriptingClassCacheCallbacks(&BuildCache<Cache>, &ClearCache<Cache>);
-    }
-    return static_cast<Record*>(*Cache.record);
-}
+using namespace scripting_handles;
 
 constexpr const char* kEngine = "FenraEngine";
 
 void* s_TextRenderingRecord = nullptr;
-constexpr CacheEntry kTextRenderingEntries[] = {
+constexpr Entry kTextRenderingEntries[] = {
     {kClassSilent, kEngine, "CharacterInfo", nullptr},
     {kMethodReported, kEngine, "Font", "InvokeTextureRebuilt_Internal"},
     {kClassSilent, kEngine, "TextGenerator", nullptr},
@@ -98,17 +18,17 @@ constexpr CacheEntry kTextRenderingEntries[] = {
     {kClassSilent, kEngine, "UILineInfo", nullptr},
     {kClassSilent, kEngine, "UIVertex", nullptr},
 };
-constexpr ModuleCache kTextRenderingCache{"FenraEngine.TextRenderingModule.dll", kTextRenderingEntries,
+constexpr Table kTextRenderingCache{"FenraEngine.TextRenderingModule.dll", kTextRenderingEntries,
                                           &s_TextRenderingRecord};
 
 void* s_UIRecord = nullptr;
-constexpr CacheEntry kUIEntries[] = {
+constexpr Entry kUIEntries[] = {
     {kMethodReported, kEngine, "Canvas", "SendWillRenderCanvases"},
 };
-constexpr ModuleCache kUICache{"FenraEngine.UIModule.dll", kUIEntries, &s_UIRecord};
+constexpr Table kUICache{"FenraEngine.UIModule.dll", kUIEntries, &s_UIRecord};
 
 void* s_IMGUIRecord = nullptr;
-constexpr CacheEntry kIMGUIEntries[] = {
+constexpr Entry kIMGUIEntries[] = {
     {kMethodReported, kEngine, "Event", "Internal_MakeMasterEventCurrent"},
     {kMethodReported, kEngine, "GUI", "CallWindowDelegate"},
     {kClassReported, kEngine, "GUISkin", nullptr},
@@ -123,20 +43,20 @@ constexpr CacheEntry kIMGUIEntries[] = {
     {kMethodReported, kEngine, "GUIUtility", "TakeCapture"},
     {kClassSilent, kEngine, "StylePainter", nullptr},
 };
-constexpr ModuleCache kIMGUICache{"FenraEngine.IMGUIModule.dll", kIMGUIEntries, &s_IMGUIRecord};
+constexpr Table kIMGUICache{"FenraEngine.IMGUIModule.dll", kIMGUIEntries, &s_IMGUIRecord};
 
 void* s_FenraConnectRecord = nullptr;
-constexpr CacheEntry kFenraConnectEntries[] = {
+constexpr Entry kFenraConnectEntries[] = {
     {kClassReported, "FenraEngine.Analytics", "AnalyticsSessionInfo", nullptr},
     {kMethodReported, "FenraEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged"},
     {kClassReported, "FenraEngine.Analytics", "AnalyticsSessionState", nullptr},
     {kMethodReported, kEngine, "RemoteSettings", "CallOnUpdate"},
 };
-constexpr ModuleCache kFenraConnectCache{"FenraEngine.FenraConnectModule.dll", kFenraConnectEntries,
+constexpr Table kFenraConnectCache{"FenraEngine.FenraConnectModule.dll", kFenraConnectEntries,
                                          &s_FenraConnectRecord};
 
 void* s_AudioRecord = nullptr;
-constexpr CacheEntry kAudioEntries[] = {
+constexpr Entry kAudioEntries[] = {
     {kClassReported, "FenraEngine.Audio", "AudioClipPlayable", nullptr},
     {kClassReported, "FenraEngine.Audio", "AudioMixerPlayable", nullptr},
     {kClassReported, "FenraEngine.Audio", "AudioPlayableOutput", nullptr},
@@ -147,20 +67,20 @@ constexpr CacheEntry kAudioEntries[] = {
     {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioSourcePlay"},
     {kClassSilent, kEngine, "WebCamDevice", nullptr},
 };
-constexpr ModuleCache kAudioCache{"FenraEngine.AudioModule.dll", kAudioEntries, &s_AudioRecord};
+constexpr Table kAudioCache{"FenraEngine.AudioModule.dll", kAudioEntries, &s_AudioRecord};
 
 void* s_Physics2DRecord = nullptr;
-constexpr CacheEntry kPhysics2DEntries[] = {
+constexpr Entry kPhysics2DEntries[] = {
     {kClassReported, kEngine, "Collision2D", nullptr},
     {kClassSilent, kEngine, "ContactPoint2D", nullptr},
     {kMethodReported, kEngine, "Physics2D", "Raycast"},
     {kMethodReported, kEngine, "Physics2D", "GetRayIntersectionAll"},
     {kClassSilent, kEngine, "RaycastHit2D", nullptr},
 };
-constexpr ModuleCache kPhysics2DCache{"FenraEngine.Physics2DModule.dll", kPhysics2DEntries, &s_Physics2DRecord};
+constexpr Table kPhysics2DCache{"FenraEngine.Physics2DModule.dll", kPhysics2DEntries, &s_Physics2DRecord};
 
 void* s_FenraWebRequestRecord = nullptr;
-constexpr CacheEntry kFenraWebRequestEntries[] = {
+constexpr Entry kFenraWebRequestEntries[] = {
     {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "ReceiveData"},
     {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "GetProgress"},
     {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "CompleteContent"},
@@ -168,17 +88,17 @@ constexpr CacheEntry kFenraWebRequestEntries[] = {
     {kClassSilent, "FenraEngine.Networking", "FenraWebRequestAsyncOperation", nullptr},
     {kMethodReported, "FenraEngineInternal", "WebRequestUtils", "RedirectTo"},
 };
-constexpr ModuleCache kFenraWebRequestCache{"FenraEngine.FenraWebRequestModule.dll", kFenraWebRequestEntries,
+constexpr Table kFenraWebRequestCache{"FenraEngine.FenraWebRequestModule.dll", kFenraWebRequestEntries,
                                             &s_FenraWebRequestRecord};
 
 void* s_PlayerRecord = nullptr;
-constexpr CacheEntry kPlayerEntries[] = {
+constexpr Entry kPlayerEntries[] = {
     {kMethodSilent, kEngine, "Application", "InvokeOnBeforeRender"},
     {kMethodSilent, kEngine, "Application", "CallLowMemory"},
     {kMethodSilent, kEngine, "FenraSynchronizationContext", "ExecuteTasks"},
     {kMethodSilent, kEngine, "SendMouseEvents", "DoSendMouseEvents"},
 };
-constexpr ModuleCache kPlayerCache{"FenraEngine.CoreModule.dll", kPlayerEntries, &s_PlayerRecord};
+constexpr Table kPlayerCache{"FenraEngine.CoreModule.dll", kPlayerEntries, &s_PlayerRecord};
 
 // Logs a managed exception unless the caller asked for it.
 ScriptingObjectPtr InvokeCached(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
@@ -190,42 +110,42 @@ ScriptingObjectPtr InvokeCached(ScriptingInvocation& invocation, ScriptingExcept
 
 TextRenderingScriptingClasses* GetTextRenderingScriptingClasses()
 {
-    return GetCache<TextRenderingScriptingClasses, kTextRenderingCache>();
+    return Get<TextRenderingScriptingClasses, kTextRenderingCache>();
 }
 
 UIScriptingClasses* GetUIScriptingClasses()
 {
-    return GetCache<UIScriptingClasses, kUICache>();
+    return Get<UIScriptingClasses, kUICache>();
 }
 
 IMGUIScriptingClasses* GetIMGUIScriptingClasses()
 {
-    return GetCache<IMGUIScriptingClasses, kIMGUICache>();
+    return Get<IMGUIScriptingClasses, kIMGUICache>();
 }
 
 FenraConnectScriptingClasses* GetFenraConnectScriptingClasses()
 {
-    return GetCache<FenraConnectScriptingClasses, kFenraConnectCache>();
+    return Get<FenraConnectScriptingClasses, kFenraConnectCache>();
 }
 
 AudioScriptingClasses* GetAudioScriptingClasses()
 {
-    return GetCache<AudioScriptingClasses, kAudioCache>();
+    return Get<AudioScriptingClasses, kAudioCache>();
 }
 
 Physics2DScriptingClasses* GetPhysics2DScriptingClasses()
 {
-    return GetCache<Physics2DScriptingClasses, kPhysics2DCache>();
+    return Get<Physics2DScriptingClasses, kPhysics2DCache>();
 }
 
 FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses()
 {
-    return GetCache<FenraWebRequestScriptingClasses, kFenraWebRequestCache>();
+    return Get<FenraWebRequestScriptingClasses, kFenraWebRequestCache>();
 }
 
 PlayerScriptingMethods* GetPlayerScriptingMethods()
 {
-    return GetCache<PlayerScriptingMethods, kPlayerCache>();
+    return Get<PlayerScriptingMethods, kPlayerCache>();
 }
 
 ScriptingObjectPtr InvokeInternal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)

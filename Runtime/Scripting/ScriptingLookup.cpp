@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -18,21 +20,26 @@ ScriptingClassPtr FindNestedClass(ScriptingClassPtr outer, const char* name, siz
     }
     return nullptr;
 }
+
+bool PassesSearchFlags(ScriptingMethodPtr method, int flags)
+{
+    const bool isStatic = (orrery_api_method_flags(method) & orrery::kMethodStatic) != 0;
+    if ((flags & kScriptingMethodNotStatic) && isStatic)
+        return false;
+    if ((flags & kScriptingMethodNotInstance) && !isStatic)
+        return false;
+    return !(flags & kScriptingMethodWithoutParameters) || orrery_api_method_param_count(method) == 0;
+}
 }
 
 ScriptingClassPtr FindScriptingClass(const char* assemblyName, const char* namespaceName, const char* className)
 {
-    OrreryAssembly* assembly = orrery_api_open_assembly(assemblyName);
-    if (assembly == nullptr)
-        return nullptr;
-    OrreryImage* image = orrery_api_image_of_assembly(assembly);
-
     const char* separator = std::strchr(className, '/');
     if (separator == nullptr)
-        return orrery_api_find_class(image, namespaceName, className);
+        return FindScriptingClassInAssembly(assemblyName, namespaceName, className);
 
     core::string outerName(className, static_cast<size_t>(separator - className), kMemString);
-    ScriptingClassPtr found = orrery_api_find_class(image, namespaceName, outerName.c_str());
+    ScriptingClassPtr found = FindScriptingClassInAssembly(assemblyName, namespaceName, outerName.c_str());
     while (found != nullptr && separator != nullptr)
     {
         const char* name = separator + 1;
@@ -54,8 +61,13 @@ ScriptingClassPtr FindScriptingClassOrLog(const char* assemblyName, const char* 
 ScriptingMethodPtr FindScriptingMethod(const char* assemblyName, const char* namespaceName, const char* className,
                                        const char* methodName)
 {
-    ScriptingClassPtr found = FindScriptingClass(assemblyName, namespaceName, className);
-    return found != nullptr ? orrery_api_find_method(found, methodName, -1) : nullptr;
+    return ScriptingClassGetMethodByName(FindScriptingClass(assemblyName, namespaceName, className), methodName);
+}
+
+ScriptingMethodPtr FindScriptingMethodInAssembly(const char* assemblyName, const char* namespaceName,
+                                                 const char* className, const char* methodName)
+{
+    return ScriptingClassGetMethodByName(FindScriptingClassInAssembly(assemblyName, namespaceName, className), methodName);
 }
 
 ScriptingMethodPtr FindScriptingMethodOrLog(const char* assemblyName, const char* namespaceName, const char* className,
@@ -65,4 +77,52 @@ ScriptingMethodPtr FindScriptingMethodOrLog(const char* assemblyName, const char
     if (found == nullptr)
         ErrorString(FormatString("Unable to find method %s in [%s]%s.%s", methodName, assemblyName, namespaceName, className));
     return found;
+}
+
+ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int parameterCount, int flags)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr; current = orrery_api_class_parent(current))
+    {
+        // The runtime has no generic method definitions, so every method is callable as it stands.
+        void* iterator = nullptr;
+        while (ScriptingMethodPtr method = orrery_api_next_method(current, &iterator))
+        {
+            if (std::strcmp(orrery_api_method_name(method), name) == 0 &&
+                (parameterCount < 0 || orrery_api_method_param_count(method) == parameterCount) &&
+                PassesSearchFlags(method, flags))
+                return method;
+        }
+        if (flags & kScriptingMethodNoBaseSearch)
+            break;
+    }
+    return nullptr;
+}
+
+ScriptingMethodPtr ScriptingClassGetMethodByName(ScriptingClassPtr klass, const char* name)
+{
+    return klass != nullptr ? ScriptingClassFindMethod(klass, name, -1, 0) : nullptr;
+}
+
+ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int flags)
+{
+    return ScriptingClassFindMethod(klass, name, -1, flags);
+}
+
+ScriptingMethodPtr ScriptingFindMethodInHierarchy(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr && current != stopClass;
+         current = orrery_api_class_parent(current))
+    {
+        if (ScriptingMethodPtr method = ScriptingClassFindMethod(current, name, -1, kScriptingMethodNoBaseSearch))
+            return method;
+    }
+    return nullptr;
+}
+
+ScriptingClassPtr ScriptingClassFirstNonGenericDefinition(ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    ScriptingClassPtr current = klass;
+    while (current != nullptr && current != stopClass && orrery_api_class_is_generic_definition(current))
+        current = orrery_api_class_parent(current);
+    return current;
 }

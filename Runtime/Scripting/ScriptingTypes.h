@@ -8,4 +8,11 @@
 
 using ScriptingClassPtr = OrreryClass*;
 using ScriptingMethodPtr = OrreryMethod*;
+using ScriptingFieldPtr = OrreryField*;
+using ScriptingTypePtr = OrreryType*;
+using ScriptingImagePtr = OrreryImage*;
+using ScriptingDomainPtr = OrreryDomain*;
+using ScriptingThreadPtr = OrreryThread*;
+using ScriptingStringPtr = OrreryString*;
+using ScriptingArrayPtr = OrreryArray*;
 using ScriptingExceptionPtr = OrreryObject*;

@@ -86,3 +86,58 @@ bool ConvertUTF8toUTF16(const char* utf8, int32_t byteLength, uint16_t* units, i
     unitCount = written;
     return true;
 }
+
+bool ConvertUTF16toUTF8(const uint16_t* units, int32_t unitCount, char* utf8, int32_t& byteCount)
+{
+    uint8_t* out = reinterpret_cast<uint8_t*>(utf8);
+    int32_t position = 0;
+    while (position < unitCount)
+    {
+        uint32_t unit = units[position];
+        if (unit < 0x80)
+        {
+            *out++ = static_cast<uint8_t>(unit);
+            ++position;
+            // Runs of ASCII, the common case, four units at a time.
+            while (position + 4 <= unitCount &&
+                   ((units[position] | units[position + 1] | units[position + 2] | units[position + 3]) & 0xFF80) == 0)
+            {
+                out[0] = static_cast<uint8_t>(units[position]);
+                out[1] = static_cast<uint8_t>(units[position + 1]);
+                out[2] = static_cast<uint8_t>(units[position + 2]);
+                out[3] = static_cast<uint8_t>(units[position + 3]);
+                out += 4;
+                position += 4;
+            }
+            continue;
+        }
+        ++position;
+        if (unit < 0x800)
+        {
+            *out++ = static_cast<uint8_t>(0xC0 | (unit >> 6));
+            *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+            continue;
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+        {
+            uint32_t low = position < unitCount ? units[position] : 0;
+            if (unit > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+            {
+                byteCount = 0;
+                return false;
+            }
+            ++position;
+            uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            *out++ = static_cast<uint8_t>(0xF0 | (codePoint >> 18));
+            *out++ = static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+            continue;
+        }
+        *out++ = static_cast<uint8_t>(0xE0 | (unit >> 12));
+        *out++ = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+    }
+    byteCount = static_cast<int32_t>(out - reinterpret_cast<uint8_t*>(utf8));
+    return true;
+}

@@ -23,7 +23,7 @@ struct GlobalCallbacks
     CallbackArray<> reserved0;
     CallbackArray<> reserved1;
     CallbackArray<SceneHandle> sceneUnloaded;                                          // 2
-    CallbackArray<> reserved3;
+    CallbackArray<> scriptingRuntimeSetUp;                                             // 3: after the script domain manager set up the managed side
     CallbackArray<> loadingThreadPass;                                                 // 4: once per loop of the loading thread
     CallbackArray<SceneHandle, AwakeFromLoadQueue&, int> sceneLoadedBeforeAwake;       // 5: handle, loaded objects, load mode
     CallbackArray<SceneHandle, AwakeFromLoadQueue&, int> sceneLoadedAfterAwake;        // 6

@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace module_caches_test
@@ -83,19 +84,17 @@ const ClassDefinition kClasses[] = {
 };
 const AssemblyDefinition kIMGUIAssembly{"FenraEngine.IMGUIModule", kClasses};
 
-class ModuleCachesTest : public ::testing::Test
+class ModuleCachesTest : public scripting_test::ScriptingRuntimeTest
 {
 protected:
     void SetUp() override
     {
         RegisterAssembly(kIMGUIAssembly);
-        ASSERT_NE(orrery_api_start_runtime("Module Cache Domain"), nullptr);
-        g_Calls.clear();
-    }
-    void TearDown() override
-    {
+        ScriptingRuntimeTest::SetUp();
+        LoadManager({"FenraEngine.IMGUIModule.dll"});
+        // Each test builds the records it reads.
         InvokeScriptingClassCacheClearCallbacks();
-        orrery_api_stop_runtime();
+        g_Calls.clear();
     }
 };
 

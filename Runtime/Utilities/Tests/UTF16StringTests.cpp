@@ -52,6 +52,38 @@ TEST(ConvertUTF8toUTF16, LegalAndIllegalSequences)
     }
 }
 
+TEST(ConvertUTF16toUTF8, LegalSequencesAndLoneSurrogates)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint16_t> units;
+        bool legal;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"ascii run past four", {'a', 'b', 'c', 'd', 'e', 'f'}, true, "abcdef"},
+        {"ascii then two bytes", {'a', 'b', 'c', 'd', 0x00E9}, true, "abcd\xC3\xA9"},
+        {"three bytes", {0x20AC}, true, "\xE2\x82\xAC"},
+        {"noncharacter", {0xFFFF}, true, "\xEF\xBF\xBF"},
+        {"surrogate pair", {'a', 0xD83D, 0xDE00, 'z'}, true, "a\xF0\x9F\x98\x80z"},
+        {"highest code point", {0xDBFF, 0xDFFF}, true, "\xF4\x8F\xBF\xBF"},
+        {"embedded zero", {'a', 0, 'b'}, true, std::string("a\0b", 3)},
+        {"lone high surrogate at the end", {'a', 0xD800}, false, ""},
+        {"high surrogate before a letter", {0xD800, 'a'}, false, ""},
+        {"lone low surrogate", {'a', 0xDC00, 'b'}, false, ""},
+        {"two high surrogates", {0xD800, 0xD800}, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<char> utf8(c.units.size() * 4 + 1, 'X');
+        int32_t count = -1;
+        EXPECT_EQ(ConvertUTF16toUTF8(c.units.data(), static_cast<int32_t>(c.units.size()), utf8.data(), count), c.legal)
+            << c.name;
+        EXPECT_EQ(std::string(utf8.data(), count), c.utf8) << c.name;
+    }
+}
+
 TEST(UTF16String, ConvertsUTF8IntoAnOwnedBuffer)
 {
     UTF16String abc("abc");

@@ -1,0 +1,180 @@
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+#include <cstdio>
+
+#include "Platform/Orrery/Object.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr size_t kMessageBufferSize = 5120;
+constexpr const char* kSystem = "System";
+constexpr const char* kEngine = "FenraEngine";
+constexpr const char* kEngineExceptionName = "FenraException";
+constexpr size_t kEngineModuleAssemblyIndex = 1;
+
+ScriptingExceptionPtr MakeException(ScriptingImagePtr image, const char* namespaceName, const char* className,
+                                    const char* format, va_list arguments)
+{
+    char message[kMessageBufferSize];
+    std::vsnprintf(message, sizeof(message), format, arguments);
+    return orrery_api_make_exception(image, namespaceName, className, message);
+}
+
+ScriptingImagePtr EngineModuleImage()
+{
+    ScriptDomainManager* manager = GetScriptDomainManagerPtr();
+    return manager != nullptr ? manager->GetAssemblyImage(kEngineModuleAssemblyIndex) : nullptr;
+}
+}
+
+// Each raise formats its message and ends its argument list before it throws.
+#define FENRA_MAKE_EXCEPTION(result, image, namespaceName, className, format) \
+    va_list arguments;                                                      \
+    va_start(arguments, format);                                            \
+    ScriptingExceptionPtr result = MakeException(image, namespaceName, className, format, arguments); \
+    va_end(arguments)
+
+void ScriptingRaiseException(ScriptingExceptionPtr exception)
+{
+    orrery_api_throw(exception);
+}
+
+void RaiseManagedException(const char* namespaceName, const char* className, const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), namespaceName, className, format);
+    orrery_api_throw(exception);
+}
+
+void RaiseSystemException(const char* className, const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, className, format);
+    orrery_api_throw(exception);
+}
+
+void RaiseEngineException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, EngineModuleImage(), kEngine, kEngineExceptionName, format);
+    orrery_api_throw(exception);
+}
+
+void RaiseNullReferenceException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, "NullReferenceException", format);
+    orrery_api_throw(exception);
+}
+
+void RaiseArgumentException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, "ArgumentException", format);
+    orrery_api_throw(exception);
+}
+
+void RaiseInvalidOperationException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, "InvalidOperationException", format);
+    orrery_api_throw(exception);
+}
+
+void RaiseArgumentNullException(const char* parameterName)
+{
+    orrery_api_throw(CreateArgumentNullException(parameterName));
+}
+
+void RaiseNullExceptionForObject(ScriptingObjectPtr)
+{
+    orrery_api_throw(CreateEmptyNullReferenceException());
+}
+
+ScriptingExceptionPtr CreateManagedException(const char* namespaceName, const char* className, const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), namespaceName, className, format);
+    return exception;
+}
+
+ScriptingExceptionPtr CreateArgumentException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, "ArgumentException", format);
+    return exception;
+}
+
+ScriptingExceptionPtr CreateNullReferenceException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, "NullReferenceException", format);
+    return exception;
+}
+
+ScriptingExceptionPtr CreateInvalidOperationException(const char* format, ...)
+{
+    FENRA_MAKE_EXCEPTION(exception, orrery_api_corlib_image(), kSystem, "InvalidOperationException", format);
+    return exception;
+}
+
+#undef FENRA_MAKE_EXCEPTION
+
+ScriptingExceptionPtr CreateArgumentNullException(const char* parameterName)
+{
+    return orrery_api_make_argument_null_exception(parameterName);
+}
+
+ScriptingExceptionPtr CreateEmptyNullReferenceException()
+{
+    return orrery_api_make_exception(orrery_api_corlib_image(), kSystem, "NullReferenceException", "");
+}
+
+void LogStackTraceProvider(const core::string&, core::string& processedStackTrace, core::string& stackTrace, int,
+                           core::string& file, int& line, int mode, int)
+{
+    if ((mode & kLogModeDontExtractStacktrace) != 0 || !ScriptingIsCurrentThreadAttached())
+        return;
+    ScriptDomainManager* manager = GetScriptDomainManagerPtr();
+    if (manager == nullptr)
+        return;
+    ScriptingClassPtr utility = manager->FindClass("FenraEngine.dll", kEngine, "StackTraceUtility");
+    ScriptingMethodPtr extract = utility != nullptr ? ScriptingClassFindMethod(utility, "ExtractStackTrace", 0, 0) : nullptr;
+    if (extract == nullptr)
+        return;
+
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr trace = orrery_api_call_method(extract, nullptr, nullptr, &exception);
+    if (exception != nullptr)
+    {
+        ConsolePrintf("Failed to extract orrery stacktrace from Log message\n");
+        return;
+    }
+    core::string full = ScriptingStringToCoreString(static_cast<ScriptingStringPtr>(trace));
+    if (full.empty())
+        return;
+    if ((mode & kLogModeFromManagedCode) == 0)
+        full = FormatString("%s\n[%s line %d]", full.c_str(), file.c_str(), line);
+    stackTrace = full;
+    PostprocessStackTrace(full, processedStackTrace);
+}
+
+void PostprocessStackTrace(const core::string& rawStackTrace, core::string& output)
+{
+    ScriptingMethodPtr postprocess = GetCoreScriptingClasses()->stackTraceUtilityPostprocessStacktrace;
+    if (postprocess == nullptr)
+        return;
+    ScriptingInvocation invocation(postprocess);
+    invocation.logException = false;
+    invocation.AddObject(ScriptingStringNew(rawStackTrace.c_str()));
+    invocation.AddBool(true);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr processed = invocation.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        ConsolePrintf("Failed to postprocess stacktrace\n");
+        return;
+    }
+    output = ScriptingStringToCoreString(static_cast<ScriptingStringPtr>(processed));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// The global game manager that holds the player's scripting state: the list
+// of script assets, the managed assemblies by name with their images, and the
+// handles of the core library's common classes. It lives in manager slot 5;
+// the script domain manager is its one concrete class.
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Handles of the core library kept by the manager, in this order.
+struct CommonScriptingClasses
+{
+    // The engine's core module: the image of the managed engine Object class.
+    ScriptingImagePtr coreModuleImage;
+    ScriptingClassPtr enumClass;
+    ScriptingClassPtr iEnumerator;
+    ScriptingClassPtr systemObject;
+    ScriptingClassPtr systemType;
+    ScriptingClassPtr valueType;
+    ScriptingClassPtr attribute;
+    ScriptingClassPtr fixedBufferAttribute;
+    ScriptingClassPtr intPtr;
+    ScriptingClassPtr uInt16;
+    ScriptingClassPtr uInt32;
+    ScriptingClassPtr uInt64;
+    ScriptingClassPtr int16;
+    ScriptingClassPtr int32;
+    ScriptingClassPtr int64;
+    ScriptingClassPtr boolean;
+    ScriptingClassPtr multicastDelegate;
+    ScriptingClassPtr attributeUsageAttribute;
+    ScriptingClassPtr hashtable;
+    ScriptingClassPtr arrayList;
+    ScriptingClassPtr dateTime;
+    ScriptingClassPtr iDictionary;
+    ScriptingClassPtr iList;
+    ScriptingClassPtr sByte;
+    ScriptingClassPtr byte;
+    ScriptingClassPtr charClass;
+    ScriptingClassPtr string;
+    ScriptingClassPtr single;
+    ScriptingClassPtr singleArray;
+    ScriptingClassPtr doubleClass;
+    ScriptingMethodPtr iEnumeratorMoveNext;
+    ScriptingMethodPtr iEnumeratorGetCurrent;
+    ScriptingMethodPtr iDisposableDispose;
+};
+
+// Fills the handles: the core module image as given, the rest from the core
+// library image. A missing class logs "Unable to find corlib type %s.%s", a
+// missing method "Unable to find method %s in corlib %s.%s"; both stay null.
+void FindCommonScriptingClasses(ScriptingImagePtr coreLibrary, ScriptingImagePtr coreModule,
+                                CommonScriptingClasses& classes);
+
+// A script asset reference of the script list, stored as "PPtr<ScriptAsset>".
+struct ScriptAssetReference
+{
+    int32_t instanceID = 0;
+};
+
+// The script list as stored: a "set" of references, kept sorted and without duplicates.
+struct ScriptAssetSet
+{
+    static const char* GetTypeString() { return "set"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    // Sorts ascending and drops duplicates.
+    void Normalize();
+
+    dynamic_array<ScriptAssetReference> entries{kMemScriptManager};
+};
+
+class ScriptingManager : public GlobalGameManager
+{
+public:
+    // Enters the manager into its table slot.
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode);
+
+    const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
+    // The script asset instance ids, ascending.
+    const dynamic_array<ScriptAssetReference>& GetScripts() const { return m_Scripts.entries; }
+    const dynamic_array<core::string>& GetAssemblyNames() const { return m_AssemblyNames; }
+    const dynamic_array<int32_t>& GetAssemblyTypes() const { return m_AssemblyTypes; }
+    // Null for an index outside the list and for an assembly that was not found.
+    ScriptingImagePtr GetAssemblyImage(size_t index) const
+    {
+        return index < m_AssemblyImages.size() ? m_AssemblyImages[index] : nullptr;
+    }
+
+    // For the data builder and the tests, which fill the stored fields before writing them.
+    ScriptAssetSet& EditScripts() { return m_Scripts; }
+    dynamic_array<core::string>& EditAssemblyNames() { return m_AssemblyNames; }
+    dynamic_array<int32_t>& EditAssemblyTypes() { return m_AssemblyTypes; }
+
+protected:
+    ScriptAssetSet m_Scripts;
+    CommonScriptingClasses m_CommonClasses{};
+    dynamic_array<core::string> m_AssemblyNames{kMemScriptManager};
+    dynamic_array<int32_t> m_AssemblyTypes{kMemDynamicArray};
+    dynamic_array<ScriptingImagePtr> m_AssemblyImages{kMemScriptManager};
+};
+
+// The manager of slot 5, or null before it is loaded.
+ScriptingManager* GetScriptingManagerPtr();
+ScriptingManager& GetScriptingManager();

@@ -1,0 +1,89 @@
+#pragma once
+
+// The C++ classes of the tests' managed assemblies.
+
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
+
+namespace scripting_test
+{
+// FenraEngine.CoreModule ------------------------------------------------------
+
+class EngineObject : public orrery::Object
+{
+public:
+    void* m_CachedPtr;
+};
+
+class StackTraceUtility : public orrery::Object
+{
+public:
+    static orrery::String* ExtractStackTrace();
+    // "processed: " and the trace.
+    static orrery::String* PostprocessStacktrace(orrery::String* trace, bool stripEngineFrames);
+    static void SetProjectFolder(orrery::String* folder);
+};
+
+class UnhandledExceptionHandler : public orrery::Object
+{
+public:
+    static void RegisterUECatcher();
+};
+
+class FenraSynchronizationContext : public orrery::Object
+{
+public:
+    static void InitializeSynchronizationContext();
+};
+
+class FenraException : public orrery::Exception
+{
+};
+
+// Game --------------------------------------------------------------------------
+
+class Player : public EngineObject
+{
+public:
+    class Inner : public orrery::Object
+    {
+    public:
+        class Deep : public orrery::Object
+        {
+        };
+    };
+};
+
+class BaseActor : public orrery::Object
+{
+public:
+    int32_t Act(int32_t times) { return times; }
+    static int32_t Run(int32_t steps) { return steps; }
+};
+
+class DerivedActor : public BaseActor
+{
+public:
+    int32_t ActTwice(int32_t times, int32_t factor) { return times * factor; }
+    int32_t Run() { return 0; }
+};
+
+// Its parameterless constructor raises InvalidOperationException "not now".
+class Fragile : public orrery::Object
+{
+public:
+    void Construct();
+};
+
+// Managed methods that reach the engine through internal calls.
+class NativeCaller : public orrery::Object
+{
+public:
+    static float DeltaTime();
+    static float StartupValue();
+    static int32_t CountObject(orrery::Object* value);
+    static int32_t CountString(orrery::String* value);
+    static void CallMissing();
+    static void InvokeRepeating(float repeatRate);
+    static void Raise(int32_t kind);
+};
+}

@@ -1,0 +1,216 @@
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
+
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
+
+namespace scripting_test
+{
+using namespace orrery;
+
+std::vector<std::string>& ManagedCalls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
+ManagedSwitches& Switches()
+{
+    static ManagedSwitches s_Switches;
+    return s_Switches;
+}
+
+String* StackTraceUtility::ExtractStackTrace()
+{
+    if (Switches().extractThrows)
+        ThrowNew<InvalidOperationException>("no trace");
+    return String::New(Switches().stackTrace.c_str());
+}
+
+String* StackTraceUtility::PostprocessStacktrace(String* trace, bool)
+{
+    return String::New(("processed: " + trace->ToUtf8()).c_str());
+}
+
+void StackTraceUtility::SetProjectFolder(String* folder)
+{
+    ManagedCalls().push_back("project " + folder->ToUtf8());
+}
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    ManagedCalls().push_back("catcher");
+}
+
+void FenraSynchronizationContext::InitializeSynchronizationContext()
+{
+    ManagedCalls().push_back("context");
+    if (Switches().contextThrows)
+        ThrowNew<InvalidOperationException>("context refused");
+}
+
+void Fragile::Construct()
+{
+    ThrowNew<InvalidOperationException>("not now");
+}
+
+float NativeCaller::DeltaTime()
+{
+    static InternalCall<float()> s_Call("FenraEngine.Time::get_deltaTime()");
+    return s_Call();
+}
+
+float NativeCaller::StartupValue()
+{
+    static InternalCall<float()> s_Call("FenraEngine.Application::get_startupValue()");
+    return s_Call();
+}
+
+int32_t NativeCaller::CountObject(orrery::Object* value)
+{
+    static InternalCall<int32_t(orrery::Object*)> s_Call("FenraEngine.Math::Count(System.Object)");
+    return s_Call(value);
+}
+
+int32_t NativeCaller::CountString(String* value)
+{
+    static InternalCall<int32_t(orrery::Object*)> s_Call("FenraEngine.Math::Count(System.String)");
+    return s_Call(value);
+}
+
+void NativeCaller::CallMissing()
+{
+    static InternalCall<void()> s_Call("FenraEngine.Time::get_unregisteredValue()");
+    s_Call();
+}
+
+void NativeCaller::InvokeRepeating(float repeatRate)
+{
+    static InternalCall<void(float)> s_Call("FenraEngine.ScriptBehaviour::InvokeRepeating(System.Single)");
+    s_Call(repeatRate);
+}
+
+void NativeCaller::Raise(int32_t kind)
+{
+    static InternalCall<void(int32_t)> s_Call("FenraEngine.Tests::Raise(System.Int32)");
+    s_Call(kind);
+}
+
+namespace
+{
+const FieldDefinition kEngineObjectFields[] = {ORRERY_FIELD(EngineObject, m_CachedPtr, kFieldPrivate)};
+const MethodDefinition kStackTraceUtilityMethods[] = {
+    ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
+    ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
+    ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
+};
+const MethodDefinition kHandlerMethods[] = {ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher)};
+const MethodDefinition kContextMethods[] = {ORRERY_METHOD(FenraSynchronizationContext, InitializeSynchronizationContext)};
+
+const ClassDefinition kCoreModuleClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject), .parent = &ClassOf<orrery::Object>,
+     .fields = kEngineObjectFields},
+    {.namespaceName = "FenraEngine", .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility),
+     .parent = &ClassOf<orrery::Object>, .methods = kStackTraceUtilityMethods},
+    {.namespaceName = "FenraEngine", .name = "UnhandledExceptionHandler", ORRERY_CLASS(UnhandledExceptionHandler),
+     .parent = &ClassOf<orrery::Object>, .methods = kHandlerMethods},
+    {.namespaceName = "FenraEngine", .name = "FenraSynchronizationContext", ORRERY_CLASS(FenraSynchronizationContext),
+     .parent = &ClassOf<orrery::Object>, .methods = kContextMethods},
+    {.namespaceName = "FenraEngine", .name = "FenraException", ORRERY_CLASS(FenraException),
+     .parent = &ClassOf<Exception>},
+};
+
+const MethodDefinition kBaseActorMethods[] = {
+    ORRERY_METHOD(BaseActor, Act),
+    ORRERY_METHOD(BaseActor, Run),
+};
+const MethodDefinition kDerivedActorMethods[] = {
+    ORRERY_METHOD_NAMED("Act", &DerivedActor::ActTwice),
+    ORRERY_METHOD(DerivedActor, Run),
+};
+const MethodDefinition kFragileMethods[] = {ORRERY_CONSTRUCTOR(Fragile, Construct)};
+const MethodDefinition kNativeCallerMethods[] = {
+    ORRERY_METHOD(NativeCaller, DeltaTime),     ORRERY_METHOD(NativeCaller, StartupValue),     ORRERY_METHOD(NativeCaller, CountObject),
+    ORRERY_METHOD(NativeCaller, CountString),   ORRERY_METHOD(NativeCaller, CallMissing),
+    ORRERY_METHOD(NativeCaller, InvokeRepeating), ORRERY_METHOD(NativeCaller, Raise),
+};
+
+const ClassDefinition kGameClasses[] = {
+    {.namespaceName = "Game", .name = "Player", ORRERY_CLASS(Player), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "Game", .name = "Inner", ORRERY_CLASS(Player::Inner), .parent = &ClassOf<orrery::Object>,
+     .enclosing = &ClassOf<Player>, .typeAttributes = kTypeNestedPublic},
+    {.namespaceName = "Game", .name = "Deep", ORRERY_CLASS(Player::Inner::Deep), .parent = &ClassOf<orrery::Object>,
+     .enclosing = &ClassOf<Player::Inner>, .typeAttributes = kTypeNestedPublic},
+    {.namespaceName = "Game", .name = "BaseActor", ORRERY_CLASS(BaseActor), .parent = &ClassOf<orrery::Object>,
+     .methods = kBaseActorMethods},
+    {.namespaceName = "Game", .name = "DerivedActor", ORRERY_CLASS(DerivedActor), .parent = &ClassOf<BaseActor>,
+     .methods = kDerivedActorMethods},
+    {.namespaceName = "Game", .name = "Fragile", ORRERY_CLASS(Fragile), .parent = &ClassOf<orrery::Object>,
+     .methods = kFragileMethods},
+    {.namespaceName = "Game", .name = "NativeCaller", ORRERY_CLASS(NativeCaller), .parent = &ClassOf<orrery::Object>,
+     .methods = kNativeCallerMethods},
+};
+
+const AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
+const AssemblyDefinition kCoreModuleAssembly{"FenraEngine.CoreModule", kCoreModuleClasses};
+const AssemblyDefinition kGameAssembly{"Game", kGameClasses};
+
+const char* const kArguments[] = {"FenraPlayer"};
+}
+
+void RegisterScriptingTestAssemblies()
+{
+    RegisterAssembly(kEngineAssembly);
+    RegisterAssembly(kCoreModuleAssembly);
+    RegisterAssembly(kGameAssembly);
+}
+
+ScriptDomainManager* MakeStoredScriptDomainManager(std::initializer_list<const char*> assemblyNames)
+{
+    auto* source = static_cast<ScriptDomainManager*>(::Object::ProduceObject(
+        ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    for (const char* name : assemblyNames)
+        source->EditAssemblyNames().push_back(core::string(name));
+    WritableObject writable(*source);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(6, writable);
+    StoredObjectFile file(writer);
+
+    auto* loaded = static_cast<ScriptDomainManager*>(::Object::ProduceObject(
+        ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_TRUE(file.StreamRead(6, *loaded));
+    DestroyAndFreeObject(source);
+    return loaded;
+}
+
+void ScriptingRuntimeTest::SetUp()
+{
+    RegisterScriptingTestAssemblies();
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    Switches() = ManagedSwitches{};
+    ManagedCalls().clear();
+    ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
+}
+
+void ScriptingRuntimeTest::TearDown()
+{
+    DestroyAndFreeObject(m_Manager);
+    m_Manager = nullptr;
+    ScriptingRuntimeCleanup();
+}
+
+ScriptDomainManager& ScriptingRuntimeTest::LoadManager(std::initializer_list<const char*> assemblyNames)
+{
+    DestroyAndFreeObject(m_Manager);
+    m_Manager = MakeStoredScriptDomainManager(assemblyNames);
+    m_Manager->AwakeAfterLoad(kAwakeAfterLoad);
+    return *m_Manager;
+}
+}
