@@ -11,6 +11,7 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -65,11 +66,19 @@ protected:
         RegisterAssembly(kEngineAssembly);
         RegisterAssembly(kGameAssembly);
         ASSERT_NE(orrery_api_start_runtime("Run On Load Domain"), nullptr);
+        // Managed classes are found through the domain's assemblies.
+        m_Domain = static_cast<ScriptDomainManager*>(::Object::ProduceObject(
+            ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
+            kCreateObjectDefault));
+        m_Domain->EditAssemblyNames().push_back(core::string("FenraEngine.CoreModule.dll"));
+        m_Domain->EditAssemblyNames().push_back(core::string("Game.dll"));
+        m_Domain->LoadAssemblies();
         g_Calls.clear();
         Describe();
     }
     void TearDown() override
     {
+        DestroyAndFreeObject(m_Domain);
         InvokeScriptingClassCacheClearCallbacks();
         orrery_api_stop_runtime();
     }
@@ -115,6 +124,7 @@ protected:
     }
 
     ScopedManager<RuntimeInitializeOnLoadManager> manager{kRuntimeInitializeOnLoadManagerSlot};
+    ScriptDomainManager* m_Domain = nullptr;
 };
 
 TEST_F(RuntimeInitializeOnLoadTest, EngineMethodsRunBeforeGameMethodsInTheirListOrder)
