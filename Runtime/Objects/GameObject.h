@@ -129,8 +129,7 @@ public:
     void SetName(const char* name) override;
     // Also gives the flags to every component.
     void SetHideFlags(uint32_t hideFlags) override;
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
     // Components -------------------------------------------------------
 
@@ -211,6 +210,9 @@ public:
 private:
     static constexpr uint8_t kActiveUnknown = 255;
 
+    template<typename TransferFunction>
+    void TransferComponentList(TransferFunction& transfer);
+    void ReadLegacyComponentList(ConvertingReadTransfer& transfer);
     void ActivateWithAwakeQueue(int mode);
     void ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue);
     void RemoveComponentEntry(size_t index);

@@ -18,9 +18,8 @@
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Serialization/ConvertingReadTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 
 using UI::RectTransform;
 
@@ -72,24 +71,6 @@ bool ApproximatelyEqualFloats(float a, float b)
         return a == b;
     const int64_t difference = static_cast<int64_t>(ia) - static_cast<int64_t>(ib);
     return difference >= -10 && difference <= 10;
-}
-
-template<typename TransferFunction>
-void TransferVector2(TransferFunction& transfer, Vector2f& value, const char* name)
-{
-    transfer.Transfer(value.x, name);
-    transfer.Transfer(value.y, name);
-}
-
-template<typename TransferFunction>
-void TransferRectFields(TransferFunction& transfer, Vector2f& anchorMin, Vector2f& anchorMax, Vector2f& anchoredPosition,
-                        Vector2f& sizeDelta, Vector2f& pivot)
-{
-    TransferVector2(transfer, anchorMin, "m_AnchorMin");
-    TransferVector2(transfer, anchorMax, "m_AnchorMax");
-    TransferVector2(transfer, anchoredPosition, "m_AnchoredPosition");
-    TransferVector2(transfer, sizeDelta, "m_SizeDelta");
-    TransferVector2(transfer, pivot, "m_Pivot");
 }
 
 void UpdateFromParentChange(const TransformAccess* accesses, size_t count)
@@ -305,18 +286,19 @@ void RectTransform::ResetWithContext()
         SetPivot(Vector2f(-sprite.boundsMin.x / sprite.size.x, -sprite.boundsMin.y / sprite.size.y));
 }
 
-void RectTransform::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void RectTransform::TransferFields(TransferFunction& transfer)
 {
-    Transform::TransferStreamWrite(transfer);
-    TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin");
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax");
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta");
+    transfer.Transfer(m_Pivot, "m_Pivot");
+    if constexpr (TransferFunction::IsReading())
+        m_RectDirty = true;
 }
 
-void RectTransform::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    Transform::TransferStreamRead(transfer);
-    TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
-    m_RectDirty = true;
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(RectTransform, Transform)
 
 void RectTransform::Deactivate(int mode)
 {
