@@ -7,6 +7,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
+#include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -339,8 +340,25 @@ void GameObject::FinishAddComponent(Component& component)
     component.AwakeAfterLoad(IsActiveInHierarchy() ? kAwakeOnActivation : kAwakeAfterCreation);
 }
 
+bool GameObject::IsComponentIndexInRange(size_t index, const char* operation) const
+{
+    if (index < m_Components.size())
+        return true;
+    ErrorStringWithInstanceID(FormatString("%s: component index %zu is out of range; the game object has %zu components.",
+                                           operation, index, m_Components.size()),
+                              GetInstanceID());
+    return false;
+}
+
+Component* GameObject::GetComponentAtIndex(size_t index) const
+{
+    return IsComponentIndexInRange(index, "GetComponentAtIndex") ? m_Components[index].component : nullptr;
+}
+
 void GameObject::RemoveComponentAtIndex(size_t index)
 {
+    if (!IsComponentIndexInRange(index, "RemoveComponentAtIndex"))
+        return;
     Component* component = m_Components[index].component;
     m_Components.erase(m_Components.begin() + index);
     if (component != nullptr)
@@ -469,13 +487,14 @@ void GameObject::WillDestroyGameObject()
 
 void GameObject::ActivateWithAwakeQueue(int mode)
 {
-    dynamic_array<Object*> awakeQueue(kMemTempAlloc);
+    AfterLoadQueue awakeQueue(kMemTempAlloc);
     ActivateRecursively(mode, awakeQueue);
-    // Every component of the subtree awakes once the whole walk is done.
-    AwakeQueuedObjects(awakeQueue, kAwakeOnActivation);
+    // Every component of the subtree awakes once the whole walk is done,
+    // transforms first and scripts last, as the queue orders classes.
+    awakeQueue.ProcessAll(kAwakeOnActivation, false);
 }
 
-void GameObject::ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue)
+void GameObject::ActivateRecursively(int mode, AfterLoadQueue& awakeQueue)
 {
     if (IsActivating())
     {
@@ -511,7 +530,7 @@ void GameObject::ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueu
             if (nowActive)
             {
                 component->SetGameObjectInternal(this);
-                awakeQueue.push_back(component);
+                awakeQueue.Add(*component);
             }
             else
             {

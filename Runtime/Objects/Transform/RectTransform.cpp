@@ -8,7 +8,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GenericPropertyBinding.h"
+#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/PlainTypes.h"
@@ -41,7 +41,7 @@ constexpr uint32_t kAwakeModeAnimation = 16;
 int s_Reentrancy = 0;
 int s_GlobalChangeSystem = -1;
 int s_ParentHierarchySystem = -1;
-GenericPropertyBinding* s_PropertyBinding = nullptr;
+RectTransformPropertyBinding* s_PropertyBinding = nullptr;
 SpriteRendererSizeQuery s_SpriteRendererSizeQuery = nullptr;
 
 struct ReentrancyScope
@@ -145,8 +145,15 @@ void CreatePropertyBinding()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || s_PropertyBinding != nullptr)
         return;
-    s_PropertyBinding = FENRA_NEW(GenericPropertyBinding, kMemAnimation)();
-    GenericPropertyBinding& binding = *s_PropertyBinding;
+    s_PropertyBinding = FENRA_NEW(RectTransformPropertyBinding, kMemAnimation)();
+    animation->RegisterAnimationBinding(RectTransform::s_ClassTypeRecord, kRectTransformBindingType, s_PropertyBinding);
+}
+
+}
+
+RectTransformPropertyBinding::RectTransformPropertyBinding()
+{
+    GenericPropertyBinding& binding = m_Properties;
     binding.Register("m_LocalPosition.z", PlainType::Float, &GetLocalPositionZ, &SetLocalPositionZ);
     RegisterVectorProperty<&AnchoredPositionOf, &RectTransform::SetAnchoredPosition, 0>(binding, "m_AnchoredPosition.x");
     RegisterVectorProperty<&AnchoredPositionOf, &RectTransform::SetAnchoredPosition, 1>(binding, "m_AnchoredPosition.y");
@@ -158,9 +165,6 @@ void CreatePropertyBinding()
     RegisterVectorProperty<&SizeDeltaOf, &RectTransform::SetSizeDelta, 1>(binding, "m_SizeDelta.y");
     RegisterVectorProperty<&PivotOf, &RectTransform::SetPivot, 0>(binding, "m_Pivot.x");
     RegisterVectorProperty<&PivotOf, &RectTransform::SetPivot, 1>(binding, "m_Pivot.y");
-    animation->RegisterAnimationBinding(RectTransform::s_ClassTypeRecord, kRectTransformBindingType, &binding);
-}
-
 }
 
 void InitializeRectTransformClass()

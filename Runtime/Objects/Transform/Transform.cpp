@@ -373,6 +373,9 @@ void Transform::MergeFrom(Transform& merged, bool copyPose)
         m_LocalRotation = merged.m_LocalRotation;
         m_LocalPosition = merged.m_LocalPosition;
         m_LocalScale = merged.m_LocalScale;
+        if (IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord))
+            UI::RectTransform::SetAnchoredPositionWithoutNotification(
+                static_cast<UI::RectTransform&>(*this), Vector2f(m_LocalPosition.x, m_LocalPosition.y));
     }
 }
 
