@@ -7,7 +7,6 @@
 
 constinit ClassTypeRecord Behaviour::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                        .className = "Behaviour",
-                                                       .classNamespace = "Fenra",
                                                        .persistentTypeID = 8,
                                                        .size = sizeof(Behaviour),
                                                        .isAbstract = true};
