@@ -18,23 +18,6 @@
 
 namespace
 {
-class ManagerWritable : public SerializedFileWritable
-{
-public:
-    explicit ManagerWritable(Object& object) : m_Object(object) {}
-    int32_t GetPersistentClassID() const override { return m_Object.GetClassTypeRecord()->persistentTypeID; }
-    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
-    {
-        transfer.BeginTransfer("Base", m_Object.GetClassTypeRecord()->className, &m_Object, 0);
-        m_Object.TransferTypeTree(transfer);
-        transfer.EndTransfer();
-    }
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override { m_Object.TransferStreamWrite(transfer); }
-
-private:
-    Object& m_Object;
-};
-
 std::vector<uint8_t> StreamBytes(Object& object)
 {
     dynamic_array<uint8_t> bytes(kMemTest);
@@ -92,7 +75,7 @@ protected:
 TEST_P(ManagerFileTest, EveryManagerLoadsBackWithItsStoredFields)
 {
     SerializedFileWriter writer(GetParam(), kTransferFileReferences);
-    std::vector<ManagerWritable> writables;
+    std::vector<WritableObject> writables;
     writables.reserve(m_Sources.size());
     for (size_t i = 0; i < m_Sources.size(); ++i)
         writer.AddObject(static_cast<int64_t>(i + 1), writables.emplace_back(*m_Sources[i]));
