@@ -241,7 +241,8 @@ void GameObject::ReadLegacyComponentList(ConvertingReadTransfer& transfer)
     m_Components.clear();
     for (const LegacyComponentPair& entry : stored)
     {
-        if (Component* component = ResolveReferenceOfClass<Component>(entry.second.GetInstanceID(), transfer.GetFlags()))
+        Component* component = ResolveReferenceOfClass<Component>(entry.second.GetInstanceID(), transfer.GetFlags());
+        if (component != nullptr)
             m_Components.push_back({TypeIndexOf(component), component});
     }
 }
@@ -344,9 +345,10 @@ bool GameObject::IsComponentIndexInRange(size_t index, const char* operation) co
 {
     if (index < m_Components.size())
         return true;
-    ErrorStringWithInstanceID(FormatString("%s: component index %zu is out of range; the game object has %zu components.",
-                                           operation, index, m_Components.size()),
-                              GetInstanceID());
+    ErrorStringWithInstanceID(
+        FormatString("%s: component index %zu is out of range; the game object has %zu components.", operation, index,
+                     m_Components.size()),
+        GetInstanceID());
     return false;
 }
 

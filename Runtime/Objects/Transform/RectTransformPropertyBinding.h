@@ -13,12 +13,18 @@ public:
     RectTransformPropertyBinding();
 
     float GetFloatValue(const BoundCurve& bound) const override { return m_Properties.GetFloatValue(bound); }
-    void SetFloatValue(const BoundCurve& bound, float value) const override { m_Properties.SetFloatValue(bound, value); }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        m_Properties.SetFloatValue(bound, value);
+    }
     void SetObjectReferenceValue(const BoundCurve& bound, int instanceID) const override
     {
         m_Properties.SetObjectReferenceValue(bound, instanceID);
     }
-    int GetObjectReferenceValue(const BoundCurve& bound) const override { return m_Properties.GetObjectReferenceValue(bound); }
+    int GetObjectReferenceValue(const BoundCurve& bound) const override
+    {
+        return m_Properties.GetObjectReferenceValue(bound);
+    }
     bool GenerateBinding(const core::string& attributeName, bool isObjectReferenceCurve,
                          GenericBinding& outBinding) const override
     {
