@@ -38,9 +38,9 @@ public:
     std::map<int, int64_t> localIdentifiers;
 };
 
-// A game object as a file of version 3 stored it: the component list as
-// "pair" entries of a class id and the component, and no active switch for
-// persistent game objects.
+// A game object as files of version 4 and before stored it: the component
+// list as "pair" entries of a class id and the component; up to version 3
+// persistent game objects were stored switched off.
 struct LegacyGameObjectFields
 {
     struct Pair
@@ -78,7 +78,7 @@ class LegacyGameObjectWritable : public SerializedFileWritable
 {
 public:
     // extraComponent: a component reference that no longer resolves.
-    LegacyGameObjectWritable(const GameObject& source, int extraComponent)
+    LegacyGameObjectWritable(const GameObject& source, int16_t version, int extraComponent) : m_Version(version)
     {
         for (const ComponentPair& pair : source.GetComponents())
             m_Fields.components.push_back({pair.component->GetClassTypeRecord()->persistentTypeID,
@@ -87,19 +87,20 @@ public:
         m_Fields.layer = source.GetLayer();
         m_Fields.name = source.GetName();
         m_Fields.tag = source.GetTag();
-        m_Fields.isActive = false;
+        m_Fields.isActive = version > 3 && source.IsActive();
     }
     int32_t GetPersistentClassID() const override { return 1; }
     void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
     {
         transfer.BeginTransfer("Base", "GameObject", nullptr, 0);
-        transfer.SetVersion(3);
+        transfer.SetVersion(m_Version);
         m_Fields.Transfer(transfer);
         transfer.EndTransfer();
     }
     void TransferStreamWrite(StreamWriteTransfer& transfer) override { m_Fields.Transfer(transfer); }
 
 private:
+    int16_t m_Version;
     LegacyGameObjectFields m_Fields;
 };
 
@@ -195,7 +196,8 @@ protected:
     }
 
     // Writes the hierarchy with the engine's writer and loads the file through the persistent manager.
-    std::string Store(StoredLayout layout)
+    // legacyVersion: the game objects' version in the older layout.
+    std::string Store(StoredLayout layout, int16_t legacyVersion = 3)
     {
         std::vector<std::unique_ptr<SerializedFileWritable>> writables;
         SerializedFileWriter writer(layout == StoredLayout::kWithoutTypeTrees ? SerializedFileWriter::kWithoutTypeTrees
@@ -205,7 +207,7 @@ protected:
         {
             if (layout == StoredLayout::kOlderLayout && object->IsDerivedFrom(GameObject::s_ClassTypeRecord))
                 writables.push_back(std::make_unique<LegacyGameObjectWritable>(static_cast<GameObject&>(*object),
-                                                                               kUnloadableComponent));
+                                                                               legacyVersion, kUnloadableComponent));
             else if (layout == StoredLayout::kOlderLayout && object->IsDerivedFrom(RectTransform::s_ClassTypeRecord))
                 writables.push_back(std::make_unique<RenamedAnchoredPositionWritable>(*object));
             else
@@ -219,7 +221,7 @@ protected:
         SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
         std::string name = layout == StoredLayout::kWithTypeTrees      ? "typed.assets"
                            : layout == StoredLayout::kWithoutTypeTrees ? "untyped.assets"
-                                                                       : "older.assets";
+                                                                       : "older" + std::to_string(legacyVersion);
         std::string path = m_Folder.WriteFile(name, std::string(bytes.begin(), bytes.end()));
         EXPECT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
         return path;
@@ -335,14 +337,14 @@ TEST_F(HierarchyFileTest, AHierarchyStoredWithoutTypeTreesLoadsBackWholeAndQuiet
     EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries()[0].message;
 }
 
-// Version 3 game objects: "pair" entries, of which the unloadable one is
-// dropped, and persistent game objects come back switched on; the rect
-// transforms store their anchored position under its old name.
+// Older game objects: "pair" entries, of which the unloadable one is
+// dropped; from version 3 persistent game objects come back switched on. The
+// rect transforms store their anchored position under its old name.
 TEST_F(HierarchyFileTest, AHierarchyStoredInAnOlderLayoutIsConvertedOnLoad)
 {
     LogCapture log;
-    std::string path = Store(StoredLayout::kOlderLayout);
-    ExpectLoadedHierarchy(path, true);
+    ExpectLoadedHierarchy(Store(StoredLayout::kOlderLayout, 4), false);
+    ExpectLoadedHierarchy(Store(StoredLayout::kOlderLayout, 3), true);
     EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries()[0].message;
 }
 
