@@ -225,7 +225,7 @@ void PlayerSettings::TransferValues(TransferFunction& transfer)
     transfer.Transfer(values.companyName, "companyName");
     transfer.Transfer(values.productName, "productName");
     transfer.Transfer(values.defaultCursor, "defaultCursor");
-    transfer.Transfer(values.cursorHotspot, "cursorHotspot", kFlowMappedMetaFlag);
+    transfer.Transfer(values.cursorHotspot, "cursorHotspot");
     m_SplashScreen.Transfer(transfer);
     transfer.Transfer(values.m_HolographicTrackingLossScreen, "m_HolographicTrackingLossScreen");
     transfer.Transfer(values.defaultScreenWidth, "defaultScreenWidth");

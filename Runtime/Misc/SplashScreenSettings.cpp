@@ -67,7 +67,7 @@ void SplashScreenSettings::Reset()
 template<typename TransferFunction>
 void SplashScreenSettings::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_BackgroundColor, "m_SplashScreenBackgroundColor", kFlowMappedMetaFlag);
+    transfer.Transfer(m_BackgroundColor, "m_SplashScreenBackgroundColor");
     if constexpr (std::is_same_v<TransferFunction, ConvertingReadTransfer>)
     {
         if (transfer.IsVersionAtMost(kLastVersionWithOldBackgroundColor) && m_BackgroundColor == kOldDefaultBackgroundColor)

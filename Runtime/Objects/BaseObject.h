@@ -183,6 +183,17 @@ private:
     ScriptingObjectHandle m_ScriptingHandle;
 };
 
+// Declares a class's five transfer overrides and the member template that
+// visits its own fields; Runtime/Serialization/ObjectTransfers.h defines them.
+#define FENRA_DECLARE_OBJECT_TRANSFERS                                    \
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override;     \
+    void TransferStreamRead(StreamReadTransfer& transfer) override;       \
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;         \
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override;      \
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override; \
+    template<typename TransferFunction>                                   \
+    void TransferFields(TransferFunction& transfer)
+
 // The factory of a class: the object in memory of the label (alignment 16).
 template<typename T>
 Object* ObjectFactory(MemLabelId label, ObjectCreationMode mode)

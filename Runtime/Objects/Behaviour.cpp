@@ -3,12 +3,10 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 
 constinit ClassTypeRecord Behaviour::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                        .className = "Behaviour",
-                                                       .classNamespace = "Fenra",
                                                        .persistentTypeID = 8,
                                                        .size = sizeof(Behaviour),
                                                        .isAbstract = true};
@@ -63,16 +61,10 @@ void Behaviour::Deactivate(int)
     }
 }
 
-void Behaviour::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void Behaviour::TransferFields(TransferFunction& transfer)
 {
-    Component::TransferStreamWrite(transfer);
-    transfer.Transfer(m_Enabled, "m_Enabled");
-    transfer.Align();
+    transfer.Transfer(m_Enabled, "m_Enabled", kBooleanValueMetaFlag | 0x1 | kAlignBytesFlag);
 }
 
-void Behaviour::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    Component::TransferStreamRead(transfer);
-    transfer.Transfer(m_Enabled, "m_Enabled");
-    transfer.Align();
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(Behaviour, Component)

@@ -38,8 +38,7 @@ public:
     bool GetEnabled() const override { return m_Enabled != 0; }
     void SetEnabled(bool enabled) override;
 
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
     bool IsGameObjectActiveInHierarchy() const;

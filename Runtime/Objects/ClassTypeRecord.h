@@ -52,6 +52,10 @@ struct ClassTypeRecord
     // The class itself and every class derived from it.
     uint32_t descendantCount = 0;
     bool isAbstract = false;
+    // Stored with the class and never read by the engine; set for some
+    // concrete component and manager classes (flagA) and for none (flagB).
+    bool flagA = false;
+    bool flagB = false;
     // Left out of the name index and of index assignment.
     bool isStripped = false;
     const ClassAttribute* attributes = nullptr;

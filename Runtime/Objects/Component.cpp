@@ -5,9 +5,8 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ReferenceCollector.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord Component::s_ClassTypeRecord{.base = &EditorExtension::s_ClassTypeRecord,
@@ -68,22 +67,12 @@ void Component::CollectGameObjectReference(const ObjectReferenceCollector& colle
     collector.Mark(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
 }
 
-void Component::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void Component::TransferFields(TransferFunction& transfer)
 {
     if ((transfer.GetFlags() & kTransferObjectStateCopy) != 0)
         return;
-    TransferPPtrStreamWrite(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0, transfer);
+    TransferObjectPointer(m_GameObject, "m_GameObject", kHierarchyLinkMetaFlags, transfer);
 }
 
-void Component::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    if ((transfer.GetFlags() & kTransferObjectStateCopy) != 0)
-        return;
-    int instanceID = 0;
-    TransferPPtrStreamRead(instanceID, transfer);
-    Object* owner =
-        FindObjectForReferenceRead(instanceID, (transfer.GetFlags() & kTransferPersistentManagerLoad) != 0);
-    m_GameObject = owner != nullptr && owner->IsDerivedFrom(GameObject::s_ClassTypeRecord)
-                       ? static_cast<GameObject*>(owner)
-                       : nullptr;
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(Component, EditorExtension)

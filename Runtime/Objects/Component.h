@@ -53,8 +53,7 @@ public:
     // Hands the game object's instance id (0 while detached) to the collector.
     void CollectGameObjectReference(const ObjectReferenceCollector& collector) const;
 
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
     GameObject* m_GameObject;

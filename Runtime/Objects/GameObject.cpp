@@ -7,9 +7,9 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
+#include "Runtime/Serialization/AfterLoadQueue.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord GameObject::s_ClassTypeRecord{.base = &EditorExtension::s_ClassTypeRecord,
@@ -168,47 +168,106 @@ void GameObject::SetHideFlags(uint32_t hideFlags)
 
 // Serialization --------------------------------------------------------------
 
-void GameObject::TransferStreamWrite(StreamWriteTransfer& transfer)
+namespace
 {
-    if ((transfer.GetFlags() & kTransferObjectStateCopy) == 0)
+constexpr int16_t kGameObjectVersion = 5;
+// Up to this version the component list holds "pair" entries.
+constexpr int16_t kLastVersionWithComponentPairs = 4;
+// Up to this version a persistent game object is stored inactive.
+constexpr int16_t kLastVersionWithoutActiveFlag = 3;
+
+// An entry of the stored component list.
+struct StoredComponentPair
+{
+    PPtr<Component> component;
+
+    static const char* GetTypeString() { return "ComponentPair"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
-        dynamic_array<PPtr<Component>> references(kMemTempAlloc);
-        for (const ComponentPair& pair : m_Components)
-            references.push_back(PPtr<Component>(InstanceIDOf(pair.component)));
-        transfer.Transfer(references, "m_Component");
+        transfer.Transfer(component, "component");
     }
+};
+
+// An entry of the list before version 5: the class id, which is not used, and the component.
+struct LegacyComponentPair
+{
+    int32_t first = 0;
+    PPtr<Component> second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+} // namespace
+
+template<typename TransferFunction>
+void GameObject::TransferComponentList(TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, ConvertingReadTransfer>)
+    {
+        if (transfer.IsVersionAtMost(kLastVersionWithComponentPairs))
+        {
+            ReadLegacyComponentList(transfer);
+            return;
+        }
+    }
+    dynamic_array<StoredComponentPair> stored(kMemTempAlloc);
+    stored.reserve(m_Components.size());
+    for (const ComponentPair& pair : m_Components)
+        stored.push_back(StoredComponentPair{PPtr<Component>(pair.component)});
+    transfer.Transfer(stored, "m_Component", kHierarchyLinkMetaFlags);
+    if (!TransfersReferencesBack(transfer))
+        return;
+    m_Components.clear();
+    m_Components.reserve(stored.size());
+    for (const StoredComponentPair& entry : stored)
+    {
+        Component* component = ResolveReferenceOfClass<Component>(entry.component.GetInstanceID(), transfer.GetFlags());
+        m_Components.push_back({TypeIndexOf(component), component});
+    }
+}
+
+void GameObject::ReadLegacyComponentList(ConvertingReadTransfer& transfer)
+{
+    dynamic_array<LegacyComponentPair> stored(kMemTempAlloc);
+    transfer.Transfer(stored, "m_Component");
+    if (!transfer.DidReadLastField())
+        return;
+    m_Components.clear();
+    for (const LegacyComponentPair& entry : stored)
+    {
+        Component* component = ResolveReferenceOfClass<Component>(entry.second.GetInstanceID(), transfer.GetFlags());
+        if (component != nullptr)
+            m_Components.push_back({TypeIndexOf(component), component});
+    }
+}
+
+template<typename TransferFunction>
+void GameObject::TransferFields(TransferFunction& transfer)
+{
+    transfer.SetVersion(kGameObjectVersion);
+    if ((transfer.GetFlags() & kTransferObjectStateCopy) == 0)
+        TransferComponentList(transfer);
     transfer.Transfer(m_Layer, "m_Layer");
     core::string name(m_Name.c_str(), kMemTempAlloc);
     transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        m_Name.Assign(name.c_str(), GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    if constexpr (std::is_same_v<TransferFunction, ConvertingReadTransfer>)
+    {
+        if (transfer.IsVersionAtMost(kLastVersionWithoutActiveFlag) && IsPersistent())
+            m_IsActive = true;
+    }
 }
 
-void GameObject::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    if ((transfer.GetFlags() & kTransferObjectStateCopy) == 0)
-    {
-        dynamic_array<PPtr<Component>> references(kMemTempAlloc);
-        transfer.Transfer(references, "m_Component");
-        bool onLoadingThread = (transfer.GetFlags() & kTransferPersistentManagerLoad) != 0;
-        m_Components.clear();
-        m_Components.reserve(references.size());
-        for (const PPtr<Component>& reference : references)
-        {
-            Object* object = FindObjectForReferenceRead(reference.GetInstanceID(), onLoadingThread);
-            Component* component = object != nullptr && object->IsDerivedFrom(Component::s_ClassTypeRecord)
-                                       ? static_cast<Component*>(object)
-                                       : nullptr;
-            m_Components.push_back({TypeIndexOf(component), component});
-        }
-    }
-    transfer.Transfer(m_Layer, "m_Layer");
-    core::string name(kMemTempAlloc);
-    transfer.Transfer(name, "m_Name");
-    m_Name.Assign(name.c_str(), GetMemoryLabel());
-    transfer.Transfer(m_Tag, "m_Tag");
-    transfer.Transfer(m_IsActive, "m_IsActive");
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(GameObject, EditorExtension)
 
 // Components -----------------------------------------------------------------
 
@@ -282,8 +341,26 @@ void GameObject::FinishAddComponent(Component& component)
     component.AwakeAfterLoad(IsActiveInHierarchy() ? kAwakeOnActivation : kAwakeAfterCreation);
 }
 
+bool GameObject::IsComponentIndexInRange(size_t index, const char* operation) const
+{
+    if (index < m_Components.size())
+        return true;
+    ErrorStringWithInstanceID(
+        FormatString("%s: component index %zu is out of range; the game object has %zu components.", operation, index,
+                     m_Components.size()),
+        GetInstanceID());
+    return false;
+}
+
+Component* GameObject::GetComponentAtIndex(size_t index) const
+{
+    return IsComponentIndexInRange(index, "GetComponentAtIndex") ? m_Components[index].component : nullptr;
+}
+
 void GameObject::RemoveComponentAtIndex(size_t index)
 {
+    if (!IsComponentIndexInRange(index, "RemoveComponentAtIndex"))
+        return;
     Component* component = m_Components[index].component;
     m_Components.erase(m_Components.begin() + index);
     if (component != nullptr)
@@ -412,13 +489,14 @@ void GameObject::WillDestroyGameObject()
 
 void GameObject::ActivateWithAwakeQueue(int mode)
 {
-    dynamic_array<Object*> awakeQueue(kMemTempAlloc);
+    AfterLoadQueue awakeQueue(kMemTempAlloc);
     ActivateRecursively(mode, awakeQueue);
-    // Every component of the subtree awakes once the whole walk is done.
-    AwakeQueuedObjects(awakeQueue, kAwakeOnActivation);
+    // Every component of the subtree awakes once the whole walk is done,
+    // transforms first and scripts last, as the queue orders classes.
+    awakeQueue.ProcessAll(kAwakeOnActivation, false);
 }
 
-void GameObject::ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue)
+void GameObject::ActivateRecursively(int mode, AfterLoadQueue& awakeQueue)
 {
     if (IsActivating())
     {
@@ -454,7 +532,7 @@ void GameObject::ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueu
             if (nowActive)
             {
                 component->SetGameObjectInternal(this);
-                awakeQueue.push_back(component);
+                awakeQueue.Add(*component);
             }
             else
             {

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Utilities/ConstantString.h"
 
+class AfterLoadQueue;
 class Component;
 class GameObject;
 struct EngineMessage;
@@ -129,13 +130,13 @@ public:
     void SetName(const char* name) override;
     // Also gives the flags to every component.
     void SetHideFlags(uint32_t hideFlags) override;
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
     // Components -------------------------------------------------------
 
     size_t GetComponentCount() const { return m_Components.size(); }
-    Component* GetComponentAtIndex(size_t index) const { return m_Components[index].component; }
+    // Null (logged) for an index past the last component.
+    Component* GetComponentAtIndex(size_t index) const;
     uint32_t GetComponentTypeIndexAtIndex(size_t index) const { return m_Components[index].typeIndex; }
     const dynamic_array<ComponentPair>& GetComponents() const { return m_Components; }
     int FindComponentIndex(const Component* component) const;
@@ -156,7 +157,8 @@ public:
     void InsertTransformFirst(Component& transform);
     // Owner, hide flags, message mask, then the component's after-load step.
     void FinishAddComponent(Component& component);
-    // Detaches the component at the index and tells the game object.
+    // Detaches the component at the index and tells the game object; an
+    // index past the last component is refused (logged).
     void RemoveComponentAtIndex(size_t index);
     // A new transform (a rect transform in place of a plain one) takes over
     // the first component's place in the tree and in the list; the old one is
@@ -211,8 +213,12 @@ public:
 private:
     static constexpr uint8_t kActiveUnknown = 255;
 
+    template<typename TransferFunction>
+    void TransferComponentList(TransferFunction& transfer);
+    void ReadLegacyComponentList(ConvertingReadTransfer& transfer);
     void ActivateWithAwakeQueue(int mode);
-    void ActivateRecursively(int mode, dynamic_array<Object*>& awakeQueue);
+    void ActivateRecursively(int mode, AfterLoadQueue& awakeQueue);
+    bool IsComponentIndexInRange(size_t index, const char* operation) const;
     void RemoveComponentEntry(size_t index);
     void RemoveDuplicateComponents();
     void RemoveUnknownComponents();

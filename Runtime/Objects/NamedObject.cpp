@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 
 constinit ClassTypeRecord NamedObject::s_ClassTypeRecord{.base = &EditorExtension::s_ClassTypeRecord,
                                                          .className = "NamedObject",
@@ -28,15 +27,13 @@ void NamedObject::SetName(const char* name)
     m_Name.Assign(name, GetMemoryLabel());
 }
 
-void NamedObject::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void NamedObject::TransferFields(TransferFunction& transfer)
 {
     core::string name(m_Name.c_str(), kMemTempAlloc);
     transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        SetName(name.c_str());
 }
 
-void NamedObject::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    core::string name(kMemTempAlloc);
-    transfer.Transfer(name, "m_Name");
-    SetName(name.c_str());
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(NamedObject, EditorExtension)

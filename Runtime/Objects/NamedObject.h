@@ -19,8 +19,7 @@ public:
     // Allocates only when the text differs from the current name.
     void SetName(const char* name) override;
 
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
     ConstantString m_Name;

@@ -2,8 +2,7 @@
 
 #include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 
 namespace
 {
@@ -30,19 +29,14 @@ PreloadData::PreloadData(MemLabelId label, ObjectCreationMode mode)
 
 PreloadData::~PreloadData() = default;
 
-void PreloadData::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void PreloadData::TransferFields(TransferFunction& transfer)
 {
-    NamedObject::TransferStreamWrite(transfer);
     transfer.Transfer(m_Assets, "m_Assets");
     transfer.Transfer(m_Dependencies, "m_Dependencies");
 }
 
-void PreloadData::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    NamedObject::TransferStreamRead(transfer);
-    transfer.Transfer(m_Assets, "m_Assets");
-    transfer.Transfer(m_Dependencies, "m_Dependencies");
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(PreloadData, NamedObject)
 
 void PreloadData::CollectAssetInstanceIDs(dynamic_array<int>& instanceIDs) const
 {

@@ -18,8 +18,7 @@ public:
     PreloadData(MemLabelId label, ObjectCreationMode mode);
     ~PreloadData() override;
 
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
     // Appends the instance ids of the listed objects.
     void CollectAssetInstanceIDs(dynamic_array<int>& instanceIDs) const;

@@ -18,6 +18,7 @@ constinit ClassTypeRecord TagManager::s_ClassTypeRecord{.base = &GlobalGameManag
                                                         .className = "TagManager",
                                                         .persistentTypeID = 78,
                                                         .size = sizeof(TagManager),
+                                                        .flagA = true,
                                                         .attributes = kTagManagerAttributes,
                                                         .attributeCount = 1};
 

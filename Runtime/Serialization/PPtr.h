@@ -8,6 +8,7 @@
 // Its type name is "PPtr<" + class name + ">".
 
 #include <cstdio>
+#include <type_traits>
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -91,3 +92,52 @@ struct SerializeTraits<PPtr<T>>
     }
     static void Transfer(PPtr<T>& data, PPtrRemapTransfer& transfer) { transfer.TransferInstanceID(data.GetInstanceIDRef()); }
 };
+
+// The object of a reference read from data: null unless it is a T. With
+// kTransferPersistentManagerLoad it is found or produced for the loading thread.
+template<typename T>
+T* ResolveReferenceOfClass(int instanceID, uint32_t transferFlags)
+{
+    Object* object = FindObjectForReferenceRead(instanceID, (transferFlags & kTransferPersistentManagerLoad) != 0);
+    return object != nullptr && object->IsDerivedFrom(T::s_ClassTypeRecord) ? static_cast<T*>(object) : nullptr;
+}
+
+// Whether the transfer hands references back to the fields: the reads, and
+// the remap with write back.
+template<typename TransferFunction>
+bool TransfersReferencesBack(const TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        return transfer.IsWritingBack();
+    else
+        return TransferFunction::IsReading();
+}
+
+// A field that holds a pointer to a T, transferred as a PPtr<T>. What comes
+// back is kept only when it is a T; a converting read that finds no such
+// field leaves the pointer as it is.
+template<typename T, typename TransferFunction>
+void TransferObjectPointer(T*& pointer, const char* name, uint32_t metaFlags, TransferFunction& transfer)
+{
+    PPtr<T> reference(pointer);
+    transfer.Transfer(reference, name, metaFlags);
+    if (TransfersReferencesBack(transfer))
+        pointer = ResolveReferenceOfClass<T>(reference.GetInstanceID(), transfer.GetFlags());
+}
+
+// An array of such pointers, transferred as a "vector" of PPtr<T>.
+template<typename T, typename TransferFunction>
+void TransferObjectPointerArray(dynamic_array<T*>& pointers, const char* name, uint32_t metaFlags,
+                                TransferFunction& transfer)
+{
+    dynamic_array<PPtr<T>> references(kMemTempAlloc);
+    references.reserve(pointers.size());
+    for (const T* pointer : pointers)
+        references.push_back(PPtr<T>(pointer));
+    transfer.Transfer(references, name, metaFlags);
+    if (!TransfersReferencesBack(transfer))
+        return;
+    pointers.resize_fill(references.size(), nullptr);
+    for (size_t i = 0; i < references.size(); ++i)
+        pointers[i] = ResolveReferenceOfClass<T>(references[i].GetInstanceID(), transfer.GetFlags());
+}

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Version.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -56,6 +57,23 @@ struct WrittenType
 SerializedFileWriter::SerializedFileWriter(TypeTreeMode mode, uint32_t transferOptions)
     : m_Mode(mode), m_TransferOptions(transferOptions)
 {
+}
+
+int32_t WritableObject::GetPersistentClassID() const
+{
+    return m_Object.GetClassTypeRecord()->persistentTypeID;
+}
+
+void WritableObject::TransferTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    transfer.BeginTransfer("Base", m_Object.GetClassTypeRecord()->className, nullptr, kNoTransferMetaFlags);
+    m_Object.TransferTypeTree(transfer);
+    transfer.EndTransfer();
+}
+
+void WritableObject::TransferStreamWrite(StreamWriteTransfer& transfer)
+{
+    m_Object.TransferStreamWrite(transfer);
 }
 
 void SerializedFileWriter::AddObject(int64_t localIdentifier, SerializedFileWritable& object)

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 
+class Object;
 class StreamWriteTransfer;
 class TypeTreeBuildTransfer;
 
@@ -28,6 +29,20 @@ public:
     // Opens the root node ("Base", the class name), visits the fields, closes it.
     virtual void TransferTypeTree(TypeTreeBuildTransfer& transfer) = 0;
     virtual void TransferStreamWrite(StreamWriteTransfer& transfer) = 0;
+};
+
+// An engine object as the writer stores it: its class id, its type tree
+// under "Base" with its class name, and its stream write.
+class WritableObject : public SerializedFileWritable
+{
+public:
+    explicit WritableObject(Object& object) : m_Object(object) {}
+    int32_t GetPersistentClassID() const override;
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
+
+private:
+    Object& m_Object;
 };
 
 class SerializedFileWriter

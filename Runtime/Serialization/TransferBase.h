@@ -15,6 +15,9 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
+    // Class versions live in type trees: the type-tree build and the
+    // converting read keep them, the other kinds ignore them.
+    void SetVersion(int16_t) {}
 
 private:
     uint32_t m_Flags;

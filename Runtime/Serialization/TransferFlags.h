@@ -37,14 +37,22 @@ enum TransferMetaFlags : uint32_t
     kStringCharacterArrayFlag = 0x1,
     // The reference collector follows the references in this field.
     kCollectReferencesFlag = 0x40,
+    // An unsigned byte field holds a boolean.
+    kBooleanValueMetaFlag = 0x100,
     // Left without an index under kTransferSkipUnindexedFields.
     kUnindexedFieldFlag = 0x1000,
     // The stream moves to the next multiple of 4 after the field's data.
     kAlignBytesFlag = 0x4000,
     // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
     kAnyChildUsesAlignBytesFlag = 0x8000,
-    // Written as a flow mapping in text forms ({x: 0, y: 0}).
+    // The node of a small value record (vectors, quaternions).
     kFlowMappedMetaFlag = 0x200000,
     // The "m_FileID" and "m_PathID" fields of an object reference.
     kObjectReferenceFieldFlag = 0x800000,
+    // An unsigned 16-bit field holds a character.
+    kCharacterValueMetaFlag = 0x2000000,
 };
+
+// The meta flags of the hierarchy links (component lists, component owners,
+// transform children): the reference collector follows them.
+inline constexpr uint32_t kHierarchyLinkMetaFlags = kCollectReferencesFlag | 0x1;

@@ -42,6 +42,8 @@ public:
     void BeginArrayTransfer(const char* name, const char* typeName, const void* sizeAddress, uint32_t metaFlags);
     void EndArrayTransfer();
     void SetVersion(int16_t version) { m_Tree.GetNode(m_Cursor).version = version; }
+    // ORs flags into the open node's meta flags; the fields added under it inherit them.
+    void AddMetaFlag(uint32_t flags) { m_Tree.GetNode(m_Cursor).metaFlags |= flags; }
     void Align();
 
     // An align asked for in the meta flags marks the field alone, not the children that inherit its flags.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,5 +255,173 @@ TEST(ProcessClassTypeRegistryTest, ObjectTreeComesFirstThenThePlainTypes)
     EXPECT_STREQ(registry.FindByClassID(100011)->className, "void");
     EXPECT_EQ(registry.FindByName("float"), &PlainType::Float);
     EXPECT_FALSE(PlainType::Float.IsDerivedFrom(Object::s_ClassTypeRecord));
+}
+
+// The build's classes: every one that is registered has its id, name,
+// namespace and flags as the build's class table gives them.
+TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
+{
+    struct Row
+    {
+        int32_t id;
+        const char* name;
+        const char* classNamespace;
+        bool isAbstract;
+    };
+    static constexpr Row kClassTable[] = {
+    {0, "Object", "", true},
+    {1, "GameObject", "", false},
+    {2, "Component", "Fenra", false},
+    {3, "LevelGameManager", "", true},
+    {4, "Transform", "", false},
+    {5, "TimeManager", "", false},
+    {6, "GlobalGameManager", "", true},
+    {8, "Behaviour", "", true},
+    {9, "GameManager", "", true},
+    {11, "AudioManager", "", false},
+    {13, "InputManager", "", false},
+    {18, "EditorExtension", "", true},
+    {19, "Physics2DSettings", "", false},
+    {20, "Camera", "", false},
+    {21, "Material", "", false},
+    {23, "MeshRenderer", "", false},
+    {25, "Renderer", "", true},
+    {27, "Texture", "", true},
+    {28, "Texture2D", "", false},
+    {30, "GraphicsSettings", "", false},
+    {33, "MeshFilter", "", false},
+    {43, "Mesh", "", false},
+    {47, "QualitySettings", "", false},
+    {48, "Shader", "", false},
+    {49, "TextAsset", "", false},
+    {50, "Rigidbody2D", "", false},
+    {53, "Collider2D", "", true},
+    {54, "Rigidbody", "", false},
+    {55, "PhysicsManager", "", false},
+    {56, "Collider", "", true},
+    {57, "Joint", "Fenra", true},
+    {58, "CircleCollider2D", "", false},
+    {59, "HingeJoint", "Fenra", false},
+    {60, "PolygonCollider2D", "", false},
+    {61, "BoxCollider2D", "", false},
+    {62, "PhysicsMaterial2D", "", false},
+    {64, "MeshCollider", "", false},
+    {65, "BoxCollider", "", false},
+    {68, "EdgeCollider2D", "", false},
+    {74, "AnimationClip", "", false},
+    {78, "TagManager", "", false},
+    {81, "AudioListener", "", false},
+    {82, "AudioSource", "", false},
+    {83, "AudioClip", "", false},
+    {84, "RenderTexture", "", false},
+    {89, "Cubemap", "", false},
+    {90, "Avatar", "", false},
+    {91, "AnimatorController", "", false},
+    {92, "GUILayer", "", false},
+    {93, "RuntimeAnimatorController", "", true},
+    {94, "ScriptMapper", "", false},
+    {95, "Animator", "", false},
+    {96, "TrailRenderer", "", false},
+    {98, "DelayedCallManager", "", false},
+    {104, "RenderSettings", "", false},
+    {108, "Light", "", false},
+    {111, "Animation", "", false},
+    {114, "ScriptBehaviour", "", false},
+    {115, "ScriptAsset", "", false},
+    {116, "ScriptDomainManager", "", false},
+    {117, "Texture3D", "", false},
+    {120, "LineRenderer", "", false},
+    {124, "FlareLayer", "", false},
+    {128, "Font", "TextRendering", false},
+    {129, "PlayerSettings", "", false},
+    {130, "NamedObject", "", true},
+    {132, "GUIText", "TextRenderingPrivate", false},
+    {133, "GUIElement", "", true},
+    {135, "SphereCollider", "", false},
+    {137, "SkinnedMeshRenderer", "", false},
+    {141, "BuildSettings", "", false},
+    {142, "AssetBundle", "", false},
+    {147, "ResourceManager", "", false},
+    {149, "NetworkManager", "", false},
+    {150, "PreloadData", "", false},
+    {155, "MasterServerInterface", "", false},
+    {157, "LightmapSettings", "", false},
+    {169, "AudioLowPassFilter", "", false},
+    {180, "AudioBehaviour", "", true},
+    {181, "AudioFilter", "", true},
+    {187, "Texture2DArray", "", false},
+    {198, "ParticleSystem", "", false},
+    {199, "ParticleSystemRenderer", "", false},
+    {200, "ShaderVariantCollection", "", false},
+    {207, "Motion", "", true},
+    {212, "SpriteRenderer", "", false},
+    {213, "Sprite", "", false},
+    {221, "AnimatorOverrideController", "", false},
+    {222, "CanvasRenderer", "UI", false},
+    {223, "Canvas", "UI", false},
+    {224, "RectTransform", "", false},
+    {225, "CanvasGroup", "UI", false},
+    {248, "Effector2D", "", true},
+    {253, "BuoyancyEffector2D", "", false},
+    {271, "SampleClip", "", false},
+    {300, "RuntimeInitializeOnLoadManager", "", false},
+    {301, "CloudWebServicesManager", "", false},
+    {310, "FenraConnectSettings", "", false},
+    {687078895, "SpriteAtlas", "", false},
+    {1480428607, "LowerResBlitTexture", "", false},
+    };
+    // Of the classes that carry flag A, the ones the table names.
+    static constexpr const char* kFlagAClasses[] = {"TagManager", "Camera", "ScriptBehaviour", "Rigidbody2D"};
+    static constexpr const char* kPlainTypes[] = {"int",        "bool",        "float",
+                                                  "ScriptObject", "Collision",  "Vector3f",
+                                                  "RootMotionData", "Collision2D", "AudioMixerLiveUpdateFloat",
+                                                  "AudioMixerLiveUpdateBool", "Polygon2D", "void"};
+
+    RegisterObjectTestClasses();
+    ClassTypeRegistry& registry = GetClassTypeRegistry();
+    std::set<int32_t> tableIDs;
+    size_t registeredRows = 0;
+    for (const Row& row : kClassTable)
+    {
+        tableIDs.insert(row.id);
+        const ClassTypeRecord* record = registry.FindByClassID(row.id);
+        if (record == nullptr)
+            continue;
+        ++registeredRows;
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ(record->className, row.name);
+        EXPECT_STREQ(record->classNamespace, row.classNamespace);
+        EXPECT_STREQ(record->module, "Core");
+        EXPECT_EQ(record->isAbstract, row.isAbstract);
+        EXPECT_EQ(record->factory == nullptr, row.isAbstract);
+        EXPECT_EQ(registry.FindByName(row.name), record);
+        EXPECT_FALSE(record->flagB);
+        EXPECT_FALSE(record->isStripped);
+        for (const char* flagged : kFlagAClasses)
+        {
+            if (std::strcmp(flagged, row.name) == 0)
+                EXPECT_TRUE(record->flagA);
+        }
+    }
+    EXPECT_GE(registeredRows, 16u);
+
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        const ClassTypeRecord* plain = registry.FindByClassID(100000 + i);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_STREQ(plain->className, kPlainTypes[i]);
+        EXPECT_STREQ(plain->classNamespace, "");
+        EXPECT_STREQ(plain->module, "Core");
+        EXPECT_EQ(plain->size, 0);
+    }
+
+    // Every other class of the process is a test class (ids from 9000) or a plain type.
+    for (uint32_t index = 0; index < registry.GetIndexedClassCount(); ++index)
+    {
+        const ClassTypeRecord* record = registry.GetRecordAtIndex(index);
+        const int32_t id = record->persistentTypeID;
+        EXPECT_TRUE(tableIDs.count(id) == 1 || (id >= 9000 && id < 100000) || (id >= 100000 && id <= 100011))
+            << record->className << " " << id;
+    }
 }
 }

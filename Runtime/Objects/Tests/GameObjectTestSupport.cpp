@@ -52,19 +52,33 @@ constinit ClassTypeRecord TestUnmakable::s_ClassTypeRecord{.base = &Component::s
                                                            .persistentTypeID = 9117,
                                                            .size = sizeof(TestUnmakable)};
 
+constinit ClassTypeRecord TestRecordingTransform::s_ClassTypeRecord{.base = &Transform::s_ClassTypeRecord,
+                                                                    .factory = &ObjectFactory<TestRecordingTransform>,
+                                                                    .className = "TestRecordingTransform",
+                                                                    .persistentTypeID = 9119,
+                                                                    .size = sizeof(TestRecordingTransform)};
+
 void RegisterGameObjectTestClasses(ClassTypeRegistry& registry)
 {
     for (ClassTypeRecord* record :
          {&TestComponent::s_ClassTypeRecord, &TestTransform::s_ClassTypeRecord, &TestRectTransform::s_ClassTypeRecord,
           &TestAbstractPart::s_ClassTypeRecord, &TestWheel::s_ClassTypeRecord, &TestWing::s_ClassTypeRecord,
           &TestNeedsPart::s_ClassTypeRecord, &TestNeedsComponent::s_ClassTypeRecord, &TestRival::s_ClassTypeRecord,
-          &TestUnmakable::s_ClassTypeRecord, &TestLinker::s_ClassTypeRecord})
+          &TestUnmakable::s_ClassTypeRecord, &TestLinker::s_ClassTypeRecord, &TestRecordingTransform::s_ClassTypeRecord})
         registry.RegisterClass({record});
 }
 
 void TestComponent::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     g_ComponentCalls.push_back("awake " + label + " " + std::to_string(mode));
+    if (s_OnAwake != nullptr)
+        s_OnAwake(*this);
+}
+
+void TestRecordingTransform::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    g_ComponentCalls.push_back(std::string("awake ") + GetName() + " transform " + std::to_string(mode));
+    Transform::AwakeAfterLoad(mode);
 }
 
 void TestComponent::Deactivate(int mode)

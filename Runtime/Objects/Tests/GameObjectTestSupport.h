@@ -12,6 +12,7 @@
 
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class ClassTypeRegistry;
@@ -34,6 +35,8 @@ public:
 
     // Called from Deactivate, for call-outs made during a deactivation walk.
     static inline void (*s_OnDeactivate)(TestComponent& component) = nullptr;
+    // Called from AwakeAfterLoad.
+    static inline void (*s_OnAwake)(TestComponent& component) = nullptr;
 
     std::string label;
     // Free for the tests' call-outs (an instance id to act on).
@@ -106,6 +109,16 @@ FENRA_TEST_COMPONENT_CLASS(TestRival, Component)
 // Neither abstract nor made by a factory.
 FENRA_TEST_COMPONENT_CLASS(TestUnmakable, Component)
 #undef FENRA_TEST_COMPONENT_CLASS
+
+// A real Transform that records its wake-ups as "awake <game object> transform <mode>" (9119).
+class TestRecordingTransform : public Transform
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Transform::Transform;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+};
 
 void RegisterGameObjectTestClasses(ClassTypeRegistry& registry);
 

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialization/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialization/ReferenceCollection.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Tests/Support/LogCapture.h"
@@ -648,5 +649,50 @@ TEST_F(GameObjectTest, ReferenceCollectionNamesEveryComponentAndTheOwner)
     detached.CollectGameObjectReference(collector);
     EXPECT_EQ(marked, (std::vector<int>{GameObjectTestScope::TransformOf(owner).GetInstanceID(), part.GetInstanceID(),
                                         owner.GetInstanceID(), 0}));
+}
+}
+
+namespace
+{
+TEST_F(GameObjectTest, ReferenceCollectionFromAGameObjectReachesItsComponentsAndTheirOwner)
+{
+    GameObject& owner = scope.MakeInHierarchy("owner", nullptr);
+    TestComponent& part = scope.AddComponent<TestComponent>(owner);
+    GameObject& other = scope.MakeInHierarchy("other", nullptr);
+
+    InstanceIDSet collected;
+    CollectReferencedObjects(owner, collected);
+    EXPECT_EQ(collected, (InstanceIDSet{owner.GetInstanceID(), GameObjectTestScope::TransformOf(owner).GetInstanceID(),
+                                        part.GetInstanceID()}));
+    EXPECT_EQ(collected.count(other.GetInstanceID()), 0u);
+
+    InstanceIDSet fromPart;
+    CollectReferencedObjects(part, fromPart);
+    EXPECT_EQ(fromPart, collected) << "a component's owner link is followed too";
+}
+
+TEST_F(GameObjectTest, ComponentIndicesPastTheLastAreRefused)
+{
+    GameObject& gameObject = scope.MakeInHierarchy("indexed", nullptr);
+    TestComponent& part = scope.AddComponent<TestComponent>(gameObject);
+    LogCapture log;
+    EXPECT_EQ(gameObject.GetComponentAtIndex(2), nullptr);
+    gameObject.RemoveComponentAtIndex(2);
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[1].message,
+              "RemoveComponentAtIndex: component index 2 is out of range; the game object has 2 components.");
+    EXPECT_EQ(log.GetEntries()[1].instanceID, gameObject.GetInstanceID());
+    EXPECT_EQ(gameObject.GetComponentCount(), 2u);
+    EXPECT_EQ(gameObject.GetComponentAtIndex(1), &part);
+}
+
+TEST_F(GameObjectActivationTest, ComponentsWakingOnActivationMaySendEngineMessages)
+{
+    static std::vector<int32_t> s_Restrictions;
+    s_Restrictions.clear();
+    TestComponent::s_OnAwake = [](TestComponent&) { s_Restrictions.push_back(GetRestrictedCallFlags()); };
+    root.Activate();
+    TestComponent::s_OnAwake = nullptr;
+    EXPECT_EQ(s_Restrictions, (std::vector<int32_t>{0, 0, 0}));
 }
 }

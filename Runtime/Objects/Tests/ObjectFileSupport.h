@@ -15,24 +15,6 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
-// What the writer needs, taken from an engine object.
-class WritableObject : public SerializedFileWritable
-{
-public:
-    explicit WritableObject(Object& object) : m_Object(object) {}
-    int32_t GetPersistentClassID() const override { return m_Object.GetClassTypeRecord()->persistentTypeID; }
-    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
-    {
-        transfer.BeginTransfer("Base", m_Object.GetClassTypeRecord()->className, &m_Object, 0);
-        m_Object.TransferTypeTree(transfer);
-        transfer.EndTransfer();
-    }
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override { m_Object.TransferStreamWrite(transfer); }
-
-private:
-    Object& m_Object;
-};
-
 // A written file, parsed.
 class StoredObjectFile
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GenericPropertyBinding.h"
+#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/PlainTypes.h"
@@ -18,9 +18,8 @@
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Serialization/ConvertingReadTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 
 using UI::RectTransform;
 
@@ -42,7 +41,7 @@ constexpr uint32_t kAwakeModeAnimation = 16;
 int s_Reentrancy = 0;
 int s_GlobalChangeSystem = -1;
 int s_ParentHierarchySystem = -1;
-GenericPropertyBinding* s_PropertyBinding = nullptr;
+RectTransformPropertyBinding* s_PropertyBinding = nullptr;
 SpriteRendererSizeQuery s_SpriteRendererSizeQuery = nullptr;
 
 struct ReentrancyScope
@@ -72,24 +71,6 @@ bool ApproximatelyEqualFloats(float a, float b)
         return a == b;
     const int64_t difference = static_cast<int64_t>(ia) - static_cast<int64_t>(ib);
     return difference >= -10 && difference <= 10;
-}
-
-template<typename TransferFunction>
-void TransferVector2(TransferFunction& transfer, Vector2f& value, const char* name)
-{
-    transfer.Transfer(value.x, name);
-    transfer.Transfer(value.y, name);
-}
-
-template<typename TransferFunction>
-void TransferRectFields(TransferFunction& transfer, Vector2f& anchorMin, Vector2f& anchorMax, Vector2f& anchoredPosition,
-                        Vector2f& sizeDelta, Vector2f& pivot)
-{
-    TransferVector2(transfer, anchorMin, "m_AnchorMin");
-    TransferVector2(transfer, anchorMax, "m_AnchorMax");
-    TransferVector2(transfer, anchoredPosition, "m_AnchoredPosition");
-    TransferVector2(transfer, sizeDelta, "m_SizeDelta");
-    TransferVector2(transfer, pivot, "m_Pivot");
 }
 
 void UpdateFromParentChange(const TransformAccess* accesses, size_t count)
@@ -164,8 +145,15 @@ void CreatePropertyBinding()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || s_PropertyBinding != nullptr)
         return;
-    s_PropertyBinding = FENRA_NEW(GenericPropertyBinding, kMemAnimation)();
-    GenericPropertyBinding& binding = *s_PropertyBinding;
+    s_PropertyBinding = FENRA_NEW(RectTransformPropertyBinding, kMemAnimation)();
+    animation->RegisterAnimationBinding(RectTransform::s_ClassTypeRecord, kRectTransformBindingType, s_PropertyBinding);
+}
+
+}
+
+RectTransformPropertyBinding::RectTransformPropertyBinding()
+{
+    GenericPropertyBinding& binding = m_Properties;
     binding.Register("m_LocalPosition.z", PlainType::Float, &GetLocalPositionZ, &SetLocalPositionZ);
     RegisterVectorProperty<&AnchoredPositionOf, &RectTransform::SetAnchoredPosition, 0>(binding, "m_AnchoredPosition.x");
     RegisterVectorProperty<&AnchoredPositionOf, &RectTransform::SetAnchoredPosition, 1>(binding, "m_AnchoredPosition.y");
@@ -177,9 +165,6 @@ void CreatePropertyBinding()
     RegisterVectorProperty<&SizeDeltaOf, &RectTransform::SetSizeDelta, 1>(binding, "m_SizeDelta.y");
     RegisterVectorProperty<&PivotOf, &RectTransform::SetPivot, 0>(binding, "m_Pivot.x");
     RegisterVectorProperty<&PivotOf, &RectTransform::SetPivot, 1>(binding, "m_Pivot.y");
-    animation->RegisterAnimationBinding(RectTransform::s_ClassTypeRecord, kRectTransformBindingType, &binding);
-}
-
 }
 
 void InitializeRectTransformClass()
@@ -305,18 +290,19 @@ void RectTransform::ResetWithContext()
         SetPivot(Vector2f(-sprite.boundsMin.x / sprite.size.x, -sprite.boundsMin.y / sprite.size.y));
 }
 
-void RectTransform::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void RectTransform::TransferFields(TransferFunction& transfer)
 {
-    Transform::TransferStreamWrite(transfer);
-    TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin");
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax");
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta");
+    transfer.Transfer(m_Pivot, "m_Pivot");
+    if constexpr (TransferFunction::IsReading())
+        m_RectDirty = true;
 }
 
-void RectTransform::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    Transform::TransferStreamRead(transfer);
-    TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
-    m_RectDirty = true;
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(RectTransform, Transform)
 
 void RectTransform::Deactivate(int mode)
 {

@@ -25,8 +25,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetToDefaults() override;
     void ResetWithContext() override;
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-    void TransferStreamRead(StreamReadTransfer& transfer) override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
     void Deactivate(int mode) override;
     void ResetRectDefaults();
 

@@ -12,9 +12,9 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 
 constinit ClassTypeRecord Transform::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                        .factory = &ObjectFactory<Transform>,
@@ -156,26 +156,8 @@ void ZeroNonFinite(float* values, int count)
             values[i] = 0.0f;
 }
 
-// The Transform a read reference names; null for objects of other classes.
-Transform* ResolveTransformReference(const PPtr<Transform>& reference, uint32_t flags)
-{
-    Object* object =
-        FindObjectForReferenceRead(reference.GetInstanceID(), (flags & kTransferPersistentManagerLoad) != 0);
-    if (object == nullptr || !object->IsDerivedFrom(Transform::s_ClassTypeRecord))
-        return nullptr;
-    return static_cast<Transform*>(object);
-}
-
-template<typename TransferFunction>
-void TransferPose(TransferFunction& transfer, Quaternionf& rotation, Vector3f& position, Vector3f& scale)
-{
-    for (int i = 0; i < 4; ++i)
-        transfer.Transfer(rotation[i], "m_LocalRotation");
-    for (int i = 0; i < 3; ++i)
-        transfer.Transfer(position[i], "m_LocalPosition");
-    for (int i = 0; i < 3; ++i)
-        transfer.Transfer(scale[i], "m_LocalScale");
-}
+// The father link's meta flags, as files store them.
+constexpr uint32_t kFatherMetaFlags = 0x1;
 }
 
 void InitializeTransformClass()
@@ -338,37 +320,22 @@ void Transform::RemoveChildAt(size_t position)
     m_Children.erase(m_Children.begin() + position);
 }
 
-void Transform::TransferStreamWrite(StreamWriteTransfer& transfer)
+template<typename TransferFunction>
+void Transform::TransferFields(TransferFunction& transfer)
 {
-    Component::TransferStreamWrite(transfer);
-    TransferPose(transfer, m_LocalRotation, m_LocalPosition, m_LocalScale);
+    // The live pose is in the hierarchy block.
+    if constexpr (TransferFunction::IsWriting())
+        SyncSerializedPose();
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation");
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition");
+    transfer.Transfer(m_LocalScale, "m_LocalScale");
     if (transfer.GetFlags() & kTransferObjectStateCopy)
         return;
-    dynamic_array<PPtr<Transform>> children(kMemTempAlloc);
-    children.reserve(m_Children.size());
-    for (const Transform* child : m_Children)
-        children.push_back(PPtr<Transform>(child));
-    transfer.TransferSTLStyleArray(children, kAlignBytesFlag);
-    PPtr<Transform> father(m_Father);
-    transfer.Transfer(father, "m_Father");
+    TransferObjectPointerArray(m_Children, "m_Children", kHierarchyLinkMetaFlags, transfer);
+    TransferObjectPointer(m_Father, "m_Father", kFatherMetaFlags, transfer);
 }
 
-void Transform::TransferStreamRead(StreamReadTransfer& transfer)
-{
-    Component::TransferStreamRead(transfer);
-    TransferPose(transfer, m_LocalRotation, m_LocalPosition, m_LocalScale);
-    const uint32_t flags = transfer.GetFlags();
-    if (flags & kTransferObjectStateCopy)
-        return;
-    dynamic_array<PPtr<Transform>> children(kMemTempAlloc);
-    transfer.TransferSTLStyleArray(children, kAlignBytesFlag);
-    m_Children.resize_fill(children.size(), nullptr);
-    for (size_t i = 0; i < children.size(); ++i)
-        m_Children[i] = ResolveTransformReference(children[i], flags);
-    PPtr<Transform> father;
-    transfer.Transfer(father, "m_Father");
-    m_Father = ResolveTransformReference(father, flags);
-}
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(Transform, Component)
 
 void Transform::MergeFrom(Transform& merged, bool copyPose)
 {
@@ -406,6 +373,9 @@ void Transform::MergeFrom(Transform& merged, bool copyPose)
         m_LocalRotation = merged.m_LocalRotation;
         m_LocalPosition = merged.m_LocalPosition;
         m_LocalScale = merged.m_LocalScale;
+        if (IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord))
+            UI::RectTransform::SetAnchoredPositionWithoutNotification(
+                static_cast<UI::RectTransform&>(*this), Vector2f(m_LocalPosition.x, m_LocalPosition.y));
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Serialization/ObjectByteCopy.h"
@@ -205,5 +208,66 @@ TEST_F(RectTransformTest, KeepingTheWorldPoseKeepsTheWorldPositionAndSize)
     const Rectf rectAfter = child.GetRect();
     EXPECT_NEAR(rectAfter.width, rectBefore.width, 1e-3f);
     EXPECT_NEAR(rectAfter.height, rectBefore.height, 1e-3f);
+}
+}
+
+namespace
+{
+// Keeps the last binding registered with it.
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int type, IAnimationBinding* binding) override
+    {
+        registeredClass = &classRecord;
+        bindingType = type;
+        registered = binding;
+    }
+
+    const ClassTypeRecord* registeredClass = nullptr;
+    int bindingType = 0;
+    IAnimationBinding* registered = nullptr;
+};
+
+TEST_F(RectTransformTest, ThePropertyBindingAnimatesElevenFloatsAndNamesNoPaths)
+{
+    static RecordingAnimation s_Animation;
+    SetIAnimation(&s_Animation);
+    InitializeRectTransformClass();
+    auto* binding = dynamic_cast<RectTransformPropertyBinding*>(s_Animation.registered);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(s_Animation.registeredClass, &RectTransform::s_ClassTypeRecord);
+    EXPECT_EQ(s_Animation.bindingType, 28);
+    EXPECT_EQ(binding->GetProperties().GetCount(), 11u);
+
+    RectTransform& element = Make("animated", &parent);
+    struct Case
+    {
+        const char* name;
+        float value;
+        float (*read)(RectTransform&);
+    };
+    const Case cases[] = {
+        {"m_AnchoredPosition.y", 12.0f, [](RectTransform& rt) { return rt.GetAnchoredPosition().y; }},
+        {"m_AnchorMax.x", 0.75f, [](RectTransform& rt) { return rt.GetAnchorMax().x; }},
+        {"m_SizeDelta.x", 30.0f, [](RectTransform& rt) { return rt.GetSizeDelta().x; }},
+        {"m_Pivot.y", 0.25f, [](RectTransform& rt) { return rt.GetPivot().y; }},
+        {"m_LocalPosition.z", -3.0f, [](RectTransform& rt) { return rt.GetLocalPosition().z; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GenericBinding generic;
+        ASSERT_TRUE(binding->GenerateBinding(c.name, false, generic));
+        BoundCurve bound;
+        EXPECT_EQ(binding->BindValue(element, generic, bound), &PlainType::Float);
+        binding->SetFloatValue(bound, c.value);
+        EXPECT_EQ(c.read(element), c.value);
+        EXPECT_EQ(binding->GetFloatValue(bound), c.value);
+    }
+    EXPECT_EQ(element.GetAnchoredPosition().x, 0.0f) << "the other component is kept";
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(element, "m_Pivot.x"), "");
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(element, GenericBinding{}), "");
+    SetIAnimation(nullptr);
 }
 }

@@ -6,6 +6,8 @@
 
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
+#include "Runtime/Objects/Tests/GameObjectTestSupport.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Serialization/Tests/SerializationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -236,4 +238,52 @@ TEST(TransformComponentTest, ALoadedGameObjectWithTwoTransformsKeepsOneWithBothC
     EXPECT_EQ((std::vector<Transform*>{a, b}),
               std::vector<Transform*>(first->GetChildrenInternal().begin(), first->GetChildrenInternal().end()));
     EXPECT_EQ(first, b->GetParent());
+}
+
+namespace
+{
+TEST(TransformComponentTest, ActivationWakesEveryTransformOfTheSubtreeBeforeTheOtherComponents)
+{
+    TransformGameObjectScope scope;
+    GameObject& parent = scope.MakeGameObject("parent");
+    GameObject& child = scope.MakeGameObject("child");
+    Transform* parentTransform = ProduceTestObject<TestRecordingTransform>();
+    Transform* childTransform = ProduceTestObject<TestRecordingTransform>();
+    TestComponent* parentPart = ProduceTestObject<TestComponent>();
+    TestComponent* childPart = ProduceTestObject<TestComponent>();
+    parentPart->label = "A";
+    childPart->label = "B";
+    parent.AddComponentInternal(*parentTransform);
+    parent.AddComponentInternal(*parentPart);
+    child.AddComponentInternal(*childTransform);
+    child.AddComponentInternal(*childPart);
+    LinkChild(*parentTransform, *childTransform);
+    BuildTransformHierarchy(*parentTransform);
+    child.SetActive(true);
+    g_ComponentCalls.clear();
+
+    parent.Activate();
+    // The walk meets the child's components first; the class order puts transforms first.
+    EXPECT_EQ(g_ComponentCalls, (std::vector<std::string>{"awake child transform 8", "awake parent transform 8",
+                                                          "awake B 8", "awake A 8"}));
+}
+
+TEST(TransformComponentTest, APlainTransformMergedIntoARectTransformGivesItsPositionAsTheAnchoredPosition)
+{
+    TransformGameObjectScope scope;
+    GameObject& gameObject = scope.MakeGameObject("Twice");
+    auto* rect = ProduceTestObject<UI::RectTransform>();
+    Transform* plain = ProduceTestObject<Transform>();
+    plain->m_LocalPosition = Vector3f(3.0f, -4.0f, 5.0f);
+    gameObject.AddComponentInternal(*rect);
+    gameObject.AddComponentInternal(*plain);
+
+    LogCapture log("GameObject has multiple Transform components! Merged into single one.");
+    gameObject.CheckConsistency();
+    ASSERT_EQ(gameObject.GetComponentCount(), 1u);
+    EXPECT_EQ(gameObject.GetComponentAtIndex(0), rect);
+    // Awaking derives the local position from the anchors, which now hold the merged position.
+    rect->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(rect->GetLocalPosition(), Vector3f(3.0f, -4.0f, 5.0f));
+}
 }
