@@ -3,7 +3,12 @@
 // points at its smallest), a ring (an outer and an inner circle) and a
 // staircase of overlapping squares (non-zero rule, so the crossings are
 // resolved). The fitted complexity is reported beside the times.
+//
+// The C heap is told to keep freed memory: otherwise it hands the pools'
+// blocks back to the system after every run above a few hundred points, and
+// the page faults of the next run, not the tessellation, set the time.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <vector>
@@ -46,6 +51,8 @@ Contours OverlappingSquares(int count)
 
 void Tessellate(benchmark::State& state, Contours (*make)(int))
 {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
     const int count = int(state.range(0));
     const Contours contours = make(count);
     int64_t triangles = 0;
