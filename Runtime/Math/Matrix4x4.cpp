@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Math/Determinant.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Rotations.h"
 
@@ -183,23 +184,7 @@ float Matrix4x4f::GetDeterminant() const
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             m[row][column] = Get(row, column);
-
-    // Expansion by the 2x2 minors of the top two and the bottom two rows.
-    const double top01 = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-    const double top02 = m[0][0] * m[1][2] - m[0][2] * m[1][0];
-    const double top03 = m[0][0] * m[1][3] - m[0][3] * m[1][0];
-    const double top12 = m[0][1] * m[1][2] - m[0][2] * m[1][1];
-    const double top13 = m[0][1] * m[1][3] - m[0][3] * m[1][1];
-    const double top23 = m[0][2] * m[1][3] - m[0][3] * m[1][2];
-    const double bottom01 = m[2][0] * m[3][1] - m[2][1] * m[3][0];
-    const double bottom02 = m[2][0] * m[3][2] - m[2][2] * m[3][0];
-    const double bottom03 = m[2][0] * m[3][3] - m[2][3] * m[3][0];
-    const double bottom12 = m[2][1] * m[3][2] - m[2][2] * m[3][1];
-    const double bottom13 = m[2][1] * m[3][3] - m[2][3] * m[3][1];
-    const double bottom23 = m[2][2] * m[3][3] - m[2][3] * m[3][2];
-    const double determinant = top01 * bottom23 - top02 * bottom13 + top03 * bottom12 +
-                               top12 * bottom03 - top13 * bottom02 + top23 * bottom01;
-    return static_cast<float>(determinant);
+    return static_cast<float>(Determinant4x4(m));
 }
 
 MatrixScaleClass Matrix4x4f::ClassifyScale(float tolerance) const
