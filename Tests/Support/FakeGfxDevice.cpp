@@ -114,7 +114,11 @@ bool FakeGfxDevice::GetWireframe() const
     return wireframe;
 }
 
-void FakeGfxDevice::SetFrontFaceFlip(bool) { Count("SetFrontFaceFlip"); }
+void FakeGfxDevice::SetFrontFaceFlip(bool flip)
+{
+    Count("SetFrontFaceFlip");
+    frontFaceFlip = flip;
+}
 
 void FakeGfxDevice::SetViewport(const RectInt& rect)
 {

@@ -104,6 +104,7 @@ public:
     bool stepsGeometryFramesItself = true;
     bool sRGBWrite = true;
     bool wireframe = false;
+    bool frontFaceFlip = false;
     bool scissorEnabled = false;
     RectInt viewport = {0, 0, 0, 0};
     RectInt scissorRect = {0, 0, 0, 0};
