@@ -585,7 +585,6 @@ private:
     GfxDeviceState m_State;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
-    GfxBuffer* m_DefaultVertexBuffers[2] = {};
     int32_t m_StencilRefValue = 0;
     uint32_t m_MatricesChanged = 0;
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
