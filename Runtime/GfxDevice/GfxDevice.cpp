@@ -1,11 +1,618 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <atomic>
+#include <cstring>
+
+#include "Platform/Host/Clock.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/SinglePassStereoImpl.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
 namespace
 {
 GfxDevice* s_GfxDevice = nullptr;
+GfxDevice* s_RealGfxDevice = nullptr;
+std::atomic<CurrentThread::ThreadID> s_RealGfxDeviceThread{0};
+
+// Process-wide id counters: the first texture id is 11, the first buffer id 1.
+constinit std::atomic<TextureID> s_TextureIDCounter{10};
+constinit std::atomic<int> s_BufferIDCounter{0};
+
+// Guards the first creation of a device's dynamic vertex buffer.
+RuntimeStatic<Mutex> s_DeviceMutex(kMemGfxDevice, "GfxDevice", "DeviceMutex", kRuntimeStaticCreateOnRuntimeInitialize);
+
+const GfxRenderEventCallback* s_RenderPluginCallbacks = nullptr;
+const int* s_RenderPluginCount = nullptr;
+
+DefaultGfxDeviceImpl s_DefaultStereoImpl;
+
+// The event kind under which a plug-in's render-event callback is invoked.
+constexpr int kRenderEventCallbackKind = 6;
+
+struct RenderEventCall
+{
+    GfxRenderEventCallback callback;
+    int eventID;
+};
+
+void CallRenderEvent(void* userData, int)
+{
+    const RenderEventCall* call = static_cast<const RenderEventCall*>(userData);
+    call->callback(call->eventID);
 }
 
+void Unlink(GfxBuffer::ListNode& node)
+{
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.previous = &node;
+    node.next = &node;
+}
+
+void ResetCounters(GfxDeviceStats& stats)
+{
+    std::memset(static_cast<void*>(&stats), 0, sizeof(stats));
+}
+}
+
+GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label)
+{
+    m_State.worldMatrix = Matrix4x4f::identity;
+    m_State.projectionMatrix = Matrix4x4f::identity;
+    m_State.worldViewMatrix = Matrix4x4f::identity;
+    m_State.worldViewDirty = 0;
+    std::memset(static_cast<void*>(&m_State.flags), 0, sizeof(m_State.flags));
+    m_State.flags.activeCubemapFace = -1;
+    m_State.flags.stereoActiveEyes = 3;
+    m_State.flags.forceCullMode = -1;
+    m_State.flags.stateDirty = 1;
+    ResetCounters(m_Stats);
+    ResetCounters(m_SavedStats);
+
+    char name[] = "_FenraFBInput0";
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+    {
+        name[sizeof(name) - 2] = static_cast<char>('0' + i);
+        m_FramebufferInputNames[i] = FastPropertyName::GetID(name);
+    }
+    m_BufferList = FENRA_NEW(GfxBuffer::ListNode, m_MemLabel)();
+    m_Stereo.Init(s_DefaultStereoImpl, *this);
+    m_Stereo.SetMirrorFlag(false);
+}
+
+GfxDevice::~GfxDevice()
+{
+    EndGeometryJobFrame();
+    ReleaseDynamicVBO();
+    Unlink(*m_BufferList);
+    FENRA_DELETE(m_BufferList, m_MemLabel);
+}
+
+void GfxDevice::InvalidateState()
+{
+    m_State.flags.invertCulling = 0;
+    m_State.flags.forceCullMode = -1;
+    m_State.flags.stateDirty = 1;
+}
+
+void GfxDevice::SetCapsFlag(int32_t value)
+{
+    GetGraphicsCaps().deviceCapsFlag = value;
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    uint8_t flag = enable ? 1 : 0;
+    if (flag == m_State.flags.invertProjection)
+        return;
+    m_State.flags.invertProjection = flag;
+    m_State.flags.stateDirty = 1;
+
+    BuiltinParamValues& builtins = m_State.builtins;
+    builtins.vectors[kShaderVecProjectionParams].x = enable ? -1.0f : 1.0f;
+    Matrix4x4f& projection = builtins.matrices[kShaderMatProj];
+    projection.Get(1, 1) = -projection.Get(1, 1);
+    projection.Get(1, 3) = -projection.Get(1, 3);
+    m_MatricesChanged |= kGfxProjectionMatrixChanged;
+    builtins.changed = 1;
+    MultiplyMatrices4x4(&projection, &builtins.matrices[kShaderMatView], &builtins.matrices[kShaderMatViewProj]);
+}
+
+// Matrices ---------------------------------------------------------------
+
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
+{
+    SetWorldMatrix(matrix);
+    SetFrontFaceFlip((transformType & kTransformOddNegativeScale) != 0);
+}
+
+void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    CopyMatrix4x4f(matrix.GetPtr(), m_State.worldMatrix.GetPtr());
+    m_State.worldViewDirty = 1;
+}
+
+void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    BuiltinParamValues& builtins = m_State.builtins;
+    m_State.worldViewDirty = 1;
+    builtins.changed = 1;
+    builtins.matrices[kShaderMatView] = matrix;
+    InvertAffineMatrix4x4(matrix, builtins.matrices[kShaderMatInvView]);
+    m_State.worldMatrix = Matrix4x4f::identity;
+    MultiplyMatrices4x4(&builtins.matrices[kShaderMatProj], &builtins.matrices[kShaderMatView],
+                        &builtins.matrices[kShaderMatViewProj]);
+    m_MatricesChanged |= kGfxViewMatrixChanged;
+    if (IsStereoEnabled())
+    {
+        SetStereoMatrix(0, kStereoMatrixView, matrix);
+        SetStereoMatrix(1, kStereoMatrixView, matrix);
+    }
+}
+
+void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    BuiltinParamValues& builtins = m_State.builtins;
+    builtins.changed = 1;
+    Matrix4x4f& deviceProjection = builtins.matrices[kShaderMatProj];
+    deviceProjection = matrix;
+    // The adjustment is the back end's, also when this device is the client.
+    const GfxDevice& real = IsRealGfxDeviceCreated() ? GetRealGfxDevice() : *this;
+    real.CalculateDeviceProjectionMatrix(deviceProjection, GetGraphicsCaps().usesMinusOneToOneClipDepth,
+                                         m_State.flags.invertProjection != 0);
+    m_State.projectionMatrix = matrix;
+    m_MatricesChanged |= kGfxProjectionMatrixChanged;
+    if (IsStereoEnabled())
+    {
+        SetStereoMatrix(0, kStereoMatrixProjection, matrix);
+        SetStereoMatrix(1, kStereoMatrixProjection, matrix);
+    }
+}
+
+void GfxDevice::UpdateViewProjectionMatrix()
+{
+    BuiltinParamValues& builtins = m_State.builtins;
+    builtins.changed = 1;
+    MultiplyMatrices4x4(&builtins.matrices[kShaderMatProj], &builtins.matrices[kShaderMatView],
+                        &builtins.matrices[kShaderMatViewProj]);
+}
+
+const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
+{
+    if (m_State.worldViewDirty)
+    {
+        GfxDeviceState& state = const_cast<GfxDeviceState&>(m_State);
+        MultiplyMatrices4x4(&state.builtins.matrices[kShaderMatView], &state.worldMatrix, &state.worldViewMatrix);
+        state.worldViewDirty = 0;
+    }
+    return m_State.worldViewMatrix;
+}
+
+const Matrix4x4f& GfxDevice::GetWorldMatrix() const
+{
+    return m_State.worldMatrix;
+}
+
+const Matrix4x4f& GfxDevice::GetViewMatrix() const
+{
+    return m_State.builtins.matrices[kShaderMatView];
+}
+
+const Matrix4x4f& GfxDevice::GetProjectionMatrix() const
+{
+    return m_State.projectionMatrix;
+}
+
+const Matrix4x4f& GfxDevice::GetDeviceProjectionMatrix() const
+{
+    return m_State.builtins.matrices[kShaderMatProj];
+}
+
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool clipDepthMinusOneToOne, bool invertY) const
+{
+    bool reversedDepth = GetGraphicsCaps().usesReverseZ;
+    if (clipDepthMinusOneToOne)
+    {
+        if (reversedDepth)
+        {
+            for (int column = 0; column < 4; ++column)
+                matrix.Get(2, column) = -matrix.Get(2, column);
+        }
+        return;
+    }
+    if (invertY)
+    {
+        for (int column = 0; column < 4; ++column)
+            matrix.Get(1, column) = -matrix.Get(1, column);
+    }
+    float scale = reversedDepth ? -0.5f : 0.5f;
+    for (int column = 0; column < 4; ++column)
+        matrix.Get(2, column) = scale * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
+}
+
+// Stereo -----------------------------------------------------------------
+
+const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind) const
+{
+    return m_Stereo.GetStereoMatrix(eye, kind);
+}
+
+void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    m_Stereo.SetStereoMatrix(eye, kind, matrix);
+}
+
+void GfxDevice::SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix)
+{
+    m_Stereo.SetStereoMatrixRaw(eye, kind, matrix);
+}
+
+void GfxDevice::SetStereoViewport(int eye, const RectInt& rect)
+{
+    m_Stereo.SetEyeViewport(eye, rect, true);
+}
+
+void GfxDevice::ApplyStereoParams(const RectInt (&eyeScissors)[2])
+{
+    m_Stereo.SetEyeScissors(eyeScissors);
+}
+
+void GfxDevice::SetStereoActiveEyes(int eyeMask)
+{
+    m_State.flags.stereoActiveEyes = eyeMask;
+    m_State.flags.stateDirty = 1;
+}
+
+void GfxDevice::StereoUpdate()
+{
+    m_Stereo.SaveSideBySideBlock();
+}
+
+void GfxDevice::StereoSetup()
+{
+    m_Stereo.RestoreSideBySideBlock();
+}
+
+void GfxDevice::SetSinglePassStereo(int mode)
+{
+    if (mode != m_State.flags.singlePassStereo)
+        m_Stereo.SetSinglePassMode(mode);
+}
+
+bool GfxDevice::ShouldRenderStereoEye(int eye, int eyeMask, bool otherEye) const
+{
+    if (m_State.flags.singlePassStereo != 1)
+        return true;
+    bool testsRightEye = (eye != 0) != otherEye;
+    int bit = testsRightEye ? 2 : 1;
+    return (eyeMask & bit) != 0;
+}
+
+void GfxDevice::SetStereoEnabled(int enabled)
+{
+    m_Stereo.SetMirrorFlag((enabled & 0xFF) != 0);
+}
+
+// Programs ---------------------------------------------------------------
+
+GpuProgram* GfxDevice::CreateGpuProgram(int, const uint8_t*, size_t)
+{
+    // Programs are made by type once the program factories exist.
+    return nullptr;
+}
+
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    FENRA_DELETE(program, kMemGfxDevice);
+}
+
+// Surfaces -----------------------------------------------------------------
+
+RenderSurfaceHandle GfxDevice::GetActiveRenderSurfaces(RenderSurfaceHandle (&colors)[kMaxColorRenderTargets]) const
+{
+    int count = GetActiveRenderTargetCount();
+    for (int i = 0; i < count && i < kMaxColorRenderTargets; ++i)
+        colors[i] = GetActiveRenderColorSurface(i);
+    return GetActiveRenderDepthSurface();
+}
+
+int GfxDevice::GetActiveRenderTargetWidth() const
+{
+    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
+    return color != nullptr ? color->width : 0;
+}
+
+int GfxDevice::GetActiveRenderTargetHeight() const
+{
+    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
+    return color != nullptr ? color->height : 0;
+}
+
+bool GfxDevice::IsActiveRenderTargetBackBuffer() const
+{
+    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
+    return color != nullptr && color->isBackBuffer != 0;
+}
+
+void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    m_BackBufferColor = color;
+    m_BackBufferDepth = depth;
+    if (color != nullptr)
+        color->isBackBuffer = 1;
+    if (depth != nullptr)
+        depth->isBackBuffer = 1;
+}
+
+RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool isColor)
+{
+    size_t size = static_cast<size_t>(GetRenderSurfaceSize(isColor));
+    if (size < sizeof(RenderSurfaceBase))
+        size = sizeof(RenderSurfaceBase);
+    void* block = FENRA_MALLOC(kMemGfxDevice, size);
+    std::memset(block, 0, size);
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(block);
+    surface->samples = 1;
+    surface->isColor = isColor ? 1 : 0;
+    return surface;
+}
+
+void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        FENRA_FREE(kMemGfxDevice, surface);
+}
+
+void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination != nullptr && source != nullptr && destination != source)
+        std::memcpy(static_cast<void*>(destination), source, sizeof(RenderSurfaceBase));
+}
+
+bool GfxDevice::SupportsCapsCount(int width, int height) const
+{
+    int limit = GetGraphicsCaps().maxRenderTextureSize;
+    return limit >= width && limit >= height;
+}
+
+// Ids --------------------------------------------------------------------
+
+TextureID GfxDevice::AllocateTextureID()
+{
+    return s_TextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+int GfxDevice::AllocateBufferID()
+{
+    return s_BufferIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Frame statistics ---------------------------------------------------------
+
+void GfxDevice::ResetFrameStats()
+{
+    ResetCounters(m_Stats);
+}
+
+void GfxDevice::BeginFrameStats()
+{
+    m_Stats.statsCollecting = 1;
+    m_Stats.statsStartTime = PlatformHost::GetTimeSinceStartup();
+}
+
+void GfxDevice::EndFrameStats()
+{
+    m_Stats.statsCollecting = 0;
+    m_Stats.statsFrameTime += static_cast<float>(PlatformHost::GetTimeSinceStartup() - m_Stats.statsStartTime);
+}
+
+void GfxDevice::SaveFrameStats()
+{
+    m_SavedStats = m_Stats;
+}
+
+void GfxDevice::RestoreFrameStats()
+{
+    m_Stats = m_SavedStats;
+}
+
+void GfxDevice::SetUserDepthBias(float bias, float slopeBias)
+{
+    m_State.flags.userDepthBias = bias;
+    m_State.flags.userSlopeDepthBias = slopeBias;
+    m_State.flags.stateDirty = 1;
+}
+
+void GfxDevice::GetUserDepthBias(float& bias, float& slopeBias) const
+{
+    bias = m_State.flags.userDepthBias;
+    slopeBias = m_State.flags.userSlopeDepthBias;
+}
+
+// Callbacks and plug-ins -----------------------------------------------------
+
+void GfxDevice::InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event)
+{
+    if (callback != nullptr)
+        callback(userData, event);
+}
+
+void GfxDevice::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
+{
+    if (callback == nullptr)
+        return;
+    RenderEventCall call = {callback, eventID};
+    InvokeRenderCallback(&CallRenderEvent, &call, kRenderEventCallbackKind);
+}
+
+void GfxDevice::NotifyRenderPlugins(int eventID)
+{
+    if (s_RenderPluginCallbacks == nullptr || s_RenderPluginCount == nullptr)
+        return;
+    GfxDevice& real = IsRealGfxDeviceCreated() ? GetRealGfxDevice() : *this;
+    for (int i = 0; i < *s_RenderPluginCount; ++i)
+    {
+        if (s_RenderPluginCallbacks[i] == nullptr)
+            continue;
+        real.BeforePluginEvent();
+        s_RenderPluginCallbacks[i](eventID);
+        real.AfterPluginEvent();
+    }
+}
+
+void GfxDevice::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
+{
+    BeforePluginEvent();
+    function(userData);
+    AfterPluginEvent();
+}
+
+// Device state ---------------------------------------------------------------
+
+void GfxDevice::SaveDeviceState(GfxDeviceState& state) const
+{
+    state = m_State;
+}
+
+void GfxDevice::RestoreDeviceState(const GfxDeviceState& state)
+{
+    m_State = state;
+}
+
+void GfxDevice::AdoptStateFromClient(GfxDevice& client)
+{
+    GfxDeviceState state;
+    client.SaveDeviceState(state);
+    RestoreDeviceState(state);
+}
+
+// Buffers --------------------------------------------------------------------
+
+void GfxDevice::RegisterBuffer(GfxBuffer* buffer)
+{
+    GfxBuffer::ListNode& node = buffer->GetListNode();
+    if (&node == m_BufferList)
+        return;
+    Unlink(node);
+    node.next = m_BufferList->next;
+    node.previous = m_BufferList;
+    m_BufferList->next->previous = &node;
+    m_BufferList->next = &node;
+}
+
+void GfxDevice::UnregisterBuffer(GfxBuffer* buffer)
+{
+    if (buffer->IsInList())
+        Unlink(buffer->GetListNode());
+}
+
+DynamicVBO& GfxDevice::GetDynamicVBO()
+{
+    DynamicVBO* vbo = std::atomic_ref<DynamicVBO*>(m_DynamicVBO).load(std::memory_order_acquire);
+    if (vbo == nullptr)
+    {
+        Mutex::AutoLock lock(s_DeviceMutex.Get());
+        vbo = m_DynamicVBO;
+        if (vbo == nullptr)
+        {
+            vbo = CreateDynamicVBO();
+            std::atomic_ref<DynamicVBO*>(m_DynamicVBO).store(vbo, std::memory_order_release);
+        }
+    }
+    return *vbo;
+}
+
+void GfxDevice::ReleaseDynamicVBO()
+{
+    if (m_DynamicVBO != nullptr)
+    {
+        FENRA_DELETE(m_DynamicVBO, m_MemLabel);
+        m_DynamicVBO = nullptr;
+    }
+}
+
+// Operations whose base work belongs to layers still to come: geometry jobs,
+// dynamic batching and GPU skinning, render surface creation and render
+// passes, the texture id map, immediate-mode drawing and the asynchronous
+// texture upload. Until they exist the base does nothing here.
+
+void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int*, int count)
+{
+    for (int i = 0; i < count; ++i)
+        outData[i] = nullptr;
+}
+
+void GfxDevice::SubmitConstantBufferUpdates(JobFence&, void* const*, const int*, const int*, int) {}
+
+GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int, int, int* outStride)
+{
+    if (outStride != nullptr)
+        *outStride = 0;
+    return nullptr;
+}
+
+void GfxDevice::ScheduleGeometryJobs(const GeometryJobInstruction*, int) {}
+void GfxDevice::ScheduleDynamicVBOGeometryJobs(const GeometryJobInstruction*) {}
+void GfxDevice::EndGeometryJob(int) {}
+void GfxDevice::EndGeometryJobFrame() {}
+void GfxDevice::ReleaseGeometryJobFences() {}
+void GfxDevice::BeginDynamicBatching(int, uint32_t, int, int) {}
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const DynamicBatchMeshData&) {}
+void GfxDevice::EndDynamicBatching(int) {}
+void GfxDevice::AddBatchingStats(int, int, int) {}
+void GfxDevice::ReleaseSharedRenderData(SharedRenderData*) {}
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData*) {}
+void GfxDevice::ReleaseAsyncCommandArg(AsyncCommandArg*) {}
+void GfxDevice::SkinOnGPUCompute(const GPUSkinningInfo&) {}
+void GfxDevice::UpdateSkinBonePoses(GPUSkinPoseBuffer*, const Matrix4x4f*, int) {}
+void GfxDevice::DynamicVBOFrameStep(uint32_t) {}
+void GfxDevice::ExecuteAsyncJobs(AsyncCommandArg* const*, int) {}
+
+RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID, int, int, int, int, int, int, uint32_t)
+{
+    return nullptr;
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID, int, int, int, int, int, uint32_t)
+{
+    return nullptr;
+}
+
+void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle surface)
+{
+    if (surface == nullptr || surface->isBackBuffer)
+        return;
+    DestroyRenderSurfaceImpl(surface);
+    DeallocRenderSurface(surface);
+}
+
+void GfxDevice::BeginRenderPassImpl(const RenderPassSetup&) {}
+void GfxDevice::NextSubPassImpl() {}
+void GfxDevice::EndRenderPassImpl() {}
+void GfxDevice::RegisterNativeTexture(TextureID, intptr_t) {}
+void GfxDevice::UnregisterNativeTexture(TextureID) {}
+void GfxDevice::ImmediateVertex(float, float, float) {}
+void GfxDevice::ImmediateNormal(float, float, float) {}
+void GfxDevice::ImmediateColor(float, float, float, float) {}
+void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
+void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
+void GfxDevice::ImmediateBegin(int, int) {}
+void GfxDevice::ImmediateEnd() {}
+void GfxDevice::AsyncUploadStep(int, int, bool) {}
+void GfxDevice::AsyncUploadWait(int, void*, int, bool) {}
+
+// Getters ------------------------------------------------------------------
+
 GfxDevice& GetGfxDevice()
+{
+    return *s_GfxDevice;
+}
+
+GfxDevice& GetCurrentGfxDevice()
 {
     return *s_GfxDevice;
 }
@@ -18,4 +625,40 @@ bool IsGfxDeviceCreated()
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;
+}
+
+GfxDevice& GetRealGfxDevice()
+{
+    return *s_RealGfxDevice;
+}
+
+GfxDevice& GetRenderThreadGfxDevice()
+{
+    return *s_RealGfxDevice;
+}
+
+bool IsRealGfxDeviceCreated()
+{
+    return s_RealGfxDevice != nullptr;
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    s_RealGfxDevice = device;
+}
+
+void SetRealGfxDeviceThread(CurrentThread::ThreadID thread)
+{
+    s_RealGfxDeviceThread.store(thread, std::memory_order_relaxed);
+}
+
+bool IsRealGfxDeviceThread()
+{
+    return s_RealGfxDeviceThread.load(std::memory_order_relaxed) == CurrentThread::GetID();
+}
+
+void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count)
+{
+    s_RenderPluginCallbacks = callbacks;
+    s_RenderPluginCount = count;
 }

@@ -1,52 +1,622 @@
 #pragma once
 
-// The graphics device: the interface through which the engine drives the
-// rendering back end in use. The platform layer creates the device at
-// graphics start and installs it with SetGfxDevice; the player loop frames,
-// presents and steps it once per frame. Main thread only.
+// The graphics device: the one interface through which the engine reaches
+// the GPU. The back ends (and the recording client) implement its pure
+// operations; the base keeps the state every device shares and answers
+// every query about it from memory: the built-in shader values with the
+// matrices, the stereo state, the render flags and the frame statistics.
+// The operations are declared in their fixed slot order.
 
-enum GfxPresentationMode : int
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Camera/SinglePassStereoSupport.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+class GpuProgram;
+class ImageReference;
+class ShaderPropertySheet;
+struct ComputeProgram;
+struct DeviceBlendState;
+struct DeviceDepthState;
+struct DeviceRasterState;
+struct DeviceStencilState;
+struct GfxBlendState;
+struct GfxDepthState;
+struct GfxRasterState;
+struct GfxStencilState;
+struct GfxSamplerBinding;
+struct GfxTextureBinding;
+struct GfxTextureSamplingParams;
+struct GpuProgramParameters;
+struct VertexChannelsLayout;
+struct VertexDeclaration;
+struct VertexStreamSource;
+struct DrawBuffersRange;
+struct GeometryJobInstruction;
+struct DynamicBatchMeshData;
+struct SharedRenderData;
+struct SharedTextureData;
+struct AsyncCommandArg;
+struct GPUSkinPoseBuffer;
+struct GPUSkinningInfo;
+struct ComputeKernelDescription;
+struct ComputeUniformParam;
+
+inline constexpr int kShaderStageCount = 6;
+
+// The draw, batching and memory counters of a frame, with its time.
+struct GfxDeviceStats
 {
-    // The rendered frame is presented at the start of the next frame.
-    kGfxPresentLate = 0,
-    // The rendered frame is presented at the end of its own frame.
-    kGfxPresentAtEndOfFrame = 1,
+    int32_t drawCalls;
+    int32_t batches;
+    int32_t triangles;
+    int32_t vertices;
+    int32_t primitives;
+    int32_t renderTargetChanges;
+    int32_t dynamicBatchedDrawCalls;
+    int32_t dynamicBatchedTriangles;
+    int32_t dynamicBatchedVertices;
+    int32_t vertexBufferUploads;
+    int64_t vertexBufferUploadBytes;
+    int32_t indexBufferUploads;
+    int64_t indexBufferUploadBytes;
+    int32_t dynamicChunks;
+    int64_t dynamicChunkBytes;
+
+    // The time at BeginFrameStats and the seconds accumulated by EndFrameStats.
+    double statsStartTime;
+    float statsFrameTime;
+    uint8_t statsCollecting;
 };
+
+// The render flags that SaveDeviceState copies as one block.
+struct GfxDeviceFlags
+{
+    // Set by the back ends between BeginFrame and EndFrame.
+    uint8_t insideFrame;
+    // The target of the last SetRenderTargets.
+    int32_t activeCubemapFace;
+    int32_t activeMipLevel;
+    int32_t activeDepthSlice;
+    // 0 off; 1 side by side (the mode in which ShouldRenderStereoEye tests the eye mask).
+    int32_t singlePassStereo;
+    // Bit 0 left eye, bit 1 right eye.
+    int32_t stereoActiveEyes;
+    uint8_t invertProjection;
+    uint8_t invertCulling;
+    // -1 when no cull mode is forced.
+    int32_t forceCullMode;
+    float userDepthBias;
+    float userSlopeDepthBias;
+    // Set by every base operation that changes state the back end must re-apply.
+    uint8_t stateDirty;
+};
+
+// The unit of SaveDeviceState and RestoreDeviceState.
+struct GfxDeviceState
+{
+    BuiltinParamValues builtins;
+    Matrix4x4f worldMatrix;
+    // The projection exactly as last given.
+    Matrix4x4f projectionMatrix;
+    // View times world, recomputed on demand while worldViewDirty is set.
+    Matrix4x4f worldViewMatrix;
+    uint8_t worldViewDirty;
+    GfxDeviceFlags flags;
+};
+
+// Bits of the device's matricesChanged set.
+enum GfxMatricesChanged : uint32_t
+{
+    kGfxViewMatrixChanged = 1u << 0,
+    kGfxProjectionMatrixChanged = 1u << 1,
+};
+
+// Stereo matrix kinds of SetStereoMatrix.
+enum StereoMatrixKind
+{
+    kStereoMatrixProjection = 0,
+    kStereoMatrixView = 1,
+};
+
+// {width scale, height scale, vertical-sync count} of the scalable surfaces.
+struct RenderSurfaceScale
+{
+    float widthScale;
+    float heightScale;
+    int32_t vSyncCount;
+};
+
+struct SparseTextureInfo
+{
+    int32_t tileWidth;
+    int32_t tileHeight;
+};
+
+// A render callback: (user data, event).
+using GfxRenderCallback = void (*)(void* userData, int event);
+// A render-event callback of a native plug-in: (event id).
+using GfxRenderEventCallback = void (*)(int eventID);
+using GfxDeviceThreadFunction = void (*)(void* userData);
+using GfxTextureUpdateCallback = void (*)(int event, void* data);
 
 class GfxDevice
 {
 public:
-    virtual ~GfxDevice() = default;
+    explicit GfxDevice(MemLabelId label);
+    virtual ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // False while the device is lost; HandleInvalidState answers whether it recovered.
-    virtual bool IsValidState() = 0;
-    virtual bool HandleInvalidState() = 0;
+    virtual void InvalidateState();
+    virtual void BeforePluginEvent() { InvalidateState(); }
+    virtual void AfterPluginEvent() { InvalidateState(); }
+    // The OpenGL ES context level (1 ES 2.0, 2 ES 3.0, 3 or 4 ES 3.1 and later); 0 elsewhere.
+    virtual int GetContextLevel() const { return 0; }
+    // Stores a value into the capabilities' device flag.
+    virtual void SetCapsFlag(int32_t value);
+    virtual void SetDeviceField(int32_t value) { m_DeviceField = value; }
+    // flags: GfxClearFlags.
+    virtual void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) = 0;
+    // Flips rendering upside down (for render textures).
+    virtual void SetInvertProjectionMatrix(bool enable);
+    virtual void InvokeOptionalGLCall(uint32_t /*argument*/) {}
+    // The render loops split their node queues into at most this many jobs of at least this many nodes.
+    virtual int GetRenderJobCount() const { return 1; }
+    virtual int GetMinRenderNodesPerJob() const { return 128; }
 
+    // Equal descriptions give the same state object, valid for the life of the device.
+    virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void SetBlendState(const DeviceBlendState* state) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void StoreStencilRef(int stencilRef) { m_StencilRefValue = stencilRef; }
+    virtual void SetSRGBWrite(bool enable) = 0;
+    virtual bool GetSRGBWrite() const = 0;
+    virtual void SetInvertCulling(bool invert) = 0;
+    // -1 releases the forced mode.
+    virtual void SetForceCullMode(int cullMode) = 0;
+    virtual void SetWireframe(bool wireframe) = 0;
+    virtual bool GetWireframe() const = 0;
+
+    // transformType: kTransformOddNegativeScale flips the front face.
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix);
+    virtual void SetViewMatrix(const Matrix4x4f& matrix);
+    // Does not recompute the view-projection: call UpdateViewProjectionMatrix or set the view afterwards.
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix);
+    virtual void UpdateViewProjectionMatrix();
+    virtual const Matrix4x4f& GetStereoMatrix(int eye, int kind) const;
+    // kind: StereoMatrixKind.
+    virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix);
+    // Stores the matrix without the derived updates.
+    virtual void SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix);
+    virtual void SetStereoViewport(int eye, const RectInt& rect);
+    // The two eyes' scissor rectangles.
+    virtual void ApplyStereoParams(const RectInt (&eyeScissors)[2]);
+    virtual void SetStereoTarget(int /*first*/, int /*second*/, int /*third*/) {}
+    // Eye mask: bit 0 left, bit 1 right.
+    virtual void SetStereoActiveEyes(int eyeMask);
+    // Saves and restores the side-by-side stereo block.
+    virtual void StereoUpdate();
+    virtual void StereoSetup();
+    virtual const Matrix4x4f& GetWorldViewMatrix() const;
+    virtual const Matrix4x4f& GetWorldMatrix() const;
+    virtual const Matrix4x4f& GetViewMatrix() const;
+    // The projection as it was given.
+    virtual const Matrix4x4f& GetProjectionMatrix() const;
+    // The projection after the device adjustment.
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const;
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool clipDepthMinusOneToOne,
+                                                 bool invertY) const;
+    virtual void SetFrontFaceFlip(bool flip) = 0;
+    virtual void SetViewport(const RectInt& rect) = 0;
+    virtual RectInt GetViewport() const = 0;
+    virtual RectInt GetViewportForStereo() const { return GetViewport(); }
+    virtual void SetScissorRect(const RectInt& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual RectInt GetScissorRect() const = 0;
+
+    virtual void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) = 0;
+    virtual void SetSamplers(int /*shaderStage*/, int /*count*/, const GfxSamplerBinding* /*samplers*/) {}
+    virtual void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) = 0;
+    virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
+    virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
+    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size);
+    virtual void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
+                                      const ShaderPropertySheet* sheet) = 0;
+    virtual bool IsShaderStageActive(int shaderStage) const = 0;
+    virtual void DestroyGpuProgramParameters(GpuProgramParameters* parameters) = 0;
+    // Null is allowed; programs are allocated with the GfxDevice label.
+    virtual void DestroyGpuProgram(GpuProgram* program);
+    virtual void UpdateConstantBuffer(int /*id*/, const void* /*data*/, int /*size*/) {}
+    virtual void SetConstantBuffers(const int* /*oldIDs*/, const int* /*newIDs*/, int /*count*/,
+                                    int /*instancingArraySize*/)
+    {
+    }
+    virtual void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count);
+    virtual void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids, const int* sizes,
+                                             int count);
+
+    virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) = 0;
+    virtual void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;
+    virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) = 0;
+    virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) = 0;
+    virtual void DeleteBuffer(GfxBuffer* buffer) = 0;
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& /*layout*/) { return nullptr; }
+    // The buffer and stride for channels a mesh lacks.
+    virtual GfxBuffer* GetDefaultVertexBuffer(int kind, int vertexCount, int* outStride);
+    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/)
+    {
+    }
+    virtual void DrawBuffersEx(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                               const DrawBuffersRange* /*ranges*/, int /*rangeCount*/,
+                               VertexDeclaration* /*declaration*/)
+    {
+    }
+    virtual void ScheduleGeometryJobs(const GeometryJobInstruction* instructions, int count);
+    virtual void ScheduleDynamicVBOGeometryJobs(const GeometryJobInstruction* instruction);
+    virtual void EndGeometryJob(int jobIndex);
+    virtual void EndGeometryJobFrame();
+    virtual void ReleaseGeometryJobFences();
+    virtual void BeginDynamicBatching(int topology, uint32_t channelMask, int maxVertices, int maxIndices);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchMeshData& mesh);
+    virtual void EndDynamicBatching(int transformType);
+    virtual void AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedCalls);
+    virtual void ReleaseSharedRenderData(SharedRenderData* data);
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
+    virtual void ReleaseAsyncCommandArg(AsyncCommandArg* argument);
+    virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
+    virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
+    virtual void SkinOnGPU(const GPUSkinningInfo& /*info*/) {}
+    virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
+    virtual void UpdateSkinBonePoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount);
+
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                         int depth, int dimension, int format, uint32_t flags);
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                         int dimension, int depthFormat, uint32_t flags);
+    virtual void DestroyRenderSurface(RenderSurfaceHandle surface);
+    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*source*/, RenderSurfaceHandle /*destination*/) {}
+    virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
+    // Around cube-map and render-loop rendering.
+    virtual void RenderLoopHook() {}
+    virtual void ReservedHookA() {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
+    virtual int GetActiveRenderTargetCount() const = 0;
+    // Fills colors with the active colour surfaces and returns the active depth surface.
+    virtual RenderSurfaceHandle GetActiveRenderSurfaces(RenderSurfaceHandle (&colors)[kMaxColorRenderTargets]) const;
+    virtual int GetActiveRenderTargetWidth() const;
+    virtual int GetActiveRenderTargetHeight() const;
+    virtual bool IsActiveRenderTargetBackBuffer() const;
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColor; }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
+    virtual void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+    virtual void SetRenderSurfaceScale(const RenderSurfaceScale& /*scale*/) {}
+    // Bytes of the back end's surface descriptor.
+    virtual int GetRenderSurfaceSize(bool isColor) const = 0;
+    virtual RenderSurfaceBase* AllocRenderSurface(bool isColor);
+    virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
+    virtual bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) = 0;
+    virtual bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) = 0;
+    // Called by the temporary render-texture pool when it takes a texture back or hands one out.
+    virtual void ReleaseColorSurfaceToPool(RenderSurfaceBase* /*surface*/, bool /*flag*/) {}
+    virtual void ReleaseDepthSurfaceToPool(RenderSurfaceBase* /*surface*/, bool /*flag*/) {}
+    virtual void ReuseColorSurfaceFromPool(RenderSurfaceBase* /*surface*/, int /*first*/, int /*second*/, bool /*flag*/,
+                                           float /*scale*/) {}
+    virtual void ReuseDepthSurfaceFromPool(RenderSurfaceBase* /*surface*/, bool /*stencil*/, int /*first*/,
+                                           int /*second*/, bool /*flag*/, float /*scale*/)
+    {
+    }
+    virtual void ResizeScalableSurface(RenderSurfaceBase* /*surface*/, float /*widthScale*/, float /*heightScale*/) {}
+    virtual void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) = 0;
+    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);
+    virtual void RenderSurfaceChangedTexture(RenderSurfaceBase* /*surface*/, TextureID /*previousTexture*/) {}
+    // Whether a render texture of this size fits the capabilities.
+    virtual bool SupportsCapsCount(int width, int height) const;
+    virtual void SetSurfaceResolveFlags(RenderSurfaceBase* /*surface*/, uint32_t /*flags*/) {}
+
+    // Any thread: 11, 12, ... from one process-wide counter.
+    virtual TextureID AllocateTextureID();
+    virtual void FreeTextureID(TextureID /*texture*/) {}
+    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
+    virtual void UnregisterNativeTexture(TextureID texture);
+    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                 int height, int format, int mipCount, uint32_t flags) = 0;
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                        int y, int width, int height, int format) = 0;
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                   int format, int mipCount, uint32_t flags) = 0;
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                 int depth, int format, int mipCount, uint32_t flags) = 0;
+    virtual void DeleteTexture(TextureID texture) = 0;
+    virtual void UploadTexture2DArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/,
+                                      int /*height*/, int /*depth*/, int /*format*/, int /*mipCount*/,
+                                      uint32_t /*flags*/)
+    {
+    }
+    virtual void UploadTextureCubeArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*size*/,
+                                        int /*cubeCount*/, int /*format*/, int /*mipCount*/, uint32_t /*flags*/) {}
+    virtual void GenerateMips(RenderSurfaceHandle /*surface*/) {}
+    virtual void CopyTexture(TextureID /*source*/, TextureID /*destination*/) {}
+    virtual void CopyTextureSlice(TextureID /*source*/, int /*sourceElement*/, int /*sourceMip*/,
+                                  TextureID /*destination*/, int /*destinationElement*/, int /*destinationMip*/)
+    {
+    }
+    virtual void CopyTextureRegion(TextureID /*source*/, int /*sourceElement*/, int /*sourceMip*/,
+                                   const RectInt& /*sourceRect*/, TextureID /*destination*/, int /*destinationElement*/,
+                                   int /*destinationMip*/, int /*destinationX*/, int /*destinationY*/)
+    {
+    }
+    virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, int /*format*/,
+                                                  int /*mipCount*/) { return {1, 1}; }
+    virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/,
+                                         const uint8_t* /*data*/, int /*dataSize*/, int /*dataPitch*/)
+    {
+    }
+
+    // The presentation mode (GfxPresentationMode): whether a frame presents at its
+    // own end (1, true) or at the start of the next (0). Both back ends answer 1.
+    virtual int CanBeginFrame() = 0;
+    // The client's end-of-frame commit of the shared vertex declarations.
+    virtual void CommitVertexDeclarations() {}
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
-    virtual bool IsInsideFrame() const = 0;
+    virtual void PresentFrameImpl() = 0;
+    virtual void PresentFrameForward(int /*value*/) { PresentFrameImpl(); }
+    virtual void DynamicVBOFrameStep(uint32_t frameNumber);
+    // False while the device is lost; HandleInvalidState answers whether it is usable again.
+    virtual bool IsValidState() { return true; }
+    virtual bool HandleInvalidState() { return true; }
+    virtual void FlushCommands() {}
+    // Waits until the GPU is done.
+    virtual void FinishCommands() = 0;
+    virtual uint32_t InsertCPUFence() { return 0; }
+    virtual uint32_t GetNextCPUFence() { return 0; }
+    virtual void WaitOnCPUFence(uint32_t /*fence*/) {}
+    // Makes the calling thread the one that may use the device.
+    virtual void AcquireThreadOwnership() {}
+    virtual void ReleaseThreadOwnership() {}
 
-    // A GfxPresentationMode; any other value presents nothing.
-    virtual int GetPresentationMode() = 0;
-    // Shows the rendered frame.
-    virtual void PresentFrame() = 0;
-    virtual void ResetFrameStats() = 0;
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateBegin(int primitive, int vertexLayout);
+    virtual void ImmediateEnd();
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
+                               int destinationY) = 0;
+    virtual bool ReadPixels(const RectInt& rect, int format, void* destination) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) = 0;
+    // Called by the back ends before and after each draw.
+    virtual void BeforeDrawCall() = 0;
+    virtual void AfterDrawCall() {}
+    virtual void SetActiveContext(void* /*context*/) {}
 
-    // True when the dynamic buffers are stepped at the end of rendering, false
-    // when a frame phase of their own steps them.
-    virtual bool IsDynamicBufferStepInRender() = 0;
-    virtual void DynamicBufferFrameStep() = 0;
-    virtual void ReleaseGeometryJobFences() = 0;
-    virtual void CloseGeometryJobs() = 0;
+    virtual void ResetFrameStats();
+    virtual void BeginFrameStats();
+    virtual void EndFrameStats();
+    virtual void SaveFrameStats();
+    virtual void RestoreFrameStats();
+    // Makes a render thread's statistics visible to the main thread.
+    virtual void SyncFrameStats() {}
+    // Added by the back ends to the depth bias of every raster state.
+    virtual void SetUserDepthBias(float bias, float slopeBias);
+    virtual void GetUserDepthBias(float& bias, float& slopeBias) const;
+    virtual void ReservedHookC() {}
+    virtual void ReservedHookD() {}
+    virtual void ReservedHookE() {}
+    virtual int ReservedQueryA() const { return 0; }
+    virtual void ReservedHookF() {}
+    virtual void ReservedHookG() {}
+    virtual void ReservedHookH() {}
+    virtual int ReservedQueryB() const { return 0; }
+    // Debug labels.
+    virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
+    virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
+    virtual void SetBufferName(GfxBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
+    virtual void ReservedHookI() {}
+    virtual int GetDefaultRenderTextureFormat() const { return 0; }
+    virtual int GetDefaultHDRRenderTextureFormat() const { return 2; }
+    virtual void* GetNativeCommandObject() { return nullptr; }
+    virtual void* GetNativeTexturePointer(TextureID /*texture*/) { return nullptr; }
+    virtual void* GetNativeBufferPointer(GfxBuffer* /*buffer*/) { return nullptr; }
+    // The back end's own descriptor of a surface handle.
+    virtual RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceHandle surface) { return surface; }
+    virtual void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event);
+    virtual void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID);
+    virtual void UpdateTextureFromCallback(GfxTextureUpdateCallback /*callback*/, TextureID /*texture*/,
+                                           void* /*userData*/)
+    {
+    }
+    // Passes the event to every native render plug-in, each between the real
+    // device's BeforePluginEvent and AfterPluginEvent.
+    virtual void NotifyRenderPlugins(int eventID);
+    virtual void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData);
+    // Any thread: 1, 2, ... from one process-wide counter.
+    virtual int AllocateBufferID();
+    virtual void FreeBufferID(int /*id*/) {}
 
+    virtual void UpdateComputeBuffer(GfxBuffer* /*buffer*/, const void* /*data*/, size_t /*offset*/, size_t /*size*/) {}
+    virtual void GetComputeBufferData(GfxBuffer* /*buffer*/, void* /*destination*/, size_t /*offset*/, size_t /*size*/)
+    {
+    }
+    virtual void SetComputeBufferCounter(GfxBuffer* /*buffer*/, uint32_t /*value*/) {}
+    virtual void CopyComputeBufferCount(GfxBuffer* /*source*/, GfxBuffer* /*destination*/,
+                                        uint32_t /*destinationOffset*/)
+    {
+    }
+    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*texture*/) {}
+    virtual void SetRandomWriteTargetBuffer(int /*index*/, GfxBuffer* /*buffer*/) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual bool HasRandomWriteTargets() const { return false; }
+    virtual ComputeProgram* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
+    virtual void DestroyComputeProgram(ComputeProgram* /*program*/) {}
+    virtual void ResolveComputeProgramResources(ComputeProgram* /*program*/, ComputeKernelDescription& /*kernel*/) {}
+    virtual void CreateComputeConstantBuffers(int /*count*/, const uint32_t* /*sizes*/, int* /*outIDs*/) {}
+    virtual void DestroyComputeConstantBuffers(int /*count*/, const int* /*ids*/) {}
+    virtual void SetComputeUniform(ComputeProgram* /*program*/, const ComputeUniformParam& /*param*/, size_t /*size*/,
+                                   const void* /*data*/) {}
+    virtual void UpdateComputeConstantBuffers(int /*count*/, const int* /*ids*/, const uint32_t* /*sizes*/,
+                                              const uint8_t* /*data*/)
+    {
+    }
+    virtual void UpdateComputeResources(const ComputeKernelDescription& /*kernel*/) {}
+    virtual void BeginComputeDispatch() {}
+    virtual void DispatchComputeProgram(ComputeProgram* /*program*/, int /*x*/, int /*y*/, int /*z*/) {}
+    virtual void DispatchComputeProgramIndirect(ComputeProgram* /*program*/, GfxBuffer* /*arguments*/,
+                                                uint32_t /*offset*/)
+    {
+    }
+    // Rendering command buffers set a mode when they start and 3 when they finish; devices ignore it.
+    virtual void SetCommandBufferMode(int /*mode*/) {}
+    virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
+    virtual void DrawNullGeometryIndirect(int /*topology*/, GfxBuffer* /*arguments*/, uint32_t /*offset*/) {}
+    virtual void DrawIndexedNullGeometry(int /*topology*/, GfxBuffer* /*indexBuffer*/, int /*indexCount*/,
+                                         int /*instanceCount*/, int /*baseVertex*/)
+    {
+    }
+    virtual void DrawIndexedNullGeometryIndirect(int /*topology*/, GfxBuffer* /*indexBuffer*/, GfxBuffer* /*arguments*/,
+                                                 uint32_t /*offset*/) {}
+    // 1 before a display's second eye, 0 after it.
+    virtual void SetBackBufferStereoEye(int /*eye*/) {}
+    virtual void InvalidateDepthStencil(int /*value*/) {}
+    virtual void SetSinglePassStereo(int mode);
+    // For an optional engine module interface; none is registered in this system.
+    virtual void ModuleInterfaceHook(void* /*pointer*/, int /*value*/) {}
+    virtual bool ReservedQueryD() const { return true; }
+    virtual int GetDeviceExtraValue() const { return 0; }
+    virtual int ReservedQueryF() const { return 0; }
     // The display that the following rendering is for.
-    virtual void SetActiveDisplay(int displayIndex) = 0;
-    virtual bool GetSRGBWrite() const = 0;
-    virtual void SetSRGBWrite(bool enabled) = 0;
+    virtual bool SetActiveDisplay(int /*displayIndex*/) { return false; }
+    virtual void AsyncUploadStep(int timeSlice, int bufferSize, bool persistentBuffer);
+    virtual void AsyncUploadWait(int timeSlice, void* object, int value, bool persistentBuffer);
+    virtual void SaveDeviceState(GfxDeviceState& state) const;
+    virtual void RestoreDeviceState(const GfxDeviceState& state);
+    // Continues with the state that the client device has recorded.
+    virtual void AdoptStateFromClient(GfxDevice& client);
+    // False: the engine's per-frame device step releases the geometry-job fences
+    // and steps the dynamic vertex buffer; true: the device does it at the end of rendering.
+    virtual bool StepsGeometryFramesItself() const { return true; }
+    virtual void SetRenderThread(CurrentThread::ThreadID /*thread*/) {}
+    virtual void ExecuteAsyncJobs(AsyncCommandArg* const* jobs, int count);
+    virtual RenderSurfaceBase* AllocOutRecord() { return nullptr; }
+    virtual void StoreOutPointer(void** out, void* value) { *out = value; }
+    virtual void ClearOutPointer(void** pointer) { *pointer = nullptr; }
+    virtual void PooledObjectOperationA(void* /*object*/, int /*value*/) {}
+    virtual void PooledObjectOperationB(void* /*object*/, int /*value*/) {}
+    // Allocated with the device's memory label, which also frees it.
+    virtual DynamicVBO* CreateDynamicVBO() = 0;
+    virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;
+    virtual bool IsAsyncRequestDone(const void* /*request*/) { return true; }
+    virtual void RealDeviceHook(void* /*argument*/) {}
+    virtual void BeginRenderPassImpl(const RenderPassSetup& setup);
+    virtual void NextSubPassImpl();
+    virtual void EndRenderPassImpl();
+
+    // Not virtual ------------------------------------------------------------
+
+    int GetStereoActiveEyes() const { return m_State.flags.stereoActiveEyes; }
+    // Whether the eye renders under the given eye mask; with otherEye the opposite eye is tested.
+    bool ShouldRenderStereoEye(int eye, int eyeMask, bool otherEye) const;
+    // The camera code turns stereo on and off (the low byte counts).
+    void SetStereoEnabled(int enabled);
+    bool IsStereoEnabled() const { return m_Stereo.GetMirrorFlag(); }
+
+    // Called by CreateBuffer and DeleteBuffer.
+    void RegisterBuffer(GfxBuffer* buffer);
+    void UnregisterBuffer(GfxBuffer* buffer);
+
+    // Created through CreateDynamicVBO on first use, under the device mutex.
+    DynamicVBO& GetDynamicVBO();
+    void ReleaseDynamicVBO();
+
+    MemLabelId GetMemLabel() const { return m_MemLabel; }
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    int GetDeviceField() const { return m_DeviceField; }
+    int GetStencilRefValue() const { return m_StencilRefValue; }
+    bool IsInsideFrame() const { return m_State.flags.insideFrame != 0; }
+    bool GetInvertProjectionMatrix() const { return m_State.flags.invertProjection != 0; }
+    int GetForceCullMode() const { return m_State.flags.forceCullMode; }
+    int GetSinglePassStereo() const { return m_State.flags.singlePassStereo; }
+    const BuiltinParamValues& GetBuiltinParamValues() const { return m_State.builtins; }
+    BuiltinParamValues& GetBuiltinParamValues() { return m_State.builtins; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    SinglePassStereoSupport& GetStereoSupport() { return m_Stereo; }
+    const SinglePassStereoSupport& GetStereoSupport() const { return m_Stereo; }
+
+    // The state the back ends consume and clear once applied.
+    bool IsStateDirty() const { return m_State.flags.stateDirty != 0; }
+    void ClearStateDirty() { m_State.flags.stateDirty = 0; }
+    uint32_t GetMatricesChanged() const { return m_MatricesChanged; }
+    void ClearMatricesChanged() { m_MatricesChanged = 0; }
+
+protected:
+    // The back ends record their frame, their renderer and their state changes.
+    void SetInsideFrame(bool inside) { m_State.flags.insideFrame = inside ? 1 : 0; }
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    void MarkStateDirty() { m_State.flags.stateDirty = 1; }
+    void SetInvertCullingFlag(bool invert) { m_State.flags.invertCulling = invert ? 1 : 0; }
+    void SetForceCullModeValue(int cullMode) { m_State.flags.forceCullMode = cullMode; }
+
+private:
+    friend class SinglePassStereoSupport;
+
+    SinglePassStereoSupport m_Stereo;
+    MemLabelId m_MemLabel;
+    GfxDeviceState m_State;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
+    int32_t m_StencilRefValue = 0;
+    uint32_t m_MatricesChanged = 0;
+    GfxDeviceRenderer m_Renderer = kGfxRendererNull;
+    int32_t m_DeviceField = 0;
+    RenderSurfaceHandle m_BackBufferColor = nullptr;
+    RenderSurfaceHandle m_BackBufferDepth = nullptr;
+    // The framebuffer-fetch inputs' property ids ("_FenraFBInput0" to "_FenraFBInput7").
+    int m_FramebufferInputNames[kMaxColorRenderTargets] = {};
+    // The current subpass index, -1 outside a render pass.
+    int m_CurrentSubPass = -1;
+    int m_RenderPassDepthIndex = -1;
+    DynamicVBO* m_DynamicVBO = nullptr;
+    GfxBuffer::ListNode* m_BufferList = nullptr;
 };
 
-// The device in use; only while IsGfxDeviceCreated.
+// The device the main thread uses (the client when rendering goes through one);
+// only while IsGfxDeviceCreated.
 GfxDevice& GetGfxDevice();
+GfxDevice& GetCurrentGfxDevice();
 bool IsGfxDeviceCreated();
 // The platform layer installs its device (not owned), and null when it destroys it.
 void SetGfxDevice(GfxDevice* device);
+
+// The back-end device that drives the GPU; only while IsRealGfxDeviceCreated.
+GfxDevice& GetRealGfxDevice();
+GfxDevice& GetRenderThreadGfxDevice();
+bool IsRealGfxDeviceCreated();
+void SetRealGfxDevice(GfxDevice* device);
+// The thread that drives the real device, and whether the caller is it.
+void SetRealGfxDeviceThread(CurrentThread::ThreadID thread);
+bool IsRealGfxDeviceThread();
+
+// The render-event callbacks of the loaded native plug-ins, kept by the
+// plug-in layer (the array and its live count); none until it installs them.
+void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count);

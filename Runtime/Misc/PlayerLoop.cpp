@@ -100,6 +100,13 @@ void InvokeManaged(ScriptingMethodPtr method)
     invocation.Invoke();
 }
 
+// The frame number the device's dynamic buffers step with.
+uint32_t GetDeviceFrameNumber()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? static_cast<uint32_t>(time->GetFrameCount()) : 0;
+}
+
 bool RendersWithDevice()
 {
     return GetPlayerLoopFrameFlag() && !IsBatchMode() && IsGfxDeviceCreated();
@@ -131,13 +138,13 @@ void PlayerLoopPresentLateFrame()
 {
     if (IsBatchMode() || !IsGfxDeviceCreated())
         return;
-    if (GetGfxDevice().GetPresentationMode() == kGfxPresentLate && s_RenderedFramePending)
+    if (GetGfxDevice().CanBeginFrame() == kGfxPresentLate && s_RenderedFramePending)
         PresentFrame();
 }
 
 void PlayerLoopResetFrameStatsEarly()
 {
-    if (IsGfxDeviceCreated() && GetGfxDevice().GetPresentationMode() == kGfxPresentLate)
+    if (IsGfxDeviceCreated() && GetGfxDevice().CanBeginFrame() == kGfxPresentLate)
         GetGfxDevice().ResetFrameStats();
 }
 
@@ -268,7 +275,7 @@ void PlayerLoopPresent()
     // A lost device rendered nothing this frame, so there is nothing to show.
     if (!device.IsValidState())
         return;
-    int mode = device.GetPresentationMode();
+    int mode = device.CanBeginFrame();
     if (device.IsInsideFrame())
         device.EndFrame();
     PresentRenderedFrame(mode);
@@ -311,7 +318,7 @@ void PlayerLoopMemoryMaintenance()
 
 void PlayerLoopResetFrameStatsLate()
 {
-    if (IsGfxDeviceCreated() && GetGfxDevice().GetPresentationMode() == kGfxPresentAtEndOfFrame)
+    if (IsGfxDeviceCreated() && GetGfxDevice().CanBeginFrame() == kGfxPresentAtEndOfFrame)
         GetGfxDevice().ResetFrameStats();
 }
 
@@ -453,9 +460,9 @@ void RenderAllDisplays(bool present)
         s_Callbacks.displayOverlayCanvases(displayIndex);
     RenderDisplayGui(displayIndex);
 
-    device.CloseGeometryJobs();
-    if (device.IsDynamicBufferStepInRender())
-        device.DynamicBufferFrameStep();
+    device.EndGeometryJobFrame();
+    if (device.StepsGeometryFramesItself())
+        device.DynamicVBOFrameStep(GetDeviceFrameNumber());
     s_RenderedFramePending = true;
 
     if (present)
@@ -486,7 +493,9 @@ void PresentFrame()
 {
     if (s_PresentFrameHook != nullptr)
         s_PresentFrameHook(1);
-    GetGfxDevice().PresentFrame();
+    GfxDevice& device = GetGfxDevice();
+    device.SetInvertProjectionMatrix(false);
+    device.PresentFrameForward(-1);
     s_RenderedFramePending = false;
     if (s_PresentFrameHook != nullptr)
         s_PresentFrameHook(0);

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -210,7 +211,7 @@ protected:
         return device.calls;
     }
 
-    RecordingGfxDevice device;
+    FakeGfxDevice device;
 };
 
 using Calls = std::vector<std::string>;
@@ -229,7 +230,7 @@ TEST_F(PlayerLoopPresentationTest, PresentAtEndOfFrameRendersAndPresentsEachFram
 TEST_F(PlayerLoopPresentationTest, PresentLateShowsTheFirstFrameAtOnceAndLaterFramesAtTheNextFrameStart)
 {
     device.presentationMode = kGfxPresentLate;
-    device.bufferStepInRender = false;
+    device.stepsGeometryFramesItself = false;
     Calls render = {"begin", "display 0", "end of frame", "end"};
 
     // The first frame starts with a frame pending, and presents at its own present phase.

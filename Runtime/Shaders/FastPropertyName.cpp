@@ -1,0 +1,168 @@
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Utilities/ReadWriteLock.h"
+
+namespace
+{
+constexpr const char* kNoName = "<noninit>";
+constexpr size_t kNameAlignment = 16;
+constexpr int kMaxPendingNames = 500;
+
+struct NameLess
+{
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+
+using NameToID = std::map<const char*, int, NameLess, stl_allocator<std::pair<const char* const, int>, kMemShaderId>>;
+
+struct PropertyNameRegistry
+{
+    NameToID ids;
+    dynamic_array<const char*> names{kMemDynamicArray};
+    int nextID = 0;
+    ReadWriteLock lock;
+};
+
+struct PendingName
+{
+    int* id;
+    const char* name;
+};
+
+PropertyNameRegistry* s_Registry = nullptr;
+PendingName s_Pending[kMaxPendingNames];
+int s_PendingCount = 0;
+
+char* CopyName(const char* name)
+{
+    size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(FENRA_MALLOC_ALIGNED(kMemShader, length + 1, kNameAlignment));
+    std::memcpy(copy, name, length + 1);
+    return copy;
+}
+
+// The tagged id of a built-in name, or -1.
+int FindBuiltinID(const char* name)
+{
+    int index = 0;
+    if (FindBuiltinVector(name, &index))
+        return static_cast<int>(kBuiltinVectorTag | static_cast<uint32_t>(index));
+    if (FindBuiltinMatrix(name, &index))
+        return static_cast<int>(kBuiltinMatrixTag | static_cast<uint32_t>(index));
+    if (FindBuiltinTexture(name, &index))
+        return static_cast<int>(kBuiltinTextureTag | static_cast<uint32_t>(index));
+    return FastPropertyName::kNotInitialized;
+}
+
+int RegisterName(PropertyNameRegistry& registry, const char* name)
+{
+    if (std::strcmp(name, kNoName) == 0)
+        return FastPropertyName::kNotInitialized;
+    {
+        ReadWriteLock::AutoReadLock readLock(registry.lock);
+        auto found = registry.ids.find(name);
+        if (found != registry.ids.end())
+            return found->second;
+    }
+    int builtinID = FindBuiltinID(name);
+    char* copy = CopyName(name);
+
+    ReadWriteLock::AutoWriteLock writeLock(registry.lock);
+    auto found = registry.ids.find(name);
+    if (found != registry.ids.end())
+    {
+        FENRA_FREE(kMemShader, copy);
+        return found->second;
+    }
+    int id = builtinID;
+    if (id == FastPropertyName::kNotInitialized)
+    {
+        id = registry.nextID++;
+        registry.names.push_back(copy);
+    }
+    registry.ids.emplace(copy, id);
+    return id;
+}
+
+void InitializeFastPropertyNames(void*)
+{
+    BuildBuiltinParamNames();
+    s_Registry = FENRA_NEW(PropertyNameRegistry, kMemShader)();
+    RegisterName(*s_Registry, "");
+    for (int i = 0; i < s_PendingCount; ++i)
+        *s_Pending[i].id = RegisterName(*s_Registry, s_Pending[i].name);
+    s_PendingCount = 0;
+}
+
+void CleanupFastPropertyNames(void*)
+{
+    if (s_Registry != nullptr)
+    {
+        for (auto& [name, id] : s_Registry->ids)
+            FENRA_FREE(kMemShader, const_cast<char*>(name));
+        FENRA_DELETE(s_Registry, kMemShader);
+        s_Registry = nullptr;
+    }
+    DestroyBuiltinParamNames();
+}
+
+RegisterRuntimeInitializeAndCleanup s_FastPropertyNamesInitializer(&InitializeFastPropertyNames,
+                                                                   &CleanupFastPropertyNames, 0);
+}
+
+void FastPropertyName::Init(const char* name)
+{
+    Assert(index == kNotInitialized);
+    if (name == nullptr)
+        return;
+    if (s_Registry == nullptr)
+    {
+        if (s_PendingCount >= kMaxPendingNames)
+        {
+            ErrorString("Too many shader property names registered before start-up");
+            return;
+        }
+        s_Pending[s_PendingCount++] = {&index, name};
+        return;
+    }
+    index = RegisterName(*s_Registry, name);
+}
+
+int FastPropertyName::GetID(const char* name)
+{
+    // Only a lasting id may wait for the registry.
+    if (s_Registry == nullptr || name == nullptr)
+        return kNotInitialized;
+    FastPropertyName property;
+    property.Init(name);
+    return property.index;
+}
+
+const char* FastPropertyName::GetName(int id)
+{
+    if (id == kNotInitialized)
+        return kNoName;
+    uint32_t tag = static_cast<uint32_t>(id) & kBuiltinTagMask;
+    int place = static_cast<int>(static_cast<uint32_t>(id) & ~kBuiltinTagMask);
+    if (tag == kBuiltinVectorTag)
+        return GetBuiltinVectorName(place);
+    if (tag == kBuiltinMatrixTag)
+        return GetBuiltinMatrixName(place);
+    if (tag == kBuiltinTextureTag)
+        return GetBuiltinTextureName(place);
+    if (s_Registry == nullptr)
+        return kNoName;
+    ReadWriteLock::AutoReadLock readLock(s_Registry->lock);
+    if (static_cast<size_t>(id) >= s_Registry->names.size())
+        return kNoName;
+    return s_Registry->names[id];
+}
