@@ -310,75 +310,6 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     FENRA_DELETE(program, kMemGfxDevice);
 }
 
-// Surfaces -----------------------------------------------------------------
-
-RenderSurfaceHandle GfxDevice::GetActiveRenderSurfaces(RenderSurfaceHandle (&colors)[kMaxColorRenderTargets]) const
-{
-    int count = GetActiveRenderTargetCount();
-    for (int i = 0; i < count && i < kMaxColorRenderTargets; ++i)
-        colors[i] = GetActiveRenderColorSurface(i);
-    return GetActiveRenderDepthSurface();
-}
-
-int GfxDevice::GetActiveRenderTargetWidth() const
-{
-    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
-    return color != nullptr ? color->width : 0;
-}
-
-int GfxDevice::GetActiveRenderTargetHeight() const
-{
-    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
-    return color != nullptr ? color->height : 0;
-}
-
-bool GfxDevice::IsActiveRenderTargetBackBuffer() const
-{
-    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
-    return color != nullptr && color->isBackBuffer != 0;
-}
-
-void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    m_BackBufferColor = color;
-    m_BackBufferDepth = depth;
-    if (color != nullptr)
-        color->isBackBuffer = 1;
-    if (depth != nullptr)
-        depth->isBackBuffer = 1;
-}
-
-RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool isColor)
-{
-    size_t size = static_cast<size_t>(GetRenderSurfaceSize(isColor));
-    if (size < sizeof(RenderSurfaceBase))
-        size = sizeof(RenderSurfaceBase);
-    void* block = FENRA_MALLOC(kMemGfxDevice, size);
-    std::memset(block, 0, size);
-    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(block);
-    surface->samples = 1;
-    surface->isColor = isColor ? 1 : 0;
-    return surface;
-}
-
-void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
-{
-    if (surface != nullptr)
-        FENRA_FREE(kMemGfxDevice, surface);
-}
-
-void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    if (destination != nullptr && source != nullptr && destination != source)
-        std::memcpy(static_cast<void*>(destination), source, sizeof(RenderSurfaceBase));
-}
-
-bool GfxDevice::SupportsCapsCount(int width, int height) const
-{
-    int limit = GetGraphicsCaps().maxRenderTextureSize;
-    return limit >= width && limit >= height;
-}
-
 // Ids --------------------------------------------------------------------
 
 TextureID GfxDevice::AllocateTextureID()
@@ -536,9 +467,8 @@ void GfxDevice::ReleaseDynamicVBO()
 }
 
 // Operations whose base work belongs to layers still to come: geometry jobs,
-// dynamic batching and GPU skinning, render surface creation and render
-// passes, the texture id map, immediate-mode drawing and the asynchronous
-// texture upload. Until they exist the base does nothing here.
+// dynamic batching and GPU skinning, the texture id map, immediate-mode
+// drawing and the asynchronous texture upload. Until they exist the base does nothing here.
 
 void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int*, int count)
 {
@@ -572,27 +502,6 @@ void GfxDevice::UpdateSkinBonePoses(GPUSkinPoseBuffer*, const Matrix4x4f*, int) 
 void GfxDevice::DynamicVBOFrameStep(uint32_t) {}
 void GfxDevice::ExecuteAsyncJobs(AsyncCommandArg* const*, int) {}
 
-RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID, int, int, int, int, int, int, uint32_t)
-{
-    return nullptr;
-}
-
-RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID, int, int, int, int, int, uint32_t)
-{
-    return nullptr;
-}
-
-void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle surface)
-{
-    if (surface == nullptr || surface->isBackBuffer)
-        return;
-    DestroyRenderSurfaceImpl(surface);
-    DeallocRenderSurface(surface);
-}
-
-void GfxDevice::BeginRenderPassImpl(const RenderPassSetup&) {}
-void GfxDevice::NextSubPassImpl() {}
-void GfxDevice::EndRenderPassImpl() {}
 void GfxDevice::RegisterNativeTexture(TextureID, intptr_t) {}
 void GfxDevice::UnregisterNativeTexture(TextureID) {}
 void GfxDevice::ImmediateVertex(float, float, float) {}

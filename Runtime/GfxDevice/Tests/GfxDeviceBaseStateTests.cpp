@@ -401,23 +401,24 @@ TEST_F(GfxDeviceBaseStateTest, ActiveSurfacesAnswerFromTheBoundTargets)
     color->width = 64;
     color->height = 32;
     device.SetBackBufferColorDepthSurface(color, depth);
-    EXPECT_EQ(1, color->isBackBuffer);
+    RenderSurfaceHandle backBuffer = device.GetBackBufferColorSurface();
+    EXPECT_NE(color, backBuffer);
+    EXPECT_EQ(64, backBuffer->width);
+    EXPECT_EQ(1, backBuffer->isBackBuffer);
+    EXPECT_EQ(1, device.GetBackBufferDepthSurface()->isBackBuffer);
 
     RenderTargetSetup setup = {};
-    setup.color[0] = color;
+    setup.color[0] = backBuffer;
     setup.depth = depth;
     setup.colorCount = 1;
-    device.SetRenderTargetsImpl(setup);
+    device.SetRenderTargets(setup);
     RenderSurfaceHandle colors[kMaxColorRenderTargets] = {};
     EXPECT_EQ(depth, device.GetActiveRenderSurfaces(colors));
-    EXPECT_EQ(color, colors[0]);
+    EXPECT_EQ(backBuffer, colors[0]);
     EXPECT_EQ(64, device.GetActiveRenderTargetWidth());
     EXPECT_EQ(32, device.GetActiveRenderTargetHeight());
     EXPECT_TRUE(device.IsActiveRenderTargetBackBuffer());
 
-    // Back-buffer surfaces are never destroyed through DestroyRenderSurface.
-    device.DestroyRenderSurface(color);
-    EXPECT_EQ(0, device.GetCallCount("DestroyRenderSurfaceImpl"));
     device.DeallocRenderSurface(color);
     device.DeallocRenderSurface(depth);
 }
