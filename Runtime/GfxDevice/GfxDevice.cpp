@@ -7,7 +7,9 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/GfxDeferredRelease.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -24,6 +26,8 @@ constinit std::atomic<int> s_BufferIDCounter{0};
 
 // Guards the first creation of a device's dynamic vertex buffer.
 RuntimeStatic<Mutex> s_DeviceMutex(kMemGfxDevice, "GfxDevice", "DeviceMutex", kRuntimeStaticCreateOnRuntimeInitialize);
+
+GfxDeferredReleaseFunction s_DeferredRelease = nullptr;
 
 const GfxRenderEventCallback* s_RenderPluginCallbacks = nullptr;
 const int* s_RenderPluginCount = nullptr;
@@ -317,6 +321,16 @@ TextureID GfxDevice::AllocateTextureID()
     return s_TextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    TextureIdMap::Update(texture, nativeTexture);
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID texture)
+{
+    TextureIdMap::Remove(texture);
+}
+
 int GfxDevice::AllocateBufferID()
 {
     return s_BufferIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -467,8 +481,8 @@ void GfxDevice::ReleaseDynamicVBO()
 }
 
 // Operations whose base work belongs to layers still to come: geometry jobs,
-// dynamic batching and GPU skinning, the texture id map, immediate-mode
-// drawing and the asynchronous texture upload. Until they exist the base does nothing here.
+// dynamic batching and GPU skinning, immediate-mode drawing and the
+// asynchronous texture upload. Until they exist the base does nothing here.
 
 void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int*, int count)
 {
@@ -502,8 +516,6 @@ void GfxDevice::UpdateSkinBonePoses(GPUSkinPoseBuffer*, const Matrix4x4f*, int) 
 void GfxDevice::DynamicVBOFrameStep(uint32_t) {}
 void GfxDevice::ExecuteAsyncJobs(AsyncCommandArg* const*, int) {}
 
-void GfxDevice::RegisterNativeTexture(TextureID, intptr_t) {}
-void GfxDevice::UnregisterNativeTexture(TextureID) {}
 void GfxDevice::ImmediateVertex(float, float, float) {}
 void GfxDevice::ImmediateNormal(float, float, float) {}
 void GfxDevice::ImmediateColor(float, float, float, float) {}
@@ -564,6 +576,16 @@ void SetRealGfxDeviceThread(CurrentThread::ThreadID thread)
 bool IsRealGfxDeviceThread()
 {
     return s_RealGfxDeviceThread.load(std::memory_order_relaxed) == CurrentThread::GetID();
+}
+
+void SetGfxDeferredReleaseFunction(GfxDeferredReleaseFunction function)
+{
+    s_DeferredRelease = function;
+}
+
+GfxDeferredReleaseFunction GetGfxDeferredReleaseFunction()
+{
+    return s_DeferredRelease;
 }
 
 void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count)

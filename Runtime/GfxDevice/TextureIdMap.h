@@ -1,0 +1,22 @@
+#pragma once
+
+// The process-wide map from texture ids to the back end's native texture
+// records: read by any thread without locking, written under its own mutex.
+// Created before the device and destroyed after it.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+namespace TextureIdMap
+{
+void Initialize();
+void Uninitialize();
+bool IsInitialized();
+
+// The native texture, or the default when the id is absent or holds null.
+intptr_t QueryNativeTexture(TextureID texture, intptr_t defaultValue = 0);
+// Registers the pair; an id already registered keeps its first native texture, which is returned.
+intptr_t Update(TextureID texture, intptr_t nativeTexture);
+void Remove(TextureID texture);
+}
