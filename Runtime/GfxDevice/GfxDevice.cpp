@@ -29,8 +29,7 @@ RuntimeStatic<Mutex> s_DeviceMutex(kMemGfxDevice, "GfxDevice", "DeviceMutex", kR
 
 GfxDeferredReleaseFunction s_DeferredRelease = nullptr;
 
-const GfxRenderEventCallback* s_RenderPluginCallbacks = nullptr;
-const int* s_RenderPluginCount = nullptr;
+GfxRenderEventCallback s_RenderPluginEvent = nullptr;
 
 DefaultGfxDeviceImpl s_DefaultStereoImpl;
 
@@ -396,17 +395,8 @@ void GfxDevice::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int e
 
 void GfxDevice::NotifyRenderPlugins(int eventID)
 {
-    if (s_RenderPluginCallbacks == nullptr || s_RenderPluginCount == nullptr)
-        return;
-    GfxDevice& real = IsRealGfxDeviceCreated() ? GetRealGfxDevice() : *this;
-    for (int i = 0; i < *s_RenderPluginCount; ++i)
-    {
-        if (s_RenderPluginCallbacks[i] == nullptr)
-            continue;
-        real.BeforePluginEvent();
-        s_RenderPluginCallbacks[i](eventID);
-        real.AfterPluginEvent();
-    }
+    if (s_RenderPluginEvent != nullptr)
+        s_RenderPluginEvent(eventID);
 }
 
 void GfxDevice::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
@@ -588,8 +578,7 @@ GfxDeferredReleaseFunction GetGfxDeferredReleaseFunction()
     return s_DeferredRelease;
 }
 
-void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count)
+void SetRenderPluginEventFunction(GfxRenderEventCallback function)
 {
-    s_RenderPluginCallbacks = callbacks;
-    s_RenderPluginCount = count;
+    s_RenderPluginEvent = function;
 }

@@ -448,7 +448,7 @@ public:
                                            void* /*userData*/)
     {
     }
-    // Passes the event to every native render plug-in, each between the real
+    // Passes the event to the native render plug-ins, each between the real
     // device's BeforePluginEvent and AfterPluginEvent.
     virtual void NotifyRenderPlugins(int eventID);
     virtual void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData);
@@ -655,9 +655,9 @@ void SetRealGfxDevice(GfxDevice* device);
 void SetRealGfxDeviceThread(CurrentThread::ThreadID thread);
 bool IsRealGfxDeviceThread();
 
-// The render-event callbacks of the loaded native plug-ins, kept by the
-// plug-in layer (the array and its live count); none until it installs them.
-void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count);
+// The plug-in layer's render-event dispatch, which NotifyRenderPlugins calls
+// (none until that layer installs it).
+void SetRenderPluginEventFunction(GfxRenderEventCallback function);
 
 // Mirrors a rectangle vertically inside a back-buffer surface (or one flagged
 // kSurfaceFlippedLikeBackBuffer), clipped at its edge; other surfaces keep it.

@@ -2,13 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GfxDoubleCache.h"
 
 namespace
 {
-using TextureCache = GfxDoubleCache<TextureID, intptr_t>;
-TextureCache* s_TextureIdMap = nullptr;
-
 // With a render thread a frame behind, a replaced table must outlive that thread's frame too.
 bool RetireForNextFrame()
 {
@@ -18,36 +14,33 @@ bool RetireForNextFrame()
 
 namespace TextureIdMap
 {
+Cache* g_Map = nullptr;
+
 void Initialize()
 {
-    if (s_TextureIdMap == nullptr)
-        s_TextureIdMap = FENRA_NEW(TextureCache, kMemGfxDevice)();
+    if (g_Map == nullptr)
+        g_Map = FENRA_NEW(Cache, kMemGfxDevice)();
 }
 
 void Uninitialize()
 {
-    FENRA_DELETE(s_TextureIdMap, kMemGfxDevice);
-    s_TextureIdMap = nullptr;
+    FENRA_DELETE(g_Map, kMemGfxDevice);
+    g_Map = nullptr;
 }
 
 bool IsInitialized()
 {
-    return s_TextureIdMap != nullptr;
-}
-
-intptr_t QueryNativeTexture(TextureID texture, intptr_t defaultValue)
-{
-    return s_TextureIdMap != nullptr ? s_TextureIdMap->Find(texture, defaultValue) : defaultValue;
+    return g_Map != nullptr;
 }
 
 intptr_t Update(TextureID texture, intptr_t nativeTexture)
 {
-    return s_TextureIdMap != nullptr ? s_TextureIdMap->Insert(texture, nativeTexture, RetireForNextFrame()) : 0;
+    return g_Map != nullptr ? g_Map->Insert(texture, nativeTexture, RetireForNextFrame()) : 0;
 }
 
 void Remove(TextureID texture)
 {
-    if (s_TextureIdMap != nullptr)
-        s_TextureIdMap->Erase(texture);
+    if (g_Map != nullptr)
+        g_Map->Erase(texture);
 }
 }

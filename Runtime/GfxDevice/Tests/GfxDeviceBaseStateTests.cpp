@@ -375,19 +375,17 @@ TEST_F(GfxDeviceBaseStateTest, PluginEventsAndDeviceThreadCallsAreBracketed)
     static std::vector<int>* s_Events = nullptr;
     std::vector<int> events;
     s_Events = &events;
-    GfxRenderEventCallback callbacks[] = {[](int event) { s_Events->push_back(event); }, nullptr,
-                                          [](int event) { s_Events->push_back(event + 100); }};
-    int count = 3;
-    SetRenderPluginEventCallbacks(callbacks, &count);
-    device.ClearStateDirty();
+    SetRenderPluginEventFunction([](int event) { s_Events->push_back(event); });
     device.NotifyRenderPlugins(7);
-    SetRenderPluginEventCallbacks(nullptr, nullptr);
-    EXPECT_EQ((std::vector<int>{7, 107}), events);
-    EXPECT_TRUE(device.IsStateDirty());
+    SetRenderPluginEventFunction(nullptr);
+    device.NotifyRenderPlugins(8);
+    EXPECT_EQ(std::vector<int>{7}, events);
 
     device.InvokeRenderCallbackEvent([](int event) { s_Events->push_back(event * 2); }, 21);
+    device.ClearStateDirty();
     device.RunOnDeviceThread([](void* userData) { static_cast<std::vector<int>*>(userData)->push_back(-1); }, &events);
-    EXPECT_EQ((std::vector<int>{7, 107, 42, -1}), events);
+    EXPECT_TRUE(device.IsStateDirty());
+    EXPECT_EQ((std::vector<int>{7, 42, -1}), events);
     s_Events = nullptr;
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/FakeGfxDevice.h"
@@ -194,4 +194,32 @@ TEST(TextureIdMap, ReadersRaceAWriterThatGrowsTheTable)
     for (int id = 1000; id < 1000 + kAdded; ++id)
         ASSERT_EQ(id * 10, TextureIdMap::QueryNativeTexture(id));
     TextureIdMap::Uninitialize();
+}
+
+TEST(FrameTimingManager, ExistsBetweenCreationAndDestructionAndAnswersZero)
+{
+    EXPECT_EQ(nullptr, GetFrameTimingManager());
+    CreateFrameTimingManager();
+    FrameTimingManager* manager = GetFrameTimingManager();
+    ASSERT_NE(nullptr, manager);
+    manager->FrameTimingHookA();
+    manager->FrameTimingHookB();
+    FrameTimingValue value = manager->GetFrameTimingValue();
+    EXPECT_EQ(0u, value.values[0] | value.values[1]);
+    EXPECT_EQ(0u, manager->GetFrameTimingCountA() + manager->GetFrameTimingCountB());
+    DestroyFrameTimingManager();
+    EXPECT_EQ(nullptr, GetFrameTimingManager());
+}
+
+TEST(RenderSurfaceScaleManager, RegistersOnceAndUnregistersOnlyWhatItHolds)
+{
+    RenderSurfaceScaleManager& manager = GetRenderSurfaceScaleManager();
+    RenderSurfaceBase surface = {};
+    EXPECT_FALSE(manager.UnregisterScalableSurface(&surface, true));
+    manager.RegisterScalableSurface(&surface);
+    manager.RegisterScalableSurface(&surface);
+    EXPECT_TRUE(manager.UnregisterScalableSurface(&surface, true));
+    EXPECT_FALSE(manager.IsRegistered(&surface));
+    EXPECT_EQ(1.0f, manager.GetWidthScale());
+    EXPECT_EQ(1.0f, manager.GetHeightScale());
 }
