@@ -5,6 +5,7 @@
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxDeferredRelease.h"
@@ -32,6 +33,13 @@ GfxDeferredReleaseFunction s_DeferredRelease = nullptr;
 GfxRenderEventCallback s_RenderPluginEvent = nullptr;
 
 DefaultGfxDeviceImpl s_DefaultStereoImpl;
+
+// Until a device thread is recorded, the thread that starts the runtime owns the device.
+void RecordStartingThread(void*)
+{
+    s_RealGfxDeviceThread.store(CurrentThread::GetID(), std::memory_order_relaxed);
+}
+RegisterRuntimeInitializeAndCleanup s_RecordStartingThread(&RecordStartingThread, nullptr);
 
 // The event kind under which a plug-in's render-event callback is invoked.
 constexpr int kRenderEventCallbackKind = 6;
@@ -561,6 +569,8 @@ void SetRealGfxDevice(GfxDevice* device)
 void SetRealGfxDeviceThread(CurrentThread::ThreadID thread)
 {
     s_RealGfxDeviceThread.store(thread, std::memory_order_relaxed);
+    if (s_RealGfxDevice != nullptr)
+        s_RealGfxDevice->SetRenderThread(thread);
 }
 
 bool IsRealGfxDeviceThread()

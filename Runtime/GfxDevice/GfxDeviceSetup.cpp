@@ -97,6 +97,7 @@ void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory)
 
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer)
 {
+    // Also tells an existing real device.
     SetRealGfxDeviceThread(CurrentThread::GetID());
     bool known = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
                  renderer == kGfxRendererOpenGLCore || renderer == kGfxRendererMetal;
@@ -132,9 +133,17 @@ GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
     {
         SetRealGfxDevice(device);
         SetRealGfxDeviceThread(CurrentThread::GetID());
-        device->SetRenderThread(CurrentThread::GetID());
     }
     return device;
+}
+
+void DestroyRealGfxDevice()
+{
+    if (!IsRealGfxDeviceCreated())
+        return;
+    GfxDevice* device = &GetRealGfxDevice();
+    SetRealGfxDevice(nullptr);
+    FENRA_DELETE(device, kMemGfxDevice);
 }
 
 void DestroyGfxDevice()

@@ -46,7 +46,10 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, GfxThreadingMode mode);
 
 // Main thread, at graphics start: the device, or null (the mode is then restored).
 GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info);
+// The device the main thread uses, with the texture id map and the capabilities' strings.
 void DestroyGfxDevice();
+// The back-end device behind a client.
+void DestroyRealGfxDevice();
 
 // The shader level (20 to 50) of a mask of shader feature bits.
 int ShaderLevelFromRequirements(uint32_t requirements);

@@ -2,10 +2,11 @@
 
 // A map that many threads read without locking while one writer at a time
 // changes it: an open-addressing hash table behind an atomically published
-// pointer, and a write mutex. An insertion that fits is made in place; one
-// that would make the table grow or shrink builds a new table, publishes it
-// and retires the old one, which readers that loaded it may still use until
-// the deferred release frees it. Readers must not keep the table across frames.
+// pointer, and a write mutex. A published table is never written again: each
+// change is made in a copy (which follows the table's own growth and shrink
+// rules), the copy is published and the old table retired, so readers that
+// loaded it may still use it until the deferred release frees it. Readers
+// must not keep the table across frames.
 
 #include <atomic>
 #include <cstdint>
@@ -126,7 +127,7 @@ public:
     }
 
     // Under the write mutex: inserts the pair when the key is absent; a present key keeps its value.
-    // With nextFrame, a replaced table waits for the end of the next frame.
+    // With nextFrame, the replaced table waits for the end of the next frame.
     Value Insert(const Key& key, const Value& value, bool nextFrame)
     {
         Mutex::AutoLock lock(m_WriteMutex);
@@ -134,43 +135,27 @@ public:
         auto found = table->find(key);
         if (found != table->end())
             return found->second;
-        if (!WouldRehash(*table))
-        {
-            table->insert(Entry(key, value));
-            return value;
-        }
-        Table* grown = NewTable(table);
-        grown->insert(Entry(key, value));
-        m_Table.store(grown, std::memory_order_release);
-        Retire(table, nextFrame);
+        Table* changed = NewTable(table);
+        changed->insert(Entry(key, value));
+        Publish(changed, table, nextFrame);
         return value;
     }
 
-    // Under the write mutex: marks the key's bucket deleted.
-    void Erase(const Key& key)
+    // Under the write mutex: removes the key.
+    void Erase(const Key& key, bool nextFrame)
     {
         Mutex::AutoLock lock(m_WriteMutex);
-        m_Table.load(std::memory_order_relaxed)->erase(key);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        if (table->find(key) == table->end())
+            return;
+        Table* changed = NewTable(table);
+        changed->erase(key);
+        Publish(changed, table, nextFrame);
     }
 
     size_t GetBucketCount() const { return m_Table.load(std::memory_order_acquire)->bucket_count(); }
 
 private:
-    // The table's own growth and shrink rules, read with a margin: when the
-    // next insertion might change the bucket count, it must go to a copy.
-    static bool WouldRehash(const Table& table)
-    {
-        constexpr size_t kDefaultStartingBuckets = 32;
-        float shrink = 0;
-        float grow = 0;
-        table.get_resizing_parameters(&shrink, &grow);
-        const double buckets = static_cast<double>(table.bucket_count());
-        bool mayGrow = static_cast<double>(table.nonempty_bucket_count() + 2) > buckets * grow;
-        bool mayShrink = table.bucket_count() > kDefaultStartingBuckets &&
-                         static_cast<double>(table.size()) < buckets * shrink + 1.0;
-        return mayGrow || mayShrink;
-    }
-
     static Table* NewTable(const Table* source)
     {
         Table* table = source != nullptr ? FENRA_NEW(Table, kMemGfxDevice)(*source)
@@ -181,6 +166,12 @@ private:
             table->set_deleted_key(Markers::Deleted());
         }
         return table;
+    }
+
+    void Publish(Table* changed, Table* previous, bool nextFrame)
+    {
+        m_Table.store(changed, std::memory_order_release);
+        Retire(previous, nextFrame);
     }
 
     void Retire(Table* table, bool nextFrame)

@@ -41,6 +41,6 @@ intptr_t Update(TextureID texture, intptr_t nativeTexture)
 void Remove(TextureID texture)
 {
     if (g_Map != nullptr)
-        g_Map->Erase(texture);
+        g_Map->Erase(texture, RetireForNextFrame());
 }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The process-wide map from texture ids to the back end's native texture
-// records: read by any thread without locking, written under its own mutex.
-// Created before the device and destroyed after it.
+// records: read by any thread without locking, written under its own mutex
+// (each change publishes a new table). Created before the device and
+// destroyed after it.
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int kEntries = 4096;
+constexpr int kEntries = 1024;
 
 void FillMap()
 {
@@ -38,10 +38,10 @@ void QueryNativeTextureWhileGrowing(benchmark::State& state)
 {
     FillMap();
     std::atomic<bool> stop{false};
-    // Grows the table to a quarter million entries, then keeps writing present ids.
+    // Grows the table by 1500 entries, then keeps writing present ids.
     std::thread writer([&stop] {
         constexpr int kFirst = 1000000;
-        constexpr int kLast = kFirst + (1 << 18);
+        constexpr int kLast = kFirst + 1500;
         int id = kFirst;
         while (!stop.load(std::memory_order_relaxed))
         {

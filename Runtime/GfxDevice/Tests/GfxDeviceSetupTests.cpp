@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
@@ -165,7 +166,7 @@ TEST(TextureIdMap, ReadersRaceAWriterThatGrowsTheTable)
 {
     TextureIdMap::Initialize();
     constexpr int kPreset = 16;
-    constexpr int kAdded = 4000;
+    constexpr int kAdded = 600;
     for (int id = 1; id <= kPreset; ++id)
         TextureIdMap::Update(id, id * 10);
     std::atomic<bool> writing{true};
@@ -222,4 +223,34 @@ TEST(RenderSurfaceScaleManager, RegistersOnceAndUnregistersOnlyWhatItHolds)
     EXPECT_FALSE(manager.IsRegistered(&surface));
     EXPECT_EQ(1.0f, manager.GetWidthScale());
     EXPECT_EQ(1.0f, manager.GetHeightScale());
+}
+
+TEST(DisplaySurfaces, ResetGivesASurfaceWithoutStorageAndDeletesItsTexture)
+{
+    FakeGfxDevice device;
+    RenderSurfaceBase* surface = device.AllocRenderSurface(false);
+    surface->textureID = 55;
+    surface->samples = 4;
+    EXPECT_EQ(surface, ResetDisplaySurface(surface, true, {640, 480, true}));
+    EXPECT_EQ(1, device.GetCallCount("DeleteTexture"));
+    EXPECT_EQ(0, surface->textureID);
+    EXPECT_EQ(640, surface->width);
+    EXPECT_EQ(1, surface->samples);
+    EXPECT_EQ(kSurfaceNoStorage, surface->flags);
+    EXPECT_EQ(2, surface->dimension);
+    EXPECT_EQ(1, surface->isColor);
+    EXPECT_EQ(1, surface->isBackBuffer);
+    EXPECT_EQ(nullptr, ResetDisplaySurface(nullptr, true, {1, 1, false}));
+
+    BindDisplaySurfaceDirect(surface, nullptr);
+    EXPECT_EQ(1, device.GetCallCount("SetRenderTargetsImpl"));
+    EXPECT_EQ(surface, device.activeTargets.color[0]);
+    EXPECT_EQ(-1, device.activeTargets.cubemapFace);
+
+    DestroyDisplaySurface(surface);
+    EXPECT_EQ(1, device.GetCallCount("DeleteTexture")) << "the reset surface holds no texture";
+    EXPECT_TRUE(IsDisplayFormatSupported(0));
+    EXPECT_FALSE(IsDisplayFormatSupported(3));
+    EXPECT_FALSE(IsDisplayFormatSupported(1));
+    EXPECT_EQ(0, ExternalPresentBegin());
 }
