@@ -19,6 +19,13 @@ constinit GfxThreadingMode s_ThreadingMode = kGfxThreadingModeAutomatic;
 constexpr int kMaxRenderer = 32;
 constinit RealGfxDeviceFactory s_RealDeviceFactories[kMaxRenderer] = {};
 constinit GfxDeviceClientFactory s_ClientFactory = nullptr;
+constinit GfxResourceReloadCalls s_ReloadCalls = {};
+
+void Call(void (*function)())
+{
+    if (function != nullptr)
+        function();
+}
 
 bool IsDirectMode(GfxThreadingMode mode)
 {
@@ -161,6 +168,28 @@ void DestroyGfxDevice()
                                &caps.fixedVersionString, &caps.driverVersionDetail})
         text->clear();
     TextureIdMap::Uninitialize();
+}
+
+void SetGfxResourceReloadCalls(const GfxResourceReloadCalls& calls)
+{
+    s_ReloadCalls = calls;
+}
+
+void ReloadGraphicsResources(int flags)
+{
+    if (flags & kReloadTextures)
+    {
+        Call(s_ReloadCalls.reloadTextures);
+        Call(s_ReloadCalls.regenerateProceduralTextures);
+        Call(s_ReloadCalls.rebuildGeneratedTextures);
+    }
+    if (flags & kReloadShaders)
+        ErrorString("Cannot reload shaders on this platform");
+    if (flags & kReloadRenderTextures)
+    {
+        Call(s_ReloadCalls.bindBackBuffer);
+        Call(s_ReloadCalls.recreateRenderTextures);
+    }
 }
 
 int ShaderLevelFromRequirements(uint32_t requirements)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/FakeGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RunTogether.h"
 
 namespace
@@ -253,4 +255,27 @@ TEST(DisplaySurfaces, ResetGivesASurfaceWithoutStorageAndDeletesItsTexture)
     EXPECT_FALSE(IsDisplayFormatSupported(3));
     EXPECT_FALSE(IsDisplayFormatSupported(1));
     EXPECT_EQ(0, ExternalPresentBegin());
+}
+
+namespace
+{
+std::vector<std::string> s_Reloads;
+}
+
+TEST(GfxDeviceSetup, ReloadingResourcesRunsTheStepsOfEachFlagInOrder)
+{
+    GfxResourceReloadCalls calls = {};
+    calls.reloadTextures = [] { s_Reloads.push_back("textures"); };
+    calls.regenerateProceduralTextures = [] { s_Reloads.push_back("procedural"); };
+    calls.bindBackBuffer = [] { s_Reloads.push_back("back buffer"); };
+    calls.recreateRenderTextures = [] { s_Reloads.push_back("render textures"); };
+    SetGfxResourceReloadCalls(calls);
+    LogCapture log("reload shaders");
+    ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
+    SetGfxResourceReloadCalls({});
+    EXPECT_EQ((std::vector<std::string>{"textures", "procedural", "back buffer", "render textures"}), s_Reloads);
+    ASSERT_EQ(1u, log.GetEntries().size());
+    EXPECT_EQ("Cannot reload shaders on this platform", log.GetEntries()[0].message);
+    ReloadGraphicsResources(kReloadTextures);
+    EXPECT_EQ(4u, s_Reloads.size());
 }
