@@ -147,3 +147,152 @@ int PeerBoxTree::ReindexAndCountPairs()
     cpSpatialIndexReindexQuery(m_State->index, &State::CountPair, &pairs);
     return pairs;
 }
+
+// ---- scenes
+
+#include <cmath>
+
+#include "Modules/Physics2D/Benchmarks/SolverScenes.h"
+
+namespace
+{
+class PeerSceneSimulation : public SceneSimulation
+{
+public:
+    explicit PeerSceneSimulation(const SceneDescription& scene) : m_Scene(scene)
+    {
+        m_Space = cpSpaceNew();
+        cpSpaceSetIterations(m_Space, scene.velocityIterations);
+        cpSpaceSetGravity(m_Space, cpv(0.0, scene.gravityY));
+        cpSpaceSetSleepTimeThreshold(m_Space, scene.sleepTime);
+        cpSpaceSetIdleSpeedThreshold(m_Space, scene.linearSleepTolerance);
+        cpSpaceSetCollisionSlop(m_Space, scene.skin);
+        // The peer multiplies the two frictions where the solver takes the root of the product.
+        const double friction = std::sqrt(scene.friction);
+
+        for (const SceneBody& body : scene.bodies)
+        {
+            cpBody* peerBody;
+            if (body.dynamic)
+            {
+                double mass, moment;
+                if (body.shape == SceneBody::kCircle)
+                {
+                    mass = scene.density * 3.141592653589793 * body.radius * body.radius;
+                    moment = cpMomentForCircle(mass, 0.0, body.radius, cpvzero);
+                }
+                else
+                {
+                    mass = scene.density * 4.0 * body.halfWidth * body.halfHeight;
+                    moment = cpMomentForBox(mass, 2.0 * body.halfWidth, 2.0 * body.halfHeight);
+                }
+                peerBody = cpSpaceAddBody(m_Space, cpBodyNew(mass, moment));
+            }
+            else
+            {
+                peerBody = cpSpaceAddBody(m_Space, cpBodyNewStatic());
+            }
+            cpBodySetPosition(peerBody, cpv(body.x, body.y));
+            cpBodySetAngle(peerBody, body.angle);
+            m_Bodies.push_back(peerBody);
+            if (!body.hasFixture)
+                continue;
+            cpShape* shape = body.shape == SceneBody::kCircle
+                                 ? cpCircleShapeNew(peerBody, body.radius, cpvzero)
+                                 : cpBoxShapeNew(peerBody, 2.0 * body.halfWidth, 2.0 * body.halfHeight, 0.0);
+            cpShapeSetFriction(shape, friction);
+            cpShapeSetElasticity(shape, scene.restitution);
+            cpSpaceAddShape(m_Space, shape);
+            m_Shapes.push_back(shape);
+        }
+        for (const SceneJoint& joint : scene.joints)
+        {
+            cpConstraint* pivot = cpPivotJointNew(m_Bodies[joint.bodyA], m_Bodies[joint.bodyB], cpv(joint.anchorX, joint.anchorY));
+            // Jointed bodies do not collide, as with collideConnected false.
+            cpConstraintSetCollideBodies(pivot, cpFalse);
+            cpSpaceAddConstraint(m_Space, pivot);
+            m_Constraints.push_back(pivot);
+        }
+    }
+
+    ~PeerSceneSimulation() override
+    {
+        for (cpConstraint* constraint : m_Constraints)
+        {
+            cpSpaceRemoveConstraint(m_Space, constraint);
+            cpConstraintFree(constraint);
+        }
+        for (cpShape* shape : m_Shapes)
+        {
+            cpSpaceRemoveShape(m_Space, shape);
+            cpShapeFree(shape);
+        }
+        for (cpBody* body : m_Bodies)
+        {
+            cpSpaceRemoveBody(m_Space, body);
+            cpBodyFree(body);
+        }
+        cpSpaceFree(m_Space);
+    }
+
+    void Step() override { cpSpaceStep(m_Space, m_Scene.dt); }
+
+    ScenePose GetPose(int index) const override
+    {
+        cpBody* body = m_Bodies[index];
+        cpVect p = cpBodyGetPosition(body);
+        cpVect v = cpBodyGetVelocity(body);
+        return {p.x, p.y, cpBodyGetAngle(body), v.x, v.y, cpBodyGetAngularVelocity(body)};
+    }
+
+    bool IsAsleep(int index) const override { return cpBodyIsSleeping(m_Bodies[index]) != 0; }
+
+    int TouchingContactCount() const override
+    {
+        int count = 0;
+        for (cpBody* body : m_Bodies)
+            if (cpBodyGetType(body) != CP_BODY_TYPE_STATIC)
+                cpBodyEachArbiter(body, &CountArbiter, &count);
+        return count;
+    }
+
+    double MaxPenetration() const override
+    {
+        double deepest = 0.0;
+        for (cpBody* body : m_Bodies)
+            if (cpBodyGetType(body) != CP_BODY_TYPE_STATIC)
+                cpBodyEachArbiter(body, &DeepestPoint, &deepest);
+        return deepest;
+    }
+
+private:
+    static void CountArbiter(cpBody* body, cpArbiter* arbiter, void* data)
+    {
+        cpBody *a, *b;
+        cpArbiterGetBodies(arbiter, &a, &b);
+        // Each arbiter once: from its first body, or from the second when the first is static.
+        bool owner = body == a || cpBodyGetType(a) == CP_BODY_TYPE_STATIC;
+        if (owner && cpArbiterGetCount(arbiter) > 0)
+            ++*static_cast<int*>(data);
+    }
+
+    static void DeepestPoint(cpBody*, cpArbiter* arbiter, void* data)
+    {
+        cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
+        double& deepest = *static_cast<double*>(data);
+        for (int i = 0; i < set.count; ++i)
+            deepest = std::fmax(deepest, -set.points[i].distance);
+    }
+
+    SceneDescription m_Scene;
+    cpSpace* m_Space = nullptr;
+    std::vector<cpBody*> m_Bodies;
+    std::vector<cpShape*> m_Shapes;
+    std::vector<cpConstraint*> m_Constraints;
+};
+}
+
+std::unique_ptr<SceneSimulation> BuildPeerScene(const SceneDescription& scene)
+{
+    return std::make_unique<PeerSceneSimulation>(scene);
+}

@@ -50,3 +50,9 @@ private:
     struct State;
     std::unique_ptr<State> m_State;
 };
+
+struct SceneDescription;
+class SceneSimulation;
+
+// The peer's build of a scene description (SolverScenes.h).
+std::unique_ptr<SceneSimulation> BuildPeerScene(const SceneDescription& scene);

@@ -9,6 +9,8 @@ namespace
 {
 constexpr int kBlockSizes[kSmallBlockSizeCount] = {16, 32, 64, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640};
 
+}
+
 void BuildBlockSizeLookup()
 {
     b2SolverProcessState& state = GetSolverProcessState();
@@ -22,7 +24,6 @@ void BuildBlockSizeLookup()
         state.blockSizeLookup[size] = static_cast<uint8_t>(index);
     }
     state.blockSizeLookupBuilt = true;
-}
 }
 
 void* Physics2DAlloc(size_t size)

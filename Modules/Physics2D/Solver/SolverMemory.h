@@ -12,6 +12,9 @@
 void* Physics2DAlloc(size_t size);
 void Physics2DFree(void* ptr);
 
+// Fills the process-wide size lookup once; allocators that exist keep relying on it.
+void BuildBlockSizeLookup();
+
 inline constexpr int kSmallBlockSizeCount = 14;
 inline constexpr int kSmallBlockChunkSize = 16384;
 inline constexpr int kSmallBlockChunkArrayStep = 128;

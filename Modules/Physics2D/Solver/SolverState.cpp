@@ -1,5 +1,7 @@
 #include "Modules/Physics2D/Solver/SolverState.h"
 
+#include "Modules/Physics2D/Solver/SolverMemory.h"
+
 namespace
 {
 b2SolverProcessState gSolverProcessState;
@@ -13,4 +15,6 @@ b2SolverProcessState& GetSolverProcessState()
 void ResetSolverProcessState()
 {
     gSolverProcessState = b2SolverProcessState{};
+    // The size lookup is a fixed table that live allocators index: it is rebuilt at once.
+    BuildBlockSizeLookup();
 }
