@@ -753,13 +753,23 @@ b2Vector2D ClampLinearImpulse(b2Vector2D* accumulated, const b2Vector2D& impulse
     return *accumulated - old;
 }
 
-void WarmStartLinearAngular(b2JointBodyState& A, b2JointBodyState& B, const b2JointBodyCache& k, const b2Vector2D& rA,
-    const b2Vector2D& rB, const b2Vector2D& P, float L)
+// Scales the accumulated impulses by the dt ratio and applies them, or resets them without warm starting.
+void WarmStartLinearAngular(const b2SolverData2D& data, b2JointBodyState& A, b2JointBodyState& B, const b2JointBodyCache& k,
+    const b2Vector2D& rA, const b2Vector2D& rB, b2Vector2D* linear, float* angular)
 {
+    if (!data.step.warmStarting)
+    {
+        *linear = {};
+        *angular = 0.0f;
+        return;
+    }
+    *linear *= data.step.dtRatio;
+    *angular *= data.step.dtRatio;
+    const b2Vector2D& P = *linear;
     A.v -= k.invMassA * P;
-    A.w -= k.invIA * (Cross(rA, P) + L);
+    A.w -= k.invIA * (Cross(rA, P) + *angular);
     B.v += k.invMassB * P;
-    B.w += k.invIB * (Cross(rB, P) + L);
+    B.w += k.invIB * (Cross(rB, P) + *angular);
 }
 }
 
@@ -781,21 +791,9 @@ void b2FrictionJoint::PrepareVelocities(const b2SolverData2D& data)
     m_RA = Rotate(qA, m_LocalAnchorA - k.localCenterA);
     m_RB = Rotate(qB, m_LocalAnchorB - k.localCenterB);
     m_LinearMass = PointMass(k.invMassA, k.invMassB, k.invIA, k.invIB, m_RA, m_RB).GetInverse();
-    m_AngularMass = k.invIA + k.invIB;
-    if (m_AngularMass > 0.0f)
-        m_AngularMass = 1.0f / m_AngularMass;
+    m_AngularMass = InverseOrZero(k.invIA + k.invIB);
 
-    if (data.step.warmStarting)
-    {
-        m_LinearImpulse *= data.step.dtRatio;
-        m_AngularImpulse *= data.step.dtRatio;
-        WarmStartLinearAngular(A, B, k, m_RA, m_RB, m_LinearImpulse, m_AngularImpulse);
-    }
-    else
-    {
-        m_LinearImpulse = {};
-        m_AngularImpulse = 0.0f;
-    }
+    WarmStartLinearAngular(data, A, B, k, m_RA, m_RB, &m_LinearImpulse, &m_AngularImpulse);
     WriteVelocity(data, k.indexA, A);
     WriteVelocity(data, k.indexB, B);
 }
@@ -944,23 +942,11 @@ void b2MotorJoint::PrepareVelocities(const b2SolverData2D& data)
     m_RA = Rotate(qA, -k.localCenterA);
     m_RB = Rotate(qB, -k.localCenterB);
     m_LinearMass = PointMass(k.invMassA, k.invMassB, k.invIA, k.invIB, m_RA, m_RB).GetInverse();
-    m_AngularMass = k.invIA + k.invIB;
-    if (m_AngularMass > 0.0f)
-        m_AngularMass = 1.0f / m_AngularMass;
+    m_AngularMass = InverseOrZero(k.invIA + k.invIB);
     m_LinearError = B.c + m_RB - A.c - m_RA - Rotate(qA, m_LinearOffset);
     m_AngularError = B.a - A.a - m_AngularOffset;
 
-    if (data.step.warmStarting)
-    {
-        m_LinearImpulse *= data.step.dtRatio;
-        m_AngularImpulse *= data.step.dtRatio;
-        WarmStartLinearAngular(A, B, k, m_RA, m_RB, m_LinearImpulse, m_AngularImpulse);
-    }
-    else
-    {
-        m_LinearImpulse = {};
-        m_AngularImpulse = 0.0f;
-    }
+    WarmStartLinearAngular(data, A, B, k, m_RA, m_RB, &m_LinearImpulse, &m_AngularImpulse);
     WriteVelocity(data, k.indexA, A);
     WriteVelocity(data, k.indexB, B);
 }

@@ -532,6 +532,16 @@ void b2World2D::SolveTimeOfImpact(const b2StepInfo& step)
         }
     }
 
+    // Only pairs with a bullet are swept: without one, no event can be found.
+    bool anyBullet = false;
+    for (b2Body2D* body = m_BodyList; body != nullptr && !anyBullet; body = body->m_Next)
+        anyBullet = body->IsBullet();
+    if (!anyBullet)
+    {
+        m_StepComplete = true;
+        return;
+    }
+
     for (;;)
     {
         b2Contact* minContact = nullptr;

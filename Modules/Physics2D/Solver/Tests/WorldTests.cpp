@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Modules/Physics2D/Solver/Tests/WorldTestSupport.h"
@@ -248,4 +249,107 @@ TEST_F(WorldTest, QueriesAndRayCastsFollowTheCallbackAnswers)
     ray.answer = -1.0f;
     world.CastRay(&ray, {-5.0f, 0.0f}, {10.0f, 0.0f});
     EXPECT_EQ(ray.reports, 2);
+}
+
+TEST_F(WorldTest, AContactTakesPartInAtMostNineTimeOfImpactEventsAStep)
+{
+    // A bouncing bullet between two close walls meets each wall again and again within one step.
+    auto wall = [&](float y) {
+        b2Body2D* body = AddBody(kStaticBody, 0.0f, y);
+        b2PolygonShape box;
+        box.SetAsBox(5.0f, 0.5f);
+        b2FixtureDef2D definition;
+        definition.shape = &box;
+        definition.restitution = 1.0f;
+        body->CreateFixture(definition, true);
+    };
+    wall(-1.05f);
+    wall(1.05f);
+    b2Body2D* ball = AddBody(kDynamicBody, 0.0f, 0.0f);
+    ball->SetBullet(true);
+    b2CircleShape circle;
+    circle.m_Radius = 0.25f;
+    b2FixtureDef2D definition;
+    definition.shape = &circle;
+    definition.density = 1.0f;
+    definition.restitution = 1.0f;
+    ball->CreateFixture(definition, true);
+    world.Step(0.0f, 8, 3);
+    ball->SetLinearVelocity({0.0f, 3000.0f});
+    Step();
+
+    int most = 0;
+    for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+        most = std::max(most, contact->m_TimeOfImpactCount);
+    EXPECT_EQ(most, 9);
+}
+
+TEST_F(WorldTest, SensorsWakeSleepersOnlyFromStaticBodies)
+{
+    for (bool staticSensor : {false, true})
+    {
+        b2World2D local(b2Vector2D(0.0f, 0.0f));
+        b2BodyDef2D definition;
+        definition.type = kDynamicBody;
+        definition.awake = true;
+        b2Body2D* sleeper = local.CreateBody(definition);
+        b2CircleShape circle;
+        circle.m_Radius = 0.5f;
+        b2FixtureDef2D fixture;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        sleeper->CreateFixture(fixture, true);
+        local.Step(1.0f / 60.0f, 8, 3);
+        sleeper->SetAwake(false);
+
+        definition.type = staticSensor ? kStaticBody : kKinematicBody;
+        definition.position = {3.0f, 0.0f};
+        b2Body2D* carrier = local.CreateBody(definition);
+        fixture.sensor = true;
+        carrier->CreateFixture(fixture, true);
+        if (staticSensor)
+            sleeper->SetPositionAndAngle({2.5f, 0.0f}, 0.0f);
+        else
+            carrier->SetLinearVelocity({-60.0f, 0.0f});
+        for (int i = 0; i < 3; ++i)
+            local.Step(1.0f / 60.0f, 8, 3);
+        EXPECT_EQ(sleeper->IsAwake(), staticSensor) << staticSensor;
+    }
+}
+
+TEST_F(WorldTest, RestitutionAppliesOnlyAboveTheVelocityThreshold)
+{
+    struct Case
+    {
+        float speed;
+        bool bounces;
+    };
+    for (const Case& c : {Case{0.9f, false}, Case{5.0f, true}})
+    {
+        b2World2D local(b2Vector2D(0.0f, 0.0f));
+        b2BodyDef2D definition;
+        b2Body2D* ground = local.CreateBody(definition);
+        b2PolygonShape box;
+        box.SetAsBox(5.0f, 0.5f);
+        b2FixtureDef2D fixture;
+        fixture.shape = &box;
+        fixture.restitution = 1.0f;
+        ground->CreateFixture(fixture, true);
+
+        definition.type = kDynamicBody;
+        definition.position = {0.0f, 1.0f + c.speed / 60.0f};
+        b2Body2D* ball = local.CreateBody(definition);
+        b2CircleShape circle;
+        circle.m_Radius = 0.5f;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        ball->CreateFixture(fixture, true);
+        ball->SetLinearVelocity({0.0f, -c.speed});
+        for (int i = 0; i < 4; ++i)
+            local.Step(1.0f / 60.0f, 8, 3);
+        if (c.bounces)
+            EXPECT_GT(ball->m_LinearVelocity.y, 0.9f * c.speed);
+        else
+            EXPECT_LT(std::fabs(ball->m_LinearVelocity.y), 0.05f);
+    }
 }
