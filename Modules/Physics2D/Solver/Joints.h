@@ -236,6 +236,8 @@ public:
     float m_LowerAngle, m_UpperAngle;
     b2Vector2D m_RA, m_RB;
     b2Matrix3x3 m_Mass;
+    // The point block's reciprocal determinant, fixed for one step's velocity iterations.
+    float m_PointMassReciprocal = 0.0f;
     float m_MotorMass = 0.0f;
     b2LimitState m_LimitState = kInactiveLimit;
 };

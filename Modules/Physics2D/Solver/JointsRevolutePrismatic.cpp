@@ -37,6 +37,7 @@ void b2RevoluteJoint::PrepareVelocities(const b2SolverData2D& data)
     m_Mass.ex.z = m_Mass.ez.x;
     m_Mass.ey.z = m_Mass.ez.y;
     m_Mass.ez.z = iA + iB;
+    m_PointMassReciprocal = m_Mass.Reciprocal22();
 
     m_MotorMass = iA + iB;
     if (m_MotorMass > 0.0f)
@@ -120,7 +121,7 @@ void b2RevoluteJoint::SolveVelocities(const b2SolverData2D& data)
 
         auto reduceToPoint = [&] {
             b2Vector2D rhs = -Cdot1 + m_Impulse.z * b2Vector2D(m_Mass.ez.x, m_Mass.ez.y);
-            b2Vector2D reduced = m_Mass.Solve22(rhs);
+            b2Vector2D reduced = m_Mass.Solve22(rhs, m_PointMassReciprocal);
             impulse = {reduced.x, reduced.y, -m_Impulse.z};
             m_Impulse.x += reduced.x;
             m_Impulse.y += reduced.y;
@@ -152,7 +153,7 @@ void b2RevoluteJoint::SolveVelocities(const b2SolverData2D& data)
     else
     {
         b2Vector2D Cdot = B.v + Cross(B.w, m_RB) - A.v - Cross(A.w, m_RA);
-        b2Vector2D impulse = m_Mass.Solve22(-Cdot);
+        b2Vector2D impulse = m_Mass.Solve22(-Cdot, m_PointMassReciprocal);
         m_Impulse.x += impulse.x;
         m_Impulse.y += impulse.y;
         A.v -= mA * impulse;

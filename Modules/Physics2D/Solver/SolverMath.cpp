@@ -29,15 +29,6 @@ b2Vector3D b2Matrix3x3::Solve33(const b2Vector3D& b) const
     return {det * Dot(b, Cross(ey, ez)), det * Dot(ex, Cross(b, ez)), det * Dot(ex, Cross(ey, b))};
 }
 
-b2Vector2D b2Matrix3x3::Solve22(const b2Vector2D& b) const
-{
-    float a11 = ex.x, a12 = ey.x, a21 = ex.y, a22 = ey.y;
-    float det = a11 * a22 - a12 * a21;
-    if (det != 0.0f)
-        det = 1.0f / det;
-    return {det * (a22 * b.x - a12 * b.y), det * (a11 * b.y - a21 * b.x)};
-}
-
 void b2Matrix3x3::GetInverse22(b2Matrix3x3* out) const
 {
     float a = ex.x, b = ey.x, c = ex.y, d = ey.y;

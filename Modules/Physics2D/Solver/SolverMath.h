@@ -196,7 +196,17 @@ struct b2Matrix3x3
     // Cramer's rule; a singular matrix gives zero.
     b2Vector3D Solve33(const b2Vector3D& b) const;
     // The upper-left block only; a singular block gives zero.
-    b2Vector2D Solve22(const b2Vector2D& b) const;
+    b2Vector2D Solve22(const b2Vector2D& b) const { return Solve22(b, Reciprocal22()); }
+    // The reciprocal determinant of the upper-left block (0 when singular), for repeated solves.
+    float Reciprocal22() const
+    {
+        float det = ex.x * ey.y - ey.x * ex.y;
+        return det != 0.0f ? 1.0f / det : 0.0f;
+    }
+    b2Vector2D Solve22(const b2Vector2D& b, float reciprocal) const
+    {
+        return {reciprocal * (ey.y * b.x - ey.x * b.y), reciprocal * (ex.x * b.y - ex.y * b.x)};
+    }
     // The inverse of the upper-left block, third row and column zero.
     void GetInverse22(b2Matrix3x3* out) const;
     // The inverse of the symmetric matrix by cofactors.

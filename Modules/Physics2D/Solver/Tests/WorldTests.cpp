@@ -353,3 +353,33 @@ TEST_F(WorldTest, RestitutionAppliesOnlyAboveTheVelocityThreshold)
             EXPECT_LT(std::fabs(ball->m_LinearVelocity.y), 0.05f);
     }
 }
+
+TEST_F(WorldTest, ImpulsesCarryOverOnlyForUnchangedFeatureKeys)
+{
+    world.SetGravity({0.0f, -10.0f});
+    b2Body2D* ground = AddBody(kStaticBody, 0.0f, 0.0f);
+    AddBox(ground, 5.0f, 0.5f);
+    b2Body2D* box = AddBody(kDynamicBody, 0.0f, 1.015f);
+    AddBox(box, 0.5f, 0.5f);
+    Step(10);
+    b2Contact* contact = world.GetContactList();
+    ASSERT_NE(contact, nullptr);
+    b2ContactManifold& manifold = contact->GetManifold();
+    ASSERT_EQ(manifold.pointCount, 2);
+    float kept = manifold.points[1].normalImpulse;
+    EXPECT_GT(kept, 0.0f);
+
+    b2ContactFeatureKey key = manifold.points[0].key;
+    key.indexB = static_cast<uint8_t>(key.indexB + 5);
+    manifold.points[0].key = key;
+    UpdateContact(contact, nullptr);
+    EXPECT_EQ(manifold.points[0].normalImpulse, 0.0f);
+    EXPECT_EQ(manifold.points[1].normalImpulse, kept);
+
+    CountingListener listener;
+    world.SetContactListener(&listener);
+    world.GetContactManager().RemoveAllContacts();
+    EXPECT_EQ(world.GetContactCount(), 0);
+    EXPECT_EQ(listener.ends, 1);
+    world.SetContactListener(nullptr);
+}
