@@ -143,24 +143,24 @@ private:
 template<typename Visitor>
 void b2BroadPhase2D::Query(const b2Bounds2D& bounds, Visitor&& visitor) const
 {
+    // Nodes are tested before they are pushed: the same leaves, in the same order.
     b2TreeNodeStack stack;
-    if (m_Tree.GetRoot() != b2NullNode)
-        stack.Push(m_Tree.GetRoot());
+    int32_t root = m_Tree.GetRoot();
+    if (root != b2NullNode && BoundsOverlap(m_Tree.GetNode(root).fatBounds, bounds))
+        stack.Push(root);
     while (!stack.IsEmpty())
     {
         int32_t index = stack.Pop();
         const b2TreeNode& node = m_Tree.GetNode(index);
-        if (!BoundsOverlap(node.fatBounds, bounds))
-            continue;
         if (node.IsLeaf())
         {
             if (!visitor(index))
                 return;
+            continue;
         }
-        else
-        {
+        if (BoundsOverlap(m_Tree.GetNode(node.child1).fatBounds, bounds))
             stack.Push(node.child1);
+        if (BoundsOverlap(m_Tree.GetNode(node.child2).fatBounds, bounds))
             stack.Push(node.child2);
-        }
     }
 }

@@ -69,8 +69,19 @@ struct b2Rotation2D
     float c = 1.0f;
 
     constexpr b2Rotation2D() = default;
-    explicit b2Rotation2D(float angle) : s(std::sin(angle)), c(std::cos(angle)) {}
-    void Set(float angle) { s = std::sin(angle); c = std::cos(angle); }
+    explicit b2Rotation2D(float angle) { Set(angle); }
+    void Set(float angle)
+    {
+        // Unturned bodies are common; sin(±0) is ±0 and cos(±0) is 1 exactly.
+        if (angle == 0.0f)
+        {
+            s = angle;
+            c = 1.0f;
+            return;
+        }
+        s = std::sin(angle);
+        c = std::cos(angle);
+    }
 };
 
 // q·v and qᵀ·v.

@@ -515,6 +515,17 @@ void b2World2D::SolveIslands(const b2StepInfo& step)
 
 void b2World2D::SolveTimeOfImpact(const b2StepInfo& step)
 {
+    // Only pairs with a bullet are swept: without one no event can be found, and the
+    // per-step time-of-impact state is reset by the next step that has one.
+    bool anyBullet = false;
+    for (b2Body2D* body = m_BodyList; body != nullptr && !anyBullet; body = body->m_Next)
+        anyBullet = body->IsBullet();
+    if (!anyBullet)
+    {
+        m_StepComplete = true;
+        return;
+    }
+
     b2Island2D island(kTimeOfImpactBodies, kTimeOfImpactContacts, 0, &m_StackArena, m_ContactManager.m_ContactListener);
 
     if (m_StepComplete)
@@ -530,16 +541,6 @@ void b2World2D::SolveTimeOfImpact(const b2StepInfo& step)
             contact->m_TimeOfImpactCount = 0;
             contact->m_TimeOfImpact = 1.0f;
         }
-    }
-
-    // Only pairs with a bullet are swept: without one, no event can be found.
-    bool anyBullet = false;
-    for (b2Body2D* body = m_BodyList; body != nullptr && !anyBullet; body = body->m_Next)
-        anyBullet = body->IsBullet();
-    if (!anyBullet)
-    {
-        m_StepComplete = true;
-        return;
     }
 
     for (;;)
