@@ -1,0 +1,406 @@
+#include "Modules/Physics2D/Solver/ContactSolver.h"
+
+#include "Modules/Physics2D/Solver/SolverMemory.h"
+
+namespace
+{
+// Above this condition number the two-point system falls back to one point.
+constexpr float kMaxConditionNumber = 1000.0f;
+
+b2Transform2D TransformAt(const b2Vector2D& c, float a, const b2Vector2D& localCenter)
+{
+    b2Transform2D xf;
+    xf.q.Set(a);
+    xf.p = c - Rotate(xf.q, localCenter);
+    return xf;
+}
+
+struct PositionSolverManifold
+{
+    b2Vector2D normal;
+    b2Vector2D point;
+    float separation = 0.0f;
+
+    void Initialize(const b2ContactPositionConstraint& pc, const b2Transform2D& xfA, const b2Transform2D& xfB, int32_t index)
+    {
+        switch (pc.kind)
+        {
+            case kManifoldCircles:
+            {
+                b2Vector2D pointA = Apply(xfA, pc.localPoint);
+                b2Vector2D pointB = Apply(xfB, pc.localPoints[0]);
+                normal = pointB - pointA;
+                normal.Normalize();
+                point = 0.5f * (pointA + pointB);
+                separation = Dot(pointB - pointA, normal) - pc.radiusA - pc.radiusB;
+                break;
+            }
+            case kManifoldFaceA:
+            {
+                normal = Rotate(xfA.q, pc.localNormal);
+                b2Vector2D planePoint = Apply(xfA, pc.localPoint);
+                b2Vector2D clipPoint = Apply(xfB, pc.localPoints[index]);
+                separation = Dot(clipPoint - planePoint, normal) - pc.radiusA - pc.radiusB;
+                point = clipPoint;
+                break;
+            }
+            case kManifoldFaceB:
+            {
+                normal = Rotate(xfB.q, pc.localNormal);
+                b2Vector2D planePoint = Apply(xfB, pc.localPoint);
+                b2Vector2D clipPoint = Apply(xfA, pc.localPoints[index]);
+                separation = Dot(clipPoint - planePoint, normal) - pc.radiusA - pc.radiusB;
+                point = clipPoint;
+                normal = -normal;
+                break;
+            }
+        }
+    }
+};
+}
+
+b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definition)
+    : m_Step(definition.step)
+    , m_Positions(definition.positions)
+    , m_Velocities(definition.velocities)
+    , m_Arena(definition.arena)
+    , m_Contacts(definition.contacts)
+    , m_Count(definition.count)
+{
+    m_PositionConstraints = m_Arena->AllocateArray<b2ContactPositionConstraint>(m_Count);
+    m_VelocityConstraints = m_Arena->AllocateArray<b2ContactVelocityConstraint>(m_Count);
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        b2Contact* contact = m_Contacts[i];
+        b2Body2D* bodyA = contact->m_FixtureA->GetBody();
+        b2Body2D* bodyB = contact->m_FixtureB->GetBody();
+        const b2ContactManifold& manifold = contact->m_Manifold;
+        int32_t pointCount = manifold.pointCount;
+
+        b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        vc.friction = contact->m_Friction;
+        vc.restitution = contact->m_Restitution;
+        vc.tangentSpeed = contact->m_TangentSpeed;
+        vc.indexA = bodyA->m_IslandIndex;
+        vc.indexB = bodyB->m_IslandIndex;
+        vc.invMassA = bodyA->m_InvMass;
+        vc.invMassB = bodyB->m_InvMass;
+        vc.invIA = bodyA->m_InvInertia;
+        vc.invIB = bodyB->m_InvInertia;
+        vc.contactIndex = i;
+        vc.pointCount = pointCount;
+        vc.K.SetZero();
+        vc.normalMass.SetZero();
+
+        b2ContactPositionConstraint& pc = m_PositionConstraints[i];
+        pc.indexA = bodyA->m_IslandIndex;
+        pc.indexB = bodyB->m_IslandIndex;
+        pc.invMassA = bodyA->m_InvMass;
+        pc.invMassB = bodyB->m_InvMass;
+        pc.localCenterA = bodyA->m_Sweep.localCenter;
+        pc.localCenterB = bodyB->m_Sweep.localCenter;
+        pc.invIA = bodyA->m_InvInertia;
+        pc.invIB = bodyB->m_InvInertia;
+        pc.localNormal = manifold.localNormal;
+        pc.localPoint = manifold.localPoint;
+        pc.pointCount = pointCount;
+        pc.radiusA = manifold.radiusA;
+        pc.radiusB = manifold.radiusB;
+        pc.kind = manifold.kind;
+
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            const b2ManifoldPoint& cp = manifold.points[j];
+            b2VelocityConstraintPoint& vcp = vc.points[j];
+            vcp.normalImpulse = m_Step.warmStarting ? m_Step.dtRatio * cp.normalImpulse : 0.0f;
+            vcp.tangentImpulse = m_Step.warmStarting ? m_Step.dtRatio * cp.tangentImpulse : 0.0f;
+            vcp.rA = {};
+            vcp.rB = {};
+            vcp.normalMass = 0.0f;
+            vcp.tangentMass = 0.0f;
+            vcp.velocityBias = 0.0f;
+            pc.localPoints[j] = cp.localPoint;
+        }
+    }
+}
+
+b2ContactImpulseSolver::~b2ContactImpulseSolver()
+{
+    m_Arena->ArenaFree(m_VelocityConstraints);
+    m_Arena->ArenaFree(m_PositionConstraints);
+}
+
+void b2ContactImpulseSolver::InitializeVelocityConstraints()
+{
+    const float velocityThreshold = GetSolverTunables().velocityThreshold;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        const b2ContactPositionConstraint& pc = m_PositionConstraints[i];
+        const b2ContactManifold& manifold = m_Contacts[vc.contactIndex]->m_Manifold;
+
+        float mA = vc.invMassA, mB = vc.invMassB, iA = vc.invIA, iB = vc.invIB;
+        b2Vector2D cA = m_Positions[vc.indexA].c;
+        b2Vector2D cB = m_Positions[vc.indexB].c;
+        b2Vector2D vA = m_Velocities[vc.indexA].v;
+        b2Vector2D vB = m_Velocities[vc.indexB].v;
+        float wA = m_Velocities[vc.indexA].w;
+        float wB = m_Velocities[vc.indexB].w;
+
+        b2Transform2D xfA = TransformAt(cA, m_Positions[vc.indexA].a, pc.localCenterA);
+        b2Transform2D xfB = TransformAt(cB, m_Positions[vc.indexB].a, pc.localCenterB);
+        b2WorldContactPoints world;
+        BuildWorldContactPoints(&world, manifold, xfA, pc.radiusA, xfB, pc.radiusB);
+        vc.normal = world.normal;
+
+        for (int32_t j = 0; j < vc.pointCount; ++j)
+        {
+            b2VelocityConstraintPoint& vcp = vc.points[j];
+            vcp.rA = world.points[j] - cA;
+            vcp.rB = world.points[j] - cB;
+            float rnA = Cross(vcp.rA, vc.normal);
+            float rnB = Cross(vcp.rB, vc.normal);
+            float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            vcp.normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
+
+            b2Vector2D tangent = Cross(vc.normal, 1.0f);
+            float rtA = Cross(vcp.rA, tangent);
+            float rtB = Cross(vcp.rB, tangent);
+            float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+            vcp.tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+
+            vcp.velocityBias = 0.0f;
+            float vRel = Dot(vc.normal, vB + Cross(wB, vcp.rB) - vA - Cross(wA, vcp.rA));
+            if (vRel < -velocityThreshold)
+                vcp.velocityBias = -vc.restitution * vRel;
+        }
+
+        if (vc.pointCount == 2)
+        {
+            const b2VelocityConstraintPoint& vcp1 = vc.points[0];
+            const b2VelocityConstraintPoint& vcp2 = vc.points[1];
+            float rn1A = Cross(vcp1.rA, vc.normal);
+            float rn1B = Cross(vcp1.rB, vc.normal);
+            float rn2A = Cross(vcp2.rA, vc.normal);
+            float rn2B = Cross(vcp2.rB, vc.normal);
+            float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+            float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+            float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
+            if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12))
+            {
+                vc.K.ex = {k11, k12};
+                vc.K.ey = {k12, k22};
+                vc.normalMass = vc.K.GetInverse();
+            }
+            else
+            {
+                vc.pointCount = 1;
+            }
+        }
+    }
+}
+
+void b2ContactImpulseSolver::WarmStart()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        float mA = vc.invMassA, mB = vc.invMassB, iA = vc.invIA, iB = vc.invIB;
+        b2IslandVelocity& velocityA = m_Velocities[vc.indexA];
+        b2IslandVelocity& velocityB = m_Velocities[vc.indexB];
+        b2Vector2D tangent = Cross(vc.normal, 1.0f);
+        for (int32_t j = 0; j < vc.pointCount; ++j)
+        {
+            const b2VelocityConstraintPoint& vcp = vc.points[j];
+            b2Vector2D P = vcp.normalImpulse * vc.normal + vcp.tangentImpulse * tangent;
+            velocityA.w -= iA * Cross(vcp.rA, P);
+            velocityA.v -= mA * P;
+            velocityB.w += iB * Cross(vcp.rB, P);
+            velocityB.v += mB * P;
+        }
+    }
+}
+
+void b2ContactImpulseSolver::SolveVelocityConstraints()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        float mA = vc.invMassA, mB = vc.invMassB, iA = vc.invIA, iB = vc.invIB;
+        b2Vector2D vA = m_Velocities[vc.indexA].v;
+        float wA = m_Velocities[vc.indexA].w;
+        b2Vector2D vB = m_Velocities[vc.indexB].v;
+        float wB = m_Velocities[vc.indexB].w;
+        b2Vector2D normal = vc.normal;
+        b2Vector2D tangent = Cross(normal, 1.0f);
+
+        auto apply = [&](const b2VelocityConstraintPoint& vcp, const b2Vector2D& P) {
+            vA -= mA * P;
+            wA -= iA * Cross(vcp.rA, P);
+            vB += mB * P;
+            wB += iB * Cross(vcp.rB, P);
+        };
+
+        for (int32_t j = 0; j < vc.pointCount; ++j)
+        {
+            b2VelocityConstraintPoint& vcp = vc.points[j];
+            b2Vector2D dv = vB + Cross(wB, vcp.rB) - vA - Cross(wA, vcp.rA);
+            float vt = Dot(dv, tangent) - vc.tangentSpeed;
+            float lambda = vcp.tangentMass * (-vt);
+            float maxFriction = vc.friction * vcp.normalImpulse;
+            float newImpulse = b2Clamp(vcp.tangentImpulse + lambda, -maxFriction, maxFriction);
+            lambda = newImpulse - vcp.tangentImpulse;
+            vcp.tangentImpulse = newImpulse;
+            apply(vcp, lambda * tangent);
+        }
+
+        if (vc.pointCount == 1)
+        {
+            b2VelocityConstraintPoint& vcp = vc.points[0];
+            b2Vector2D dv = vB + Cross(wB, vcp.rB) - vA - Cross(wA, vcp.rA);
+            float vn = Dot(dv, normal);
+            float lambda = -vcp.normalMass * (vn - vcp.velocityBias);
+            float newImpulse = vcp.normalImpulse + lambda;
+            if (newImpulse < 0.0f)
+                newImpulse = 0.0f;
+            lambda = newImpulse - vcp.normalImpulse;
+            vcp.normalImpulse = newImpulse;
+            apply(vcp, lambda * normal);
+        }
+        else if (vc.pointCount == 2)
+        {
+            // The linear complementarity problem of two points, by enumeration.
+            b2VelocityConstraintPoint& cp1 = vc.points[0];
+            b2VelocityConstraintPoint& cp2 = vc.points[1];
+            b2Vector2D a(cp1.normalImpulse, cp2.normalImpulse);
+            b2Vector2D dv1 = vB + Cross(wB, cp1.rB) - vA - Cross(wA, cp1.rA);
+            b2Vector2D dv2 = vB + Cross(wB, cp2.rB) - vA - Cross(wA, cp2.rA);
+            b2Vector2D b(Dot(dv1, normal) - cp1.velocityBias, Dot(dv2, normal) - cp2.velocityBias);
+            b -= Multiply(vc.K, a);
+
+            auto resolve = [&](const b2Vector2D& x) {
+                b2Vector2D d = x - a;
+                b2Vector2D P1 = d.x * normal;
+                b2Vector2D P2 = d.y * normal;
+                vA -= mA * (P1 + P2);
+                wA -= iA * (Cross(cp1.rA, P1) + Cross(cp2.rA, P2));
+                vB += mB * (P1 + P2);
+                wB += iB * (Cross(cp1.rB, P1) + Cross(cp2.rB, P2));
+                cp1.normalImpulse = x.x;
+                cp2.normalImpulse = x.y;
+            };
+
+            b2Vector2D x = -Multiply(vc.normalMass, b);
+            if (x.x >= 0.0f && x.y >= 0.0f)
+            {
+                resolve(x);
+            }
+            else
+            {
+                x = {-cp1.normalMass * b.x, 0.0f};
+                float vn2 = vc.K.ex.y * x.x + b.y;
+                if (x.x >= 0.0f && vn2 >= 0.0f)
+                {
+                    resolve(x);
+                }
+                else
+                {
+                    x = {0.0f, -cp2.normalMass * b.y};
+                    float vn1 = vc.K.ey.x * x.y + b.x;
+                    if (x.y >= 0.0f && vn1 >= 0.0f)
+                        resolve(x);
+                    else if (b.x >= 0.0f && b.y >= 0.0f)
+                        resolve({0.0f, 0.0f});
+                }
+            }
+        }
+
+        m_Velocities[vc.indexA].v = vA;
+        m_Velocities[vc.indexA].w = wA;
+        m_Velocities[vc.indexB].v = vB;
+        m_Velocities[vc.indexB].w = wB;
+    }
+}
+
+void b2ContactImpulseSolver::StoreImpulses()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        b2ContactManifold& manifold = m_Contacts[vc.contactIndex]->m_Manifold;
+        for (int32_t j = 0; j < vc.pointCount; ++j)
+        {
+            manifold.points[j].normalImpulse = vc.points[j].normalImpulse;
+            manifold.points[j].tangentImpulse = vc.points[j].tangentImpulse;
+        }
+    }
+}
+
+bool b2ContactImpulseSolver::SolvePositions(int32_t toiIndexA, int32_t toiIndexB, bool timeOfImpact)
+{
+    const b2SolverTunables& tunables = GetSolverTunables();
+    const float baumgarte = timeOfImpact ? tunables.baumgarteTimeOfImpactScale : tunables.baumgarteScale;
+    const float maxCorrection = tunables.maxLinearCorrection;
+    float minSeparation = 0.0f;
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const b2ContactPositionConstraint& pc = m_PositionConstraints[i];
+        int32_t indexA = pc.indexA, indexB = pc.indexB;
+        float mA = pc.invMassA, iA = pc.invIA, mB = pc.invMassB, iB = pc.invIB;
+        if (timeOfImpact)
+        {
+            bool movesA = indexA == toiIndexA || indexA == toiIndexB;
+            bool movesB = indexB == toiIndexA || indexB == toiIndexB;
+            mA = movesA ? mA : 0.0f;
+            iA = movesA ? iA : 0.0f;
+            mB = movesB ? mB : 0.0f;
+            iB = movesB ? iB : 0.0f;
+        }
+
+        b2Vector2D cA = m_Positions[indexA].c;
+        float aA = m_Positions[indexA].a;
+        b2Vector2D cB = m_Positions[indexB].c;
+        float aB = m_Positions[indexB].a;
+
+        for (int32_t j = 0; j < pc.pointCount; ++j)
+        {
+            b2Transform2D xfA = TransformAt(cA, aA, pc.localCenterA);
+            b2Transform2D xfB = TransformAt(cB, aB, pc.localCenterB);
+            PositionSolverManifold psm;
+            psm.Initialize(pc, xfA, xfB, j);
+            b2Vector2D rA = psm.point - cA;
+            b2Vector2D rB = psm.point - cB;
+            if (psm.separation < minSeparation)
+                minSeparation = psm.separation;
+
+            float C = b2Clamp(baumgarte * (psm.separation + b2LinearSlop), -maxCorrection, 0.0f);
+            float rnA = Cross(rA, psm.normal);
+            float rnB = Cross(rB, psm.normal);
+            float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            float impulse = K > 0.0f ? -C / K : 0.0f;
+            b2Vector2D P = impulse * psm.normal;
+            cA -= mA * P;
+            aA -= iA * Cross(rA, P);
+            cB += mB * P;
+            aB += iB * Cross(rB, P);
+        }
+
+        m_Positions[indexA].c = cA;
+        m_Positions[indexA].a = aA;
+        m_Positions[indexB].c = cB;
+        m_Positions[indexB].a = aB;
+    }
+    return minSeparation >= (timeOfImpact ? -1.5f : -3.0f) * b2LinearSlop;
+}
+
+bool b2ContactImpulseSolver::SolvePositionConstraints()
+{
+    return SolvePositions(-1, -1, false);
+}
+
+bool b2ContactImpulseSolver::SolveTimeOfImpactPositionConstraints(int32_t toiIndexA, int32_t toiIndexB)
+{
+    return SolvePositions(toiIndexA, toiIndexB, true);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// Sequential impulses over an island's contacts, with friction, restitution
+// and a block solver for two-point manifolds.
+
+#include <cstdint>
+
+#include "Modules/Physics2D/Solver/Contacts.h"
+
+class b2StackArena;
+
+struct b2StepInfo
+{
+    float dt = 0.0f;
+    float inverseDt = 0.0f;
+    float dtRatio = 1.0f;
+    int32_t velocityIterations = 8;
+    int32_t positionIterations = 3;
+    bool warmStarting = true;
+};
+
+struct b2IslandPosition
+{
+    b2Vector2D c;
+    float a;
+};
+
+struct b2IslandVelocity
+{
+    b2Vector2D v;
+    float w;
+};
+
+struct b2SolverData2D
+{
+    b2StepInfo step;
+    b2IslandPosition* positions;
+    b2IslandVelocity* velocities;
+};
+
+struct b2VelocityConstraintPoint
+{
+    b2Vector2D rA, rB;
+    float normalImpulse, tangentImpulse;
+    float normalMass, tangentMass;
+    float velocityBias;
+};
+
+struct b2ContactVelocityConstraint
+{
+    b2VelocityConstraintPoint points[b2MaxManifoldPoints];
+    b2Vector2D normal;
+    b2Matrix2x2 normalMass;
+    b2Matrix2x2 K;
+    int32_t indexA, indexB;
+    float invMassA, invMassB;
+    float invIA, invIB;
+    float friction, restitution, tangentSpeed;
+    int32_t pointCount;
+    int32_t contactIndex;
+};
+
+struct b2ContactPositionConstraint
+{
+    b2Vector2D localPoints[b2MaxManifoldPoints];
+    b2Vector2D localNormal;
+    b2Vector2D localPoint;
+    int32_t indexA, indexB;
+    float invMassA, invMassB;
+    b2Vector2D localCenterA, localCenterB;
+    float invIA, invIB;
+    int32_t kind;
+    float radiusA, radiusB;
+    int32_t pointCount;
+};
+
+struct b2ContactSolverDef
+{
+    b2StepInfo step;
+    b2Contact** contacts;
+    int32_t count;
+    b2IslandPosition* positions;
+    b2IslandVelocity* velocities;
+    b2StackArena* arena;
+};
+
+class b2ContactImpulseSolver
+{
+public:
+    explicit b2ContactImpulseSolver(const b2ContactSolverDef& definition);
+    ~b2ContactImpulseSolver();
+    b2ContactImpulseSolver(const b2ContactImpulseSolver&) = delete;
+    b2ContactImpulseSolver& operator=(const b2ContactImpulseSolver&) = delete;
+
+    void InitializeVelocityConstraints();
+    void WarmStart();
+    void SolveVelocityConstraints();
+    void StoreImpulses();
+    bool SolvePositionConstraints();
+    bool SolveTimeOfImpactPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
+
+    const b2ContactVelocityConstraint* GetVelocityConstraints() const { return m_VelocityConstraints; }
+
+private:
+    bool SolvePositions(int32_t toiIndexA, int32_t toiIndexB, bool timeOfImpact);
+
+    b2StepInfo m_Step;
+    b2IslandPosition* m_Positions;
+    b2IslandVelocity* m_Velocities;
+    b2StackArena* m_Arena;
+    b2ContactPositionConstraint* m_PositionConstraints;
+    b2ContactVelocityConstraint* m_VelocityConstraints;
+    b2Contact** m_Contacts;
+    int32_t m_Count;
+};
