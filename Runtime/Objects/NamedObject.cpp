@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 constinit ClassTypeRecord NamedObject::s_ClassTypeRecord{.base = &EditorExtension::s_ClassTypeRecord,
                                                          .className = "NamedObject",
@@ -37,6 +39,19 @@ void NamedObject::TransferStreamWrite(StreamWriteTransfer& transfer)
 void NamedObject::TransferStreamRead(StreamReadTransfer& transfer)
 {
     core::string name(kMemTempAlloc);
+    transfer.Transfer(name, "m_Name");
+    SetName(name.c_str());
+}
+
+void NamedObject::TransferTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    core::string name(kMemTempAlloc);
+    transfer.Transfer(name, "m_Name");
+}
+
+void NamedObject::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    core::string name(m_Name.c_str(), kMemTempAlloc);
     transfer.Transfer(name, "m_Name");
     SetName(name.c_str());
 }

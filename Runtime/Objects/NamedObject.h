@@ -21,6 +21,8 @@ public:
 
     void TransferStreamWrite(StreamWriteTransfer& transfer) override;
     void TransferStreamRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
 private:
     ConstantString m_Name;

@@ -4,13 +4,13 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Utilities/ReadWriteLock.h"
+#include "Runtime/Utilities/ReaderWriterLock.h"
 
 namespace
 {
-TEST(ReadWriteLock, ReadersShareAndWritersExclude)
+TEST(ReaderWriterLock, ReadersShareAndWritersExclude)
 {
-    ReadWriteLock lock;
+    ReaderWriterLock lock;
     std::atomic<int> readers{0};
     std::atomic<int> writers{0};
     std::atomic<bool> overlap{false};
@@ -19,7 +19,7 @@ TEST(ReadWriteLock, ReadersShareAndWritersExclude)
     auto reader = [&] {
         for (int i = 0; i < 2000; ++i)
         {
-            ReadWriteLock::AutoReadLock hold(lock);
+            ReaderWriterLock::AutoReadLock hold(lock);
             ++readers;
             if (writers.load() != 0)
                 overlap = true;
@@ -29,7 +29,7 @@ TEST(ReadWriteLock, ReadersShareAndWritersExclude)
     auto writer = [&] {
         for (int i = 0; i < 2000; ++i)
         {
-            ReadWriteLock::AutoWriteLock hold(lock);
+            ReaderWriterLock::AutoWriteLock hold(lock);
             if (++writers != 1 || readers.load() != 0)
                 overlap = true;
             ++protectedValue;
