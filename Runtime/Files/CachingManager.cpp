@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Platform/Host/PlatformFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
@@ -67,6 +68,22 @@ int64_t FolderSize(const core::string& folder)
     return total;
 }
 
+// A whole line holding one decimal number, optionally negative.
+bool ParseNumberLine(const core::string& line, int64_t& value)
+{
+    const char* text = line.c_str();
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    if (digits[0] == '\0')
+        return false;
+    for (const char* c = digits; *c != '\0'; ++c)
+    {
+        if (*c < '0' || *c > '9')
+            return false;
+    }
+    value = StringToLong(text);
+    return true;
+}
+
 int32_t VersionOfFolder(const core::string& folder)
 {
     const core::string name = GetLastPathNameComponent(folder);
@@ -97,16 +114,22 @@ bool ReadItemInfo(const core::string& folder, int64_t* time, dynamic_array<core:
     if (!ReadTextFile(text, AppendPathName(folder, core::string(kInfoFileName))))
         return false;
     dynamic_array<core::string> lines = SplitString(text.c_str(), text.size(), '\n');
-    if (lines.size() < 3 || StringToLong(lines[0].c_str()) >= 0)
+    int64_t marker = 0;
+    int64_t storedTime = 0;
+    int64_t count = 0;
+    if (lines.size() < 3 || !ParseNumberLine(lines[0], marker) || marker >= 0 || !ParseNumberLine(lines[1], storedTime) ||
+        !ParseNumberLine(lines[2], count))
+    {
+        ErrorString(FormatString("The cache item info in '%s' is damaged.", folder.c_str()));
         return false;
+    }
     // Times are 64-bit: they are written that way and pass 2038.
     if (time != nullptr)
-        *time = StringToLong(lines[1].c_str());
+        *time = storedTime;
     if (files == nullptr)
         return true;
-    const long count = StringToLong(lines[2].c_str());
     // The count comes from the file: it is checked against the lines present before anything is allocated.
-    if (lines.size() < 4 || count < 0 || static_cast<size_t>(count) > lines.size() - 3)
+    if (lines.size() < 4 || count < 0 || static_cast<uint64_t>(count) > lines.size() - 3)
         return false;
     files->resize_fill(static_cast<size_t>(count));
     for (size_t i = 0; i < static_cast<size_t>(count); ++i)
@@ -165,9 +188,13 @@ void Cache::Open(const core::string& name, const core::string& path, int64_t max
     core::string info;
     if (ReadTextFile(info, AppendPathName(m_Path, core::string(kInfoFileName))))
     {
+        // The expiration time is 64-bit, as it is written.
         dynamic_array<core::string> lines = SplitString(info.c_str(), info.size(), '\n');
-        if (!lines.empty())
-            m_ExpirationTime = StringToLong(lines[0].c_str());
+        int64_t expiration = 0;
+        if (!lines.empty() && ParseNumberLine(lines[0], expiration))
+            m_ExpirationTime = expiration;
+        else if (!lines.empty())
+            ErrorString(FormatString("The cache info of '%s' is damaged.", m_Path.c_str()));
     }
 
     m_IndexDone.store(false, std::memory_order_release);

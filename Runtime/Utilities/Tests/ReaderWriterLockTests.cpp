@@ -56,4 +56,46 @@ TEST(ReaderWriterLock, ReadersShareAndWritersExclude)
     lock.WriteLock();
     lock.WriteUnlock();
 }
+
+// One writer keeps two values equal under the write lock; readers under the
+// read lock must never see them apart, and the writer is never starved.
+TEST(ReaderWriterLock, ReadersNeverSeeAHalfWrittenPair)
+{
+    ReaderWriterLock lock;
+    int64_t first = 0;
+    int64_t second = 0;
+    std::atomic<bool> writerDone{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> reads{0};
+
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+    {
+        readers.emplace_back([&] {
+            do
+            {
+                ReaderWriterLock::AutoReadLock hold(lock);
+                if (first != second)
+                    ++torn;
+                ++reads;
+            } while (!writerDone.load());
+        });
+    }
+    std::thread writer([&] {
+        for (int i = 1; i <= 5000; ++i)
+        {
+            ReaderWriterLock::AutoWriteLock hold(lock);
+            first = i;
+            second = i;
+        }
+        writerDone = true;
+    });
+    writer.join();
+    for (std::thread& reader : readers)
+        reader.join();
+
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(first, 5000);
+    EXPECT_GT(reads.load(), 0);
+}
 }
