@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Objects/ClassAttributes.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Tests/GameObjectTestSupport.h"
+#include "Runtime/Objects/Tests/ObjectTestSupport.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
+#include "Runtime/Serialization/AssetBundleManager.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// An asset that may refer to another object.
+class CollectorAsset : public NamedObject
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using NamedObject::NamedObject;
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override { transfer.Transfer(reference, "reference"); }
+
+    PPtr<Object> reference;
+};
+
+// The same, of a class whose references the collector never follows.
+class CollectorLeafAsset : public CollectorAsset
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using CollectorAsset::CollectorAsset;
+};
+
+constexpr ClassAttribute kLeafAttributes[] = {{&kCollectionLeafAttribute, nullptr}};
+
+constinit ClassTypeRecord CollectorAsset::s_ClassTypeRecord{.base = &NamedObject::s_ClassTypeRecord,
+                                                            .factory = &ObjectFactory<CollectorAsset>,
+                                                            .className = "CollectorAsset",
+                                                            .persistentTypeID = 9301,
+                                                            .size = sizeof(CollectorAsset)};
+constinit ClassTypeRecord CollectorLeafAsset::s_ClassTypeRecord{.base = &CollectorAsset::s_ClassTypeRecord,
+                                                                .factory = &ObjectFactory<CollectorLeafAsset>,
+                                                                .className = "CollectorLeafAsset",
+                                                                .persistentTypeID = 9302,
+                                                                .size = sizeof(CollectorLeafAsset),
+                                                                .attributes = kLeafAttributes,
+                                                                .attributeCount = 1};
+
+class UnloadUnusedAssetsTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterObjectTestClasses();
+        ClassTypeRegistry& registry = GetClassTypeRegistry();
+        for (ClassTypeRecord* record : {&CollectorAsset::s_ClassTypeRecord, &CollectorLeafAsset::s_ClassTypeRecord})
+        {
+            if (registry.FindByClassID(record->persistentTypeID) != record)
+                registry.RegisterClass({record});
+        }
+        registry.AssignRuntimeTypeIndices();
+    }
+    void TearDown() override
+    {
+        for (int id : m_Assets)
+        {
+            if (Object* object = Object::FindLiveObject(id))
+                DestroyAndFreeObject(object);
+        }
+    }
+
+    template<typename T = CollectorAsset>
+    T& MakeAsset(Object* reference = nullptr)
+    {
+        T* asset = static_cast<T*>(
+            Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        asset->reference = PPtr<Object>(reference);
+        m_Assets.push_back(asset->GetInstanceID());
+        return *asset;
+    }
+    bool IsLive(const Object& object) { return IsLive(object.GetInstanceID()); }
+    bool IsLive(int id) { return Object::FindLiveObject(id) != nullptr; }
+
+    std::vector<int> m_Assets;
+};
+
+TEST_F(UnloadUnusedAssetsTest, KeepsWhatTheSceneAndFlaggedAssetsReachAndDeletesTheRest)
+{
+    GameObjectTestScope scope;
+    CollectorAsset& texture = MakeAsset();
+    CollectorAsset& material = MakeAsset(&texture);
+    const int usedTexture = texture.GetInstanceID();
+    const int usedMaterial = material.GetInstanceID();
+    GameObject& player = scope.MakeGameObject("player");
+    scope.AddComponent<TestLinker>(player).target = PPtr<Object>(&material);
+
+    CollectorAsset& unusedTextureAsset = MakeAsset();
+    const int unusedTexture = unusedTextureAsset.GetInstanceID();
+    const int unusedMaterial = MakeAsset(&unusedTextureAsset).GetInstanceID();
+    CollectorAsset& kept = MakeAsset();
+    kept.SetHideFlags(32);
+    CollectorAsset& keptReference = MakeAsset();
+    kept.reference = PPtr<Object>(&keptReference);
+    const int keptID = kept.GetInstanceID();
+    const int keptReferenceID = keptReference.GetInstanceID();
+
+    GarbageCollectUnusedAssets();
+
+    EXPECT_TRUE(IsLive(usedMaterial));
+    EXPECT_TRUE(IsLive(usedTexture)) << "reached through the material";
+    EXPECT_FALSE(IsLive(unusedMaterial));
+    EXPECT_FALSE(IsLive(unusedTexture));
+    EXPECT_TRUE(IsLive(keptID)) << "hide flag 32 keeps an asset loaded";
+    EXPECT_TRUE(IsLive(keptReferenceID));
+    EXPECT_TRUE(IsLive(player));
+}
+
+TEST_F(UnloadUnusedAssetsTest, LeafClassesStayLoadedWithoutKeepingWhatTheyReferTo)
+{
+    CollectorAsset& target = MakeAsset();
+    CollectorLeafAsset& leaf = MakeAsset<CollectorLeafAsset>(&target);
+    leaf.SetHideFlags(32);
+    const int targetID = target.GetInstanceID();
+    GarbageCollectUnusedAssets();
+    EXPECT_TRUE(IsLive(leaf));
+    EXPECT_FALSE(IsLive(targetID)) << "a leaf's references are not followed";
+}
+
+struct FinishedLoad : AssetBundleLoadOperation
+{
+    bool IsDone() const override { return true; }
+};
+
+TEST_F(UnloadUnusedAssetsTest, FinishedBundleLoadsAndExtraRootsKeepTheirObjects)
+{
+    const int loaded = MakeAsset().GetInstanceID();
+    const int extra = MakeAsset().GetInstanceID();
+    const int unused = MakeAsset().GetInstanceID();
+    FinishedLoad operation;
+    operation.m_LoadedObjects.push_back(loaded);
+    GetAssetBundleManager().AddLoadOperation(7, &operation);
+    static int s_ExtraRoot;
+    s_ExtraRoot = extra;
+    auto markExtra = [](GarbageCollectorState& state) { MarkInstanceIDAsRoot(s_ExtraRoot, state); };
+    GlobalCallbacks::Get().unusedAssetsExtraRoots.Register(+markExtra);
+
+    GarbageCollectUnusedAssets();
+    GlobalCallbacks::Get().unusedAssetsExtraRoots.Unregister(+markExtra);
+    GetAssetBundleManager().RemoveLoadOperation(7);
+    EXPECT_TRUE(IsLive(loaded));
+    EXPECT_TRUE(IsLive(extra));
+    EXPECT_FALSE(IsLive(unused));
+}
+
+TEST_F(UnloadUnusedAssetsTest, PrintsHowManyWereUnloadedAndHowManyRemain)
+{
+    for (int i = 0; i < 5; ++i)
+        MakeAsset();
+    LogCapture log;
+    GarbageCollectUnusedAssets();
+    const std::string text = log.GetConsoleText();
+    int unloaded = -1;
+    int remaining = -1;
+    const size_t at = text.find("Unloading ");
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "Unloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.",
+                          &unloaded, &remaining),
+              2);
+    EXPECT_EQ(unloaded, 5);
+    ObjectInstanceIDMapLock lock;
+    EXPECT_EQ(remaining, static_cast<int>(GetObjectInstanceIDMap().size()));
+    EXPECT_NE(text.find("Total: "), std::string::npos);
+    EXPECT_NE(text.find("ms  DeleteObjects: "), std::string::npos);
+}
+}
