@@ -88,10 +88,10 @@ void ScanObject(GarbageCollectorState& state, const GarbageCollectorState::Entry
     object.TransferPPtrRemap(state.referenceTransfer);
 }
 
-// The engine's managed class of objects, when the managed runtime has it.
+// The engine's managed class of objects, while the managed runtime runs and has it.
 ScriptingClassPtr ManagedObjectClass()
 {
-    if (!IsScriptingRuntimeActive())
+    if (orrery_api_current_domain() == nullptr)
         return nullptr;
     return FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "Object");
 }
@@ -107,7 +107,10 @@ void MarkManagedReachableObjects(OrreryObject** objects, int32_t count, void* us
     }
 }
 
-void CollectionWorldHook(void*) {}
+// The walk stops and restarts the managed world around its work; the memory
+// manager has nothing to do at either point.
+void CollectionBeforeWorldStop(void*) {}
+void CollectionAfterWorldRestart(void*) {}
 }
 
 int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t)
@@ -215,8 +218,8 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
     if (managedObjectClass != nullptr)
     {
         walk = orrery_api_reachability_begin(managedObjectClass, static_cast<int32_t>(state.objects.size()),
-                                             &MarkManagedReachableObjects, &state, &CollectionWorldHook,
-                                             &CollectionWorldHook);
+                                             &MarkManagedReachableObjects, &state, &CollectionAfterWorldRestart,
+                                             &CollectionBeforeWorldStop);
         orrery_api_reachability_from_statics(walk);
     }
     GlobalCallbacks::Get().unusedAssetsExtraRoots.Invoke(state);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Orrery/OrreryApi.h"
+#include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -12,6 +14,8 @@
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -178,5 +182,58 @@ TEST_F(UnloadUnusedAssetsTest, PrintsHowManyWereUnloadedAndHowManyRemain)
     EXPECT_EQ(remaining, static_cast<int>(GetObjectInstanceIDMap().size()));
     EXPECT_NE(text.find("Total: "), std::string::npos);
     EXPECT_NE(text.find("ms  DeleteObjects: "), std::string::npos);
+}
+
+namespace managed
+{
+// The engine's managed object class, its native pointer at byte 16, and a
+// class whose static field holds one.
+class EngineObject : public orrery::Object
+{
+public:
+    void* m_CachedPtr;
+};
+class Holder : public orrery::Object
+{
+};
+struct HolderStatics
+{
+    EngineObject* s_Held;
+};
+const orrery::FieldDefinition kHolderStatics[] = {ORRERY_STATIC_FIELD(HolderStatics, s_Held)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject), .parent = &orrery::ClassOf<orrery::Object>},
+    {.namespaceName = "FenraEngine", .name = "CollectorHolder", ORRERY_CLASS(Holder), .parent = &orrery::ClassOf<orrery::Object>,
+     .staticSize = sizeof(HolderStatics), .staticFields = kHolderStatics},
+};
+const orrery::AssemblyDefinition kCoreModule{"FenraEngine.CoreModule", kClasses};
+}
+
+TEST_F(UnloadUnusedAssetsTest, AnAssetHeldOnlyByALiveManagedObjectStays)
+{
+    orrery::RegisterAssembly(managed::kCoreModule);
+    ASSERT_NE(orrery_api_start_runtime("Collector Domain"), nullptr);
+    ScriptingClassPtr objectClass = FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "Object");
+    ScriptingClassPtr holderClass = FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "CollectorHolder");
+    ASSERT_NE(objectClass, nullptr);
+    ASSERT_NE(holderClass, nullptr);
+
+    CollectorAsset& asset = MakeAsset();
+    const int assetID = asset.GetInstanceID();
+    auto* statics = static_cast<managed::HolderStatics*>(orrery_api_class_static_data(holderClass));
+    ScriptingObjectPtr wrapper = orrery_api_make_object(objectClass);
+    ScriptingObjectSetCachedPtr(wrapper, &asset);
+    statics->s_Held = static_cast<managed::EngineObject*>(static_cast<orrery::Object*>(wrapper));
+    // A wrapper whose native object is gone marks nothing.
+    ScriptingObjectPtr emptyWrapper = orrery_api_make_object(objectClass);
+    (void)emptyWrapper;
+
+    GarbageCollectUnusedAssets();
+    EXPECT_TRUE(IsLive(assetID)) << "reached from a managed static";
+
+    statics->s_Held = nullptr;
+    GarbageCollectUnusedAssets();
+    EXPECT_FALSE(IsLive(assetID));
+    orrery_api_stop_runtime();
 }
 }
