@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -24,6 +25,26 @@ constexpr uint32_t kCollectorTransferOptions = 0x2002000;
 // Manager-table slots whose managers are roots.
 constexpr int kRootManagerSlots = 24;
 constexpr uint32_t kDontUnloadHideFlag = 32;
+
+struct ScannerEntry
+{
+    const ClassTypeRecord* type;
+    UnusedAssetScanFunction scan;
+};
+constexpr size_t kMaxScanners = 16;
+ScannerEntry s_Scanners[kMaxScanners] = {};
+size_t s_ScannerCount = 0;
+UnusedScriptCallbacksFunction s_ScriptCallbacks = nullptr;
+
+UnusedAssetScanFunction FindScanner(const ClassTypeRecord* type)
+{
+    for (size_t i = 0; i < s_ScannerCount; ++i)
+    {
+        if (s_Scanners[i].type == type)
+            return s_Scanners[i].scan;
+    }
+    return nullptr;
+}
 
 int SizeOfInstanceIDMap()
 {
@@ -68,6 +89,11 @@ void ScanObject(GarbageCollectorState& state, const GarbageCollectorState::Entry
 {
     Object& object = *entry.object;
     const bool persistent = (entry.flags & GarbageCollectorState::kPersistentBit) != 0;
+    if (UnusedAssetScanFunction scan = FindScanner(object.GetClassTypeRecord()))
+    {
+        scan(object, persistent, state);
+        return;
+    }
     if (IsOfExactClass(object, GameObject::s_ClassTypeRecord))
     {
         const GameObject& gameObject = static_cast<const GameObject&>(object);
@@ -111,6 +137,41 @@ void MarkManagedReachableObjects(OrreryObject** objects, int32_t count, void* us
 // manager has nothing to do at either point.
 void CollectionBeforeWorldStop(void*) {}
 void CollectionAfterWorldRestart(void*) {}
+}
+
+void RegisterUnusedAssetScanner(const ClassTypeRecord& type, UnusedAssetScanFunction scan)
+{
+    for (size_t i = 0; i < s_ScannerCount; ++i)
+    {
+        if (s_Scanners[i].type == &type)
+        {
+            s_Scanners[i].scan = scan;
+            return;
+        }
+    }
+    if (s_ScannerCount == kMaxScanners)
+    {
+        ErrorString(FormatString("Too many unused-asset scanners; %s keeps its reference transfer.", type.className));
+        return;
+    }
+    s_Scanners[s_ScannerCount++] = {&type, scan};
+}
+
+void SetUnusedScriptCallbacks(UnusedScriptCallbacksFunction callbacks)
+{
+    s_ScriptCallbacks = callbacks;
+}
+
+void UnregisterUnusedAssetScanner(const ClassTypeRecord& type)
+{
+    for (size_t i = 0; i < s_ScannerCount; ++i)
+    {
+        if (s_Scanners[i].type == &type)
+        {
+            s_Scanners[i] = s_Scanners[--s_ScannerCount];
+            return;
+        }
+    }
 }
 
 int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t)
@@ -239,10 +300,21 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
 
     // 7. Delete what is unmarked.
     dynamic_array<int> unused(kMemTempAlloc);
+    dynamic_array<int> unusedScripts(kMemTempAlloc);
     for (const GarbageCollectorState::Entry& entry : state.objects)
     {
-        if (!(entry.flags & GarbageCollectorState::kMarkedBit))
-            unused.push_back(entry.object->GetInstanceID());
+        if (entry.flags & GarbageCollectorState::kMarkedBit)
+            continue;
+        unused.push_back(entry.object->GetInstanceID());
+        if (scriptClass != nullptr && entry.object->IsDerivedFrom(*scriptClass))
+            unusedScripts.push_back(entry.object->GetInstanceID());
+    }
+    for (int id : unusedScripts)
+    {
+        // A callback may destroy other objects: each behaviour is looked up again.
+        Object* behaviour = Object::FindLiveObject(id);
+        if (behaviour != nullptr && s_ScriptCallbacks != nullptr)
+            s_ScriptCallbacks(*behaviour);
     }
     const int before = SizeOfInstanceIDMap();
     DeleteObjectsByInstanceID(unused.data(), unused.size());

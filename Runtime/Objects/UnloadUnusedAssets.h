@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 
 class Object;
+struct ClassTypeRecord;
 struct GarbageCollectorState;
 
 // Marks every instance id a reference transfer reports and leaves it unchanged.
@@ -59,6 +60,20 @@ struct GarbageCollectorState
 // queuing its references.
 void MarkInstanceID(GarbageCollectorState& state, int instanceID);
 void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorState& state);
+
+// Classes that mark their references by direct field access instead of their
+// reference transfer (materials, mesh filters and renderers, colliders)
+// register a scanner at class start; it applies to objects of exactly that
+// class. persistent: the object comes from a file (components then also mark
+// their game object). Registering a class again replaces its scanner.
+using UnusedAssetScanFunction = void (*)(Object& object, bool persistent, GarbageCollectorState& state);
+void RegisterUnusedAssetScanner(const ClassTypeRecord& type, UnusedAssetScanFunction scan);
+void UnregisterUnusedAssetScanner(const ClassTypeRecord& type);
+
+// Gives an unused script behaviour its script's disable and destroy
+// callbacks before it is deleted; installed by the script behaviours.
+using UnusedScriptCallbacksFunction = void (*)(Object& scriptBehaviour);
+void SetUnusedScriptCallbacks(UnusedScriptCallbacksFunction callbacks);
 
 // Runs the whole collection; the flag has no effect on the result.
 void GarbageCollectUnusedAssets(bool includeManagedObjects = true);

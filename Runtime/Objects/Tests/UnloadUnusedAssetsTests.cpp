@@ -137,6 +137,27 @@ TEST_F(UnloadUnusedAssetsTest, LeafClassesStayLoadedWithoutKeepingWhatTheyReferT
     EXPECT_FALSE(IsLive(targetID)) << "a leaf's references are not followed";
 }
 
+TEST_F(UnloadUnusedAssetsTest, ARegisteredScannerReplacesTheReferenceTransferOfItsClass)
+{
+    static int s_Marked;
+    CollectorAsset& viaTransfer = MakeAsset();
+    CollectorAsset& viaScanner = MakeAsset();
+    CollectorLeafAsset& unused = MakeAsset<CollectorLeafAsset>();
+    CollectorAsset& root = MakeAsset(&viaTransfer);
+    root.SetHideFlags(32);
+    s_Marked = viaScanner.GetInstanceID();
+    const int viaTransferID = viaTransfer.GetInstanceID();
+    const int unusedID = unused.GetInstanceID();
+    RegisterUnusedAssetScanner(CollectorAsset::s_ClassTypeRecord, [](Object&, bool, GarbageCollectorState& state) {
+        MarkInstanceIDAsRoot(s_Marked, state);
+    });
+    GarbageCollectUnusedAssets();
+    UnregisterUnusedAssetScanner(CollectorAsset::s_ClassTypeRecord);
+    EXPECT_TRUE(IsLive(viaScanner));
+    EXPECT_FALSE(IsLive(viaTransferID)) << "the scanner, not the transfer, decides";
+    EXPECT_FALSE(IsLive(unusedID));
+}
+
 struct FinishedLoad : AssetBundleLoadOperation
 {
     bool IsDone() const override { return true; }
