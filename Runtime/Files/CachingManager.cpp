@@ -102,7 +102,7 @@ core::string GetCachingFolder(const core::string& sub, bool create)
     const char* library = PlatformHost::GetLibraryDirectoryPath();
     const core::string base = library[0] != '\0' ? AppendPathName(core::string(library), core::string(kCacheFolderName))
                                                  : core::string();
-    if (sub.empty() && !create)
+    if (base.empty() || (sub.empty() && !create))
         return base;
     const core::string path = AppendPathName(base, sub);
     return create ? EnsureFolder(path) : path;

@@ -50,7 +50,8 @@ void ReaderWriterLock::ReadLock()
 
 void ReaderWriterLock::ReadUnlock()
 {
-    int64_t old = m_Counter.fetch_sub(kOneReader, std::memory_order_release);
+    // acq_rel: the last reader out carries the earlier readers' accesses to the writer it wakes.
+    int64_t old = m_Counter.fetch_sub(kOneReader, std::memory_order_acq_rel);
     if (ActiveReaders(old) == 1 && Writers(old) > 0)
         m_WriteSemaphore.Signal();
 }
