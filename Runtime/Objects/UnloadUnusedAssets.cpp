@@ -101,6 +101,19 @@ void ScanObject(GarbageCollectorState& state, const GarbageCollectorState::Entry
             MarkObject(state, gameObject.GetComponentAtIndex(i));
         return;
     }
+    if (state.scriptBehaviourClass != nullptr && object.IsDerivedFrom(*state.scriptBehaviourClass))
+    {
+        if (persistent)
+            MarkObject(state, static_cast<const Component&>(object).GetGameObjectPtr());
+        // The fields of the script's managed object come back through the walk's reports.
+        if (state.managedWalk != nullptr)
+        {
+            if (ScriptingObjectPtr managed = object.GetScriptingHandle().GetTarget())
+                orrery_api_reachability_from_object(managed, state.managedWalk);
+        }
+        object.TransferPPtrRemap(state.referenceTransfer);
+        return;
+    }
     if (object.IsDerivedFrom(Transform::s_ClassTypeRecord))
     {
         const Transform& transform = static_cast<const Transform&>(object);
@@ -211,6 +224,7 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
     GarbageCollectorState state;
     const ClassTypeRecord* bundleClass = FindClass("AssetBundle");
     const ClassTypeRecord* scriptClass = FindClass("ScriptBehaviour");
+    state.scriptBehaviourClass = scriptClass;
 
     // 1. Every live object.
     {
@@ -275,13 +289,12 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
 
     // 5. What live managed objects reach, the extra roots, then everything marked objects refer to.
     ScriptingClassPtr managedObjectClass = includeManagedObjects ? ManagedObjectClass() : nullptr;
-    OrreryReachabilityWalk* walk = nullptr;
     if (managedObjectClass != nullptr)
     {
-        walk = orrery_api_reachability_begin(managedObjectClass, static_cast<int32_t>(state.objects.size()),
+        state.managedWalk = orrery_api_reachability_begin(managedObjectClass, static_cast<int32_t>(state.objects.size()),
                                              &MarkManagedReachableObjects, &state, &CollectionAfterWorldRestart,
                                              &CollectionBeforeWorldStop);
-        orrery_api_reachability_from_statics(walk);
+        orrery_api_reachability_from_statics(state.managedWalk);
     }
     GlobalCallbacks::Get().unusedAssetsExtraRoots.Invoke(state);
     while (!state.markStack.empty())
@@ -290,8 +303,9 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
         state.markStack.pop_back();
         ScanObject(state, state.objects[static_cast<size_t>(index)]);
     }
-    if (walk != nullptr)
-        orrery_api_reachability_end(walk);
+    if (state.managedWalk != nullptr)
+        orrery_api_reachability_end(state.managedWalk);
+    state.managedWalk = nullptr;
     const double marked = PlatformHost::GetTimeSinceStartup();
 
     // 6. Marking must not have loaded anything.

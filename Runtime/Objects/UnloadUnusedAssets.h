@@ -16,6 +16,10 @@
 
 class Object;
 struct ClassTypeRecord;
+namespace orrery
+{
+struct ReachabilityWalk;
+}
 struct GarbageCollectorState;
 
 // Marks every instance id a reference transfer reports and leaves it unchanged.
@@ -51,6 +55,10 @@ struct GarbageCollectorState
     // Marked entries whose references are still to be followed.
     dynamic_array<int32_t> markStack;
     size_t liveObjectCount = 0;
+    // The managed heap's reachability walk while managed objects take part; else null.
+    orrery::ReachabilityWalk* managedWalk = nullptr;
+    // The script behaviour class, when the build has it.
+    const ClassTypeRecord* scriptBehaviourClass = nullptr;
     GenericSlowGarbageCollector functor;
     PPtrRemapTransfer referenceTransfer;
 };

@@ -7,6 +7,7 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -217,6 +218,13 @@ public:
 class Holder : public orrery::Object
 {
 };
+// A script's managed object with a field that holds an engine object.
+class CollectorScript : public orrery::Object
+{
+public:
+    EngineObject* m_Target;
+};
+const orrery::FieldDefinition kScriptFields[] = {ORRERY_FIELD(CollectorScript, m_Target)};
 struct HolderStatics
 {
     EngineObject* s_Held;
@@ -226,8 +234,63 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject), .parent = &orrery::ClassOf<orrery::Object>},
     {.namespaceName = "FenraEngine", .name = "CollectorHolder", ORRERY_CLASS(Holder), .parent = &orrery::ClassOf<orrery::Object>,
      .staticSize = sizeof(HolderStatics), .staticFields = kHolderStatics},
+    {.namespaceName = "", .name = "CollectorScript", ORRERY_CLASS(CollectorScript), .parent = &orrery::ClassOf<orrery::Object>,
+     .fields = kScriptFields},
 };
 const orrery::AssemblyDefinition kCoreModule{"FenraEngine.CoreModule", kClasses};
+}
+
+// A script component: its managed object's fields are walked when it is scanned.
+class CollectorScriptBehaviour : public Behaviour
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Behaviour::Behaviour;
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+constinit ClassTypeRecord CollectorScriptBehaviour::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
+                                                                      .factory = &ObjectFactory<CollectorScriptBehaviour>,
+                                                                      .className = "ScriptBehaviour",
+                                                                      .persistentTypeID = 9303,
+                                                                      .size = sizeof(CollectorScriptBehaviour)};
+
+TEST_F(UnloadUnusedAssetsTest, AnAssetHeldOnlyByAScriptsManagedFieldStays)
+{
+    ClassTypeRegistry& registry = GetClassTypeRegistry();
+    if (registry.FindByClassID(9303) == nullptr)
+    {
+        registry.RegisterClass({&CollectorScriptBehaviour::s_ClassTypeRecord});
+        registry.AssignRuntimeTypeIndices();
+    }
+    orrery::RegisterAssembly(managed::kCoreModule);
+    ASSERT_NE(orrery_api_start_runtime("Collector Script Domain"), nullptr);
+    ScriptingClassPtr objectClass = FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "Object");
+    ScriptingClassPtr scriptClass = FindScriptingClass("FenraEngine.CoreModule.dll", "", "CollectorScript");
+    ASSERT_NE(scriptClass, nullptr);
+
+    {
+        FakeManagedRuntime handles;
+        GameObjectTestScope scope;
+        GameObject& owner = scope.MakeGameObject("owner");
+        CollectorScriptBehaviour& script = scope.AddComponent<CollectorScriptBehaviour>(owner);
+        CollectorAsset& asset = MakeAsset();
+        const int assetID = asset.GetInstanceID();
+        auto* instance = static_cast<managed::CollectorScript*>(static_cast<orrery::Object*>(orrery_api_make_object(scriptClass)));
+        ScriptingObjectPtr wrapper = orrery_api_make_object(objectClass);
+        ScriptingObjectSetCachedPtr(wrapper, &asset);
+        instance->m_Target = static_cast<managed::EngineObject*>(static_cast<orrery::Object*>(wrapper));
+        script.GetScriptingHandle().Acquire(instance, kScriptingGCHandleStrongPinned);
+
+        GarbageCollectUnusedAssets();
+        EXPECT_TRUE(IsLive(assetID)) << "reached through the script's managed field";
+        instance->m_Target = nullptr;
+        GarbageCollectUnusedAssets();
+        EXPECT_FALSE(IsLive(assetID));
+        script.GetScriptingHandle().Release();
+    }
+    orrery_api_stop_runtime();
 }
 
 TEST_F(UnloadUnusedAssetsTest, AnAssetHeldOnlyByALiveManagedObjectStays)
