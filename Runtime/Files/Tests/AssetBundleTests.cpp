@@ -12,6 +12,8 @@
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/AssetBundleFixtures.h"
 #include "Runtime/Objects/ClassAttributes.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
@@ -121,6 +123,20 @@ TEST_F(AssetBundleTest, ANewBundleHasItsDefaultsAndIsACollectionLeaf)
     EXPECT_EQ(bundle.GetHideFlags(), 61u);
     EXPECT_EQ(GetClassTypeRegistry().FindByClassID(142), &AssetBundle::s_ClassTypeRecord);
     EXPECT_TRUE(bundle.SkipsReferenceTracking());
+}
+
+TEST_F(AssetBundleTest, NeitherADirectDestroyNorTheCollectorRemovesABundle)
+{
+    AssetBundle& bundle = NewBundle();
+    bundle.SetHideFlags(0);
+    {
+        LogCapture log;
+        DestroyObjectImmediate(&bundle, false);
+        EXPECT_TRUE(log.HasMessage("Destroying AssetBundle directly is not permitted."));
+        LogCapture quiet;
+        GarbageCollectUnusedAssets();
+    }
+    EXPECT_EQ(Object::FindLiveObject(bundle.GetInstanceID()), &bundle);
 }
 
 TEST_F(AssetBundleTest, TheCurrentVersionRoundTripsThroughStreamAndConvertingReads)
