@@ -56,7 +56,7 @@ bool FileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* ar
     ConsolePrintf("Loading player data from %s\n", archivePath);
     ArchiveFileSystem* archiveHandler;
     {
-        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        ReaderWriterLock::AutoWriteLock lock(m_Lock);
         if (m_PlayerDataArchive == nullptr)
         {
             m_PlayerDataArchive = FENRA_NEW(ArchiveFileSystem, kMemFile)(kMemFile, mountPoint);
@@ -77,7 +77,7 @@ bool FileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* ar
 
 FileSystemHandler* FileSystem::FindHandler(const char* path)
 {
-    ReadWriteLock::AutoReadLock lock(m_Lock);
+    ReaderWriterLock::AutoReadLock lock(m_Lock);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->Accepts(path))
@@ -90,7 +90,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
         return false;
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    ReaderWriterLock::AutoWriteLock lock(m_Lock);
     for (FileSystemHandler* mounted : m_Mounted)
     {
         if (mounted == handler)
@@ -102,7 +102,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 
 bool FileSystem::Unmount(FileSystemHandler* handler)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    ReaderWriterLock::AutoWriteLock lock(m_Lock);
     for (size_t i = 0; i < m_Mounted.size(); ++i)
     {
         if (m_Mounted[i] == handler)
@@ -117,7 +117,7 @@ bool FileSystem::Unmount(FileSystemHandler* handler)
 core::string FileSystem::ToAbsolutePath(const char* path)
 {
     {
-        ReadWriteLock::AutoReadLock lock(m_Lock);
+        ReaderWriterLock::AutoReadLock lock(m_Lock);
         for (size_t i = m_Mounted.size(); i-- > 0;)
         {
             FileSystemHandler* handler = m_Mounted[i];
@@ -133,7 +133,7 @@ core::string FileSystem::ToAbsolutePath(const char* path)
 bool FileSystem::IsAbsolutePath(const char* path)
 {
     {
-        ReadWriteLock::AutoReadLock lock(m_Lock);
+        ReaderWriterLock::AutoReadLock lock(m_Lock);
         for (FileSystemHandler* handler : m_Mounted)
         {
             if (handler->IsAbsolute(path))

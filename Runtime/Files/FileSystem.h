@@ -9,7 +9,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Utilities/ReadWriteLock.h"
+#include "Runtime/Utilities/ReaderWriterLock.h"
 
 class ArchiveFileSystem;
 class FileSystemHandler;
@@ -70,7 +70,7 @@ private:
     ArchiveFileSystem* m_PlayerDataArchive;
     HandlerChain* m_Chain;  // root once the player data archive is installed
     dynamic_array<FileSystemHandler*> m_Mounted;
-    ReadWriteLock m_Lock;
+    ReaderWriterLock m_Lock;
 };
 
 // The process-wide file system, created during runtime set-up.

@@ -1,18 +1,17 @@
 #include "Runtime/Misc/AssetReference.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 
 namespace
 {
 RuntimeStatic<AssetReferenceStorage> s_AssetReferenceStorage(kMemAssetReference, "Misc", "AssetReferenceStorage",
                                                               kRuntimeStaticCreateOnRuntimeInitialize);
 
-constexpr size_t kNotFound = static_cast<size_t>(-1);
-
-size_t SlotOf(int32_t id, size_t capacity)
+void MarkStorageReferences(void* storage, GarbageCollectorState& state)
 {
-    return (static_cast<uint32_t>(id) * 2654435761u) & (capacity - 1);
+    static_cast<const AssetReferenceStorage*>(storage)->MarkAssetReferences(state);
 }
 }
 
@@ -21,89 +20,48 @@ AssetReferenceStorage& GetAssetReferenceStorage()
     return s_AssetReferenceStorage.Get();
 }
 
-size_t AssetReferenceStorage::FindSlot(int32_t id) const
+void ReleaseAssetReference(int32_t instanceID)
 {
-    const size_t capacity = m_Entries.size();
-    if (capacity == 0)
-        return kNotFound;
-    for (size_t probe = 0, slot = SlotOf(id, capacity); probe < capacity; ++probe, slot = (slot + 1) & (capacity - 1))
-    {
-        if (m_Entries[slot].id == id)
-            return slot;
-        if (m_Entries[slot].id == kEmptyKey)
-            return kNotFound;
-    }
-    return kNotFound;
+    if (instanceID != 0)
+        GetAssetReferenceStorage().Release(instanceID);
 }
 
-void AssetReferenceStorage::Grow()
+AssetReferenceStorage::AssetReferenceStorage() : m_Counts(kMemAssetReference)
 {
-    dynamic_array<Entry> old(kMemHashMap);
-    old.swap(m_Entries);
-    const size_t capacity = old.size() == 0 ? 16 : (m_Count * 4 > old.size() ? old.size() * 2 : old.size());
-    m_Entries.resize_fill(capacity, Entry{kEmptyKey, 0, 0}, true);
-    m_Used = 0;
-    for (const Entry& entry : old)
-    {
-        if (entry.id == kEmptyKey || entry.id == kDeletedKey)
-            continue;
-        size_t slot = SlotOf(entry.id, capacity);
-        while (m_Entries[slot].id != kEmptyKey)
-            slot = (slot + 1) & (capacity - 1);
-        m_Entries[slot] = entry;
-        ++m_Used;
-    }
+    GlobalCallbacks::Get().unusedAssetsExtraRoots.Register(nullptr, &MarkStorageReferences, this);
 }
 
-void AssetReferenceStorage::Retain(int32_t id, int32_t data)
+AssetReferenceStorage::~AssetReferenceStorage()
 {
-    if (id <= 0)
-    {
-        ErrorString("Asset reference ids must be positive.");
+    GlobalCallbacks::Get().unusedAssetsExtraRoots.Unregister(&MarkStorageReferences, this);
+}
+
+void AssetReferenceStorage::Retain(int32_t instanceID)
+{
+    if (instanceID == 0)
         return;
-    }
-    size_t slot = FindSlot(id);
-    if (slot != kNotFound)
-    {
-        ++m_Entries[slot].referenceCount;
+    auto [entry, added] = m_Counts.insert(instanceID, 1);
+    if (!added)
+        ++entry->value;
+}
+
+void AssetReferenceStorage::Release(int32_t instanceID)
+{
+    auto found = m_Counts.find(instanceID);
+    if (instanceID == 0 || found == m_Counts.end())
         return;
-    }
-    if ((m_Used + 1) * 2 > m_Entries.size())
-        Grow();
-    const size_t capacity = m_Entries.size();
-    slot = SlotOf(id, capacity);
-    while (m_Entries[slot].id != kEmptyKey && m_Entries[slot].id != kDeletedKey)
-        slot = (slot + 1) & (capacity - 1);
-    if (m_Entries[slot].id == kEmptyKey)
-        ++m_Used;
-    m_Entries[slot] = Entry{id, data, 1};
-    ++m_Count;
+    if (--found->value == 0)
+        m_Counts.erase(found);
 }
 
-void AssetReferenceStorage::Release(int32_t id)
+int32_t AssetReferenceStorage::GetReferenceCount(int32_t instanceID) const
 {
-    const size_t slot = FindSlot(id);
-    if (slot == kNotFound)
-    {
-        ErrorString("Released an asset reference that is not held.");
-        return;
-    }
-    Entry& entry = m_Entries[slot];
-    if (--entry.referenceCount == 0)
-    {
-        entry.id = kDeletedKey;
-        --m_Count;
-    }
+    auto found = m_Counts.find(instanceID);
+    return found != m_Counts.end() ? found->value : 0;
 }
 
-const AssetReferenceStorage::Entry* AssetReferenceStorage::Find(int32_t id) const
+void AssetReferenceStorage::MarkAssetReferences(GarbageCollectorState& state) const
 {
-    const size_t slot = FindSlot(id);
-    return slot == kNotFound ? nullptr : &m_Entries[slot];
-}
-
-AssetReference::~AssetReference()
-{
-    if (m_ID != 0)
-        GetAssetReferenceStorage().Release(m_ID);
+    for (const auto& entry : m_Counts)
+        MarkInstanceIDAsRoot(entry.key, state);
 }

@@ -1,42 +1,43 @@
 #pragma once
 
+// Assets held without a serialized reference (a playable holding its clip,
+// for example) are registered here, counted by instance id, so that the
+// collector of unused assets keeps them: while the storage lives, every id it
+// holds is marked as a root of each collection.
+
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/IntHashMap.h"
 
-// Reference-counted asset ids, one entry per id in an open-addressing set.
+struct GarbageCollectorState;
+
 class AssetReferenceStorage
 {
 public:
-    static constexpr int32_t kEmptyKey = -1;
-    static constexpr int32_t kDeletedKey = -2;
+    // Registers the marking of its ids with the collector's extra roots.
+    AssetReferenceStorage();
+    ~AssetReferenceStorage();
+    AssetReferenceStorage(const AssetReferenceStorage&) = delete;
+    AssetReferenceStorage& operator=(const AssetReferenceStorage&) = delete;
 
-    struct Entry
-    {
-        int32_t id;
-        int32_t data;
-        int32_t referenceCount;
-    };
+    // Counts one more holder of the id (0 is ignored).
+    void Retain(int32_t instanceID);
+    // Counts one holder less; at zero the id leaves the storage. 0 and ids not held are ignored.
+    void Release(int32_t instanceID);
+    // 0 for an id not held.
+    int32_t GetReferenceCount(int32_t instanceID) const;
+    size_t GetCount() const { return m_Counts.size(); }
 
-    // Adds the id (positive) with a reference count of one, or raises the
-    // count of an id already held.
-    void Retain(int32_t id, int32_t data = 0);
-    // Lowers the id's count; at zero its entry is marked deleted.
-    void Release(int32_t id);
-    const Entry* Find(int32_t id) const;
-    size_t GetCount() const { return m_Count; }
+    // Marks every held id as a root of the collection.
+    void MarkAssetReferences(GarbageCollectorState& state) const;
 
 private:
-    size_t FindSlot(int32_t id) const;
-    void Grow();
-
-    dynamic_array<Entry> m_Entries{kMemHashMap};
-    size_t m_Count = 0;
-    size_t m_Used = 0;
+    IntHashMap<int32_t> m_Counts;
 };
 
 AssetReferenceStorage& GetAssetReferenceStorage();
+void ReleaseAssetReference(int32_t instanceID);
 
 // Handle to one reference of an asset id; 0 is none.
 class AssetReference
@@ -45,7 +46,7 @@ public:
     AssetReference() = default;
     // Takes over one reference already counted in the storage.
     explicit AssetReference(int32_t id) : m_ID(id) {}
-    ~AssetReference();
+    ~AssetReference() { ReleaseAssetReference(m_ID); }
     AssetReference(const AssetReference&) = delete;
     AssetReference& operator=(const AssetReference&) = delete;
 

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/GUIDTransfer.h"
 #include "Runtime/Serialization/Hash128Transfer.h"
@@ -28,6 +29,8 @@ constinit ClassTypeRecord BuildSettings::s_ClassTypeRecord{.base = &GlobalGameMa
 void RegisterClass_BuildSettings(ClassTypeRegistry& registry)
 {
     registry.RegisterClass({&BuildSettings::s_ClassTypeRecord});
+    // Scene names that bundles are asked for complete as the build settings complete them.
+    SetScenePathCompletion(&SceneNameToScenePath);
 }
 
 BuildSettings* GetBuildSettingsIfExists()

@@ -97,13 +97,13 @@ const ClassTypeRecord* ClassTypeRegistry::FindOrCreateByClassID(int32_t persiste
         return registered;
 
     {
-        ReadWriteLock::AutoReadLock lock(m_PlaceholderLock);
+        ReaderWriterLock::AutoReadLock lock(m_PlaceholderLock);
         auto found = m_Placeholders.find(persistentTypeID);
         if (found != m_Placeholders.end())
             return found->value;
     }
 
-    ReadWriteLock::AutoWriteLock lock(m_PlaceholderLock);
+    ReaderWriterLock::AutoWriteLock lock(m_PlaceholderLock);
     ClassTypeRecord* placeholder = FENRA_NEW(ClassTypeRecord, m_Label)();
     placeholder->className = kPlaceholderClassName;
     placeholder->persistentTypeID = persistentTypeID;

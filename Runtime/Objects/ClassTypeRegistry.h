@@ -14,7 +14,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Objects/ClassTypeRecord.h"
-#include "Runtime/Utilities/ReadWriteLock.h"
+#include "Runtime/Utilities/ReaderWriterLock.h"
 
 struct ClassAttributeBitSet;
 
@@ -85,7 +85,7 @@ private:
     dynamic_array<StaticCallbacks> m_Callbacks;
     dynamic_array<const ClassTypeRecord*> m_IndexTable;
     IntHashMap<ClassTypeRecord*> m_Placeholders;
-    mutable ReadWriteLock m_PlaceholderLock;
+    mutable ReaderWriterLock m_PlaceholderLock;
 };
 
 // The process's registry, made by the object system's start-up; null before it and after its shutdown.

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Utilities/ReadWriteLock.h"
+#include "Runtime/Utilities/ReaderWriterLock.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ struct PropertyNameRegistry
     NameToID ids;
     dynamic_array<const char*> names{kMemDynamicArray};
     int nextID = 0;
-    ReadWriteLock lock;
+    ReaderWriterLock lock;
 };
 
 struct PendingName
@@ -68,7 +68,7 @@ int RegisterName(PropertyNameRegistry& registry, const char* name)
     if (std::strcmp(name, kNoName) == 0)
         return FastPropertyName::kNotInitialized;
     {
-        ReadWriteLock::AutoReadLock readLock(registry.lock);
+        ReaderWriterLock::AutoReadLock readLock(registry.lock);
         auto found = registry.ids.find(name);
         if (found != registry.ids.end())
             return found->second;
@@ -76,7 +76,7 @@ int RegisterName(PropertyNameRegistry& registry, const char* name)
     int builtinID = FindBuiltinID(name);
     char* copy = CopyName(name);
 
-    ReadWriteLock::AutoWriteLock writeLock(registry.lock);
+    ReaderWriterLock::AutoWriteLock writeLock(registry.lock);
     auto found = registry.ids.find(name);
     if (found != registry.ids.end())
     {
@@ -161,7 +161,7 @@ const char* FastPropertyName::GetName(int id)
         return GetBuiltinTextureName(place);
     if (s_Registry == nullptr)
         return kNoName;
-    ReadWriteLock::AutoReadLock readLock(s_Registry->lock);
+    ReaderWriterLock::AutoReadLock readLock(s_Registry->lock);
     if (static_cast<size_t>(id) >= s_Registry->names.size())
         return kNoName;
     return s_Registry->names[id];

@@ -1,63 +1,51 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Misc/AssetReference.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/PreloadData.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Tests/Support/LogCapture.h"
 
-TEST(AssetReference, ReleasingTheLastReferenceDeletesTheEntry)
+namespace
 {
-    AssetReferenceStorage& storage = GetAssetReferenceStorage();
-    const size_t before = storage.GetCount();
-    storage.Retain(41, 7);
+TEST(AssetReference, CountsHoldersAndForgetsAnIdAtZero)
+{
+    AssetReferenceStorage storage;
     storage.Retain(41);
-    {
-        AssetReference first(41);
-    }
-    ASSERT_NE(storage.Find(41), nullptr);
-    EXPECT_EQ(storage.Find(41)->referenceCount, 1);
-    EXPECT_EQ(storage.Find(41)->data, 7);
-    {
-        AssetReference last(41);
-    }
-    EXPECT_EQ(storage.Find(41), nullptr);
-    EXPECT_EQ(storage.GetCount(), before);
+    storage.Retain(41);
+    storage.Retain(-12);
+    EXPECT_EQ(storage.GetReferenceCount(41), 2);
+    storage.Release(41);
+    EXPECT_EQ(storage.GetReferenceCount(41), 1);
+    storage.Release(41);
+    EXPECT_EQ(storage.GetReferenceCount(41), 0);
+    EXPECT_EQ(storage.GetCount(), 1u);
+    storage.Release(0);
+    storage.Release(99);
+    storage.Retain(0);
+    EXPECT_EQ(storage.GetCount(), 1u);
 }
 
-TEST(AssetReference, EmptyHandleTouchesNoStorage)
+TEST(AssetReference, AHeldAssetSurvivesCollectionsUntilItsLastRelease)
 {
-    const size_t before = GetAssetReferenceStorage().GetCount();
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    Object* asset = Object::ProduceObject(PreloadData::s_ClassTypeRecord, &PreloadData::s_ClassTypeRecord, 0,
+                                          kMemBaseObject, kCreateObjectDefault);
+    const int id = asset->GetInstanceID();
+    AssetReferenceStorage& storage = GetAssetReferenceStorage();
+    storage.Retain(id);
+    storage.Retain(id);
+    LogCapture quiet;
+    ReleaseAssetReference(id);
+    GarbageCollectUnusedAssets();
+    EXPECT_EQ(Object::FindLiveObject(id), asset);
     {
-        AssetReference none;
-        EXPECT_EQ(none.GetID(), 0);
+        AssetReference last(id);
     }
-    EXPECT_EQ(GetAssetReferenceStorage().GetCount(), before);
+    GarbageCollectUnusedAssets();
+    EXPECT_EQ(Object::FindLiveObject(id), nullptr);
 }
-
-TEST(AssetReference, StorageKeepsManyIdsAcrossGrowthAndDeletion)
-{
-    AssetReferenceStorage storage;
-    for (int32_t id = 1; id <= 200; ++id)
-        storage.Retain(id, id * 3);
-    for (int32_t id = 1; id <= 200; id += 2)
-        storage.Release(id);
-    EXPECT_EQ(storage.GetCount(), 100u);
-    for (int32_t id = 1; id <= 200; ++id)
-    {
-        const AssetReferenceStorage::Entry* entry = storage.Find(id);
-        if (id % 2 == 1)
-            EXPECT_EQ(entry, nullptr) << id;
-        else
-            ASSERT_NE(entry, nullptr) << id;
-    }
-    EXPECT_EQ(storage.Find(150)->data, 450);
-}
-
-TEST(AssetReference, ReleasingAnUnknownIdIsRefused)
-{
-    LogCapture log;
-    AssetReferenceStorage storage;
-    storage.Release(5);
-    storage.Retain(-3);
-    EXPECT_TRUE(log.HasMessage("not held"));
-    EXPECT_TRUE(log.HasMessage("must be positive"));
-    EXPECT_EQ(storage.GetCount(), 0u);
 }

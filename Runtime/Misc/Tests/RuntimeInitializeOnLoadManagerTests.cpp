@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
-#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedScriptDomain.h"
 
 namespace run_on_load_test
 {
@@ -67,18 +68,14 @@ protected:
         RegisterAssembly(kGameAssembly);
         ASSERT_NE(orrery_api_start_runtime("Run On Load Domain"), nullptr);
         // Managed classes are found through the domain's assemblies.
-        m_Domain = static_cast<ScriptDomainManager*>(::Object::ProduceObject(
-            ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
-            kCreateObjectDefault));
-        m_Domain->EditAssemblyNames().push_back(core::string("FenraEngine.CoreModule.dll"));
-        m_Domain->EditAssemblyNames().push_back(core::string("Game.dll"));
-        m_Domain->LoadAssemblies();
+        m_Domain = std::make_unique<ScopedScriptDomain>(
+            std::initializer_list<const char*>{"FenraEngine.CoreModule.dll", "Game.dll"});
         g_Calls.clear();
         Describe();
     }
     void TearDown() override
     {
-        DestroyAndFreeObject(m_Domain);
+        m_Domain.reset();
         InvokeScriptingClassCacheClearCallbacks();
         orrery_api_stop_runtime();
     }
@@ -124,7 +121,7 @@ protected:
     }
 
     ScopedManager<RuntimeInitializeOnLoadManager> manager{kRuntimeInitializeOnLoadManagerSlot};
-    ScriptDomainManager* m_Domain = nullptr;
+    std::unique_ptr<ScopedScriptDomain> m_Domain;
 };
 
 TEST_F(RuntimeInitializeOnLoadTest, EngineMethodsRunBeforeGameMethodsInTheirListOrder)

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/ReadWriteLock.h"
+#include "Runtime/Utilities/ReaderWriterLock.h"
 
 namespace
 {
@@ -25,19 +25,19 @@ inline int64_t Writers(int64_t counter)
 }
 }
 
-ReadWriteLock::ReadWriteLock() : m_Counter(0)
+ReaderWriterLock::ReaderWriterLock() : m_Counter(0)
 {
     m_ReadSemaphore.Create();
     m_WriteSemaphore.Create();
 }
 
-ReadWriteLock::~ReadWriteLock()
+ReaderWriterLock::~ReaderWriterLock()
 {
     m_ReadSemaphore.Destroy();
     m_WriteSemaphore.Destroy();
 }
 
-void ReadWriteLock::ReadLock()
+void ReaderWriterLock::ReadLock()
 {
     int64_t old = m_Counter.load(std::memory_order_relaxed);
     int64_t updated;
@@ -48,21 +48,22 @@ void ReadWriteLock::ReadLock()
         m_ReadSemaphore.WaitForSignal();
 }
 
-void ReadWriteLock::ReadUnlock()
+void ReaderWriterLock::ReadUnlock()
 {
-    int64_t old = m_Counter.fetch_sub(kOneReader, std::memory_order_release);
+    // acq_rel: the last reader out carries the earlier readers' accesses to the writer it wakes.
+    int64_t old = m_Counter.fetch_sub(kOneReader, std::memory_order_acq_rel);
     if (ActiveReaders(old) == 1 && Writers(old) > 0)
         m_WriteSemaphore.Signal();
 }
 
-void ReadWriteLock::WriteLock()
+void ReaderWriterLock::WriteLock()
 {
     int64_t old = m_Counter.fetch_add(kOneWriter, std::memory_order_acquire);
     if (ActiveReaders(old) > 0 || Writers(old) > 0)
         m_WriteSemaphore.WaitForSignal();
 }
 
-void ReadWriteLock::WriteUnlock()
+void ReaderWriterLock::WriteUnlock()
 {
     int64_t old = m_Counter.load(std::memory_order_relaxed);
     int64_t updated;

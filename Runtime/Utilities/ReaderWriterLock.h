@@ -10,13 +10,13 @@
 
 #include "Platform/Host/PlatformSemaphore.h"
 
-class ReadWriteLock
+class ReaderWriterLock
 {
 public:
-    ReadWriteLock();
-    ~ReadWriteLock();
-    ReadWriteLock(const ReadWriteLock&) = delete;
-    ReadWriteLock& operator=(const ReadWriteLock&) = delete;
+    ReaderWriterLock();
+    ~ReaderWriterLock();
+    ReaderWriterLock(const ReaderWriterLock&) = delete;
+    ReaderWriterLock& operator=(const ReaderWriterLock&) = delete;
 
     void ReadLock();
     void ReadUnlock();
@@ -26,25 +26,25 @@ public:
     class AutoReadLock
     {
     public:
-        explicit AutoReadLock(ReadWriteLock& lock) : m_Lock(lock) { m_Lock.ReadLock(); }
+        explicit AutoReadLock(ReaderWriterLock& lock) : m_Lock(lock) { m_Lock.ReadLock(); }
         ~AutoReadLock() { m_Lock.ReadUnlock(); }
         AutoReadLock(const AutoReadLock&) = delete;
         AutoReadLock& operator=(const AutoReadLock&) = delete;
 
     private:
-        ReadWriteLock& m_Lock;
+        ReaderWriterLock& m_Lock;
     };
 
     class AutoWriteLock
     {
     public:
-        explicit AutoWriteLock(ReadWriteLock& lock) : m_Lock(lock) { m_Lock.WriteLock(); }
+        explicit AutoWriteLock(ReaderWriterLock& lock) : m_Lock(lock) { m_Lock.WriteLock(); }
         ~AutoWriteLock() { m_Lock.WriteUnlock(); }
         AutoWriteLock(const AutoWriteLock&) = delete;
         AutoWriteLock& operator=(const AutoWriteLock&) = delete;
 
     private:
-        ReadWriteLock& m_Lock;
+        ReaderWriterLock& m_Lock;
     };
 
 private:
