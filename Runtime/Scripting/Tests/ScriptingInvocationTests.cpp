@@ -161,6 +161,14 @@ TEST_F(ScriptingInvocationTest, MessagesReachScriptsOfActiveGameObjects)
     EXPECT_EQ(parentScript.calls.size(), 2u);
 }
 
+TEST_F(ScriptingInvocationTest, AttributeQuestionsGoToTheManagedHelper)
+{
+    EXPECT_EQ(ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(ClassOf<PlayerScript>()),
+              ClassOf<EngineScriptBehaviour>());
+    EXPECT_EQ(ManagedAttributeManager::GetRequiredComponents(ClassOf<PlayerScript>()), nullptr);
+    EXPECT_EQ(ManagedAttributeManager::GetDefaultExecutionOrderFor(ClassOf<PlayerScript>()), 5);
+}
+
 TEST_F(ScriptingInvocationTest, BindingsFindTheirNativeObjectsOrRaise)
 {
     GameObject& gameObject = MakeGameObject("bound");

@@ -203,6 +203,27 @@ TEST_F(ScriptingObjectHelpersTest, UnloadingRefusesWhatIsNoIndividualAsset)
     EXPECT_EQ(ScriptingObjectGetCachedPtr(settings), nullptr);
 }
 
+TEST_F(ScriptingObjectHelpersTest, AScriptableObjectMadeWithNewIsWarnedAndGivenItsNativeObject)
+{
+    ScriptingObjectPtr made = ScriptingObjectNew(ClassOf<GameSettings>());
+    {
+        LogCapture log("must be instantiated");
+        CreateScriptableObjectConstructedWithNew(made);
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message, "Game.GameSettings must be instantiated using the "
+                                               "ScriptableObject.CreateInstance method instead of new GameSettings.");
+        EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+    }
+    auto* host = ScriptingObjectGetNative<WrapperTestScript>(made);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"awake"}));
+    LogCapture again("must be instantiated");
+    CreateScriptableObjectConstructedWithNew(made);
+    EXPECT_TRUE(again.GetEntries().empty()) << "a bound object is left alone";
+    DestroyAndFreeObject(host);
+    EXPECT_EQ(CreateScriptableObjectFromType(nullptr, true), nullptr);
+}
+
 TEST_F(ScriptingObjectHelpersTest, FindingObjectsInSceneAndAllModes)
 {
     GameObject& shown = MakeGameObject("shown");

@@ -43,6 +43,16 @@ class FenraException : public orrery::Exception
 {
 };
 
+// Answers the engine's attribute questions: the parent type disallowing
+// multiple inclusion is the type's own base type; no required components; order 5.
+class AttributeHelperEngine : public orrery::Object
+{
+public:
+    static orrery::Object* GetParentTypeDisallowingMultipleInclusion(orrery::Object* type);
+    static orrery::Object* GetRequiredComponents(orrery::Object* type);
+    static int32_t GetDefaultExecutionOrderFor(orrery::Object* type);
+};
+
 // The managed engine classes that wrap engine objects.
 class EngineComponent : public EngineObject
 {

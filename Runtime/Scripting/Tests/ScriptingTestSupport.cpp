@@ -3,6 +3,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -62,6 +63,22 @@ void FenraSynchronizationContext::InitializeSynchronizationContext()
     ManagedCalls().push_back("context");
     if (Switches().contextThrows)
         ThrowNew<InvalidOperationException>("context refused");
+}
+
+orrery::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(orrery::Object* type)
+{
+    OrreryClass* parent = orrery_api_class_parent(orrery_api_class_of_reflection_type(type));
+    return parent != nullptr ? orrery_api_reflection_type_of(orrery_api_type_of_class(parent)) : nullptr;
+}
+
+orrery::Object* AttributeHelperEngine::GetRequiredComponents(orrery::Object*)
+{
+    return nullptr;
+}
+
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(orrery::Object*)
+{
+    return 5;
 }
 
 bool Callee::Fail()
@@ -128,7 +145,15 @@ const MethodDefinition kStackTraceUtilityMethods[] = {
 const MethodDefinition kHandlerMethods[] = {ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher)};
 const MethodDefinition kContextMethods[] = {ORRERY_METHOD(FenraSynchronizationContext, InitializeSynchronizationContext)};
 
+const MethodDefinition kAttributeHelperMethods[] = {
+    ORRERY_METHOD(AttributeHelperEngine, GetParentTypeDisallowingMultipleInclusion),
+    ORRERY_METHOD(AttributeHelperEngine, GetRequiredComponents),
+    ORRERY_METHOD(AttributeHelperEngine, GetDefaultExecutionOrderFor),
+};
+
 const ClassDefinition kCoreModuleClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "AttributeHelperEngine", ORRERY_CLASS(AttributeHelperEngine),
+     .parent = &ClassOf<orrery::Object>, .methods = kAttributeHelperMethods},
     {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject), .parent = &ClassOf<orrery::Object>,
      .fields = kEngineObjectFields},
     {.namespaceName = "FenraEngine", .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility),
