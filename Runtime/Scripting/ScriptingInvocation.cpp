@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 bool ScriptingArguments::HasSlot(int32_t kind)
@@ -267,7 +268,10 @@ int ScriptingInvocation::TrimArgumentsToParameters()
 
 void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info)
 {
-    ScriptingMethodPtr extract = GetCoreScriptingClasses()->stackTraceUtilityExtractStringFromExceptionInternal;
+    // Before the assemblies are open there is no table to look the helper up in.
+    ScriptingMethodPtr extract = GetScriptingManagerPtr() != nullptr
+                                     ? GetCoreScriptingClasses()->stackTraceUtilityExtractStringFromExceptionInternal
+                                     : nullptr;
     if (extract == nullptr)
     {
         // Without the managed helper the runtime's own text of the exception stands in.
