@@ -161,6 +161,17 @@ TEST_F(ScriptingInvocationTest, MessagesReachScriptsOfActiveGameObjects)
     EXPECT_EQ(parentScript.calls.size(), 2u);
 }
 
+TEST_F(ScriptingInvocationTest, AReceiverThatDestroysItsGameObjectEndsTheSend)
+{
+    GameObject& gameObject = MakeGameObject("fragile");
+    WrapperTestScript& first = AddScript(gameObject, ClassOf<PlayerScript>());
+    AddScript(gameObject, ClassOf<PlayerScript>());
+    first.destroysGameObject = true;
+    const int gameObjectID = gameObject.GetInstanceID();
+    EXPECT_TRUE(SendMessageToGameObject(gameObject, "Ping", nullptr));
+    EXPECT_EQ(Object::FindLiveObject(gameObjectID), nullptr);
+}
+
 TEST_F(ScriptingInvocationTest, AttributeQuestionsGoToTheManagedHelper)
 {
     EXPECT_EQ(ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(ClassOf<PlayerScript>()),

@@ -3,6 +3,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
@@ -66,6 +67,8 @@ constexpr ScriptBehaviourCalls kStandInCalls{
     .invokeMethodOrCoroutineChecked =
         [](Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr) {
             AsScript(behaviour).calls.push_back(std::string("invoke ") + ScriptingMethodGetName(method));
+            if (AsScript(behaviour).destroysGameObject)
+                DestroyObjectImmediate(AsScript(behaviour).GetGameObjectPtr(), false);
         },
     .callMethodByName =
         [](Object& behaviour, const char* name) {

@@ -40,6 +40,8 @@ public:
 
     ScriptingClassPtr scriptClass = nullptr;
     int scriptType = 0;
+    // An invoked method destroys the behaviour's game object.
+    bool destroysGameObject = false;
     // What the stand-in was asked to do: "disable", "call <name>", "invoke <method>".
     std::vector<std::string> calls;
 };
