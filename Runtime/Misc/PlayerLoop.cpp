@@ -19,7 +19,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
-#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -180,7 +180,7 @@ void PlayerLoopFixedDelayedCalls()
 
 void PlayerLoopExecuteSynchronizationContextTasks()
 {
-    InvokeManaged(GetPlayerScriptingMethods()->executeSynchronizationContextTasks);
+    InvokeManaged(GetCoreScriptingClasses()->fenraSynchronizationContextExecuteTasks);
 }
 
 // The immediate-mode GUI phase may clear the flag; the clean-up compares against this value.
@@ -197,7 +197,7 @@ void PlayerLoopSendMouseEvents()
     BuildSettings* settings = GetBuildSettingsIfExists();
     if (settings == nullptr || !settings->GetValues().usesOnMouseEvents)
         return;
-    ScriptingInvocation invocation(GetPlayerScriptingMethods()->doSendMouseEvents);
+    ScriptingInvocation invocation(GetCoreScriptingClasses()->sendMouseEventsDoSendMouseEvents);
     invocation.AddInt(1);
     invocation.Invoke();
 }
@@ -324,7 +324,7 @@ void PlayerLoopResetFrameStatsLate()
 
 void InvokeManagedBeforeRender()
 {
-    InvokeManaged(GetPlayerScriptingMethods()->invokeOnBeforeRender);
+    InvokeManaged(GetCoreScriptingClasses()->applicationInvokeOnBeforeRender);
 }
 
 struct CorePhase

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/PlainTypes.h"
-#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 RegisteredEngineMessage kOnApplicationPauseMessage("OnApplicationPause", kMessageForScripts, &PlainType::Bool);
@@ -68,6 +68,6 @@ void OnLowMemory()
     GlobalCallbacks::Get().lowMemory.Invoke();
     if (GetGameManagerAt(kScriptDomainManagerSlot) == nullptr)
         return;
-    ScriptingInvocation invocation(GetPlayerScriptingMethods()->callLowMemory);
+    ScriptingInvocation invocation(GetCoreScriptingClasses()->applicationCallLowMemory);
     invocation.Invoke();
 }

@@ -42,8 +42,7 @@ void AsyncOperation::InvokeCompletionEvent()
     if (ScriptingObjectPtr wrapper = m_ManagedWrapper.GetTarget())
     {
         ScriptingInvocation invocation(
-            FindScriptingMethod("FenraEngine.CoreModule.dll", "FenraEngine", "AsyncOperation", "InvokeCompletionEvent"),
-            wrapper);
+            wrapper, FindScriptingMethod("FenraEngine.CoreModule.dll", "FenraEngine", "AsyncOperation", "InvokeCompletionEvent"));
         invocation.Invoke();
     }
     m_ManagedWrapper.Release();

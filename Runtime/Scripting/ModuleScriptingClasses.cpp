@@ -91,15 +91,6 @@ constexpr Entry kFenraWebRequestEntries[] = {
 constexpr Table kFenraWebRequestCache{"FenraEngine.FenraWebRequestModule.dll", kFenraWebRequestEntries,
                                             &s_FenraWebRequestRecord};
 
-void* s_PlayerRecord = nullptr;
-constexpr Entry kPlayerEntries[] = {
-    {kMethodSilent, kEngine, "Application", "InvokeOnBeforeRender"},
-    {kMethodSilent, kEngine, "Application", "CallLowMemory"},
-    {kMethodSilent, kEngine, "FenraSynchronizationContext", "ExecuteTasks"},
-    {kMethodSilent, kEngine, "SendMouseEvents", "DoSendMouseEvents"},
-};
-constexpr Table kPlayerCache{"FenraEngine.CoreModule.dll", kPlayerEntries, &s_PlayerRecord};
-
 // Logs a managed exception unless the caller asked for it.
 ScriptingObjectPtr InvokeCached(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
 {
@@ -143,11 +134,6 @@ FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses()
     return Get<FenraWebRequestScriptingClasses, kFenraWebRequestCache>();
 }
 
-PlayerScriptingMethods* GetPlayerScriptingMethods()
-{
-    return Get<PlayerScriptingMethods, kPlayerCache>();
-}
-
 ScriptingObjectPtr InvokeInternal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)
 {
     ScriptingInvocation invocation(GetIMGUIScriptingClasses()->makeMasterEventCurrent);
@@ -176,7 +162,7 @@ bool InvokeEndGUIFromException(ScriptingObjectPtr exceptionToHandle, ScriptingEx
     ScriptingInvocation invocation(GetIMGUIScriptingClasses()->endGUIFromException);
     invocation.AddObject(exceptionToHandle);
     invocation.logException = exception == nullptr;
-    return invocation.InvokeBool(exception);
+    return invocation.InvokeReturningBool(exception);
 }
 
 ScriptingObjectPtr InvokeBeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout,

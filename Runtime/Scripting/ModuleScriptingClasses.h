@@ -80,15 +80,6 @@ struct FenraWebRequestScriptingClasses
     ScriptingMethodPtr redirectTo;
 };
 
-// The managed methods that the player loop and the pause handling call.
-struct PlayerScriptingMethods
-{
-    ScriptingMethodPtr invokeOnBeforeRender;
-    ScriptingMethodPtr callLowMemory;
-    ScriptingMethodPtr executeSynchronizationContextTasks;
-    ScriptingMethodPtr doSendMouseEvents;
-};
-
 TextRenderingScriptingClasses* GetTextRenderingScriptingClasses();
 UIScriptingClasses* GetUIScriptingClasses();
 IMGUIScriptingClasses* GetIMGUIScriptingClasses();
@@ -96,7 +87,6 @@ FenraConnectScriptingClasses* GetFenraConnectScriptingClasses();
 AudioScriptingClasses* GetAudioScriptingClasses();
 Physics2DScriptingClasses* GetPhysics2DScriptingClasses();
 FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses();
-PlayerScriptingMethods* GetPlayerScriptingMethods();
 
 // Calls of the cached static methods. Without an exception out-parameter a
 // managed exception is logged; with one it is handed back there unlogged.

@@ -97,6 +97,7 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     ScriptingManager::AwakeAfterLoad(mode);
     LoadAssemblies();
     SetupCommonClasses();
+    BuildScriptingClassTables();
     SetStackTraceProvider(&LogStackTraceProvider);
     SetupManagedSerialization();
     GlobalCallbacks::Get().scriptingRuntimeSetUp.Invoke();
@@ -106,6 +107,8 @@ void ScriptDomainManager::CleanupBeforeDestroy()
 {
     SetStackTraceProvider(nullptr);
     ClearCommonClasses();
+    m_ManagedClassByEngineClass.clear();
+    m_EngineTypeByManagedClass.clear();
     m_AssemblyNameMap.clear();
     ScriptingManager::CleanupBeforeDestroy();
 }

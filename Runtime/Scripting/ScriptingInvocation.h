@@ -1,77 +1,162 @@
 #pragma once
 
-// A call frame for a managed method: the arguments in order, an optional
-// target object, and whether a managed exception is logged (the default).
+// A call frame for a managed method: up to twelve arguments of fixed kinds,
+// an optional target, the engine object named when the call throws, and
+// whether a managed exception is logged (the default). A managed exception
+// never unwinds native frames: it comes back through the exception out
+// argument and the call answers null.
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+
+// The kinds of arguments; copying a frame depends on them.
+enum ScriptingArgumentKind : int32_t
+{
+    kScriptingArgumentBool = 0,
+    kScriptingArgumentInt = 1,
+    kScriptingArgumentFloat = 2,
+    // An 8-byte value no adder produces.
+    kScriptingArgumentValue3 = 3,
+    kScriptingArgumentString = 4,
+    kScriptingArgumentObject = 5,
+    // The caller's pointer to an unboxed value.
+    kScriptingArgumentValuePointer = 6,
+    kScriptingArgumentArray = 7,
+    kScriptingArgumentEnum = 8,
+    kScriptingArgumentInt64 = 9,
+    // A native pointer passed as a pointer-sized integer.
+    kScriptingArgumentPointerValue = 10,
+    // An 8-byte value no adder produces.
+    kScriptingArgumentValue11 = 11,
+    // The caller's address of a managed reference the method fills (out or ref).
+    kScriptingArgumentOut = 12,
+};
 
 class ScriptingArguments
 {
 public:
-    static constexpr int kMaxArguments = 16;
+    static constexpr int kMaxArguments = 12;
 
-    void AddInt(int32_t value) { AddValue().i32 = value; }
-    void AddFloat(float value) { AddValue().f32 = value; }
-    void AddBool(bool value) { AddValue().boolean = value; }
-    // A 32-bit enumeration value.
-    void AddEnum(int32_t value) { AddValue().i32 = value; }
-    void AddInt64(int64_t value) { AddValue().i64 = value; }
+    ScriptingArguments() = default;
+    ScriptingArguments(const ScriptingArguments& other) { CopyFrom(other); }
+    ScriptingArguments& operator=(const ScriptingArguments& other)
+    {
+        if (this != &other)
+            CopyFrom(other);
+        return *this;
+    }
+
+    void AddBool(bool value);
+    void AddInt(int32_t value);
+    void AddFloat(float value);
+    // A new managed string of the UTF-8 text.
+    void AddString(const char* utf8);
+    void AddManagedString(ScriptingStringPtr string);
     void AddObject(ScriptingObjectPtr object);
+    void AddValuePointer(void* value);
+    void AddArray(ScriptingArrayPtr array);
+    // A 32-bit enumeration value.
+    void AddEnum(int32_t value);
+    void AddInt64(int64_t value);
+    void AddPointerValue(void* pointer);
+    void AddOutArgument(ScriptingObjectPtr* reference);
+
+    // Zeroes the argument pointers and the count.
+    void Clear();
+    // Values of kinds with a slot are copied into this frame's slots; the
+    // references and the caller's pointers are taken as they are.
+    void CopyFrom(const ScriptingArguments& other);
 
     int GetCount() const { return m_Count; }
+    ScriptingArgumentKind GetKind(int index) const { return static_cast<ScriptingArgumentKind>(m_Kinds[index]); }
+    // What the runtime receives: the value's address, or the managed reference itself.
+    void** GetArgumentPointers() { return m_Pointers; }
+    void* GetArgument(int index) const { return m_Pointers[index]; }
+    // True once an argument was refused because the frame was full.
+    bool HasRefusedArguments() const { return m_Refused; }
 
 protected:
-    ScriptingArguments() = default;
-    ScriptingArguments(const ScriptingArguments&) = delete;
-    ScriptingArguments& operator=(const ScriptingArguments&) = delete;
-
-    // What the runtime takes: the object for a reference, the value's address otherwise.
-    void** GetArgumentPointers() { return m_Pointers; }
-    // False once more arguments were added than fit.
-    bool IsComplete() const { return !m_Overflowed; }
+    // Lowers the count (never raises it).
+    void TrimCount(int count);
 
 private:
-    union Value
-    {
-        int32_t i32;
-        int64_t i64;
-        float f32;
-        bool boolean;
-    };
-    Value& AddValue();
+    static bool HasSlot(int32_t kind);
+    // The slot of the next argument, or null when the frame is full.
+    void* AddWithSlot(ScriptingArgumentKind kind);
+    void AddReference(ScriptingArgumentKind kind, void* pointer);
 
-    Value m_Values[kMaxArguments] = {};
+    uint64_t m_Values[kMaxArguments] = {};
     void* m_Pointers[kMaxArguments] = {};
-    int m_Count = 0;
-    bool m_Overflowed = false;
+    int32_t m_Kinds[kMaxArguments] = {};
+    int32_t m_Count = 0;
+    bool m_Refused = false;
 };
 
 class ScriptingInvocation : public ScriptingArguments
 {
 public:
-    // A null method invokes nothing and returns null.
-    explicit ScriptingInvocation(ScriptingMethodPtr method, ScriptingObjectPtr target = nullptr)
-        : m_Method(method), m_Target(target)
+    // A static method, or one whose target is set later. A null method
+    // invokes nothing and answers null.
+    explicit ScriptingInvocation(ScriptingMethodPtr method) : m_Method(method) {}
+    ScriptingInvocation(ScriptingObjectPtr targetObject, ScriptingMethodPtr method)
+        : m_Method(method), target(targetObject)
     {
     }
 
-    // The managed return value (boxed for value types), null on an exception,
-    // which goes to *exception when given and is logged while logging is on.
-    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception = nullptr);
-    // The returned bool: true only when the call raised no exception and returned true.
-    bool InvokeBool(ScriptingExceptionPtr* exception = nullptr);
+    // The method of that name in the object's class or its bases, any parameter count.
+    static ScriptingInvocation ForObjectMethod(ScriptingObjectPtr targetObject, const char* methodName);
+    static ScriptingInvocation ForClassMethod(ScriptingClassPtr klass, const char* methodName);
+    // Through the script domain's assemblies; a method not found stays null.
+    static ScriptingInvocation ForNamedMethod(const char* assemblyName, const char* namespaceName,
+                                              const char* className, const char* methodName);
 
-    bool logException = true;
-    // Instance id of the engine object the log entry refers to.
-    int32_t logContextInstanceID = 0;
+    ScriptingMethodPtr GetMethod() const { return m_Method; }
+
+    // The managed result (boxed for value types), or null. An exception goes
+    // to *exception when given and is logged while logException is set. The
+    // flag passes the arguments as an array of objects, value kinds boxed.
+    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception = nullptr, bool asObjectArray = false);
+    // Invokes only when the argument count equals the method's parameter count; else null.
+    ScriptingObjectPtr InvokeChecked(ScriptingExceptionPtr* exception = nullptr);
+    // True only when the call raised nothing and returned true.
+    bool InvokeReturningBool(ScriptingExceptionPtr* exception = nullptr);
+    // The returned int; 0 after an exception.
+    int32_t InvokeReturningInt(ScriptingExceptionPtr* exception = nullptr);
+    // Lowers the argument count to the method's parameter count when it takes
+    // fewer; returns the parameter count.
+    int TrimArgumentsToParameters();
 
 private:
     ScriptingMethodPtr m_Method;
-    ScriptingObjectPtr m_Target;
+
+public:
+    ScriptingObjectPtr target = nullptr;
+    // Used as `this` when there is no target object (methods of value types).
+    void* targetValuePointer = nullptr;
+    // Instance id of the engine object the log entry refers to.
+    int32_t logContextInstanceID = 0;
+    bool logException = true;
 };
 
-// Logs a managed exception as an exception entry: "Namespace.Class: message",
-// after the prefix when one is given.
-void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix = nullptr);
+// What a managed exception says about itself.
+struct ScriptingExceptionInfo
+{
+    core::string message;
+    core::string processedStackTrace;
+    core::string stackTrace;
+    int32_t errorNumber = 0;
+    core::string file;
+    int32_t line = -1;
+};
+
+// The message and traces through the managed StackTraceUtility. Without it
+// the message is the exception's own text; when it throws (logged) the info
+// keeps empty texts.
+void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info);
+// One exception log entry (mode 0x20100) with the context instance id; the
+// prefix, when given, goes before the message. The log listeners see it when
+// forwardToListeners is set.
+void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix = nullptr,
+                           bool forwardToListeners = true);

@@ -1,9 +1,16 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -103,6 +110,144 @@ void ScriptAssetSet::Normalize()
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     SetGameManagerAt(kScriptDomainManagerSlot, this);
+}
+
+namespace
+{
+// Where the managed classes of engine classes live, searched in this order.
+constexpr const char* kEngineNamespaces[] = {
+    "FenraEngine",         "FenraEngine.Audio",    "FenraEngine.Playables", "FenraEngine.Playables.Audio",
+    "FenraEngine.U2D",     "FenraEngine.AI",       "FenraEngine.Profiling", "FenraEngine.XR",
+    "FenraEngine.Rendering", "FenraEngine.Tilemaps", "FenraEngine.Video",
+};
+}
+
+ScriptingClassPtr FindManagedClassForNativeClass(const char* className, const char* moduleName)
+{
+    const core::string assembly = FormatString("FenraEngine.%sModule.dll", moduleName);
+    for (const char* namespaceName : kEngineNamespaces)
+    {
+        if (ScriptingClassPtr klass = FindScriptingClassInAssembly(assembly.c_str(), namespaceName, className))
+            return klass;
+    }
+    return nullptr;
+}
+
+void ScriptingManager::BuildScriptingClassTables()
+{
+    ClassTypeRegistry& registry = GetClassTypeRegistry();
+    dynamic_array<const ClassTypeRecord*> records(kMemTempAlloc);
+    registry.FindAllDerivedClasses(Object::s_ClassTypeRecord, records, false);
+
+    m_ManagedClassByEngineClass.resize_fill(registry.GetIndexedClassCount(), nullptr);
+    m_EngineTypeByManagedClass.clear();
+    ScriptingClassPtr managedBase = FindScriptingClassInAssembly("FenraEngine.dll", "FenraEngine", "Object");
+
+    auto ownManagedClass = [managedBase](const ClassTypeRecord& record) -> ScriptingClassPtr {
+        if (managedBase == nullptr)
+            return nullptr;
+        ScriptingClassPtr klass = FindManagedClassForNativeClass(record.className, record.module);
+        return klass != nullptr && ScriptingClassIsSubclassOf(klass, managedBase) ? klass : nullptr;
+    };
+
+    for (const ClassTypeRecord* record : records)
+    {
+        ScriptingClassPtr own = ownManagedClass(*record);
+        ScriptingClassPtr mapped = own;
+        for (const ClassTypeRecord* base = record->base; mapped == nullptr && base != nullptr &&
+                                                          base != &Object::s_ClassTypeRecord;
+             base = base->base)
+            mapped = ownManagedClass(*base);
+        if (record->runtimeTypeIndex < m_ManagedClassByEngineClass.size())
+            m_ManagedClassByEngineClass[record->runtimeTypeIndex] = mapped;
+        if (own != nullptr)
+            m_EngineTypeByManagedClass.push_back({own, record});
+    }
+
+    const struct
+    {
+        ScriptingClassPtr managedClass;
+        const ClassTypeRecord* plainType;
+    } plainTypes[] = {
+        {FindManagedClassForNativeClass("Collision", "Physics"), &PlainType::Collision},
+        {FindManagedClassForNativeClass("Collision2D", "Physics2D"), &PlainType::Collision2D},
+        {m_CommonClasses.boolean, &PlainType::Bool},
+        {m_CommonClasses.int32, &PlainType::Int},
+        {m_CommonClasses.single, &PlainType::Float},
+    };
+    for (const auto& plain : plainTypes)
+    {
+        if (plain.managedClass != nullptr)
+            m_EngineTypeByManagedClass.push_back({plain.managedClass, plain.plainType});
+    }
+
+    auto byClass = [](const ManagedClassToEngineType& a, const ManagedClassToEngineType& b) {
+        return a.managedClass < b.managedClass;
+    };
+    std::stable_sort(m_EngineTypeByManagedClass.begin(), m_EngineTypeByManagedClass.end(), byClass);
+    auto end = std::unique(m_EngineTypeByManagedClass.begin(), m_EngineTypeByManagedClass.end(),
+                           [](const ManagedClassToEngineType& a, const ManagedClassToEngineType& b) {
+                               return a.managedClass == b.managedClass;
+                           });
+    m_EngineTypeByManagedClass.resize_uninitialized(static_cast<size_t>(end - m_EngineTypeByManagedClass.begin()));
+}
+
+ScriptingClassPtr ScriptingManager::GetManagedClassOfNativeType(const ClassTypeRecord& record) const
+{
+    const uint32_t index = record.runtimeTypeIndex;
+    return index < m_ManagedClassByEngineClass.size() ? m_ManagedClassByEngineClass[index] : nullptr;
+}
+
+const ClassTypeRecord* ScriptingManager::GetNativeTypeOfManagedClass(ScriptingClassPtr klass) const
+{
+    auto found = std::lower_bound(m_EngineTypeByManagedClass.begin(), m_EngineTypeByManagedClass.end(), klass,
+                                  [](const ManagedClassToEngineType& pair, ScriptingClassPtr wanted) {
+                                      return pair.managedClass < wanted;
+                                  });
+    return found != m_EngineTypeByManagedClass.end() && found->managedClass == klass ? found->engineType : nullptr;
+}
+
+ScriptingObjectPtr ScriptingManager::CreateInstance(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+}
+
+const ClassTypeRecord* FindNativeClassOfScriptingClass(ScriptingClassPtr klass)
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    ScriptingClassPtr managedObject = core->object;
+    ClassTypeRegistry* registry = GetClassTypeRegistryPtr();
+    if (managedObject == nullptr || registry == nullptr)
+        return nullptr;
+    const ClassTypeRecord* scriptBehaviour = registry->FindByName("ScriptBehaviour");
+    for (ScriptingClassPtr current = klass; current != nullptr && ScriptingClassIsSubclassOf(current, managedObject);
+         current = ScriptingClassGetParent(current))
+    {
+        const char* name = ScriptingClassGetName(current);
+        if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(ScriptingClassGetNamespace(current), "FenraEngine") == 0)
+            name = "ScriptBehaviour";
+        const ClassTypeRecord* record = registry->FindByName(name);
+        if (record == nullptr)
+            continue;
+        const bool isScriptClass = (core->scriptBehaviour != nullptr && ScriptingClassIsSubclassOf(current, core->scriptBehaviour)) ||
+                                   (core->scriptableObject != nullptr && ScriptingClassIsSubclassOf(current, core->scriptableObject));
+        const bool isScriptRecord = scriptBehaviour != nullptr && record->IsDerivedFrom(*scriptBehaviour);
+        if (isScriptClass == isScriptRecord)
+            return record;
+    }
+    return nullptr;
+}
+
+ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetManagedClassOfNativeType(record) : nullptr;
+}
+
+const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetNativeTypeOfManagedClass(klass) : nullptr;
 }
 
 ScriptingManager* GetScriptingManagerPtr()

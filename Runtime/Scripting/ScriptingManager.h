@@ -81,6 +81,18 @@ public:
     // Enters the manager into its table slot.
     ScriptingManager(MemLabelId label, ObjectCreationMode mode);
 
+    // Builds the two class tables once the assemblies are open: for every
+    // engine class its managed class (else its nearest base's), and for each
+    // managed class that has an engine class of its own that class, plus the
+    // plain types "Collision", "Collision2D", "bool", "int" and "float".
+    void BuildScriptingClassTables();
+    // Null for a record outside the table or without a managed class up to Object.
+    ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record) const;
+    // Exact matches only; null when the class has no engine type of its own.
+    const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass) const;
+    // A new managed object without a constructor run; null for null.
+    static ScriptingObjectPtr CreateInstance(ScriptingClassPtr klass);
+
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
     // The script asset instance ids, ascending.
     const dynamic_array<ScriptAssetReference>& GetScripts() const { return m_Scripts.entries; }
@@ -98,13 +110,36 @@ public:
     dynamic_array<int32_t>& EditAssemblyTypes() { return m_AssemblyTypes; }
 
 protected:
+    struct ManagedClassToEngineType
+    {
+        ScriptingClassPtr managedClass;
+        const ClassTypeRecord* engineType;
+    };
+
     ScriptAssetSet m_Scripts;
     CommonScriptingClasses m_CommonClasses{};
     dynamic_array<core::string> m_AssemblyNames{kMemScriptManager};
     dynamic_array<int32_t> m_AssemblyTypes{kMemDynamicArray};
     dynamic_array<ScriptingImagePtr> m_AssemblyImages{kMemScriptManager};
+    // Indexed by runtime type index.
+    dynamic_array<ScriptingClassPtr> m_ManagedClassByEngineClass{kMemScriptManager};
+    // Sorted by the managed class pointer, one pair per class.
+    dynamic_array<ManagedClassToEngineType> m_EngineTypeByManagedClass{kMemScriptManager};
 };
 
 // The manager of slot 5, or null before it is loaded.
 ScriptingManager* GetScriptingManagerPtr();
 ScriptingManager& GetScriptingManager();
+
+// The managed class of an engine class of that name and module ("Core" looks
+// in "FenraEngine.CoreModule.dll"), in the engine's namespaces in a fixed
+// order, the first hit winning; null when none has it.
+ScriptingClassPtr FindManagedClassForNativeClass(const char* className, const char* moduleName);
+// The engine class of a managed class derived from the managed Object: its
+// own name's record, else its nearest base's; a script class (derived from
+// ScriptBehaviour or ScriptableObject) only matches ScriptBehaviour and its
+// subclasses. Null when none matches.
+const ClassTypeRecord* FindNativeClassOfScriptingClass(ScriptingClassPtr klass);
+// The tables of the current manager; null while there is none.
+ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record);
+const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass);

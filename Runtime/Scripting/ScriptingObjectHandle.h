@@ -57,6 +57,10 @@ public:
 
     // Binds the handle to the object in the given mode; null leaves it empty.
     void Acquire(ScriptingObjectPtr object, ScriptingGCHandleMode mode);
+    // Mode 1: a weak handle (no resurrection tracking); nothing is cached.
+    void AcquireWeak(ScriptingObjectPtr object) { Acquire(object, kScriptingGCHandleWeak); }
+    // Mode 2: a strong, pinned handle; the object is cached.
+    void AcquireStrong(ScriptingObjectPtr object) { Acquire(object, kScriptingGCHandleStrongPinned); }
     // Frees the GC handle, if any, and empties the handle.
     void Release();
     // The managed object: the cached one of a strong handle, else the

@@ -4,11 +4,25 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {
 constinit ScriptingProfiler* s_Profiler = nullptr;
+
+ScriptingGCHandle MakeWeakHandle(ScriptingObjectPtr object)
+{
+    return orrery_api_make_weak_handle(object, false);
+}
+
+ScriptingGCHandle MakeStrongPinnedHandle(ScriptingObjectPtr object)
+{
+    return orrery_api_make_strong_handle(object, true);
+}
+
+constexpr ScriptingGCHandleCalls kRuntimeHandleCalls{&MakeWeakHandle, &MakeStrongPinnedHandle, &orrery_api_release_handle,
+                                                     &orrery_api_handle_target};
 }
 
 bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDirectory, int argumentCount,
@@ -21,6 +35,8 @@ bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDir
     orrery_api_set_data_directory(dataDirectory);
     const bool started = orrery_api_start_runtime("Orrery Root Domain") != nullptr;
     orrery_api_set_configuration_file("unused_application_configuration");
+    if (started)
+        InstallScriptingGCHandleCalls(&kRuntimeHandleCalls);
     if (s_Profiler == nullptr)
         s_Profiler = FENRA_NEW(ScriptingProfiler, kMemProfiler){HasCommandLineArgument("deepprofiling")};
     return started;
@@ -29,6 +45,7 @@ bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDir
 void ScriptingRuntimeCleanup()
 {
     SetStackTraceProvider(nullptr);
+    InstallScriptingGCHandleCalls(nullptr);
     orrery_api_stop_runtime();
     FENRA_DELETE(s_Profiler, kMemProfiler);
     s_Profiler = nullptr;

@@ -8,6 +8,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
@@ -91,7 +92,7 @@ protected:
     {
         RegisterAssembly(kIMGUIAssembly);
         ScriptingRuntimeTest::SetUp();
-        LoadManager({"FenraEngine.IMGUIModule.dll"});
+        LoadManager({"FenraEngine.IMGUIModule.dll", "FenraEngine.CoreModule.dll"});
         // Each test builds the records it reads.
         InvokeScriptingClassCacheClearCallbacks();
         g_Calls.clear();
@@ -208,7 +209,9 @@ TEST_F(ModuleCachesTest, InvokersPassTheirArgumentsInOrder)
 
 TEST_F(ModuleCachesTest, ManagedExceptionsAreLoggedUnlessTheCallerTakesThem)
 {
-    GetIMGUIScriptingClasses();  // built beforehand, with its own messages
+    // Built beforehand, with their own messages.
+    GetIMGUIScriptingClasses();
+    GetCoreScriptingClasses();
     {
         LogCapture log;
         EXPECT_EQ(InvokeTakeCapture(), nullptr);
@@ -232,7 +235,7 @@ TEST_F(ModuleCachesTest, InvocationRefusesMoreArgumentsThanItHolds)
         invocation.AddInt(i);
     LogCapture log;
     EXPECT_EQ(invocation.Invoke(), nullptr);
-    EXPECT_TRUE(log.HasMessage("A managed call takes at most 16 arguments here; the call to EndGUI was not made."));
+    EXPECT_TRUE(log.HasMessage("A managed call takes at most 12 arguments; the call to EndGUI was not made."));
     EXPECT_TRUE(g_Calls.empty());
 }
 }

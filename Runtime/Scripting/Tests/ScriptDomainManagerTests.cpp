@@ -215,7 +215,7 @@ TEST_F(ScriptDomainManagerTest, TheCoreTableLogsOnlyItsReportedMissesAndKeepsEnt
     EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.AnimationCurve"));
     EXPECT_TRUE(log.HasMessage("Unable to find method CallLogCallback in [FenraEngine.CoreModule.dll]FenraEngine.Application"));
     EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.Collections.DeallocateOnJobCompletionAttribute"));
-    EXPECT_FALSE(log.HasMessage("]FenraEngine.Behaviour")) << "entry 16 is looked up silently";
+    EXPECT_FALSE(log.HasMessage("]FenraEngine.Bounds")) << "entry 19 is looked up silently";
     EXPECT_FALSE(log.HasMessage("]FenraEngine.Vector3")) << "entry 164 is looked up silently";
     EXPECT_FALSE(log.HasMessage("method ExtractStackTrace"));
 
@@ -223,7 +223,7 @@ TEST_F(ScriptDomainManagerTest, TheCoreTableLogsOnlyItsReportedMissesAndKeepsEnt
     ScriptingClassPtr object = table->object;
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object, m_Manager->FindClass("FenraEngine.CoreModule.dll", "FenraEngine", "Object"));
-    EXPECT_EQ(table->behaviour, nullptr);
+    EXPECT_EQ(table->bounds, nullptr);
     EXPECT_NE(table->stackTraceUtilityPostprocessStacktrace, nullptr);
     EXPECT_NE(table->fenraException, nullptr);
 

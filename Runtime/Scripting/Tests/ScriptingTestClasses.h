@@ -2,6 +2,7 @@
 
 // The C++ classes of the tests' managed assemblies.
 
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 
 namespace scripting_test
@@ -21,6 +22,9 @@ public:
     // "processed: " and the trace.
     static orrery::String* PostprocessStacktrace(orrery::String* trace, bool stripEngineFrames);
     static void SetProjectFolder(orrery::String* folder);
+    // The exception's text ("Namespace.Class: message") and the switched stack trace.
+    static void ExtractStringFromExceptionInternal(orrery::Object* exception, orrery::String** message,
+                                                   orrery::String** stackTrace);
 };
 
 class UnhandledExceptionHandler : public orrery::Object
@@ -36,6 +40,46 @@ public:
 };
 
 class FenraException : public orrery::Exception
+{
+};
+
+// Answers the engine's attribute questions: the parent type disallowing
+// multiple inclusion is the type's own base type; no required components; order 5.
+class AttributeHelperEngine : public orrery::Object
+{
+public:
+    static orrery::Object* GetParentTypeDisallowingMultipleInclusion(orrery::Object* type);
+    static orrery::Object* GetRequiredComponents(orrery::Object* type);
+    static int32_t GetDefaultExecutionOrderFor(orrery::Object* type);
+};
+
+// The managed engine classes that wrap engine objects.
+class EngineComponent : public EngineObject
+{
+};
+class EngineBehaviour : public EngineComponent
+{
+};
+class EngineGameObject : public EngineObject
+{
+};
+class EngineTransform : public EngineComponent
+{
+};
+class EngineScriptBehaviour : public EngineBehaviour
+{
+};
+class EngineScriptableObject : public EngineObject
+{
+};
+// "TagManager" in two of the engine's namespaces, and a "TimeManager" in a later one only.
+class RenderingTagManager : public EngineObject
+{
+};
+class VideoTagManager : public EngineObject
+{
+};
+class VideoTimeManager : public EngineObject
 {
 };
 
@@ -65,6 +109,34 @@ class DerivedActor : public BaseActor
 public:
     int32_t ActTwice(int32_t times, int32_t factor) { return times * factor; }
     int32_t Run() { return 0; }
+};
+
+// A script class, an interface it implements, a scriptable object class and
+// a class that is no engine object.
+class IMarker : public orrery::Interface
+{
+};
+class PlayerScript : public EngineScriptBehaviour
+{
+public:
+    void Ping() {}
+    void Pong() {}
+};
+class GameSettings : public EngineScriptableObject
+{
+};
+class PlainData : public orrery::Object
+{
+};
+
+// Managed methods that native code calls.
+class Callee : public orrery::Object
+{
+public:
+    static bool ReturnTrue() { return true; }
+    // Raises InvalidOperationException "bad call".
+    static bool Fail();
+    static int32_t Twice(int32_t value) { return value * 2; }
 };
 
 // Its parameterless constructor raises InvalidOperationException "not now".

@@ -3,6 +3,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -43,6 +44,15 @@ void StackTraceUtility::SetProjectFolder(String* folder)
     ManagedCalls().push_back("project " + folder->ToUtf8());
 }
 
+void StackTraceUtility::ExtractStringFromExceptionInternal(orrery::Object* exception, String** message,
+                                                           String** stackTrace)
+{
+    if (Switches().extractThrows)
+        ThrowNew<InvalidOperationException>("no trace");
+    *message = exception->ToString();
+    *stackTrace = String::New(Switches().stackTrace.c_str());
+}
+
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
     ManagedCalls().push_back("catcher");
@@ -53,6 +63,27 @@ void FenraSynchronizationContext::InitializeSynchronizationContext()
     ManagedCalls().push_back("context");
     if (Switches().contextThrows)
         ThrowNew<InvalidOperationException>("context refused");
+}
+
+orrery::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(orrery::Object* type)
+{
+    OrreryClass* parent = orrery_api_class_parent(orrery_api_class_of_reflection_type(type));
+    return parent != nullptr ? orrery_api_reflection_type_of(orrery_api_type_of_class(parent)) : nullptr;
+}
+
+orrery::Object* AttributeHelperEngine::GetRequiredComponents(orrery::Object*)
+{
+    return nullptr;
+}
+
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(orrery::Object*)
+{
+    return 5;
+}
+
+bool Callee::Fail()
+{
+    ThrowNew<InvalidOperationException>("bad call");
 }
 
 void Fragile::Construct()
@@ -109,11 +140,20 @@ const MethodDefinition kStackTraceUtilityMethods[] = {
     ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
     ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
     ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
+    ORRERY_METHOD(StackTraceUtility, ExtractStringFromExceptionInternal),
 };
 const MethodDefinition kHandlerMethods[] = {ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher)};
 const MethodDefinition kContextMethods[] = {ORRERY_METHOD(FenraSynchronizationContext, InitializeSynchronizationContext)};
 
+const MethodDefinition kAttributeHelperMethods[] = {
+    ORRERY_METHOD(AttributeHelperEngine, GetParentTypeDisallowingMultipleInclusion),
+    ORRERY_METHOD(AttributeHelperEngine, GetRequiredComponents),
+    ORRERY_METHOD(AttributeHelperEngine, GetDefaultExecutionOrderFor),
+};
+
 const ClassDefinition kCoreModuleClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "AttributeHelperEngine", ORRERY_CLASS(AttributeHelperEngine),
+     .parent = &ClassOf<orrery::Object>, .methods = kAttributeHelperMethods},
     {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject), .parent = &ClassOf<orrery::Object>,
      .fields = kEngineObjectFields},
     {.namespaceName = "FenraEngine", .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility),
@@ -124,6 +164,20 @@ const ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .methods = kContextMethods},
     {.namespaceName = "FenraEngine", .name = "FenraException", ORRERY_CLASS(FenraException),
      .parent = &ClassOf<Exception>},
+    {.namespaceName = "FenraEngine", .name = "Component", ORRERY_CLASS(EngineComponent), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "Behaviour", ORRERY_CLASS(EngineBehaviour), .parent = &ClassOf<EngineComponent>},
+    {.namespaceName = "FenraEngine", .name = "GameObject", ORRERY_CLASS(EngineGameObject), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "Transform", ORRERY_CLASS(EngineTransform), .parent = &ClassOf<EngineComponent>},
+    {.namespaceName = "FenraEngine", .name = "ScriptBehaviour", ORRERY_CLASS(EngineScriptBehaviour),
+     .parent = &ClassOf<EngineBehaviour>},
+    {.namespaceName = "FenraEngine", .name = "ScriptableObject", ORRERY_CLASS(EngineScriptableObject),
+     .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine.Video", .name = "TagManager", ORRERY_CLASS(VideoTagManager),
+     .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine.Rendering", .name = "TagManager", ORRERY_CLASS(RenderingTagManager),
+     .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine.Video", .name = "TimeManager", ORRERY_CLASS(VideoTimeManager),
+     .parent = &ClassOf<EngineObject>},
 };
 
 const MethodDefinition kBaseActorMethods[] = {
@@ -133,6 +187,13 @@ const MethodDefinition kBaseActorMethods[] = {
 const MethodDefinition kDerivedActorMethods[] = {
     ORRERY_METHOD_NAMED("Act", &DerivedActor::ActTwice),
     ORRERY_METHOD(DerivedActor, Run),
+};
+const ClassResolver kMarkerInterfaces[] = {&ClassOf<IMarker>};
+const MethodDefinition kPlayerScriptMethods[] = {ORRERY_METHOD(PlayerScript, Ping), ORRERY_METHOD(PlayerScript, Pong)};
+const MethodDefinition kCalleeMethods[] = {
+    ORRERY_METHOD(Callee, ReturnTrue),
+    ORRERY_METHOD(Callee, Fail),
+    ORRERY_METHOD(Callee, Twice),
 };
 const MethodDefinition kFragileMethods[] = {ORRERY_CONSTRUCTOR(Fragile, Construct)};
 const MethodDefinition kNativeCallerMethods[] = {
@@ -155,6 +216,15 @@ const ClassDefinition kGameClasses[] = {
      .methods = kFragileMethods},
     {.namespaceName = "Game", .name = "NativeCaller", ORRERY_CLASS(NativeCaller), .parent = &ClassOf<orrery::Object>,
      .methods = kNativeCallerMethods},
+    {.namespaceName = "Game", .name = "IMarker", ORRERY_CLASS(IMarker),
+     .typeAttributes = kTypePublic | kTypeInterface | kTypeAbstract},
+    {.namespaceName = "Game", .name = "PlayerScript", ORRERY_CLASS(PlayerScript), .parent = &ClassOf<EngineScriptBehaviour>,
+     .methods = kPlayerScriptMethods, .interfaces = kMarkerInterfaces},
+    {.namespaceName = "Game", .name = "GameSettings", ORRERY_CLASS(GameSettings),
+     .parent = &ClassOf<EngineScriptableObject>},
+    {.namespaceName = "Game", .name = "PlainData", ORRERY_CLASS(PlainData), .parent = &ClassOf<orrery::Object>},
+    {.namespaceName = "Game", .name = "Callee", ORRERY_CLASS(Callee), .parent = &ClassOf<orrery::Object>,
+     .methods = kCalleeMethods},
 };
 
 const AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

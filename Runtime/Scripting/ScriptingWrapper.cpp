@@ -1,0 +1,70 @@
+#include "Runtime/Scripting/ScriptingWrapper.h"
+
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper)
+{
+    Object* native = ScriptingObjectGetNative<Object>(wrapper);
+    return native != nullptr ? native->GetInstanceID() : 0;
+}
+
+ScriptingObjectPtr BindScriptingObjectToNative(ScriptingObjectPtr wrapper, Object& native)
+{
+    ObjectInstanceIDMapLock lock;
+    if (ScriptingObjectPtr existing = native.GetScriptingHandle().GetTarget())
+        return existing;
+    ScriptingObjectSetCachedPtr(wrapper, &native);
+    native.SetCachedScriptingObject(wrapper);
+    return wrapper;
+}
+
+ScriptingObjectPtr ScriptingObjectNewForNative(ScriptingClassPtr klass, Object& native)
+{
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(klass);
+    return wrapper != nullptr ? BindScriptingObjectToNative(wrapper, native) : nullptr;
+}
+
+ScriptingObjectPtr GetOrCreateScriptingObject(Object* native)
+{
+    if (native == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr existing = native->GetScriptingHandle().GetTarget())
+        return existing;
+    if (native->HasScriptOwnedManagedObject())
+        return nullptr;
+    // The table already holds each class's nearest mapped base.
+    const ClassTypeRecord* record = native->GetType();
+    if (record == nullptr || record == &Object::s_ClassTypeRecord)
+        return nullptr;
+    ScriptingClassPtr klass = GetManagedClassOfNativeType(*record);
+    return klass != nullptr ? ScriptingObjectNewForNative(klass, *native) : nullptr;
+}
+
+ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    return GetOrCreateScriptingObject(ResolvePPtr(instanceID));
+}
+
+ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingObjectHandle& handle,
+                                                        ScriptingClassPtr klass)
+{
+    if (holder == nullptr)
+        return nullptr;
+    if (handle.HasHandle())
+    {
+        if (ScriptingObjectPtr existing = handle.GetTarget())
+            return existing;
+        handle.Release();
+    }
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(klass);
+    if (wrapper == nullptr)
+        return nullptr;
+    handle.AcquireStrong(wrapper);
+    ScriptingObjectSetCachedPtr(wrapper, holder);
+    return wrapper;
+}

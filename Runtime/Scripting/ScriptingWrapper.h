@@ -1,0 +1,38 @@
+#pragma once
+
+// Managed wrappers of engine objects. An engine object has at most one
+// wrapper, a managed object of the managed class mapped to its engine class
+// whose first field points back to it; from binding on the object holds the
+// wrapper through a strong pinned handle. Destroying the object cuts the
+// wrapper's pointer, so managed code sees it as destroyed.
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class Object;
+
+// The native object's instance id; 0 for a null wrapper or a cut pointer.
+int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper);
+
+// Under the instance-id map lock: the object's live managed object when it
+// has one (the given wrapper then stays unbound), else the wrapper, bound.
+ScriptingObjectPtr BindScriptingObjectToNative(ScriptingObjectPtr wrapper, Object& native);
+// A new object of the class, no constructor run, bound to the native object.
+ScriptingObjectPtr ScriptingObjectNewForNative(ScriptingClassPtr klass, Object& native);
+// Null for null, for objects whose managed object only their script machinery
+// makes, and for classes with no managed class up to Object.
+ScriptingObjectPtr GetOrCreateScriptingObject(Object* native);
+// Null for 0; else the wrapper of the object the id resolves to (loading it when needed).
+ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID);
+// The managed object of a native holder that is not an engine object (its
+// handle is embedded in it), made of the class when it has none alive.
+ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingObjectHandle& handle,
+                                                        ScriptingClassPtr klass);
+
+// The cached native pointer of an engine-object wrapper, as its class.
+template<typename T>
+T* ScriptingObjectGetNative(ScriptingObjectPtr wrapper)
+{
+    return static_cast<T*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper)));
+}
