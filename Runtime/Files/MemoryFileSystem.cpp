@@ -295,6 +295,13 @@ DateTimeTicks MemoryFileSystem::GetModificationTime(FileSystemEntry& entry)
     return node != nullptr ? node->modificationTime : 0;
 }
 
+MemoryFileState MemoryFileSystem::GetOpenState(const char* path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    MemoryFileNode* node = FindForPath(path);
+    return node != nullptr ? node->state : kMemoryFileClosed;
+}
+
 bool MemoryFileSystem::IsLocked(FileSystemEntry& entry)
 {
     Mutex::AutoLock lock(m_Mutex);

@@ -99,6 +99,8 @@ public:
     // Creates a file (with empty contents) or folder node unless the path has
     // a node already, which is returned whatever its kind.
     MemoryFileNode* Create(const char* path, bool isDirectory);
+    // How the node of the path is open, read under the lock; closed when it has none.
+    MemoryFileState GetOpenState(const char* path);
 
 private:
     using NodeMap = std::map<core::string, MemoryFileNode*, std::less<>,
