@@ -15,7 +15,8 @@ extern std::vector<int> g_CalledSlots;
 // A function for each slot that appends its index to g_CalledSlots.
 PlayerLoopFunction GetSlotRecorder(int slot);
 
-// Empties the process's table for the test and puts it back afterwards.
+// Empties the process's table and subsystem calls for the test and puts them
+// back afterwards.
 class ScopedPlayerLoopTable
 {
 public:
@@ -29,6 +30,7 @@ public:
 
 private:
     PlayerLoopCallbacks m_Saved;
+    PlayerLoopSubsystemCalls m_SavedSubsystemCalls;
 };
 
 // Installed while it lives. Records "begin", "end", "present", "stats",
