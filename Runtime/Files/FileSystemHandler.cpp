@@ -19,6 +19,22 @@ bool FileSystemHandler::DeleteRecursive(FileSystemEntry& entry)
     return Delete(entry, true);
 }
 
+bool FileSystemHandler::QueryPathFlag(FileSystemEntry&, uint32_t)
+{
+    return false;
+}
+
+FilePathInfo FileSystemHandler::GetPathInfo(FileSystemEntry&)
+{
+    return {};
+}
+
+bool FileSystemHandler::ReservedOperation(FileSystemEntry& entry)
+{
+    entry.SetError(kFileSystemErrorNotSupported);
+    return false;
+}
+
 bool FileSystemHandler::SetReadOnly(FileSystemEntry& entry, bool)
 {
     entry.SetError(kFileSystemErrorNotSupported);

@@ -292,6 +292,11 @@ DateTimeTicks LocalFileSystemPosix::GetModificationTime(FileSystemEntry& entry)
     return stat(entry.Path(), &status) == 0 ? DateTimeFromUnixTime(status.st_mtime) : 0;
 }
 
+bool LocalFileSystemPosix::ExistsWithOption(FileSystemEntry& entry, uint32_t option)
+{
+    return (option & 1) == 0 && Exists(entry);
+}
+
 bool LocalFileSystemPosix::IsLocked(FileSystemEntry& entry)
 {
     if (entry.IsExistingDirectory())

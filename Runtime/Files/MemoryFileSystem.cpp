@@ -295,6 +295,11 @@ DateTimeTicks MemoryFileSystem::GetModificationTime(FileSystemEntry& entry)
     return node != nullptr ? node->modificationTime : 0;
 }
 
+bool MemoryFileSystem::ExistsWithOption(FileSystemEntry&, uint32_t)
+{
+    return false;
+}
+
 MemoryFileState MemoryFileSystem::GetOpenState(const char* path)
 {
     Mutex::AutoLock lock(m_Mutex);

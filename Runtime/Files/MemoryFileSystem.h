@@ -74,6 +74,7 @@ public:
     DateTimeTicks GetModificationTime(FileSystemEntry& entry) override;
     // A file open for writing.
     bool IsLocked(FileSystemEntry& entry) override;
+    bool ExistsWithOption(FileSystemEntry& entry, uint32_t option) override;
     bool SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value) override;
 
     bool CreateFile(FileSystemEntry& entry) override;

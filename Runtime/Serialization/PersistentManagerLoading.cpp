@@ -187,7 +187,7 @@ PathNamePersistentManager::ThreadedObjectEntry* PathNamePersistentManager::Produ
     }
 
     const ClassTypeRecord* record = nullptr;
-    SerializedScriptReference script;
+    ScriptReference script;
     MemLabelId label = kMemSerialization;
     if (!file.GetObjectInfo(identifier.localIdentifier, record, script, label))
         return nullptr;

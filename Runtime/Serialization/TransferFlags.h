@@ -37,12 +37,24 @@ enum TransferMetaFlags : uint32_t
     kStringCharacterArrayFlag = 0x1,
     // The reference collector follows the references in this field.
     kCollectReferencesFlag = 0x40,
+    // An unsigned byte field that holds a boolean.
+    kBooleanValueMetaFlag = 0x100,
     // Left without an index under kTransferSkipUnindexedFields.
     kUnindexedFieldFlag = 0x1000,
     // The stream moves to the next multiple of 4 after the field's data.
     kAlignBytesFlag = 0x4000,
     // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
     kAnyChildUsesAlignBytesFlag = 0x8000,
+    // The JSON transfers skip the field when asked to.
+    kJsonSkippedFieldFlag = 0x80000,
+    // The node of a small value record.
+    kFlowMappedMetaFlag = 0x200000,
     // The "m_FileID" and "m_PathID" fields of an object reference.
     kObjectReferenceFieldFlag = 0x800000,
+    // A 64-bit integer that JSON carries as 16 hexadecimal characters.
+    kHexadecimalInt64Flag = 0x1000000,
+    // An unsigned 16-bit field that holds a character.
+    kCharacterValueMetaFlag = 0x2000000,
+    // The command of a fixed-size buffer field.
+    kFixedBufferFieldFlag = 0x8000000,
 };

@@ -303,6 +303,7 @@ bool ArchiveFileSystem::IsSymbolicLink(FileSystemEntry&) { return false; }
 bool ArchiveFileSystem::HasFlag4(FileSystemEntry&) { return false; }
 DateTimeTicks ArchiveFileSystem::GetModificationTime(FileSystemEntry&) { return 0; }
 bool ArchiveFileSystem::IsLocked(FileSystemEntry&) { return false; }
+bool ArchiveFileSystem::ExistsWithOption(FileSystemEntry&, uint32_t) { return false; }
 bool ArchiveFileSystem::SetFlags(FileSystemEntry&, uint32_t, uint32_t) { return false; }
 bool ArchiveFileSystem::CreateFile(FileSystemEntry&) { return false; }
 bool ArchiveFileSystem::CreateDirectory(FileSystemEntry&) { return false; }
