@@ -102,7 +102,9 @@ int main(int argc, char** argv)
         object->ResetToDefaults();
         objects.push_back(object);
     }
-    std::vector<ObjectWritable> writables(objects.begin(), objects.end());
+    std::vector<ObjectWritable> writables;
+    for (Object* object : objects)
+        writables.emplace_back(*object);
 
     const std::filesystem::path root = argv[1];
     const std::filesystem::path serializedFolder = root / "SerializedFile";
