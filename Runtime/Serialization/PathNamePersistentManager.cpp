@@ -176,9 +176,9 @@ int PathNamePersistentManager::InsertPathName(const char* path, bool create)
     return index;
 }
 
-int PathNamePersistentManager::InsertFileIdentifier(const ExternalReference& reference, bool create)
+int PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& identifier, bool create)
 {
-    return InsertPathName(reference.path.c_str(), create);
+    return InsertPathName(identifier.path.c_str(), create);
 }
 
 core::string PathNamePersistentManager::PathIDToPathName(int fileIndex) const

@@ -323,7 +323,7 @@ void PathNamePersistentManager::PrepareThreadedObjectsForIntegration(dynamic_arr
     }
     for (int list = 0; list < AfterLoadQueue::kListCount; ++list)
     {
-        for (const AfterLoadQueue::Entry& entry : queue.GetList(list))
+        for (const AfterLoadEntry& entry : queue.GetList(list))
             integrationList.push_back(entry.instanceID);
     }
 }

@@ -77,6 +77,8 @@ struct ExternalReference
     int32_t type = 0;
     core::string path;
 };
+// How the persistent manager is told of a file: an external reference's record.
+using FileIdentifier = ExternalReference;
 
 struct SerializedFileMetadata
 {
