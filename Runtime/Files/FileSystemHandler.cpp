@@ -55,7 +55,7 @@ const char* FindLastPathComponent(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-bool IsExcludedByEnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags)
+bool EnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags)
 {
     if (isDirectory)
     {

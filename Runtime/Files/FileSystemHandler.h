@@ -101,4 +101,4 @@ public:
 const char* FindLastPathComponent(const char* path);
 
 // Whether the filter flags leave the item out of a listing.
-bool IsExcludedByEnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags);
+bool EnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags);

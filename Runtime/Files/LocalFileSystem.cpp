@@ -469,7 +469,7 @@ bool LocalFileSystemPosix::Enumerate(FileSystemEntry& entry, FileSystemEntryList
         const bool isHidden = name[0] == '.';
         struct stat linkStatus;
         const bool isLink = lstat(fullPath.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode);
-        if (IsExcludedByEnumerateFilter(name, isDirectory, isHidden, filterFlags))
+        if (EnumerateFilter(name, isDirectory, isHidden, filterFlags))
             continue;
 
         // An item whose path does not fit is left out and makes the listing incomplete.

@@ -524,7 +524,7 @@ bool MemoryFileSystem::Enumerate(FileSystemEntry& entry, FileSystemEntryList& li
         listed += node.displayPath.empty() ? candidate->first : node.displayPath;
 
         const bool isDirectory = node.data == nullptr;
-        if (filterFlags != 0 && IsExcludedByEnumerateFilter(GetLastPathComponent(listed.c_str()), isDirectory, false, filterFlags))
+        if (filterFlags != 0 && EnumerateFilter(GetLastPathComponent(listed.c_str()), isDirectory, false, filterFlags))
             continue;
 
         // An item whose path does not fit is left out and makes the listing incomplete.

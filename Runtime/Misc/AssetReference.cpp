@@ -102,8 +102,13 @@ const AssetReferenceStorage::Entry* AssetReferenceStorage::Find(int32_t id) cons
     return slot == kNotFound ? nullptr : &m_Entries[slot];
 }
 
+void ReleaseAssetReference(int32_t instanceID)
+{
+    if (instanceID != 0)
+        GetAssetReferenceStorage().Release(instanceID);
+}
+
 AssetReference::~AssetReference()
 {
-    if (m_ID != 0)
-        GetAssetReferenceStorage().Release(m_ID);
+    ReleaseAssetReference(m_ID);
 }

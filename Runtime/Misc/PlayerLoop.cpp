@@ -278,6 +278,11 @@ void PlayerLoopBeforeRenderHooks()
     CallHook(s_Callbacks.managedBeforeRender);
 }
 
+void PlayerLoopCanvasWillRender()
+{
+    CallCanvasWillRenderHooks();
+}
+
 void PlayerLoopDelayedCallsLate()
 {
     RunDelayedCalls(kDelayedCallAfterUpdate);
@@ -436,7 +441,7 @@ constexpr CorePhase kCorePhases[] = {
     {kPlayerLoopMasterServerUpdate, &PlayerLoopMasterServerUpdate},
     {kPlayerLoopLateUpdateScripts, &PlayerLoopLateUpdateScripts},
     {kPlayerLoopBeforeRenderHooks, &PlayerLoopBeforeRenderHooks},
-    {kPlayerLoopCanvasWillRender, &CallCanvasWillRenderHooks},
+    {kPlayerLoopCanvasWillRender, &PlayerLoopCanvasWillRender},
     {kPlayerLoopDelayedCallsLate, &PlayerLoopDelayedCallsLate},
     {kPlayerLoopUpdateProceduralMaterials, &PlayerLoopUpdateProceduralMaterials},
     {kPlayerLoopUpdateCustomRenderTextures, &PlayerLoopUpdateCustomRenderTextures},

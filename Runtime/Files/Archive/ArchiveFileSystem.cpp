@@ -344,7 +344,7 @@ bool ArchiveFileSystem::Enumerate(FileSystemEntry& entry, FileSystemEntryList& l
             continue;
         const bool isDirectory = (file->second.node->flags & kArchiveNodeDirectory) != 0;
         core::string name = GetLastPathNameComponent(path);
-        if (IsExcludedByEnumerateFilter(name.c_str(), isDirectory, false, filterFlags))
+        if (EnumerateFilter(name.c_str(), isDirectory, false, filterFlags))
             continue;
         core::string listed(kMemFile);
         if (absolute)

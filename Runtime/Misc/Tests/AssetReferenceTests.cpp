@@ -30,6 +30,9 @@ TEST(AssetReference, EmptyHandleTouchesNoStorage)
         EXPECT_EQ(none.GetID(), 0);
     }
     EXPECT_EQ(GetAssetReferenceStorage().GetCount(), before);
+    LogCapture log;
+    ReleaseAssetReference(0);
+    EXPECT_TRUE(log.GetEntries().empty());
 }
 
 TEST(AssetReference, StorageKeepsManyIdsAcrossGrowthAndDeletion)
