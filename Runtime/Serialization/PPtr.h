@@ -93,32 +93,10 @@ struct SerializeTraits<PPtr<T>>
 };
 
 // An array of references: its int32 count and its elements, each a PPtr (the
-// converting read finds them as "data" in the stored "Array"); the remap hands
-// every element to the functor.
-struct PPtrArray
-{
-    template<typename Array>
-    static void TransferStreamWrite(Array& data, StreamWriteTransfer& transfer)
-    {
-        transfer.TransferSTLStyleArray(data);
-    }
-    // Elements that the count adds start as no object.
-    template<typename Array>
-    static void TransferStreamRead(Array& data, StreamReadTransfer& transfer)
-    {
-        transfer.TransferSTLStyleArray(data);
-    }
-    template<typename Array>
-    static void TransferTypeTree(Array& data, TypeTreeBuildTransfer& transfer)
-    {
-        transfer.TransferSTLStyleArray(data);
-    }
-    template<typename Array>
-    static void TransferConvertingRead(Array& data, ConvertingReadTransfer& transfer)
-    {
-        transfer.TransferSTLStyleArray(data);
-    }
-};
+// converting read finds them as "data" in the stored "Array"; elements that a
+// read adds start as no object); the remap hands every element to the functor.
+template<typename T>
+using PPtrArray = dynamic_array<PPtr<T>>;
 
 template<typename T, size_t Align>
 struct SerializeTraits<dynamic_array<PPtr<T>, Align>>
@@ -126,21 +104,10 @@ struct SerializeTraits<dynamic_array<PPtr<T>, Align>>
     using value_type = PPtr<T>;
     static constexpr uint64_t kMinimumStoredSize = 4;
 
-    static void Transfer(dynamic_array<PPtr<T>, Align>& data, StreamWriteTransfer& transfer)
+    template<typename TransferFunction>
+    static void Transfer(dynamic_array<PPtr<T>, Align>& data, TransferFunction& transfer)
     {
-        PPtrArray::TransferStreamWrite(data, transfer);
-    }
-    static void Transfer(dynamic_array<PPtr<T>, Align>& data, StreamReadTransfer& transfer)
-    {
-        PPtrArray::TransferStreamRead(data, transfer);
-    }
-    static void Transfer(dynamic_array<PPtr<T>, Align>& data, TypeTreeBuildTransfer& transfer)
-    {
-        PPtrArray::TransferTypeTree(data, transfer);
-    }
-    static void Transfer(dynamic_array<PPtr<T>, Align>& data, ConvertingReadTransfer& transfer)
-    {
-        PPtrArray::TransferConvertingRead(data, transfer);
+        transfer.TransferSTLStyleArray(data);
     }
     static void Transfer(dynamic_array<PPtr<T>, Align>& data, PPtrRemapTransfer& transfer)
     {

@@ -15,9 +15,8 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Serialization/ObjectWritable.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -25,23 +24,6 @@ namespace
 // Classes whose default objects make up the serialized-file seeds.
 constexpr const char* kSeedClasses[] = {"GameObject",   "Transform",  "RectTransform", "TimeManager",
                                         "InputManager", "TagManager", "BuildSettings", "PreloadData"};
-
-class ObjectWritable final : public SerializedFileWritable
-{
-public:
-    explicit ObjectWritable(Object& object) : m_Object(object) {}
-    int32_t GetPersistentClassID() const override { return m_Object.GetClassTypeRecord()->persistentTypeID; }
-    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
-    {
-        transfer.BeginTransfer("Base", m_Object.GetClassTypeRecord()->className, &m_Object, 0);
-        m_Object.TransferTypeTree(transfer);
-        transfer.EndTransfer();
-    }
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override { m_Object.TransferStreamWrite(transfer); }
-
-private:
-    Object& m_Object;
-};
 
 bool WriteSeed(const std::filesystem::path& path, const dynamic_array<uint8_t>& bytes)
 {

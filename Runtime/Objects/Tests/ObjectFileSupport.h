@@ -9,29 +9,14 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
+#include "Runtime/Serialization/ObjectWritable.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
-// What the writer needs, taken from an engine object.
-class WritableObject : public SerializedFileWritable
-{
-public:
-    explicit WritableObject(Object& object) : m_Object(object) {}
-    int32_t GetPersistentClassID() const override { return m_Object.GetClassTypeRecord()->persistentTypeID; }
-    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
-    {
-        transfer.BeginTransfer("Base", m_Object.GetClassTypeRecord()->className, &m_Object, 0);
-        m_Object.TransferTypeTree(transfer);
-        transfer.EndTransfer();
-    }
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override { m_Object.TransferStreamWrite(transfer); }
-
-private:
-    Object& m_Object;
-};
+using WritableObject = ObjectWritable;
 
 // A written file, parsed.
 class StoredObjectFile

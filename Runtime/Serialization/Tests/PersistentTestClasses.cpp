@@ -116,23 +116,6 @@ void TestAsset::TransferConvertingRead(ConvertingReadTransfer& transfer)
     TransferFields(transfer);
 }
 
-int32_t WritableObject::GetPersistentClassID() const
-{
-    return m_Object.GetClassTypeRecord()->persistentTypeID;
-}
-
-void WritableObject::TransferTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    transfer.BeginTransfer("Base", m_Object.GetClassTypeRecord()->className, nullptr, kNoTransferMetaFlags);
-    m_Object.TransferTypeTree(transfer);
-    transfer.EndTransfer();
-}
-
-void WritableObject::TransferStreamWrite(StreamWriteTransfer& transfer)
-{
-    m_Object.TransferStreamWrite(transfer);
-}
-
 std::vector<uint8_t> WriteTestAssetFile(const std::vector<AssetToWrite>& assets,
                                         const std::vector<std::string>& externals, bool typeTrees)
 {

@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Serialization/ObjectWritable.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/TransferFlags.h"
@@ -120,19 +121,7 @@ extern ClassTypeRecord g_Collider2DRecord, g_BoxCollider2DRecord, g_TextureRecor
 // Registers the build's classes (once per process) and the test classes, and numbers them.
 void RegisterPersistentTestClasses();
 
-// What the writer needs of an engine object: its class id, its type tree
-// under "Base" and its stream write.
-class WritableObject : public SerializedFileWritable
-{
-public:
-    explicit WritableObject(Object& object) : m_Object(object) {}
-    int32_t GetPersistentClassID() const override;
-    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override;
-
-private:
-    Object& m_Object;
-};
+using WritableObject = ObjectWritable;
 
 // A TestAsset made for writing: never numbered, never in the instance-id map.
 struct AssetToWrite
