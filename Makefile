@@ -4,7 +4,8 @@
 #   make test TSAN=1    the same with the thread sanitizer
 #   make run            build and run the player on the built-in default data
 #   make bench          build and run the benchmarks
-#   make fuzz           build the fuzz targets with clang and run each for a minute
+#   make fuzz           build the fuzz targets with clang, write their seed files and run each
+#                       for a minute (FUZZ_SECONDS=n for another time)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -48,8 +49,9 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedFileFuzzer ArchiveHeaderFuzzer TessellatorFuzzer
-	@mkdir -p $(FUZZ_DIR)/corpus/SerializedFile $(FUZZ_DIR)/corpus/ArchiveHeader $(FUZZ_DIR)/corpus/Tessellator
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedFileFuzzer ArchiveHeaderFuzzer TessellatorFuzzer FuzzSeeds
+	@$(FUZZ_DIR)/Tools/Fuzz/FuzzSeeds $(FUZZ_DIR)/corpus
+	@mkdir -p $(FUZZ_DIR)/corpus/Tessellator
 	@$(FUZZ_DIR)/Tools/Fuzz/SerializedFileFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/SerializedFile
 	@$(FUZZ_DIR)/Tools/Fuzz/ArchiveHeaderFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/ArchiveHeader
 	@$(FUZZ_DIR)/Tools/Fuzz/TessellatorFuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_DIR)/corpus/Tessellator

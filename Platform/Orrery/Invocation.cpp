@@ -57,6 +57,14 @@ Object* InvokeInterfaceMethod(const Method* method, void* self, void** arguments
 
 Exception* MakeException(Class* exceptionClass, const char* message)
 {
+    // Exception fields written into another class's object would overwrite its own.
+    if (!ClassDerivesFrom(exceptionClass, ClassOf<Exception>(), false))
+    {
+        ErrorString(("Orrery: " + (exceptionClass != nullptr ? ClassFullName(exceptionClass) : "a null class") +
+                     " does not derive from System.Exception and cannot be made as an exception")
+                        .c_str());
+        return nullptr;
+    }
     auto* exception = static_cast<Exception*>(AllocateObject(exceptionClass));
     if (exception != nullptr && message != nullptr)
         exception->m_Message = String::New(message);

@@ -277,6 +277,11 @@ void Throw(Object* exception)
 {
     if (exception == nullptr)
         exception = MakeException(ClassOf<NullReferenceException>(), "Object reference not set to an instance of an object.");
+    else if (!ClassDerivesFrom(exception->GetClass(), ClassOf<Exception>(), false))
+        exception = MakeException(ClassOf<InvalidCastException>(),
+                                  (ClassFullName(exception->GetClass()) +
+                                   " cannot be thrown: its class does not derive from System.Exception.")
+                                      .c_str());
     // The C++ exception object is not scanned by the collector: the thread's record keeps the managed one alive.
     if (ThreadState* state = CurrentThreadState())
         state->pendingException = exception;

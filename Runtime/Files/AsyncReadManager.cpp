@@ -150,14 +150,15 @@ AsyncReadStatus AsyncReadManager::ReadThroughCache(AsyncReadCommand& command)
 void AsyncReadManager::Complete(AsyncReadCommand& command, AsyncReadStatus status)
 {
     Mutex::AutoLock lock(m_QueueMutex);
-    command.status = status;
     // The completer clears the flag: a woken waiter never touches the manager
     // again, which may be gone by then when it completed the command at shutdown.
-    if (command.waiting)
-    {
-        command.waiting = false;
+    const bool waiterBlocked = command.waiting;
+    command.waiting = false;
+    command.status = status;
+    // Without a blocked waiter the status is the last touch: an owner that
+    // sees it may let the command go at once.
+    if (waiterBlocked)
         command.semaphore.Signal();
-    }
 }
 
 void AsyncReadManager::Request(AsyncReadCommand& command)

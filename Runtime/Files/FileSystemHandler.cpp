@@ -19,6 +19,22 @@ bool FileSystemHandler::DeleteRecursive(FileSystemEntry& entry)
     return Delete(entry, true);
 }
 
+bool FileSystemHandler::QueryPathFlag(FileSystemEntry&, uint32_t)
+{
+    return false;
+}
+
+FilePathInfo FileSystemHandler::GetPathInfo(FileSystemEntry&)
+{
+    return {};
+}
+
+bool FileSystemHandler::ReservedOperation(FileSystemEntry& entry)
+{
+    entry.SetError(kFileSystemErrorNotSupported);
+    return false;
+}
+
 bool FileSystemHandler::SetReadOnly(FileSystemEntry& entry, bool)
 {
     entry.SetError(kFileSystemErrorNotSupported);
@@ -39,7 +55,7 @@ const char* FindLastPathComponent(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-bool IsExcludedByEnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags)
+bool EnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags)
 {
     if (isDirectory)
     {

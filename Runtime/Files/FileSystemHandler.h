@@ -62,6 +62,13 @@ public:
     virtual DateTimeTicks GetModificationTime(FileSystemEntry& entry) = 0;
     // Another holder keeps the file (or any file below a folder) locked or open for writing.
     virtual bool IsLocked(FileSystemEntry& entry) = 0;
+    // No handler here gives the next four a meaning of their own; they answer
+    // with the defaults (false, an all-zero record, and for the reserved
+    // operation error 15), the local handler's ExistsWithOption excepted.
+    virtual bool QueryPathFlag(FileSystemEntry& entry, uint32_t value);
+    virtual FilePathInfo GetPathInfo(FileSystemEntry& entry);
+    virtual bool ExistsWithOption(FileSystemEntry& entry, uint32_t option) = 0;
+    virtual bool ReservedOperation(FileSystemEntry& entry);
     virtual bool SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value) = 0;
 
     // Creates an empty file; false when the path exists.
@@ -94,4 +101,4 @@ public:
 const char* FindLastPathComponent(const char* path);
 
 // Whether the filter flags leave the item out of a listing.
-bool IsExcludedByEnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags);
+bool EnumerateFilter(const char* name, bool isDirectory, bool isHidden, uint32_t filterFlags);

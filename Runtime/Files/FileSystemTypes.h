@@ -58,6 +58,16 @@ enum FileFlags : uint32_t
     kFileFlag4 = 4,
 };
 
+// The record of GetPathInfo; every handler here answers all zero.
+struct FilePathInfo
+{
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint64_t third = 0;
+
+    bool IsZero() const { return first == 0 && second == 0 && third == 0; }
+};
+
 // Items that Enumerate leaves out; 0 keeps everything.
 enum FileEnumerateFilter : uint32_t
 {

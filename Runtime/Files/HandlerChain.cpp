@@ -139,6 +139,27 @@ bool HandlerChain::Exists(FileSystemEntry& entry)
     return AnyHandler([&](FileSystemHandler& handler) { return handler.Exists(entry); });
 }
 
+bool HandlerChain::QueryPathFlag(FileSystemEntry& entry, uint32_t value)
+{
+    return AnyHandler([&](FileSystemHandler& handler) { return handler.QueryPathFlag(entry, value); });
+}
+
+FilePathInfo HandlerChain::GetPathInfo(FileSystemEntry& entry)
+{
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+    {
+        FilePathInfo info = m_Handlers[i]->GetPathInfo(entry);
+        if (!info.IsZero())
+            return info;
+    }
+    return {};
+}
+
+bool HandlerChain::ExistsWithOption(FileSystemEntry& entry, uint32_t option)
+{
+    return AnyHandler([&](FileSystemHandler& handler) { return handler.ExistsWithOption(entry, option); });
+}
+
 bool HandlerChain::IsDirectory(FileSystemEntry& entry)
 {
     FileSystemHandler* handler = FirstHolding(entry);

@@ -43,6 +43,10 @@ public:
     bool HasFlag4(FileSystemEntry& entry) override;
     DateTimeTicks GetModificationTime(FileSystemEntry& entry) override;
     bool IsLocked(FileSystemEntry& entry) override;
+    bool QueryPathFlag(FileSystemEntry& entry, uint32_t value) override;
+    // The first record that is not all zero.
+    FilePathInfo GetPathInfo(FileSystemEntry& entry) override;
+    bool ExistsWithOption(FileSystemEntry& entry, uint32_t option) override;
     bool SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value) override;
 
     bool CreateFile(FileSystemEntry& entry) override;

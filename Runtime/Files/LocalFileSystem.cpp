@@ -292,6 +292,11 @@ DateTimeTicks LocalFileSystemPosix::GetModificationTime(FileSystemEntry& entry)
     return stat(entry.Path(), &status) == 0 ? DateTimeFromUnixTime(status.st_mtime) : 0;
 }
 
+bool LocalFileSystemPosix::ExistsWithOption(FileSystemEntry& entry, uint32_t option)
+{
+    return (option & 1) == 0 && Exists(entry);
+}
+
 bool LocalFileSystemPosix::IsLocked(FileSystemEntry& entry)
 {
     if (entry.IsExistingDirectory())
@@ -464,7 +469,7 @@ bool LocalFileSystemPosix::Enumerate(FileSystemEntry& entry, FileSystemEntryList
         const bool isHidden = name[0] == '.';
         struct stat linkStatus;
         const bool isLink = lstat(fullPath.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode);
-        if (IsExcludedByEnumerateFilter(name, isDirectory, isHidden, filterFlags))
+        if (EnumerateFilter(name, isDirectory, isHidden, filterFlags))
             continue;
 
         // An item whose path does not fit is left out and makes the listing incomplete.

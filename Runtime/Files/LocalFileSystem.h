@@ -60,6 +60,8 @@ public:
     bool IsReadOnly(FileSystemEntry& entry) override;
     DateTimeTicks GetModificationTime(FileSystemEntry& entry) override;
     bool IsLocked(FileSystemEntry& entry) override;
+    // False when option bit 0 is set, otherwise Exists.
+    bool ExistsWithOption(FileSystemEntry& entry, uint32_t option) override;
 
     bool CreateFile(FileSystemEntry& entry) override;
     bool CreateDirectory(FileSystemEntry& entry) override;

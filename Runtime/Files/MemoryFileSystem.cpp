@@ -295,6 +295,18 @@ DateTimeTicks MemoryFileSystem::GetModificationTime(FileSystemEntry& entry)
     return node != nullptr ? node->modificationTime : 0;
 }
 
+bool MemoryFileSystem::ExistsWithOption(FileSystemEntry&, uint32_t)
+{
+    return false;
+}
+
+MemoryFileState MemoryFileSystem::GetOpenState(const char* path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    MemoryFileNode* node = FindForPath(path);
+    return node != nullptr ? node->state : kMemoryFileClosed;
+}
+
 bool MemoryFileSystem::IsLocked(FileSystemEntry& entry)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -512,7 +524,7 @@ bool MemoryFileSystem::Enumerate(FileSystemEntry& entry, FileSystemEntryList& li
         listed += node.displayPath.empty() ? candidate->first : node.displayPath;
 
         const bool isDirectory = node.data == nullptr;
-        if (filterFlags != 0 && IsExcludedByEnumerateFilter(GetLastPathComponent(listed.c_str()), isDirectory, false, filterFlags))
+        if (filterFlags != 0 && EnumerateFilter(GetLastPathComponent(listed.c_str()), isDirectory, false, filterFlags))
             continue;
 
         // An item whose path does not fit is left out and makes the listing incomplete.

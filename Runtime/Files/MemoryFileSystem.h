@@ -74,6 +74,7 @@ public:
     DateTimeTicks GetModificationTime(FileSystemEntry& entry) override;
     // A file open for writing.
     bool IsLocked(FileSystemEntry& entry) override;
+    bool ExistsWithOption(FileSystemEntry& entry, uint32_t option) override;
     bool SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value) override;
 
     bool CreateFile(FileSystemEntry& entry) override;
@@ -99,6 +100,8 @@ public:
     // Creates a file (with empty contents) or folder node unless the path has
     // a node already, which is returned whatever its kind.
     MemoryFileNode* Create(const char* path, bool isDirectory);
+    // How the node of the path is open, read under the lock; closed when it has none.
+    MemoryFileState GetOpenState(const char* path);
 
 private:
     using NodeMap = std::map<core::string, MemoryFileNode*, std::less<>,

@@ -37,6 +37,7 @@ private:
 };
 
 AssetReferenceStorage& GetAssetReferenceStorage();
+// Gives up one reference of the id; 0 is no id and does nothing.
 void ReleaseAssetReference(int32_t instanceID);
 
 // Handle to one reference of an asset id; 0 is none.

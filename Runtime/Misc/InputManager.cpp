@@ -500,14 +500,14 @@ void InputManager::SimulateMouseFromTouches(int display)
             type = kInputEventMouseDrag;
             button = 1;
         }
-        QueueMouseEvent(display, type, button, clickCount, screenHeight);
+        GetGUIEventQueue().PushBack(InitMouseEvent(display, type, button, clickCount, screenHeight));
     }
     for (int button = 0; button < 2; ++button)
     {
         if (held[button] == m_PreviousTouchHeld[button])
             continue;
-        QueueMouseEvent(display, held[button] ? kInputEventMouseDown : kInputEventMouseUp, button, clickCount,
-                        screenHeight);
+        GetGUIEventQueue().PushBack(InitMouseEvent(display, held[button] ? kInputEventMouseDown : kInputEventMouseUp,
+                                                   button, clickCount, screenHeight));
         if (!held[button])
         {
             // A release far away, so that nothing stays hovered after the lift.
@@ -520,7 +520,8 @@ void InputManager::SimulateMouseFromTouches(int display)
     }
 }
 
-void InputManager::QueueMouseEvent(int display, int32_t type, int32_t button, int clickCount, int screenHeight)
+InputEvent InputManager::InitMouseEvent(int display, int32_t type, int32_t button, int clickCount,
+                                        int screenHeight) const
 {
     InputEvent event(display);
     event.type = type;
@@ -529,7 +530,7 @@ void InputManager::QueueMouseEvent(int display, int32_t type, int32_t button, in
     event.delta = m_MouseDelta;
     event.pressure = 1.0f;
     event.clickCount = clickCount;
-    GetGUIEventQueue().PushBack(event);
+    return event;
 }
 
 template<typename TransferFunction>

@@ -21,6 +21,7 @@
 #include "Runtime/Serialization/SerializeTraits.h"
 
 class InputManager;
+struct InputEvent;
 
 enum InputAxisType : int32_t
 {
@@ -272,7 +273,7 @@ private:
     void AddDefaultAxes();
     void MergeJoysticks();
     // A fresh mouse event of the display at the mouse position (y downwards).
-    void QueueMouseEvent(int display, int32_t type, int32_t button, int clickCount, int screenHeight);
+    InputEvent InitMouseEvent(int display, int32_t type, int32_t button, int clickCount, int screenHeight) const;
 
     dynamic_array<InputAxis> m_Axes;
     KeySet m_CurrentKeyState = {};

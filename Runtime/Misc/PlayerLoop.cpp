@@ -28,6 +28,7 @@ namespace
 constinit PlayerLoopCallbacks s_Callbacks = {};
 static_assert(sizeof(PlayerLoopCallbacks) == (kPlayerLoopSlotCount + 13) * sizeof(void*),
               "the slots and the hooks are one block of pointers");
+constinit PlayerLoopSubsystemCalls s_SubsystemCalls = {};
 constinit PresentFrameHook s_PresentFrameHook = nullptr;
 constinit FixedStepQuery s_FixedStepQuery = nullptr;
 
@@ -88,6 +89,12 @@ void CallHook(PlayerLoopFunction hook)
         hook();
 }
 
+void CallDisplayHook(PlayerLoopDisplayFunction hook, int displayIndex)
+{
+    if (hook != nullptr)
+        hook(displayIndex);
+}
+
 void RunDelayedCalls(int32_t modeMask)
 {
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
@@ -112,12 +119,18 @@ bool RendersWithDevice()
     return GetPlayerLoopFrameFlag() && !IsBatchMode() && IsGfxDeviceCreated();
 }
 
+bool RendersWithValidDevice()
+{
+    return GetPlayerLoopFrameFlag() && IsGfxDeviceCreated() && GetGfxDevice().IsValidState();
+}
+
 // Core phases ----------------------------------------------------------
 
 void PlayerLoopNoOp() {}
 
 void PlayerLoopTimeUpdate()
 {
+    CallHook(s_SubsystemCalls.processCameraRequests);
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
 }
@@ -128,10 +141,21 @@ bool StepFixedTimeOfTimeManager()
     return time != nullptr && time->StepFixedTime();
 }
 
+void PlayerLoopAsyncUploadStep()
+{
+    CallHook(s_SubsystemCalls.asyncUploadStep);
+}
+
 void PlayerLoopRunMainThreadJobCallbacks()
 {
     if (BackgroundJobQueue* queue = GetBackgroundJobQueueIfExists())
         queue->ExecuteMainThreadJobs();
+}
+
+void PlayerLoopUpdateScreen()
+{
+    if (!IsBatchMode())
+        CallHook(s_SubsystemCalls.updateScreen);
 }
 
 void PlayerLoopPresentLateFrame()
@@ -148,8 +172,20 @@ void PlayerLoopResetFrameStatsEarly()
         GetGfxDevice().ResetFrameStats();
 }
 
+void PlayerLoopUpdatePreloading()
+{
+    CallHook(s_SubsystemCalls.updatePreloading);
+}
+
+void PlayerLoopUpdateReflectionProbes()
+{
+    if (GetPlayerLoopFrameFlag())
+        CallHook(s_SubsystemCalls.updateReflectionProbes);
+}
+
 void PlayerLoopReleaseTemporaryTextures()
 {
+    CallHook(s_SubsystemCalls.releaseTemporaryRenderTextures);
     CallHook(s_Callbacks.textCacheRelease);
 }
 
@@ -164,6 +200,11 @@ void PlayerLoopProcessInput()
 void PlayerLoopDelayedCallsEarly()
 {
     RunDelayedCalls(kDelayedCallEarlyInFrame);
+}
+
+void PlayerLoopDeliverApplicationEvents()
+{
+    CallHook(s_SubsystemCalls.deliverApplicationEvents);
 }
 
 void PlayerLoopFixedUpdateScripts()
@@ -244,9 +285,35 @@ void PlayerLoopBeforeRenderHooks()
     CallHook(s_Callbacks.managedBeforeRender);
 }
 
+void PlayerLoopCanvasWillRender()
+{
+    CallCanvasWillRenderHooks();
+}
+
 void PlayerLoopDelayedCallsLate()
 {
     RunDelayedCalls(kDelayedCallAfterUpdate);
+}
+
+void PlayerLoopUpdateProceduralMaterials()
+{
+    CallHook(s_SubsystemCalls.updateProceduralMaterials);
+}
+
+void PlayerLoopUpdateCustomRenderTextures()
+{
+    if (RendersWithValidDevice())
+        CallHook(s_SubsystemCalls.updateCustomRenderTextures);
+}
+
+void PlayerLoopResetRenderCaches()
+{
+    CallHook(s_SubsystemCalls.resetRenderCaches);
+}
+
+void PlayerLoopDeliverPluginMessages()
+{
+    CallHook(s_SubsystemCalls.deliverPluginMessages);
 }
 
 void PlayerLoopOverlayCanvasHooks()
@@ -259,6 +326,12 @@ void PlayerLoopRender()
 {
     if (GetPlayerLoopFrameFlag() && !IsBatchMode())
         RenderAllDisplays(false);
+}
+
+void PlayerLoopRenderBatchMode()
+{
+    if (GetPlayerLoopFrameFlag() && IsBatchMode())
+        CallHook(s_SubsystemCalls.renderBatchMode);
 }
 
 void PlayerLoopEndOfFrameCalls()
@@ -281,11 +354,21 @@ void PlayerLoopPresent()
     PresentRenderedFrame(mode);
 }
 
+void PlayerLoopReflectionProbesEndFrame()
+{
+    CallHook(s_SubsystemCalls.reflectionProbesEndFrame);
+}
+
 void PlayerLoopAfterPresentHook()
 {
     if (!GetPlayerLoopFrameFlag())
         return;
     CallHook(s_Callbacks.slots[kPlayerLoopAfterPresent]);
+}
+
+void PlayerLoopApplyScreenChanges()
+{
+    CallHook(s_SubsystemCalls.applyScreenChanges);
 }
 
 void PlayerLoopResetInputFrame()
@@ -297,6 +380,11 @@ void PlayerLoopResetInputFrame()
 void PlayerLoopClearGuiEvents()
 {
     GetGUIEventQueue().Clear();
+}
+
+void PlayerLoopShaderEndFrame()
+{
+    CallHook(s_SubsystemCalls.shaderEndFrame);
 }
 
 void PlayerLoopResetGuiInput()
@@ -335,14 +423,19 @@ struct CorePhase
 
 constexpr CorePhase kCorePhases[] = {
     {kPlayerLoopTimeUpdate, &PlayerLoopTimeUpdate},
+    {kPlayerLoopAsyncUploadStep, &PlayerLoopAsyncUploadStep},
     {kPlayerLoopNoOp8, &PlayerLoopNoOp},
     {kPlayerLoopRunMainThreadJobCallbacks, &PlayerLoopRunMainThreadJobCallbacks},
+    {kPlayerLoopUpdateScreen, &PlayerLoopUpdateScreen},
     {kPlayerLoopNoOp15, &PlayerLoopNoOp},
     {kPlayerLoopPresentLateFrame, &PlayerLoopPresentLateFrame},
     {kPlayerLoopResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly},
+    {kPlayerLoopUpdatePreloading, &PlayerLoopUpdatePreloading},
+    {kPlayerLoopUpdateReflectionProbes, &PlayerLoopUpdateReflectionProbes},
     {kPlayerLoopReleaseTemporaryTextures, &PlayerLoopReleaseTemporaryTextures},
     {kPlayerLoopProcessInput, &PlayerLoopProcessInput},
     {kPlayerLoopDelayedCallsEarly, &PlayerLoopDelayedCallsEarly},
+    {kPlayerLoopDeliverApplicationEvents, &PlayerLoopDeliverApplicationEvents},
     {kPlayerLoopNoOp38, &PlayerLoopNoOp},
     {kPlayerLoopFixedUpdateScripts, &PlayerLoopFixedUpdateScripts},
     {kPlayerLoopFixedDelayedCalls, &PlayerLoopFixedDelayedCalls},
@@ -355,25 +448,39 @@ constexpr CorePhase kCorePhases[] = {
     {kPlayerLoopMasterServerUpdate, &PlayerLoopMasterServerUpdate},
     {kPlayerLoopLateUpdateScripts, &PlayerLoopLateUpdateScripts},
     {kPlayerLoopBeforeRenderHooks, &PlayerLoopBeforeRenderHooks},
-    {kPlayerLoopCanvasWillRender, &CallCanvasWillRenderHooks},
+    {kPlayerLoopCanvasWillRender, &PlayerLoopCanvasWillRender},
     {kPlayerLoopDelayedCallsLate, &PlayerLoopDelayedCallsLate},
+    {kPlayerLoopUpdateProceduralMaterials, &PlayerLoopUpdateProceduralMaterials},
+    {kPlayerLoopUpdateCustomRenderTextures, &PlayerLoopUpdateCustomRenderTextures},
+    {kPlayerLoopResetRenderCaches, &PlayerLoopResetRenderCaches},
+    {kPlayerLoopDeliverPluginMessages, &PlayerLoopDeliverPluginMessages},
     {kPlayerLoopOverlayCanvasHooks, &PlayerLoopOverlayCanvasHooks},
     {kPlayerLoopRender, &PlayerLoopRender},
+    {kPlayerLoopRenderBatchMode, &PlayerLoopRenderBatchMode},
     {kPlayerLoopEndOfFrameCalls, &PlayerLoopEndOfFrameCalls},
     {kPlayerLoopPresent, &PlayerLoopPresent},
+    {kPlayerLoopReflectionProbesEndFrame, &PlayerLoopReflectionProbesEndFrame},
     {kPlayerLoopAfterPresentHook, &PlayerLoopAfterPresentHook},
+    {kPlayerLoopApplyScreenChanges, &PlayerLoopApplyScreenChanges},
     {kPlayerLoopResetInputFrame, &PlayerLoopResetInputFrame},
     {kPlayerLoopProcessDeferredReleases, &PlayerLoopProcessDeferredReleases},
     {kPlayerLoopClearGuiEvents, &PlayerLoopClearGuiEvents},
+    {kPlayerLoopShaderEndFrame, &PlayerLoopShaderEndFrame},
     {kPlayerLoopResetGuiInput, &PlayerLoopResetGuiInput},
     {kPlayerLoopMemoryMaintenance, &PlayerLoopMemoryMaintenance},
     {kPlayerLoopResetFrameStatsLate, &PlayerLoopResetFrameStatsLate},
 };
+static_assert(sizeof(kCorePhases) / sizeof(kCorePhases[0]) == 47, "the core fills 47 slots");
 }
 
 PlayerLoopCallbacks& GetPlayerLoopCallbacks()
 {
     return s_Callbacks;
+}
+
+PlayerLoopSubsystemCalls& GetPlayerLoopSubsystemCalls()
+{
+    return s_SubsystemCalls;
 }
 
 void SetPresentFrameHook(PresentFrameHook hook)
@@ -450,19 +557,23 @@ void RenderAllDisplays(bool present)
         return;
     }
 
+    CallHook(s_SubsystemCalls.renderOffscreenCameras);
+    CallHook(s_SubsystemCalls.activateBackBuffer);
     if (!device.IsInsideFrame())
         device.BeginFrame();
 
     // The main display is the only one on this platform.
     const int displayIndex = 0;
+    CallDisplayHook(s_SubsystemCalls.selectDisplay, displayIndex);
     device.SetActiveDisplay(displayIndex);
-    if (s_Callbacks.displayOverlayCanvases != nullptr)
-        s_Callbacks.displayOverlayCanvases(displayIndex);
+    CallDisplayHook(s_SubsystemCalls.renderCameras, displayIndex);
+    CallDisplayHook(s_Callbacks.displayOverlayCanvases, displayIndex);
     RenderDisplayGui(displayIndex);
 
     device.EndGeometryJobFrame();
     if (device.StepsGeometryFramesItself())
         device.DynamicVBOFrameStep(GetDeviceFrameNumber());
+    CallHook(s_SubsystemCalls.activateBackBuffer);
     s_RenderedFramePending = true;
 
     if (present)
@@ -470,6 +581,7 @@ void RenderAllDisplays(bool present)
         device.EndFrame();
         PresentFrame();
     }
+    CallDisplayHook(s_SubsystemCalls.selectDisplay, 0);
 }
 
 void RenderDisplayGui(int displayIndex)
@@ -477,8 +589,8 @@ void RenderDisplayGui(int displayIndex)
     GfxDevice& device = GetGfxDevice();
     bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
-    if (s_Callbacks.displayImmediateModeGui != nullptr)
-        s_Callbacks.displayImmediateModeGui(displayIndex);
+    CallDisplayHook(s_Callbacks.displayImmediateModeGui, displayIndex);
+    CallHook(s_SubsystemCalls.drawSplashScreen);
     device.SetSRGBWrite(sRGBWrite);
 }
 

@@ -33,6 +33,36 @@ struct PlayerLoopCallbacks
 // The process's table: all empty until engine initialisation fills it.
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 
+// What the core phases ask of subsystems that this library cannot call
+// directly (they sit above it or are not built yet). Each subsystem installs
+// its entries when it starts; a phase whose entry is empty does nothing.
+struct PlayerLoopSubsystemCalls
+{
+    PlayerLoopFunction processCameraRequests;           // cameras with a pending request, before the time update
+    PlayerLoopFunction asyncUploadStep;                 // the device's asynchronous texture upload step
+    PlayerLoopFunction updateScreen;                    // the screen manager's update
+    PlayerLoopFunction updatePreloading;                // the preload manager's main-thread integration
+    PlayerLoopFunction updateReflectionProbes;          // the reflection probes' per-frame refresh
+    PlayerLoopFunction releaseTemporaryRenderTextures;  // those not used in the last 15 frames
+    PlayerLoopFunction deliverApplicationEvents;        // the platform's pending application events
+    PlayerLoopFunction updateProceduralMaterials;       // the procedural-material queue step
+    PlayerLoopFunction updateCustomRenderTextures;      // the custom render textures' update
+    PlayerLoopFunction resetRenderCaches;               // per-frame renderer bookkeeping
+    PlayerLoopFunction deliverPluginMessages;           // messages of native plug-ins
+    PlayerLoopFunction renderBatchMode;                 // the batch-mode render step
+    PlayerLoopFunction reflectionProbesEndFrame;        // the reflection probes' end-of-frame step
+    PlayerLoopFunction applyScreenChanges;              // a pending resolution request
+    PlayerLoopFunction shaderEndFrame;                  // the shader module's end-of-frame step
+    PlayerLoopFunction renderOffscreenCameras;          // RenderAllDisplays: cameras into textures
+    PlayerLoopFunction activateBackBuffer;              // RenderAllDisplays: bind the back buffer
+    PlayerLoopDisplayFunction selectDisplay;            // RenderAllDisplays: the screen manager's display
+    PlayerLoopDisplayFunction renderCameras;            // RenderAllDisplays: one display's cameras
+    PlayerLoopFunction drawSplashScreen;                // RenderDisplayGui: while a splash screen shows
+};
+
+// The process's entries: all empty until the subsystems install theirs.
+PlayerLoopSubsystemCalls& GetPlayerLoopSubsystemCalls();
+
 // Called with 1 before and 0 after the device presents; unset in this build.
 using PresentFrameHook = void (*)(int beforePresent);
 void SetPresentFrameHook(PresentFrameHook hook);

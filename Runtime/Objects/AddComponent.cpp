@@ -20,6 +20,14 @@ constexpr size_t kEnginePrefixLength = sizeof(kEnginePrefix) - 1;
 
 using ClassList = dynamic_array<const ClassTypeRecord*>;
 
+// One planned component: its class and, for a script behaviour, its script class.
+struct ComponentToAdd
+{
+    const ClassTypeRecord* type;
+    ScriptingClassPtr scriptClass;
+};
+using ComponentsToAdd = dynamic_array<ComponentToAdd>;
+
 ClassRecordList RequiredOf(const ClassTypeRecord& type)
 {
     return s_Requirements != nullptr ? s_Requirements->GetRequiredComponents(type) : ClassRecordList{};
@@ -68,12 +76,12 @@ Component* FindComponentDerivedFromAny(const GameObject& gameObject, ClassRecord
     return nullptr;
 }
 
-const ClassTypeRecord* FindPendingDerivedFrom(const ClassList& pending, const ClassTypeRecord& base)
+const ClassTypeRecord* FindPendingDerivedFrom(const ComponentsToAdd& pending, const ClassTypeRecord& base)
 {
-    for (const ClassTypeRecord* entry : pending)
+    for (const ComponentToAdd& entry : pending)
     {
-        if (entry->IsDerivedFrom(base))
-            return entry;
+        if (entry.type->IsDerivedFrom(base))
+            return entry.type;
     }
     return nullptr;
 }
@@ -106,8 +114,8 @@ core::string ConcreteClassNames(const ClassTypeRecord& abstractClass)
     return names;
 }
 
-bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord& type, ClassList& plan,
-                            ClassList& pending, core::string* errorOut)
+bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord& type, ScriptingClassPtr scriptClass,
+                            ComponentsToAdd& plan, ComponentsToAdd& pending, core::string* errorOut)
 {
     const char* className = type.className;
     const char* objectName = gameObject.GetName();
@@ -166,7 +174,7 @@ bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord&
                               className, className));
         return false;
     }
-    pending.push_back(&type);
+    pending.push_back({&type, scriptClass});
 
     for (const ClassTypeRecord* required : RequiredOf(type))
     {
@@ -180,10 +188,10 @@ bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord&
                                   ConcreteClassNames(*required).c_str(), objectName));
             return false;
         }
-        if (!CollectComponentsToAdd(gameObject, *required, plan, pending, errorOut))
+        if (!CollectComponentsToAdd(gameObject, *required, nullptr, plan, pending, errorOut))
             return false;
     }
-    plan.push_back(&type);
+    plan.push_back({&type, scriptClass});
     return true;
 }
 
@@ -266,17 +274,18 @@ ComponentRequirements* GetComponentRequirements()
     return s_Requirements;
 }
 
-Component* AddComponent(GameObject& gameObject, const ClassTypeRecord& type, core::string* errorOut)
+Component* AddComponentWithScriptClass(GameObject& gameObject, const ClassTypeRecord& type,
+                                       ScriptingClassPtr scriptClass, core::string* errorOut)
 {
-    ClassList plan(kMemTempAlloc);
-    ClassList pending(kMemTempAlloc);
-    if (!CollectComponentsToAdd(gameObject, type, plan, pending, errorOut))
+    ComponentsToAdd plan(kMemTempAlloc);
+    ComponentsToAdd pending(kMemTempAlloc);
+    if (!CollectComponentsToAdd(gameObject, type, scriptClass, plan, pending, errorOut))
         return nullptr;
     Component* added = nullptr;
-    for (const ClassTypeRecord* entry : plan)
+    for (const ComponentToAdd& entry : plan)
     {
         core::string error(kMemTempAlloc);
-        added = CreateAndAddComponent(gameObject, *entry, &error);
+        added = CreateAndAddComponent(gameObject, *entry.type, &error);
         AppendError(errorOut, error);
     }
     return added;
@@ -288,7 +297,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, core::st
         name += kEnginePrefixLength;
     const ClassTypeRecord* type = GetClassTypeRegistry().FindByName(name);
     if (type != nullptr && type->IsDerivedFrom(Component::s_ClassTypeRecord))
-        return AddComponent(gameObject, *type, errorOut);
+        return AddComponentWithScriptClass(gameObject, *type, nullptr, errorOut);
     if (type != nullptr)
         SetError(errorOut, FormatString("Can't add component because '%s' is not derived from Component.", name));
     else

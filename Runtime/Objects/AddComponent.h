@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct ClassTypeRecord;
 class Component;
@@ -16,8 +17,11 @@ class GameObject;
 // Plans the components (the required ones first, the requested one last) and
 // adds them in that order, appending each add's error text to errorOut (may be
 // null). Answers the requested component, or null when the plan or its last
-// add failed; components added before a failed add stay.
-Component* AddComponent(GameObject& gameObject, const ClassTypeRecord& type, core::string* errorOut);
+// add failed; components added before a failed add stay. The script class
+// (may be null) travels with a script behaviour's entry of the plan; the
+// script checks wait for the script behaviour class.
+Component* AddComponentWithScriptClass(GameObject& gameObject, const ClassTypeRecord& type,
+                                       ScriptingClassPtr scriptClass, core::string* errorOut);
 // The class by name (a leading "FenraEngine." is ignored).
 Component* AddComponentByName(GameObject& gameObject, const char* name, core::string* errorOut);
 // Each failure is logged as an error with its text.

@@ -119,7 +119,7 @@ public:
     // wrapper's pointer to the object and releases the handle.
     virtual void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
     // Whether the serialized layout depends on the object rather than its class.
-    virtual bool HasPerObjectTypeTree() const { return false; }
+    virtual bool HasPerInstanceLayout() const { return false; }
     // The class's serialization, one entry per transfer kind; the base has no fields.
     virtual void TransferStreamWrite(StreamWriteTransfer&) {}
     virtual void TransferStreamRead(StreamReadTransfer&) {}

@@ -18,15 +18,25 @@ namespace
 constexpr uint32_t kStreamSize = 1024 * 1024;
 constexpr int kBatchThreadPriority = 1;
 
-struct BatchDeleteState
+// The batch-delete thread and the stream that hands it the batches.
+struct BatchDeleteWorker
 {
-    BatchDeleteState() : stream(ThreadedStreamBuffer::kModeThreaded, kStreamSize, kMemGarbageCollector) {}
+    explicit BatchDeleteWorker(MemLabelId memoryLabel)
+        : label(memoryLabel), stream(ThreadedStreamBuffer::kModeThreaded, kStreamSize, memoryLabel)
+    {
+    }
 
+    MemLabelId label;
     Thread thread;
     ThreadedStreamBuffer stream;
 };
 
-BatchDeleteState* s_State = nullptr;
+BatchDeleteWorker* CreateBatchDeleteWorker(MemLabelId label)
+{
+    return FENRA_NEW(BatchDeleteWorker, label)(label);
+}
+
+BatchDeleteWorker* s_Worker = nullptr;
 // Stream batches reserved and not yet committed (0 or 1).
 int s_OpenStreamBatches = 0;
 std::atomic<CurrentThread::ThreadID> s_BatchThreadID{0};
@@ -34,7 +44,7 @@ std::atomic<CurrentThread::ThreadID> s_BatchThreadID{0};
 void* BatchDeleteThreadMain(void*)
 {
     s_BatchThreadID.store(CurrentThread::GetID());
-    ThreadedStreamBuffer& stream = s_State->stream;
+    ThreadedStreamBuffer& stream = s_Worker->stream;
     for (;;)
     {
         int32_t count = 0;
@@ -62,28 +72,29 @@ void DeleteReleasedObjectsNow(DeleteBatch& batch)
 
 void StartBatchDeleteThread()
 {
-    if (s_State != nullptr)
+    if (s_Worker != nullptr)
         return;
-    s_State = FENRA_NEW(BatchDeleteState, kMemGarbageCollector)();
-    s_State->thread.SetName("BatchDeleteObjects");
-    s_State->thread.SetPriority(kBatchThreadPriority);
-    s_State->thread.Run(&BatchDeleteThreadMain, nullptr);
+    s_Worker = CreateBatchDeleteWorker(kMemGarbageCollector);
+    s_Worker->thread.SetName("BatchDeleteObjects");
+    s_Worker->thread.SetPriority(kBatchThreadPriority);
+    s_Worker->thread.Run(&BatchDeleteThreadMain, nullptr);
 }
 
 void StopBatchDeleteThread()
 {
-    if (s_State == nullptr)
+    if (s_Worker == nullptr)
         return;
-    s_State->stream.WriteValue<int32_t>(0);
-    s_State->stream.WriteSubmitData();
-    s_State->thread.WaitForExit(true);
-    FENRA_DELETE(s_State, kMemGarbageCollector);
-    s_State = nullptr;
+    s_Worker->stream.WriteValue<int32_t>(0);
+    s_Worker->stream.WriteSubmitData();
+    s_Worker->thread.WaitForExit(true);
+    MemLabelId label = s_Worker->label;
+    FENRA_DELETE(s_Worker, label);
+    s_Worker = nullptr;
 }
 
 bool IsBatchDeleteThreadRunning()
 {
-    return s_State != nullptr;
+    return s_Worker != nullptr;
 }
 
 bool IsCurrentThreadBatchDeleteThread()
@@ -98,12 +109,12 @@ DeleteBatch CreateDeleteBatch(int count)
     // Never 0: a count of 0 in the stream stops the thread.
     batch.capacity = std::clamp(count, 1, kMaxDeleteBatchSize);
     size_t bytes = static_cast<size_t>(batch.capacity) * sizeof(Object*);
-    if (s_State == nullptr || s_OpenStreamBatches > 0)
+    if (s_Worker == nullptr || s_OpenStreamBatches > 0)
     {
         batch.objects = static_cast<Object**>(FENRA_MALLOC(kMemGarbageCollector, bytes));
         return batch;
     }
-    ThreadedStreamBuffer& stream = s_State->stream;
+    ThreadedStreamBuffer& stream = s_Worker->stream;
     stream.WriteValue<int32_t>(batch.capacity);
     batch.objects = static_cast<Object**>(stream.GetWriteDataPointer(static_cast<uint32_t>(bytes), sizeof(Object*)));
     batch.inStream = true;
@@ -127,7 +138,7 @@ void CommitDeleteBatch(DeleteBatch& batch)
     if (batch.inStream)
     {
         --s_OpenStreamBatches;
-        s_State->stream.WriteSubmitData();
+        s_Worker->stream.WriteSubmitData();
     }
     else
     {

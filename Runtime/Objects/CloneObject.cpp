@@ -202,7 +202,9 @@ void AwakeClones(const TempRemapTable& table)
     AwakeQueuedObjects(clones, kAwakeAfterScriptCreation);
 }
 
-Object* CloneWithParent(Object& source, Component* parent, bool worldPositionStays)
+// Clones, renames, lets place put the clone where it belongs, then awakens the clones.
+template<typename Place>
+Object* CloneAndAwake(Object& source, Component* parent, Place place)
 {
     TempRemapTable table;
     Object* clone = CloneObjectImpl(source, parent, table);
@@ -218,8 +220,7 @@ Object* CloneWithParent(Object& source, Component* parent, bool worldPositionSta
     }
     int cloneID = clone->GetInstanceID();
     Rename(*clone);
-    if (parent != nullptr && worldPositionStays)
-        CopyWorldPose(source, *clone);
+    place(*clone);
     AwakeClones(table);
     if (parent != nullptr && calls->reportChildrenChanged != nullptr)
         calls->reportChildrenChanged(*parent);
@@ -227,16 +228,33 @@ Object* CloneWithParent(Object& source, Component* parent, bool worldPositionSta
         return owner->QueryTransform();
     return Object::FindLiveObject(cloneID);
 }
+
+void PlaceAtWorldPose(Object& clone, const Vector3f& position, const Quaternionf& rotation)
+{
+    Component* transform = GetTransformOf(&clone);
+    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
+    if (transform != nullptr && calls != nullptr && calls->placeAtWorldPose != nullptr)
+        calls->placeAtWorldPose(*transform, position, rotation);
+}
 }
 
 Object* CloneObject(Object& source)
 {
-    return CloneWithParent(source, nullptr, false);
+    return CloneAndAwake(source, nullptr, [](Object&) {});
 }
 
 Object* CloneObjectWithParent(Object& source, Component& parent, bool worldPositionStays)
 {
-    return CloneWithParent(source, &parent, worldPositionStays);
+    return CloneAndAwake(source, &parent, [&](Object& clone) {
+        if (worldPositionStays)
+            CopyWorldPose(source, clone);
+    });
+}
+
+Object* CloneObjectAtPose(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    return CloneAndAwake(source, nullptr,
+                         [&](Object& clone) { PlaceAtWorldPose(clone, position, rotation); });
 }
 
 void CopyWorldPose(Object& source, Object& destination)

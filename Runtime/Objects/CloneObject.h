@@ -9,12 +9,16 @@
 
 class Component;
 class Object;
+struct Quaternionf;
+struct Vector3f;
 
 // The clone, named after the source followed by "(Clone)", or null.
 Object* CloneObject(Object& source);
 // The same with the copied root under parent (a transform); worldPositionStays
 // keeps the source's world pose rather than its local one.
 Object* CloneObjectWithParent(Object& source, Component& parent, bool worldPositionStays);
+// The same without a parent, the copied root at the world position and rotation.
+Object* CloneObjectAtPose(Object& source, const Vector3f& position, const Quaternionf& rotation);
 // The destination's transform takes the world pose of the source's; game
 // objects and components are accepted, and nothing happens without transforms.
 void CopyWorldPose(Object& source, Object& destination);

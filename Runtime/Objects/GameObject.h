@@ -19,6 +19,8 @@ class GameObject;
 struct EngineMessage;
 struct MessageData;
 struct ObjectReferenceCollector;
+struct Quaternionf;
+struct Vector3f;
 
 struct ComponentPair
 {
@@ -79,6 +81,9 @@ struct TransformHierarchyCalls
                                  Component* parent);
     // Gives the destination the world position, rotation and scale of the source.
     void (*copyWorldPose)(Component& source, Component& destination);
+    // Puts a clone's transform at the world position and rotation (a rect
+    // transform awakes first and takes in the move after).
+    void (*placeAtWorldPose)(Component& transform, const Vector3f& position, const Quaternionf& rotation);
     // The children of the transform changed: the hierarchy change and its game object's message.
     void (*reportChildrenChanged)(Component& transform);
 };

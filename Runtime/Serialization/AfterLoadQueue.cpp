@@ -33,9 +33,9 @@ void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
 AfterLoadQueue::AfterLoadQueue(MemLabelId label)
 {
     static_assert(sizeof(kRuleClassNames) / sizeof(kRuleClassNames[0]) == kRuleClassCount);
-    for (dynamic_array<Entry>& list : m_Lists)
+    for (dynamic_array<AfterLoadEntry>& list : m_Lists)
     {
-        dynamic_array<Entry> labelled(label);
+        dynamic_array<AfterLoadEntry> labelled(label);
         list.swap(labelled);
     }
     const ClassTypeRegistry* registry = GetClassTypeRegistryPtr();
@@ -83,13 +83,13 @@ int AfterLoadQueue::ListOfClass(const ClassTypeRecord& record) const
 void AfterLoadQueue::Add(Object& object)
 {
     const ClassTypeRecord* record = object.GetClassTypeRecord();
-    m_Lists[ListOfClass(*record)].push_back(Entry{&object, object.GetInstanceID(), record});
+    m_Lists[ListOfClass(*record)].push_back(AfterLoadEntry{&object, object.GetInstanceID(), record});
 }
 
 size_t AfterLoadQueue::GetCount() const
 {
     size_t count = 0;
-    for (const dynamic_array<Entry>& list : m_Lists)
+    for (const dynamic_array<AfterLoadEntry>& list : m_Lists)
         count += list.size();
     return count;
 }
@@ -97,9 +97,9 @@ size_t AfterLoadQueue::GetCount() const
 void AfterLoadQueue::RegisterAllInInstanceIDMap()
 {
     ObjectInstanceIDMapLock lock;
-    for (dynamic_array<Entry>& list : m_Lists)
+    for (dynamic_array<AfterLoadEntry>& list : m_Lists)
     {
-        for (Entry& entry : list)
+        for (AfterLoadEntry& entry : list)
             Object::InsertIntoInstanceIDMapNoLock(*entry.object);
     }
 }
@@ -108,7 +108,7 @@ template<typename Step>
 void AfterLoadQueue::RunList(int list, Step step)
 {
     ScriptingThreadLocalValueCleared cleared;
-    for (const Entry& entry : m_Lists[list])
+    for (const AfterLoadEntry& entry : m_Lists[list])
     {
         // The object may have been destroyed since it was queued.
         if (Object* object = ResolvePPtr(entry.instanceID))
@@ -118,8 +118,8 @@ void AfterLoadQueue::RunList(int list, Step step)
 
 void AfterLoadQueue::ProcessAll(AwakeFromLoadMode mode, bool checkConsistencyFirst)
 {
-    dynamic_array<Entry>& scripts = m_Lists[kScriptList];
-    std::sort(scripts.begin(), scripts.end(), [](const Entry& a, const Entry& b) {
+    dynamic_array<AfterLoadEntry>& scripts = m_Lists[kScriptList];
+    std::sort(scripts.begin(), scripts.end(), [](const AfterLoadEntry& a, const AfterLoadEntry& b) {
         int32_t orderA = ExecutionOrderOf(*a.object);
         int32_t orderB = ExecutionOrderOf(*b.object);
         return orderA != orderB ? orderA < orderB : a.instanceID > b.instanceID;
@@ -143,9 +143,9 @@ void AfterLoadQueue::AwakeAllSortedByInstanceID()
 {
     for (int list = 0; list < kListCount; ++list)
     {
-        dynamic_array<Entry>& entries = m_Lists[list];
+        dynamic_array<AfterLoadEntry>& entries = m_Lists[list];
         std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
+                  [](const AfterLoadEntry& a, const AfterLoadEntry& b) { return a.instanceID < b.instanceID; });
         int32_t previousFlags = 0;
         if (list == kGameObjectList)
             previousFlags = SetRestrictedCallFlags(kRestrictEngineMessages);
@@ -157,6 +157,6 @@ void AfterLoadQueue::AwakeAllSortedByInstanceID()
 
 void AfterLoadQueue::FreeAll()
 {
-    for (dynamic_array<Entry>& list : m_Lists)
+    for (dynamic_array<AfterLoadEntry>& list : m_Lists)
         list.clear_dealloc();
 }

@@ -18,6 +18,14 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/BaseObject.h"
 
+struct AfterLoadEntry
+{
+    Object* object;
+    // The object is fetched again by its id when its step runs.
+    int32_t instanceID;
+    const ClassTypeRecord* classRecord;
+};
+
 class AfterLoadQueue
 {
 public:
@@ -27,14 +35,6 @@ public:
     static constexpr int kTransformList = 2;
     static constexpr int kScriptList = 17;
 
-    struct Entry
-    {
-        Object* object;
-        // The object is fetched again by its id when its step runs.
-        int32_t instanceID;
-        const ClassTypeRecord* classRecord;
-    };
-
     explicit AfterLoadQueue(MemLabelId label);
 
     // Capacity for count entries in lists 1 to 17.
@@ -42,7 +42,7 @@ public:
     void Add(Object& object);
     // The list an object of the class goes to.
     int ListOfClass(const ClassTypeRecord& classRecord) const;
-    const dynamic_array<Entry>& GetList(int list) const { return m_Lists[list]; }
+    const dynamic_array<AfterLoadEntry>& GetList(int list) const { return m_Lists[list]; }
     size_t GetCount() const;
 
     // Enters every queued object into the instance-id map under one hold of its lock.
@@ -81,7 +81,7 @@ private:
     template<typename Step>
     void RunList(int list, Step step);
 
-    dynamic_array<Entry> m_Lists[kListCount];
+    dynamic_array<AfterLoadEntry> m_Lists[kListCount];
     const ClassTypeRecord* m_RuleClasses[kRuleClassCount];
 };
 

@@ -14,7 +14,7 @@ bool HaveSameLayout(Object& source, Object& destination)
 {
     if (source.GetClassTypeRecord() != destination.GetClassTypeRecord())
         return false;
-    if (!source.HasPerObjectTypeTree())
+    if (!source.HasPerInstanceLayout())
         return true;
     TypeTree sourceTree;
     TypeTree destinationTree;

@@ -141,3 +141,26 @@ void TransferObjectPointerArray(dynamic_array<T*>& pointers, const char* name, u
     for (size_t i = 0; i < references.size(); ++i)
         pointers[i] = ResolveReferenceOfClass<T>(references[i].GetInstanceID(), transfer.GetFlags());
 }
+// An array of references: its int32 count and its elements, each a PPtr (the
+// converting read finds them as "data" in the stored "Array"; elements that a
+// read adds start as no object); the remap hands every element to the functor.
+template<typename T>
+using PPtrArray = dynamic_array<PPtr<T>>;
+
+template<typename T, size_t Align>
+struct SerializeTraits<dynamic_array<PPtr<T>, Align>>
+{
+    using value_type = PPtr<T>;
+    static constexpr uint64_t kMinimumStoredSize = 4;
+
+    template<typename TransferFunction>
+    static void Transfer(dynamic_array<PPtr<T>, Align>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+    }
+    static void Transfer(dynamic_array<PPtr<T>, Align>& data, PPtrRemapTransfer& transfer)
+    {
+        transfer.TransferInstanceIDArray(data);
+    }
+    static void ResizeForRead(dynamic_array<PPtr<T>, Align>& data, size_t count) { data.resize_fill(count); }
+};

@@ -85,6 +85,18 @@ public:
             instanceID = remapped;
     }
 
+    // Every reference of an array in order, under the meta flags when they are not 0.
+    template<typename TContainer>
+    void TransferInstanceIDArray(TContainer& references, uint32_t metaFlags = kNoTransferMetaFlags)
+    {
+        if (metaFlags != 0)
+            PushMetaFlag(metaFlags);
+        for (auto& reference : references)
+            TransferInstanceID(reference.GetInstanceIDRef());
+        if (metaFlags != 0)
+            PopMetaFlag();
+    }
+
     void Align() {}
     void TransferTypelessDataHeader(int32_t&, const char*, uint32_t = kNoTransferMetaFlags) {}
     void TransferTypelessData(int32_t, const void*) {}

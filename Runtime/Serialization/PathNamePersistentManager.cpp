@@ -176,9 +176,9 @@ int PathNamePersistentManager::InsertPathName(const char* path, bool create)
     return index;
 }
 
-int PathNamePersistentManager::InsertFileIdentifier(const SerializedExternalReference& reference, bool create)
+int PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& identifier, bool create)
 {
-    return InsertPathName(reference.path.c_str(), create);
+    return InsertPathName(identifier.path.c_str(), create);
 }
 
 core::string PathNamePersistentManager::PathIDToPathName(int fileIndex) const
@@ -270,7 +270,7 @@ void PathNamePersistentManager::OpenFile(int fileIndex)
     SerializedFileSlot& slot = m_Slots[static_cast<size_t>(fileIndex)];
     slot.highestLocalIdentifier = std::max(slot.highestLocalIdentifier, file->GetHighestLocalIdentifier());
     int32_t localFileID = 1;
-    for (const SerializedExternalReference& external : file->GetExternalReferences())
+    for (const ExternalReference& external : file->GetExternalReferences())
     {
         // Inserting a path grows the slot and map arrays: index them afresh.
         int globalIndex = InsertFileIdentifier(external, true);
@@ -436,7 +436,7 @@ FileReference PathNamePersistentManager::InstanceIDToFileReference(int instanceI
         SerializedFile* file = m_Slots[writing].file;
         if (file == nullptr)
             return FileReference{};
-        SerializedExternalReference external;
+        ExternalReference external;
         external.path = PathIDToPathName(identifier.fileIndex);
         file->AddExternalReference(external);
         localFileID = static_cast<int32_t>(file->GetExternalReferences().size());

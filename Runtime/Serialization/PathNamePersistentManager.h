@@ -28,7 +28,8 @@ class AfterLoadQueue;
 class SerializedFile;
 class TypeTree;
 struct ClassTypeRecord;
-struct SerializedExternalReference;
+struct ExternalReference;
+using FileIdentifier = ExternalReference;
 
 struct SerializedObjectIdentifier
 {
@@ -135,7 +136,8 @@ public:
     // The index of the path (compared without regard to case); -1 when it is
     // not registered and create is false.
     int InsertPathName(const char* path, bool create);
-    int InsertFileIdentifier(const SerializedExternalReference& reference, bool create);
+    // The path of the identifier as InsertPathName takes it; GUID and type are ignored.
+    int InsertFileIdentifier(const FileIdentifier& identifier, bool create);
     // The path as first inserted; empty for an index that names no path.
     core::string PathIDToPathName(int fileIndex) const;
     core::string GetPathName(int fileIndex) const { return PathIDToPathName(fileIndex); }

@@ -187,7 +187,7 @@ PathNamePersistentManager::ThreadedObjectEntry* PathNamePersistentManager::Produ
     }
 
     const ClassTypeRecord* record = nullptr;
-    SerializedScriptReference script;
+    ScriptReference script;
     MemLabelId label = kMemSerialization;
     if (!file.GetObjectInfo(identifier.localIdentifier, record, script, label))
         return nullptr;
@@ -323,7 +323,7 @@ void PathNamePersistentManager::PrepareThreadedObjectsForIntegration(dynamic_arr
     }
     for (int list = 0; list < AfterLoadQueue::kListCount; ++list)
     {
-        for (const AfterLoadQueue::Entry& entry : queue.GetList(list))
+        for (const AfterLoadEntry& entry : queue.GetList(list))
             integrationList.push_back(entry.instanceID);
     }
 }

@@ -125,21 +125,12 @@ SerializedFile::InitializeResult SerializedFile::InitializeRead(const core::stri
     m_StartOffset = startOffset;
     m_Options = options | kTransferReadFromSerializedFile;
 
-    uint8_t headerBytes[kHeaderSize];
     SerializedFileHeader header;
-    if (m_RegionSize < uint64_t(startOffset) + kHeaderSize || !m_Cacher->DirectRead(headerBytes, startOffset, kHeaderSize))
-        return kReadInvalid;
-    HeaderResult headerResult = CheckSerializedFileHeader(headerBytes, m_RegionSize, startOffset, header);
+    HeaderResult headerResult = ReadHeader(header);
     if (headerResult == kHeaderNewerFormat)
         return kReadNewerFormat;
     if (headerResult != kHeaderAccepted)
         return kReadInvalid;
-    if (!HasMetadataFirst(header.version))
-    {
-        if (!m_Cacher->DirectRead(&header.endianness, uint64_t(startOffset) + GetEndiannessPosition(header), 1) ||
-            header.endianness > 1)
-            return kReadInvalid;
-    }
     m_SwapBytes = header.endianness == 1;
 
     uint64_t metadataOffset;
@@ -150,13 +141,49 @@ SerializedFile::InitializeResult SerializedFile::InitializeRead(const core::stri
     metadata.resize_uninitialized(static_cast<size_t>(metadataSize));
     if (metadataSize != 0 && !m_Cacher->DirectRead(metadata.data(), startOffset + metadataOffset, metadataSize))
         return kReadInvalid;
-    if (!ReadMetadata(header, metadata.data(), metadata.data() + metadata.size()))
+    const uint8_t* metadataEnd = metadata.data() + metadata.size();
+    bool metadataRead = m_SwapBytes ? ReadMetadataSwapped(header, metadata.data(), metadataEnd)
+                                    : ReadMetadata(header, metadata.data(), metadataEnd);
+    if (!metadataRead)
         return kReadInvalid;
     RemapObsoleteClassIDs();
     return kReadOK;
 }
 
+// The header at the start offset, with the byte order that older formats
+// keep after their metadata.
+HeaderResult SerializedFile::ReadHeader(SerializedFileHeader& header)
+{
+    uint8_t headerBytes[kHeaderSize];
+    if (m_RegionSize < uint64_t(m_StartOffset) + kHeaderSize ||
+        !m_Cacher->DirectRead(headerBytes, m_StartOffset, kHeaderSize))
+        return kHeaderInvalid;
+    HeaderResult result = CheckSerializedFileHeader(headerBytes, m_RegionSize, m_StartOffset, header);
+    if (result != kHeaderAccepted || HasMetadataFirst(header.version))
+        return result;
+    if (!m_Cacher->DirectRead(&header.endianness, uint64_t(m_StartOffset) + GetEndiannessPosition(header), 1) ||
+        header.endianness > 1)
+        return kHeaderInvalid;
+    return kHeaderAccepted;
+}
+
 bool SerializedFile::ReadMetadata(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end)
+{
+    SerializedFileHeader littleEndian = header;
+    littleEndian.endianness = 0;
+    return ReadMetadataInByteOrder(littleEndian, begin, end);
+}
+
+// A big-endian file: the same steps with every multi-byte value byte-swapped.
+bool SerializedFile::ReadMetadataSwapped(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end)
+{
+    SerializedFileHeader bigEndian = header;
+    bigEndian.endianness = 1;
+    return ReadMetadataInByteOrder(bigEndian, begin, end);
+}
+
+bool SerializedFile::ReadMetadataInByteOrder(const SerializedFileHeader& header, const uint8_t* begin,
+                                             const uint8_t* end)
 {
     SerializedFileMetadata metadata;
     if (!ParseSerializedFileMetadata(begin, end, header, metadata))
@@ -165,23 +192,11 @@ bool SerializedFile::ReadMetadata(const SerializedFileHeader& header, const uint
     m_HasTypeTrees = metadata.hasTypeTrees;
 
     m_Types.reserve(metadata.types.size());
-    for (SerializedTypeRecord& stored : metadata.types)
-    {
-        Type& type = m_Types.emplace_back();
-        type.classRecord = ClassRecordOfStoredID(stored.classID);
-        std::memcpy(type.scriptID, stored.scriptID, sizeof(type.scriptID));
-        std::memcpy(type.typeHash, stored.typeHash, sizeof(type.typeHash));
-        type.isStripped = stored.isStripped != 0;
-        type.scriptTypeIndex = stored.scriptTypeIndex;
-        if (stored.hasTypeTree)
-        {
-            type.typeTree = FENRA_NEW(TypeTree, kMemTypeTree)(kMemTypeTree);
-            type.typeTree->CopyFrom(stored.typeTree);
-        }
-    }
-    for (const SerializedScriptReference& script : metadata.scriptReferences)
+    for (const SerializedTypeRecord& stored : metadata.types)
+        ReadType(stored, m_Types.emplace_back());
+    for (const ScriptReference& script : metadata.scriptReferences)
         m_ScriptReferences.push_back(script);
-    for (const SerializedExternalReference& external : metadata.externals)
+    for (const ExternalReference& external : metadata.externals)
         m_Externals.push_back(external);
 
     if (!AssignObjectTypes(header, metadata))
@@ -200,6 +215,20 @@ bool SerializedFile::ReadMetadata(const SerializedFileHeader& header, const uint
         return false;
     }
     return true;
+}
+
+void SerializedFile::ReadType(const SerializedTypeRecord& stored, Type& type)
+{
+    type.classRecord = ClassRecordOfStoredID(stored.classID);
+    std::memcpy(type.scriptID, stored.scriptID, sizeof(type.scriptID));
+    std::memcpy(type.typeHash, stored.typeHash, sizeof(type.typeHash));
+    type.isStripped = stored.isStripped != 0;
+    type.scriptTypeIndex = stored.scriptTypeIndex;
+    if (stored.hasTypeTree)
+    {
+        type.typeTree = FENRA_NEW(TypeTree, kMemTypeTree)(kMemTypeTree);
+        type.typeTree->CopyFrom(stored.typeTree);
+    }
 }
 
 bool SerializedFile::AssignObjectTypes(const SerializedFileHeader& header, SerializedFileMetadata& metadata)
@@ -251,7 +280,7 @@ bool SerializedFile::AssignObjectTypes(const SerializedFileHeader& header, Seria
         {
             if (version <= 10 && ClassIDOf(m_Types[record.typeIndex].classRecord) == kScriptBehaviourClassID)
             {
-                SerializedScriptReference script;
+                ScriptReference script;
                 if (!ExtractScriptReference(m_Types[record.typeIndex], uint64_t(m_StartOffset) + record.byteStart,
                                             record.byteSize, script))
                 {
@@ -281,7 +310,7 @@ bool SerializedFile::AssignObjectTypes(const SerializedFileHeader& header, Seria
 }
 
 bool SerializedFile::ExtractScriptReference(const Type& type, uint64_t objectPosition, uint64_t objectSize,
-                                            SerializedScriptReference& reference)
+                                            ScriptReference& reference)
 {
     if (type.typeTree == nullptr)
         return false;
@@ -320,7 +349,7 @@ bool SerializedFile::PassesEngineVersionCheck(const core::string& engineVersion)
     return std::strcmp(text, FENRA_VERSION) == 0;
 }
 
-int32_t SerializedFile::FindOrAddScriptReference(const SerializedScriptReference& reference)
+int32_t SerializedFile::FindOrAddScriptReference(const ScriptReference& reference)
 {
     for (size_t i = 0; i < m_ScriptReferences.size(); ++i)
     {
@@ -378,11 +407,11 @@ void SerializedFile::RemapObsoleteClassIDs()
         if (classID == kScriptBehaviourClassID && type.scriptTypeIndex >= 0 &&
             static_cast<size_t>(type.scriptTypeIndex) < m_ScriptReferences.size())
         {
-            const SerializedScriptReference& script = m_ScriptReferences[static_cast<size_t>(type.scriptTypeIndex)];
+            const ScriptReference& script = m_ScriptReferences[static_cast<size_t>(type.scriptTypeIndex)];
             if (script.fileIndex >= 1 && static_cast<size_t>(script.fileIndex) <= m_Externals.size() &&
                 script.localIdentifier == kLegacyScriptLocalIdentifier)
             {
-                const SerializedExternalReference& external = m_Externals[static_cast<size_t>(script.fileIndex - 1)];
+                const ExternalReference& external = m_Externals[static_cast<size_t>(script.fileIndex - 1)];
                 if (external.path == kDefaultResourcesPath ||
                     std::memcmp(external.guid, kDefaultResourcesGUID, sizeof(kDefaultResourcesGUID)) == 0)
                     replacement = 218;
@@ -408,14 +437,14 @@ const ClassTypeRecord* SerializedFile::GetClassRecord(int64_t localIdentifier) c
 }
 
 bool SerializedFile::GetObjectInfo(int64_t localIdentifier, const ClassTypeRecord*& classRecord,
-                                   SerializedScriptReference& script, MemLabelId& label) const
+                                   ScriptReference& script, MemLabelId& label) const
 {
     const ObjectRecord* object = FindObject(localIdentifier);
     if (object == nullptr)
         return false;
     const Type& type = m_Types[object->typeIndex];
     classRecord = type.classRecord;
-    script = SerializedScriptReference{-1, 0};
+    script = ScriptReference{-1, 0};
     if (type.scriptTypeIndex >= 0 && static_cast<size_t>(type.scriptTypeIndex) < m_ScriptReferences.size())
         script = m_ScriptReferences[static_cast<size_t>(type.scriptTypeIndex)];
     label = m_Label;
@@ -437,7 +466,7 @@ int64_t SerializedFile::GetHighestLocalIdentifier() const
     return m_Objects.empty() ? 0 : m_Objects.back().localIdentifier;
 }
 
-void SerializedFile::AddExternalReference(const SerializedExternalReference& reference)
+void SerializedFile::AddExternalReference(const ExternalReference& reference)
 {
     m_Externals.push_back(reference);
 }

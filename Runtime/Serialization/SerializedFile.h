@@ -74,7 +74,7 @@ public:
     };
 
     using ExternalReferenceList =
-        std::deque<SerializedExternalReference, stl_allocator<SerializedExternalReference, kMemSerializationId>>;
+        std::deque<ExternalReference, stl_allocator<ExternalReference, kMemSerializationId>>;
 
     explicit SerializedFile(MemLabelId label);
     // Only through Release.
@@ -98,14 +98,14 @@ public:
     const ClassTypeRecord* GetClassRecord(int64_t localIdentifier) const;
     // False when absent; script is {-1, 0} when the type has no script reference.
     bool GetObjectInfo(int64_t localIdentifier, const ClassTypeRecord*& classRecord,
-                       SerializedScriptReference& script, MemLabelId& label) const;
+                       ScriptReference& script, MemLabelId& label) const;
     // Appends, in file order, the identifiers of objects whose class can be created.
     void GetAllLocalIdentifiers(dynamic_array<int64_t>& out) const;
     int64_t GetHighestLocalIdentifier() const;
 
-    void AddExternalReference(const SerializedExternalReference& reference);
+    void AddExternalReference(const ExternalReference& reference);
     const ExternalReferenceList& GetExternalReferences() const { return m_Externals; }
-    const dynamic_array<SerializedScriptReference>& GetScriptReferences() const { return m_ScriptReferences; }
+    const dynamic_array<ScriptReference>& GetScriptReferences() const { return m_ScriptReferences; }
     const dynamic_array<ObjectRecord>& GetObjects() const { return m_Objects; }
     const dynamic_array<Type>& GetTypes() const { return m_Types; }
     const ObjectRecord* FindObject(int64_t localIdentifier) const;
@@ -119,13 +119,17 @@ public:
     void Release();
 
 private:
+    SerializedFileFormat::HeaderResult ReadHeader(SerializedFileHeader& header);
     bool ReadMetadata(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end);
+    bool ReadMetadataSwapped(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end);
+    bool ReadMetadataInByteOrder(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end);
+    void ReadType(const SerializedTypeRecord& stored, Type& type);
     bool AssignObjectTypes(const SerializedFileHeader& header, SerializedFileMetadata& metadata);
     bool ExtractScriptReference(const Type& type, uint64_t objectPosition, uint64_t objectSize,
-                                SerializedScriptReference& reference);
+                                ScriptReference& reference);
     bool PassesEngineVersionCheck(const core::string& engineVersion) const;
     void RemapObsoleteClassIDs();
-    int32_t FindOrAddScriptReference(const SerializedScriptReference& reference);
+    int32_t FindOrAddScriptReference(const ScriptReference& reference);
     uint32_t FindOrAddType(const ClassTypeRecord* classRecord, bool isStripped, int16_t scriptTypeIndex,
                            int64_t sourceIndex);
     void DetermineTreeState(Type& type, Object& object);
@@ -142,7 +146,7 @@ private:
     int32_t m_TargetPlatform = -2;
     dynamic_array<Type> m_Types;
     dynamic_array<ObjectRecord> m_Objects;
-    dynamic_array<SerializedScriptReference> m_ScriptReferences;
+    dynamic_array<ScriptReference> m_ScriptReferences;
     // Entries never move while the list grows.
     ExternalReferenceList m_Externals;
     std::atomic<int32_t> m_ReferenceCount{1};

@@ -251,7 +251,7 @@ bool ParseSerializedFileMetadata(const uint8_t* begin, const uint8_t* end, const
         if (!ReadCount(cursor, 8, scriptCount))
             return false;
         metadata.scriptReferences.resize_fill(static_cast<size_t>(scriptCount));
-        for (SerializedScriptReference& script : metadata.scriptReferences)
+        for (ScriptReference& script : metadata.scriptReferences)
         {
             cursor.Read(script.fileIndex);
             ReadLocalIdentifier(cursor, version, script.localIdentifier);
@@ -265,7 +265,7 @@ bool ParseSerializedFileMetadata(const uint8_t* begin, const uint8_t* end, const
     metadata.externals.reserve(static_cast<size_t>(externalCount));
     for (int32_t i = 0; i < externalCount && !cursor.HasFailed(); ++i)
     {
-        SerializedExternalReference& external = metadata.externals.emplace_back();
+        ExternalReference& external = metadata.externals.emplace_back();
         if (version >= 6)
             cursor.ReadString(text, length);
         if (version >= 5)

@@ -65,18 +65,20 @@ struct SerializedObjectRecord
     uint8_t isStripped = 0;
 };
 
-struct SerializedScriptReference
+struct ScriptReference
 {
     int32_t fileIndex = 0;
     int64_t localIdentifier = 0;
 };
 
-struct SerializedExternalReference
+struct ExternalReference
 {
     uint32_t guid[4] = {};
     int32_t type = 0;
     core::string path;
 };
+// How the persistent manager is told of a file: an external reference's record.
+using FileIdentifier = ExternalReference;
 
 struct SerializedFileMetadata
 {
@@ -85,8 +87,8 @@ struct SerializedFileMetadata
     bool hasTypeTrees = true;
     dynamic_array<SerializedTypeRecord> types{kMemSerialization};
     dynamic_array<SerializedObjectRecord> objects{kMemSerialization};
-    dynamic_array<SerializedScriptReference> scriptReferences{kMemSerialization};
-    dynamic_array<SerializedExternalReference> externals{kMemSerialization};
+    dynamic_array<ScriptReference> scriptReferences{kMemSerialization};
+    dynamic_array<ExternalReference> externals{kMemSerialization};
 };
 
 // Checks the 20 header bytes of a file that starts startOffset bytes into a

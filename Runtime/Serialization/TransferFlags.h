@@ -45,12 +45,18 @@ enum TransferMetaFlags : uint32_t
     kAlignBytesFlag = 0x4000,
     // Some descendant has kAlignBytesFlag: the byte size alone does not give the stored length.
     kAnyChildUsesAlignBytesFlag = 0x8000,
-    // The node of a small value record (vectors, quaternions).
+    // The JSON transfers skip the field when asked to.
+    kJsonSkippedFieldFlag = 0x80000,
+    // The node of a small value record.
     kFlowMappedMetaFlag = 0x200000,
     // The "m_FileID" and "m_PathID" fields of an object reference.
     kObjectReferenceFieldFlag = 0x800000,
-    // An unsigned 16-bit field holds a character.
+    // A 64-bit integer that JSON carries as 16 hexadecimal characters.
+    kHexadecimalInt64Flag = 0x1000000,
+    // An unsigned 16-bit field that holds a character.
     kCharacterValueMetaFlag = 0x2000000,
+    // The command of a fixed-size buffer field.
+    kFixedBufferFieldFlag = 0x8000000,
 };
 
 // The meta flags of the hierarchy links (component lists, component owners,

@@ -156,8 +156,8 @@ void TypeTree::SetByteOffset(const TypeTreeCursor& cursor, int32_t offset)
 
 uint32_t TypeTree::StoreString(const char* text)
 {
-    if (const char* common = CommonStrings::Find(text))
-        return CommonStrings::OffsetOf(common) | CommonStrings::kCommonOffsetBit;
+    if (const char* common = CommonStringBuffer::Find(text))
+        return CommonStringBuffer::OffsetOf(common) | CommonStringBuffer::kCommonOffsetBit;
     size_t length = std::strlen(text);
     for (size_t at = 0; at < m_Strings.size();)
     {
@@ -174,9 +174,9 @@ uint32_t TypeTree::StoreString(const char* text)
 
 const char* TypeTree::GetString(uint32_t offset) const
 {
-    if (offset & CommonStrings::kCommonOffsetBit)
+    if (offset & CommonStringBuffer::kCommonOffsetBit)
     {
-        const char* common = CommonStrings::FromOffset(offset & ~CommonStrings::kCommonOffsetBit);
+        const char* common = CommonStringBuffer::FromOffset(offset & ~CommonStringBuffer::kCommonOffsetBit);
         return common ? common : "";
     }
     return offset < m_Strings.size() ? m_Strings.data() + offset : "";
@@ -184,12 +184,12 @@ const char* TypeTree::GetString(uint32_t offset) const
 
 uint32_t TypeTree::NormalizeCommonTypeName(uint32_t offset)
 {
-    static const uint32_t kSInt32 = CommonStrings::OffsetOf("SInt32") | CommonStrings::kCommonOffsetBit;
-    static const uint32_t kUInt32 = CommonStrings::OffsetOf("UInt32") | CommonStrings::kCommonOffsetBit;
+    static const uint32_t kSInt32 = CommonStringBuffer::OffsetOf("SInt32") | CommonStringBuffer::kCommonOffsetBit;
+    static const uint32_t kUInt32 = CommonStringBuffer::OffsetOf("UInt32") | CommonStringBuffer::kCommonOffsetBit;
     if (offset == kSInt32)
-        return CommonStrings::OffsetOf("int") | CommonStrings::kCommonOffsetBit;
+        return CommonStringBuffer::OffsetOf("int") | CommonStringBuffer::kCommonOffsetBit;
     if (offset == kUInt32)
-        return CommonStrings::OffsetOf("unsigned int") | CommonStrings::kCommonOffsetBit;
+        return CommonStringBuffer::OffsetOf("unsigned int") | CommonStringBuffer::kCommonOffsetBit;
     return offset;
 }
 
@@ -238,8 +238,8 @@ bool TypeTree::ReadBlob(MetadataCursor& cursor)
 
     // Every name must be a common string or a terminated string of the tree's buffer.
     auto validOffset = [this](uint32_t offset) {
-        if (offset & CommonStrings::kCommonOffsetBit)
-            return CommonStrings::FromOffset(offset & ~CommonStrings::kCommonOffsetBit) != nullptr;
+        if (offset & CommonStringBuffer::kCommonOffsetBit)
+            return CommonStringBuffer::FromOffset(offset & ~CommonStringBuffer::kCommonOffsetBit) != nullptr;
         return offset < m_Strings.size() && std::memchr(m_Strings.data() + offset, 0, m_Strings.size() - offset) != nullptr;
     };
     for (const TypeTreeNode& node : m_Nodes)
@@ -322,8 +322,8 @@ void TypeTree::WriteBlob(dynamic_array<uint8_t>& out) const
 
 bool CommonStringsEqual(const TypeTree& treeA, uint32_t offsetA, const TypeTree& treeB, uint32_t offsetB)
 {
-    bool commonA = (offsetA & CommonStrings::kCommonOffsetBit) != 0;
-    bool commonB = (offsetB & CommonStrings::kCommonOffsetBit) != 0;
+    bool commonA = (offsetA & CommonStringBuffer::kCommonOffsetBit) != 0;
+    bool commonB = (offsetB & CommonStringBuffer::kCommonOffsetBit) != 0;
     if (commonA && commonB)
         return offsetA == offsetB;
     return std::strcmp(treeA.GetString(offsetA), treeB.GetString(offsetB)) == 0;

@@ -126,7 +126,7 @@ void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
     tree.Reset();
     TypeTreeBuildTransfer transfer(tree, options);
     transfer.SetObjectRange(&object, static_cast<size_t>(std::max(object.GetClassTypeRecord()->size, 0)));
-    if (object.HasPerObjectTypeTree())
+    if (object.HasPerInstanceLayout())
     {
         ScriptingObjectPtr instance = object.GetScriptingHandle().GetTarget();
         if (instance != nullptr)

@@ -10,7 +10,7 @@ struct CommonStringEntry
     const char* text;
 };
 
-constexpr CommonStringEntry kEntries[CommonStrings::kCount] = {
+constexpr CommonStringEntry kEntries[CommonStringBuffer::kCount] = {
     {0, "AABB"},
     {5, "AnimationClip"},
     {19, "AnimationCurve"},
@@ -130,13 +130,13 @@ constexpr uint32_t kSlotCount = 256;
 struct HashSlots
 {
     uint8_t slots[kSlotCount] = {};
-    uint8_t byOffset[CommonStrings::kBufferSize] = {};
+    uint8_t byOffset[CommonStringBuffer::kBufferSize] = {};
 };
 
 constexpr HashSlots BuildSlots()
 {
     HashSlots table;
-    for (uint32_t i = 0; i < CommonStrings::kCount; ++i)
+    for (uint32_t i = 0; i < CommonStringBuffer::kCount; ++i)
     {
         uint32_t slot = HashText(kEntries[i].text) % kSlotCount;
         while (table.slots[slot] != 0)
@@ -166,7 +166,7 @@ int FindEntry(const char* text)
 }
 } // namespace
 
-namespace CommonStrings
+namespace CommonStringBuffer
 {
 const char* Find(const char* text)
 {
@@ -192,4 +192,4 @@ const char* FromOffset(uint32_t offset)
         return nullptr;
     return kEntries[kSlots.byOffset[offset] - 1].text;
 }
-} // namespace CommonStrings
+} // namespace CommonStringBuffer

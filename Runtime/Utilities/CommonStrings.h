@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace CommonStrings
+namespace CommonStringBuffer
 {
 // The size of the buffer that stored offsets index (1093 bytes of names and
 // one more NUL); every offset of a name lies below it.
@@ -28,4 +28,4 @@ bool IsCommonString(const char* text);
 uint32_t OffsetOf(const char* commonText);
 // The name that starts at a stored offset, or null when no name starts there.
 const char* FromOffset(uint32_t offset);
-} // namespace CommonStrings
+} // namespace CommonStringBuffer

@@ -44,7 +44,7 @@ ConstantString& ConstantString::operator=(const ConstantString& other) noexcept
 
 bool ConstantString::IsHeapText() const
 {
-    return m_Text != kEmptyText && !CommonStrings::IsCommonString(m_Text);
+    return m_Text != kEmptyText && !CommonStringBuffer::IsCommonString(m_Text);
 }
 
 void ConstantString::Assign(const char* text, MemLabelId label)
@@ -54,7 +54,7 @@ void ConstantString::Assign(const char* text, MemLabelId label)
         AssignEmpty();
         return;
     }
-    if (const char* common = CommonStrings::Find(text))
+    if (const char* common = CommonStringBuffer::Find(text))
     {
         Release();
         m_Text = common;

@@ -8,11 +8,11 @@
 
 #include "Runtime/Files/Archive/ArchiveLegacyFormats.h"
 #include "Runtime/Files/Archive/ArchiveStorageFormat.h"
-#include "Runtime/Misc/RuntimeSetup.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeRuntime();
+    InitializeQuietRuntime();
     return 0;
 }
 

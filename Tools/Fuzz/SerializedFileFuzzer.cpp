@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InitializeRuntime();
+    InitializeQuietRuntime();
     return 0;
 }
 

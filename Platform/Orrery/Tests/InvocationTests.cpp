@@ -1,6 +1,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/Registration.h"
 #include "Platform/Orrery/Tests/OrreryTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace orrery_test
 {
@@ -187,6 +188,11 @@ TEST_F(InvocationTest, ExceptionsMadeByNameAndRaisedFromNativeCode)
     EXPECT_EQ(MessageOf(made), "nope");
     EXPECT_EQ(orrery_api_make_exception(orrery_api_corlib_image(), "System", "NoSuchException", "x"), nullptr);
     EXPECT_EQ(static_cast<Exception*>(made)->ToString()->ToUtf8(), "System.InvalidOperationException: nope");
+    {
+        LogCapture log;
+        EXPECT_EQ(orrery_api_make_exception(orrery_api_corlib_image(), "System", "String", "x"), nullptr);
+        EXPECT_TRUE(log.HasMessage("does not derive from System.Exception"));
+    }
 
     OrreryObject* argumentNull = orrery_api_make_argument_null_exception("target");
     EXPECT_EQ(orrery_api_class_of_object(argumentNull), ClassOf<ArgumentNullException>());
@@ -207,6 +213,17 @@ TEST_F(InvocationTest, ExceptionsMadeByNameAndRaisedFromNativeCode)
     catch (const ManagedException& exception)
     {
         EXPECT_EQ(exception.Get()->GetClass(), ClassOf<NullReferenceException>());
+    }
+    // Any other object is refused: it would be read as an exception's fields.
+    Object* notAnException = String::New("thrown");
+    try
+    {
+        orrery_api_throw(notAnException);
+    }
+    catch (const ManagedException& exception)
+    {
+        EXPECT_EQ(exception.Get()->GetClass(), ClassOf<InvalidCastException>());
+        EXPECT_EQ(MessageOf(exception.Get()), "System.String cannot be thrown: its class does not derive from System.Exception.");
     }
 }
 }

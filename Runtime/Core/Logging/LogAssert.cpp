@@ -1,7 +1,10 @@
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -25,7 +28,29 @@ constinit ConsoleWriterHook s_ConsoleWriterHook = nullptr;
 constinit StackTraceProvider s_StackTraceProvider = nullptr;
 
 // Outputs running on this thread; an entry arriving at depth 2 is dropped.
-thread_local int t_OutputDepth = 0;
+// The runtime clean-up starts every thread's count again from 0: a thread's
+// count is only valid for the generation it was last counted in.
+struct OutputDepth
+{
+    int depth = 0;
+    uint32_t generation = 0;
+};
+thread_local OutputDepth t_OutputDepth;
+std::atomic<uint32_t> s_OutputDepthGeneration{0};
+
+int& CurrentOutputDepth()
+{
+    uint32_t generation = s_OutputDepthGeneration.load(std::memory_order_relaxed);
+    if (t_OutputDepth.generation != generation)
+        t_OutputDepth = {0, generation};
+    return t_OutputDepth.depth;
+}
+
+void ResetOutputDepths(void*)
+{
+    s_OutputDepthGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+RegisterRuntimeInitializeAndCleanup s_ResetOutputDepths(nullptr, &ResetOutputDepths, -1000000);
 // Set while the stack-trace provider runs on this thread. The provider runs
 // before the depth test: an entry that its own work reports (an allocation
 // that logs, say) gets no script trace instead of calling it without end.
@@ -148,13 +173,15 @@ void ProcessLogEntry(const LogEntry& entry)
 void OutputLogEntry(const LogEntry& entry)
 {
     LogType logType = LogTypeFromMode(entry.mode);
-    if (t_OutputDepth > 1)
+    if (CurrentOutputDepth() > 1)
         return;
-    ++t_OutputDepth;
+    ++CurrentOutputDepth();
     if (entry.notifyListeners)
         NotifyLogListeners(GlobalCallbacks::Get().logEntry, entry, logType, CurrentThread::IsMainThread());
     PrintLogEntry(entry, logType, ConsoleLevelForMode(entry.mode));
-    --t_OutputDepth;
+    // A clean-up during the output has started the count again already.
+    if (int& depth = CurrentOutputDepth(); depth > 0)
+        --depth;
 }
 
 void NotifyLogListeners(const LogListenerList& listeners, const LogEntry& entry, LogType logType, bool isMainThread)

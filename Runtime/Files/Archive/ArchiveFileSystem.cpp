@@ -303,6 +303,7 @@ bool ArchiveFileSystem::IsSymbolicLink(FileSystemEntry&) { return false; }
 bool ArchiveFileSystem::HasFlag4(FileSystemEntry&) { return false; }
 DateTimeTicks ArchiveFileSystem::GetModificationTime(FileSystemEntry&) { return 0; }
 bool ArchiveFileSystem::IsLocked(FileSystemEntry&) { return false; }
+bool ArchiveFileSystem::ExistsWithOption(FileSystemEntry&, uint32_t) { return false; }
 bool ArchiveFileSystem::SetFlags(FileSystemEntry&, uint32_t, uint32_t) { return false; }
 bool ArchiveFileSystem::CreateFile(FileSystemEntry&) { return false; }
 bool ArchiveFileSystem::CreateDirectory(FileSystemEntry&) { return false; }
@@ -343,7 +344,7 @@ bool ArchiveFileSystem::Enumerate(FileSystemEntry& entry, FileSystemEntryList& l
             continue;
         const bool isDirectory = (file->second.node->flags & kArchiveNodeDirectory) != 0;
         core::string name = GetLastPathNameComponent(path);
-        if (IsExcludedByEnumerateFilter(name.c_str(), isDirectory, false, filterFlags))
+        if (EnumerateFilter(name.c_str(), isDirectory, false, filterFlags))
             continue;
         core::string listed(kMemFile);
         if (absolute)

@@ -88,6 +88,7 @@ public:
     bool HasFlag4(FileSystemEntry& entry) override;
     DateTimeTicks GetModificationTime(FileSystemEntry& entry) override;
     bool IsLocked(FileSystemEntry& entry) override;
+    bool ExistsWithOption(FileSystemEntry& entry, uint32_t option) override;
     bool SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value) override;
 
     bool CreateFile(FileSystemEntry& entry) override;

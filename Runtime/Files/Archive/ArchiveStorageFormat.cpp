@@ -39,29 +39,6 @@ private:
     uint8_t m_Stack[kStackBlockInfoSize];
 };
 
-ArchiveResult ReadHeaderRest(ArchiveByteCursor& cursor, ArchiveStorageHeader& header)
-{
-    if (header.signature != kArchiveSignature)
-        return kArchiveInvalid;
-    if (!cursor.ReadU32(header.formatVersion))
-        return kArchiveTruncated;
-    if (header.formatVersion > kArchiveFormatVersion)
-        return kArchiveInvalid;
-    uint64_t totalSize = 0;
-    uint32_t flags = 0;
-    if (!cursor.ReadString(header.playerVersion) || !cursor.ReadString(header.engineVersion) ||
-        !cursor.ReadU64(totalSize) || !cursor.ReadU32(header.compressedBlockInfoSize) ||
-        !cursor.ReadU32(header.uncompressedBlockInfoSize) || !cursor.ReadU32(flags))
-        return kArchiveTruncated;
-    if (header.compressedBlockInfoSize > header.uncompressedBlockInfoSize)
-        return kArchiveInvalid;
-    header.totalSize = static_cast<int64_t>(totalSize);
-    // The stored flags replace the others, but a converted "FenraWeb" header
-    // keeps the mark that its size counts the longer signature.
-    header.flags = flags | (header.flags & kArchiveConvertedWebHeader);
-    return kArchiveOk;
-}
-
 // The 16 reserved bytes, the block table and, when the header says so, the directory.
 ArchiveResult ReadBlockInfo(ArchiveByteSource& source, uint64_t position, uint32_t sectionSize, ArchiveStorageInfo& info)
 {
@@ -103,7 +80,7 @@ ArchiveResult ReadCurrentLayout(ArchiveByteSource& source, uint64_t archiveStart
                                 ArchiveStorageInfo& info)
 {
     ArchiveStorageHeader& header = info.header;
-    ArchiveResult result = ReadHeaderRest(cursor, header);
+    ArchiveResult result = header.ReadRest(cursor);
     if (result != kArchiveOk)
         return result;
     int64_t blockInfoOffset = header.BlockInfoOffset();
@@ -147,6 +124,29 @@ ArchiveResult ReadCurrentLayout(ArchiveByteSource& source, uint64_t archiveStart
 }
 }
 
+ArchiveResult ArchiveStorageHeader::ReadRest(ArchiveByteCursor& cursor)
+{
+    if (signature != kArchiveSignature)
+        return kArchiveInvalid;
+    if (!cursor.ReadU32(formatVersion))
+        return kArchiveTruncated;
+    if (formatVersion > kArchiveFormatVersion)
+        return kArchiveInvalid;
+    uint64_t storedTotalSize = 0;
+    uint32_t storedFlags = 0;
+    if (!cursor.ReadString(playerVersion) || !cursor.ReadString(engineVersion) ||
+        !cursor.ReadU64(storedTotalSize) || !cursor.ReadU32(compressedBlockInfoSize) ||
+        !cursor.ReadU32(uncompressedBlockInfoSize) || !cursor.ReadU32(storedFlags))
+        return kArchiveTruncated;
+    if (compressedBlockInfoSize > uncompressedBlockInfoSize)
+        return kArchiveInvalid;
+    totalSize = static_cast<int64_t>(storedTotalSize);
+    // The stored flags replace the others, but a converted "FenraWeb" header
+    // keeps the mark that its size counts the longer signature.
+    flags = storedFlags | (flags & kArchiveConvertedWebHeader);
+    return kArchiveOk;
+}
+
 ArchiveStorageHeader::ArchiveStorageHeader()
     : signature(kArchiveSignature, kMemFile),
       formatVersion(kArchiveFormatVersion),
@@ -183,36 +183,41 @@ uint64_t ArchiveStorageHeader::DataOffset() const
     return HeaderSize() + compressedBlockInfoSize;
 }
 
+ArchiveResult ArchiveStorageHeader::ReadSignature(ArchiveByteCursor& cursor)
+{
+    if (!cursor.ReadString(signature))
+        return kArchiveTruncated;
+    if (signature == kArchiveSignature)
+        return kArchiveOk;
+    if (signature == kArchiveRawSignature || signature == kArchiveLegacySignature)
+    {
+        flags = (flags & ~(kArchiveBlockInfoCompressionMask | kArchiveBlockInfoHasDirectory)) | kArchiveBlockInfoHasDirectory;
+        return kArchiveOk;
+    }
+    if (signature != kArchiveWebSignature)
+        return kArchiveInvalid;
+    // A "FenraWeb" header of the current format version is read as "FenraFS".
+    uint64_t afterSignature = cursor.Position();
+    uint32_t version = 0;
+    if (!cursor.ReadU32(version))
+        return kArchiveTruncated;
+    cursor.Seek(afterSignature);
+    flags &= ~(kArchiveBlockInfoCompressionMask | kArchiveBlockInfoHasDirectory);
+    if (version == kArchiveFormatVersion)
+    {
+        signature = kArchiveSignature;
+        flags |= kArchiveConvertedWebHeader;
+    }
+    return kArchiveOk;
+}
+
 ArchiveResult ReadArchiveHeaderAndDirectory(ArchiveByteSource& source, uint64_t archiveStart, ArchiveStorageInfo& info)
 {
     ArchiveByteCursor cursor(source, archiveStart);
-    ArchiveStorageHeader& header = info.header;
-    if (!cursor.ReadString(header.signature))
-        return kArchiveTruncated;
-
-    if (header.signature == kArchiveSignature)
+    ArchiveResult result = info.header.ReadSignature(cursor);
+    if (result != kArchiveOk)
+        return result;
+    if (info.header.signature == kArchiveSignature)
         return ReadCurrentLayout(source, archiveStart, cursor, info);
-    if (header.signature == kArchiveWebSignature)
-    {
-        uint64_t afterSignature = cursor.Position();
-        uint32_t version = 0;
-        if (!cursor.ReadU32(version))
-            return kArchiveTruncated;
-        cursor.Seek(afterSignature);
-        header.flags &= ~(kArchiveBlockInfoCompressionMask | kArchiveBlockInfoHasDirectory);
-        if (version == kArchiveFormatVersion)
-        {
-            header.signature = kArchiveSignature;
-            header.flags |= kArchiveConvertedWebHeader;
-            return ReadCurrentLayout(source, archiveStart, cursor, info);
-        }
-        return ReadLegacyArchive(source, archiveStart, cursor, info);
-    }
-    if (header.signature == kArchiveRawSignature || header.signature == kArchiveLegacySignature)
-    {
-        header.flags = (header.flags & ~(kArchiveBlockInfoCompressionMask | kArchiveBlockInfoHasDirectory)) |
-                       kArchiveBlockInfoHasDirectory;
-        return ReadLegacyArchive(source, archiveStart, cursor, info);
-    }
-    return kArchiveInvalid;
+    return ReadLegacyArchive(source, archiveStart, cursor, info);
 }

@@ -56,6 +56,8 @@ inline constexpr uint32_t kArchiveBlockRowSize = 10;
 // Stored size of a directory row without its path: offset, size, flags.
 inline constexpr uint32_t kArchiveNodeRowSize = 20;
 
+class ArchiveByteCursor;
+
 struct ArchiveStorageHeader
 {
     ArchiveStorageHeader();
@@ -67,6 +69,12 @@ struct ArchiveStorageHeader
     int64_t BlockInfoOffset() const;
     // Where the blocks' stored bytes start, for the "FenraFS" layout.
     uint64_t DataOffset() const;
+
+    // Reads the signature and readies the header for its layout: a "FenraWeb"
+    // header of the current version becomes "FenraFS"; an unknown one is invalid.
+    ArchiveResult ReadSignature(ArchiveByteCursor& cursor);
+    // The "FenraFS" fields after the signature.
+    ArchiveResult ReadRest(ArchiveByteCursor& cursor);
 
     core::string signature;
     uint32_t formatVersion;

@@ -81,8 +81,9 @@ struct ArchiveCachedBlock
     dynamic_array<uint8_t> input{kMemDynamicArray};
     uint32_t inputPosition = 0;
     uint32_t compressedRead = 0;
-    // False for a block decoded outside the full cache, freed after its read.
-    bool cached = true;
+    // False for an entry made while the kept ones were all in use: it leaves
+    // the cache when its last reader is done.
+    bool kept = true;
 };
 
 ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
@@ -127,12 +128,7 @@ ArchiveResult ArchiveStorageReader::Initialize(const FileSystemEntry& archive, u
     if (!OpenFile())
         return kArchiveInvalid;
 
-    ArchiveResult result;
-    {
-        Mutex::AutoLock lock(m_FileLock);
-        ArchiveFileByteSource source(m_Accessor);
-        result = ReadArchiveHeaderAndDirectory(source, archiveStart, m_Info);
-    }
+    ArchiveResult result = ReadHeaderAndDirectory(archiveStart);
     if (result == kArchiveInvalid)
         ErrorString(FormatString("Unable to read header from archive file: %s", m_ArchiveEntry.Path()));
     if (result != kArchiveOk)
@@ -157,6 +153,13 @@ ArchiveResult ArchiveStorageReader::Initialize(const FileSystemEntry& archive, u
         ReadDirectoryFromData();
     }
     return kArchiveOk;
+}
+
+ArchiveResult ArchiveStorageReader::ReadHeaderAndDirectory(uint64_t archiveStart)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    ArchiveFileByteSource source(m_Accessor);
+    return ReadArchiveHeaderAndDirectory(source, archiveStart, m_Info);
 }
 
 bool ArchiveStorageReader::OpenFile()
@@ -235,19 +238,10 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint64_t offset, u
     if (block.IsStored())
         return RawRead(m_CompressedStarts[blockIndex] + offset, length, destination, bytesRead);
 
-    // A read of a whole block that no one has decoded needs no cached copy:
-    // it is decoded straight into the destination.
-    if (!block.IsStreamed() && offset == 0 && length == block.uncompressedSize && !IsBlockCached(blockIndex))
-    {
-        dynamic_array<uint8_t> input(kMemTempAlloc);
-        int32_t result = DecodeBlockInto(blockIndex, input, destination);
-        if (result == kDecodeOk)
-            bytesRead = length;
-        return result >= 0;
-    }
-
     int32_t result = kDecodeOk;
-    ArchiveCachedBlock* entry = AcquireOrLoadBlock(blockIndex, offset, result);
+    ArchiveCachedBlock* entry = AcquireCachedBlock(blockIndex, offset);
+    if (entry == nullptr)
+        entry = LoadCachedBlock(blockIndex, result);
     if (entry == nullptr)
         return result >= 0;
 
@@ -279,17 +273,16 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint64_t offset, u
     return true;
 }
 
-ArchiveCachedBlock* ArchiveStorageReader::AcquireOrLoadBlock(uint32_t blockIndex, uint64_t offset, int32_t& result)
+// A usable entry of the block already in the cache, or null. An entry being
+// decoded is waited for and then shared; a streamed one is taken whole.
+ArchiveCachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, uint64_t offset)
 {
-    const ArchiveStorageBlock& block = m_Info.blocks[blockIndex];
-    const bool streamed = block.IsStreamed();
+    const bool streamed = m_Info.blocks[blockIndex].IsStreamed();
     const int32_t index = static_cast<int32_t>(blockIndex);
-    result = kDecodeOk;
 
-    m_CacheLock.Lock();
-    for (size_t i = 0; i < m_Cache.size(); ++i)
+    Mutex::AutoLock lock(m_CacheLock);
+    for (ArchiveCachedBlock* entry : m_Cache)
     {
-        ArchiveCachedBlock* entry = m_Cache[i];
         if (entry->blockIndex != index)
             continue;
         if (!streamed)
@@ -302,12 +295,11 @@ ArchiveCachedBlock* ArchiveStorageReader::AcquireOrLoadBlock(uint32_t blockIndex
             m_CacheLock.Lock();
             if (entry->blockIndex != index)
             {
-                // Its decoding failed; this reader tries again.
-                entry->useCount.fetch_sub(1, std::memory_order_relaxed);
-                break;
+                // Its decoding failed; this reader decodes it again.
+                DropUse(entry);
+                return nullptr;
             }
             entry->lastUse = m_StampCounter++;
-            m_CacheLock.Unlock();
             return entry;
         }
         int32_t idle = 0;
@@ -317,68 +309,67 @@ ArchiveCachedBlock* ArchiveStorageReader::AcquireOrLoadBlock(uint32_t blockIndex
             {
                 entry->useCount.fetch_add(1, std::memory_order_relaxed);
                 entry->lastUse = m_StampCounter++;
-                m_CacheLock.Unlock();
                 return entry;
             }
             entry->busy.store(0, std::memory_order_release);
         }
     }
-
-    // Entered under the lock before decoding, so later readers of the block
-    // wait for this decoding instead of starting their own.
-    ArchiveCachedBlock* entry = TakeBlockForLoading(blockIndex);
-    m_CacheLock.Unlock();
-
-    result = streamed ? DecodeNextWindow(*entry) : DecodeWholeBlock(*entry);
-    if (result == kDecodeOk || (streamed && result == kDecodeShort))
-    {
-        if (!streamed)
-            entry->busy.store(0, std::memory_order_release);
-        return entry;
-    }
-    {
-        Mutex::AutoLock lock(m_CacheLock);
-        ResetCachedBlock(*entry, -1);
-        entry->useCount.fetch_sub(1, std::memory_order_relaxed);
-        entry->busy.store(0, std::memory_order_release);
-    }
-    if (!entry->cached)
-        DestroyCachedBlock(entry);
     return nullptr;
 }
 
-// Under the cache lock: the least recently used idle entry, a new one while
-// the cache has room, else one outside the cache. Returned busy, in use.
-ArchiveCachedBlock* ArchiveStorageReader::TakeBlockForLoading(uint32_t blockIndex)
+// Decodes the block (or a streamed block's first window) into the least
+// recently used idle entry, a new one while fewer than the bound are kept,
+// else a passing entry that leaves the cache with its last reader. The entry
+// is in the cache before decoding starts, so that other readers of the block
+// wait for this decoding and share it.
+ArchiveCachedBlock* ArchiveStorageReader::LoadCachedBlock(uint32_t blockIndex, int32_t& result)
 {
+    const bool streamed = m_Info.blocks[blockIndex].IsStreamed();
     ArchiveCachedBlock* chosen = nullptr;
-    for (ArchiveCachedBlock* entry : m_Cache)
     {
-        int32_t idle = 0;
-        if (entry->useCount.load(std::memory_order_relaxed) != 0 ||
-            !entry->busy.compare_exchange_strong(idle, 1, std::memory_order_acquire))
-            continue;
-        if (chosen == nullptr || entry->lastUse < chosen->lastUse)
+        Mutex::AutoLock lock(m_CacheLock);
+        uint32_t kept = 0;
+        for (ArchiveCachedBlock* entry : m_Cache)
         {
-            if (chosen != nullptr)
-                chosen->busy.store(0, std::memory_order_release);
-            chosen = entry;
+            kept += entry->kept ? 1 : 0;
+            int32_t idle = 0;
+            // Acquire pairs with the release of the last use: the reader that
+            // used the entry has finished copying out of it.
+            if (entry->useCount.load(std::memory_order_acquire) != 0 ||
+                !entry->busy.compare_exchange_strong(idle, 1, std::memory_order_acquire))
+                continue;
+            if (chosen == nullptr || entry->lastUse < chosen->lastUse)
+            {
+                if (chosen != nullptr)
+                    chosen->busy.store(0, std::memory_order_release);
+                chosen = entry;
+            }
+            else
+                entry->busy.store(0, std::memory_order_release);
         }
-        else
-            entry->busy.store(0, std::memory_order_release);
-    }
-    if (chosen == nullptr)
-    {
-        chosen = FENRA_NEW(ArchiveCachedBlock, kMemFile)();
-        chosen->busy.store(1, std::memory_order_relaxed);
-        if (m_Cache.size() < kArchiveMaxCachedBlocks)
+        if (chosen == nullptr)
+        {
+            chosen = FENRA_NEW(ArchiveCachedBlock, kMemFile)();
+            chosen->busy.store(1, std::memory_order_relaxed);
+            chosen->kept = kept < kArchiveMaxCachedBlocks;
             m_Cache.push_back(chosen);
-        else
-            chosen->cached = false;
+        }
+        ResetCachedBlock(*chosen, static_cast<int32_t>(blockIndex));
+        chosen->useCount.store(1, std::memory_order_relaxed);
     }
-    ResetCachedBlock(*chosen, static_cast<int32_t>(blockIndex));
-    chosen->useCount.store(1, std::memory_order_relaxed);
-    return chosen;
+
+    result = streamed ? DecodeNextWindow(*chosen) : DecodeWholeBlock(*chosen);
+    if (result == kDecodeOk || (streamed && result == kDecodeShort))
+    {
+        if (!streamed)
+            chosen->busy.store(0, std::memory_order_release);
+        return chosen;
+    }
+    Mutex::AutoLock lock(m_CacheLock);
+    ResetCachedBlock(*chosen, -1);
+    chosen->busy.store(0, std::memory_order_release);
+    DropUse(chosen);
+    return nullptr;
 }
 
 void ArchiveStorageReader::ResetCachedBlock(ArchiveCachedBlock& entry, int32_t blockIndex)
@@ -415,15 +406,23 @@ void ArchiveStorageReader::DestroyCachedBlock(ArchiveCachedBlock* entry)
 
 void ArchiveStorageReader::ReleaseCachedBlock(ArchiveCachedBlock* entry)
 {
+    Mutex::AutoLock lock(m_CacheLock);
     bool streamed = entry->blockIndex >= 0 && m_Info.blocks[entry->blockIndex].IsStreamed();
-    entry->useCount.fetch_sub(1, std::memory_order_relaxed);
-    if (!entry->cached)
-    {
-        DestroyCachedBlock(entry);
-        return;
-    }
     if (streamed || entry->blockIndex < 0)
         entry->busy.store(0, std::memory_order_release);
+    DropUse(entry);
+}
+
+// Under the cache lock. The release orders this reader's copying before a
+// later recycling of the entry; a passing entry leaves with its last reader.
+void ArchiveStorageReader::DropUse(ArchiveCachedBlock* entry)
+{
+    if (entry->useCount.fetch_sub(1, std::memory_order_release) != 1 || entry->kept)
+        return;
+    if (entry->busy.load(std::memory_order_acquire) != 0)
+        return;
+    m_Cache.erase(std::find(m_Cache.begin(), m_Cache.end(), entry));
+    DestroyCachedBlock(entry);
 }
 
 void ArchiveStorageReader::DropCachedBlocks()
@@ -446,41 +445,28 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(int32_t compressionType)
     return decompressor;
 }
 
-int32_t ArchiveStorageReader::DecodeBlockInto(uint32_t blockIndex, dynamic_array<uint8_t>& input, uint8_t* destination)
+int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
 {
-    const ArchiveStorageBlock& block = m_Info.blocks[blockIndex];
+    const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
+    const ArchiveStorageBlock& block = m_Info.blocks[index];
     IDecompressor* decompressor = GetDecompressor(block.CompressionType());
     if (decompressor == nullptr)
         return kDecodeFailed;
-    input.resize_uninitialized(block.compressedSize);
+    entry.data.resize_uninitialized(block.uncompressedSize);
+    entry.windowStart = 0;
+    entry.input.resize_uninitialized(block.compressedSize);
     uint64_t read = 0;
-    if (!RawRead(m_CompressedStarts[blockIndex], block.compressedSize, input.data(), read))
+    if (!RawRead(m_CompressedStarts[index], block.compressedSize, entry.input.data(), read))
         return kDecodeReadFailed;
     if (read < block.compressedSize)
         return kDecodeShort;
     uint64_t sourceSize = block.compressedSize;
     uint64_t decodedSize = block.uncompressedSize;
-    if (!decompressor->Decompress(input.data(), sourceSize, destination, decodedSize) || decodedSize != block.uncompressedSize)
+    if (!decompressor->Decompress(entry.input.data(), sourceSize, entry.data.data(), decodedSize) ||
+        decodedSize != block.uncompressedSize)
         return kDecodeFailed;
     m_DecodedBlocks.fetch_add(1, std::memory_order_relaxed);
     return kDecodeOk;
-}
-
-int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
-{
-    const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
-    entry.data.resize_uninitialized(m_Info.blocks[index].uncompressedSize);
-    entry.windowStart = 0;
-    return DecodeBlockInto(index, entry.input, entry.data.data());
-}
-
-bool ArchiveStorageReader::IsBlockCached(uint32_t blockIndex)
-{
-    Mutex::AutoLock lock(m_CacheLock);
-    for (ArchiveCachedBlock* entry : m_Cache)
-        if (entry->blockIndex == static_cast<int32_t>(blockIndex))
-            return true;
-    return false;
 }
 
 int32_t ArchiveStorageReader::DecodeNextWindow(ArchiveCachedBlock& entry)

@@ -3,10 +3,9 @@
 // One opened archive: reads its header, block table and directory once, then
 // serves reads of any byte range of its uncompressed data stream. Stored
 // blocks are read straight from the file; compressed blocks are decoded into
-// a bounded cache shared by every thread reading the archive, so neighbouring
-// reads decode a block once, unless a read wants a whole block that is not
-// cached: that is decoded straight into the reader's memory. Streamed blocks
-// are decoded in 64 KB windows.
+// a bounded cache shared by every thread reading the archive, so that
+// neighbouring and concurrent reads decode a block once. Streamed blocks are
+// decoded in 64 KB windows.
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +21,8 @@ class IDecompressor;
 struct ArchiveCachedBlock;
 
 // At most this many decoded blocks are kept. A reader that finds every kept
-// block in use decodes into a block of its own, freed after its read.
+// block in use decodes into a passing entry, shared while it is read and
+// freed with its last reader.
 inline constexpr uint32_t kArchiveMaxCachedBlocks = 8;
 // Window of a streamed block, and the largest piece of its input read at once.
 inline constexpr uint32_t kArchiveStreamWindowSize = 65536;
@@ -74,16 +74,15 @@ public:
 
 private:
     bool ReadFromBlock(uint32_t blockIndex, uint64_t offset, uint64_t length, uint8_t* destination, uint64_t& bytesRead);
-    ArchiveCachedBlock* AcquireOrLoadBlock(uint32_t blockIndex, uint64_t offset, int32_t& result);
-    ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t offset, bool& retry);
-    ArchiveCachedBlock* TakeBlockForLoading(uint32_t blockIndex);
+    ArchiveResult ReadHeaderAndDirectory(uint64_t archiveStart);
+    ArchiveCachedBlock* AcquireCachedBlock(uint32_t blockIndex, uint64_t offset);
+    ArchiveCachedBlock* LoadCachedBlock(uint32_t blockIndex, int32_t& result);
     void ResetCachedBlock(ArchiveCachedBlock& entry, int32_t blockIndex);
     void DestroyCachedBlock(ArchiveCachedBlock* entry);
     void ReleaseCachedBlock(ArchiveCachedBlock* entry);
+    void DropUse(ArchiveCachedBlock* entry);
     void DropCachedBlocks();
     int32_t DecodeWholeBlock(ArchiveCachedBlock& entry);
-    int32_t DecodeBlockInto(uint32_t blockIndex, dynamic_array<uint8_t>& input, uint8_t* destination);
-    bool IsBlockCached(uint32_t blockIndex);
     int32_t DecodeNextWindow(ArchiveCachedBlock& entry);
     IDecompressor* GetDecompressor(int32_t compressionType);
     // Reads stored bytes at a data-stream-relative position; the bytes read

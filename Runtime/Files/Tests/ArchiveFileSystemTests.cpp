@@ -226,36 +226,29 @@ TEST_F(StorageReaderTest, TwoThreadsReadingOneBlockDecodeItOnce)
 {
     Open(Lz4Blocks());
     ASSERT_TRUE(m_Reader->OpenFile());
-    // Each thread reads one half of block 1.
-    std::vector<std::string> results(2, std::string(2048, '\0'));
-    std::vector<std::thread> threads;
-    for (size_t half = 0; half < results.size(); ++half)
-        threads.emplace_back([&, half] {
-            uint64_t read = 0;
-            m_Reader->ReadAt(4096 + half * 2048, 2048, results[half].data(), &read);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(m_Reader->GetDecodedBlockCount(), 1u);
-    EXPECT_EQ(results[0] + results[1], m_Stream.substr(4096, 4096));
-    m_Reader->CloseIfIdle();
-}
-
-TEST_F(StorageReaderTest, AWholeBlockReadDecodesIntoTheDestinationUnlessTheBlockIsCached)
-{
-    Open(Lz4Blocks());
-    ASSERT_TRUE(m_Reader->OpenFile());
-    std::string block(4096, '\0');
-    uint64_t read = 0;
-    ASSERT_TRUE(m_Reader->ReadAt(4096, block.size(), block.data(), &read));
-    EXPECT_EQ(block, m_Stream.substr(4096, 4096));
-    EXPECT_EQ(m_Reader->GetCachedBlockCount(), 0u);
-
-    char piece[16];
-    ASSERT_TRUE(m_Reader->ReadAt(2 * 4096 + 5, sizeof(piece), piece, &read));
-    ASSERT_TRUE(m_Reader->ReadAt(2 * 4096, block.size(), block.data(), &read));
-    EXPECT_EQ(block, m_Stream.substr(2 * 4096, 4096));
-    EXPECT_EQ(m_Reader->GetDecodedBlockCount(), 2u);
+    // Rows: each thread's offset and length inside block 1; halves, then the whole block twice.
+    const std::vector<std::pair<uint64_t, uint64_t>> cases[] = {{{0, 2048}, {2048, 2048}}, {{0, 4096}, {0, 4096}}};
+    uint32_t decodedBefore = 0;
+    for (const auto& reads : cases)
+    {
+        std::vector<std::string> results(reads.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < reads.size(); ++i)
+            threads.emplace_back([&, i] {
+                results[i].resize(reads[i].second);
+                uint64_t read = 0;
+                m_Reader->ReadAt(4096 + reads[i].first, reads[i].second, results[i].data(), &read);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t i = 0; i < reads.size(); ++i)
+            EXPECT_EQ(results[i], m_Stream.substr(4096 + reads[i].first, reads[i].second));
+        EXPECT_EQ(m_Reader->GetDecodedBlockCount(), decodedBefore + 1);
+        // The next row reads the same block afresh.
+        m_Reader->CloseIfIdle();
+        ASSERT_TRUE(m_Reader->OpenFile());
+        decodedBefore = m_Reader->GetDecodedBlockCount();
+    }
     m_Reader->CloseIfIdle();
 }
 

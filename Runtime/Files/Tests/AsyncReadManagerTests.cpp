@@ -37,7 +37,7 @@ public:
     static constexpr const char* kPath = "mem:/held";
 
     HeldMemoryFile()
-        : m_Node(GetFileSystem()->GetMemoryFileSystem().Create(kPath, false)), m_Data(m_Node->data)
+        : m_Data(GetFileSystem()->GetMemoryFileSystem().Create(kPath, false)->data)
     {
         m_Data->Write(0, 4, "held");
         m_Data->LockBuffer(m_Locked);
@@ -57,11 +57,10 @@ public:
     // Whether a reader has the file open; it then waits in its read until Release.
     bool IsOpenForReading() const
     {
-        return std::atomic_ref<const MemoryFileState>(m_Node->state).load() == kMemoryFileOpenForRead;
+        return GetFileSystem()->GetMemoryFileSystem().GetOpenState(kPath) == kMemoryFileOpenForRead;
     }
 
 private:
-    MemoryFileNode* m_Node;
     MemoryFileData* m_Data;
     void* m_Locked = nullptr;
     bool m_Held = true;

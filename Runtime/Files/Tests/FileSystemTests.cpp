@@ -141,6 +141,27 @@ TEST(HandlerChain, ListsEveryHandlersItemsAndDoesNotTouch)
     EXPECT_EQ(read, 2u);
 }
 
+TEST(HandlerChain, PathQueriesWithoutAMeaningAnswerTheirDefaults)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("a.txt", "a");
+    LocalFileSystemiPhone local;
+    HandlerChain chain;
+    chain.Add(&local);
+    FileSystemEntry file;
+    file.SetPathWithHandler((folder / "a.txt").c_str(), &chain);
+
+    EXPECT_TRUE(local.ExistsWithOption(file, 0));
+    EXPECT_FALSE(local.ExistsWithOption(file, 1));
+    EXPECT_TRUE(chain.ExistsWithOption(file, 2));
+    EXPECT_FALSE(chain.ExistsWithOption(file, 3));
+    EXPECT_FALSE(chain.QueryPathFlag(file, 4));
+    EXPECT_TRUE(chain.GetPathInfo(file).IsZero());
+    EXPECT_EQ(file.Error(), kFileSystemErrorNone);
+    EXPECT_FALSE(chain.ReservedOperation(file));
+    EXPECT_EQ(file.Error(), kFileSystemErrorNotSupported);
+}
+
 // A file in memory that counts its closes, for the adapter entry.
 class CountingFile : public IFile
 {

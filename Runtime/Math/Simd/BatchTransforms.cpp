@@ -37,6 +37,16 @@ TransformVerticesStridedFunction GetTransformVerticesStrided(int slot)
     return GetBatchTransformKernels().transformVerticesStrided[slot];
 }
 
+bool TransformVerticesStrided(int slot, const uint8_t* sourceBegin, const uint8_t* sourceEnd, const uint8_t* extraStream,
+    const Matrix4x4f& matrix, uint8_t* destination, size_t stride, const uint8_t* tangentStream)
+{
+    TransformVerticesStridedFunction kernel = GetTransformVerticesStrided(slot);
+    if (kernel == nullptr)
+        return false;
+    kernel(sourceBegin, sourceEnd, extraStream, matrix, destination, stride, tangentStream);
+    return true;
+}
+
 void TransformSpriteVertices(const Matrix4x4f& matrix, const uint8_t* source, const uint8_t* sourceEnd, uint32_t color, uint8_t* destination)
 {
     GetBatchTransformKernels().transformSpriteVertices[0](matrix, source, sourceEnd, color, destination);

@@ -35,6 +35,9 @@ using TransformVerticesStridedFunction = void (*)(const uint8_t* sourceBegin, co
 inline constexpr int kTransformVerticesStridedSlotCount = 19;
 // Null for slot 0 and for slots outside 1 to 18.
 TransformVerticesStridedFunction GetTransformVerticesStrided(int slot);
+// Runs the kernel of the slot; false, with nothing written, for an empty slot.
+bool TransformVerticesStrided(int slot, const uint8_t* sourceBegin, const uint8_t* sourceEnd, const uint8_t* extraStream,
+    const Matrix4x4f& matrix, uint8_t* destination, size_t stride, const uint8_t* tangentStream);
 
 // Sprite vertices: 20-byte sources (position xyz, uv); color is one packed
 // 32-bit colour for every vertex. Per vertex they write:

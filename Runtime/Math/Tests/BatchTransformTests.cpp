@@ -298,6 +298,18 @@ TEST(BatchTransforms, PublicCallsUseAWorkingTable)
     EXPECT_EQ(GetTransformVerticesStrided(19), nullptr);
     EXPECT_EQ(GetTransformVerticesStrided(-1), nullptr);
     EXPECT_NE(GetTransformVerticesStrided(18), nullptr);
+    {
+        const float position[3] = {1, 2, 3};
+        float moved[3] = {};
+        Matrix4x4f shift = Identity();
+        shift.m_Data[12] = 10;
+        const uint8_t* source = reinterpret_cast<const uint8_t*>(position);
+        EXPECT_FALSE(TransformVerticesStrided(0, source, source + 12, nullptr, shift, reinterpret_cast<uint8_t*>(moved), 12, nullptr));
+        EXPECT_EQ(moved[0], 0.0f);
+        EXPECT_TRUE(TransformVerticesStrided(1, source, source + 12, nullptr, shift, reinterpret_cast<uint8_t*>(moved), 12, nullptr));
+        EXPECT_EQ(moved[0], 11.0f);
+        EXPECT_EQ(moved[2], 3.0f);
+    }
     Matrix4x4f a = RandomMatrix(60), identity = Identity(), out;
     MultiplyMatrices4x4(&a, &identity, &out);
     for (int i = 0; i < 16; ++i)

@@ -27,15 +27,18 @@ PlayerLoopFunction GetSlotRecorder(int slot)
     return kRecorders[slot];
 }
 
-ScopedPlayerLoopTable::ScopedPlayerLoopTable() : m_Saved(GetPlayerLoopCallbacks())
+ScopedPlayerLoopTable::ScopedPlayerLoopTable()
+    : m_Saved(GetPlayerLoopCallbacks()), m_SavedSubsystemCalls(GetPlayerLoopSubsystemCalls())
 {
     GetPlayerLoopCallbacks() = {};
+    GetPlayerLoopSubsystemCalls() = {};
     g_CalledSlots.clear();
 }
 
 ScopedPlayerLoopTable::~ScopedPlayerLoopTable()
 {
     GetPlayerLoopCallbacks() = m_Saved;
+    GetPlayerLoopSubsystemCalls() = m_SavedSubsystemCalls;
 }
 
 void ScopedPlayerLoopTable::FillWithRecorders()

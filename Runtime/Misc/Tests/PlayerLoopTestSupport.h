@@ -13,7 +13,8 @@ extern std::vector<int> g_CalledSlots;
 // A function for each slot that appends its index to g_CalledSlots.
 PlayerLoopFunction GetSlotRecorder(int slot);
 
-// Empties the process's table for the test and puts it back afterwards.
+// Empties the process's table and subsystem calls for the test and puts them
+// back afterwards.
 class ScopedPlayerLoopTable
 {
 public:
@@ -27,4 +28,5 @@ public:
 
 private:
     PlayerLoopCallbacks m_Saved;
+    PlayerLoopSubsystemCalls m_SavedSubsystemCalls;
 };

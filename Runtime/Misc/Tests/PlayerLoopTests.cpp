@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +177,20 @@ TEST_F(PlayerLoopTest, TheCoreRegistrationKeepsModuleSlotsAndFillsItsOwn)
     EXPECT_NE(nullptr, callbacks.managedBeforeRender);
 }
 
+TEST_F(PlayerLoopTest, TheCoreFillsExactlyItsFortySevenSlots)
+{
+    RegisterPlayerLoopCallbacks();
+    const std::vector<int> coreSlots = {0,  1,  8,  12, 13, 15, 16, 17, 20,  21,  22,  25,  28,  30,  38,  41,
+                                        48, 49, 54, 56, 61, 63, 69, 70, 74,  75,  77,  82,  85,  86,  87,  90,
+                                        94, 95, 96, 97, 99, 100, 102, 103, 104, 105, 106, 109, 111, 112, 115};
+    ASSERT_EQ(coreSlots.size(), 47u);
+    std::vector<int> filled;
+    for (int slot = 0; slot < kPlayerLoopSlotCount; ++slot)
+        if (GetPlayerLoopCallbacks().slots[slot] != nullptr)
+            filled.push_back(slot);
+    EXPECT_EQ(filled, coreSlots);
+}
+
 // Presentation ------------------------------------------------------------
 
 namespace
@@ -278,4 +293,107 @@ TEST_F(PlayerLoopPresentationTest, ALostDeviceSkipsRenderingUnlessItRecovers)
     device.recovers = true;
     EXPECT_EQ((Calls{"begin", "display 0", "buffers", "end of frame", "end", "present", "stats"}), RunFrame());
     EXPECT_EQ(1u, log.GetEntries().size());
+}
+
+// Subsystem calls of the core phases ---------------------------------------
+
+namespace
+{
+std::vector<std::string> s_SubsystemCalls;
+
+template<size_t N>
+struct CallName
+{
+    constexpr CallName(const char (&text)[N]) { std::copy_n(text, N, name); }
+    char name[N];
+};
+
+template<CallName Name>
+void RecordCall()
+{
+    s_SubsystemCalls.push_back(Name.name);
+}
+
+template<CallName Name>
+void RecordDisplayCall(int displayIndex)
+{
+    s_SubsystemCalls.push_back(std::string(Name.name) + " " + std::to_string(displayIndex));
+}
+
+void InstallRecordingSubsystemCalls()
+{
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.processCameraRequests = &RecordCall<"camera requests">;
+    calls.asyncUploadStep = &RecordCall<"upload">;
+    calls.updateScreen = &RecordCall<"screen">;
+    calls.updatePreloading = &RecordCall<"preloading">;
+    calls.updateReflectionProbes = &RecordCall<"probes">;
+    calls.releaseTemporaryRenderTextures = &RecordCall<"temporary textures">;
+    calls.deliverApplicationEvents = &RecordCall<"application events">;
+    calls.updateProceduralMaterials = &RecordCall<"procedural materials">;
+    calls.updateCustomRenderTextures = &RecordCall<"custom textures">;
+    calls.resetRenderCaches = &RecordCall<"render caches">;
+    calls.deliverPluginMessages = &RecordCall<"plug-in messages">;
+    calls.renderBatchMode = &RecordCall<"batch render">;
+    calls.reflectionProbesEndFrame = &RecordCall<"probes end">;
+    calls.applyScreenChanges = &RecordCall<"screen changes">;
+    calls.shaderEndFrame = &RecordCall<"shader end">;
+    calls.renderOffscreenCameras = &RecordCall<"offscreen cameras">;
+    calls.activateBackBuffer = &RecordCall<"back buffer">;
+    calls.selectDisplay = &RecordDisplayCall<"select">;
+    calls.renderCameras = &RecordDisplayCall<"cameras">;
+    calls.drawSplashScreen = &RecordCall<"splash">;
+}
+
+std::vector<std::string> RunFrameWithSubsystemCalls(bool renders, bool batchMode)
+{
+    SetRenderingEnabledForFrame(renders);
+    SetBatchMode(batchMode);
+    s_SubsystemCalls.clear();
+    PlayerLoop();
+    SetRenderingEnabledForFrame(true);
+    SetBatchMode(false);
+    return s_SubsystemCalls;
+}
+}
+
+TEST_F(PlayerLoopPresentationTest, CorePhasesCallTheirSubsystemsOnlyOnceTheyAreInstalled)
+{
+    EXPECT_TRUE(RunFrameWithSubsystemCalls(true, false).empty());
+    InstallRecordingSubsystemCalls();
+
+    const std::vector<std::string> beforeRender = {
+        "camera requests", "upload", "screen", "preloading", "probes", "temporary textures", "application events",
+        "procedural materials", "custom textures", "render caches", "plug-in messages"};
+    const std::vector<std::string> render = {"offscreen cameras", "back buffer", "select 0", "cameras 0",
+                                             "splash", "back buffer", "select 0"};
+    const std::vector<std::string> afterRender = {"probes end", "screen changes", "shader end"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const std::vector<std::string>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case
+    {
+        bool renders;
+        bool batchMode;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, false, join({beforeRender, render, afterRender})},
+        // Without rendering: no probe refresh, custom textures or rendering.
+        {false, false,
+         join({{"camera requests", "upload", "screen", "preloading", "temporary textures", "application events",
+                "procedural materials", "render caches", "plug-in messages"},
+               afterRender})},
+        // Batch mode: no screen update, the batch-mode render step in place of the displays.
+        {true, true,
+         join({{"camera requests", "upload", "preloading", "probes", "temporary textures", "application events",
+                "procedural materials", "custom textures", "render caches", "plug-in messages", "batch render"},
+               afterRender})},
+    };
+    for (const Case& frame : cases)
+        EXPECT_EQ(RunFrameWithSubsystemCalls(frame.renders, frame.batchMode), frame.expected)
+            << "renders " << frame.renders << ", batch mode " << frame.batchMode;
 }

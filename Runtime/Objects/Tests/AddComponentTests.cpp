@@ -20,7 +20,7 @@ public:
     Component* Add(GameObject& gameObject, const ClassTypeRecord& type, std::string& error)
     {
         core::string text;
-        Component* added = AddComponent(gameObject, type, &text);
+        Component* added = AddComponentWithScriptClass(gameObject, type, nullptr, &text);
         error = text.c_str();
         TrackComponents(gameObject);
         return added;

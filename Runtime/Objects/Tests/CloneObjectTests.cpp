@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -138,6 +140,20 @@ TEST_F(CloneObjectTest, AParentTakesTheCopyLastAndHearsOfIt)
     EXPECT_EQ(&ChildOf(holder, 1), &cloned);
     EXPECT_EQ(g_ComponentCalls,
               (std::vector<std::string>{"world pose Item to Item(Clone)", "children changed Holder"}));
+}
+
+TEST_F(CloneObjectTest, AClonePlacedAtAPoseIsPlacedBeforeItAwakes)
+{
+    GameObject& item = scope.MakeInHierarchy("Item", nullptr);
+    g_ComponentCalls.clear();
+    Object* clone = CloneObjectAtPose(item, Vector3f(7, 0, 0), Quaternionf(0, 0, 0, 1));
+    ASSERT_NE(clone, nullptr);
+    auto& cloned = *static_cast<GameObject*>(clone);
+    Track(cloned);
+    EXPECT_EQ(cloned.GetName(), std::string("Item(Clone)"));
+    ASSERT_FALSE(g_ComponentCalls.empty());
+    EXPECT_EQ(g_ComponentCalls.front(), "pose Item(Clone) at x 7");
+    EXPECT_EQ(static_cast<TestTransform&>(GameObjectTestScope::TransformOf(cloned)).parent, nullptr);
 }
 
 TEST_F(CloneObjectTest, LargeHierarchiesCloneLikeSmallOnes)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -197,6 +198,12 @@ void ReportChildrenChanged(Component& transform)
     g_ComponentCalls.push_back(std::string("children changed ") + transform.GetName());
 }
 
+void PlaceAtWorldPose(Component& transform, const Vector3f& position, const Quaternionf&)
+{
+    g_ComponentCalls.push_back("pose " + std::string(transform.GetName()) + " at x " +
+                               std::to_string(static_cast<int>(position.x)));
+}
+
 constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTypeRecord,
                                                       &TestRectTransform::s_ClassTypeRecord,
                                                       &ParentGameObject,
@@ -209,6 +216,7 @@ constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTyp
                                                       &DetachFromParent,
                                                       &LinkClonedTransforms,
                                                       &CopyWorldPose,
+                                                      &PlaceAtWorldPose,
                                                       &ReportChildrenChanged};
 }
 

@@ -110,6 +110,20 @@ void ReportChildrenChanged(Component& transform)
     AsTransform(transform).ReportChildrenChanged();
 }
 
+void PlaceAtWorldPose(Component& component, const Vector3f& position, const Quaternionf& rotation)
+{
+    Transform& transform = AsTransform(component);
+    auto* rect = transform.IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord)
+                     ? static_cast<UI::RectTransform*>(&transform)
+                     : nullptr;
+    if (rect != nullptr)
+        rect->AwakeAfterLoad(kAwakeAfterCreation);
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+    if (rect != nullptr)
+        UI::RectTransform::SyncWithTransformChanges(*rect, true);
+}
+
 constinit const TransformHierarchyCalls kTransformHierarchyCalls{.transformClass = &Transform::s_ClassTypeRecord,
                                                                  .rectTransformClass =
                                                                      &UI::RectTransform::s_ClassTypeRecord,
@@ -123,6 +137,7 @@ constinit const TransformHierarchyCalls kTransformHierarchyCalls{.transformClass
                                                                  .detachFromParent = &DetachFromParent,
                                                                  .linkClonedTransforms = &LinkClonedTransforms,
                                                                  .copyWorldPose = &CopyWorldPose,
+                                                                 .placeAtWorldPose = &PlaceAtWorldPose,
                                                                  .reportChildrenChanged = &ReportChildrenChanged};
 
 Component* ComponentParameter(MessageData& data)

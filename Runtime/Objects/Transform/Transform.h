@@ -203,7 +203,8 @@ private:
     void ReportSubtreeMoved(uint32_t kind);
     // After the Transform left oldFather or joined a parent: the scene root lists follow.
     void UpdateSceneAfterRelink(const Transform* oldFather);
-    void RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale);
+    // Stores a world pose into the local one, as re-parenting that keeps the world pose does.
+    void SetWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale);
 
     void AddToSceneForNewRoots();
     void RemoveFromScene();

@@ -108,7 +108,7 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         MarkSubtreeMoved();
         if (options & kKeepWorldPose)
         {
-            RestoreWorldPose(worldPosition, worldRotation, worldScale);
+            SetWorldPose(worldPosition, worldRotation, worldScale);
             if (rectTransform != nullptr)
                 UI::RectTransform::RestoreAfterReparent(*rectTransform, rectState, true);
         }

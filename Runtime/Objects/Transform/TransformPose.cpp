@@ -474,7 +474,7 @@ void Transform::RotateAroundInternal(const Vector3f& axis, float radians)
     StoreRotation(WorldToParentRotation(turn * GetRotation()), 0, true);
 }
 
-void Transform::RestoreWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale)
+void Transform::SetWorldPose(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& scale)
 {
     StorePosition(WorldToParentPosition(position), 0, false);
     StoreRotation(WorldToParentRotation(rotation), 0, false);
@@ -507,6 +507,6 @@ void Transform::CopyWorldPoseFrom(const Transform& source)
     Vector3f position;
     Quaternionf rotation;
     source.GetPositionAndRotation(position, rotation);
-    RestoreWorldPose(position, rotation, source.GetWorldRotationAndScale());
+    SetWorldPose(position, rotation, source.GetWorldRotationAndScale());
     GetTransformChangeDispatch().QueueHierarchy(*m_Access.hierarchy);
 }

@@ -138,7 +138,7 @@ TEST(PPtrTransfer, SwappedReadSwapsBothFields)
 
 TEST(PPtrTransfer, ArraysTakeTheStoredCount)
 {
-    dynamic_array<PPtr<Object>> written(kMemTest);
+    PPtrArray<Object> written(kMemTest);
     for (int id : {4, 6, 8})
         written.push_back(PPtr<Object>(id));
     std::vector<uint8_t> bytes = StreamWrite(written);

@@ -103,7 +103,7 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
     using Object::Object;
-    bool HasPerObjectTypeTree() const override { return true; }
+    bool HasPerInstanceLayout() const override { return true; }
 
     bool m_HasExtra = false;
     int32_t m_Value = 0;

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint32_t kCommon = CommonStrings::kCommonOffsetBit;
+constexpr uint32_t kCommon = CommonStringBuffer::kCommonOffsetBit;
 
 struct ThreeFields
 {
@@ -48,18 +48,18 @@ TEST(CommonStringsTest, NamesKeepTheirStoredOffsets)
     for (Case c : {Case{"AABB", 0}, Case{"int", 222}, Case{"ScriptBehaviour", 263}, Case{"ScriptAsset", 277},
                    Case{"PPtr<ScriptAsset>", 616}, Case{"PPtr<Object>", 633}, Case{"BoundsInt", 1083}})
     {
-        const char* found = CommonStrings::Find(c.name);
+        const char* found = CommonStringBuffer::Find(c.name);
         ASSERT_NE(found, nullptr) << c.name;
         EXPECT_STREQ(found, c.name);
-        EXPECT_EQ(CommonStrings::OffsetOf(found), c.offset) << c.name;
-        EXPECT_STREQ(CommonStrings::FromOffset(c.offset), c.name);
-        EXPECT_EQ(CommonStrings::Find(found), found);
-        EXPECT_TRUE(CommonStrings::IsCommonString(found));
+        EXPECT_EQ(CommonStringBuffer::OffsetOf(found), c.offset) << c.name;
+        EXPECT_STREQ(CommonStringBuffer::FromOffset(c.offset), c.name);
+        EXPECT_EQ(CommonStringBuffer::Find(found), found);
+        EXPECT_TRUE(CommonStringBuffer::IsCommonString(found));
     }
-    EXPECT_EQ(CommonStrings::Find("m_Width"), nullptr);
-    EXPECT_EQ(CommonStrings::Find("in"), nullptr);
-    EXPECT_EQ(CommonStrings::FromOffset(223), nullptr);
-    EXPECT_EQ(CommonStrings::FromOffset(CommonStrings::kBufferSize), nullptr);
+    EXPECT_EQ(CommonStringBuffer::Find("m_Width"), nullptr);
+    EXPECT_EQ(CommonStringBuffer::Find("in"), nullptr);
+    EXPECT_EQ(CommonStringBuffer::FromOffset(223), nullptr);
+    EXPECT_EQ(CommonStringBuffer::FromOffset(CommonStringBuffer::kBufferSize), nullptr);
 }
 
 TEST(TypeTreeTest, NewTreeHasOneFreshRoot)

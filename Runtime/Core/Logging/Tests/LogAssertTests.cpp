@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Tests/Support/LogCapture.h"
@@ -182,6 +183,41 @@ TEST_F(LogTest, OutputNestedMoreThanOnceIsDropped)
     log.Clear();
     ReportLogMessage("again", 0, "", 0, kLogModeLog, 0);
     EXPECT_EQ("again\n", log.GetConsoleText());
+}
+
+namespace
+{
+struct ListenerFailure
+{
+};
+void ThrowFromListener(const LogEntry&, LogType, bool)
+{
+    throw ListenerFailure();
+}
+}
+
+TEST_F(LogTest, TheRuntimeCleanupStartsTheDepthAgainFromZero)
+{
+    // A listener that throws leaves this thread's depth counted up.
+    GlobalCallbacks::Get().logEntry.Register(&ThrowFromListener);
+    EXPECT_THROW(ReportLogMessage("lost", 0, "", 0, kLogModeLog, 0), ListenerFailure);
+    GlobalCallbacks::Get().logEntry.Unregister(&ThrowFromListener);
+    {
+        LogCapture log;
+        GlobalCallbacks::Get().logEntry.Register(&ReportFromListener);
+        ReportLogMessage("first", 0, "", 0, kLogModeLog, 0);
+        GlobalCallbacks::Get().logEntry.Unregister(&ReportFromListener);
+        ASSERT_EQ(1u, log.GetEntries().size());
+    }
+
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    LogCapture log;
+    GlobalCallbacks::Get().logEntry.Register(&ReportFromListener);
+    ReportLogMessage("first", 0, "", 0, kLogModeLog, 0);
+    GlobalCallbacks::Get().logEntry.Unregister(&ReportFromListener);
+    ASSERT_EQ(2u, log.GetEntries().size());
+    EXPECT_EQ("second", log.GetEntries()[1].message);
 }
 
 namespace

@@ -156,7 +156,7 @@ TEST_F(TransformHierarchyCallsTest, ARectTransformAddedInPlaceOfAPlainOneKeepsTh
     const Vector3f position = b.GetLocalPosition();
     const Vector3f worldPosition = c.GetPosition();
     core::string error;
-    Component* added = AddComponent(owner, UI::RectTransform::s_ClassTypeRecord, &error);
+    Component* added = AddComponentWithScriptClass(owner, UI::RectTransform::s_ClassTypeRecord, nullptr, &error);
     ASSERT_NE(nullptr, added) << error.c_str();
     auto& rect = *static_cast<UI::RectTransform*>(added);
     EXPECT_EQ(added, owner.QueryTransform());

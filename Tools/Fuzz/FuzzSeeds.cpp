@@ -1,0 +1,125 @@
+// Writes the seed corpora of the fuzz targets with the engine's own writers:
+// a few valid serialized files (with and without type trees, with external
+// references) and archives of each block layout holding them.
+//
+//     FuzzSeeds <corpus folder>
+// fills <corpus folder>/SerializedFile and <corpus folder>/ArchiveHeader.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Tools/Fuzz/FuzzSupport.h"
+
+namespace
+{
+// Classes whose default objects make up the serialized-file seeds.
+constexpr const char* kSeedClasses[] = {"GameObject",   "Transform",  "RectTransform", "TimeManager",
+                                        "InputManager", "TagManager", "BuildSettings", "PreloadData"};
+
+bool WriteSeed(const std::filesystem::path& path, const dynamic_array<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+struct SerializedSeed
+{
+    const char* name;
+    SerializedFileWriter::TypeTreeMode mode;
+    bool externals;
+};
+constexpr SerializedSeed kSerializedSeeds[] = {
+    {"types.serialized", SerializedFileWriter::kWriteTypeTrees, false},
+    {"plain.serialized", SerializedFileWriter::kWithoutTypeTrees, false},
+    {"externals.serialized", SerializedFileWriter::kWriteTypeTrees, true},
+};
+
+struct ArchiveSeed
+{
+    const char* name;
+    ArchiveWriterSettings settings;
+};
+const ArchiveSeed kArchiveSeeds[] = {
+    {"stored.archive", {.blockCompression = kCompressionNone, .blockInfoCompression = kCompressionNone}},
+    {"lz4.archive", {.blockCompression = kCompressionLz4, .blockSize = 4096}},
+    {"lzma-at-end.archive", {.blockCompression = kCompressionLzma, .blockInfoAtEnd = true}},
+    {"streamed.archive", {.blockCompression = kCompressionLzma, .streamedBlocks = true}},
+};
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: FuzzSeeds <corpus folder>\n");
+        return 2;
+    }
+    InitializeQuietRuntime();
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+
+    std::vector<Object*> objects;
+    for (const char* className : kSeedClasses)
+    {
+        const ClassTypeRecord* record = GetClassTypeRegistry().FindByName(className);
+        Object* object = record != nullptr ? Object::ProduceObject(*record, record, 0, kMemBaseObject, kCreateObjectDefault)
+                                           : nullptr;
+        if (object == nullptr)
+        {
+            std::fprintf(stderr, "FuzzSeeds: no object of class %s\n", className);
+            return 1;
+        }
+        object->ResetToDefaults();
+        objects.push_back(object);
+    }
+    std::vector<WritableObject> writables;
+    for (Object* object : objects)
+        writables.emplace_back(*object);
+
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path serializedFolder = root / "SerializedFile";
+    const std::filesystem::path archiveFolder = root / "ArchiveHeader";
+    std::filesystem::create_directories(serializedFolder);
+    std::filesystem::create_directories(archiveFolder);
+
+    bool ok = true;
+    ArchiveStorageWriter archive;
+    for (const SerializedSeed& seed : kSerializedSeeds)
+    {
+        SerializedFileWriter writer(seed.mode);
+        for (size_t i = 0; i < writables.size(); ++i)
+            writer.AddObject(static_cast<int64_t>(i + 1), writables[i]);
+        if (seed.externals)
+        {
+            writer.AddExternalReference("library/default resources");
+            writer.AddExternalReference("sharedassets0.assets");
+        }
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ok = writer.Write(bytes) && WriteSeed(serializedFolder / seed.name, bytes) && ok;
+        archive.AddFile((std::string("data/") + seed.name).c_str(), bytes.data(), bytes.size());
+    }
+    for (const ArchiveSeed& seed : kArchiveSeeds)
+    {
+        dynamic_array<uint8_t> bytes(kMemFile);
+        ok = archive.Write(seed.settings, bytes) && WriteSeed(archiveFolder / seed.name, bytes) && ok;
+    }
+
+    for (Object* object : objects)
+        DestroyObjectImmediate(object, true);
+    CleanupRuntime();
+    if (!ok)
+        std::fprintf(stderr, "FuzzSeeds: a seed could not be written\n");
+    return ok ? 0 : 1;
+}
