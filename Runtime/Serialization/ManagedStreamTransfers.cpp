@@ -3,164 +3,27 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Serialization/PPtr.h"
-#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/ManagedStreamAccess.h"
+#include "Runtime/Serialization/ManagedStructuralTransfers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace orrery;
+using namespace managed_stream;
 
 namespace
 {
-
-// Elements of arrays of classes whose commands move no bytes are not capped
-// by the bytes left; this bounds them instead.
-constexpr int32_t kMaximumEmptyElementCount = 1 << 16;
-
-// Stream access -------------------------------------------------------------
-
-template<bool kSwap>
-class Reader
-{
-public:
-    explicit Reader(CommandExecutionState& state)
-        : m_Transfer(*static_cast<StreamReadTransfer*>(state.transfer)), m_Stream(m_Transfer.GetCachedReader())
-    {
-    }
-
-    template<typename T, bool kSwapped = kSwap>
-    void Value(T& value)
-    {
-        m_Stream.Read(value);
-        if constexpr (kSwapped && sizeof(T) > 1)
-            SwapEndianBytes(value);
-    }
-    void Bytes(void* destination, uint64_t length)
-    {
-        if (length > 0)
-            m_Stream.ReadDirect(destination, length);
-    }
-    void Skip(uint64_t length) { m_Stream.Skip(length); }
-    void Align() { m_Stream.Align(); }
-
-    // The stored count, or -1 (the read failed) when it is negative or its
-    // elements cannot fit in the bytes left.
-    int32_t Count(uint64_t minimumElementSize)
-    {
-        int32_t count = 0;
-        Value(count);
-        if (m_Stream.HasFailed())
-            return -1;
-        if (count < 0)
-        {
-            m_Stream.CheckBounds(m_Stream.GetPosition(), ~uint64_t(0));
-            return -1;
-        }
-        if (!m_Stream.CheckBounds(m_Stream.GetPosition(), uint64_t(count) * minimumElementSize))
-            return -1;
-        return count;
-    }
-    bool String(core::string& text)
-    {
-        const int32_t length = Count(1);
-        if (length < 0)
-            return false;
-        text.resize(static_cast<size_t>(length));
-        Bytes(text.data(), static_cast<uint64_t>(length));
-        Align();
-        return true;
-    }
-    uint32_t GetFlags() const { return m_Transfer.GetFlags(); }
-
-private:
-    StreamReadTransfer& m_Transfer;
-    BlockCachedReader& m_Stream;
-};
-
-class Writer
-{
-public:
-    explicit Writer(CommandExecutionState& state)
-        : m_Transfer(*static_cast<StreamWriteTransfer*>(state.transfer)), m_Stream(m_Transfer.GetCachedWriter())
-    {
-    }
-
-    template<typename T, bool = false>
-    void Value(const T& value)
-    {
-        m_Stream.Write(value);
-    }
-    void Bytes(const void* source, uint64_t length) { m_Stream.WriteLarge(source, length); }
-    void Align() { m_Stream.Align(); }
-    void String(const core::string& text)
-    {
-        Value(static_cast<uint32_t>(text.size()));
-        Bytes(text.data(), text.size());
-        Align();
-    }
-    uint32_t GetFlags() const { return m_Transfer.GetFlags(); }
-    StreamWriteTransfer& GetTransfer() { return m_Transfer; }
-
-private:
-    StreamWriteTransfer& m_Transfer;
-    BlockCachedWriter& m_Stream;
-};
-
-// Managed memory ------------------------------------------------------------
-
-ScriptingObjectPtr& ReferenceAt(uint8_t* address)
-{
-    return *reinterpret_cast<ScriptingObjectPtr*>(address);
-}
-
-uint8_t* ArrayData(ScriptingArrayPtr array)
-{
-    return reinterpret_cast<uint8_t*>(array) + kArrayHeaderSize;
-}
-
-// Makes the slot hold an array of count elements: the current one when its
-// count matches, a new one otherwise. False when no array could be made.
-bool PrepareArrayForRead(const SerializationCommandData& command, CommandExecutionState& state, int32_t count)
-{
-    if (state.arraySlot.count == count && (state.arraySlot.array != nullptr || count == 0))
-        return true;
-    ScriptingArrayPtr array =
-        ScriptingArrayNew(command.elementClass, ScriptingClassArrayElementSize(command.elementClass), count);
-    if (array == nullptr)
-        return false;
-    state.arraySlot = {array, count};
-    return true;
-}
-
-int32_t WrittenCount(const CommandExecutionState& state)
-{
-    return state.arraySlot.array != nullptr && state.arraySlot.count > 0 ? state.arraySlot.count : 0;
-}
-
-// The object in a reference field or element; a null one is replaced by a new
-// default instance of the class (its constructor run) when store is set.
-ScriptingObjectPtr GetOrCreateObject(ScriptingObjectPtr& reference, ScriptingClassPtr klass, bool store)
-{
-    if (reference != nullptr)
-        return reference;
-    ScriptingObjectPtr created = ScriptingObjectCreateAndConstructLogged(klass);
-    if (store)
-        reference = created;
-    return created;
-}
 
 // Plain rows ----------------------------------------------------------------
 
@@ -396,13 +259,16 @@ struct WrapperCodec
         Native value = ValueForm::Default();
         if (!ValueForm::Read(in, value))
             return false;
-        Native* native = NativeOf(GetOrCreateObject(place, klass, true));
+        ScriptingObjectPtr wrapper = GetOrCreateObject(place, klass, true);
+        Native* native = NativeOf(wrapper);
         if (native == nullptr)
         {
             ErrorString(FormatString("A managed %s has no native value to read into", ScriptingClassGetName(klass)));
             return true;
         }
         ValueForm::Assign(*native, value);
+        if constexpr (requires { ValueForm::AfterRead(wrapper); })
+            ValueForm::AfterRead(wrapper);
         return true;
     }
     static void Write(Writer& out, ScriptingObjectPtr& place, ScriptingClassPtr klass)
@@ -526,9 +392,83 @@ struct RectOffsetForm
     static void Assign(RectOffset& target, const RectOffset& value) { target = value; }
 };
 
+// The immediate-mode GUI module's style: after a read its managed
+// "InternalOnAfterDeserialize" runs.
+struct GUIStyleForm
+{
+    // Name, states, offsets, font, three ints, two bytes, two ints, offset, two sizes, two bytes.
+    static constexpr uint64_t kMinimumSize = 4 + 8 * 28 + 4 * 16 + 12 + 12 + 4 + 8 + 8 + 8 + 4;
+
+    static GUIStyle Default() { return GUIStyle(); }
+    template<typename Stream, typename Offset>
+    static void MoveOffset(Stream& stream, Offset& offset)
+    {
+        stream.Value(offset.left);
+        stream.Value(offset.right);
+        stream.Value(offset.top);
+        stream.Value(offset.bottom);
+    }
+    template<typename Stream, typename Style, typename Reference>
+    static void Move(Stream& stream, Style& style, Reference reference)
+    {
+        for (auto& state : style.m_States)
+        {
+            reference(state.m_Background);
+            stream.Value(state.m_TextColor.r);
+            stream.Value(state.m_TextColor.g);
+            stream.Value(state.m_TextColor.b);
+            stream.Value(state.m_TextColor.a);
+        }
+        MoveOffset(stream, style.m_Border);
+        MoveOffset(stream, style.m_Margin);
+        MoveOffset(stream, style.m_Padding);
+        MoveOffset(stream, style.m_Overflow);
+        reference(style.m_Font);
+        stream.Value(style.m_FontSize);
+        stream.Value(style.m_FontStyle);
+        stream.Value(style.m_Alignment);
+        stream.Value(style.m_WordWrap);
+        stream.Value(style.m_RichText);
+        stream.Align();
+        stream.Value(style.m_TextClipping);
+        stream.Value(style.m_ImagePosition);
+        stream.Value(style.m_ContentOffset.x);
+        stream.Value(style.m_ContentOffset.y);
+        stream.Value(style.m_FixedWidth);
+        stream.Value(style.m_FixedHeight);
+        stream.Value(style.m_StretchWidth);
+        stream.Value(style.m_StretchHeight);
+        stream.Align();
+    }
+    template<bool kSwap>
+    static bool Read(Reader<kSwap>& in, GUIStyle& style)
+    {
+        if (!in.String(style.m_Name))
+            return false;
+        Move(in, style, [&](int32_t& instanceID) { instanceID = ReadInstanceID(in); });
+        return true;
+    }
+    static void Write(Writer& out, const GUIStyle& style)
+    {
+        out.String(style.m_Name);
+        Move(out, style, [&](const int32_t& instanceID) { WriteInstanceID(out, instanceID); });
+    }
+    static void Assign(GUIStyle& target, const GUIStyle& value) { target = value; }
+    static void AfterRead(ScriptingObjectPtr style)
+    {
+        ScriptingMethodPtr method =
+            ScriptingFindMethodInHierarchy("InternalOnAfterDeserialize", ScriptingObjectGetClass(style), nullptr);
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation(method, style);
+        invocation.Invoke();
+    }
+};
+
 using CurveCodec = WrapperCodec<AnimationCurve, CurveForm>;
 using GradientCodec = WrapperCodec<Gradient, GradientForm>;
 using RectOffsetCodec = WrapperCodec<RectOffset, RectOffsetForm>;
+using GUIStyleCodec = WrapperCodec<GUIStyle, GUIStyleForm>;
 
 // The place a codec works on, at an address of managed memory.
 template<typename Codec>
@@ -619,274 +559,6 @@ BuiltinTypeBinding WriteCodecRow(ScriptingClassPtr klass)
     return {klass, &WriteCodecField<Codec>, &WriteCodecArray<Codec>, nullptr, 0, 0};
 }
 
-// Structural operations -----------------------------------------------------
-
-void InvokeCallback(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    // A struct's method runs on its storage in place.
-    uint8_t* target = state.isObject ? state.base : state.base + state.extraOffset;
-    ScriptingInvocation invocation(command.method, reinterpret_cast<ScriptingObjectPtr>(target));
-    invocation.Invoke();
-}
-
-void RunReadCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    if (command.beforeSerialize || (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
-        return;
-    InvokeCallback(command, state);
-}
-
-void RunWriteCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    if (command.afterDeserialize)
-        return;
-    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
-        return;
-    InvokeCallback(command, state);
-}
-
-// An array field, or a generic list's backing array and size.
-struct ListAccessor
-{
-    bool isList = false;
-    ScriptingObjectPtr list = nullptr;
-    ScriptingArrayPtr* items = nullptr;
-    int32_t* size = nullptr;
-    ScriptingObjectPtr* field = nullptr;
-
-    // Takes the list object from the field, or a new one (not stored yet); false when none could be made.
-    bool Bind(const SerializationCommandData& command, CommandExecutionState& state)
-    {
-        field = &ReferenceAt(state.FieldAddress(command));
-        isList = command.typeCode != kTypeSZArray;
-        if (!isList)
-            return true;
-        list = *field != nullptr ? *field : ScriptingObjectCreateAndConstructLogged(command.fieldClass);
-        ScriptingFieldPtr itemsField = ScriptingListGetItemsField(command.fieldClass);
-        if (list == nullptr || itemsField == nullptr)
-            return false;
-        uint8_t* itemsAddress = reinterpret_cast<uint8_t*>(list) + ScriptingFieldGetOffset(itemsField);
-        items = reinterpret_cast<ScriptingArrayPtr*>(itemsAddress);
-        size = reinterpret_cast<int32_t*>(itemsAddress + sizeof(void*));
-        return true;
-    }
-    ManagedArraySlot Slot() const
-    {
-        ScriptingArrayPtr array = isList ? *items : reinterpret_cast<ScriptingArrayPtr>(*field);
-        if (array == nullptr)
-            return {};
-        return {array, isList ? *size : ScriptingArrayLength(array)};
-    }
-    void StoreBack(const ManagedArraySlot& slot) const
-    {
-        if (!isList)
-        {
-            *field = reinterpret_cast<ScriptingObjectPtr>(slot.array);
-            return;
-        }
-        *items = slot.array;
-        *size = slot.count;
-        *field = list;
-    }
-};
-
-void ReadArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    ListAccessor accessor;
-    if (!accessor.Bind(command, state))
-        return;
-    state.arraySlot = accessor.Slot();
-    command.innerArrayOperation(command, state);
-    if (state.arraySlot.count != -1)
-        accessor.StoreBack(state.arraySlot);
-    state.arraySlot = {};
-}
-
-void WriteArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    ListAccessor accessor;
-    accessor.field = &ReferenceAt(state.FieldAddress(command));
-    accessor.isList = command.typeCode != kTypeSZArray;
-    ManagedArraySlot slot;
-    if (!accessor.isList)
-        slot = accessor.Slot();
-    else if (*accessor.field != nullptr && accessor.Bind(command, state))
-        slot = accessor.Slot();
-    // A null field or list without items is written as an empty array.
-    state.arraySlot = slot.array != nullptr ? slot : ManagedArraySlot{nullptr, 0};
-    command.innerArrayOperation(command, state);
-    state.arraySlot = {};
-}
-
-CommandExecutionState NestedState(const CommandExecutionState& state, ScriptingClassPtr klass)
-{
-    CommandExecutionState nested;
-    nested.transfer = state.transfer;
-    nested.klass = klass;
-    return nested;
-}
-
-void TransferNestedClassField(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
-    CommandExecutionState nested = NestedState(state, command.fieldClass);
-    if (command.isValueType)
-    {
-        nested.isObject = 0;
-        nested.base = state.base;
-        nested.extraOffset = static_cast<int32_t>(state.FieldAddress(command) - state.base);
-    }
-    else
-    {
-        // Reading and writing alike give a null field a new default instance.
-        ScriptingObjectPtr object = GetOrCreateObject(ReferenceAt(state.FieldAddress(command)), command.fieldClass, true);
-        if (object == nullptr)
-            return;
-        nested.base = reinterpret_cast<uint8_t*>(object);
-    }
-    RunSerializationCommandRange(children, command.childCount, nested);
-}
-
-// Runs the element commands for every element of the slot's array.
-void RunElementCommands(const SerializationCommandData& command, CommandExecutionState& state,
-                        const SerializationCommand* children)
-{
-    ScriptingArrayPtr array = state.arraySlot.array;
-    const int32_t count = state.arraySlot.count;
-    if (array == nullptr || count <= 0)
-        return;
-    const bool valueType = ScriptingClassIsValueType(command.elementClass);
-    const uint32_t elementSize = ScriptingClassArrayElementSize(command.elementClass);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        CommandExecutionState element = NestedState(state, command.elementClass);
-        if (valueType)
-        {
-            element.isObject = 0;
-            element.base = reinterpret_cast<uint8_t*>(array);
-            element.extraOffset = static_cast<int32_t>(uint64_t(i) * elementSize + kArrayHeaderSize);
-        }
-        else
-        {
-            ScriptingObjectPtr& slot = *ScriptingArrayRefElementAddress(array, i);
-            ScriptingObjectPtr object = GetOrCreateObject(slot, command.elementClass, true);
-            if (object == nullptr)
-                continue;
-            element.base = reinterpret_cast<uint8_t*>(object);
-        }
-        RunSerializationCommandRange(children, command.childCount, element);
-    }
-}
-
-// The least bytes one element's commands read: none when they move no field.
-uint64_t MinimumElementSize(const SerializationCommand* children, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (children[i].data.field != nullptr)
-            return 1;
-    }
-    return 0;
-}
-
-template<bool kSwap>
-void ReadArrayOfClasses(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
-    Reader<kSwap> in(state);
-    const uint64_t minimumSize = MinimumElementSize(children, command.childCount);
-    const int32_t count = in.Count(minimumSize);
-    if (count < 0)
-        return;
-    if (minimumSize == 0 && count > kMaximumEmptyElementCount)
-    {
-        ErrorString(FormatString("Refused %d elements of '%s' in field '%s'", count, command.elementClassName,
-                                 command.fieldName));
-        return;
-    }
-    if (!PrepareArrayForRead(command, state, count))
-        return;
-    RunElementCommands(command, state, children);
-}
-
-void WriteArrayOfClasses(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
-    Writer out(state);
-    out.Value(WrittenCount(state));
-    RunElementCommands(command, state, children);
-}
-
-ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t flags)
-{
-    if (instanceID == 0)
-        return nullptr;
-    const ManagedSerializationCalls& calls = GetManagedSerializationCalls();
-    auto resolve = (flags & kTransferPersistentManagerLoad) ? calls.instanceIDToScriptingObjectThreaded
-                                                             : calls.instanceIDToScriptingObject;
-    return resolve != nullptr ? resolve(instanceID) : nullptr;
-}
-
-template<bool kSwap>
-ScriptingObjectPtr ReadReference(Reader<kSwap>& in, ScriptingClassPtr klass)
-{
-    FileReference reference;
-    in.Value(reference.fileID);
-    in.Value(reference.pathID);
-    const uint32_t flags = in.GetFlags();
-    const int32_t instanceID =
-        (flags & kTransferFileReferences) ? SerializedIdentifierToInstanceID(reference) : reference.fileID;
-    ScriptingObjectPtr object = ResolveObjectReference(instanceID, flags);
-    // A reference to an object of another class reads as null.
-    if (object != nullptr && !ScriptingClassHasAncestor(ScriptingObjectGetClass(object), klass))
-        return nullptr;
-    return object;
-}
-
-void WriteReference(Writer& out, ScriptingObjectPtr object)
-{
-    auto instanceIDOf = GetManagedSerializationCalls().scriptingWrapperGetInstanceID;
-    const int32_t instanceID = object != nullptr && instanceIDOf != nullptr ? instanceIDOf(object) : 0;
-    TransferPPtrStreamWrite(instanceID, out.GetTransfer());
-}
-
-template<bool kSwap>
-void ReadObjectReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    Reader<kSwap> in(state);
-    ReferenceAt(state.FieldAddress(command)) = ReadReference(in, command.fieldClass);
-}
-
-void WriteObjectReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    Writer out(state);
-    WriteReference(out, ReferenceAt(state.FieldAddress(command)));
-}
-
-constexpr uint64_t kStoredReferenceSize = 12;
-
-template<bool kSwap>
-void ReadObjectReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    Reader<kSwap> in(state);
-    const int32_t count = in.Count(kStoredReferenceSize);
-    if (count < 0 || !PrepareArrayForRead(command, state, count))
-        return;
-    for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetRefElement(state.arraySlot.array, i, ReadReference(in, command.elementClass));
-    in.Align();
-}
-
-void WriteObjectReferenceArray(const SerializationCommandData&, CommandExecutionState& state)
-{
-    Writer out(state);
-    const int32_t count = WrittenCount(state);
-    out.Value(count);
-    for (int32_t i = 0; i < count; ++i)
-        WriteReference(out, *ScriptingArrayRefElementAddress(state.arraySlot.array, i));
-    out.Align();
-}
-
 // Tables --------------------------------------------------------------------
 
 using Int32Row = PlainRow<int32_t, 1>;
@@ -951,7 +623,13 @@ void AppendRows(SerializationCommandProvider& provider, const ManagedSerializati
     add(Kind::template Plain<UInt32Row>(system.uInt32, 0, true));
     add(Kind::template Plain<Int64Row>(system.uInt64, 0, true));
     add(Kind::template Plain<Int64Row>(system.doubleClass, 0, true));
-    // The style row of the immediate-mode GUI module joins when that module exists.
+    // Only the style row carries references: a style holds textures and a font.
+    if (IIMGUI* imgui = GetIIMGUI())
+    {
+        BuiltinTypeBinding style = Kind::template Codec<GUIStyleCodec>(imgui->GetGUIStyleClass());
+        style.carriesReferences = 1;
+        add(style);
+    }
 }
 
 template<bool kSwap>
@@ -988,13 +666,7 @@ void BuildReadBindings(SerializationCommandProvider& provider, const ManagedSeri
 {
     ClearBindings(provider);
     AppendRows<ReadKind<kSwap>>(provider, classes);
-    provider.callbackOperation = &RunReadCallbackCommand;
-    provider.arrayOrListOperation = &ReadArrayOrListField;
-    provider.nestedClassOperation = &TransferNestedClassField;
-    provider.arrayOfClassesOperation = &ReadArrayOfClasses<kSwap>;
-    ScriptingClassPtr engineObject = classes.core != nullptr ? classes.core->object : nullptr;
-    provider.objectReferenceBinding = {engineObject, &ReadObjectReferenceField<kSwap>, &ReadObjectReferenceArray<kSwap>,
-                                       nullptr, 0, 1};
+    SetStreamReadStructuralOperations(provider, classes.core != nullptr ? classes.core->object : nullptr, kSwap);
 }
 }
 
@@ -1012,10 +684,5 @@ void BuildStreamWriteBindings(SerializationCommandProvider& provider, const Mana
 {
     ClearBindings(provider);
     AppendRows<WriteKind>(provider, classes);
-    provider.callbackOperation = &RunWriteCallbackCommand;
-    provider.arrayOrListOperation = &WriteArrayOrListField;
-    provider.nestedClassOperation = &TransferNestedClassField;
-    provider.arrayOfClassesOperation = &WriteArrayOfClasses;
-    ScriptingClassPtr engineObject = classes.core != nullptr ? classes.core->object : nullptr;
-    provider.objectReferenceBinding = {engineObject, &WriteObjectReferenceField, &WriteObjectReferenceArray, nullptr, 0, 1};
+    SetStreamWriteStructuralOperations(provider, classes.core != nullptr ? classes.core->object : nullptr);
 }

@@ -21,8 +21,28 @@ void AnimationCurveObject::Construct()
     m_Ptr = FENRA_NEW(::AnimationCurve, kMemAnimation)();
 }
 
+int GUIStyleObject::s_AfterReads = 0;
+
+void GUIStyleObject::Construct()
+{
+    m_Ptr = FENRA_NEW(::GUIStyle, kMemDefault)();
+}
+
+ScriptingClassPtr TestIMGUI::GetGUIStyleClass()
+{
+    return ClassOf<GUIStyleObject>();
+}
+
 namespace
 {
+// The native style goes with its wrapper.
+class CollectedStyleObject : public GUIStyleObject
+{
+public:
+    void Finalize() override { FENRA_DELETE(Style(), kMemDefault); }
+};
+static_assert(sizeof(CollectedStyleObject) == sizeof(GUIStyleObject));
+
 // The native curve goes with its wrapper.
 class CollectedCurveObject : public AnimationCurveObject
 {
@@ -48,12 +68,17 @@ const MethodDefinition kCurveMethods[] = {ORRERY_CONSTRUCTOR(AnimationCurveObjec
 const MethodDefinition kReceiverMethods[] = {InterfaceMethod<void()>::Define("OnBeforeSerialize"),
                                              InterfaceMethod<void()>::Define("OnAfterDeserialize")};
 
-ClassLayout CurveLayout()
+template<typename T, typename Collected>
+constexpr ClassLayout CollectedLayout()
 {
-    ClassLayout layout = LayoutOf<AnimationCurveObject>();
-    layout.vtable = &VTableOf<CollectedCurveObject>;
+    ClassLayout layout = LayoutOf<T>();
+    layout.vtable = &VTableOf<Collected>;
     return layout;
 }
+
+const FieldDefinition kStyleFields[] = {ORRERY_FIELD(GUIStyleObject, m_Ptr, kFieldPrivate)};
+const MethodDefinition kStyleMethods[] = {ORRERY_CONSTRUCTOR(GUIStyleObject, Construct),
+                                          ORRERY_METHOD(GUIStyleObject, InternalOnAfterDeserialize)};
 
 const ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject), .parent = &ClassOf<orrery::Object>,
@@ -74,8 +99,11 @@ const ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "Matrix4x4", ORRERY_CLASS(Matrix4x4), .parent = &ClassOf<ValueType>,
      .typeAttributes = kSerializable},
     {.namespaceName = "FenraEngine", .name = "AnimationCurve", .slot = &g_ClassSlot<AnimationCurveObject>,
-     .layout = CurveLayout(), .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable,
-     .flags = kClassHasFinalizer, .fields = kCurveFields, .methods = kCurveMethods},
+     .layout = CollectedLayout<AnimationCurveObject, CollectedCurveObject>(), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kSerializable, .flags = kClassHasFinalizer, .fields = kCurveFields, .methods = kCurveMethods},
+    {.namespaceName = "FenraEngine", .name = "GUIStyle", .slot = &g_ClassSlot<GUIStyleObject>,
+     .layout = CollectedLayout<GUIStyleObject, CollectedStyleObject>(), .parent = &ClassOf<orrery::Object>,
+     .flags = kClassHasFinalizer, .fields = kStyleFields, .methods = kStyleMethods},
 };
 
 // Game ------------------------------------------------------------------------
@@ -127,6 +155,7 @@ const MethodDefinition kCallbacksMethods[] = {ORRERY_METHOD(Callbacks, OnBeforeS
                                               ORRERY_METHOD(Callbacks, OnAfterDeserialize)};
 const FieldDefinition kReferencesFields[] = {ORRERY_FIELD(References, m_Texture), ORRERY_FIELD(References, m_Textures)};
 const FieldDefinition kBuffersFields[] = {ORRERY_FIELD(Buffers, m_Holder)};
+const FieldDefinition kStyledFields[] = {ORRERY_FIELD(Styled, m_Style), ORRERY_FIELD(Styled, m_Styles)};
 const FieldDefinition kChainFields[] = {ORRERY_FIELD(Chain, m_Child)};
 const FieldDefinition kWide20Fields[] = {
     ORRERY_FIELD(Wide20, m_I0), ORRERY_FIELD(Wide20, m_I1), ORRERY_FIELD(Wide20, m_I2),   ORRERY_FIELD(Wide20, m_I3),
@@ -181,6 +210,7 @@ const ClassDefinition kGameClasses[] = {
     GAME_SCRIPT(Callbacks, .fields = kCallbacksFields, .methods = kCallbacksMethods, .interfaces = kReceiver),
     GAME_SCRIPT(References, .fields = kReferencesFields),
     GAME_SCRIPT(Buffers, .fields = kBuffersFields),
+    GAME_SCRIPT(Styled, .fields = kStyledFields),
     GAME_SCRIPT(Chain, .fields = kChainFields),
     GAME_SCRIPT(Wide20, .fields = kWide20Fields),
     LevelClass<1>("Level1"),

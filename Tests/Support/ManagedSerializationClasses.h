@@ -14,6 +14,8 @@
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
 
 class ScriptDomainManager;
@@ -72,6 +74,24 @@ public:
     void Construct();
     ::AnimationCurve* Curve() const { return static_cast<::AnimationCurve*>(m_Ptr); }
     void* m_Ptr;
+};
+
+// Its constructor makes the native style; reads call InternalOnAfterDeserialize.
+class GUIStyleObject : public orrery::Object
+{
+public:
+    void Construct();
+    void InternalOnAfterDeserialize() { ++s_AfterReads; }
+    ::GUIStyle* Style() const { return static_cast<::GUIStyle*>(m_Ptr); }
+    void* m_Ptr;
+    static int s_AfterReads;
+};
+
+// A stand-in immediate-mode GUI module that reports the style class.
+class TestIMGUI : public IIMGUI
+{
+public:
+    ScriptingClassPtr GetGUIStyleClass() override;
 };
 
 // Game ------------------------------------------------------------------------
@@ -215,6 +235,13 @@ class Buffers : public ScriptBehaviour
 {
 public:
     BufferHolder m_Holder;
+};
+
+class Styled : public ScriptBehaviour
+{
+public:
+    GUIStyleObject* m_Style;
+    ArrayOf<GUIStyleObject*>* m_Styles;
 };
 
 // Level<N> holds a Level<N + 1>, down to Level<9>.

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
+#include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -492,5 +494,44 @@ TEST_F(ManagedSerializationTest, TruncatedAndOversizedStreamsFailWithoutCrashing
     EXPECT_EQ(target->m_Ints, kept);
     EXPECT_FALSE(ReadManaged(target, Ints({-3})));
     EXPECT_EQ(target->m_Ints, kept);
+}
+}
+
+namespace
+{
+TEST_F(ManagedSerializationTest, TheStyleRowJoinsWithTheGUIModule)
+{
+    // Without the module a style is neither a row nor a serializable class.
+    EXPECT_TRUE(FieldNames("Styled").empty());
+
+    TestIMGUI module;
+    SetIIMGUI(&module);
+    SetupManagedSerialization();
+    EXPECT_EQ(FieldNames("Styled"), (std::vector<std::string>{"m_Style", "m_Styles"}));
+    EXPECT_EQ(FieldNames("Styled", kReferencesOnlyKindFlag | kManagedStreamRead),
+              (std::vector<std::string>{"m_Style", "m_Styles"}));
+
+    auto* source = New<Styled>("Styled");
+    source->m_Style = static_cast<GUIStyleObject*>(ScriptingObjectCreateAndConstructLogged(orrery::ClassOf<GUIStyleObject>()));
+    source->m_Style->Style()->m_Name = "button";
+    source->m_Style->Style()->m_Font = 42;
+    source->m_Style->Style()->m_Padding.bottom = 3;
+    source->m_Style->Style()->m_StretchHeight = 1;
+    const dynamic_array<uint8_t> bytes = WriteManaged(source);
+    // Name (4 + 8), states, offsets, font and the rest, then an empty style array.
+    EXPECT_EQ(bytes.size(), 12u + 344u + 4u);
+
+    GUIStyleObject::s_AfterReads = 0;
+    auto* target = New<Styled>("Styled");
+    ASSERT_TRUE(ReadManaged(target, bytes));
+    ASSERT_NE(target->m_Style, nullptr);
+    EXPECT_EQ(std::string(target->m_Style->Style()->m_Name.c_str()), "button");
+    EXPECT_EQ(target->m_Style->Style()->m_Font, 42);
+    EXPECT_EQ(target->m_Style->Style()->m_Padding.bottom, 3);
+    EXPECT_EQ(target->m_Style->Style()->m_StretchHeight, 1);
+    EXPECT_EQ(GUIStyleObject::s_AfterReads, 1);
+
+    SetIIMGUI(nullptr);
+    SetupManagedSerialization();
 }
 }
