@@ -400,14 +400,6 @@ struct GUIStyleForm
     static constexpr uint64_t kMinimumSize = 4 + 8 * 28 + 4 * 16 + 12 + 12 + 4 + 8 + 8 + 8 + 4;
 
     static GUIStyle Default() { return GUIStyle(); }
-    template<typename Stream, typename Offset>
-    static void MoveOffset(Stream& stream, Offset& offset)
-    {
-        stream.Value(offset.left);
-        stream.Value(offset.right);
-        stream.Value(offset.top);
-        stream.Value(offset.bottom);
-    }
     template<typename Stream, typename Style, typename Reference>
     static void Move(Stream& stream, Style& style, Reference reference)
     {
@@ -419,10 +411,10 @@ struct GUIStyleForm
             stream.Value(state.m_TextColor.b);
             stream.Value(state.m_TextColor.a);
         }
-        MoveOffset(stream, style.m_Border);
-        MoveOffset(stream, style.m_Margin);
-        MoveOffset(stream, style.m_Padding);
-        MoveOffset(stream, style.m_Overflow);
+        RectOffsetForm::Move(stream, style.m_Border);
+        RectOffsetForm::Move(stream, style.m_Margin);
+        RectOffsetForm::Move(stream, style.m_Padding);
+        RectOffsetForm::Move(stream, style.m_Overflow);
         reference(style.m_Font);
         stream.Value(style.m_FontSize);
         stream.Value(style.m_FontStyle);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -183,6 +184,30 @@ TEST_F(ManagedSerializationTest, TheCacheHoldsNineListsAndRefusesMore)
     EXPECT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(cache.filledSlots, SerializationCommandCache::kSlotCount);
     DestroySerializationCommandCache(&cache);
+}
+
+TEST_F(ManagedSerializationTest, ACacheThatLosesThePublicationRaceIsFreedForTheWinner)
+{
+    static ScriptClassCache* s_Contested = nullptr;
+    static SerializationCommandCache* s_Winner = nullptr;
+    ScriptClassCache scriptCache;
+    scriptCache.klass = GameClass("Scalars");
+    s_Contested = &scriptCache;
+    s_Winner = FENRA_NEW_ALIGNED(SerializationCommandCache, kMemScriptingHeap, 16)();
+    uint8_t depthReported = 0;
+    ASSERT_TRUE(AppendCommandListToCache(kManagedStreamRead, scriptCache.klass, *s_Winner, depthReported));
+    // Another thread publishes while this one builds.
+    CommandCacheBuilder publishFirst = [](ScriptingClassPtr, SerializationCommandCache&, uint8_t&) {
+        s_Contested->serializationCommands.store(s_Winner);
+    };
+    RegisterCommandCacheBuilder(publishFirst);
+    const SerializationCommandList* list = GetCachedSerializationCommands(&scriptCache, kManagedStreamRead, depthReported);
+    UnregisterCommandCacheBuilder(publishFirst);
+    EXPECT_EQ(scriptCache.serializationCommands.load(), s_Winner);
+    EXPECT_EQ(list, &s_Winner->slots[0].list);
+    // The winner holds only the read list: the loser's write list went with it.
+    EXPECT_EQ(GetCachedSerializationCommands(&scriptCache, kManagedStreamWrite, depthReported), nullptr);
+    DestroySerializationCommandCache(s_Winner);
 }
 
 TEST_F(ManagedSerializationTest, ScalarsArePaddedAfterNarrowValuesAndRoundTrip)
