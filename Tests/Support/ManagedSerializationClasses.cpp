@@ -1,5 +1,7 @@
 #include "Tests/Support/ManagedSerializationClasses.h"
 
+#include <vector>
+
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -16,16 +18,25 @@ namespace managed_test
 {
 using namespace orrery;
 
-void AnimationCurveObject::Construct()
+int GUIStyleObject::s_AfterReads = 0;
+
+namespace
 {
-    m_Ptr = FENRA_NEW(::AnimationCurve, kMemAnimation)();
+// The native values made by managed constructors, freed with the domain.
+std::vector<::AnimationCurve*> s_NativeCurves;
+std::vector<::GUIStyle*> s_NativeStyles;
 }
 
-int GUIStyleObject::s_AfterReads = 0;
+void AnimationCurveObject::Construct()
+{
+    s_NativeCurves.push_back(FENRA_NEW(::AnimationCurve, kMemAnimation)());
+    m_Ptr = s_NativeCurves.back();
+}
 
 void GUIStyleObject::Construct()
 {
-    m_Ptr = FENRA_NEW(::GUIStyle, kMemDefault)();
+    s_NativeStyles.push_back(FENRA_NEW(::GUIStyle, kMemDefault)());
+    m_Ptr = s_NativeStyles.back();
 }
 
 ScriptingClassPtr TestIMGUI::GetGUIStyleClass()
@@ -35,22 +46,6 @@ ScriptingClassPtr TestIMGUI::GetGUIStyleClass()
 
 namespace
 {
-// The native style goes with its wrapper.
-class CollectedStyleObject : public GUIStyleObject
-{
-public:
-    void Finalize() override { FENRA_DELETE(Style(), kMemDefault); }
-};
-static_assert(sizeof(CollectedStyleObject) == sizeof(GUIStyleObject));
-
-// The native curve goes with its wrapper.
-class CollectedCurveObject : public AnimationCurveObject
-{
-public:
-    void Finalize() override { FENRA_DELETE(Curve(), kMemAnimation); }
-};
-static_assert(sizeof(CollectedCurveObject) == sizeof(AnimationCurveObject));
-
 const AttributeDefinition kSerializeField[] = {{&ClassOf<SerializeField>}};
 const AttributeDefinition kSerializePrivate[] = {{&ClassOf<SerializePrivateVariables>}};
 const AttributeDefinition kFixedBuffer[] = {{&ClassOf<FixedBufferAttribute>}};
@@ -67,14 +62,6 @@ const FieldDefinition kCurveFields[] = {ORRERY_FIELD(AnimationCurveObject, m_Ptr
 const MethodDefinition kCurveMethods[] = {ORRERY_CONSTRUCTOR(AnimationCurveObject, Construct)};
 const MethodDefinition kReceiverMethods[] = {InterfaceMethod<void()>::Define("OnBeforeSerialize"),
                                              InterfaceMethod<void()>::Define("OnAfterDeserialize")};
-
-template<typename T, typename Collected>
-constexpr ClassLayout CollectedLayout()
-{
-    ClassLayout layout = LayoutOf<T>();
-    layout.vtable = &VTableOf<Collected>;
-    return layout;
-}
 
 const FieldDefinition kStyleFields[] = {ORRERY_FIELD(GUIStyleObject, m_Ptr, kFieldPrivate)};
 const MethodDefinition kStyleMethods[] = {ORRERY_CONSTRUCTOR(GUIStyleObject, Construct),
@@ -99,11 +86,11 @@ const ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "Matrix4x4", ORRERY_CLASS(Matrix4x4), .parent = &ClassOf<ValueType>,
      .typeAttributes = kSerializable},
     {.namespaceName = "FenraEngine", .name = "AnimationCurve", .slot = &g_ClassSlot<AnimationCurveObject>,
-     .layout = CollectedLayout<AnimationCurveObject, CollectedCurveObject>(), .parent = &ClassOf<orrery::Object>,
-     .typeAttributes = kSerializable, .flags = kClassHasFinalizer, .fields = kCurveFields, .methods = kCurveMethods},
+     .layout = LayoutOf<AnimationCurveObject>(), .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable,
+     .fields = kCurveFields, .methods = kCurveMethods},
     {.namespaceName = "FenraEngine", .name = "GUIStyle", .slot = &g_ClassSlot<GUIStyleObject>,
-     .layout = CollectedLayout<GUIStyleObject, CollectedStyleObject>(), .parent = &ClassOf<orrery::Object>,
-     .flags = kClassHasFinalizer, .fields = kStyleFields, .methods = kStyleMethods},
+     .layout = LayoutOf<GUIStyleObject>(), .parent = &ClassOf<orrery::Object>, .fields = kStyleFields,
+     .methods = kStyleMethods},
 };
 
 // Game ------------------------------------------------------------------------
@@ -305,6 +292,12 @@ ManagedSerializationDomain::~ManagedSerializationDomain()
     ClearTestWrappers();
     DestroyAndFreeObject(m_Manager);
     ScriptingRuntimeCleanup();
+    for (::AnimationCurve* curve : s_NativeCurves)
+        FENRA_DELETE(curve, kMemAnimation);
+    for (::GUIStyle* style : s_NativeStyles)
+        FENRA_DELETE(style, kMemDefault);
+    s_NativeCurves.clear();
+    s_NativeStyles.clear();
 }
 
 dynamic_array<uint8_t> WriteManaged(orrery::Object* object, uint32_t flags)
