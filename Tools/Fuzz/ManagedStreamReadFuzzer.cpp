@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     InitializeRuntime();
     s_Domain = new managed_test::ManagedSerializationDomain();
+    // Before the leak check at exit: the domain frees the native values that reads made.
+    std::atexit([] { delete s_Domain; });
     return 0;
 }
 
