@@ -126,8 +126,10 @@ void BuildArrayOrListCommand(SerializationCommandProvider& provider, const Manag
     const int32_t elementTypeCode = command.data.elementTypeCode;
     if ((elementTypeCode != kTypeValueType && elementTypeCode != kTypeClass) || !IsSerializableManagedClass(elementClass))
         return;
+    ManagedFieldInfo arrayInfo = info;
+    arrayInfo.elementClass = elementClass;
     SerializationCommandList children;
-    BuildNestedCommands(info, elementClass, provider, list, children);
+    BuildNestedCommands(arrayInfo, elementClass, provider, list, children);
     if (IsReferencesOnly(info) && children.commands.empty())
         return;
     command.data.innerArrayOperation = provider.arrayOfClassesOperation;
