@@ -227,11 +227,11 @@ T AnimationCurveTpl<T>::Evaluate(float time, Cache* cache) const
     if (use.time <= time && time < use.timeEnd)
         return EvaluateCache(use, time);
     if (count == 0)
-        return 0.0f;
+        return T{};
     const float first = m_Curve[0].time;
     const float last = m_Curve[count - 1].time;
     if (!IsFiniteTime(first) || !IsFiniteTime(last))
-        return 0.0f;
+        return T{};
     const float wrapped = RepeatTime(time, first, last - first);
     int left, right;
     if (time >= last)
