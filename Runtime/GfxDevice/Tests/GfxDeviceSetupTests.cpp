@@ -98,10 +98,17 @@ TEST(GfxDeviceSetup, InitializationCreatesADirectDeviceOrRestoresTheMode)
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_FALSE(TextureIdMap::IsInitialized());
 
-    // No client exists yet to serve a threaded mode.
+    // A threaded mode puts the client in front of the real device; its end
+    // ends the real device too.
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeFakeDevice);
-    EXPECT_EQ(nullptr, InitializeGfxDevice(Interactive(4)));
-    EXPECT_EQ(before, GetGfxThreadingMode());
+    GfxDevice* client = InitializeGfxDevice(Interactive(4));
+    ASSERT_NE(nullptr, client);
+    EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+    EXPECT_EQ(client, &GetGfxDevice());
+    EXPECT_NE(client, &GetRealGfxDevice());
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDeviceCreated());
+    EXPECT_FALSE(IsRealGfxDeviceCreated());
 
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &MakeFakeDevice);
     GfxDevice* device = InitializeGfxDevice(Interactive(3));
