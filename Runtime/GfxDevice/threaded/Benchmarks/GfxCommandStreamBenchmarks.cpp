@@ -51,11 +51,13 @@ constexpr int kCallsPerIteration = 1024;
 void DirectSmallCalls(benchmark::State& state)
 {
     BenchmarkDevice device;
-    GfxDevice& target = device;
+    // Hidden from the optimizer, so that each call stays a virtual call.
+    GfxDevice* target = &device;
+    benchmark::DoNotOptimize(target);
     for (auto _ : state)
     {
         for (int i = 0; i < kCallsPerIteration; ++i)
-            target.SetViewport({i, 0, 4, 4});
+            target->SetViewport({i, 0, 4, 4});
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
@@ -101,5 +103,5 @@ void Memcpy16MB(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kUploadBytes));
 }
-BENCHMARK(Memcpy16MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Memcpy16MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
