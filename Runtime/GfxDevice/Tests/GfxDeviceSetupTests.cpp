@@ -69,6 +69,9 @@ TEST(GfxDeviceSetup, ThreadingModesFollowTheOptionsTheSessionAndTheRenderer)
          kGfxThreadingModeDirect},
         {{"-force-gfx-mt"}, Interactive(4, 1), kGfxThreadingModeThreaded, kGfxThreadingModeThreaded,
          kGfxThreadingModeDirect},
+        // Tests may run the OpenGL ES device on the render thread.
+        {{"-force-gfx-mt", "-gles-on-render-thread"}, Interactive(3), kGfxThreadingModeThreaded,
+         kGfxThreadingModeThreaded, kGfxThreadingModeThreaded},
     };
     for (const ModeCase& test : cases)
     {
@@ -77,7 +80,8 @@ TEST(GfxDeviceSetup, ThreadingModesFollowTheOptionsTheSessionAndTheRenderer)
         EXPECT_EQ(test.chosen, chosen);
         EXPECT_EQ(test.metal, AdjustThreadingModeForRenderer(chosen, kGfxRendererMetal));
         EXPECT_EQ(test.gles3, AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES3x));
-        EXPECT_EQ(kGfxThreadingModeDirect, AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES20));
+        EXPECT_EQ(test.gles3 == kGfxThreadingModeDirect ? kGfxThreadingModeDirect : chosen,
+                  AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES20));
     }
     EXPECT_EQ(kGfxThreadingModeAutomatic, GetForcedGfxThreadingMode());
 }

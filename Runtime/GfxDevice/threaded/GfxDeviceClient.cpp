@@ -111,10 +111,12 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
         SetRenderer(kGfxRendererNull);
         GfxDevice::SetDeviceField(1);
         SetBackBufferSurfaces(nullptr, nullptr);
+        m_DeviceExtraValue = 0;
         return;
     }
     SetRenderer(device->GetRenderer());
     GfxDevice::SetDeviceField(device->GetDeviceField());
+    m_DeviceExtraValue = device->GetDeviceExtraValue();
     SetBackBufferSurfaces(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
 }
 
@@ -648,6 +650,7 @@ void GfxDeviceClient::BeginFrame()
     if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread())
         m_Worker->WaitPresent();
     m_PresentPending = false;
+    m_DeviceExtraValue = m_RealDevice->GetDeviceExtraValue();
     SetInsideFrame(true);
     Forward(GfxCmdBeginFrame{}, [](GfxDevice& device) { device.BeginFrame(); });
 }

@@ -136,6 +136,8 @@ public:
     int CanBeginFrame() override;
     void BeginFrame() override;
     void EndFrame() override;
+    // The real device's answer, read when it is attached and at every BeginFrame.
+    int GetDeviceExtraValue() const override { return m_DeviceExtraValue; }
     void PresentFrameImpl() override;
     void DynamicVBOFrameStep(uint32_t frameNumber) override;
     void FlushCommands() override;
@@ -173,6 +175,7 @@ private:
     RectInt m_ScissorRect = {};
     // -1 until the first scissor call.
     int m_ScissorEnabled = -1;
+    int m_DeviceExtraValue = 0;
     uint32_t m_PresentCount = 0;
     bool m_PresentPending = false;
     uint32_t m_NextCPUFence = 0;
