@@ -5,9 +5,12 @@
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/GfxDeferredRelease.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -25,10 +28,18 @@ constinit std::atomic<int> s_BufferIDCounter{0};
 // Guards the first creation of a device's dynamic vertex buffer.
 RuntimeStatic<Mutex> s_DeviceMutex(kMemGfxDevice, "GfxDevice", "DeviceMutex", kRuntimeStaticCreateOnRuntimeInitialize);
 
-const GfxRenderEventCallback* s_RenderPluginCallbacks = nullptr;
-const int* s_RenderPluginCount = nullptr;
+GfxDeferredReleaseFunction s_DeferredRelease = nullptr;
+
+GfxRenderEventCallback s_RenderPluginEvent = nullptr;
 
 DefaultGfxDeviceImpl s_DefaultStereoImpl;
+
+// Until a device thread is recorded, the thread that starts the runtime owns the device.
+void RecordStartingThread(void*)
+{
+    s_RealGfxDeviceThread.store(CurrentThread::GetID(), std::memory_order_relaxed);
+}
+RegisterRuntimeInitializeAndCleanup s_RecordStartingThread(&RecordStartingThread, nullptr);
 
 // The event kind under which a plug-in's render-event callback is invoked.
 constexpr int kRenderEventCallbackKind = 6;
@@ -310,80 +321,21 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     FENRA_DELETE(program, kMemGfxDevice);
 }
 
-// Surfaces -----------------------------------------------------------------
-
-RenderSurfaceHandle GfxDevice::GetActiveRenderSurfaces(RenderSurfaceHandle (&colors)[kMaxColorRenderTargets]) const
-{
-    int count = GetActiveRenderTargetCount();
-    for (int i = 0; i < count && i < kMaxColorRenderTargets; ++i)
-        colors[i] = GetActiveRenderColorSurface(i);
-    return GetActiveRenderDepthSurface();
-}
-
-int GfxDevice::GetActiveRenderTargetWidth() const
-{
-    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
-    return color != nullptr ? color->width : 0;
-}
-
-int GfxDevice::GetActiveRenderTargetHeight() const
-{
-    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
-    return color != nullptr ? color->height : 0;
-}
-
-bool GfxDevice::IsActiveRenderTargetBackBuffer() const
-{
-    RenderSurfaceHandle color = GetActiveRenderColorSurface(0);
-    return color != nullptr && color->isBackBuffer != 0;
-}
-
-void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    m_BackBufferColor = color;
-    m_BackBufferDepth = depth;
-    if (color != nullptr)
-        color->isBackBuffer = 1;
-    if (depth != nullptr)
-        depth->isBackBuffer = 1;
-}
-
-RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool isColor)
-{
-    size_t size = static_cast<size_t>(GetRenderSurfaceSize(isColor));
-    if (size < sizeof(RenderSurfaceBase))
-        size = sizeof(RenderSurfaceBase);
-    void* block = FENRA_MALLOC(kMemGfxDevice, size);
-    std::memset(block, 0, size);
-    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(block);
-    surface->samples = 1;
-    surface->isColor = isColor ? 1 : 0;
-    return surface;
-}
-
-void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
-{
-    if (surface != nullptr)
-        FENRA_FREE(kMemGfxDevice, surface);
-}
-
-void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    if (destination != nullptr && source != nullptr && destination != source)
-        std::memcpy(static_cast<void*>(destination), source, sizeof(RenderSurfaceBase));
-}
-
-bool GfxDevice::SupportsCapsCount(int width, int height) const
-{
-    int limit = GetGraphicsCaps().maxRenderTextureSize;
-    return limit >= width && limit >= height;
-}
-
 // Ids --------------------------------------------------------------------
 
 TextureID GfxDevice::AllocateTextureID()
 {
     return s_TextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    TextureIdMap::Update(texture, nativeTexture);
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID texture)
+{
+    TextureIdMap::Remove(texture);
 }
 
 int GfxDevice::AllocateBufferID()
@@ -451,17 +403,8 @@ void GfxDevice::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int e
 
 void GfxDevice::NotifyRenderPlugins(int eventID)
 {
-    if (s_RenderPluginCallbacks == nullptr || s_RenderPluginCount == nullptr)
-        return;
-    GfxDevice& real = IsRealGfxDeviceCreated() ? GetRealGfxDevice() : *this;
-    for (int i = 0; i < *s_RenderPluginCount; ++i)
-    {
-        if (s_RenderPluginCallbacks[i] == nullptr)
-            continue;
-        real.BeforePluginEvent();
-        s_RenderPluginCallbacks[i](eventID);
-        real.AfterPluginEvent();
-    }
+    if (s_RenderPluginEvent != nullptr)
+        s_RenderPluginEvent(eventID);
 }
 
 void GfxDevice::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
@@ -536,9 +479,8 @@ void GfxDevice::ReleaseDynamicVBO()
 }
 
 // Operations whose base work belongs to layers still to come: geometry jobs,
-// dynamic batching and GPU skinning, render surface creation and render
-// passes, the texture id map, immediate-mode drawing and the asynchronous
-// texture upload. Until they exist the base does nothing here.
+// dynamic batching and GPU skinning, immediate-mode drawing and the
+// asynchronous texture upload. Until they exist the base does nothing here.
 
 void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int*, int count)
 {
@@ -572,29 +514,6 @@ void GfxDevice::UpdateSkinBonePoses(GPUSkinPoseBuffer*, const Matrix4x4f*, int) 
 void GfxDevice::DynamicVBOFrameStep(uint32_t) {}
 void GfxDevice::ExecuteAsyncJobs(AsyncCommandArg* const*, int) {}
 
-RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID, int, int, int, int, int, int, uint32_t)
-{
-    return nullptr;
-}
-
-RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID, int, int, int, int, int, uint32_t)
-{
-    return nullptr;
-}
-
-void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle surface)
-{
-    if (surface == nullptr || surface->isBackBuffer)
-        return;
-    DestroyRenderSurfaceImpl(surface);
-    DeallocRenderSurface(surface);
-}
-
-void GfxDevice::BeginRenderPassImpl(const RenderPassSetup&) {}
-void GfxDevice::NextSubPassImpl() {}
-void GfxDevice::EndRenderPassImpl() {}
-void GfxDevice::RegisterNativeTexture(TextureID, intptr_t) {}
-void GfxDevice::UnregisterNativeTexture(TextureID) {}
 void GfxDevice::ImmediateVertex(float, float, float) {}
 void GfxDevice::ImmediateNormal(float, float, float) {}
 void GfxDevice::ImmediateColor(float, float, float, float) {}
@@ -650,6 +569,8 @@ void SetRealGfxDevice(GfxDevice* device)
 void SetRealGfxDeviceThread(CurrentThread::ThreadID thread)
 {
     s_RealGfxDeviceThread.store(thread, std::memory_order_relaxed);
+    if (s_RealGfxDevice != nullptr)
+        s_RealGfxDevice->SetRenderThread(thread);
 }
 
 bool IsRealGfxDeviceThread()
@@ -657,8 +578,17 @@ bool IsRealGfxDeviceThread()
     return s_RealGfxDeviceThread.load(std::memory_order_relaxed) == CurrentThread::GetID();
 }
 
-void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count)
+void SetGfxDeferredReleaseFunction(GfxDeferredReleaseFunction function)
 {
-    s_RenderPluginCallbacks = callbacks;
-    s_RenderPluginCount = count;
+    s_DeferredRelease = function;
+}
+
+GfxDeferredReleaseFunction GetGfxDeferredReleaseFunction()
+{
+    return s_DeferredRelease;
+}
+
+void SetRenderPluginEventFunction(GfxRenderEventCallback function)
+{
+    s_RenderPluginEvent = function;
 }

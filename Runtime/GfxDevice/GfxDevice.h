@@ -289,7 +289,8 @@ public:
                                                          int depth, int dimension, int format, uint32_t flags);
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
                                                          int dimension, int depthFormat, uint32_t flags);
-    virtual void DestroyRenderSurface(RenderSurfaceHandle surface);
+    // Clears the handle; null and back-buffer surfaces are left alone.
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*source*/, RenderSurfaceHandle /*destination*/) {}
     virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
@@ -306,6 +307,7 @@ public:
     virtual bool IsActiveRenderTargetBackBuffer() const;
     virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColor; }
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
+    // Copies the descriptors over the device's own back-buffer descriptors.
     virtual void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth);
     virtual void SetRenderSurfaceScale(const RenderSurfaceScale& /*scale*/) {}
     // Bytes of the back end's surface descriptor.
@@ -446,7 +448,7 @@ public:
                                            void* /*userData*/)
     {
     }
-    // Passes the event to every native render plug-in, each between the real
+    // Passes the event to the native render plug-ins, each between the real
     // device's BeforePluginEvent and AfterPluginEvent.
     virtual void NotifyRenderPlugins(int eventID);
     virtual void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData);
@@ -540,6 +542,20 @@ public:
     void SetStereoEnabled(int enabled);
     bool IsStereoEnabled() const { return m_Stereo.GetMirrorFlag(); }
 
+    // The guarded way to the targets: refuses a wrong or missing surface and a
+    // colour count outside 0 to 8, changing nothing.
+    void SetRenderTargets(const RenderTargetSetup& setup);
+    // Render passes: each checks its arguments and the pass state first; a
+    // failed check is logged and leaves the device as it was.
+    void BeginRenderPass(const RenderPassSetup& setup);
+    void NextSubPass();
+    void EndRenderPass();
+    int GetCurrentSubPass() const { return m_CurrentSubPass; }
+    // A new descriptor like the source's, for another texture.
+    RenderSurfaceBase* AliasRenderSurface(TextureID texture, const RenderSurfaceBase* source);
+    // Whether the viewport covers the whole active target at its mip level.
+    bool ViewportCoversActiveTarget() const;
+
     // Called by CreateBuffer and DeleteBuffer.
     void RegisterBuffer(GfxBuffer* buffer);
     void UnregisterBuffer(GfxBuffer* buffer);
@@ -570,7 +586,13 @@ public:
     void ClearMatricesChanged() { m_MatricesChanged = 0; }
 
 protected:
-    // The back ends record their frame, their renderer and their state changes.
+    // The back ends create their back-buffer descriptors and record their
+    // frame, their renderer and their state changes.
+    void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+    {
+        m_BackBufferColor = color;
+        m_BackBufferDepth = depth;
+    }
     void SetInsideFrame(bool inside) { m_State.flags.insideFrame = inside ? 1 : 0; }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void MarkStateDirty() { m_State.flags.stateDirty = 1; }
@@ -579,6 +601,19 @@ protected:
 
 private:
     friend class SinglePassStereoSupport;
+
+    // The load and store actions of one subpass, resolved when the pass begins.
+    struct SubPassActions
+    {
+        dynamic_array<int32_t> colorLoad{kMemGfxDevice};
+        dynamic_array<int32_t> colorStore{kMemGfxDevice};
+        int32_t depthLoad = 0;
+        int32_t depthStore = 0;
+    };
+
+    RenderSurfaceBase* CreateRenderSurface(bool isColor, TextureID texture, int width, int height, int samples,
+                                           int depth, int dimension, int format, uint32_t flags);
+    bool CheckRenderPass(const RenderPassSetup& setup) const;
 
     SinglePassStereoSupport m_Stereo;
     MemLabelId m_MemLabel;
@@ -593,9 +628,12 @@ private:
     RenderSurfaceHandle m_BackBufferDepth = nullptr;
     // The framebuffer-fetch inputs' property ids ("_FenraFBInput0" to "_FenraFBInput7").
     int m_FramebufferInputNames[kMaxColorRenderTargets] = {};
-    // The current subpass index, -1 outside a render pass.
+    // The current subpass index, -1 outside a render pass, and the pass's copies.
     int m_CurrentSubPass = -1;
-    int m_RenderPassDepthIndex = -1;
+    dynamic_array<SubPass> m_PassSubPasses{kMemGfxDevice};
+    dynamic_array<RenderPassAttachment> m_PassAttachments{kMemGfxDevice};
+    int m_PassDepthIndex = -1;
+    dynamic_array<SubPassActions> m_SubPassActions{kMemGfxDevice};
     DynamicVBO* m_DynamicVBO = nullptr;
     GfxBuffer::ListNode* m_BufferList = nullptr;
 };
@@ -617,6 +655,10 @@ void SetRealGfxDevice(GfxDevice* device);
 void SetRealGfxDeviceThread(CurrentThread::ThreadID thread);
 bool IsRealGfxDeviceThread();
 
-// The render-event callbacks of the loaded native plug-ins, kept by the
-// plug-in layer (the array and its live count); none until it installs them.
-void SetRenderPluginEventCallbacks(const GfxRenderEventCallback* callbacks, const int* count);
+// The plug-in layer's render-event dispatch, which NotifyRenderPlugins calls
+// (none until that layer installs it).
+void SetRenderPluginEventFunction(GfxRenderEventCallback function);
+
+// Mirrors a rectangle vertically inside a back-buffer surface (or one flagged
+// kSurfaceFlippedLikeBackBuffer), clipped at its edge; other surfaces keep it.
+void FlipRectToSurface(const RenderSurfaceBase* surface, RectInt& rect);

@@ -86,7 +86,11 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceScalable = 0x100,
     kSurfaceDepthNoScale = 0x1000,
     kSurfaceFormatOverride = 0x2000,
+    kSurfaceFlippedLikeBackBuffer = 0x8000,
 };
+
+// The format override a surface flagged kSurfaceFormatOverride takes.
+inline constexpr uint16_t kSurfaceOverrideFormat = 770;
 
 // One colour or depth surface of a render texture or of the back buffer, in a
 // zero-filled block of GetRenderSurfaceSize bytes; back ends append their own fields.

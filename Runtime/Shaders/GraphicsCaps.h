@@ -39,6 +39,10 @@ struct GraphicsCaps
     bool usesMinusOneToOneClipDepth = false;
     // The depth buffer is reversed (far at 0).
     bool usesReverseZ = false;
+    // The display can use the wide-colour format.
+    bool supportsWideColor = false;
+    // Surfaces created with kSurfaceFormatOverride take the override format.
+    bool hasSurfaceFormatOverride = false;
 };
 
 // The record; created by the runtime initialisations (or on first use).

@@ -20,6 +20,11 @@ const State* StateToken()
 
 FakeGfxDevice::FakeGfxDevice() : GfxThreadableDevice(kMemGfxDevice)
 {
+    RenderSurfaceBase* color = AllocRenderSurface(true);
+    RenderSurfaceBase* depth = AllocRenderSurface(false);
+    color->isBackBuffer = 1;
+    depth->isBackBuffer = 1;
+    SetBackBufferSurfaces(color, depth);
     SetGfxDevice(this);
     SetRealGfxDevice(this);
 }
@@ -28,6 +33,8 @@ FakeGfxDevice::~FakeGfxDevice()
 {
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
+    DeallocRenderSurface(GetBackBufferColorSurface());
+    DeallocRenderSurface(GetBackBufferDepthSurface());
 }
 
 int FakeGfxDevice::GetCallCount(const std::string& operation) const
@@ -47,7 +54,15 @@ void FakeGfxDevice::Record(const char* operation, std::string step)
     calls.push_back(std::move(step));
 }
 
-void FakeGfxDevice::Clear(uint32_t, const float*, float, uint32_t) { Count("Clear"); }
+void FakeGfxDevice::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
+{
+    Count("Clear");
+    lastClearFlags = flags;
+    for (int i = 0; i < 4; ++i)
+        lastClearColor[i] = color[i];
+    lastClearDepth = depth;
+    lastClearStencil = stencil;
+}
 
 const DeviceBlendState* FakeGfxDevice::CreateBlendState(const GfxBlendState&)
 {
@@ -226,13 +241,13 @@ int FakeGfxDevice::GetRenderSurfaceSize(bool) const
 bool FakeGfxDevice::CreateColorSurfaceImpl(RenderSurfaceBase*, int)
 {
     Count("CreateColorSurfaceImpl");
-    return true;
+    return createsSurfaceStorage;
 }
 
 bool FakeGfxDevice::CreateDepthSurfaceImpl(RenderSurfaceBase*, int)
 {
     Count("CreateDepthSurfaceImpl");
-    return true;
+    return createsSurfaceStorage;
 }
 
 void FakeGfxDevice::DestroyRenderSurfaceImpl(RenderSurfaceBase*) { Count("DestroyRenderSurfaceImpl"); }

@@ -3,8 +3,8 @@
 // A graphics device for tests: every pure operation is answered from plain
 // fields, every call of an operation it implements is counted by name, and
 // the frame's steps are recorded in order ("begin", "end", "present",
-// "stats", "buffers", "display <n>"). Installed as the device and the real
-// device while it lives.
+// "stats", "buffers", "display <n>"). It owns its back-buffer descriptors
+// and is installed as the device and the real device while it lives.
 
 #include <map>
 #include <string>
@@ -109,6 +109,13 @@ public:
     RectInt viewport = {0, 0, 0, 0};
     RectInt scissorRect = {0, 0, 0, 0};
     RenderTargetSetup activeTargets = {};
+    // Whether the surface create operations make storage.
+    bool createsSurfaceStorage = true;
+    // The last Clear.
+    uint32_t lastClearFlags = 0;
+    float lastClearColor[4] = {};
+    float lastClearDepth = 0;
+    uint32_t lastClearStencil = 0;
 
 private:
     void Count(const char* operation) const;

@@ -36,7 +36,7 @@ struct GlobalCallbacks
     CallbackArray<> initializingGfxDevice;                                             // 13
     CallbackArray<> initializedEngineGraphics;                                         // 14
     CallbackArray<> initializedPlayerGraphics;                                         // 15
-    CallbackArray<> reserved16;
+    CallbackArray<int> graphicsDeviceEvent;                                            // 16: plug-in device events (0 created, 1 shutting down)
     CallbackArray<> reserved17;
     CallbackArray<> reserved18;
     CallbackArray<> reserved19;

@@ -375,19 +375,17 @@ TEST_F(GfxDeviceBaseStateTest, PluginEventsAndDeviceThreadCallsAreBracketed)
     static std::vector<int>* s_Events = nullptr;
     std::vector<int> events;
     s_Events = &events;
-    GfxRenderEventCallback callbacks[] = {[](int event) { s_Events->push_back(event); }, nullptr,
-                                          [](int event) { s_Events->push_back(event + 100); }};
-    int count = 3;
-    SetRenderPluginEventCallbacks(callbacks, &count);
-    device.ClearStateDirty();
+    SetRenderPluginEventFunction([](int event) { s_Events->push_back(event); });
     device.NotifyRenderPlugins(7);
-    SetRenderPluginEventCallbacks(nullptr, nullptr);
-    EXPECT_EQ((std::vector<int>{7, 107}), events);
-    EXPECT_TRUE(device.IsStateDirty());
+    SetRenderPluginEventFunction(nullptr);
+    device.NotifyRenderPlugins(8);
+    EXPECT_EQ(std::vector<int>{7}, events);
 
     device.InvokeRenderCallbackEvent([](int event) { s_Events->push_back(event * 2); }, 21);
+    device.ClearStateDirty();
     device.RunOnDeviceThread([](void* userData) { static_cast<std::vector<int>*>(userData)->push_back(-1); }, &events);
-    EXPECT_EQ((std::vector<int>{7, 107, 42, -1}), events);
+    EXPECT_TRUE(device.IsStateDirty());
+    EXPECT_EQ((std::vector<int>{7, 42, -1}), events);
     s_Events = nullptr;
 }
 
@@ -401,23 +399,24 @@ TEST_F(GfxDeviceBaseStateTest, ActiveSurfacesAnswerFromTheBoundTargets)
     color->width = 64;
     color->height = 32;
     device.SetBackBufferColorDepthSurface(color, depth);
-    EXPECT_EQ(1, color->isBackBuffer);
+    RenderSurfaceHandle backBuffer = device.GetBackBufferColorSurface();
+    EXPECT_NE(color, backBuffer);
+    EXPECT_EQ(64, backBuffer->width);
+    EXPECT_EQ(1, backBuffer->isBackBuffer);
+    EXPECT_EQ(1, device.GetBackBufferDepthSurface()->isBackBuffer);
 
     RenderTargetSetup setup = {};
-    setup.color[0] = color;
+    setup.color[0] = backBuffer;
     setup.depth = depth;
     setup.colorCount = 1;
-    device.SetRenderTargetsImpl(setup);
+    device.SetRenderTargets(setup);
     RenderSurfaceHandle colors[kMaxColorRenderTargets] = {};
     EXPECT_EQ(depth, device.GetActiveRenderSurfaces(colors));
-    EXPECT_EQ(color, colors[0]);
+    EXPECT_EQ(backBuffer, colors[0]);
     EXPECT_EQ(64, device.GetActiveRenderTargetWidth());
     EXPECT_EQ(32, device.GetActiveRenderTargetHeight());
     EXPECT_TRUE(device.IsActiveRenderTargetBackBuffer());
 
-    // Back-buffer surfaces are never destroyed through DestroyRenderSurface.
-    device.DestroyRenderSurface(color);
-    EXPECT_EQ(0, device.GetCallCount("DestroyRenderSurfaceImpl"));
     device.DeallocRenderSurface(color);
     device.DeallocRenderSurface(depth);
 }

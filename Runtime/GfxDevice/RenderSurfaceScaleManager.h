@@ -1,0 +1,31 @@
+#pragma once
+
+// The width and height scales of render targets that may be drawn at a
+// reduced resolution, and the render surfaces that follow them. Nothing in
+// this system changes the scales, so they stay 1.
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class RenderSurfaceScaleManager
+{
+public:
+    RenderSurfaceScaleManager();
+
+    // A surface already registered stays registered once.
+    void RegisterScalableSurface(RenderSurfaceBase* surface);
+    // With restoreSize, a scaled surface gets its full size back. False when it was not registered.
+    bool UnregisterScalableSurface(RenderSurfaceBase* surface, bool restoreSize);
+    bool IsRegistered(const RenderSurfaceBase* surface) const;
+
+    float GetWidthScale() const { return m_WidthScale; }
+    float GetHeightScale() const { return m_HeightScale; }
+
+private:
+    float m_WidthScale = 1.0f;
+    float m_HeightScale = 1.0f;
+    dynamic_array<RenderSurfaceBase*> m_Surfaces{kMemGfxDevice};
+};
+
+// Created on first use.
+RenderSurfaceScaleManager& GetRenderSurfaceScaleManager();

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Tests/Support/FakeGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RunTogether.h"
+
+namespace
+{
+// Sets the process options for a test, and none afterwards.
+class ScopedOptions
+{
+public:
+    explicit ScopedOptions(std::vector<const char*> options) : m_Arguments{"player"}
+    {
+        m_Arguments.insert(m_Arguments.end(), options.begin(), options.end());
+        ParseCommandLine(static_cast<int>(m_Arguments.size()), m_Arguments.data());
+        SetGraphicsThreadingModeFromCommandLine();
+    }
+    ~ScopedOptions()
+    {
+        ParseCommandLine(0, nullptr);
+        SetGraphicsThreadingModeFromCommandLine();
+    }
+
+private:
+    std::vector<const char*> m_Arguments;
+};
+
+GfxDeviceStartInfo Interactive(int api, int processors = 4, bool multithreaded = true)
+{
+    return {api, true, true, multithreaded, processors};
+}
+
+GfxDevice* MakeFakeDevice(GfxDeviceRenderer)
+{
+    return FENRA_NEW(FakeGfxDevice, kMemGfxDevice)();
+}
+}
+
+TEST(GfxDeviceSetup, ThreadingModesFollowTheOptionsTheSessionAndTheRenderer)
+{
+    struct ModeCase
+    {
+        std::vector<const char*> options;
+        GfxDeviceStartInfo info;
+        GfxThreadingMode chosen;
+        GfxThreadingMode metal;
+        GfxThreadingMode gles3;
+    };
+    const ModeCase cases[] = {
+        {{}, Interactive(4), kGfxThreadingModeThreaded, kGfxThreadingModeThreaded, kGfxThreadingModeDirect},
+        {{}, Interactive(4, 1), kGfxThreadingModeDirect, kGfxThreadingModeDirect, kGfxThreadingModeDirect},
+        {{}, Interactive(4, 4, false), kGfxThreadingModeDirect, kGfxThreadingModeDirect, kGfxThreadingModeDirect},
+        {{}, {4, true, false, false, 4}, kGfxThreadingModeThreaded, kGfxThreadingModeThreaded, kGfxThreadingModeDirect},
+        {{}, {4, false, true, true, 4}, kGfxThreadingModeNonThreadedClient, kGfxThreadingModeNonThreadedClient,
+         kGfxThreadingModeDirect},
+        {{"-force-gfx-st"}, Interactive(3), kGfxThreadingModeNonThreadedClient, kGfxThreadingModeNonThreadedClient,
+         kGfxThreadingModeDirect},
+        {{"-force-gfx-mt", "-force-gfx-direct"}, Interactive(4), kGfxThreadingModeDirect, kGfxThreadingModeDirect,
+         kGfxThreadingModeDirect},
+        {{"-force-gfx-mt"}, Interactive(4, 1), kGfxThreadingModeThreaded, kGfxThreadingModeThreaded,
+         kGfxThreadingModeDirect},
+    };
+    for (const ModeCase& test : cases)
+    {
+        ScopedOptions options(test.options);
+        GfxThreadingMode chosen = ChooseGfxThreadingMode(test.info);
+        EXPECT_EQ(test.chosen, chosen);
+        EXPECT_EQ(test.metal, AdjustThreadingModeForRenderer(chosen, kGfxRendererMetal));
+        EXPECT_EQ(test.gles3, AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES3x));
+        EXPECT_EQ(kGfxThreadingModeDirect, AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES20));
+    }
+    EXPECT_EQ(kGfxThreadingModeAutomatic, GetForcedGfxThreadingMode());
+}
+
+TEST(GfxDeviceSetup, RenderingApisPickTheirRenderers)
+{
+    EXPECT_EQ(kGfxRendererOpenGLES20, GetRendererFromRenderingAPI(2));
+    EXPECT_EQ(kGfxRendererOpenGLES3x, GetRendererFromRenderingAPI(3));
+    EXPECT_EQ(kGfxRendererMetal, GetRendererFromRenderingAPI(4));
+    EXPECT_EQ(kGfxRendererNull, GetRendererFromRenderingAPI(1));
+}
+
+TEST(GfxDeviceSetup, InitializationCreatesADirectDeviceOrRestoresTheMode)
+{
+    GfxThreadingMode before = GetGfxThreadingMode();
+    EXPECT_EQ(nullptr, InitializeGfxDevice(Interactive(1)));
+    EXPECT_EQ(before, GetGfxThreadingMode());
+    EXPECT_FALSE(IsGfxDeviceCreated());
+    EXPECT_FALSE(TextureIdMap::IsInitialized());
+
+    // No client exists yet to serve a threaded mode.
+    RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeFakeDevice);
+    EXPECT_EQ(nullptr, InitializeGfxDevice(Interactive(4)));
+    EXPECT_EQ(before, GetGfxThreadingMode());
+
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &MakeFakeDevice);
+    GfxDevice* device = InitializeGfxDevice(Interactive(3));
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+    EXPECT_EQ(device, &GetGfxDevice());
+    EXPECT_EQ(device, &GetRealGfxDevice());
+    EXPECT_TRUE(IsRealGfxDeviceThread());
+    EXPECT_TRUE(TextureIdMap::IsInitialized());
+
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDeviceCreated());
+    EXPECT_FALSE(IsRealGfxDeviceCreated());
+    EXPECT_FALSE(TextureIdMap::IsInitialized());
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, nullptr);
+    RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
+}
+
+TEST(GfxDeviceSetup, ShaderLevelsFromRequirementMasks)
+{
+    struct LevelCase
+    {
+        uint32_t mask;
+        int level;
+    };
+    const LevelCase cases[] = {
+        {0, 30},       {0x1, 20},     {0x21, 25},    {0xE3, 30},     {0xFF7, 35},   {0x1FF7, 40},
+        {0xCFF7, 45},  {0x31FF7, 46}, {0x3DFF7, 50}, {0x10, 30},     {0x400, 35},   {0x1001, 40},
+        {0x4000, 45},  {0x20000, 46}, {0x40000, 50}, {0x24000, 50},  {0x1FF7 | 0x4000, 45},
+    };
+    for (const LevelCase& test : cases)
+        EXPECT_EQ(test.level, ShaderLevelFromRequirements(test.mask)) << std::hex << test.mask;
+}
+
+TEST(GfxDeviceSetup, FitRectCenteredKeepsTheAspect)
+{
+    EXPECT_EQ((RectInt{0, 60, 400, 180}), FitRectCentered(1280, 576, 400, 300));
+    EXPECT_EQ((RectInt{50, 0, 300, 300}), FitRectCentered(100, 100, 400, 300));
+    EXPECT_EQ((RectInt{0, 0, 400, 300}), FitRectCentered(800, 600, 400, 300));
+    EXPECT_EQ((RectInt{200, 0, 0, 300}), FitRectCentered(0, 100, 400, 300));
+    EXPECT_EQ((RectInt{0, 150, 400, 0}), FitRectCentered(100, 0, 400, 300));
+}
+
+TEST(TextureIdMap, KeepsTheFirstRegistrationAndForgetsRemovedIds)
+{
+    TextureIdMap::Initialize();
+    EXPECT_EQ(5, TextureIdMap::QueryNativeTexture(11, 5));
+    EXPECT_EQ(100, TextureIdMap::Update(11, 100));
+    EXPECT_EQ(100, TextureIdMap::Update(11, 200));
+    EXPECT_EQ(100, TextureIdMap::QueryNativeTexture(11));
+    TextureIdMap::Update(12, 0);
+    EXPECT_EQ(-1, TextureIdMap::QueryNativeTexture(12, -1)) << "a null record counts as absent";
+
+    FakeGfxDevice device;
+    device.RegisterNativeTexture(13, 300);
+    device.UnregisterNativeTexture(13);
+    EXPECT_EQ(-1, TextureIdMap::QueryNativeTexture(13, -1));
+    TextureIdMap::Remove(99);
+    TextureIdMap::Uninitialize();
+    EXPECT_EQ(7, TextureIdMap::QueryNativeTexture(11, 7));
+}
+
+TEST(TextureIdMap, ReadersRaceAWriterThatGrowsTheTable)
+{
+    TextureIdMap::Initialize();
+    constexpr int kPreset = 16;
+    constexpr int kAdded = 600;
+    for (int id = 1; id <= kPreset; ++id)
+        TextureIdMap::Update(id, id * 10);
+    std::atomic<bool> writing{true};
+    std::atomic<int> wrongAnswers{0};
+    RunTogetherOnThreads(3, [&](int thread) {
+        if (thread == 0)
+        {
+            for (int id = 1000; id < 1000 + kAdded; ++id)
+                TextureIdMap::Update(id, id * 10);
+            writing = false;
+            return;
+        }
+        do
+        {
+            for (int id = 1; id <= kPreset; ++id)
+            {
+                if (TextureIdMap::QueryNativeTexture(id) != id * 10)
+                    ++wrongAnswers;
+            }
+            intptr_t added = TextureIdMap::QueryNativeTexture(1000 + thread, -1);
+            if (added != -1 && added != (1000 + thread) * 10)
+                ++wrongAnswers;
+        } while (writing);
+    });
+    EXPECT_EQ(0, wrongAnswers.load());
+    for (int id = 1000; id < 1000 + kAdded; ++id)
+        ASSERT_EQ(id * 10, TextureIdMap::QueryNativeTexture(id));
+    TextureIdMap::Uninitialize();
+}
+
+TEST(FrameTimingManager, ExistsBetweenCreationAndDestructionAndAnswersZero)
+{
+    EXPECT_EQ(nullptr, GetFrameTimingManager());
+    CreateFrameTimingManager();
+    FrameTimingManager* manager = GetFrameTimingManager();
+    ASSERT_NE(nullptr, manager);
+    manager->FrameTimingHookA();
+    manager->FrameTimingHookB();
+    FrameTimingValue value = manager->GetFrameTimingValue();
+    EXPECT_EQ(0u, value.values[0] | value.values[1]);
+    EXPECT_EQ(0u, manager->GetFrameTimingCountA() + manager->GetFrameTimingCountB());
+    DestroyFrameTimingManager();
+    EXPECT_EQ(nullptr, GetFrameTimingManager());
+}
+
+TEST(RenderSurfaceScaleManager, RegistersOnceAndUnregistersOnlyWhatItHolds)
+{
+    RenderSurfaceScaleManager& manager = GetRenderSurfaceScaleManager();
+    RenderSurfaceBase surface = {};
+    EXPECT_FALSE(manager.UnregisterScalableSurface(&surface, true));
+    manager.RegisterScalableSurface(&surface);
+    manager.RegisterScalableSurface(&surface);
+    EXPECT_TRUE(manager.UnregisterScalableSurface(&surface, true));
+    EXPECT_FALSE(manager.IsRegistered(&surface));
+    EXPECT_EQ(1.0f, manager.GetWidthScale());
+    EXPECT_EQ(1.0f, manager.GetHeightScale());
+}
+
+TEST(DisplaySurfaces, ResetGivesASurfaceWithoutStorageAndDeletesItsTexture)
+{
+    FakeGfxDevice device;
+    RenderSurfaceBase* surface = device.AllocRenderSurface(false);
+    surface->textureID = 55;
+    surface->samples = 4;
+    EXPECT_EQ(surface, ResetDisplaySurface(surface, true, {640, 480, true}));
+    EXPECT_EQ(1, device.GetCallCount("DeleteTexture"));
+    EXPECT_EQ(0, surface->textureID);
+    EXPECT_EQ(640, surface->width);
+    EXPECT_EQ(1, surface->samples);
+    EXPECT_EQ(kSurfaceNoStorage, surface->flags);
+    EXPECT_EQ(2, surface->dimension);
+    EXPECT_EQ(1, surface->isColor);
+    EXPECT_EQ(1, surface->isBackBuffer);
+    EXPECT_EQ(nullptr, ResetDisplaySurface(nullptr, true, {1, 1, false}));
+
+    BindDisplaySurfaceDirect(surface, nullptr);
+    EXPECT_EQ(1, device.GetCallCount("SetRenderTargetsImpl"));
+    EXPECT_EQ(surface, device.activeTargets.color[0]);
+    EXPECT_EQ(-1, device.activeTargets.cubemapFace);
+
+    DestroyDisplaySurface(surface);
+    EXPECT_EQ(1, device.GetCallCount("DeleteTexture")) << "the reset surface holds no texture";
+    EXPECT_TRUE(IsDisplayFormatSupported(0));
+    EXPECT_FALSE(IsDisplayFormatSupported(3));
+    EXPECT_FALSE(IsDisplayFormatSupported(1));
+    EXPECT_EQ(0, ExternalPresentBegin());
+}
+
+namespace
+{
+std::vector<std::string> s_Reloads;
+}
+
+TEST(GfxDeviceSetup, ReloadingResourcesRunsTheStepsOfEachFlagInOrder)
+{
+    GfxResourceReloadCalls calls = {};
+    calls.reloadTextures = [] { s_Reloads.push_back("textures"); };
+    calls.regenerateProceduralTextures = [] { s_Reloads.push_back("procedural"); };
+    calls.bindBackBuffer = [] { s_Reloads.push_back("back buffer"); };
+    calls.recreateRenderTextures = [] { s_Reloads.push_back("render textures"); };
+    SetGfxResourceReloadCalls(calls);
+    LogCapture log("reload shaders");
+    ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
+    SetGfxResourceReloadCalls({});
+    EXPECT_EQ((std::vector<std::string>{"textures", "procedural", "back buffer", "render textures"}), s_Reloads);
+    ASSERT_EQ(1u, log.GetEntries().size());
+    EXPECT_EQ("Cannot reload shaders on this platform", log.GetEntries()[0].message);
+    ReloadGraphicsResources(kReloadTextures);
+    EXPECT_EQ(4u, s_Reloads.size());
+}
