@@ -232,6 +232,8 @@ bool GfxDeviceGLES::Init(int level)
 
     ResetStateCache();
     InvalidateState();
+    m_InvertCulling = false;
+    SetInvertCullingFlag(false);
     MarkStateDirty();
     GetStereoSupport().Init(*this, *this);
     m_Initialized = true;

@@ -32,7 +32,7 @@ const GraphicsCaps& Caps()
     return GetGraphicsCaps();
 }
 
-constexpr int kR16F = 45, kRG16F = 46, kEAC = 118, kASTC = 128, kRGBA16F = 48;
+constexpr int kSRGBDXT1 = 93, kR16F = 45, kRG16F = 46, kEAC = 118, kASTC = 128, kRGBA16F = 48;
 } // namespace
 
 TEST(GraphicsCapsGLES, LevelResolution)
@@ -112,6 +112,8 @@ TEST(GraphicsCapsGLES, WorkaroundsByRendererString)
         bool GraphicsCapsGLES::*flag;
         bool expected;
     } cases[] = {
+        {"ATI Radeon HD 2600", "ATI", kGfxLevelES3, &GraphicsCapsGLES::hasTextureSwizzle, false},
+        {"ATI Radeon HD 3870", "ATI", kGfxLevelES3, &GraphicsCapsGLES::hasTextureSwizzle, false},
         {"AMD Radeon HD 4850", "ATI", kGfxLevelES3, &GraphicsCapsGLES::hasTextureSwizzle, false},
         {"AMD Radeon HD 5850", "ATI", kGfxLevelES3, &GraphicsCapsGLES::hasTextureSwizzle, true},
         {"Mali-T880", "ARM", kGfxLevelES3, &GraphicsCapsGLES::useOwnBufferTarget, true},
@@ -166,6 +168,20 @@ TEST(GraphicsCapsGLES, VendorAndFamilyWorkarounds)
         amd.renderer = "AMD Radeon R9";
         Detect(amd, kGfxLevelES3, gl, api);
         EXPECT_EQ(Caps().formatUsage[kEAC], 0u) << "AMD drivers lose ETC2 and EAC";
+    }
+    {
+        GLESApi api;
+        Driver intel;
+        intel.renderer = "Intel HD Graphics 620";
+        intel.extensions = {"GL_EXT_texture_compression_s3tc"};
+        Detect(intel, kGfxLevelES3, gl, api);
+        EXPECT_EQ(Caps().formatUsage[kSRGBDXT1], kFormatUsageSample) << "Intel counts as sRGB-S3TC capable";
+        Driver other = intel;
+        other.renderer = "Fenra Fake GPU";
+        GLESApi otherApi;
+        Detect(other, kGfxLevelES3, gl, otherApi);
+        EXPECT_EQ(Caps().formatUsage[kSRGBDXT1], 0u);
+        EXPECT_EQ(Caps().formatUsage[kSRGBDXT1 + 1], kFormatUsageSample);
     }
     {
         GLESApi api;
