@@ -96,6 +96,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
     {
         // The one place the real device behind a client ends.
         SetRealGfxDeviceThread(CurrentThread::GetID());
+        m_Device->AcquireThreadOwnership();
         if (IsRealGfxDeviceCreated() && &GetRealGfxDevice() == m_Device)
             SetRealGfxDevice(nullptr);
         FENRA_DELETE(m_Device, kMemGfxDevice);
@@ -289,6 +290,10 @@ void GfxCmdCreateGpuProgram::Run(GfxDeviceWorker& worker)
 
 void GfxCmdQuit::Run(GfxDeviceWorker& worker)
 {
+    // The render thread ends: the thread that destroys the device takes it.
+    if (worker.OwnsDevice())
+        worker.GetDevice().ReleaseThreadOwnership();
+    worker.SetOwnsDevice(false);
     worker.SignalDone();
 }
 
