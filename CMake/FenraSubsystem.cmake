@@ -1,14 +1,16 @@
 # fenra_subsystem(<target>
 #   DIRS <folder>...          source folders, searched recursively for *.cpp
+#   [EXCLUDE <folder>...]     subfolders of DIRS that form libraries of their own
 #   [LABEL <label>]           CTest label of the subsystem's tests (default: target)
 #   [DEPENDS <lib>...]        libraries the subsystem links publicly
-#   [TEST_DEPENDS <lib>...]   extra libraries of the test executable)
+#   [TEST_DEPENDS <lib>...]   extra libraries of the test executable
+#   [TEST_ENVIRONMENT <var=value>...] environment of every test)
 #
 # One static library per subsystem. Sources under a "Tests/" folder become one
 # GoogleTest executable <target>Tests, sources under "Benchmarks/" one Google
 # Benchmark executable <target>Benchmarks.
 function(fenra_subsystem target)
-  cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;EXCLUDE;DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${target})
   endif()
@@ -18,6 +20,9 @@ function(fenra_subsystem target)
   set(bench_sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+      list(FILTER found EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${excluded}/")
+    endforeach()
     foreach(file IN LISTS found)
       if(file MATCHES "/Tests/")
         list(APPEND test_sources ${file})
@@ -37,7 +42,7 @@ function(fenra_subsystem target)
     add_executable(${target}Tests ${test_sources})
     target_link_libraries(${target}Tests PRIVATE ${target} ${ARG_TEST_DEPENDS} FenraTestSupport GTest::gmock)
     gtest_discover_tests(${target}Tests
-      PROPERTIES LABELS ${ARG_LABEL}
+      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_TEST_ENVIRONMENT}"
       DISCOVERY_TIMEOUT 60)
   endif()
 

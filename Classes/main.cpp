@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Version.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Utilities/BootConfig.h"
 
@@ -16,6 +17,7 @@ void SetUpPlatformLayer()
 {
     if (!PlatformHost::IsDebuggerAttached())
         SetConsoleWriterHook(&PlatformHost::LogLineToSystemLog);
+    RegisterGfxDeviceGLES();
 }
 }
 

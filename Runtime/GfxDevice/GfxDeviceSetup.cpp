@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -18,7 +19,7 @@ constinit GfxThreadingMode s_ThreadingMode = kGfxThreadingModeAutomatic;
 
 constexpr int kMaxRenderer = 32;
 constinit RealGfxDeviceFactory s_RealDeviceFactories[kMaxRenderer] = {};
-constinit GfxDeviceClientFactory s_ClientFactory = nullptr;
+constinit GfxDeviceClientFactory s_ClientFactory = &CreateGfxDeviceClient;
 constinit GfxResourceReloadCalls s_ReloadCalls = {};
 
 void Call(void (*function)())
@@ -79,6 +80,10 @@ GfxDeviceRenderer GetRendererFromRenderingAPI(int renderingAPI)
 
 GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, GfxDeviceRenderer renderer)
 {
+    // The OpenGL ES device runs on the main thread; tests may put it on the render thread.
+    bool isGLES = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x;
+    if (isGLES && HasCommandLineArgument(kGLESOnRenderThreadArgument))
+        return mode;
     constexpr int kThreadableRenderers[] = {2, 4, 12, 13, 14, 16, 18, 20, 21, 22, 23};
     if (renderer < 2 || renderer > 23 ||
         std::find(std::begin(kThreadableRenderers), std::end(kThreadableRenderers), renderer) ==

@@ -29,11 +29,13 @@ struct GfxDeviceStartInfo
 
 GfxThreadingMode ChooseGfxThreadingMode(const GfxDeviceStartInfo& info);
 GfxDeviceRenderer GetRendererFromRenderingAPI(int renderingAPI);
-// Only renderers that can run threaded keep a threaded mode.
+// Only renderers that can run threaded keep a threaded mode, and the OpenGL ES
+// ones while this process argument is given.
+inline constexpr const char* kGLESOnRenderThreadArgument = "gles-on-render-thread";
 GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, GfxDeviceRenderer renderer);
 
 // The back ends register their factories (allocating with the GfxDevice label);
-// the recording client registers its own, which wraps a real device.
+// the recording client's (the default) wraps a real device.
 using RealGfxDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer);
 using GfxDeviceClientFactory = GfxDevice* (*)(GfxDeviceRenderer renderer, GfxThreadingMode mode);
 void RegisterRealGfxDeviceFactory(GfxDeviceRenderer renderer, RealGfxDeviceFactory factory);

@@ -207,3 +207,27 @@ class DynamicVBO
 public:
     virtual ~DynamicVBO() = default;
 };
+
+// The most vertex streams one draw binds.
+inline constexpr int kMaxVertexStreams = 4;
+
+// One vertex stream of a draw: its buffer and the bytes from one vertex to the next.
+struct VertexStreamSource
+{
+    GfxBuffer* buffer;
+    uint32_t stride;
+};
+
+// One range of a draw (32 bytes).
+struct DrawBuffersRange
+{
+    uint32_t topology;
+    // Byte offset of the first index in the index buffer.
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    int32_t baseVertex;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t instanceCount;
+    uint32_t reserved;
+};

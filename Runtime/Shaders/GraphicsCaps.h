@@ -7,12 +7,33 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/GraphicsCapsGLES.h"
 
 // Capability flag bits.
 enum GraphicsCapsFlags : uint32_t
 {
     kGfxCapsBase = 1u << 0,
+    kGfxCapsFourRenderTargets = 0x10,
+    kGfxCaps2DArrays = 0x400,
+    kGfxCapsInstancing = 0x800,
+    kGfxCapsGeometryShaders = 0x1000,
+    kGfxCapsCubeArrays = 0x2000,
+    kGfxCapsCompute = 0x4000,
+    kGfxCapsRandomWrite = 0x8000,
+    kGfxCapsTessellation = 0x30000,
+    kGfxCapsEightRenderTargets = 0x200000,
 };
+
+// Bits of the per-graphics-format usage words.
+enum GraphicsFormatUsage : uint32_t
+{
+    kFormatUsageSample = 2,
+    kFormatUsageLoadStore = 4,
+    kFormatUsageBlend = 8,
+    kFormatUsageRender = 16,
+};
+
+inline constexpr int kGraphicsFormatCount = 146;
 
 struct GraphicsCaps
 {
@@ -34,6 +55,65 @@ struct GraphicsCaps
     int32_t maxRenderTextureSize = 0;
     // The field the device's SetCapsFlag writes.
     int32_t deviceCapsFlag = 0;
+
+    bool newerDeviceGeneration = false;
+    int32_t videoMemoryMB = 0;
+
+    // Limits.
+    int32_t maxAnisotropy = 1;
+    int32_t maxTextureUnits = 8;
+    int32_t maxTextureSize = 0;
+    int32_t maxCubeMapSize = 0;
+    int32_t maxRenderbufferSize = 0;
+    int32_t maxTextureArraySlices = 1;
+    int32_t maxRandomWriteTargets = 0;
+    int32_t maxAntialiasSamples = 1;
+    int32_t maxVertexAttributes = 0;
+    int32_t maxTransformFeedbackBuffers = 0;
+    int32_t maxStorageBufferBindings = 0;
+    int32_t maxAtomicCounterBindings = 0;
+    int32_t maxUniformBlockSize = 0;
+    int32_t maxUniformBufferBindings = 0;
+    int32_t maxVertexUniforms = 0;
+    int32_t maxConstantBufferSize = 0;
+    int32_t minBufferSize = 0;
+
+    // Features. npotSupport: 0 none, 1 restricted, 2 full; copyTextureSupport: a mask of copy kinds.
+    int32_t npotSupport = 0;
+    int32_t npotSupportRT = 0;
+    int32_t copyTextureSupport = 0;
+    // 4 when the back buffer is 565, else 0.
+    int32_t backbuffer565 = 0;
+    // 0 none, 1 side by side, 3 multiview.
+    int32_t singlePassStereo = 0;
+    bool hasAnisoFilter = false;
+    bool hasMipMaxLevel = false;
+    bool hasMSAA = false;
+    bool hasBlendPerMRT = false;
+    bool has32BitIndices = false;
+    bool hasTimerQuery = false;
+    bool hasMirrorOnce = false;
+    bool has3DTextures = false;
+    bool hasSRGB = false;
+    bool hasDepthTextures = false;
+    bool hasPackedDepthStencil = false;
+    bool hasNativeShadowMaps = false;
+    bool hasShadowCompare = false;
+    bool hasSparseTextures = false;
+    bool hasTextureBuffer = false;
+    bool isES2Level = false;
+    // The device's default vertex buffers keep a fixed size.
+    bool fixedSizeDefaultVertexBuffers = false;
+
+    // The GPU program kinds the device accepts, in the order detected.
+    int32_t supportedProgramKinds[4] = {};
+    int32_t supportedProgramKindCount = 0;
+    // 15 for every vertex format the device takes, per vertex format.
+    uint8_t vertexFormatComponents[13] = {};
+    // Per graphics format: GraphicsFormatUsage bits.
+    uint32_t formatUsage[kGraphicsFormatCount] = {};
+
+    GraphicsCapsGLES gles;
 
     // Clip-space depth runs from -1 to 1 (else from 0 to 1).
     bool usesMinusOneToOneClipDepth = false;

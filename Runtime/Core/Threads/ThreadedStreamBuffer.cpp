@@ -11,8 +11,6 @@ constexpr size_t kBufferAlignment = 64;
 constexpr int kSpinsBeforeSleep = 10000;
 constexpr uint32_t kMinimumGrowableSize = 4096;
 constexpr uint32_t kUnlimitedChunk = 0x7FFFFFFF;
-// Streaming pieces may start this much past the position before them.
-constexpr uint32_t kMaxItemAlignment = 64;
 
 uint32_t LoadShared(const uint32_t& position)
 {
@@ -83,9 +81,11 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     m_Mode = mode;
     m_MaxChunk = mode == kModeThreaded ? size / 2 : kUnlimitedChunk;
     // A ring item that does not fit before the end waits for the consumer
-    // to pass its length at the start, which it can once the item is at most
-    // half the ring less its alignment.
-    m_MaxItemSize = mode == kModeThreaded ? (m_MaxChunk > kMaxItemAlignment ? m_MaxChunk - kMaxItemAlignment : 0) : kUnlimitedChunk;
+    // to pass its length at the start. An item of at most half the ring can
+    // always get it: it passed the end, so it started beyond the other half,
+    // and everything before it is readable (the ring's size is a multiple of
+    // twice every alignment, so the alignment gap never eats into that).
+    m_MaxItemSize = mode == kModeThreaded ? m_MaxChunk : kUnlimitedChunk;
     m_Buffer = size > 0 ? static_cast<char*>(FENRA_MALLOC_ALIGNED(m_Label, size, kBufferAlignment)) : nullptr;
     m_OwnsBuffer = true;
     m_Reader.buffer = m_Writer.buffer = m_Buffer;

@@ -17,8 +17,8 @@ class PlatformSemaphore;
 // Items start at a multiple of 4 (or of a larger power-of-two alignment) and
 // take their size rounded up to 4. An item that would pass the end of the
 // ring goes to its start instead; the consumer makes the same decision from
-// the same sizes. In the ring an item may take at most half the ring, less
-// its alignment; larger data goes through WriteStreamingData.
+// the same sizes. In the ring an item may take at most half the ring;
+// larger data goes through WriteStreamingData.
 //
 // The same class is also a fixed buffer used by one thread, a growable
 // buffer, and a read-only view of finished bytes.

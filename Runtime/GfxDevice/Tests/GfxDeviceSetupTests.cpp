@@ -69,6 +69,9 @@ TEST(GfxDeviceSetup, ThreadingModesFollowTheOptionsTheSessionAndTheRenderer)
          kGfxThreadingModeDirect},
         {{"-force-gfx-mt"}, Interactive(4, 1), kGfxThreadingModeThreaded, kGfxThreadingModeThreaded,
          kGfxThreadingModeDirect},
+        // Tests may run the OpenGL ES device on the render thread.
+        {{"-force-gfx-mt", "-gles-on-render-thread"}, Interactive(3), kGfxThreadingModeThreaded,
+         kGfxThreadingModeThreaded, kGfxThreadingModeThreaded},
     };
     for (const ModeCase& test : cases)
     {
@@ -77,7 +80,8 @@ TEST(GfxDeviceSetup, ThreadingModesFollowTheOptionsTheSessionAndTheRenderer)
         EXPECT_EQ(test.chosen, chosen);
         EXPECT_EQ(test.metal, AdjustThreadingModeForRenderer(chosen, kGfxRendererMetal));
         EXPECT_EQ(test.gles3, AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES3x));
-        EXPECT_EQ(kGfxThreadingModeDirect, AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES20));
+        EXPECT_EQ(test.gles3 == kGfxThreadingModeDirect ? kGfxThreadingModeDirect : chosen,
+                  AdjustThreadingModeForRenderer(chosen, kGfxRendererOpenGLES20));
     }
     EXPECT_EQ(kGfxThreadingModeAutomatic, GetForcedGfxThreadingMode());
 }
@@ -98,10 +102,17 @@ TEST(GfxDeviceSetup, InitializationCreatesADirectDeviceOrRestoresTheMode)
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_FALSE(TextureIdMap::IsInitialized());
 
-    // No client exists yet to serve a threaded mode.
+    // A threaded mode puts the client in front of the real device; its end
+    // ends the real device too.
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeFakeDevice);
-    EXPECT_EQ(nullptr, InitializeGfxDevice(Interactive(4)));
-    EXPECT_EQ(before, GetGfxThreadingMode());
+    GfxDevice* client = InitializeGfxDevice(Interactive(4));
+    ASSERT_NE(nullptr, client);
+    EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+    EXPECT_EQ(client, &GetGfxDevice());
+    EXPECT_NE(client, &GetRealGfxDevice());
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDeviceCreated());
+    EXPECT_FALSE(IsRealGfxDeviceCreated());
 
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &MakeFakeDevice);
     GfxDevice* device = InitializeGfxDevice(Interactive(3));

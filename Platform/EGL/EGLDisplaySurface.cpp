@@ -1,0 +1,215 @@
+#include "Platform/EGL/EGLDisplaySurface.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <png.h>
+
+namespace egl
+{
+namespace
+{
+struct MainContext
+{
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    int width = 0;
+    int height = 0;
+};
+MainContext gMain;
+
+constexpr unsigned kGLRGBA = 0x1908;
+constexpr unsigned kGLUnsignedByte = 0x1401;
+constexpr unsigned kGLPackAlignment = 0x0D05;
+constexpr unsigned kGLFramebuffer = 0x8D40;
+using ReadPixelsFunction = void (*)(int, int, int, int, unsigned, unsigned, void*);
+using PixelStoreFunction = void (*)(unsigned, int);
+using BindFramebufferFunction = void (*)(unsigned, unsigned);
+
+void ReportEGLFailure(const char* step)
+{
+    std::fprintf(stderr, "EGL: %s failed (0x%x)\n", step, eglGetError());
+}
+
+EGLDisplay OpenDisplay(bool forWindow)
+{
+    if (forWindow)
+        return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (getPlatformDisplay && clientExtensions && std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
+        return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+bool CreateSurface(const MainSurfaceDesc& desc)
+{
+    if (desc.nativeWindow)
+    {
+        gMain.surface = eglCreateWindowSurface(gMain.display, gMain.config,
+                                               reinterpret_cast<EGLNativeWindowType>(desc.nativeWindow), nullptr);
+    }
+    else
+    {
+        const EGLint attributes[] = {EGL_WIDTH, desc.width, EGL_HEIGHT, desc.height, EGL_NONE};
+        gMain.surface = eglCreatePbufferSurface(gMain.display, gMain.config, attributes);
+    }
+    if (gMain.surface == EGL_NO_SURFACE)
+        return false;
+    eglQuerySurface(gMain.display, gMain.surface, EGL_WIDTH, &gMain.width);
+    eglQuerySurface(gMain.display, gMain.surface, EGL_HEIGHT, &gMain.height);
+    return true;
+}
+} // namespace
+
+bool CreateMainContext(const MainSurfaceDesc& desc)
+{
+    if (gMain.context != EGL_NO_CONTEXT)
+        return true;
+    gMain.display = OpenDisplay(desc.nativeWindow != nullptr);
+    EGLint major = 0, minor = 0;
+    if (gMain.display == EGL_NO_DISPLAY || !eglInitialize(gMain.display, &major, &minor))
+    {
+        ReportEGLFailure("eglInitialize");
+        gMain.display = EGL_NO_DISPLAY;
+        return false;
+    }
+    const EGLint renderable = desc.esMajorVersion >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, desc.nativeWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE, renderable, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                                       EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+                                       EGL_NONE};
+    EGLint configCount = 0;
+    if (!eglChooseConfig(gMain.display, configAttributes, &gMain.config, 1, &configCount) || configCount == 0 ||
+        !eglBindAPI(EGL_OPENGL_ES_API))
+    {
+        ReportEGLFailure("eglChooseConfig");
+        DestroyMainContext();
+        return false;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, desc.esMajorVersion >= 3 ? 3 : 2, EGL_NONE};
+    gMain.context = eglCreateContext(gMain.display, gMain.config, EGL_NO_CONTEXT, contextAttributes);
+    if (gMain.context == EGL_NO_CONTEXT || !CreateSurface(desc))
+    {
+        ReportEGLFailure("creating the context and surface");
+        DestroyMainContext();
+        return false;
+    }
+    return true;
+}
+
+bool HasMainContext()
+{
+    return gMain.context != EGL_NO_CONTEXT;
+}
+
+void DestroyMainContext()
+{
+    if (gMain.display != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(gMain.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (gMain.surface != EGL_NO_SURFACE)
+            eglDestroySurface(gMain.display, gMain.surface);
+        if (gMain.context != EGL_NO_CONTEXT)
+            eglDestroyContext(gMain.display, gMain.context);
+        eglTerminate(gMain.display);
+    }
+    gMain = MainContext();
+}
+
+bool MakeMainContextCurrent()
+{
+    if (gMain.context == EGL_NO_CONTEXT)
+        return false;
+    return eglMakeCurrent(gMain.display, gMain.surface, gMain.surface, gMain.context) == EGL_TRUE;
+}
+
+void ClearCurrentContext()
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display != EGL_NO_DISPLAY)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void* GetCurrentContext()
+{
+    EGLContext context = eglGetCurrentContext();
+    return context == EGL_NO_CONTEXT ? nullptr : context;
+}
+
+bool SwapMainSurface()
+{
+    if (gMain.surface == EGL_NO_SURFACE)
+        return false;
+    return eglSwapBuffers(gMain.display, gMain.surface) == EGL_TRUE;
+}
+
+int GetMainSurfaceWidth()
+{
+    return gMain.width;
+}
+
+int GetMainSurfaceHeight()
+{
+    return gMain.height;
+}
+
+void* GetProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+void* GetGLESLibrarySymbol(const char* name)
+{
+    static void* library = nullptr;
+    static std::once_flag opened;
+    std::call_once(opened, [] { library = dlopen("libGLESv2.so.2", RTLD_LOCAL | RTLD_LAZY); });
+    return library ? dlsym(library, name) : nullptr;
+}
+
+bool ReadBackBuffer(uint8_t* rgba, int width, int height)
+{
+    auto readPixels = reinterpret_cast<ReadPixelsFunction>(GetGLESLibrarySymbol("glReadPixels"));
+    auto pixelStore = reinterpret_cast<PixelStoreFunction>(GetGLESLibrarySymbol("glPixelStorei"));
+    auto bindFramebuffer = reinterpret_cast<BindFramebufferFunction>(GetGLESLibrarySymbol("glBindFramebuffer"));
+    if (!readPixels || !pixelStore || !bindFramebuffer || !GetCurrentContext() || width <= 0 || height <= 0)
+        return false;
+    bindFramebuffer(kGLFramebuffer, 0);
+    pixelStore(kGLPackAlignment, 1);
+    std::vector<uint8_t> bottomUp(size_t(width) * height * 4);
+    readPixels(0, 0, width, height, kGLRGBA, kGLUnsignedByte, bottomUp.data());
+    const size_t rowBytes = size_t(width) * 4;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(rgba + row * rowBytes, bottomUp.data() + (height - 1 - row) * rowBytes, rowBytes);
+    return true;
+}
+
+bool CaptureFrameToPNG(const char* path)
+{
+    const int width = gMain.width, height = gMain.height;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    if (!ReadBackBuffer(pixels.data(), width, height))
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr))
+    {
+        std::fprintf(stderr, "EGL: cannot write the frame to %s: %s\n", path, image.message);
+        return false;
+    }
+    return true;
+}
+} // namespace egl

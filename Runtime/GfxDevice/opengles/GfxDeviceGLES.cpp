@@ -1,0 +1,623 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "Classes/GLESContexts.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GLESTranslation.h"
+#include "Runtime/Misc/NativePluginCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+namespace
+{
+DeviceStateGLES* gDeviceStateGLES = nullptr;
+int gGLESLevel = kGfxLevelUninitialized;
+
+// SetActiveContext's value for the context current on the thread.
+constexpr uint64_t kCurrentContextKey = 1;
+
+class DynamicVBOGLES : public DynamicVBO
+{
+};
+
+uint64_t CurrentNativeContext()
+{
+    void* context = GetCurrentGLESContext();
+    return context ? uint64_t(reinterpret_cast<uintptr_t>(context)) : kGLESNoContext;
+}
+
+const char* const kLevelNames[13] = {" <OpenGL>",       " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>",
+                                     " <OpenGL ES 3.1 AEP>", " <OpenGL 3.2>", " <OpenGL 3.3>",     " <OpenGL 4.0>",
+                                     " <OpenGL 4.1>",   " <OpenGL 4.2>",    " <OpenGL 4.3>",    " <OpenGL 4.4>",
+                                     " <OpenGL 4.5>"};
+const char* const kClampedLevelNames[13] = {
+    " <OpenGL>",
+    " <OpenGL ES 2.0 (no extensions)>",
+    " <OpenGL ES 3.0 (no extensions)>",
+    " <OpenGL ES 3.1 (no extensions)>",
+    " <OpenGL ES 3.1 AEP (no extensions)>",
+    " <OpenGL 3.2 (no extensions)>",
+    " <OpenGL 3.3 (no extensions)>",
+    " <OpenGL 4.0 (no extensions)>",
+    " <OpenGL 4.1 (no extensions)>",
+    " <OpenGL 4.2 (no extensions)>",
+    " <OpenGL 4.3 (no extensions)>",
+    " <OpenGL 4.4 (no extensions)>",
+    " <OpenGL 4.5 (no extensions)>"};
+
+GfxDeviceRenderer RendererForLevel(int level, GfxDeviceRenderer current)
+{
+    if (level == kGfxLevelES2)
+        return kGfxRendererOpenGLES20;
+    if (IsGfxLevelES3(level))
+        return kGfxRendererOpenGLES3x;
+    if (IsGfxLevelDesktop(level))
+        return kGfxRendererOpenGLCore;
+    return current;
+}
+
+// The entry points no GL context of any level lacks; without them nothing can run.
+bool HasCoreEntryPoints(const GLESEntryPoints& gl)
+{
+    return gl.glGetError && gl.glGetString && gl.glGetIntegerv && gl.glEnable && gl.glDisable && gl.glClear &&
+           gl.glClearColor && gl.glViewport && gl.glBindFramebuffer && gl.glUseProgram && gl.glFlush && gl.glFinish;
+}
+} // namespace
+
+const char* GetContextLevelName(int level, bool clamped)
+{
+    if (level < 0 || level > 12)
+        level = 0;
+    return clamped ? kClampedLevelNames[level] : kLevelNames[level];
+}
+
+DeviceStateGLES* GetDeviceStateGLES()
+{
+    return gDeviceStateGLES;
+}
+
+// Contexts -------------------------------------------------------------------
+
+ContextMapGLES::~ContextMapGLES()
+{
+    for (auto& entry : m_Contexts)
+    {
+        ContextGLES* context = entry.second;
+        if (context->vertexArray && m_Api.gl.glDeleteVertexArrays && entry.first == m_CurrentKey)
+            m_Api.gl.glDeleteVertexArrays(1, &context->vertexArray);
+        delete context;
+    }
+}
+
+void ContextMapGLES::MakeCurrent(uint64_t handle)
+{
+    uint64_t key = handle;
+    if (handle == kCurrentContextKey)
+    {
+        m_Api.SetContext(CurrentNativeContext());
+        if (!m_Contexts.empty())
+        {
+            m_CurrentKey = m_MasterKey;
+            m_Current = m_Master;
+            m_Api.ResetState(m_Current->vertexArray);
+            return;
+        }
+    }
+    else
+    {
+        m_Api.SetContext(handle);
+        if (handle == m_CurrentKey && m_Current)
+        {
+            m_Api.ResetState(m_Current->vertexArray);
+            return;
+        }
+    }
+    auto found = m_Contexts.find(key);
+    if (found != m_Contexts.end())
+    {
+        m_CurrentKey = key;
+        m_Current = found->second;
+    }
+    else
+    {
+        ContextGLES* context = new ContextGLES();
+        std::memset(context, 0, sizeof(*context));
+        context->handle = key;
+        context->api = &m_Api;
+        context->framebufferNeedsApply = true;
+        if (GetGraphicsCaps().gles.hasVertexArrayObjects && m_Api.gl.glGenVertexArrays)
+            m_Api.gl.glGenVertexArrays(1, &context->vertexArray);
+        const bool first = m_Contexts.empty();
+        m_Contexts[key] = context;
+        m_CurrentKey = key;
+        m_Current = context;
+        if (first)
+        {
+            m_MasterKey = key;
+            m_Master = context;
+        }
+    }
+    m_Api.ResetState(m_Current->vertexArray);
+}
+
+uint32_t ContextMapGLES::GetVertexArray(ContextGLES& context)
+{
+    if (!GetGraphicsCaps().gles.hasVertexArrayObjects || !m_Api.gl.glIsVertexArray)
+        return 0;
+    if (!m_Api.gl.glIsVertexArray(context.vertexArray))
+        m_Api.gl.glGenVertexArrays(1, &context.vertexArray);
+    return context.vertexArray;
+}
+
+// Creation -------------------------------------------------------------------
+
+int GetRequestedGLESLevel(GfxDeviceRenderer renderer, int renderingAPI)
+{
+    switch (renderer)
+    {
+    case kGfxRendererOpenGLES20: return kGfxLevelES2;
+    case kGfxRendererOpenGLES3x:
+        return renderingAPI >= 2 && renderingAPI <= 5 ? renderingAPI - 1 : kGfxLevelES31AEP;
+    case kGfxRendererOpenGLCore: return kGfxLevelCore45;
+    default: return kGfxLevelUninitialized;
+    }
+}
+
+GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer)
+{
+    const int level = GetRequestedGLESLevel(renderer, FenraSelectedRenderingAPI());
+    GfxDeviceGLES* device = FENRA_NEW_ALIGNED(GfxDeviceGLES, kMemGfxDevice, 16)();
+    if (!device->Init(level))
+    {
+        FENRA_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+void RegisterGfxDeviceGLES()
+{
+    for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
+        RegisterRealGfxDeviceFactory(renderer, &CreateGfxDeviceGLES);
+}
+
+GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
+{
+}
+
+bool GfxDeviceGLES::Init(int level)
+{
+    gGLESLevel = level;
+    if (!CreateMasterGLESContext(level == kGfxLevelES2 ? apiOpenGLES2 : apiOpenGLES3))
+    {
+        ErrorString("OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context could be created");
+        return false;
+    }
+    gDeviceStateGLES = &m_DeviceState;
+    SetRenderer(RendererForLevel(level, GetRenderer()));
+    m_ContextMap = FENRA_NEW(ContextMapGLES, kMemGfxDevice)(m_Api);
+
+    m_Api.Init(level);
+    if (!HasCoreEntryPoints(m_Api.gl))
+    {
+        ErrorString("OPENGL LOG: GfxDeviceGLES::Init - the OpenGL ES library lacks its core entry points");
+        return false;
+    }
+    gGLESLevel = level;
+    SetRenderer(RendererForLevel(level, GetRenderer()));
+    m_DeviceState.api = &m_Api;
+
+    SetActiveContext(reinterpret_cast<void*>(uintptr_t(kCurrentContextKey)));
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    static const char kCreateMessage[] = "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n";
+    if (m_Api.gl.glDebugMessageInsert && m_Api.QueryExtension("GL_KHR_debug"))
+        m_Api.gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0,
+                                      GL_DEBUG_SEVERITY_NOTIFICATION, -1, kCreateMessage);
+    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %" PRIu64
+                  "\n",
+                  IsGfxLevelES(level) ? " ES " : " ", caps.gles.glMajorVersion, caps.gles.glMinorVersion,
+                  GetContextLevelName(level, caps.gles.forceClamped), m_Api.GetContextHandle());
+
+    // The back buffer: framebuffer 0 of the main surface.
+    RenderSurfaceBase* color = AllocRenderSurface(true);
+    RenderSurfaceBase* depth = AllocRenderSurface(false);
+    color->isBackBuffer = depth->isBackBuffer = 1;
+    m_Viewport = {0, 0, 0, 0};
+    SetBackBufferSurfaces(color, depth);
+
+    ResetStateCache();
+    InvalidateState();
+    m_InvertCulling = false;
+    SetInvertCullingFlag(false);
+    MarkStateDirty();
+    GetStereoSupport().Init(*this, *this);
+    m_Initialized = true;
+    InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventInitialize);
+    return true;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (m_Initialized)
+    {
+        MakeMainContextCurrent();
+        InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
+    }
+    ReleaseDynamicVBO();
+    if (GetBackBufferColorSurface())
+        DeallocRenderSurface(GetBackBufferColorSurface());
+    if (GetBackBufferDepthSurface())
+        DeallocRenderSurface(GetBackBufferDepthSurface());
+    SetBackBufferSurfaces(nullptr, nullptr);
+    FENRA_DELETE(m_ContextMap, kMemGfxDevice);
+    ReleaseGLESSurfaces();
+    if (gDeviceStateGLES == &m_DeviceState)
+        gDeviceStateGLES = nullptr;
+}
+
+bool GfxDeviceGLES::MakeMainContextCurrent()
+{
+    return MakeMainGLESContextCurrent();
+}
+
+RenderTargetSetup& GfxDeviceGLES::GetContextState()
+{
+    return m_ContextMap->GetCurrent()->framebuffer;
+}
+
+// Contexts and state ----------------------------------------------------------
+
+void GfxDeviceGLES::ResetStateCache()
+{
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES::RebindContextFramebuffer()
+{
+    ContextGLES* context = m_ContextMap->GetCurrent();
+    if (!context)
+        return;
+    std::memset(&context->framebuffer, 0, sizeof(context->framebuffer));
+    context->framebuffer.color[0] = GetBackBufferColorSurface();
+    context->framebuffer.depth = GetBackBufferDepthSurface();
+    context->framebuffer.colorCount = 1;
+    context->framebuffer.cubemapFace = -1;
+    context->framebufferNeedsApply = true;
+    context->viewport = {0, 0, 0, 0};
+    context->scissor = {0, 0, 0, 0};
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    m_ContextMap->MakeCurrent(uint64_t(reinterpret_cast<uintptr_t>(context)));
+    ResetStateCache();
+    RebindContextFramebuffer();
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxThreadableDevice::InvalidateState();
+    ResetStateCache();
+    if (m_Api.gl.glFrontFace)
+        m_Api.gl.glFrontFace(m_FrontFaceFlip == m_InvertCulling ? GL_CW : GL_CCW);
+    if (ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr)
+        context->framebufferNeedsApply = true;
+}
+
+void GfxDeviceGLES::BeforePluginEvent()
+{
+    m_Api.CheckError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
+}
+
+void GfxDeviceGLES::AfterPluginEvent()
+{
+    m_Api.CheckError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
+    InvalidateState();
+}
+
+int GfxDeviceGLES::GetContextLevel() const
+{
+    return GetGraphicsCaps().gles.glesLevel;
+}
+
+void GfxDeviceGLES::InvokeOptionalGLCall(uint32_t /*argument*/)
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (gles.hasAdvancedBlend && !gles.hasAdvancedBlendCoherent && m_Api.gl.glBlendBarrier)
+        m_Api.gl.glBlendBarrier();
+}
+
+// Frames -----------------------------------------------------------------------
+
+int GfxDeviceGLES::CanBeginFrame()
+{
+    return 1;
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    SetInsideFrame(true);
+    MarkStateDirty();
+    RenderTargetSetup& target = GetContextState();
+    RebindContextFramebuffer();
+    target.colorLoadAction[0] = kGfxLoadActionDontCare;
+    target.depthLoadAction = kGfxLoadActionDontCare;
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (gles.hasInvalidateFramebuffer && m_Api.gl.glInvalidateFramebuffer && m_Api.framebufferBinding[0].name == 0)
+    {
+        // The back buffer's depth and stencil need not reach memory; its colour does.
+        const GLenum attachments[] = {GL_DEPTH, GL_STENCIL};
+        m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+    }
+    SetInsideFrame(false);
+    MarkStateDirty();
+}
+
+void GfxDeviceGLES::PresentFrameImpl()
+{
+    PresentGLESFrame();
+}
+
+bool GfxDeviceGLES::IsValidState()
+{
+    return true;
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::FlushCommands()
+{
+    m_Api.Submit(0);
+}
+
+void GfxDeviceGLES::FinishCommands()
+{
+    m_Api.Submit(1);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    MakeMainContextCurrent();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (IsValidState())
+        m_Api.Submit(0);
+    ClearCurrentGLESContext();
+}
+
+bool GfxDeviceGLES::SetActiveDisplay(int /*displayIndex*/)
+{
+    return false;
+}
+
+void GfxDeviceGLES::OnDeviceCreated(bool /*onRenderThread*/)
+{
+}
+
+// Clears, viewport and scissor -------------------------------------------------
+
+void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & kGfxClearColor)
+    {
+        m_Api.gl.glColorMask(1, 1, 1, 1);
+        m_Api.gl.glClearColor(color[0], color[1], color[2], color[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kGfxClearDepth)
+    {
+        m_Api.gl.glDepthMask(GL_TRUE);
+        m_Api.gl.glClearDepthf(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGfxClearStencil)
+    {
+        m_Api.gl.glStencilMask(0xff);
+        m_Api.gl.glClearStencil(GLint(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask)
+        m_Api.gl.glClear(mask);
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    m_Api.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+RectInt GfxDeviceGLES::GetViewport() const
+{
+    return m_Viewport;
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+    m_Api.Enable(kGLESCapScissorTest);
+    m_Api.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    m_Api.Disable(kGLESCapScissorTest);
+}
+
+bool GfxDeviceGLES::IsScissorEnabled() const
+{
+    return m_ScissorEnabled;
+}
+
+RectInt GfxDeviceGLES::GetScissorRect() const
+{
+    return m_Scissor;
+}
+
+void GfxDeviceGLES::StereoSetViewport(const RectInt& rect)
+{
+    SetViewport(rect);
+}
+
+void GfxDeviceGLES::StereoApplyScissorRects(const RectInt (&eyeRects)[2])
+{
+    SetScissorRect(eyeRects[0]);
+}
+
+void GfxDeviceGLES::StereoSetScissor(const RectInt& rect)
+{
+    SetScissorRect(rect);
+}
+
+// Render state: recorded until the state objects exist ------------------------
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState&)
+{
+    return nullptr;
+}
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState&)
+{
+    return nullptr;
+}
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState&)
+{
+    return nullptr;
+}
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState&)
+{
+    return nullptr;
+}
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState*) {}
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState*) {}
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState*) {}
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState*, int stencilRef)
+{
+    StoreStencilRef(stencilRef);
+}
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+}
+bool GfxDeviceGLES::GetSRGBWrite() const
+{
+    return m_SRGBWrite;
+}
+void GfxDeviceGLES::SetInvertCulling(bool invert)
+{
+    m_InvertCulling = invert;
+    SetInvertCullingFlag(invert);
+}
+void GfxDeviceGLES::SetForceCullMode(int cullMode)
+{
+    SetForceCullModeValue(cullMode);
+}
+void GfxDeviceGLES::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    m_Api.SetWireframe(wireframe);
+}
+bool GfxDeviceGLES::GetWireframe() const
+{
+    return m_Wireframe;
+}
+void GfxDeviceGLES::SetFrontFaceFlip(bool flip)
+{
+    m_FrontFaceFlip = flip;
+}
+
+// Textures, programs, buffers and surfaces: the formats, programs and buffer
+// pool of the back end answer these.
+
+void GfxDeviceGLES::SetTextures(int, int, const GfxTextureBinding*) {}
+void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureSamplingParams&) {}
+void GfxDeviceGLES::ApplyShaderPrograms(const ShaderPropertySheet*) {}
+bool GfxDeviceGLES::IsShaderStageActive(int) const
+{
+    return false;
+}
+void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParameters*) {}
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc&, const void*, uint32_t)
+{
+    return nullptr;
+}
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer*, const void*, uint32_t) {}
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+{
+    return nullptr;
+}
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer*, size_t) {}
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer*) {}
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle) {}
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
+    return context && index >= 0 && index < kMaxColorRenderTargets ? context->framebuffer.color[index] : nullptr;
+}
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
+    return context ? context->framebuffer.depth : nullptr;
+}
+int GfxDeviceGLES::GetActiveRenderTargetCount() const
+{
+    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
+    return context ? context->framebuffer.colorCount : 0;
+}
+int GfxDeviceGLES::GetRenderSurfaceSize(bool) const
+{
+    return int(sizeof(RenderSurfaceBase));
+}
+bool GfxDeviceGLES::CreateColorSurfaceImpl(RenderSurfaceBase*, int)
+{
+    return false;
+}
+bool GfxDeviceGLES::CreateDepthSurfaceImpl(RenderSurfaceBase*, int)
+{
+    return false;
+}
+void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase*) {}
+void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) {}
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
+void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}
+void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) {}
+void GfxDeviceGLES::DeleteTexture(TextureID) {}
+bool GfxDeviceGLES::ReadbackImage(ImageReference&, int, int, int, int, int, int)
+{
+    return false;
+}
+bool GfxDeviceGLES::ReadPixels(const RectInt&, int, void*)
+{
+    return false;
+}
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
+void GfxDeviceGLES::BeforeDrawCall() {}
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    return FENRA_NEW(DynamicVBOGLES, GetMemLabel())();
+}
+void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    if (ContextGLES* context = m_ContextMap->GetCurrent())
+    {
+        context->framebuffer = setup;
+        context->framebufferNeedsApply = true;
+    }
+}

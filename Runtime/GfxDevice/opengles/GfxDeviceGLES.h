@@ -1,0 +1,183 @@
+#pragma once
+
+// The OpenGL ES implementation of the graphics device. It is always called
+// directly on the thread that owns its context; every GL call goes through
+// its GL layer, which caches the context's state.
+
+#include <map>
+
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/SinglePassStereoImpl.h"
+#include "Runtime/GfxDevice/opengles/GLESApi.h"
+
+// One GL context the device has seen; contexts share neither framebuffers nor vertex arrays.
+struct ContextGLES
+{
+    uint64_t handle;
+    GLESApi* api;
+    // The render targets of the context, with its viewport and scissor.
+    RenderTargetSetup framebuffer;
+    RectInt viewport;
+    RectInt scissor;
+    bool framebufferNeedsApply;
+    // 0 when vertex array objects are not used.
+    uint32_t vertexArray;
+};
+
+class ContextMapGLES
+{
+public:
+    explicit ContextMapGLES(GLESApi& api) : m_Api(api) {}
+    ~ContextMapGLES();
+
+    // Makes the context current, filing a new record on first sight; the value
+    // 1 stands for the context current on the thread (the master once any exists).
+    void MakeCurrent(uint64_t handle);
+    ContextGLES* GetCurrent() const { return m_Current; }
+    ContextGLES* GetMaster() const { return m_Master; }
+    uint64_t GetCurrentKey() const { return m_CurrentKey; }
+    uint64_t GetMasterKey() const { return m_MasterKey; }
+    size_t GetCount() const { return m_Contexts.size(); }
+    // The context's vertex array, remade when GL no longer knows it.
+    uint32_t GetVertexArray(ContextGLES& context);
+
+private:
+    GLESApi& m_Api;
+    std::map<uint64_t, ContextGLES*> m_Contexts;
+    uint64_t m_CurrentKey = kGLESNoContext;
+    ContextGLES* m_Current = nullptr;
+    uint64_t m_MasterKey = kGLESNoContext;
+    ContextGLES* m_Master = nullptr;
+};
+
+// The device's cached render state; its first field is the GL layer.
+struct DeviceStateGLES
+{
+    GLESApi* api = nullptr;
+};
+DeviceStateGLES* GetDeviceStateGLES();
+
+// Device type 8 asks for level 1, 11 for level 4 (lowered by the selected API), 17 for level 12.
+GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
+// Registers CreateGfxDeviceGLES as the factory of the three OpenGL ES renderers.
+void RegisterGfxDeviceGLES();
+// The level a device type asks for with the selected rendering API.
+int GetRequestedGLESLevel(GfxDeviceRenderer renderer, int renderingAPI);
+
+class GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // False (logged) when no context can be made or GL lacks its core entry points.
+    virtual bool Init(int level);
+    RenderTargetSetup& GetContextState();
+    GLESApi& GetApi() { return m_Api; }
+    ContextMapGLES* GetContextMap() { return m_ContextMap; }
+    bool MakeMainContextCurrent();
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    int GetContextLevel() const override;
+    void InvokeOptionalGLCall(uint32_t argument) override;
+
+    void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override;
+    void SetInvertCulling(bool invert) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override;
+    void SetFrontFaceFlip(bool flip) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override;
+    RectInt GetScissorRect() const override;
+    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
+    bool IsShaderStageActive(int shaderStage) const override;
+    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    int GetRenderSurfaceSize(bool isColor) const override;
+    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t flags) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+    int CanBeginFrame() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrameImpl() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FlushCommands() override;
+    void FinishCommands() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
+                       int destinationY) override;
+    bool ReadPixels(const RectInt& rect, int format, void* destination) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
+    void BeforeDrawCall() override;
+    void SetActiveContext(void* context) override;
+    bool SetActiveDisplay(int displayIndex) override;
+    DynamicVBO* CreateDynamicVBO() override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void OnDeviceCreated(bool onRenderThread) override;
+
+    // ISinglePassStereoImpl: the per-eye steps wait for the stereo render state.
+    void StereoSetViewport(const RectInt& rect) override;
+    void StereoApplyScissorRects(const RectInt (&eyeRects)[2]) override;
+    void StereoSetScissor(const RectInt& rect) override;
+    void StereoSetEyeIndex(int, bool) override {}
+    void StereoCreateConstantBuffer(int, int, int, const void*, const Vector4f&, const Vector4f&) override {}
+    void StereoUploadBlock(int, const void*) override {}
+    void StereoUpdateMatrix(int, int, const Matrix4x4f&) override {}
+    void StereoUpdateVector(int, int, const Vector4f&) override {}
+    void StereoDraw(const StereoDrawCall&, bool) override {}
+
+private:
+    void ResetStateCache();
+    void RebindContextFramebuffer();
+
+    GLESApi m_Api;
+    ContextMapGLES* m_ContextMap = nullptr;
+    DeviceStateGLES m_DeviceState;
+    RectInt m_Viewport = {0, 0, 0, 0};
+    RectInt m_Scissor = {0, 0, 0, 0};
+    bool m_ScissorEnabled = false;
+    bool m_FrontFaceFlip = false;
+    bool m_InvertCulling = false;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_Initialized = false;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+// The two sides of the command stream's item rules. A command describes its
+// payload once, as a Transfer over an item visitor; the writer visitor puts
+// the items into the stream and the reader visitor takes them out in the same
+// order, so writer and decoder cannot drift.
+//
+// Items holding a pointer or a 64-bit value are 8-aligned, all others
+// 4-aligned; each takes its size rounded up to 4 (ThreadedStreamBuffer).
+// Arrays are one item whose count is an earlier item. Data blocks go by
+// reference, inline (at most the stream's inline limit) or in 4096-byte chunks.
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+
+inline constexpr uint32_t kGfxDataBlockChunk = 4096;
+
+template<typename T>
+inline constexpr uint32_t kGfxItemAlignment = alignof(T) >= 8 ? 8 : 4;
+
+class GfxCommandWriter
+{
+public:
+    explicit GfxCommandWriter(ThreadedStreamBuffer& stream) : m_Stream(stream) {}
+
+    template<typename T>
+    void operator()(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        void* target = m_Stream.GetWriteDataPointer(sizeof(T), kGfxItemAlignment<T>);
+        if (target != nullptr)
+            std::memcpy(target, &value, sizeof(T));
+    }
+
+    template<typename T>
+    void Array(const T* const& items, uint32_t count)
+    {
+        if (count == 0)
+            return;
+        void* target = m_Stream.GetWriteDataPointer(count * sizeof(T), kGfxItemAlignment<T>);
+        if (target != nullptr)
+            std::memcpy(target, items, count * sizeof(T));
+    }
+
+    void Block(const void* const& data, uint32_t size, bool byReference)
+    {
+        if (byReference)
+        {
+            (*this)(data);
+            return;
+        }
+        if (size > m_Stream.GetMaxChunk())
+        {
+            m_Stream.WriteStreamingData(data, size, 4, kGfxDataBlockChunk);
+            return;
+        }
+        m_Stream.WriteSubmitData();
+        void* target = m_Stream.GetWriteDataPointer(size, 4);
+        if (target != nullptr)
+            std::memcpy(target, data, size);
+        m_Stream.WriteSubmitData();
+    }
+
+private:
+    ThreadedStreamBuffer& m_Stream;
+};
+
+class GfxDeviceWorker;
+
+// Reads items in place; a failed read (a truncated fixed stream) leaves the
+// item zeroed and clears ok.
+class GfxCommandReader
+{
+public:
+    GfxCommandReader(ThreadedStreamBuffer& stream, GfxDeviceWorker& worker) : m_Stream(stream), m_Worker(worker) {}
+
+    template<typename T>
+    void operator()(T& value)
+    {
+        const void* source = m_Stream.GetReadDataPointer(sizeof(T), kGfxItemAlignment<T>);
+        if (source != nullptr)
+            std::memcpy(&value, source, sizeof(T));
+        else
+        {
+            std::memset(&value, 0, sizeof(T));
+            ok = false;
+        }
+    }
+
+    template<typename T>
+    void Array(const T*& items, uint32_t count)
+    {
+        items = nullptr;
+        if (count == 0)
+            return;
+        items = static_cast<const T*>(m_Stream.GetReadDataPointer(count * sizeof(T), kGfxItemAlignment<T>));
+        ok = ok && items != nullptr;
+    }
+
+    void Block(const void*& data, uint32_t size, bool byReference);
+
+    bool ok = true;
+
+private:
+    ThreadedStreamBuffer& m_Stream;
+    GfxDeviceWorker& m_Worker;
+};

@@ -1,0 +1,541 @@
+#pragma once
+
+// The device commands: one declaration each. A command's Transfer lists its
+// payload items in stream order (fixed items first, data blocks last) for the
+// writer and the reader alike; Run performs it on the worker's device.
+// FENRA_GFX_COMMANDS lists every command with its flags.
+
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
+
+// What the sides do around a command.
+enum GfxCommandFlags : uint32_t
+{
+    // The client publishes right after writing it.
+    kGfxCmdPublish = 1,
+    // The worker releases its read position after running it.
+    kGfxCmdRelease = 2,
+    // The worker's loop ends after it.
+    kGfxCmdStop = 4,
+    // It carries a data block, ended after it ran.
+    kGfxCmdDataBlock = 8,
+};
+
+// Commands without payload run one device operation.
+#define FENRA_GFX_PLAIN_COMMAND(Name, Call)              \
+    struct GfxCmd##Name                                  \
+    {                                                    \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        template<typename Items>                         \
+        void Transfer(Items&)                            \
+        {                                                \
+        }                                                \
+        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Call(); } \
+    };
+
+// Commands with one value passed on as it is.
+#define FENRA_GFX_VALUE_COMMAND(Name, Type, Call)           \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        Type value;                                         \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(value);                                   \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Call(value); } \
+    };
+
+// Booleans travel as one 32-bit item.
+#define FENRA_GFX_BOOL_COMMAND(Name, Call)                  \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        uint32_t value;                                     \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(value);                                   \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Call(value != 0); } \
+    };
+
+FENRA_GFX_PLAIN_COMMAND(InvalidateState, InvalidateState)
+FENRA_GFX_VALUE_COMMAND(SetDeviceField, int32_t, SetDeviceField)
+FENRA_GFX_BOOL_COMMAND(SetInvertCulling, SetInvertCulling)
+FENRA_GFX_VALUE_COMMAND(SetForceCullMode, int32_t, SetForceCullMode)
+FENRA_GFX_BOOL_COMMAND(SetInvertProjectionMatrix, SetInvertProjectionMatrix)
+FENRA_GFX_BOOL_COMMAND(SetSRGBWrite, SetSRGBWrite)
+FENRA_GFX_VALUE_COMMAND(SetWorldMatrix, Matrix4x4f, SetWorldMatrix)
+FENRA_GFX_VALUE_COMMAND(SetViewMatrix, Matrix4x4f, SetViewMatrix)
+FENRA_GFX_VALUE_COMMAND(SetProjectionMatrix, Matrix4x4f, SetProjectionMatrix)
+FENRA_GFX_PLAIN_COMMAND(UpdateViewProjectionMatrix, UpdateViewProjectionMatrix)
+FENRA_GFX_VALUE_COMMAND(SetStereoActiveEyes, int32_t, SetStereoActiveEyes)
+FENRA_GFX_BOOL_COMMAND(SetFrontFaceFlip, SetFrontFaceFlip)
+FENRA_GFX_VALUE_COMMAND(SetViewport, RectInt, SetViewport)
+FENRA_GFX_VALUE_COMMAND(SetScissorRect, RectInt, SetScissorRect)
+FENRA_GFX_PLAIN_COMMAND(DisableScissor, DisableScissor)
+FENRA_GFX_BOOL_COMMAND(SetWireframe, SetWireframe)
+FENRA_GFX_VALUE_COMMAND(SendEventToPlugins, int32_t, NotifyRenderPlugins)
+FENRA_GFX_VALUE_COMMAND(SetSinglePassStereo, int32_t, SetSinglePassStereo)
+FENRA_GFX_VALUE_COMMAND(SetCommandBufferMode, int32_t, SetCommandBufferMode)
+FENRA_GFX_VALUE_COMMAND(DestroyGpuProgramParameters, GpuProgramParameters*, DestroyGpuProgramParameters)
+FENRA_GFX_VALUE_COMMAND(DestroyGpuProgram, GpuProgram*, DestroyGpuProgram)
+FENRA_GFX_PLAIN_COMMAND(BeginFrame, BeginFrame)
+FENRA_GFX_PLAIN_COMMAND(EndFrame, EndFrame)
+FENRA_GFX_PLAIN_COMMAND(FlushCommands, FlushCommands)
+FENRA_GFX_VALUE_COMMAND(DynamicVBOFrameStep, uint32_t, DynamicVBOFrameStep)
+
+#undef FENRA_GFX_PLAIN_COMMAND
+#undef FENRA_GFX_VALUE_COMMAND
+#undef FENRA_GFX_BOOL_COMMAND
+
+struct GfxCmdClear
+{
+    static constexpr GfxCommandId kId = kGfxCmd_Clear;
+    struct Record
+    {
+        uint32_t flags;
+        float color[4];
+        float depth;
+        uint32_t stencil;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        worker.GetDevice().Clear(record.flags, record.color, record.depth, record.stencil);
+    }
+};
+
+struct GfxCmdSetStereoMatrix
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetStereoMatrix;
+    int32_t eye;
+    int32_t kind;
+    Matrix4x4f matrix;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(eye);
+        items(kind);
+        items(matrix);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoMatrix(eye, kind, matrix); }
+};
+
+struct GfxCmdSetStereoViewport
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetStereoViewport;
+    int32_t eye;
+    RectInt rect;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(eye);
+        items(rect);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoViewport(eye, rect); }
+};
+
+struct GfxCmdApplyStereoParams
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ApplyStereoParams;
+    struct Record
+    {
+        RectInt eyeScissors[2];
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().ApplyStereoParams(record.eyeScissors); }
+};
+
+struct GfxCmdSetUserDepthBias
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetUserDepthBias;
+    float bias;
+    float slopeBias;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(bias);
+        items(slopeBias);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetUserDepthBias(bias, slopeBias); }
+};
+
+// Then, for each stage with a program, its constant data.
+struct GfxCmdSetShadersMainThread
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetShadersMainThread;
+    struct Record
+    {
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParameters* parameters[kShaderStageCount];
+    } record;
+    uint32_t dataSizes[kShaderStageCount];
+    const uint8_t* data[kShaderStageCount];
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            data[stage] = record.programs[stage] != nullptr ? data[stage] : nullptr;
+            if (record.programs[stage] == nullptr)
+                continue;
+            items(dataSizes[stage]);
+            items.Array(data[stage], dataSizes[stage]);
+        }
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUpdateConstantBuffer
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateConstantBuffer;
+    uint64_t id;
+    uint64_t size;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(id);
+        items(size);
+        if (size != 0)
+            items.Block(data, static_cast<uint32_t>(size), false);
+        else
+            data = nullptr;
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        worker.GetDevice().UpdateConstantBuffer(static_cast<int>(id), data, static_cast<int>(size));
+    }
+};
+
+struct GfxCmdSetConstantBuffers
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetConstantBuffers;
+    uint64_t count;
+    const int64_t* oldIDs;
+    const int64_t* newIDs;
+    int32_t instancingArraySize;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(count);
+        items.Array(oldIDs, static_cast<uint32_t>(count));
+        items.Array(newIDs, static_cast<uint32_t>(count));
+        items(instancingArraySize);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdCreateBuffer
+{
+    static constexpr GfxCommandId kId = kGfxCmd_CreateBuffer;
+    ThreadedBuffer* buffer;
+    uint32_t hasData;
+    uint32_t flags;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(buffer);
+        items(hasData);
+        items(flags);
+        if (hasData != 0 && buffer != nullptr)
+            items.Block(data, buffer->GetDesc().size, (flags & 1) != 0);
+        else
+            data = nullptr;
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        if (buffer != nullptr)
+            buffer->deviceBuffer = worker.GetDevice().CreateBuffer(buffer->GetDesc(), data, flags);
+    }
+};
+
+struct GfxCmdDeleteBuffer
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DeleteBuffer;
+    ThreadedBuffer* buffer;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(buffer);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUpdateBuffer
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateBuffer;
+    struct Record
+    {
+        ThreadedBuffer* buffer;
+        uint32_t flags;
+        uint32_t hasData;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        if (record.hasData != 0 && record.buffer != nullptr)
+            items.Block(data, record.buffer->GetDesc().size, (record.flags & 1) != 0);
+        else
+            data = nullptr;
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        if (record.buffer != nullptr)
+            worker.GetDevice().UpdateBuffer(record.buffer->deviceBuffer, data, record.flags);
+    }
+};
+
+struct GfxCmdEndBufferWrite
+{
+    static constexpr GfxCommandId kId = kGfxCmd_EndBufferWrite;
+    struct Record
+    {
+        ThreadedBuffer* buffer;
+        uint64_t offset;
+        uint64_t size;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        if (record.size != 0 && record.size <= UINT32_MAX)
+            items.Block(data, static_cast<uint32_t>(record.size), false);
+        else
+            data = nullptr;
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdDrawBuffers
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DrawBuffers;
+    struct Header
+    {
+        ThreadedBuffer* indexBuffer;
+        uint32_t streamCount;
+        uint32_t rangeCount;
+        ThreadedVertexDeclaration* declaration;
+    } header;
+    const VertexStreamSource* streams;
+    const DrawBuffersRange* ranges;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(header);
+        items.Array(streams, header.streamCount);
+        items.Array(ranges, header.rangeCount);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdDrawNullGeometry
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DrawNullGeometry;
+    int32_t topology;
+    int32_t vertexCount;
+    int32_t instanceCount;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(topology);
+        items(vertexCount);
+        items(instanceCount);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().DrawNullGeometry(topology, vertexCount, instanceCount); }
+};
+
+struct GfxCmdDrawNullGeometryIndirect
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DrawNullGeometryIndirect;
+    int32_t topology;
+    ThreadedBuffer* arguments;
+    uint32_t offset;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(topology);
+        items(arguments);
+        items(offset);
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        worker.GetDevice().DrawNullGeometryIndirect(topology, DeviceBufferOf(arguments), offset);
+    }
+};
+
+struct GfxCmdDrawIndexedNullGeometry
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DrawIndexedNullGeometry;
+    int32_t topology;
+    ThreadedBuffer* indexBuffer;
+    int32_t indexCount;
+    int32_t instanceCount;
+    int32_t baseVertex;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(topology);
+        items(indexBuffer);
+        items(indexCount);
+        items(instanceCount);
+        items(baseVertex);
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        worker.GetDevice().DrawIndexedNullGeometry(topology, DeviceBufferOf(indexBuffer), indexCount, instanceCount,
+                                                   baseVertex);
+    }
+};
+
+struct GfxCmdDrawIndexedNullGeometryIndirect
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DrawIndexedNullGeometryIndirect;
+    int32_t topology;
+    ThreadedBuffer* indexBuffer;
+    ThreadedBuffer* arguments;
+    uint32_t offset;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(topology);
+        items(indexBuffer);
+        items(arguments);
+        items(offset);
+    }
+    void Run(GfxDeviceWorker& worker)
+    {
+        worker.GetDevice().DrawIndexedNullGeometryIndirect(topology, DeviceBufferOf(indexBuffer),
+                                                           DeviceBufferOf(arguments), offset);
+    }
+};
+
+struct GfxCmdPresentFrame
+{
+    static constexpr GfxCommandId kId = kGfxCmd_PresentFrame;
+    struct Record
+    {
+        uint32_t signal;
+        int32_t eye;
+        uint32_t frameNumber;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Commands the worker answers itself.
+#define FENRA_GFX_WORKER_COMMAND(Name)                      \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        template<typename Items>                            \
+        void Transfer(Items&)                               \
+        {                                                   \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_WORKER_COMMAND(FinishCommands)
+FENRA_GFX_WORKER_COMMAND(InsertCPUFence)
+FENRA_GFX_WORKER_COMMAND(ReleaseThreadOwnership)
+FENRA_GFX_WORKER_COMMAND(AcquireThreadOwnership)
+FENRA_GFX_WORKER_COMMAND(CreateGpuProgram)
+FENRA_GFX_WORKER_COMMAND(Quit)
+FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
+
+#undef FENRA_GFX_WORKER_COMMAND
+
+// X(command type, GfxCommandFlags)
+#define FENRA_GFX_COMMANDS(X)                                          \
+    X(GfxCmdInvalidateState, 0)                                        \
+    X(GfxCmdSetDeviceField, 0)                                         \
+    X(GfxCmdClear, kGfxCmdPublish)                                     \
+    X(GfxCmdSetInvertCulling, 0)                                       \
+    X(GfxCmdSetForceCullMode, 0)                                       \
+    X(GfxCmdSetInvertProjectionMatrix, 0)                              \
+    X(GfxCmdSetSRGBWrite, 0)                                           \
+    X(GfxCmdSetWorldMatrix, 0)                                         \
+    X(GfxCmdSetViewMatrix, 0)                                          \
+    X(GfxCmdSetProjectionMatrix, 0)                                    \
+    X(GfxCmdUpdateViewProjectionMatrix, 0)                             \
+    X(GfxCmdSetStereoMatrix, 0)                                        \
+    X(GfxCmdSetStereoActiveEyes, 0)                                    \
+    X(GfxCmdSetFrontFaceFlip, 0)                                       \
+    X(GfxCmdSetViewport, 0)                                            \
+    X(GfxCmdSetStereoViewport, 0)                                      \
+    X(GfxCmdApplyStereoParams, 0)                                      \
+    X(GfxCmdSetScissorRect, 0)                                         \
+    X(GfxCmdDisableScissor, 0)                                         \
+    X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \
+    X(GfxCmdDestroyGpuProgramParameters, kGfxCmdPublish)               \
+    X(GfxCmdUpdateConstantBuffer, kGfxCmdDataBlock)                    \
+    X(GfxCmdSetConstantBuffers, 0)                                     \
+    X(GfxCmdBeginFrame, 0)                                             \
+    X(GfxCmdEndFrame, 0)                                               \
+    X(GfxCmdPresentFrame, kGfxCmdPublish | kGfxCmdRelease)             \
+    X(GfxCmdFlushCommands, kGfxCmdPublish | kGfxCmdRelease)            \
+    X(GfxCmdFinishCommands, kGfxCmdPublish | kGfxCmdRelease)           \
+    X(GfxCmdInsertCPUFence, kGfxCmdPublish)                            \
+    X(GfxCmdSetUserDepthBias, 0)                                       \
+    X(GfxCmdSetWireframe, 0)                                           \
+    X(GfxCmdQuit, kGfxCmdPublish | kGfxCmdStop)                        \
+    X(GfxCmdCreateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
+    X(GfxCmdDeleteBuffer, kGfxCmdPublish)                              \
+    X(GfxCmdUpdateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
+    X(GfxCmdEndBufferWrite, kGfxCmdPublish | kGfxCmdDataBlock)         \
+    X(GfxCmdDrawBuffers, kGfxCmdPublish)                               \
+    X(GfxCmdDynamicVBOFrameStep, 0)                                    \
+    X(GfxCmdDisplayListEnd, kGfxCmdRelease | kGfxCmdStop)              \
+    X(GfxCmdReleaseThreadOwnership, kGfxCmdPublish)                    \
+    X(GfxCmdAcquireThreadOwnership, kGfxCmdPublish)                    \
+    X(GfxCmdSendEventToPlugins, 0)                                     \
+    X(GfxCmdDrawNullGeometry, kGfxCmdPublish)                          \
+    X(GfxCmdDrawNullGeometryIndirect, kGfxCmdPublish)                  \
+    X(GfxCmdDrawIndexedNullGeometry, kGfxCmdPublish)                   \
+    X(GfxCmdDrawIndexedNullGeometryIndirect, kGfxCmdPublish)           \
+    X(GfxCmdDestroyGpuProgram, kGfxCmdPublish)                         \
+    X(GfxCmdSetSinglePassStereo, 0)                                    \
+    X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
+    X(GfxCmdSetCommandBufferMode, 0)
+
+template<typename Command>
+inline constexpr uint32_t kGfxCommandFlags = 0;
+#define FENRA_GFX_COMMAND_FLAGS(Command, flags) \
+    template<>                                  \
+    inline constexpr uint32_t kGfxCommandFlags<Command> = (flags);
+FENRA_GFX_COMMANDS(FENRA_GFX_COMMAND_FLAGS)
+#undef FENRA_GFX_COMMAND_FLAGS
+
+// Writes the id and the payload; publishes when the command asks for it.
+template<typename Command>
+void WriteGfxCommand(ThreadedStreamBuffer& stream, Command command)
+{
+    stream.WriteValue(static_cast<uint32_t>(Command::kId));
+    GfxCommandWriter writer(stream);
+    command.Transfer(writer);
+    if constexpr ((kGfxCommandFlags<Command> & kGfxCmdPublish) != 0)
+        stream.WriteSubmitData();
+}

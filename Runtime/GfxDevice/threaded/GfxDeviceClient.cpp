@@ -1,0 +1,771 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include <atomic>
+
+#include "Platform/Host/Clock.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+namespace
+{
+constexpr size_t kClientAlignment = 32;
+
+// Written by the main thread only.
+std::atomic<int64_t> s_StreamStallTicks{0};
+double s_StallStart = 0;
+
+void RecordStreamStall(bool entering)
+{
+    double now = PlatformHost::GetTimeSinceStartup();
+    if (entering)
+        s_StallStart = now;
+    else
+        s_StreamStallTicks.fetch_add(static_cast<int64_t>((now - s_StallStart) * 1e9), std::memory_order_relaxed);
+}
+
+bool RunsWorkerThread(GfxThreadingMode mode)
+{
+    return mode == kGfxThreadingModeThreaded || mode == 3;
+}
+}
+
+int64_t GetGfxStreamStallTicks()
+{
+    return s_StreamStallTicks.load(std::memory_order_relaxed);
+}
+
+void ResetGfxStreamStallTicks()
+{
+    s_StreamStallTicks.store(0, std::memory_order_relaxed);
+}
+
+GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, GfxThreadingMode mode)
+{
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", RunsWorkerThread(mode) ? 1 : 0);
+    GfxDeviceClient* client = FENRA_NEW_ALIGNED(GfxDeviceClient, kMemGfxDevice, kClientAlignment)(
+        kMemGfxDevice, 0, kGfxCommandRingSize, mode);
+    GfxDevice* real = CreateRealGfxDevice(renderer);
+    if (real == nullptr)
+    {
+        FENRA_DELETE(client, kMemGfxDevice);
+        return nullptr;
+    }
+    client->GetWorker()->SetDevice(real);
+    client->SetRealDevice(real);
+    SetRealGfxDevice(real);
+    if (RunsWorkerThread(mode))
+        client->StartWorkerThread();
+    // The main thread takes the device once and gives it back, which leaves
+    // its state consistent on the render thread.
+    client->AcquireThreadOwnership();
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(real))
+        threadable->OnDeviceCreated(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+
+GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t streamSize, GfxThreadingMode mode)
+    : GfxDevice(label),
+      m_Threaded(mode != kGfxThreadingModeNonThreadedClient),
+      m_Serialize(m_Threaded),
+      m_NoWorker((flags & kGfxClientNoWorker) != 0)
+{
+    if (m_Threaded)
+    {
+        m_RingStream = FENRA_NEW_ALIGNED(ThreadedStreamBuffer, kMemGfxThread, 64)(
+            ThreadedStreamBuffer::kModeThreaded, streamSize, kMemGfxThread);
+        if (!m_NoWorker)
+            m_RingStream->SetProducerWaitHook(&RecordStreamStall);
+    }
+    m_CurrentStream = m_RingStream;
+    GfxDevice::InvalidateState();
+    if (!m_NoWorker)
+        m_Worker = FENRA_NEW(GfxDeviceWorker, kMemGfxDevice)(m_RingStream);
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    if (m_Threaded && m_Worker != nullptr && m_Worker->HasThread() && m_RealDevice != nullptr)
+    {
+        while (m_OwnershipDepth > 0)
+            ReleaseThreadOwnership();
+        WriteGfxCommand(*m_RingStream, GfxCmdQuit{});
+        m_Worker->WaitDone();
+    }
+    // The worker's thread still reads the stream until it ends: the worker goes first.
+    if (m_Worker != nullptr)
+        FENRA_DELETE(m_Worker, kMemGfxDevice);
+    if (m_RingStream != nullptr)
+        FENRA_DELETE(m_RingStream, kMemGfxThread);
+}
+
+void GfxDeviceClient::SetRealDevice(GfxDevice* device)
+{
+    m_RealDevice = device;
+    if (device == nullptr)
+    {
+        SetRenderer(kGfxRendererNull);
+        GfxDevice::SetDeviceField(1);
+        SetBackBufferSurfaces(nullptr, nullptr);
+        m_DeviceExtraValue = 0;
+        return;
+    }
+    SetRenderer(device->GetRenderer());
+    GfxDevice::SetDeviceField(device->GetDeviceField());
+    m_DeviceExtraValue = device->GetDeviceExtraValue();
+    SetBackBufferSurfaces(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+}
+
+void GfxDeviceClient::StartWorkerThread()
+{
+    if (m_Worker != nullptr)
+        m_Worker->StartThread();
+}
+
+void GfxDeviceClient::PublishWrites()
+{
+    if (m_CurrentStream != nullptr)
+        m_CurrentStream->WriteSubmitData();
+}
+
+template<typename Command, typename Direct>
+void GfxDeviceClient::Forward(const Command& command, Direct direct)
+{
+    if (m_Serialize)
+        WriteGfxCommand(*m_CurrentStream, command);
+    else
+        direct(*m_RealDevice);
+}
+
+template<typename Call>
+auto GfxDeviceClient::OnRealDevice(Call call) const
+{
+    GfxDeviceClient& self = const_cast<GfxDeviceClient&>(*this);
+    bool handOver = m_Serialize && m_Worker != nullptr && m_Worker->HasThread();
+    if (!handOver)
+        return call(*m_RealDevice);
+    self.AcquireThreadOwnership();
+    struct GiveBack
+    {
+        GfxDeviceClient& client;
+        ~GiveBack() { client.ReleaseThreadOwnership(); }
+    } giveBack{self};
+    return call(*m_RealDevice);
+}
+
+// Device state and transforms ---------------------------------------------------
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    Forward(GfxCmdInvalidateState{}, [](GfxDevice& device) { device.InvalidateState(); });
+}
+
+void GfxDeviceClient::SetDeviceField(int32_t value)
+{
+    GfxDevice::SetDeviceField(value);
+    Forward(GfxCmdSetDeviceField{value}, [value](GfxDevice& device) { device.SetDeviceField(value); });
+}
+
+void GfxDeviceClient::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
+{
+    GfxCmdClear command{{flags, {color[0], color[1], color[2], color[3]}, depth, stencil}};
+    Forward(command, [&](GfxDevice& device) { device.Clear(flags, color, depth, stencil); });
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
+{
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    Forward(GfxCmdSetInvertProjectionMatrix{enable},
+            [enable](GfxDevice& device) { device.SetInvertProjectionMatrix(enable); });
+}
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.CreateBlendState(state); });
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.CreateDepthState(state); });
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.CreateStencilState(state); });
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.CreateRasterState(state); });
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetBlendState(state); });
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetRasterState(state); });
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetDepthState(state); });
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetStencilState(state, stencilRef); });
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    Forward(GfxCmdSetSRGBWrite{enable}, [enable](GfxDevice& device) { device.SetSRGBWrite(enable); });
+}
+
+void GfxDeviceClient::SetInvertCulling(bool invert)
+{
+    SetInvertCullingFlag(invert);
+    Forward(GfxCmdSetInvertCulling{invert}, [invert](GfxDevice& device) { device.SetInvertCulling(invert); });
+}
+
+void GfxDeviceClient::SetForceCullMode(int cullMode)
+{
+    SetForceCullModeValue(cullMode);
+    Forward(GfxCmdSetForceCullMode{cullMode}, [cullMode](GfxDevice& device) { device.SetForceCullMode(cullMode); });
+}
+
+void GfxDeviceClient::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    Forward(GfxCmdSetWireframe{wireframe}, [wireframe](GfxDevice& device) { device.SetWireframe(wireframe); });
+}
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetWorldMatrix(matrix);
+    Forward(GfxCmdSetWorldMatrix{matrix}, [&](GfxDevice& device) { device.SetWorldMatrix(matrix); });
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    Forward(GfxCmdSetViewMatrix{matrix}, [&](GfxDevice& device) { device.SetViewMatrix(matrix); });
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    Forward(GfxCmdSetProjectionMatrix{matrix}, [&](GfxDevice& device) { device.SetProjectionMatrix(matrix); });
+}
+
+void GfxDeviceClient::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    Forward(GfxCmdUpdateViewProjectionMatrix{}, [](GfxDevice& device) { device.UpdateViewProjectionMatrix(); });
+}
+
+void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    GfxDevice::SetStereoMatrix(eye, kind, matrix);
+    Forward(GfxCmdSetStereoMatrix{eye, kind, matrix},
+            [&](GfxDevice& device) { device.SetStereoMatrix(eye, kind, matrix); });
+}
+
+void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& rect)
+{
+    GfxDevice::SetStereoViewport(eye, rect);
+    Forward(GfxCmdSetStereoViewport{eye, rect}, [&](GfxDevice& device) { device.SetStereoViewport(eye, rect); });
+}
+
+void GfxDeviceClient::ApplyStereoParams(const RectInt (&eyeScissors)[2])
+{
+    GfxDevice::ApplyStereoParams(eyeScissors);
+    Forward(GfxCmdApplyStereoParams{{{eyeScissors[0], eyeScissors[1]}}},
+            [&](GfxDevice& device) { device.ApplyStereoParams(eyeScissors); });
+}
+
+void GfxDeviceClient::SetStereoActiveEyes(int eyeMask)
+{
+    GfxDevice::SetStereoActiveEyes(eyeMask);
+    Forward(GfxCmdSetStereoActiveEyes{eyeMask}, [eyeMask](GfxDevice& device) { device.SetStereoActiveEyes(eyeMask); });
+}
+
+void GfxDeviceClient::SetFrontFaceFlip(bool flip)
+{
+    Forward(GfxCmdSetFrontFaceFlip{flip}, [flip](GfxDevice& device) { device.SetFrontFaceFlip(flip); });
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    Forward(GfxCmdSetViewport{rect}, [&](GfxDevice& device) { device.SetViewport(rect); });
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_ScissorEnabled = 1;
+    m_ScissorRect = rect;
+    Forward(GfxCmdSetScissorRect{rect}, [&](GfxDevice& device) { device.SetScissorRect(rect); });
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorEnabled = 0;
+    Forward(GfxCmdDisableScissor{}, [](GfxDevice& device) { device.DisableScissor(); });
+}
+
+void GfxDeviceClient::SetUserDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetUserDepthBias(bias, slopeBias);
+    Forward(GfxCmdSetUserDepthBias{bias, slopeBias},
+            [=](GfxDevice& device) { device.SetUserDepthBias(bias, slopeBias); });
+}
+
+void GfxDeviceClient::NotifyRenderPlugins(int eventID)
+{
+    Forward(GfxCmdSendEventToPlugins{eventID}, [eventID](GfxDevice& device) { device.NotifyRenderPlugins(eventID); });
+}
+
+void GfxDeviceClient::SetSinglePassStereo(int mode)
+{
+    GfxDevice::SetSinglePassStereo(mode);
+    Forward(GfxCmdSetSinglePassStereo{mode}, [mode](GfxDevice& device) { device.SetSinglePassStereo(mode); });
+}
+
+void GfxDeviceClient::SetCommandBufferMode(int mode)
+{
+    Forward(GfxCmdSetCommandBufferMode{mode}, [mode](GfxDevice& device) { device.SetCommandBufferMode(mode); });
+}
+
+// Textures, programs and constant buffers -----------------------------------------
+
+void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetTextures(shaderStage, count, bindings); });
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetTextureParams(texture, params); });
+}
+
+void GfxDeviceClient::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
+{
+    OnRealDevice([&](GfxDevice& device) { device.ApplyShaderPrograms(sheet); });
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* data, size_t size)
+{
+    if (!m_Threaded || m_OwnershipDepth > 0 || m_Worker == nullptr || !m_Worker->HasThread() ||
+        IsRealGfxDeviceThread())
+        return m_RealDevice->CreateGpuProgram(programType, data, size);
+    GpuProgram* result = nullptr;
+    GpuProgramRequest request;
+    request.programType = programType;
+    request.source.assign(data, data + size);
+    request.result = &result;
+    request.done.Create();
+    m_Worker->PushProgramRequest(request);
+    // Always on the ring, also while a display list records.
+    WriteGfxCommand(*m_RingStream, GfxCmdCreateGpuProgram{});
+    request.done.WaitForSignal();
+    request.done.Destroy();
+    return result;
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
+                                           const ShaderPropertySheet* sheet)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetShadersMainThread(programs, sheet);
+        return;
+    }
+    // The parameters and the stages' constant data come from the sheet once
+    // property sheets exist; until then each present stage carries none.
+    GfxCmdSetShadersMainThread command = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        command.record.programs[stage] = programs[stage];
+    WriteGfxCommand(*m_CurrentStream, command);
+}
+
+bool GfxDeviceClient::IsShaderStageActive(int shaderStage) const
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.IsShaderStageActive(shaderStage); });
+}
+
+void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParameters* parameters)
+{
+    Forward(GfxCmdDestroyGpuProgramParameters{parameters},
+            [parameters](GfxDevice& device) { device.DestroyGpuProgramParameters(parameters); });
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    Forward(GfxCmdDestroyGpuProgram{program}, [program](GfxDevice& device) { device.DestroyGpuProgram(program); });
+}
+
+void GfxDeviceClient::UpdateConstantBuffer(int id, const void* data, int size)
+{
+    uint64_t byteSize = size > 0 ? static_cast<uint64_t>(size) : 0;
+    Forward(GfxCmdUpdateConstantBuffer{static_cast<uint64_t>(id), byteSize, data},
+            [&](GfxDevice& device) { device.UpdateConstantBuffer(id, data, size); });
+}
+
+void GfxDeviceClient::SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetConstantBuffers(oldIDs, newIDs, count, instancingArraySize);
+        return;
+    }
+    uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
+    dynamic_array<int64_t> wide(kMemTempAlloc);
+    wide.resize_uninitialized(2 * items);
+    for (uint32_t i = 0; i < items; ++i)
+    {
+        wide[i] = oldIDs[i];
+        wide[items + i] = newIDs[i];
+    }
+    WriteGfxCommand(*m_CurrentStream,
+                    GfxCmdSetConstantBuffers{items, wide.data(), wide.data() + items, instancingArraySize});
+}
+
+// Buffers and draws ---------------------------------------------------------------
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags)
+{
+    if (!m_Threaded)
+        return m_RealDevice->CreateBuffer(desc, initialData, flags);
+    ThreadedBuffer* proxy = FENRA_NEW(ThreadedBuffer, kMemGfxThread)(desc);
+    WriteGfxCommand(*m_RingStream,
+                    GfxCmdCreateBuffer{proxy, initialData != nullptr ? 1u : 0u, flags, initialData});
+    return proxy;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    if (!m_Threaded)
+    {
+        m_RealDevice->UpdateBuffer(buffer, data, flags);
+        return;
+    }
+    WriteGfxCommand(*m_RingStream, GfxCmdUpdateBuffer{{static_cast<ThreadedBuffer*>(buffer), flags,
+                                                       data != nullptr ? 1u : 0u},
+                                                      data});
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (!m_Threaded)
+        return m_RealDevice->BeginBufferWrite(buffer, offset, size);
+    m_WriteBuffer = buffer;
+    m_WriteOffset = offset;
+    m_WriteBytes.resize_uninitialized(size);
+    return m_WriteBytes.data();
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!m_Threaded)
+    {
+        m_RealDevice->EndBufferWrite(buffer, bytesWritten);
+        return;
+    }
+    if (buffer != m_WriteBuffer || bytesWritten > m_WriteBytes.size())
+    {
+        ErrorString("EndBufferWrite without a matching BeginBufferWrite");
+        return;
+    }
+    WriteGfxCommand(*m_RingStream, GfxCmdEndBufferWrite{{static_cast<ThreadedBuffer*>(buffer), m_WriteOffset,
+                                                         bytesWritten},
+                                                        m_WriteBytes.data()});
+    m_WriteBuffer = nullptr;
+    m_WriteBytes.clear_dealloc();
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (!m_Threaded)
+    {
+        m_RealDevice->DeleteBuffer(buffer);
+        return;
+    }
+    WriteGfxCommand(*m_RingStream, GfxCmdDeleteBuffer{static_cast<ThreadedBuffer*>(buffer)});
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (!m_Threaded)
+    {
+        m_RealDevice->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+        return;
+    }
+    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), static_cast<uint32_t>(streamCount),
+                               static_cast<uint32_t>(rangeCount),
+                               reinterpret_cast<ThreadedVertexDeclaration*>(declaration)},
+                              streams,
+                              ranges};
+    WriteGfxCommand(*m_RingStream, command);
+}
+
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    Forward(GfxCmdDrawNullGeometry{topology, vertexCount, instanceCount},
+            [=](GfxDevice& device) { device.DrawNullGeometry(topology, vertexCount, instanceCount); });
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
+{
+    Forward(GfxCmdDrawNullGeometryIndirect{topology, static_cast<ThreadedBuffer*>(arguments), offset},
+            [=](GfxDevice& device) { device.DrawNullGeometryIndirect(topology, arguments, offset); });
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                              int baseVertex)
+{
+    Forward(GfxCmdDrawIndexedNullGeometry{topology, static_cast<ThreadedBuffer*>(indexBuffer), indexCount,
+                                          instanceCount, baseVertex},
+            [=](GfxDevice& device) {
+                device.DrawIndexedNullGeometry(topology, indexBuffer, indexCount, instanceCount, baseVertex);
+            });
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                                      uint32_t offset)
+{
+    Forward(GfxCmdDrawIndexedNullGeometryIndirect{topology, static_cast<ThreadedBuffer*>(indexBuffer),
+                                                  static_cast<ThreadedBuffer*>(arguments), offset},
+            [=](GfxDevice& device) { device.DrawIndexedNullGeometryIndirect(topology, indexBuffer, arguments, offset); });
+}
+
+// Render surfaces, targets and textures ---------------------------------------------
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    OnRealDevice([&](GfxDevice& device) { device.ResolveColorSurface(source, destination); });
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle surface)
+{
+    OnRealDevice([&](GfxDevice& device) { device.DiscardContents(surface); });
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.GetActiveRenderColorSurface(index); });
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.GetActiveRenderDepthSurface(); });
+}
+
+int GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.GetActiveRenderTargetCount(); });
+}
+
+int GfxDeviceClient::GetRenderSurfaceSize(bool isColor) const
+{
+    return m_RealDevice->GetRenderSurfaceSize(isColor);
+}
+
+bool GfxDeviceClient::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.CreateColorSurfaceImpl(surface, format); });
+}
+
+bool GfxDeviceClient::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.CreateDepthSurfaceImpl(surface, depthFormat); });
+}
+
+void GfxDeviceClient::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
+{
+    OnRealDevice([&](GfxDevice& device) { device.DestroyRenderSurfaceImpl(surface); });
+}
+
+void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    OnRealDevice([&](GfxDevice& device) { device.SetRenderTargetsImpl(setup); });
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                      int height, int format, int mipCount, uint32_t flags)
+{
+    OnRealDevice([&](GfxDevice& device) {
+        device.UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, flags);
+    });
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                             int y, int width, int height, int format)
+{
+    OnRealDevice([&](GfxDevice& device) {
+        device.UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format);
+    });
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                        int size, int format, int mipCount, uint32_t flags)
+{
+    OnRealDevice([&](GfxDevice& device) {
+        device.UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, flags);
+    });
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                      int depth, int format, int mipCount, uint32_t flags)
+{
+    OnRealDevice([&](GfxDevice& device) {
+        device.UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, flags);
+    });
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    OnRealDevice([&](GfxDevice& device) { device.DeleteTexture(texture); });
+}
+
+// Frames and synchronisation ------------------------------------------------------------
+
+int GfxDeviceClient::CanBeginFrame()
+{
+    return OnRealDevice([](GfxDevice& device) { return device.CanBeginFrame(); });
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    // At most one presented frame ahead of the render thread.
+    if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread())
+        m_Worker->WaitPresent();
+    m_PresentPending = false;
+    m_DeviceExtraValue = m_RealDevice->GetDeviceExtraValue();
+    SetInsideFrame(true);
+    Forward(GfxCmdBeginFrame{}, [](GfxDevice& device) { device.BeginFrame(); });
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    SetInsideFrame(false);
+    Forward(GfxCmdEndFrame{}, [](GfxDevice& device) { device.EndFrame(); });
+}
+
+void GfxDeviceClient::PresentFrameImpl()
+{
+    ++m_PresentCount;
+    if (!m_Serialize)
+    {
+        m_RealDevice->PresentFrameImpl();
+        return;
+    }
+    WriteGfxCommand(*m_CurrentStream, GfxCmdPresentFrame{{1, -1, m_PresentCount}});
+    m_PresentPending = true;
+}
+
+void GfxDeviceClient::DynamicVBOFrameStep(uint32_t frameNumber)
+{
+    Forward(GfxCmdDynamicVBOFrameStep{frameNumber},
+            [frameNumber](GfxDevice& device) { device.DynamicVBOFrameStep(frameNumber); });
+}
+
+void GfxDeviceClient::FlushCommands()
+{
+    Forward(GfxCmdFlushCommands{}, [](GfxDevice& device) { device.FlushCommands(); });
+}
+
+void GfxDeviceClient::FinishCommands()
+{
+    if (!m_Serialize || m_Worker == nullptr || !m_Worker->HasThread())
+    {
+        m_RealDevice->FinishCommands();
+        return;
+    }
+    WriteGfxCommand(*m_CurrentStream, GfxCmdFinishCommands{});
+    m_Worker->WaitDone();
+}
+
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Serialize)
+        return m_RealDevice->InsertCPUFence();
+    WriteGfxCommand(*m_CurrentStream, GfxCmdInsertCPUFence{});
+    m_NextCPUFence = NextCPUFence(m_NextCPUFence);
+    return m_NextCPUFence;
+}
+
+uint32_t GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Serialize ? NextCPUFence(m_NextCPUFence) : m_RealDevice->GetNextCPUFence();
+}
+
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Serialize || m_Worker == nullptr || !m_Worker->HasThread())
+    {
+        if (!m_Serialize)
+            m_RealDevice->WaitOnCPUFence(fence);
+        return;
+    }
+    // Fences count up and wrap: the fence is passed once the counter is not behind it.
+    while (static_cast<int32_t>(m_Worker->GetCompletedCPUFence() - fence) < 0)
+        m_Worker->WaitFence();
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded || m_Worker == nullptr || !m_Worker->HasThread())
+        return;
+    if (m_OwnershipDepth++ > 0)
+        return;
+    WriteGfxCommand(*m_RingStream, GfxCmdAcquireThreadOwnership{});
+    m_Worker->WaitDone();
+    m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThread(CurrentThread::GetID());
+    m_Serialize = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded || m_OwnershipDepth == 0)
+        return;
+    if (--m_OwnershipDepth > 0)
+        return;
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Serialize = true;
+    WriteGfxCommand(*m_RingStream, GfxCmdReleaseThreadOwnership{});
+    m_Worker->WaitDone();
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                    int destinationX, int destinationY)
+{
+    return OnRealDevice([&](GfxDevice& device) {
+        return device.ReadbackImage(image, left, bottom, width, height, destinationX, destinationY);
+    });
+}
+
+bool GfxDeviceClient::ReadPixels(const RectInt& rect, int format, void* destination)
+{
+    return OnRealDevice([&](GfxDevice& device) { return device.ReadPixels(rect, format, destination); });
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect)
+{
+    OnRealDevice([&](GfxDevice& device) { device.GrabIntoRenderTexture(color, depth, rect); });
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return OnRealDevice([](GfxDevice& device) { return device.CreateDynamicVBO(); });
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+// The device the main thread calls when rendering goes through a client. Each
+// operation either calls the real device directly or writes a command for the
+// worker to perform on the render thread. Operations whose commands do not
+// exist yet take the device from the render thread for the call.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDeviceWorker;
+class ThreadedStreamBuffer;
+
+inline constexpr uint32_t kGfxCommandRingSize = 8388608;
+
+// Bit 0 of the client's flags: no worker is made.
+inline constexpr uint32_t kGfxClientNoWorker = 1;
+
+// Host-clock nanoseconds the main thread spent blocked on a full command stream.
+int64_t GetGfxStreamStallTicks();
+void ResetGfxStreamStallTicks();
+
+// The client over a new real device for the renderer (the registered client
+// factory); null when the real device cannot be made.
+GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, GfxThreadingMode mode);
+
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t streamSize, GfxThreadingMode mode);
+    // Sends Quit and waits for the worker, whose end destroys the real device.
+    ~GfxDeviceClient() override;
+
+    void SetRealDevice(GfxDevice* device);
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    void StartWorkerThread();
+    void PublishWrites();
+    bool IsThreaded() const { return m_Threaded; }
+    bool IsSerializing() const { return m_Serialize; }
+
+    // Device state and transforms.
+    void InvalidateState() override;
+    void SetDeviceField(int32_t value) override;
+    void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override { return m_SRGBWrite; }
+    void SetInvertCulling(bool invert) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
+    void SetStereoActiveEyes(int eyeMask) override;
+    void SetFrontFaceFlip(bool flip) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    RectInt GetScissorRect() const override { return m_ScissorRect; }
+    void SetUserDepthBias(float bias, float slopeBias) override;
+    void NotifyRenderPlugins(int eventID) override;
+    void SetSinglePassStereo(int mode) override;
+    void SetCommandBufferMode(int mode) override;
+
+    // Textures, programs and constant buffers.
+    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size) override;
+    void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
+                              const ShaderPropertySheet* sheet) override;
+    bool IsShaderStageActive(int shaderStage) const override;
+    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int id, const void* data, int size) override;
+    void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;
+
+    // Buffers and draws: with a render thread, buffers are ThreadedBuffer proxies.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int baseVertex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                         uint32_t offset) override;
+    void BeforeDrawCall() override {}
+
+    // Render surfaces and targets.
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    int GetRenderSurfaceSize(bool isColor) const override;
+    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+    // Textures.
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t flags) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    // Frames and synchronisation.
+    int CanBeginFrame() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    // The real device's answer, read when it is attached and at every BeginFrame.
+    int GetDeviceExtraValue() const override { return m_DeviceExtraValue; }
+    void PresentFrameImpl() override;
+    void DynamicVBOFrameStep(uint32_t frameNumber) override;
+    void FlushCommands() override;
+    void FinishCommands() override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
+                       int destinationY) override;
+    bool ReadPixels(const RectInt& rect, int format, void* destination) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    // Writes the command (serializing) or calls the real device.
+    template<typename Command, typename Direct>
+    void Forward(const Command& command, Direct direct);
+    // The call on the real device, taking it from the render thread when it has it.
+    template<typename Call>
+    auto OnRealDevice(Call call) const;
+
+    GfxDevice* m_RealDevice = nullptr;
+    GfxDeviceWorker* m_Worker = nullptr;
+    ThreadedStreamBuffer* m_RingStream = nullptr;
+    ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    bool m_Threaded;
+    bool m_Serialize;
+    bool m_NoWorker;
+    int m_OwnershipDepth = 0;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    RectInt m_Viewport = {};
+    RectInt m_ScissorRect = {};
+    // -1 until the first scissor call.
+    int m_ScissorEnabled = -1;
+    int m_DeviceExtraValue = 0;
+    uint32_t m_PresentCount = 0;
+    bool m_PresentPending = false;
+    uint32_t m_NextCPUFence = 0;
+    // The open BeginBufferWrite: client memory sent at EndBufferWrite.
+    GfxBuffer* m_WriteBuffer = nullptr;
+    size_t m_WriteOffset = 0;
+    dynamic_array<uint8_t> m_WriteBytes{kMemGfxThread};
+};

@@ -1,0 +1,395 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include <cinttypes>
+
+#include "Platform/Host/Clock.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/LockFreeQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Misc/ProcessExit.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr const char* kThreadName = "FenraGfxDeviceWorker";
+
+thread_local GfxDeviceWorker* t_CurrentWorker = nullptr;
+
+std::atomic<int64_t> s_WaitTicks{0};
+// Written and read by the worker thread only.
+double s_WaitStart = 0;
+
+int64_t SecondsToTicks(double seconds)
+{
+    return static_cast<int64_t>(seconds * 1e9);
+}
+
+void AccountWaitTime(bool aboutToSleep)
+{
+    double now = PlatformHost::GetTimeSinceStartup();
+    if (aboutToSleep)
+        s_WaitStart = now;
+    else
+        s_WaitTicks.fetch_add(SecondsToTicks(now - s_WaitStart), std::memory_order_relaxed);
+}
+
+GfxThreadableDevice* AsThreadable(GfxDevice& device)
+{
+    return dynamic_cast<GfxThreadableDevice*>(&device);
+}
+
+template<typename Command>
+bool Decode(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    Command command;
+    GfxCommandReader reader(stream, worker);
+    command.Transfer(reader);
+    constexpr uint32_t flags = kGfxCommandFlags<Command>;
+    if (!reader.ok)
+    {
+        ErrorString(FormatString("Gfx command %u is cut short", static_cast<unsigned>(Command::kId)));
+        return true;
+    }
+    command.Run(worker);
+    if constexpr ((flags & kGfxCmdDataBlock) != 0)
+        worker.ReleaseDataBlock(stream);
+    if constexpr ((flags & kGfxCmdRelease) != 0)
+        stream.ReadReleaseData();
+    return (flags & kGfxCmdStop) != 0;
+}
+}
+
+int64_t GetGfxWorkerWaitTicks()
+{
+    return s_WaitTicks.load(std::memory_order_relaxed);
+}
+
+void ResetGfxWorkerWaitTicks()
+{
+    s_WaitTicks.store(0, std::memory_order_relaxed);
+}
+
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
+    : m_TemporaryBuffer(kMemTempAlloc), m_MainStream(mainStream)
+{
+    m_PresentSemaphore.Create();
+    m_FenceSemaphore.Create();
+    m_DoneSemaphore.Create();
+    t_CurrentWorker = this;
+    m_ProgramRequests = LockFreeQueue::Create(kMemGfxThread);
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread != nullptr)
+    {
+        m_Thread->WaitForExit(false);
+        FENRA_DELETE(m_Thread, kMemGfxThread);
+        m_Thread = nullptr;
+    }
+    if (t_CurrentWorker == this)
+        t_CurrentWorker = nullptr;
+    if (m_Device != nullptr)
+    {
+        // The one place the real device behind a client ends.
+        SetRealGfxDeviceThread(CurrentThread::GetID());
+        m_Device->AcquireThreadOwnership();
+        if (IsRealGfxDeviceCreated() && &GetRealGfxDevice() == m_Device)
+            SetRealGfxDevice(nullptr);
+        FENRA_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+    }
+    DrainProgramRequests();
+    LockFreeQueue::Destroy(m_ProgramRequests, kMemGfxThread);
+    m_DoneSemaphore.Destroy();
+    m_FenceSemaphore.Destroy();
+    m_PresentSemaphore.Destroy();
+}
+
+GfxDeviceWorker* GfxDeviceWorker::GetCurrent()
+{
+    return t_CurrentWorker;
+}
+
+void GfxDeviceWorker::StartThread()
+{
+    if (m_Thread != nullptr || m_MainStream == nullptr)
+        return;
+    m_Thread = FENRA_NEW(Thread, kMemGfxThread)();
+    m_Thread->SetName(kThreadName);
+    m_Thread->SetStackAllocatorSize(kTemporaryAllocatorSize);
+    m_Device->ReleaseThreadOwnership();
+    m_Thread->SetPriority(GetThreadPriority());
+    m_Thread->Run(&GfxDeviceWorker::ThreadEntry, this, 0, GetThreadProcessor());
+}
+
+void* GfxDeviceWorker::ThreadEntry(void* userData)
+{
+    GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(userData);
+    worker.m_Device->AcquireThreadOwnership();
+    SetRealGfxDeviceThread(CurrentThread::GetID());
+    t_CurrentWorker = &worker;
+    if (GfxThreadableDevice* threadable = AsThreadable(*worker.m_Device))
+        threadable->OnDeviceCreated(true);
+    worker.m_MainStream->SetConsumerWaitHook(&AccountWaitTime);
+    worker.Run(*worker.m_MainStream);
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
+{
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    m_CurrentStream = &stream;
+    for (int count = 1; !RunCommand(stream); ++count)
+    {
+        if (count % kCommandsPerRelease == 0)
+            stream.ReadReleaseData();
+    }
+    stream.ReadReleaseData();
+    m_CurrentStream = previous;
+}
+
+bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+{
+    uint32_t id = 0;
+    if (!stream.ReadValue(id))
+        return true;
+    bool stop = false;
+    switch (id)
+    {
+#define FENRA_GFX_DECODE(Command, flags) \
+    case Command::kId: stop = Decode<Command>(*this, stream); break;
+        FENRA_GFX_COMMANDS(FENRA_GFX_DECODE)
+#undef FENRA_GFX_DECODE
+        default:
+            // The payload's length is unknown: nothing after the id can be trusted.
+            ReportUnhandledCommand(id);
+            if (stream.GetMode() == ThreadedStreamBuffer::kModeThreaded)
+            {
+                ExitProcessWithStatus(1);
+                // A client waiting for an answer must not wait forever.
+                SignalDone();
+            }
+            return true;
+    }
+    m_LastCommand = id;
+    return stop;
+}
+
+void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id)
+{
+    ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", static_cast<int>(id),
+                       static_cast<int>(m_LastCommand)));
+}
+
+void GfxDeviceWorker::ReplayBuffer(const void* data, uint32_t size)
+{
+    ThreadedStreamBuffer replay(data, size);
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    m_CurrentStream = &replay;
+    while (!RunCommand(replay))
+    {
+    }
+    m_CurrentStream = previous;
+}
+
+const void* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, uint32_t size, bool byReference)
+{
+    if (byReference)
+    {
+        const void* data = nullptr;
+        stream.ReadValue(data);
+        stream.ReadReleaseData();
+        return data;
+    }
+    if (size > stream.GetMaxChunk())
+    {
+        m_TemporaryBuffer.resize_uninitialized(size);
+        if (!stream.ReadStreamingData(m_TemporaryBuffer.data(), size, 4, kGfxDataBlockChunk))
+            return nullptr;
+        return m_TemporaryBuffer.data();
+    }
+    stream.ReadReleaseData();
+    return stream.GetReadDataPointer(size, 4);
+}
+
+void GfxDeviceWorker::ReleaseDataBlock(ThreadedStreamBuffer& stream)
+{
+    stream.ReadReleaseData();
+    m_TemporaryBuffer.clear_dealloc();
+}
+
+void GfxCommandReader::Block(const void*& data, uint32_t size, bool byReference)
+{
+    data = m_Worker.ReadDataBlock(m_Stream, size, byReference);
+    ok = ok && (data != nullptr || byReference);
+}
+
+void GfxDeviceWorker::PushProgramRequest(GpuProgramRequest& request)
+{
+    LockFreeQueueNode* node = FENRA_NEW_ALIGNED(LockFreeQueueNode, kMemGfxThread, 16)();
+    node->SetPayload(0, &request);
+    m_ProgramRequests->Enqueue(node);
+}
+
+void GfxDeviceWorker::DrainProgramRequests()
+{
+    while (LockFreeQueueNode* node = m_ProgramRequests->Dequeue())
+    {
+        GpuProgramRequest& request = *static_cast<GpuProgramRequest*>(node->GetPayload(0));
+        FENRA_DELETE(node, kMemGfxThread);
+        *request.result = m_Device != nullptr ? m_Device->CreateGpuProgram(request.programType, request.source.data(),
+                                                                           request.source.size())
+                                              : nullptr;
+        request.done.Signal();
+    }
+}
+
+void GfxDeviceWorker::PassCPUFence()
+{
+    m_CompletedCPUFence.store(NextCPUFence(m_CompletedCPUFence.load(std::memory_order_relaxed)),
+                              std::memory_order_release);
+    m_FenceSemaphore.Signal();
+}
+
+// Commands the worker answers itself ------------------------------------------
+
+void GfxCmdFinishCommands::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().FinishCommands();
+    worker.SignalDone();
+}
+
+void GfxCmdInsertCPUFence::Run(GfxDeviceWorker& worker)
+{
+    worker.PassCPUFence();
+}
+
+void GfxCmdReleaseThreadOwnership::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().AcquireThreadOwnership();
+    SetRealGfxDeviceThread(CurrentThread::GetID());
+    worker.SetOwnsDevice(true);
+    worker.SignalDone();
+}
+
+void GfxCmdAcquireThreadOwnership::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ReleaseThreadOwnership();
+    worker.SetOwnsDevice(false);
+    worker.SignalDone();
+}
+
+void GfxCmdCreateGpuProgram::Run(GfxDeviceWorker& worker)
+{
+    worker.DrainProgramRequests();
+}
+
+void GfxCmdQuit::Run(GfxDeviceWorker& worker)
+{
+    // The render thread ends: the thread that destroys the device takes it.
+    if (worker.OwnsDevice())
+        worker.GetDevice().ReleaseThreadOwnership();
+    worker.SetOwnsDevice(false);
+    worker.SignalDone();
+}
+
+void GfxCmdDisplayListEnd::Run(GfxDeviceWorker&)
+{
+}
+
+void GfxCmdPresentFrame::Run(GfxDeviceWorker& worker)
+{
+    GfxDevice& device = worker.GetDevice();
+    if (record.eye == -1)
+        device.PresentFrameImpl();
+    else
+        device.PresentFrameForward(record.eye);
+    if (record.signal != 0)
+        worker.SignalPresent();
+    worker.SetLastPresentedCount(record.frameNumber);
+}
+
+void GfxCmdSetShadersMainThread::Run(GfxDeviceWorker& worker)
+{
+    GfxDevice& device = worker.GetDevice();
+    GfxThreadableDevice* threadable = AsThreadable(device);
+    if (threadable == nullptr)
+    {
+        ErrorString("SetShadersMainThread: the device does not bind programs on its own thread");
+        return;
+    }
+    const uint8_t* const(&constants)[kShaderStageCount] = data;
+    threadable->SetShadersThreadable(record.programs, record.parameters, constants);
+    device.ClearStateDirty();
+}
+
+void GfxCmdSetConstantBuffers::Run(GfxDeviceWorker& worker)
+{
+    constexpr uint64_t kMaxBuffers = 64;
+    if (count > kMaxBuffers)
+    {
+        ErrorString(FormatString("SetConstantBuffers: %" PRIu64 " buffers, at most %" PRIu64, count, kMaxBuffers));
+        return;
+    }
+    int previous[kMaxBuffers];
+    int next[kMaxBuffers];
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        previous[i] = static_cast<int>(oldIDs[i]);
+        next[i] = static_cast<int>(newIDs[i]);
+    }
+    worker.GetDevice().SetConstantBuffers(previous, next, static_cast<int>(count), instancingArraySize);
+}
+
+void GfxCmdDeleteBuffer::Run(GfxDeviceWorker& worker)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->deviceBuffer != nullptr)
+        worker.GetDevice().DeleteBuffer(buffer->deviceBuffer);
+    FENRA_DELETE(buffer, kMemGfxThread);
+}
+
+void GfxCmdEndBufferWrite::Run(GfxDeviceWorker& worker)
+{
+    GfxBuffer* device = record.buffer != nullptr ? record.buffer->deviceBuffer : nullptr;
+    uint64_t capacity = device != nullptr ? device->GetDesc().size : 0;
+    if (device == nullptr || record.offset > capacity || record.size > capacity - record.offset)
+    {
+        ErrorString("Illegal offset/size in BeginBufferWrite()");
+        return;
+    }
+    void* target = worker.GetDevice().BeginBufferWrite(device, record.offset, record.size);
+    if (target == nullptr)
+        return;
+    if (data != nullptr)
+        std::memcpy(target, data, record.size);
+    worker.GetDevice().EndBufferWrite(device, record.size);
+}
+
+void GfxCmdDrawBuffers::Run(GfxDeviceWorker& worker)
+{
+    if (header.streamCount > static_cast<uint32_t>(kMaxVertexStreams))
+    {
+        ErrorString(FormatString("DrawBuffers: %u vertex streams, the device takes at most %d",
+                           static_cast<unsigned>(header.streamCount), kMaxVertexStreams));
+        return;
+    }
+    GfxDevice& device = worker.GetDevice();
+    VertexStreamSource deviceStreams[kMaxVertexStreams];
+    for (uint32_t i = 0; i < header.streamCount; ++i)
+        deviceStreams[i] = {DeviceBufferOf(streams[i].buffer), streams[i].stride};
+    VertexDeclaration* declaration = nullptr;
+    if (ThreadedVertexDeclaration* proxy = header.declaration)
+    {
+        if (proxy->deviceDeclaration == nullptr && proxy->layout != nullptr)
+            proxy->deviceDeclaration = device.GetVertexDeclaration(*proxy->layout);
+        declaration = proxy->deviceDeclaration;
+    }
+    device.DrawBuffers(DeviceBufferOf(header.indexBuffer), deviceStreams, static_cast<int>(header.streamCount), ranges,
+                       static_cast<int>(header.rangeCount), declaration);
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Misc/ProcessExit.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+// A worker without a thread over a recording device, which it owns.
+struct WorkerOnRecordingDevice
+{
+    WorkerOnRecordingDevice()
+    {
+        device = FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(log);
+        worker.SetDevice(device);
+    }
+
+    // Replays what was written to the growable stream, ended like a display list.
+    void Replay()
+    {
+        WriteGfxCommand(recorded, GfxCmdDisplayListEnd{});
+        worker.ReplayBuffer(recorded.GetBuffer(), recorded.GetCurrentSize());
+    }
+
+    std::vector<std::string> log;
+    GfxDeviceWorker worker{nullptr};
+    RecordingGfxDevice* device;
+    ThreadedStreamBuffer recorded{ThreadedStreamBuffer::kModeGrowable, 0, kMemTest};
+};
+
+int s_ExitStatus = -1;
+
+void RecordExit(int status)
+{
+    s_ExitStatus = status;
+}
+}
+
+TEST(GfxCommandStream, AnItemPassingTheRingsEndLandsAtItsStartOnBothSides)
+{
+    WorkerOnRecordingDevice fixture;
+    ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 256, kMemTest);
+    GfxCommandWriter writer(ring);
+    GfxCommandReader reader(ring, fixture.worker);
+    for (uint32_t i = 0; i < 63; ++i)
+        writer(i);
+    ring.WriteSubmitData();
+    for (uint32_t i = 0; i < 63; ++i)
+    {
+        uint32_t value = 0;
+        reader(value);
+        EXPECT_EQ(i, value);
+    }
+    ring.ReadReleaseData();
+
+    // 8-aligned, it would start at 256 and end at 264.
+    const void* pointer = reinterpret_cast<const void*>(uintptr_t(0x1122334455667788));
+    writer(pointer);
+    ring.WriteSubmitData();
+    EXPECT_EQ(0, std::memcmp(ring.GetBuffer(), &pointer, sizeof(pointer)));
+    const void* read = nullptr;
+    reader(read);
+    EXPECT_TRUE(reader.ok);
+    EXPECT_EQ(pointer, read);
+}
+
+TEST(GfxCommandStream, DataBlocksUpToHalfTheRingGoInlineLargerOnesInChunks)
+{
+    struct BlockCase
+    {
+        uint32_t size;
+        // Inline: the bytes; chunked: a length word and 1024 chunks of 4096 bytes and one of 1 byte, rounded.
+        uint32_t streamBytes;
+    };
+    const BlockCase cases[] = {{4194304, 4194304}, {4194305, 4 + 1024 * 4096 + 4}};
+    for (const BlockCase& test : cases)
+    {
+        WorkerOnRecordingDevice fixture;
+        ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 8388608, kMemTest);
+        std::vector<uint8_t> bytes(test.size);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+        GfxCommandWriter writer(ring);
+        const void* data = bytes.data();
+        writer.Block(data, test.size, false);
+        EXPECT_EQ(test.streamBytes, ring.GetCurrentSize()) << test.size;
+
+        GfxCommandReader reader(ring, fixture.worker);
+        const void* read = nullptr;
+        reader.Block(read, test.size, false);
+        ASSERT_TRUE(reader.ok);
+        EXPECT_EQ(0, std::memcmp(read, bytes.data(), test.size)) << test.size;
+        fixture.worker.ReleaseDataBlock(ring);
+    }
+}
+
+TEST(GfxCommandStream, BufferWritesOutsideTheBufferAreRefusedAndConsumed)
+{
+    WorkerOnRecordingDevice fixture;
+    ThreadedBuffer* buffer = FENRA_NEW(ThreadedBuffer, kMemGfxThread)(GfxBufferDesc{64, 1, 4, 3});
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    WriteGfxCommand(fixture.recorded, GfxCmdCreateBuffer{buffer, 0, 0, nullptr});
+    WriteGfxCommand(fixture.recorded, GfxCmdEndBufferWrite{{buffer, 60, 8}, bytes});
+    WriteGfxCommand(fixture.recorded, GfxCmdEndBufferWrite{{buffer, UINT64_MAX - 2, 8}, bytes});
+    WriteGfxCommand(fixture.recorded, GfxCmdEndBufferWrite{{buffer, 8, 8}, bytes});
+    WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
+    WriteGfxCommand(fixture.recorded, GfxCmdDeleteBuffer{buffer});
+    LogCapture log;
+    fixture.Replay();
+
+    int refusals = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        refusals += entry.message.find("Illegal offset/size in BeginBufferWrite()") != std::string::npos;
+    EXPECT_EQ(2, refusals);
+    const std::vector<std::string> expected = {
+        "CreateBuffer(3,64,null,0)", "BeginBufferWrite(b3,8,8)", "EndBufferWrite(b3,8)", "SetViewport([1 2 3 4])",
+        "DeleteBuffer(b3)"};
+    EXPECT_EQ(expected, fixture.log);
+    const std::vector<uint8_t>& stored = fixture.device->bufferBytes[3];
+    EXPECT_EQ(0, std::memcmp(stored.data() + 8, bytes, 8));
+    EXPECT_EQ(0, stored[60]);
+}
+
+TEST(GfxCommandStream, DrawsWithMoreStreamsThanTheDeviceTakesAreRefusedAndConsumed)
+{
+    WorkerOnRecordingDevice fixture;
+    VertexStreamSource streams[kMaxVertexStreams + 1] = {};
+    DrawBuffersRange range = {1, 0, 3, 0, 0, 3, 1, 0};
+    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, kMaxVertexStreams + 1, 1, nullptr}, streams, &range});
+    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, kMaxVertexStreams, 1, nullptr}, streams, &range});
+    WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
+    LogCapture log;
+    fixture.Replay();
+    EXPECT_TRUE(log.HasMessage("DrawBuffers: 5 vertex streams, the device takes at most 4"));
+    ASSERT_EQ(2u, fixture.log.size());
+    EXPECT_EQ(0u, fixture.log[0].find("DrawBuffers(null,null/0 null/0 null/0 null/0 ,1,"));
+    EXPECT_EQ("SetViewport([1 2 3 4])", fixture.log[1]);
+}
+
+TEST(GfxCommandStream, UnknownIdsEndAReplayAndTheProcessOnTheRing)
+{
+    {
+        WorkerOnRecordingDevice fixture;
+        WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
+        fixture.recorded.WriteValue(uint32_t(10047));
+        WriteGfxCommand(fixture.recorded, GfxCmdDisableScissor{});
+        LogCapture log;
+        fixture.Replay();
+        EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10047 (Last command: 10027)"));
+        EXPECT_EQ(std::vector<std::string>{"SetViewport([1 2 3 4])"}, fixture.log);
+    }
+    {
+        WorkerOnRecordingDevice fixture;
+        ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 1024, kMemTest);
+        WriteGfxCommand(ring, GfxCmdDisableScissor{});
+        ring.WriteValue(uint32_t(10200));
+        ring.WriteSubmitData();
+        ProcessExitHandler previous = SetProcessExitHandler(&RecordExit);
+        s_ExitStatus = -1;
+        LogCapture log;
+        EXPECT_FALSE(fixture.worker.RunCommand(ring));
+        EXPECT_TRUE(fixture.worker.RunCommand(ring));
+        SetProcessExitHandler(previous);
+        EXPECT_EQ(1, s_ExitStatus);
+        EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10200 (Last command: 10031)"));
+    }
+}
+
+TEST(GfxCommandStream, OneProgramCommandServesEveryQueuedRequest)
+{
+    WorkerOnRecordingDevice fixture;
+    GpuProgram* results[2] = {};
+    GpuProgramRequest requests[2];
+    const uint8_t source[] = {'v', 's'};
+    for (int i = 0; i < 2; ++i)
+    {
+        requests[i].programType = i + 1;
+        requests[i].source.assign(source, source + 1 + i);
+        requests[i].result = &results[i];
+        requests[i].done.Create();
+        fixture.worker.PushProgramRequest(requests[i]);
+    }
+    WriteGfxCommand(fixture.recorded, GfxCmdCreateGpuProgram{});
+    WriteGfxCommand(fixture.recorded, GfxCmdCreateGpuProgram{});
+    fixture.Replay();
+    ASSERT_EQ(2u, fixture.log.size());
+    EXPECT_EQ(0u, fixture.log[0].find("CreateGpuProgram(1,1:"));
+    EXPECT_EQ(0u, fixture.log[1].find("CreateGpuProgram(2,2:"));
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, results[i]);
+        requests[i].done.WaitForSignal();
+        requests[i].done.Destroy();
+        FENRA_DELETE(results[i], kMemGfxDevice);
+    }
+}
+
+TEST(GfxCommandStream, ShaderStagesCarryTheirConstantData)
+{
+    WorkerOnRecordingDevice fixture;
+    GfxCmdSetShadersMainThread command = {};
+    GpuProgram* program = reinterpret_cast<GpuProgram*>(uintptr_t(64));
+    const uint8_t constants[6] = {1, 2, 3, 4, 5, 6};
+    command.record.programs[1] = program;
+    command.record.programs[4] = program;
+    command.dataSizes[1] = 6;
+    command.data[1] = constants;
+    command.dataSizes[4] = 0;
+    WriteGfxCommand(fixture.recorded, command);
+    WriteGfxCommand(fixture.recorded, GfxCmdSetConstantBuffers{0, nullptr, nullptr, 2});
+    fixture.Replay();
+    // Per stage: program, parameters, constant data.
+    const std::vector<std::string> expected = {"SetShadersThreadable(000101000000100000)",
+                                               "SetConstantBuffers(,0,2)"};
+    EXPECT_EQ(expected, fixture.log);
+}
+
+TEST(GfxCommandStream, FencesSkipZeroWhenTheyWrap)
+{
+    EXPECT_EQ(1u, NextCPUFence(0));
+    EXPECT_EQ(2u, NextCPUFence(1));
+    EXPECT_EQ(0xFFFFFFFFu, NextCPUFence(0xFFFFFFFEu));
+    EXPECT_EQ(1u, NextCPUFence(0xFFFFFFFFu));
+}

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "Platform/Host/Clock.h"
+#include "Platform/Host/PlatformSemaphore.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+std::vector<std::string>* s_DeviceLog = nullptr;
+RecordingGfxDevice* s_LastDevice = nullptr;
+
+GfxDevice* MakeRecordingDevice(GfxDeviceRenderer)
+{
+    s_LastDevice = FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_DeviceLog);
+    return s_LastDevice;
+}
+
+GfxDevice* FailToMakeDevice(GfxDeviceRenderer)
+{
+    return nullptr;
+}
+
+// A client over a recording device for the Metal renderer.
+class ClientOverRecordingDevice
+{
+public:
+    explicit ClientOverRecordingDevice(GfxThreadingMode mode, RealGfxDeviceFactory factory = &MakeRecordingDevice)
+    {
+        s_DeviceLog = &log;
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, factory);
+        client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererMetal, mode));
+        device = s_LastDevice;
+    }
+    ~ClientOverRecordingDevice()
+    {
+        Destroy();
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
+        s_DeviceLog = nullptr;
+        s_LastDevice = nullptr;
+    }
+    void Destroy()
+    {
+        if (client != nullptr)
+            FENRA_DELETE(client, kMemGfxDevice);
+        client = nullptr;
+        SetGfxDevice(nullptr);
+    }
+
+    std::vector<std::string> log;
+    GfxDeviceClient* client = nullptr;
+    RecordingGfxDevice* device = nullptr;
+};
+
+Matrix4x4f MatrixFrom(float first)
+{
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix.m_Data[i] = first + static_cast<float>(i);
+    return matrix;
+}
+
+// One call for every command the client writes, ending with a finish.
+void CallEveryCommand(GfxDevice& device)
+{
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    device.InvalidateState();
+    device.SetDeviceField(3);
+    device.Clear(kGfxClearAll, color, 0.5f, 2);
+    device.SetInvertCulling(true);
+    device.SetForceCullMode(2);
+    device.SetInvertProjectionMatrix(true);
+    device.SetSRGBWrite(true);
+    device.SetWorldMatrix(MatrixFrom(1));
+    device.SetViewMatrix(MatrixFrom(20));
+    device.SetProjectionMatrix(MatrixFrom(40));
+    device.UpdateViewProjectionMatrix();
+    device.SetStereoMatrix(1, kStereoMatrixView, MatrixFrom(60));
+    device.SetStereoActiveEyes(3);
+    device.SetFrontFaceFlip(true);
+    device.SetViewport({1, 2, 3, 4});
+    device.SetStereoViewport(1, {5, 6, 7, 8});
+    const RectInt eyes[2] = {{1, 1, 2, 2}, {3, 3, 4, 4}};
+    device.ApplyStereoParams(eyes);
+    device.SetScissorRect({9, 10, 11, 12});
+    device.DisableScissor();
+    const uint8_t source[] = "void main() {}";
+    GpuProgram* program = device.CreateGpuProgram(2, source, sizeof(source));
+    device.DestroyGpuProgramParameters(nullptr);
+    const uint8_t constants[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    device.UpdateConstantBuffer(5, constants, sizeof(constants));
+    device.UpdateConstantBuffer(6, nullptr, 0);
+    const int oldIDs[2] = {1, 2};
+    const int newIDs[2] = {3, 4};
+    device.SetConstantBuffers(oldIDs, newIDs, 2, 1);
+    device.BeginFrame();
+    uint8_t initial[64];
+    uint8_t update[64];
+    for (int i = 0; i < 64; ++i)
+    {
+        initial[i] = static_cast<uint8_t>(i);
+        update[i] = static_cast<uint8_t>(200 - i);
+    }
+    GfxBuffer* buffer = device.CreateBuffer({64, 1, 16, 7}, initial, 0);
+    GfxBuffer* empty = device.CreateBuffer({32, 2, 4, 8}, nullptr, 0);
+    device.UpdateBuffer(buffer, update, 0);
+    void* write = device.BeginBufferWrite(buffer, 8, 16);
+    ASSERT_NE(nullptr, write);
+    std::memcpy(write, constants, 16);
+    device.EndBufferWrite(buffer, 16);
+    const VertexStreamSource streams[2] = {{buffer, 16}, {empty, 4}};
+    const DrawBuffersRange ranges[2] = {{1, 0, 6, 0, 0, 4, 1, 0}, {1, 12, 3, 2, 0, 3, 2, 0}};
+    device.DrawBuffers(empty, streams, 2, ranges, 2, nullptr);
+    device.DrawNullGeometry(1, 2, 3);
+    device.DrawNullGeometryIndirect(1, buffer, 4);
+    device.DrawIndexedNullGeometry(1, buffer, 2, 3, 4);
+    device.DrawIndexedNullGeometryIndirect(1, buffer, empty, 8);
+    device.SetUserDepthBias(1.5f, 2.5f);
+    device.SetWireframe(true);
+    device.NotifyRenderPlugins(9);
+    device.SetSinglePassStereo(1);
+    device.SetCommandBufferMode(2);
+    device.DynamicVBOFrameStep(4);
+    device.EndFrame();
+    device.PresentFrameImpl();
+    device.FlushCommands();
+    device.WaitOnCPUFence(device.InsertCPUFence());
+    device.DeleteBuffer(buffer);
+    device.DeleteBuffer(empty);
+    device.DestroyGpuProgram(program);
+    device.FinishCommands();
+}
+}
+
+TEST(GfxDeviceClient, EveryCommandReachesTheRealDeviceAsTheDirectCall)
+{
+    std::vector<std::string> direct;
+    {
+        RecordingGfxDevice device(direct);
+        CallEveryCommand(device);
+    }
+    direct.pop_back();
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreadedClient, kGfxThreadingModeThreaded})
+    {
+        ClientOverRecordingDevice fixture(mode);
+        ASSERT_NE(nullptr, fixture.client);
+        fixture.log.clear();
+        CallEveryCommand(*fixture.client);
+        EXPECT_EQ(direct, fixture.log) << "mode " << mode;
+        // The client answers what it mirrors.
+        EXPECT_TRUE(fixture.client->GetWireframe());
+        EXPECT_FALSE(fixture.client->IsScissorEnabled());
+        EXPECT_EQ((RectInt{1, 2, 3, 4}), fixture.client->GetViewport());
+    }
+}
+
+TEST(GfxDeviceClient, ClientModesSayWhetherTheyAreThreaded)
+{
+    struct ModeCase
+    {
+        GfxThreadingMode mode;
+        const char* message;
+        bool thread;
+    };
+    const ModeCase cases[] = {
+        {kGfxThreadingModeNonThreadedClient, "GfxDevice: creating device client; threaded=0\n", false},
+        {kGfxThreadingModeThreaded, "GfxDevice: creating device client; threaded=1\n", true},
+    };
+    for (const ModeCase& test : cases)
+    {
+        LogCapture capture("creating device client");
+        ClientOverRecordingDevice fixture(test.mode);
+        ASSERT_NE(nullptr, fixture.client);
+        EXPECT_EQ(test.message, capture.GetConsoleText());
+        EXPECT_EQ(test.thread, fixture.client->GetWorker()->HasThread());
+        EXPECT_EQ(test.thread, fixture.client->IsThreaded());
+        EXPECT_EQ(fixture.device, &GetRealGfxDevice());
+        // The real device ends with the client, once.
+        fixture.Destroy();
+        EXPECT_FALSE(IsRealGfxDeviceCreated());
+        EXPECT_EQ("~device", fixture.log.back());
+    }
+
+    // Direct modes make the real device itself.
+    std::vector<std::string> log;
+    s_DeviceLog = &log;
+    RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeRecordingDevice);
+    LogCapture capture("creating device client");
+    GfxDevice* device = CreateGfxDevice(kGfxRendererMetal, kGfxThreadingModeDirect);
+    EXPECT_EQ(s_LastDevice, device);
+    EXPECT_TRUE(capture.GetConsoleLines().empty());
+    FENRA_DELETE(device, kMemGfxDevice);
+    RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
+    s_DeviceLog = nullptr;
+}
+
+TEST(GfxDeviceClient, AFailedRealDeviceLeavesNoClient)
+{
+    LogCapture capture("creating device client");
+    ClientOverRecordingDevice fixture(kGfxThreadingModeThreaded, &FailToMakeDevice);
+    EXPECT_EQ(nullptr, fixture.client);
+    EXPECT_FALSE(IsRealGfxDeviceCreated());
+    EXPECT_EQ("GfxDevice: creating device client; threaded=1\n", capture.GetConsoleText());
+}
+
+TEST(GfxDeviceClient, QuitRunsAfterEveryCommandBeforeIt)
+{
+    ClientOverRecordingDevice fixture(kGfxThreadingModeThreaded);
+    ASSERT_NE(nullptr, fixture.client);
+    fixture.log.clear();
+    for (int i = 0; i < 5000; ++i)
+        fixture.client->SetViewport({i, 0, 1, 1});
+    fixture.Destroy();
+    ASSERT_EQ(5001u, fixture.log.size());
+    EXPECT_EQ("SetViewport([4999 0 1 1])", fixture.log[4999]);
+    EXPECT_EQ("~device", fixture.log.back());
+}
+
+TEST(GfxDeviceClient, AWriterAheadByTheWholeRingWaitsAndCountsTheStall)
+{
+    PlatformHost::ClearVirtualClock();
+    ClientOverRecordingDevice fixture(kGfxThreadingModeThreaded);
+    ASSERT_NE(nullptr, fixture.client);
+    PlatformSemaphore gate;
+    gate.Create();
+    fixture.device->beginFrameGate = &gate;
+    ResetGfxStreamStallTicks();
+
+    // The render thread stops in BeginFrame until the gate opens.
+    fixture.client->BeginFrame();
+    std::atomic<bool> writing{false};
+    std::thread opener([&] {
+        while (!writing.load())
+            Thread::Sleep(0.001);
+        Thread::Sleep(0.3);
+        gate.Signal();
+    });
+    // 68 bytes each: more than the 8,388,608-byte ring.
+    constexpr int kCommands = 140000;
+    writing = true;
+    for (int i = 0; i < kCommands; ++i)
+        fixture.client->SetWorldMatrix(MatrixFrom(static_cast<float>(i)));
+    fixture.client->FinishCommands();
+    opener.join();
+
+    EXPECT_GT(GetGfxStreamStallTicks(), 0);
+    int matrices = 0;
+    for (const std::string& line : fixture.log)
+        matrices += line.rfind("SetWorldMatrix(", 0) == 0;
+    EXPECT_EQ(kCommands, matrices);
+    fixture.device->beginFrameGate = nullptr;
+    fixture.Destroy();
+    gate.Destroy();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// A fake graphics device that writes every call the command stream can carry,
+// with its arguments, as one line into a log the test owns (so that the log
+// outlives the device, which a client's worker destroys). A stream replayed
+// onto it gives the same lines as the same calls made on it directly.
+// Buffers keep their bytes; they are named by their descriptor id.
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/FakeGfxDevice.h"
+
+class PlatformSemaphore;
+
+class RecordingGfxDevice : public FakeGfxDevice
+{
+public:
+    explicit RecordingGfxDevice(std::vector<std::string>& log) : m_Log(log) {}
+    ~RecordingGfxDevice() override;
+
+    // While set, BeginFrame waits for one signal of it first.
+    PlatformSemaphore* beginFrameGate = nullptr;
+    // Buffer contents by descriptor id.
+    std::map<int, std::vector<uint8_t>> bufferBytes;
+
+    void InvalidateState() override;
+    void SetDeviceField(int32_t value) override;
+    void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetSRGBWrite(bool enable) override;
+    void SetInvertCulling(bool invert) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
+    void SetStereoActiveEyes(int eyeMask) override;
+    void SetFrontFaceFlip(bool flip) override;
+    void SetViewport(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    void SetUserDepthBias(float bias, float slopeBias) override;
+    void NotifyRenderPlugins(int eventID) override;
+    void SetSinglePassStereo(int mode) override;
+    void SetCommandBufferMode(int mode) override;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size) override;
+    void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
+                              const GpuProgramParameters* const (&parameters)[kShaderStageCount],
+                              const uint8_t* const (&constantData)[kShaderStageCount]) override;
+    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int id, const void* data, int size) override;
+    void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int baseVertex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                         uint32_t offset) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrameImpl() override;
+    void PresentFrameForward(int eye) override;
+    void DynamicVBOFrameStep(uint32_t frameNumber) override;
+    void FlushCommands() override;
+    void FinishCommands() override;
+
+private:
+    template<typename... Arguments>
+    void Write(const char* operation, const Arguments&... arguments)
+    {
+        std::ostringstream line;
+        line << operation << '(';
+        const char* separator = "";
+        ((line << separator << arguments, separator = ","), ...);
+        line << ')';
+        m_Log.push_back(line.str());
+    }
+
+    std::vector<std::string>& m_Log;
+};
