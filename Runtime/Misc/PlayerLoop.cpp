@@ -18,6 +18,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -146,6 +147,13 @@ void PlayerLoopResetFrameStatsEarly()
 {
     if (IsGfxDeviceCreated() && GetGfxDevice().CanBeginFrame() == kGfxPresentLate)
         GetGfxDevice().ResetFrameStats();
+}
+
+// Integration of what the loading thread has loaded, within the frame's budget.
+void PlayerLoopUpdatePreloading()
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloadingSingleStep();
 }
 
 void PlayerLoopReleaseTemporaryTextures()
@@ -340,6 +348,7 @@ constexpr CorePhase kCorePhases[] = {
     {kPlayerLoopNoOp15, &PlayerLoopNoOp},
     {kPlayerLoopPresentLateFrame, &PlayerLoopPresentLateFrame},
     {kPlayerLoopResetFrameStatsEarly, &PlayerLoopResetFrameStatsEarly},
+    {kPlayerLoopUpdatePreloading, &PlayerLoopUpdatePreloading},
     {kPlayerLoopReleaseTemporaryTextures, &PlayerLoopReleaseTemporaryTextures},
     {kPlayerLoopProcessInput, &PlayerLoopProcessInput},
     {kPlayerLoopDelayedCallsEarly, &PlayerLoopDelayedCallsEarly},
