@@ -229,8 +229,13 @@ void PreloadManager::UpdatePreloadingSingleStep()
 
 bool PreloadManager::IsLoadingOrQueued()
 {
+    return GetQueuedCount() != 0;
+}
+
+size_t PreloadManager::GetQueuedCount()
+{
     Mutex::AutoLock lock(m_QueueMutex);
-    return !m_LoadingQueue.empty() || !m_IntegrationQueue.empty();
+    return m_LoadingQueue.size() + m_IntegrationQueue.size();
 }
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()

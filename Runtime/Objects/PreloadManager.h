@@ -122,6 +122,8 @@ public:
     void StopLoadingThread();
 
     bool IsLoadingOrQueued();
+    // Operations in either queue.
+    size_t GetQueuedCount();
     // The background loading priority (the loading thread's).
     int GetThreadPriority() const { return m_Thread.GetPriority(); }
     void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
