@@ -26,19 +26,6 @@
 
 namespace
 {
-// Stores references as {0, local identifier} of the file being written.
-class LocalIdentifierTable : public FakePersistentManager
-{
-public:
-    FileReference InstanceIDToFileReference(int instanceID) override
-    {
-        auto found = localIdentifiers.find(instanceID);
-        return found != localIdentifiers.end() ? FileReference{0, found->second} : FileReference{};
-    }
-
-    std::map<int, int64_t> localIdentifiers;
-};
-
 std::vector<std::pair<std::string, int>> s_LevelMessages;
 
 void RecordLevelWasLoaded(Object* receiver, int, MessageData& data)
