@@ -15,6 +15,7 @@
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Objects/ScenePlayerCalls.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -34,6 +35,39 @@ void RecordLevelWasLoaded(Object* receiver, int, MessageData& data)
                                  data.GetData<int32_t>());
 }
 
+std::vector<std::string> s_PlayerSteps;
+int NoBuildScenes()
+{
+    return 0;
+}
+int FindNoBuildScene(const char*)
+{
+    return -1;
+}
+void GetNoBuildScene(int, core::string&, core::string&) {}
+void RecordAdditive()
+{
+    s_PlayerSteps.push_back("additive");
+}
+void RecordLevelLoaded(const core::string& path)
+{
+    s_PlayerSteps.push_back("level " + std::string(path.c_str()));
+}
+void RecordFirstScene()
+{
+    s_PlayerSteps.push_back("first scene");
+}
+void RecordWorld()
+{
+    s_PlayerSteps.push_back("world");
+}
+void RecordLevelTime()
+{
+    s_PlayerSteps.push_back("level time");
+}
+constexpr ScenePlayerCalls kRecordingPlayer{&NoBuildScenes,     &FindNoBuildScene, &GetNoBuildScene, &RecordAdditive,
+                                            &RecordLevelLoaded, &RecordFirstScene, &RecordWorld,     &RecordLevelTime};
+
 class SceneLoadingTest : public testing::Test
 {
 protected:
@@ -44,6 +78,8 @@ protected:
                                    &PlainType::Int);
         messages.BuildSupportTable();
         s_LevelMessages.clear();
+        s_PlayerSteps.clear();
+        SetScenePlayerCalls(&kRecordingPlayer);
         m_ScenePath = WriteScene("level1", {"Hill", "Ramp"});
         m_OtherPath = WriteScene("level2", {"Cliff"});
         CreateRuntimeSceneManager();
@@ -61,6 +97,7 @@ protected:
                 DestroyObjectImmediate(root->GetGameObjectPtr(), false);
         }
         DestroyRuntimeSceneManager();
+        SetScenePlayerCalls(nullptr);
     }
 
     // A scene file of one root with a child per further name.
@@ -163,6 +200,20 @@ TEST_F(SceneLoadingTest, AnAdditiveLoadQueuesOneOperationAndKeepsTheActiveScene)
     EXPECT_EQ(RootNames(operation->GetScene()), std::vector<std::string>{"Cliff"});
     EXPECT_EQ(old.GetScene(), first);
     EXPECT_TRUE(s_LevelMessages.empty());
+    EXPECT_EQ(s_PlayerSteps, (std::vector<std::string>{"additive", "level Assets/Scenes/Level.fenra"}));
+    operation->Release();
+}
+
+TEST_F(SceneLoadingTest, TheFirstSceneRunsThePlayersStepsWithoutTheLevelMessage)
+{
+    LoadSceneOperation* operation = Load(m_ScenePath, 0, kSceneLoadFirstScene);
+    EXPECT_EQ(GetPreloadManager().GetQueuedCount(), 1u);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ(RootNames(operation->GetScene()), std::vector<std::string>{"Hill"});
+    EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), &operation->GetScene());
+    EXPECT_TRUE(s_LevelMessages.empty());
+    EXPECT_EQ(s_PlayerSteps,
+              (std::vector<std::string>{"world", "level time", "level Assets/Scenes/Level.fenra", "first scene"}));
     operation->Release();
 }
 
