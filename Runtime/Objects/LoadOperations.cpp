@@ -301,14 +301,17 @@ void LoadSceneOperation::MakeSceneTheWorld()
 
 void LoadSceneOperation::IntegrateMainThread()
 {
-    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     FreeHandOver();
-    if (m_Failed)
+    RuntimeSceneManager* sceneManager = GetRuntimeSceneManagerPtr();
+    if (m_Failed || sceneManager == nullptr)
     {
-        scenes.OnSceneLoadFailed(*m_Scene);
+        // Without a scene manager (the player is shutting down) the loaded objects stay unintegrated.
+        if (sceneManager != nullptr)
+            sceneManager->OnSceneLoadFailed(*m_Scene);
         SetProgress(1.0f);
         return;
     }
+    RuntimeSceneManager& scenes = *sceneManager;
     scenes.OnSceneIntegrating(*m_Scene);
     GetPersistentManager().ExtractThreadedObjects(m_SceneObjects.data(), m_SceneObjects.size(), m_AwakeQueue);
     m_SceneObjects.clear_dealloc();
