@@ -61,7 +61,7 @@ RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManager()
                : nullptr;
 }
 
-void RunBeforeSceneLoadMethods(int32_t, AwakeFromLoadQueue&, int loadMode)
+void RunBeforeSceneLoadMethods(int32_t, AfterLoadQueue&, int loadMode)
 {
     if (!IsFirstSceneLoadMode(loadMode))
         return;

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/GameManager.h"
 
-class AwakeFromLoadQueue;
+class AfterLoadQueue;
 
 class RuntimeInitializeOnLoadManager : public GlobalGameManager
 {
@@ -85,4 +85,4 @@ RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManager();
 
 // The scene loader's before-awake hook: runs the before-scene methods for
 // the first scene load (modes 2 and 4).
-void RunBeforeSceneLoadMethods(int32_t scene, AwakeFromLoadQueue& queue, int loadMode);
+void RunBeforeSceneLoadMethods(int32_t scene, AfterLoadQueue& queue, int loadMode);

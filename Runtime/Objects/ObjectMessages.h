@@ -12,3 +12,5 @@ extern RegisteredEngineMessage kCullSceneChangedMessage;
 extern RegisteredEngineMessage kDidAddComponentMessage;
 // A component was removed from the game object; parameter: the component.
 extern RegisteredEngineMessage kDidRemoveComponentMessage;
+// A scene was loaded in single mode; parameter: its build index.
+extern RegisteredEngineMessage kLevelWasLoadedMessage;

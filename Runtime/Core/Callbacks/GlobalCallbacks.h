@@ -12,7 +12,7 @@
 struct LogEntry;
 enum LogType : int32_t;
 class GameObject;
-class AwakeFromLoadQueue;
+class AfterLoadQueue;
 struct GarbageCollectorState;
 
 // Scenes are passed by their handle.
@@ -25,8 +25,8 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle> sceneUnloaded;                                          // 2
     CallbackArray<> scriptingRuntimeSetUp;                                             // 3: after the script domain manager set up the managed side
     CallbackArray<> loadingThreadPass;                                                 // 4: once per loop of the loading thread
-    CallbackArray<SceneHandle, AwakeFromLoadQueue&, int> sceneLoadedBeforeAwake;       // 5: handle, loaded objects, load mode
-    CallbackArray<SceneHandle, AwakeFromLoadQueue&, int> sceneLoadedAfterAwake;        // 6
+    CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedBeforeAwake;       // 5: handle, loaded objects, load mode
+    CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
     CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
     CallbackArray<> reserved9;

@@ -154,7 +154,7 @@ TEST_F(RuntimeInitializeOnLoadTest, TheBeforeSceneHookRunsOnlyForTheFirstSceneMo
     manager->EditValues().m_BeforeMethodExecutionOrders = dynamic_array<int32_t>({1}, kMemTest);
     // The hook never looks at the scene's objects.
     alignas(16) unsigned char unusedQueue[16] = {};
-    AwakeFromLoadQueue& queue = *reinterpret_cast<AwakeFromLoadQueue*>(unusedQueue);
+    AfterLoadQueue& queue = *reinterpret_cast<AfterLoadQueue*>(unusedQueue);
     for (int mode : {0, 1, 3})
         RunBeforeSceneLoadMethods(1, queue, mode);
     EXPECT_TRUE(g_Calls.empty());

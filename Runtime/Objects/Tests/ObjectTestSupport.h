@@ -8,6 +8,7 @@
 //   +- TestObjectOther (9003)
 //   +- TestObjectMislabelled (9004): its factory makes a TestObjectOther
 
+#include <map>
 #include <vector>
 
 #include "Runtime/Objects/BaseObject.h"
@@ -98,6 +99,19 @@ public:
     std::vector<int> readRequests;
     std::vector<int> threadedRequests;
     std::vector<UnpersistentRequest> unpersistentRequests;
+};
+
+// Stores references as {0, local identifier} of the file being written.
+class LocalIdentifierTable : public FakePersistentManager
+{
+public:
+    FileReference InstanceIDToFileReference(int instanceID) override
+    {
+        auto found = localIdentifiers.find(instanceID);
+        return found != localIdentifiers.end() ? FileReference{0, found->second} : FileReference{};
+    }
+
+    std::map<int, int64_t> localIdentifiers;
 };
 
 // A managed wrapper as the managed runtime lays it out: a 16-byte header,

@@ -25,19 +25,6 @@ using UI::RectTransform;
 
 namespace
 {
-// Stores references as {0, local identifier} of the file being written.
-class LocalIdentifierTable : public FakePersistentManager
-{
-public:
-    FileReference InstanceIDToFileReference(int instanceID) override
-    {
-        auto found = localIdentifiers.find(instanceID);
-        return found != localIdentifiers.end() ? FileReference{0, found->second} : FileReference{};
-    }
-
-    std::map<int, int64_t> localIdentifiers;
-};
-
 // A game object as files of version 4 and before stored it: the component
 // list as "pair" entries of a class id and the component; up to version 3
 // persistent game objects were stored switched off.

@@ -1,0 +1,344 @@
+#include "Runtime/Objects/LoadOperations.h"
+
+#include <set>
+
+#include "Platform/Host/Clock.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Objects/PreloadData.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialization/AssetBundleManager.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr float kLoadedProgress = 0.9f;
+// The delayed calls that wait for a scene to be loaded.
+constexpr int32_t kDelayedCallsAfterSceneLoad = 16;
+// Objects of the DontDestroyOnLoad scene carry it while a single-mode switch destroys the old world.
+constexpr uint32_t kKeepThroughSceneSwitchFlag = 4;
+
+int ElapsedWholeMs(double start)
+{
+    return static_cast<int>((PlatformHost::GetTimeSinceStartup() - start) * 1000.0);
+}
+
+void RunAfterLoadingIntegration(bool value)
+{
+    GlobalCallbacks::Get().afterLoadingIntegration.Invoke(value);
+}
+
+const ScenePlayerCalls* PlayerCalls()
+{
+    return GetScenePlayerCalls();
+}
+
+bool IsKeptThroughSwitch(const Object& object)
+{
+    return object.IsPersistent() || (object.GetHideFlags() & kKeepThroughSceneSwitchFlag) != 0;
+}
+
+bool IsRootGameObject(const GameObject& gameObject)
+{
+    Component* transform = gameObject.QueryTransform();
+    return transform == nullptr || !transform->IsDerivedFrom(Transform::s_ClassTypeRecord) ||
+           static_cast<Transform*>(transform)->GetParent() == nullptr;
+}
+
+// Destroys every game object of the old world, roots first.
+void DestroyOldWorld()
+{
+    dynamic_array<int> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfClass(GameObject::s_ClassTypeRecord, gameObjects, true);
+    for (bool roots : {true, false})
+    {
+        for (int instanceID : gameObjects)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(instanceID));
+            if (gameObject == nullptr || IsKeptThroughSwitch(*gameObject) || (roots && !IsRootGameObject(*gameObject)))
+                continue;
+            DestroyObjectImmediate(gameObject, false);
+        }
+    }
+}
+} // namespace
+
+// Object lists -------------------------------------------------------------------
+
+LoadOperation::LoadOperation(MemLabelId label, const core::string& name)
+    : PreloadManagerOperation(label), m_InstanceIDs(kMemSerialization), m_HandedOver(kMemSerialization), m_Name(name)
+{
+}
+
+LoadOperation::LoadOperation(MemLabelId label, const dynamic_array<int>& instanceIDs, const core::string& name)
+    : LoadOperation(label, name)
+{
+    m_InstanceIDs.assign(instanceIDs.begin(), instanceIDs.end());
+}
+
+LoadOperation::~LoadOperation() = default;
+
+void LoadOperation::HandOver(Object& object, void* self)
+{
+    auto& operation = *static_cast<LoadOperation*>(self);
+    // No class of this build has an asynchronous upload pending: every object
+    // takes the main-thread integration by instance id.
+    Mutex::AutoLock lock(operation.m_HandOverMutex);
+    operation.m_HandedOver.push_back(object.GetInstanceID());
+    operation.PublishProgressTarget();
+}
+
+void LoadOperation::Perform()
+{
+    LoadProgress progress;
+    progress.progressOut = ProgressTarget();
+    progress.scale = kLoadedProgress;
+    progress.total = static_cast<float>(m_InstanceIDs.size());
+    progress.callbacks.push_back(LoadProgress::Callback{&HandOver, this});
+    GetPersistentManager().LoadObjectsThreaded(m_InstanceIDs.data(), m_InstanceIDs.size(), progress, !m_KeepOrder);
+    m_InstanceIDs.clear_dealloc();
+    SetProgress(1.0f);
+}
+
+bool LoadOperation::HandOverEmpty()
+{
+    Mutex::AutoLock lock(m_HandOverMutex);
+    return m_NextToIntegrate == m_HandedOver.size();
+}
+
+bool LoadOperation::IntegrateTimeSliced(int budgetMs)
+{
+    const double start = PlatformHost::GetTimeSinceStartup();
+    Mutex& integration = GetPersistentManager().GetIntegrationMutex();
+    while (ElapsedWholeMs(start) < budgetMs)
+    {
+        int instanceID;
+        {
+            Mutex::AutoLock lock(m_HandOverMutex);
+            if (m_NextToIntegrate == m_HandedOver.size())
+                break;
+            instanceID = m_HandedOver[m_NextToIntegrate];
+        }
+        if (!integration.TryLock())
+            return false;
+        GetPersistentManager().IntegrateThreadedObject(instanceID);
+        Mutex::AutoLock lock(m_HandOverMutex);
+        ++m_NextToIntegrate;
+    }
+    return HandOverEmpty();
+}
+
+void LoadOperation::FreeHandOver()
+{
+    Mutex::AutoLock lock(m_HandOverMutex);
+    m_HandedOver.clear_dealloc();
+    m_NextToIntegrate = 0;
+}
+
+void LoadOperation::IntegrateMainThread()
+{
+    FreeHandOver();
+}
+
+// Scenes -------------------------------------------------------------------------
+
+LoadSceneOperation::LoadSceneOperation(MemLabelId label, Scene& scene, const core::string& sceneFile, int32_t loadMode,
+                                       bool mustCompleteNextFrame)
+    : LoadOperation(label, sceneFile),
+      m_Scene(&scene),
+      m_SceneFile(sceneFile),
+      m_AwakeQueue(kMemSerialization),
+      m_SceneObjects(kMemSerialization),
+      m_LoadMode(loadMode),
+      m_MustCompleteNextFrame(mustCompleteNextFrame)
+{
+    scene.AddRef();
+}
+
+LoadSceneOperation::~LoadSceneOperation()
+{
+    m_Scene->Release();
+}
+
+void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
+{
+    const core::string& sharedAssets = m_Scene->GetSharedAssetsFile();
+    if (sharedAssets.empty())
+        return;
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    const int tableID = persistent.GetInstanceIDFromPathAndFileID(sharedAssets.c_str(), 1);
+    Object* table = Object::FindLiveObject(tableID);
+    if (table == nullptr)
+        table = persistent.PreallocateObjectThreaded(tableID);
+    if (table == nullptr || !table->IsDerivedFrom(PreloadData::s_ClassTypeRecord))
+        return;
+    const auto& preloadData = static_cast<const PreloadData&>(*table);
+    preloadData.CollectAssetInstanceIDs(preload);
+    GetAssetBundleManager().CollectDependenciesAndSort(nullptr, &preloadData.m_Dependencies, preload,
+                                                       static_cast<AssetBundleSortMode>(0), false);
+}
+
+void LoadSceneOperation::Perform()
+{
+    // The global-illumination runtime hears of the scene load here once it exists.
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    dynamic_array<int> preload(kMemTempAlloc);
+    CollectPreloadObjects(preload);
+
+    bool opened;
+    {
+        persistent.Lock();
+        SerializedFileSlot* slot = persistent.GetFileSlot(persistent.InsertPathName(m_SceneFile.c_str(), true));
+        opened = slot != nullptr && slot->file != nullptr;
+        persistent.Unlock();
+    }
+    const core::string error = persistent.GetLoadErrorMessage(m_SceneFile.c_str());
+    if (!error.empty() || !opened)
+    {
+        // A bad scene file is refused whole: no half-read world replaces the current one.
+        ErrorString(!error.empty() ? error : FormatString("The scene file '%s' could not be opened.", m_SceneFile.c_str()));
+        m_Failed = true;
+        SetProgress(1.0f);
+        return;
+    }
+
+    dynamic_array<int64_t> localIdentifiers(kMemTempAlloc);
+    {
+        persistent.Lock();
+        persistent.GetAllFileIDs(m_SceneFile.c_str(), localIdentifiers);
+        persistent.Unlock();
+    }
+
+    LoadProgress progress;
+    progress.progressOut = ProgressTarget();
+    progress.scale = kLoadedProgress;
+    progress.total = static_cast<float>(preload.size() + localIdentifiers.size());
+    progress.callbacks.push_back(LoadProgress::Callback{&HandOver, this});
+    persistent.LoadObjectsThreaded(preload.data(), preload.size(), progress, false);
+    progress.callbacks.clear();
+    m_SceneObjects.resize_fill(localIdentifiers.size(), 0);
+    persistent.LoadFileCompletelyThreaded(m_SceneFile.c_str(), localIdentifiers.data(), m_SceneObjects.data(),
+                                          static_cast<int>(localIdentifiers.size()), true, progress);
+    SetProgress(kLoadedProgress);
+}
+
+bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
+{
+    if (!LoadOperation::IntegrateTimeSliced(budgetMs))
+        return false;
+    if (GetState() == kPerformed && !m_ActivationHeldOnce)
+    {
+        // At least one further step passes before the scene activates.
+        m_ActivationHeldOnce = true;
+        return false;
+    }
+    // The global-illumination runtime's readiness for the scene's lighting data joins here once it exists.
+    return true;
+}
+
+void LoadSceneOperation::AwakenScene()
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    m_AwakeQueue.RegisterAllInInstanceIDMap();
+    scenes.CheckSceneManagers(*m_Scene, m_AwakeQueue);
+    if (m_LoadMode != kSceneLoadAdditive)
+        RuntimeSceneManager::InstallSceneManagers(*m_Scene);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.sceneLoadedBeforeAwake.Invoke(m_Scene->GetHandle(), m_AwakeQueue, m_LoadMode);
+    m_AwakeQueue.ProcessAll(kAwakeAfterLoad, true);
+    callbacks.sceneLoadedAfterAwake.Invoke(m_Scene->GetHandle(), m_AwakeQueue, m_LoadMode);
+}
+
+void LoadSceneOperation::MakeSceneTheWorld()
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    std::set<int32_t> kept;
+    scenes.CollectDontDestroyOnLoadObjects(kept);
+    dynamic_array<int> flagged(kMemTempAlloc);
+    for (int32_t instanceID : kept)
+    {
+        Object* object = Object::FindLiveObject(instanceID);
+        if (object == nullptr || (object->GetHideFlags() & kKeepThroughSceneSwitchFlag) != 0)
+            continue;
+        object->SetHideFlags(object->GetHideFlags() | kKeepThroughSceneSwitchFlag);
+        flagged.push_back(instanceID);
+    }
+
+    RunAfterLoadingIntegration(true);
+    // The audio module hears of the level change here once it exists.
+    DestroyOldWorld();
+    scenes.UnloadAllScenesKeepingObjects();
+    for (int instanceID : flagged)
+    {
+        if (Object* object = Object::FindLiveObject(instanceID))
+            object->SetHideFlags(object->GetHideFlags() & ~kKeepThroughSceneSwitchFlag);
+    }
+
+    AwakenScene();
+    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+        delayed->Update(kDelayedCallsAfterSceneLoad);
+    if (PlayerCalls() != nullptr)
+        PlayerCalls()->afterWorldLoaded();
+
+    if (m_LoadMode != kSceneLoadFirstScene)
+    {
+        MessageData data;
+        data.SetData<int32_t>(m_Scene->GetBuildIndex(), &PlainType::Int);
+        SendMessageToAllActiveGameObjects(kLevelWasLoadedMessage, data);
+    }
+    if (PlayerCalls() != nullptr)
+        PlayerCalls()->resetLevelTime();
+}
+
+void LoadSceneOperation::IntegrateMainThread()
+{
+    FreeHandOver();
+    RuntimeSceneManager* sceneManager = GetRuntimeSceneManagerPtr();
+    if (m_Failed || sceneManager == nullptr)
+    {
+        // Without a scene manager (the player is shutting down) the loaded objects stay unintegrated.
+        if (sceneManager != nullptr)
+            sceneManager->OnSceneLoadFailed(*m_Scene);
+        SetProgress(1.0f);
+        return;
+    }
+    RuntimeSceneManager& scenes = *sceneManager;
+    scenes.OnSceneIntegrating(*m_Scene);
+    GetPersistentManager().ExtractThreadedObjects(m_SceneObjects.data(), m_SceneObjects.size(), m_AwakeQueue);
+    m_SceneObjects.clear_dealloc();
+    RunAfterLoadingIntegration(true);
+
+    if (m_LoadMode == kSceneLoadAdditive)
+    {
+        AwakenScene();
+        RunAfterLoadingIntegration(true);
+        if (PlayerCalls() != nullptr)
+            PlayerCalls()->additiveSceneLoaded();
+    }
+    else
+    {
+        MakeSceneTheWorld();
+        // The 3D physics manager's after-load step joins the first scene here once it exists.
+        if (m_LoadMode == kSceneLoadFirstScene)
+            RunAfterLoadingIntegration(true);
+    }
+
+    RunAfterLoadingIntegration(true);
+    // The lighting and renderer side hear of the scene here once they exist.
+    if (PlayerCalls() != nullptr)
+        PlayerCalls()->levelLoaded(m_Scene->GetPath());
+    scenes.OnSceneLoaded(*m_Scene, m_LoadMode);
+    if (m_LoadMode == kSceneLoadFirstScene && PlayerCalls() != nullptr)
+        PlayerCalls()->firstSceneLoaded();
+    m_AwakeQueue.FreeAll();
+    SetProgress(1.0f);
+}
