@@ -7,7 +7,14 @@
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+
+#include <vector>
 
 template<typename T>
 T* ProducePhysics2DObject()
@@ -45,4 +52,64 @@ public:
     b2World2D& World() const { return *GetPhysicsManager2D().GetWorld(); }
 
     Physics2DSettings* settings;
+};
+
+// Game objects with Transforms in a world; destroyed with their components at the end.
+class Physics2DSceneFixture : public Physics2DWorldFixture
+{
+public:
+    Physics2DSceneFixture()
+    {
+        GameObject::InitializeClass();
+        EngineMessageHandler& messages = GetEngineMessageHandler();
+        messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+        InitializeTransformClass();
+        messages.BuildSupportTable();
+    }
+    ~Physics2DSceneFixture()
+    {
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
+            if (gameObject == nullptr)
+                continue;
+            if (gameObject->IsActive())
+                gameObject->Deactivate(0);
+            while (gameObject->GetComponentCount() > 0)
+            {
+                Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                gameObject->RemoveComponentAtIndex(gameObject->GetComponentCount() - 1);
+                if (component != nullptr)
+                    DestroyAndFreeObject(component);
+            }
+            DestroyAndFreeObject(gameObject);
+        }
+        CleanupTransformClass();
+        GetEngineMessageHandler().Cleanup();
+        GameObject::CleanupClass();
+    }
+
+    // An inactive game object with a Transform at the position; activate it after adding components.
+    GameObject& Make(const Vector3f& position)
+    {
+        auto* gameObject = ProducePhysics2DObject<GameObject>();
+        m_GameObjects.push_back(gameObject->GetInstanceID());
+        auto* transform = ProducePhysics2DObject<Transform>();
+        gameObject->AddComponentInternal(*transform);
+        BuildTransformHierarchy(*transform);
+        transform->SetPosition(position);
+        return *gameObject;
+    }
+
+    template<typename T>
+    T& Add(GameObject& gameObject)
+    {
+        T* component = ProducePhysics2DObject<T>();
+        component->ResetToDefaults();
+        gameObject.AddComponentInternal(*component);
+        return *component;
+    }
+
+private:
+    std::vector<int> m_GameObjects;
 };
