@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Solver/Joints.h"
 #include "Modules/Physics2D/Solver/World.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -242,8 +243,19 @@ void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && gameObject->IsActiveInHierarchy() && m_Body == nullptr)
         Create();
-    if ((mode & 0x7) != 0)
-        return;
+    if ((mode & 0x7) == 0)
+        ApplyStoredFields(mode);
+    if ((mode & 0x4) != 0)
+        AttachColliders();
+    if (mode == 0 || (mode & 0x14) != 0)
+    {
+        SetMaterial(m_Material.GetInstanceID());
+        RefreshColliders();
+    }
+}
+
+void Rigidbody2D::ApplyStoredFields(AwakeFromLoadMode mode)
+{
     if (m_Body != nullptr)
         m_Body->SetActive(m_Simulated);
     SetBodyType(static_cast<RigidbodyType2D>(m_BodyType), true);
@@ -274,7 +286,87 @@ void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Rigidbody2D::Deactivate(int kind)
 {
     Component::Deactivate(kind);
+    if (m_Body == nullptr)
+        return;
+    if (m_Body->GetFixtureList() != nullptr)
+    {
+        dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+        GetAttachedColliders(colliders);
+        // The component alone goes: its colliders move to the next body up.
+        const bool stillActive = GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy();
+        for (Collider2D* collider : colliders)
+        {
+            if (stillActive)
+                collider->Recreate(this);
+            else
+                collider->DestroyFixtures(Collider2D::kDestroyForDeactivation, kind != 2);
+        }
+    }
     DestroyBody();
+}
+
+size_t Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const
+{
+    if (m_Body == nullptr)
+        return 0;
+    const size_t first = colliders.size();
+    for (b2Fixture2D* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->m_Next)
+        colliders.push_back(static_cast<Collider2D*>(fixture->m_UserData));
+    std::sort(colliders.begin() + first, colliders.end());
+    colliders.resize_fill(std::unique(colliders.begin() + first, colliders.end()) - colliders.begin());
+    return colliders.size() - first;
+}
+
+void Rigidbody2D::AttachColliders()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    dynamic_array<GameObject*> pending(kMemTempAlloc);
+    pending.push_back(gameObject);
+    while (!pending.empty())
+    {
+        GameObject* current = pending.back();
+        pending.pop_back();
+        if (!current->IsActiveInHierarchy())
+            continue;
+        for (size_t i = 0; i < current->GetComponentCount(); ++i)
+        {
+            Component* component = current->GetComponentAtIndex(i);
+            if (component != nullptr && component->GetClassTypeRecord()->IsDerivedFrom(Collider2D::s_ClassTypeRecord))
+            {
+                auto* collider = static_cast<Collider2D*>(component);
+                if (collider->IsAddedToManager())
+                    collider->OnBodyChanged(*this);
+            }
+        }
+        current->ForEachChildGameObject([&pending](GameObject& child) { pending.push_back(&child); });
+    }
+}
+
+void Rigidbody2D::SetMaterial(int materialInstanceID)
+{
+    m_Material = PPtr<PhysicsMaterial2D>(materialInstanceID);
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->UpdateFixtureMaterials();
+}
+
+void Rigidbody2D::RefreshColliders()
+{
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    if (GetAttachedColliders(colliders) == 0)
+        return;
+    for (Collider2D* collider : colliders)
+    {
+        if (!collider->GetEnabled() || collider->m_UsedByComposite || collider->GetFixtures().empty())
+            continue;
+        collider->RefreshFixtures();
+        if (IsStaticType())
+            collider->WakeContactBodies();
+    }
+    m_Body->SetAwake(true);
 }
 
 void Rigidbody2D::DestroyBody()
@@ -293,10 +385,15 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)
     m_BodyType = type;
     if ((!changed && !force) || m_Body == nullptr)
         return;
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->Recreate(nullptr);
     m_Body->SetBodyType(SolverBodyType(type));
     m_Interpolation.Reset(true);
     EndRotationMove();
     UpdateConstraints(false);
+    RefreshColliders();
 }
 
 void Rigidbody2D::SetSimulated(bool simulated, bool teleport)

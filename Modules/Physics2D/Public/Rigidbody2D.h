@@ -11,6 +11,7 @@
 
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Solver/Body.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Serialization/PPtr.h"
 
 class b2Joint;
+class Collider2D;
 
 enum RigidbodyType2D : int32_t
 {
@@ -103,6 +105,14 @@ public:
     InterpolationState& GetInterpolation() { return m_Interpolation; }
     bool IsStaticType() const { return m_BodyType == kRigidbodyStatic; }
 
+    // Appends the distinct colliders owning the body's fixtures; their count.
+    size_t GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
+    // Every registered collider of the GameObject and its active descendants moves to this body.
+    void AttachColliders();
+    void SetMaterial(int materialInstanceID);
+    // Refilters and re-mixes the attached colliders' fixtures, then wakes the body.
+    void RefreshColliders();
+
     // The GameObject's own Rigidbody2D, else the nearest ancestor's, whose
     // GameObject is active and that is not the excluded one.
     static Rigidbody2D* FindAttachedBody(GameObject& gameObject, const Rigidbody2D* excluded);
@@ -131,6 +141,8 @@ private:
     bool IsRotationFrozen() const { return (m_Constraints & kFreezeRotation) != 0; }
     b2Joint* MakeFreezeJoint(const b2Vector2D& axis);
     void DestroyBody();
+    // The after-load pass over the stored fields into the body.
+    void ApplyStoredFields(AwakeFromLoadMode mode);
 
     b2Body2D* m_Body = nullptr;
     b2Joint* m_FreezeXJoint = nullptr;

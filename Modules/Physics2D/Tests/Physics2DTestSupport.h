@@ -3,6 +3,7 @@
 // A 2D physics world with its settings in the manager table, for the tests.
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -15,6 +16,24 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
 #include <vector>
+
+// A collider of one circle of the radius at its offset, carried by the matrix.
+class TestCircleCollider2D : public Collider2D
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Collider2D::Collider2D;
+
+    int GetCompositeKind() const override { return 0; }
+    bool CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix) override;
+
+    float radius = 0.5f;
+    // The circle centre of the last build, in the body's frame.
+    Vector3f builtCentre{0.0f, 0.0f, 0.0f};
+};
+
+void RegisterPhysics2DTestClasses(ClassTypeRegistry& registry);
 
 template<typename T>
 T* ProducePhysics2DObject()
@@ -33,6 +52,7 @@ public:
         {
             s_Registered = true;
             RegisterAllClasses();
+            RegisterPhysics2DTestClasses(GetClassTypeRegistry());
             GetClassTypeRegistry().AssignRuntimeTypeIndices();
         }
         Physics2DSettings::InitializeClass();
