@@ -1,6 +1,15 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/BaseObject.h"
 
@@ -37,6 +46,216 @@ void InitializeWorld()
 {
     Physics2DModuleInitialize();
     s_Manager->CreateWorld(b2Vector2D(0.0f, 0.0f));
+}
+
+PhysicsManager2D::PhysicsManager2D()
+{
+    for (RigidbodyListNode2D& head : m_DepthLists)
+        head.MakeEmptyHead();
+    m_InterpolationList.MakeEmptyHead();
+}
+
+PhysicsManager2D::~PhysicsManager2D()
+{
+    // The nodes belong to the rigid bodies: only the heads are emptied.
+    for (RigidbodyListNode2D& head : m_DepthLists)
+        head.MakeEmptyHead();
+    m_InterpolationList.MakeEmptyHead();
+}
+
+namespace
+{
+int TransformDepth(const Rigidbody2D& body)
+{
+    int depth = 0;
+    const GameObject* gameObject = body.GetGameObjectPtr();
+    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+        ++depth;
+    return depth;
+}
+
+bool IsFinite(const b2Body2D& body)
+{
+    return std::isfinite(body.GetPosition().x) && std::isfinite(body.GetPosition().y) && std::isfinite(body.GetAngle());
+}
+}
+
+Quaternionf ApplyBodyAngleToRotation(const Quaternionf& rotation, float angle)
+{
+    Quaternionf q = rotation;
+    if (q.w < 0.0f)
+        q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
+    const float half = (angle - 2.0f * std::atan2(q.z, q.w)) * 0.5f;
+    const float s = std::sin(half);
+    const float c = std::cos(half);
+    // (0, 0, s, c) multiplied on the left of q.
+    return Quaternionf(c * q.x - s * q.y, c * q.y + s * q.x, c * q.z + s * q.w, c * q.w - s * q.z);
+}
+
+void PhysicsManager2D::AddRigidbodyToDepthList(Rigidbody2D& body)
+{
+    const int depth = TransformDepth(body);
+    m_DepthLists[depth < kDepthListCount ? depth : kDepthListCount - 1].Append(body.GetDepthNode());
+    m_RebuildInterpolationList = true;
+}
+
+void PhysicsManager2D::RemoveRigidbodyFromDepthList(Rigidbody2D& body)
+{
+    body.GetDepthNode().Unlink();
+    body.GetInterpolationNode().Unlink();
+    m_RebuildInterpolationList = true;
+}
+
+int PhysicsManager2D::FindDepthList(const Rigidbody2D& body) const
+{
+    for (int depth = 0; depth < kDepthListCount; ++depth)
+    {
+        const RigidbodyListNode2D& head = m_DepthLists[depth];
+        for (const RigidbodyListNode2D* node = head.next; node != &head; node = node->next)
+        {
+            if (node->owner == &body)
+                return depth;
+        }
+    }
+    return -1;
+}
+
+void PhysicsManager2D::SimulateFixedStep()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const TimeManager* time = GetTimeManagerPtr();
+    if (settings != nullptr && settings->m_AutoSimulation)
+        Simulate(time != nullptr ? time->GetFixedDeltaTime() : TimeManager::kDefaultFixedDeltaTime);
+}
+
+bool PhysicsManager2D::Simulate(float dt)
+{
+    if (IsWorldEmpty())
+        return true;
+    if (dt < 0.0f)
+    {
+        WarningString("Physics2D.Simulate(...) was called with a negative time.  This is not supported therefore the "
+                      "simulation was not run.");
+        return false;
+    }
+    if (m_Simulating)
+    {
+        WarningString("Physics2D.Simulate(...) was called from a physics callback.  This is not supported as it can "
+                      "cause many side effects therefore the simulation was not run.");
+        return false;
+    }
+    m_Simulating = true;
+
+    const TimeManager* time = GetTimeManagerPtr();
+    m_LastStepTime = time != nullptr ? time->GetFixedTime() : 0.0;
+    m_LastStepLength = dt;
+    for (RigidbodyListNode2D* node = m_InterpolationList.next; node != &m_InterpolationList; node = node->next)
+    {
+        Rigidbody2D& body = *node->owner;
+        if (!body.m_Simulated)
+            continue;
+        if (body.m_Interpolate != 0)
+            body.GetInterpolation().StorePrevious();
+        else
+            body.GetInterpolation().Reset(false);
+    }
+
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    m_World->Step(dt, settings != nullptr ? settings->m_VelocityIterations : 8,
+                  settings != nullptr ? settings->m_PositionIterations : 3);
+
+    if (m_RebuildInterpolationList)
+    {
+        while (!m_InterpolationList.IsEmptyHead())
+            m_InterpolationList.next->Unlink();
+    }
+    for (int depth = 0; depth < kDepthListCount; ++depth)
+    {
+        RigidbodyListNode2D& head = m_DepthLists[depth];
+        for (RigidbodyListNode2D* node = head.next; node != &head; node = node->next)
+            WriteBack(*node->owner, depth);
+    }
+    m_RebuildInterpolationList = false;
+    m_Simulating = false;
+    return true;
+}
+
+void PhysicsManager2D::InterpolateBodies()
+{
+    if (IsWorldEmpty() || m_InterpolationList.IsEmptyHead() || !(m_LastStepLength > 0.0f))
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const double elapsed = (time != nullptr ? time->GetCurTime() : m_LastStepTime) - m_LastStepTime;
+    const float t = static_cast<float>(std::clamp(elapsed / m_LastStepLength, 0.0, 1.0));
+    for (RigidbodyListNode2D* node = m_InterpolationList.next; node != &m_InterpolationList; node = node->next)
+    {
+        Rigidbody2D& body = *node->owner;
+        Rigidbody2D::InterpolationState& state = body.GetInterpolation();
+        Transform* transform = body.GetGameObjectPtr() != nullptr
+                                   ? static_cast<Transform*>(body.GetGameObjectPtr()->QueryTransform())
+                                   : nullptr;
+        if (transform == nullptr || !body.m_Simulated || body.m_Interpolate == 0 || !state.hasPreviousPose ||
+            body.IsSleeping())
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        if (body.m_Interpolate == 1)
+        {
+            position.x = t * state.step.position.x + (1.0f - t) * state.previous.position.x;
+            position.y = t * state.step.position.y + (1.0f - t) * state.previous.position.y;
+            rotation = QuaternionSlerp(state.previous.rotation, state.step.rotation, t);
+        }
+        else
+        {
+            // The rotation stays the step pose's: extrapolating a spin overshoots visibly at low rates.
+            const Vector2f velocity = body.GetVelocity();
+            position.x = state.step.position.x + static_cast<float>(elapsed) * velocity.x;
+            position.y = state.step.position.y + static_cast<float>(elapsed) * velocity.y;
+            rotation = state.step.rotation;
+        }
+        transform->SetPositionAndRotation(position, rotation);
+        state.synced = Rigidbody2D::Pose{position, rotation};
+    }
+}
+
+void PhysicsManager2D::WriteBack(Rigidbody2D& rigidbody, int depth)
+{
+    b2Body2D* body = rigidbody.GetBody();
+    Transform* transform = rigidbody.GetGameObjectPtr() != nullptr
+                               ? static_cast<Transform*>(rigidbody.GetGameObjectPtr()->QueryTransform())
+                               : nullptr;
+    const bool skip = !rigidbody.m_Simulated || body == nullptr || transform == nullptr ||
+                      (rigidbody.GetParentBody() == nullptr && rigidbody.IsSleeping() &&
+                       !(rigidbody.IsStaticType() && depth > 0));
+    if (!skip)
+    {
+        Rigidbody2D::InterpolationState& state = rigidbody.GetInterpolation();
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        const Rigidbody2D* parent = rigidbody.GetParentBody();
+        if (rigidbody.m_BodyType == kRigidbodyKinematic && parent != nullptr && !parent->IsSleeping())
+        {
+            body->SetPositionAndAngle(b2Vector2D(position.x, position.y), ZAngleOfRotation(rotation));
+            body->SetAwake(true);
+        }
+        else
+        {
+            if (!IsFinite(*body))
+                rigidbody.ResetInvalidPose();
+            position = Vector3f(body->GetPosition().x, body->GetPosition().y, position.z);
+            rotation = ApplyBodyAngleToRotation(rotation, body->GetAngle());
+            transform->SetPositionAndRotation(position, rotation);
+        }
+        state.step = Rigidbody2D::Pose{position, rotation};
+        state.synced = state.step;
+    }
+    rigidbody.EndRotationMove();
+    if (m_RebuildInterpolationList && rigidbody.m_Interpolate != 0)
+        m_InterpolationList.Append(rigidbody.GetInterpolationNode());
 }
 
 void PhysicsManager2D::CreateWorld(const b2Vector2D& gravity)

@@ -4,13 +4,16 @@
 // to which the shapes of colliders without a rigid body are fixed.
 // Main thread only.
 
+#include "Modules/Physics2D/RigidbodyList2D.h"
 #include "Modules/Physics2D/Solver/World.h"
 
 class PhysicsManager2D
 {
 public:
-    PhysicsManager2D() = default;
-    ~PhysicsManager2D() = default;
+    static constexpr int kDepthListCount = 64;
+
+    PhysicsManager2D();
+    ~PhysicsManager2D();
     PhysicsManager2D(const PhysicsManager2D&) = delete;
     PhysicsManager2D& operator=(const PhysicsManager2D&) = delete;
 
@@ -24,12 +27,35 @@ public:
     // Drops every contact of the world while the player is not yet playing.
     void ClearWorldContactsIfNotPlaying();
 
+    // One fixed step: the world is stepped and the body poses written back,
+    // parents first. False for a negative time or a call from inside a step.
+    bool Simulate(float dt);
+    // After the fixed steps of a frame: interpolating bodies are placed between
+    // their last two step poses, extrapolating ones ahead of the last by their velocity.
+    void InterpolateBodies();
+    // Simulate with the fixed delta time, when the settings simulate automatically.
+    void SimulateFixedStep();
+
+    // Appends the rigid body to the list of its Transform depth (63 and deeper share one).
+    void AddRigidbodyToDepthList(Rigidbody2D& body);
+    void RemoveRigidbodyFromDepthList(Rigidbody2D& body);
+    // The depth list holding the rigid body, or -1.
+    int FindDepthList(const Rigidbody2D& body) const;
+
     b2World2D* GetWorld() const { return m_World; }
     b2Body2D* GetGroundBody() const { return m_GroundBody; }
 
 private:
+    void WriteBack(Rigidbody2D& body, int depth);
+
     b2World2D* m_World = nullptr;
     b2Body2D* m_GroundBody = nullptr;
+    RigidbodyListNode2D m_DepthLists[kDepthListCount];
+    RigidbodyListNode2D m_InterpolationList;
+    double m_LastStepTime = 0.0;
+    float m_LastStepLength = 0.0f;
+    bool m_RebuildInterpolationList = true;
+    bool m_Simulating = false;
 };
 
 // The manager while the module is loaded, else null.

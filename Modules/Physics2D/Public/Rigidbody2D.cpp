@@ -94,7 +94,11 @@ void Rigidbody2D::InterpolationState::StorePrevious()
     hasPreviousPose = true;
 }
 
-Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode) : Component(label, mode)
+{
+    m_DepthNode.owner = this;
+    m_InterpolationNode.owner = this;
+}
 
 Rigidbody2D::~Rigidbody2D() = default;
 
@@ -235,6 +239,29 @@ void Rigidbody2D::Create()
         return;
     m_Body->RecomputeMass();
     m_Interpolation.Reset(true);
+    GetPhysicsManager2D().AddRigidbodyToDepthList(*this);
+    FindParentBody(nullptr);
+}
+
+void Rigidbody2D::FindParentBody(const Rigidbody2D* excluded)
+{
+    m_ParentBody = nullptr;
+    if (IsStaticType())
+        return;
+    Transform* transform = TransformOf(GetGameObjectPtr());
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        GameObject* owner = parent->GetGameObjectPtr();
+        auto* body = owner != nullptr
+                         ? static_cast<Rigidbody2D*>(owner->QueryComponentByType(Rigidbody2D::s_ClassTypeRecord))
+                         : nullptr;
+        if (body != nullptr && body != excluded)
+        {
+            m_ParentBody = body;
+            return;
+        }
+    }
 }
 
 void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -251,6 +278,7 @@ void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     {
         SetMaterial(m_Material.GetInstanceID());
         RefreshColliders();
+        FindParentBody(nullptr);
     }
 }
 
@@ -377,6 +405,8 @@ void Rigidbody2D::DestroyBody()
     if (b2World2D* world = m_Body->GetWorld())
         world->DestroyBody(m_Body);
     m_Body = nullptr;
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->RemoveRigidbodyFromDepthList(*this);
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)
@@ -394,6 +424,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)
     EndRotationMove();
     UpdateConstraints(false);
     RefreshColliders();
+    FindParentBody(nullptr);
 }
 
 void Rigidbody2D::SetSimulated(bool simulated, bool teleport)

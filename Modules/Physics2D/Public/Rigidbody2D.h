@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/RigidbodyList2D.h"
 #include "Modules/Physics2D/Solver/Body.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
@@ -103,6 +104,11 @@ public:
     void ResetInvalidPose();
     int GetMaterial() const { return m_Material.GetInstanceID(); }
     InterpolationState& GetInterpolation() { return m_Interpolation; }
+    RigidbodyListNode2D& GetDepthNode() { return m_DepthNode; }
+    RigidbodyListNode2D& GetInterpolationNode() { return m_InterpolationNode; }
+    // The nearest ancestor Rigidbody2D (none for static bodies).
+    Rigidbody2D* GetParentBody() const { return m_ParentBody; }
+    void FindParentBody(const Rigidbody2D* excluded);
     bool IsStaticType() const { return m_BodyType == kRigidbodyStatic; }
 
     // Appends the distinct colliders owning the body's fixtures; their count.
@@ -148,6 +154,9 @@ private:
     b2Joint* m_FreezeXJoint = nullptr;
     b2Joint* m_FreezeYJoint = nullptr;
     InterpolationState m_Interpolation;
+    RigidbodyListNode2D m_DepthNode;
+    RigidbodyListNode2D m_InterpolationNode;
+    Rigidbody2D* m_ParentBody = nullptr;
 };
 
 // The rotation about z of a world rotation, in radians (tilt about x and y is ignored).
