@@ -10,6 +10,8 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/BaseObject.h"
 
@@ -101,6 +103,20 @@ void PhysicsManager2D::AddRigidbodyToDepthList(Rigidbody2D& body)
     m_RebuildInterpolationList = true;
 }
 
+void PhysicsManager2D::SetRigidbodyTransformInterest(Rigidbody2D& body, bool interested)
+{
+    const GameObject* gameObject = body.GetGameObjectPtr();
+    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (transform == nullptr || m_RigidbodyTransformChangeSystemHandle_T == -1)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy == nullptr)
+        return;
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_RigidbodyTransformChangeSystemHandle_T, interested);
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_RigidbodyTransformChangeSystemHandle_R, interested);
+}
+
 void PhysicsManager2D::RemoveRigidbodyFromDepthList(Rigidbody2D& body)
 {
     body.GetDepthNode().Unlink();
@@ -147,6 +163,7 @@ bool PhysicsManager2D::Simulate(float dt)
         return false;
     }
     m_Simulating = true;
+    SyncTransforms();
 
     const TimeManager* time = GetTimeManagerPtr();
     m_LastStepTime = time != nullptr ? time->GetFixedTime() : 0.0;
@@ -178,6 +195,7 @@ bool PhysicsManager2D::Simulate(float dt)
             WriteBack(*node->owner, depth);
     }
     m_RebuildInterpolationList = false;
+    ClearOwnTransformChanges();
     m_Simulating = false;
     return true;
 }
@@ -186,6 +204,7 @@ void PhysicsManager2D::InterpolateBodies()
 {
     if (IsWorldEmpty() || m_InterpolationList.IsEmptyHead() || !(m_LastStepLength > 0.0f))
         return;
+    SyncTransforms();
     const TimeManager* time = GetTimeManagerPtr();
     const double elapsed = (time != nullptr ? time->GetCurTime() : m_LastStepTime) - m_LastStepTime;
     const float t = static_cast<float>(std::clamp(elapsed / m_LastStepLength, 0.0, 1.0));
@@ -218,6 +237,63 @@ void PhysicsManager2D::InterpolateBodies()
         }
         transform->SetPositionAndRotation(position, rotation);
         state.synced = Rigidbody2D::Pose{position, rotation};
+    }
+    ClearOwnTransformChanges();
+}
+
+void PhysicsManager2D::ClearOwnTransformChanges()
+{
+    if (m_RigidbodyTransformChangeSystemHandle_T == -1)
+        return;
+    dynamic_array<TransformAccess> ignored(kMemTempAlloc);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_T, ignored);
+    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_R, ignored);
+}
+
+void PhysicsManager2D::SyncTransforms()
+{
+    if (m_RigidbodyTransformChangeSystemHandle_T == -1 || IsWorldEmpty())
+        return;
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dynamic_array<TransformAccess> moved(kMemTempAlloc);
+    dynamic_array<TransformAccess> rotated(kMemTempAlloc);
+    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_T, moved);
+    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_R, rotated);
+    auto sync = [](const TransformAccess& access, bool translated, bool turned) {
+        Transform* transform = access.hierarchy->transforms[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        auto* rigidbody = gameObject != nullptr
+                              ? static_cast<Rigidbody2D*>(gameObject->QueryComponentByType(Rigidbody2D::s_ClassTypeRecord))
+                              : nullptr;
+        b2Body2D* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr;
+        if (body == nullptr)
+            return;
+        Rigidbody2D::InterpolationState& state = rigidbody->GetInterpolation();
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        // The interpolation pass's own writes are no move.
+        const bool isMove = translated && !(state.hasPreviousPose && rigidbody->m_Interpolate == 1 &&
+                                            std::fabs(position.x - state.synced.position.x) <= 1e-4f &&
+                                            std::fabs(position.y - state.synced.position.y) <= 1e-4f);
+        state.synced = Rigidbody2D::Pose{position, rotation};
+        if (!turned && !isMove)
+            return;
+        const b2Vector2D target = translated ? b2Vector2D(position.x, position.y) : body->GetPosition();
+        body->SetPositionAndAngle(target, turned ? ZAngleOfRotation(rotation) : body->GetAngle());
+        rigidbody->RefreshColliders();
+        rigidbody->UpdateConstraints(false);
+        state.Reset(true);
+        if (turned)
+            rigidbody->EndRotationMove();
+    };
+    for (const TransformAccess& access : moved)
+        sync(access, true, std::find(rotated.begin(), rotated.end(), access) != rotated.end());
+    for (const TransformAccess& access : rotated)
+    {
+        if (std::find(moved.begin(), moved.end(), access) == moved.end())
+            sync(access, false, true);
     }
 }
 
@@ -265,12 +341,20 @@ void PhysicsManager2D::CreateWorld(const b2Vector2D& gravity)
     m_World = FENRA_NEW_ALIGNED(b2World2D, kMemPhysics2D, 16)(gravity);
     b2BodyDef2D ground;
     m_GroundBody = m_World->CreateBody(ground);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    m_RigidbodyTransformChangeSystemHandle_T = dispatch.RegisterSystemForClass(
+        "m_RigidbodyTransformChangeSystemHandle_T", Rigidbody2D::s_ClassTypeRecord, kTransformInterestPosition);
+    m_RigidbodyTransformChangeSystemHandle_R = dispatch.RegisterSystemForClass(
+        "m_RigidbodyTransformChangeSystemHandle_R", Rigidbody2D::s_ClassTypeRecord, kTransformInterestRotation);
 }
 
 void PhysicsManager2D::DestroyWorld()
 {
     if (m_World == nullptr)
         return;
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.UnregisterSystem(m_RigidbodyTransformChangeSystemHandle_T);
+    dispatch.UnregisterSystem(m_RigidbodyTransformChangeSystemHandle_R);
     m_World->DestroyBody(m_GroundBody);
     m_GroundBody = nullptr;
     FENRA_DELETE(m_World, kMemPhysics2D);

@@ -30,6 +30,8 @@ public:
     // One fixed step: the world is stepped and the body poses written back,
     // parents first. False for a negative time or a call from inside a step.
     bool Simulate(float dt);
+    // Pushes Transforms moved by others into their bodies; a moved interpolating body restarts from the new pose.
+    void SyncTransforms();
     // After the fixed steps of a frame: interpolating bodies are placed between
     // their last two step poses, extrapolating ones ahead of the last by their velocity.
     void InterpolateBodies();
@@ -39,6 +41,8 @@ public:
     // Appends the rigid body to the list of its Transform depth (63 and deeper share one).
     void AddRigidbodyToDepthList(Rigidbody2D& body);
     void RemoveRigidbodyFromDepthList(Rigidbody2D& body);
+    // The manager watches (or stops watching) the rigid body's Transform for moves and turns.
+    void SetRigidbodyTransformInterest(Rigidbody2D& body, bool interested);
     // The depth list holding the rigid body, or -1.
     int FindDepthList(const Rigidbody2D& body) const;
 
@@ -47,6 +51,8 @@ public:
 
 private:
     void WriteBack(Rigidbody2D& body, int depth);
+    // Drops the changes the manager's own writes reported.
+    void ClearOwnTransformChanges();
 
     b2World2D* m_World = nullptr;
     b2Body2D* m_GroundBody = nullptr;
@@ -56,6 +62,8 @@ private:
     float m_LastStepLength = 0.0f;
     bool m_RebuildInterpolationList = true;
     bool m_Simulating = false;
+    int m_RigidbodyTransformChangeSystemHandle_T = -1;
+    int m_RigidbodyTransformChangeSystemHandle_R = -1;
 };
 
 // The manager while the module is loaded, else null.

@@ -240,6 +240,7 @@ void Rigidbody2D::Create()
     m_Body->RecomputeMass();
     m_Interpolation.Reset(true);
     GetPhysicsManager2D().AddRigidbodyToDepthList(*this);
+    GetPhysicsManager2D().SetRigidbodyTransformInterest(*this, true);
     FindParentBody(nullptr);
 }
 
@@ -406,7 +407,10 @@ void Rigidbody2D::DestroyBody()
         world->DestroyBody(m_Body);
     m_Body = nullptr;
     if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+    {
         manager->RemoveRigidbodyFromDepthList(*this);
+        manager->SetRigidbodyTransformInterest(*this, false);
+    }
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)

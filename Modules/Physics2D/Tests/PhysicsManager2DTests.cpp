@@ -12,6 +12,20 @@ class PhysicsManager2DTest : public testing::Test, public Physics2DSceneFixture
 {
 protected:
     PhysicsManager2D& Manager() { return GetPhysicsManager2D(); }
+
+    // An interpolating body moving at (10, 0) without gravity, after two steps of 0.1.
+    Rigidbody2D& StepInterpolatedBody(GameObject& gameObject)
+    {
+        Rigidbody2D& body = Add<Rigidbody2D>(gameObject);
+        body.m_Interpolate = 1;
+        Add<TestCircleCollider2D>(gameObject);
+        gameObject.Activate();
+        settings->SetGravity(Vector2f(0.0f, 0.0f));
+        body.SetVelocity(Vector2f(10.0f, 0.0f));
+        EXPECT_TRUE(Manager().Simulate(0.1f));
+        EXPECT_TRUE(Manager().Simulate(0.1f));
+        return body;
+    }
 };
 
 TEST_F(PhysicsManager2DTest, AWorldOfTheGroundBodyAloneDoesNothing)
@@ -122,19 +136,33 @@ TEST_F(PhysicsManager2DTest, ASimulateFromInsideAStepIsRefused)
 TEST_F(PhysicsManager2DTest, InterpolatedBodiesLieBetweenTheirLastTwoStepPoses)
 {
     GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 7.0f));
-    Rigidbody2D& body = Add<Rigidbody2D>(gameObject);
-    body.m_Interpolate = 1;
-    Add<TestCircleCollider2D>(gameObject);
-    gameObject.Activate();
-    settings->SetGravity(Vector2f(0.0f, 0.0f));
-    body.SetVelocity(Vector2f(10.0f, 0.0f));
-    ASSERT_TRUE(Manager().Simulate(0.1f));
-    ASSERT_TRUE(Manager().Simulate(0.1f));
+    Rigidbody2D& body = StepInterpolatedBody(gameObject);
     EXPECT_TRUE(body.GetInterpolation().hasPreviousPose);
     // Without a time manager no time has passed since the last step: the previous pose shows.
     Manager().InterpolateBodies();
     const Vector3f position = static_cast<Transform*>(gameObject.QueryTransform())->GetPosition();
     EXPECT_NEAR(position.x, 1.0f, 1e-4f);
     EXPECT_EQ(position.z, 7.0f);
+}
+}
+
+namespace
+{
+TEST_F(PhysicsManager2DTest, AScriptMoveTeleportsAnInterpolatingBodyButTheManagersWritesDoNot)
+{
+    GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& body = StepInterpolatedBody(gameObject);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 2.0f, 1e-4f);
+    Manager().InterpolateBodies();
+    Manager().SyncTransforms();
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 2.0f, 1e-4f);
+    EXPECT_TRUE(body.GetInterpolation().hasPreviousPose);
+
+    static_cast<Transform*>(gameObject.QueryTransform())->SetPosition(Vector3f(50.0f, 1.0f, 0.0f));
+    Manager().SyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 50.0f);
+    EXPECT_EQ(body.GetBody()->GetPosition().y, 1.0f);
+    EXPECT_FALSE(body.GetInterpolation().hasPreviousPose);
+    EXPECT_EQ(body.GetInterpolation().previous.position, Vector3f(50.0f, 1.0f, 0.0f));
 }
 }
