@@ -7,6 +7,7 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -44,10 +45,29 @@ void Physics2DModuleCleanup()
     s_Manager = nullptr;
 }
 
+void Physics2DFixedUpdateSlot()
+{
+    if (s_Manager == nullptr)
+        return;
+    if (IsWorldPlayingThisFrame())
+        s_Manager->SimulateFixedStep();
+    else
+        s_Manager->SyncTransforms();
+}
+
+void Physics2DAfterFixedUpdateSlot()
+{
+    if (s_Manager != nullptr && IsWorldPlayingThisFrame())
+        s_Manager->InterpolateBodies();
+}
+
 void InitializeWorld()
 {
     Physics2DModuleInitialize();
     s_Manager->CreateWorld(b2Vector2D(0.0f, 0.0f));
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    callbacks.slots[kPlayerLoopPhysics2DFixedUpdate] = &Physics2DFixedUpdateSlot;
+    callbacks.slots[kPlayerLoopPhysics2DInterpolation] = &Physics2DAfterFixedUpdateSlot;
 }
 
 PhysicsManager2D::PhysicsManager2D()

@@ -72,5 +72,9 @@ PhysicsManager2D& GetPhysicsManager2D();
 
 void Physics2DModuleInitialize();
 void Physics2DModuleCleanup();
-// The world with zero gravity (the settings' class start-up).
+// The world with zero gravity and the two player-loop slots (the settings' class start-up).
 void InitializeWorld();
+// Once per fixed step: a step while the world plays, else only the Transform sync.
+void Physics2DFixedUpdateSlot();
+// Once per frame after the fixed steps: the interpolation pass while the world plays.
+void Physics2DAfterFixedUpdateSlot();

@@ -4,6 +4,7 @@
 
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -30,6 +31,8 @@ protected:
 
 TEST_F(PhysicsManager2DTest, AWorldOfTheGroundBodyAloneDoesNothing)
 {
+    EXPECT_EQ(GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DFixedUpdate], &Physics2DFixedUpdateSlot);
+    EXPECT_EQ(GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DInterpolation], &Physics2DAfterFixedUpdateSlot);
     EXPECT_TRUE(Manager().IsWorldEmpty());
     LogCapture log;
     EXPECT_TRUE(Manager().Simulate(-0.01f));
