@@ -1,0 +1,135 @@
+#pragma once
+
+// A 2D physics world with its settings in the manager table, for the tests.
+
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Solver/SolverState.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+
+#include <vector>
+
+// A collider of one circle of the radius at its offset, carried by the matrix.
+class TestCircleCollider2D : public Collider2D
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Collider2D::Collider2D;
+
+    int GetCompositeKind() const override { return 0; }
+    bool CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix) override;
+
+    float radius = 0.5f;
+    // The circle centre of the last build, in the body's frame.
+    Vector3f builtCentre{0.0f, 0.0f, 0.0f};
+};
+
+void RegisterPhysics2DTestClasses(ClassTypeRegistry& registry);
+
+template<typename T>
+T* ProducePhysics2DObject()
+{
+    return static_cast<T*>(
+        Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+class Physics2DWorldFixture
+{
+public:
+    Physics2DWorldFixture()
+    {
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            s_Registered = true;
+            RegisterAllClasses();
+            RegisterPhysics2DTestClasses(GetClassTypeRegistry());
+            GetClassTypeRegistry().AssignRuntimeTypeIndices();
+        }
+        Physics2DSettings::InitializeClass();
+        settings = ProducePhysics2DObject<Physics2DSettings>();
+        settings->ResetToDefaults();
+        SetGameManagerAt(kPhysics2DSettingsSlot, settings);
+    }
+    ~Physics2DWorldFixture()
+    {
+        SetGameManagerAt(kPhysics2DSettingsSlot, nullptr);
+        DestroyAndFreeObject(settings);
+        Physics2DSettings::CleanupClass();
+        Physics2DModuleCleanup();
+        ResetSolverProcessState();
+    }
+
+    b2World2D& World() const { return *GetPhysicsManager2D().GetWorld(); }
+
+    Physics2DSettings* settings;
+};
+
+// Game objects with Transforms in a world; destroyed with their components at the end.
+class Physics2DSceneFixture : public Physics2DWorldFixture
+{
+public:
+    Physics2DSceneFixture()
+    {
+        GameObject::InitializeClass();
+        EngineMessageHandler& messages = GetEngineMessageHandler();
+        messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+        InitializeTransformClass();
+        messages.BuildSupportTable();
+    }
+    ~Physics2DSceneFixture()
+    {
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
+            if (gameObject == nullptr)
+                continue;
+            if (gameObject->IsActive())
+                gameObject->Deactivate(0);
+            while (gameObject->GetComponentCount() > 0)
+            {
+                Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                gameObject->RemoveComponentAtIndex(gameObject->GetComponentCount() - 1);
+                if (component != nullptr)
+                    DestroyAndFreeObject(component);
+            }
+            DestroyAndFreeObject(gameObject);
+        }
+        CleanupTransformClass();
+        GetEngineMessageHandler().Cleanup();
+        GameObject::CleanupClass();
+    }
+
+    // An inactive game object with a Transform at the position; activate it after adding components.
+    GameObject& Make(const Vector3f& position)
+    {
+        auto* gameObject = ProducePhysics2DObject<GameObject>();
+        m_GameObjects.push_back(gameObject->GetInstanceID());
+        auto* transform = ProducePhysics2DObject<Transform>();
+        gameObject->AddComponentInternal(*transform);
+        BuildTransformHierarchy(*transform);
+        transform->SetPosition(position);
+        return *gameObject;
+    }
+
+    template<typename T>
+    T& Add(GameObject& gameObject)
+    {
+        T* component = ProducePhysics2DObject<T>();
+        component->ResetToDefaults();
+        gameObject.AddComponentInternal(*component);
+        return *component;
+    }
+
+private:
+    std::vector<int> m_GameObjects;
+};
