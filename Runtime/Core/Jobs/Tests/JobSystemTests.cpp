@@ -392,28 +392,35 @@ TEST(JobSystem, WorkerCountIsClampedToOneThroughTheMaximum)
     EXPECT_EQ(1, counter.count.load());
 }
 
-// The engine interface over the global job system.
-class EngineJobsTest : public testing::Test
-{
-protected:
-    void SetUp() override { InitializeJobSystems(); }
-    void TearDown() override { CleanupJobSystems(); }
-};
-
-TEST_F(EngineJobsTest, WorkerCountFollowsTheProcessorCount)
-{
-    EXPECT_EQ(JobWorkerCountForProcessors(PlatformHost::GetProcessorCount()), GetJobWorkerCount());
-    EXPECT_TRUE(JobSystemExists());
-    EXPECT_NE(nullptr, GetDefaultJobBatch());
-}
-
-namespace
-{
 int s_InjectedProcessorCount = 0;
 int InjectedProcessorCount()
 {
     return s_InjectedProcessorCount;
 }
+
+// The engine interface over the global job system, with three workers
+// whatever the machine has: some tests hold up to three jobs at once.
+class EngineJobsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_InjectedProcessorCount = 4;
+        SetJobProcessorCountSource(InjectedProcessorCount);
+        InitializeJobSystems();
+    }
+    void TearDown() override
+    {
+        CleanupJobSystems();
+        SetJobProcessorCountSource(nullptr);
+    }
+};
+
+TEST_F(EngineJobsTest, WorkerCountFollowsTheProcessorCount)
+{
+    EXPECT_EQ(3, GetJobWorkerCount());
+    EXPECT_TRUE(JobSystemExists());
+    EXPECT_NE(nullptr, GetDefaultJobBatch());
 }
 
 TEST(EngineJobs, WorkerCountIsOneFewerThanTheProcessorsWithinOneAndTheMaximum)
@@ -437,6 +444,9 @@ TEST(EngineJobs, WorkerCountIsOneFewerThanTheProcessorsWithinOneAndTheMaximum)
         DestroyJobSystem();
     }
     SetJobProcessorCountSource(nullptr);
+    CreateJobSystem();
+    EXPECT_EQ(JobWorkerCountForProcessors(PlatformHost::GetProcessorCount()), GetJobWorkerCount());
+    DestroyJobSystem();
 }
 
 TEST(EngineJobs, ThePlatformCountsTheProcessorsThisProcessMayRunOn)
