@@ -197,11 +197,17 @@ TEST(ConcurrentAllocation, EightThreadsFindEveryOwnerThroughTheManager)
                 }
                 else
                 {
-                    // The heaps know their blocks' starts exactly.
-                    exact = exact && owner == manager.GetAllocator(label) && manager.FindOwningAllocator(block.ptr + 16) != owner;
+                    // The heaps know their blocks' starts exactly. (A system heap may
+                    // place a 16-byte block right after another.)
+                    exact = exact && owner == manager.GetAllocator(label) &&
+                            (size <= 16 || manager.FindOwningAllocator(block.ptr + 16) != owner);
                 }
                 if (!exact)
+                {
                     wrongAnswers.fetch_add(1);
+                    ADD_FAILURE() << "label " << label.identifier << " size " << size << " owner "
+                                  << (owner != nullptr ? owner->GetName() : "none");
+                }
                 live.push_back(block);
             }
             else if (!live.empty())
