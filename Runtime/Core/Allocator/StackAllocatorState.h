@@ -83,8 +83,9 @@ struct ThreadTemporaryStack
 extern thread_local constinit ThreadTemporaryStack t_TemporaryStack;
 extern std::atomic<uint32_t> g_TemporaryStackGeneration;
 
-inline StackAllocatorState* CurrentTemporaryStack()
+// (The undefined-behaviour sanitizer of g++ 12 takes the address of a
+// thread-local variable of another unit for null; it is left out here.)
+__attribute__((no_sanitize_undefined)) inline StackAllocatorState* CurrentTemporaryStack()
 {
-    ThreadTemporaryStack& stack = t_TemporaryStack;
-    return stack.generation == g_TemporaryStackGeneration.load(std::memory_order_relaxed) ? stack.state : nullptr;
+    return t_TemporaryStack.generation == g_TemporaryStackGeneration.load(std::memory_order_relaxed) ? t_TemporaryStack.state : nullptr;
 }
