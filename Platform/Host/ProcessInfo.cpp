@@ -3,13 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <unistd.h>
 
 namespace PlatformHost
 {
 int GetProcessorCount()
 {
+    // The processors this process may run on (its affinity mask), which can
+    // be fewer than those online.
     static const int count = [] {
+        cpu_set_t usable;
+        CPU_ZERO(&usable);
+        if (sched_getaffinity(0, sizeof(usable), &usable) == 0 && CPU_COUNT(&usable) > 0)
+            return CPU_COUNT(&usable);
         long online = sysconf(_SC_NPROCESSORS_ONLN);
         return online > 0 ? static_cast<int>(online) : 1;
     }();

@@ -6,8 +6,64 @@
 #include "Runtime/Core/Allocator/SizeHeader.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+// A released block waiting in a thread cache: its header holds this value
+// (no live block has it: sizes stay far below 2^63) and its first word the
+// next cached block. Only blocks laid out for alignment 16 (8 bytes of
+// padding, then the header) are cached; their raw block starts 16 bytes
+// before them.
 namespace
 {
+constexpr uint64_t kCachedBlockHeader = ~uint64_t(0);
+constexpr size_t kSizeClassBytes = 16;
+constexpr int kSizeClassCount = FenraDefaultAllocator::kMaxCachedSize / kSizeClassBytes + 1;
+// Bytes a thread keeps per size class at most.
+constexpr int kBinBudgetBytes = 8 * 1024;
+constexpr int kMaxBlocksPerBin = 64;
+
+size_t SizeClassOf(size_t size)
+{
+    return size == 0 ? 1 : (size + kSizeClassBytes - 1) / kSizeClassBytes;
+}
+
+struct BinLimits
+{
+    int32_t blocks[kSizeClassCount];
+    constexpr BinLimits() : blocks()
+    {
+        for (int sizeClass = 1; sizeClass < kSizeClassCount; ++sizeClass)
+        {
+            int limit = kBinBudgetBytes / (sizeClass * static_cast<int>(kSizeClassBytes));
+            blocks[sizeClass] = limit < 4 ? 4 : limit > kMaxBlocksPerBin ? kMaxBlocksPerBin : limit;
+        }
+    }
+};
+constexpr BinLimits kBinLimits;
+
+int BinLimit(size_t sizeClass)
+{
+    return kBinLimits.blocks[sizeClass];
+}
+
+// Every block is taken with room for any size of its class at alignment 16,
+// so a cached block serves its whole class. (Blocks of larger alignments
+// that happen to be laid out for 16 have that room already.)
+size_t RawSizeFor(size_t size, size_t align)
+{
+    size_t raw = SizeHeader::RawSize(size, align);
+    if (size <= FenraDefaultAllocator::kMaxCachedSize)
+    {
+        size_t classRaw = SizeHeader::RawSize(SizeClassOf(size) * kSizeClassBytes, kSystemHeapAlignment);
+        if (classRaw > raw)
+            raw = classRaw;
+    }
+    return raw;
+}
+
+bool IsLaidOutForCache(const void* ptr)
+{
+    return static_cast<const char*>(SizeHeader::RawBlockOf(ptr)) + kSystemHeapAlignment == ptr;
+}
+
 // Blocks outside the index's fixed regions are still recorded; the system is
 // told once for every further region the heap spreads into.
 void ReportIfRegionsGrew(int before, int after)
@@ -15,38 +71,167 @@ void ReportIfRegionsGrew(int before, int after)
     if (after > before)
         ErrorString("Using memoryadresses from more that 16GB of memory");
 }
+
+void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
+{
+    // Written by its own thread only; other threads just read it.
+    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
+
+struct CacheEntry
+{
+    uint32_t allocatorIdentifier;
+    FenraDefaultAllocator::ThreadCache* cache;
+};
+
+// Each thread's caches, one entry per allocator slot. An entry whose
+// identifier is not its allocator's belongs to a destroyed allocator.
+constexpr int kCacheSlotCount = 16;
+thread_local constinit CacheEntry t_Caches[kCacheSlotCount] = {};
+std::atomic<uint32_t> s_TakenCacheSlots{0};
+
+int TakeCacheSlot()
+{
+    uint32_t taken = s_TakenCacheSlots.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        if (taken == (uint32_t(1) << kCacheSlotCount) - 1)
+            return -1;
+        int slot = __builtin_ctz(~taken);
+        if (s_TakenCacheSlots.compare_exchange_weak(taken, taken | (uint32_t(1) << slot), std::memory_order_acq_rel))
+            return slot;
+    }
+}
+}
+
+struct FenraDefaultAllocator::ThreadCache
+{
+    struct Bin
+    {
+        void** head;
+        int32_t count;
+    };
+
+    ThreadCache* next;
+    // The index leaf of the last block this thread released.
+    const PointerIndex::Leaf* leafHint;
+    // Bytes and blocks this thread took minus those it released.
+    std::atomic<int64_t> bytes;
+    std::atomic<int64_t> allocations;
+    Bin bins[kSizeClassCount];
+};
 
 FenraDefaultAllocator::FenraDefaultAllocator(const char* name)
     : BaseAllocator(name)
     , m_Index(m_BookkeepingBytes)
+    , m_CacheSlot(TakeCacheSlot())
 {
+}
+
+FenraDefaultAllocator::~FenraDefaultAllocator()
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        while (m_Caches != nullptr)
+        {
+            ThreadCache* cache = m_Caches;
+            m_Caches = cache->next;
+            ReturnCachedBlocks(*cache);
+            free(cache);
+        }
+    }
+    if (m_CacheSlot >= 0)
+        s_TakenCacheSlots.fetch_and(~(uint32_t(1) << m_CacheSlot), std::memory_order_acq_rel);
+}
+
+FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CacheOfCallingThread()
+{
+    if (m_CacheSlot < 0)
+        return nullptr;
+    CacheEntry& entry = t_Caches[m_CacheSlot];
+    if (entry.allocatorIdentifier == m_AllocatorIdentifier)
+        return entry.cache;
+    return CreateCacheOfCallingThread();
+}
+
+FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CreateCacheOfCallingThread()
+{
+    ThreadCache* cache = static_cast<ThreadCache*>(calloc(1, sizeof(ThreadCache)));
+    if (cache == nullptr)
+        return nullptr;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        cache->next = m_Caches;
+        m_Caches = cache;
+        m_BookkeepingBytes += sizeof(ThreadCache);
+    }
+    t_Caches[m_CacheSlot] = CacheEntry{m_AllocatorIdentifier, cache};
+    return cache;
+}
+
+void FenraDefaultAllocator::CountShared(int64_t bytes, int64_t allocations)
+{
+    m_AllocatedBytes += static_cast<uint64_t>(bytes);
+    m_NumAllocations += static_cast<int32_t>(allocations);
+}
+
+bool FenraDefaultAllocator::Record(void* ptr)
+{
+    int regionsBefore = m_Index.GetExtraRegionCount();
+    bool recorded = m_Index.Insert(ptr);
+    ReportIfRegionsGrew(regionsBefore, m_Index.GetExtraRegionCount());
+    return recorded;
+}
+
+void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, ThreadCache* cache)
+{
+    void* raw = malloc(RawSizeFor(size, align));
+    if (raw == nullptr)
+        return nullptr;
+    void* ptr = SizeHeader::Place(raw, size, align);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!Record(ptr))
+        {
+            free(raw);
+            return nullptr;
+        }
+        if (cache == nullptr)
+            CountShared(static_cast<int64_t>(size), 1);
+    }
+    if (cache != nullptr)
+    {
+        AddRelaxed(cache->bytes, static_cast<int64_t>(size));
+        AddRelaxed(cache->allocations, 1);
+    }
+    return ptr;
+}
+
+void* FenraDefaultAllocator::TakeFromCache(ThreadCache& cache, size_t size)
+{
+    ThreadCache::Bin& bin = cache.bins[SizeClassOf(size)];
+    void** block = bin.head;
+    if (block == nullptr)
+        return nullptr;
+    bin.head = static_cast<void**>(block[0]);
+    --bin.count;
+    // Laid out for alignment 16 already: padding and its length stay as they
+    // are, only the header changes.
+    SizeHeader::HeaderOf(block) = (static_cast<uint64_t>(size) << 1) | 1;
+    AddRelaxed(cache.bytes, static_cast<int64_t>(size));
+    AddRelaxed(cache.allocations, 1);
+    return block;
 }
 
 void* FenraDefaultAllocator::Allocate(size_t size, size_t align)
 {
     if (align < kSystemHeapAlignment)
         align = kSystemHeapAlignment;
-    void* raw = malloc(SizeHeader::RawSize(size, align));
-    if (raw == nullptr)
-        return nullptr;
-    void* ptr = SizeHeader::Place(raw, size, align);
-
-    int regionsBefore, regionsAfter;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        regionsBefore = m_Index.GetExtraRegionCount();
-        if (!m_Index.Insert(ptr))
-        {
-            free(raw);
-            return nullptr;
-        }
-        regionsAfter = m_Index.GetExtraRegionCount();
-        RecordAllocation(size, kBlockOverhead);
-        m_ReservedBytes += size + kBlockOverhead;
-    }
-    ReportIfRegionsGrew(regionsBefore, regionsAfter);
-    return ptr;
+    ThreadCache* cache = CacheOfCallingThread();
+    if (cache != nullptr && align == kSystemHeapAlignment && size <= kMaxCachedSize)
+        if (void* ptr = TakeFromCache(*cache, size))
+            return ptr;
+    return AllocateFromSystem(size, align, cache);
 }
 
 void FenraDefaultAllocator::Deallocate(void* ptr)
@@ -56,18 +241,87 @@ void FenraDefaultAllocator::Deallocate(void* ptr)
 
 bool FenraDefaultAllocator::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr)
+    ThreadCache* cache = CacheOfCallingThread();
+    bool recorded = cache != nullptr ? m_Index.Contains(ptr, cache->leafHint) : m_Index.Contains(ptr);
+    if (!recorded || SizeHeader::HeaderOf(ptr) == kCachedBlockHeader)
         return false;
+    size_t size = SizeHeader::SizeOf(ptr);
+    if (cache != nullptr && size <= kMaxCachedSize && IsLaidOutForCache(ptr))
+    {
+        size_t sizeClass = SizeClassOf(size);
+        ThreadCache::Bin& bin = cache->bins[sizeClass];
+        if (bin.count < BinLimit(sizeClass))
+        {
+            void** block = static_cast<void**>(ptr);
+            SizeHeader::HeaderOf(ptr) = kCachedBlockHeader;
+            block[0] = bin.head;
+            bin.head = block;
+            ++bin.count;
+            AddRelaxed(cache->bytes, -static_cast<int64_t>(size));
+            AddRelaxed(cache->allocations, -1);
+            return true;
+        }
+    }
+    return ReleaseToSystem(ptr, size, cache);
+}
+
+bool FenraDefaultAllocator::ReleaseToSystem(void* ptr, size_t size, ThreadCache* cache)
+{
+    void* raw = SizeHeader::RawBlockOf(ptr);
     {
         Mutex::AutoLock lock(m_Mutex);
         if (!m_Index.Remove(ptr))
             return false;
-        size_t size = SizeHeader::SizeOf(ptr);
-        RecordRelease(size, kBlockOverhead);
-        m_ReservedBytes -= size + kBlockOverhead;
+        if (cache == nullptr)
+            CountShared(-static_cast<int64_t>(size), -1);
     }
-    free(SizeHeader::RawBlockOf(ptr));
+    if (cache != nullptr)
+    {
+        AddRelaxed(cache->bytes, -static_cast<int64_t>(size));
+        AddRelaxed(cache->allocations, -1);
+    }
+    free(raw);
     return true;
+}
+
+void FenraDefaultAllocator::ReturnCachedBlocks(ThreadCache& cache)
+{
+    for (ThreadCache::Bin& bin : cache.bins)
+    {
+        while (void** block = bin.head)
+        {
+            bin.head = static_cast<void**>(block[0]);
+            m_Index.Remove(block);
+            free(reinterpret_cast<char*>(block) - kSystemHeapAlignment);
+        }
+        bin.count = 0;
+    }
+    m_BookkeepingBytes -= sizeof(ThreadCache);
+}
+
+void FenraDefaultAllocator::ThreadCleanup()
+{
+    if (m_CacheSlot < 0)
+        return;
+    CacheEntry& entry = t_Caches[m_CacheSlot];
+    if (entry.allocatorIdentifier != m_AllocatorIdentifier)
+        return;
+    ThreadCache* cache = entry.cache;
+    entry = CacheEntry{0, nullptr};
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        for (ThreadCache** link = &m_Caches; *link != nullptr; link = &(*link)->next)
+        {
+            if (*link == cache)
+            {
+                *link = cache->next;
+                break;
+            }
+        }
+        ReturnCachedBlocks(*cache);
+        CountShared(cache->bytes.load(std::memory_order_relaxed), cache->allocations.load(std::memory_order_relaxed));
+    }
+    free(cache);
 }
 
 void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
@@ -76,54 +330,114 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
         return Allocate(size, align);
     if (align < kSystemHeapAlignment)
         align = kSystemHeapAlignment;
-    if (!Contains(ptr))
+    ThreadCache* cache = CacheOfCallingThread();
+    bool recorded = cache != nullptr ? m_Index.Contains(ptr, cache->leafHint) : m_Index.Contains(ptr);
+    if (!recorded || SizeHeader::HeaderOf(ptr) == kCachedBlockHeader)
         return nullptr;
 
     size_t oldSize = SizeHeader::SizeOf(ptr);
     char* raw = static_cast<char*>(SizeHeader::RawBlockOf(ptr));
-    size_t oldOffset = static_cast<char*>(ptr) - raw;
-    char* newRaw = static_cast<char*>(realloc(raw, SizeHeader::RawSize(size, align)));
-    if (newRaw == nullptr)
-        return nullptr;
-
-    // The system keeps the bytes at the same distance from the raw start; the
-    // block moves when the new raw address needs other padding.
-    size_t newOffset = SizeHeader::PaddingFor(newRaw, align) + 8;
-    if (newOffset != oldOffset)
-        memmove(newRaw + newOffset, newRaw + oldOffset, oldSize < size ? oldSize : size);
-    void* moved = SizeHeader::Place(newRaw, size, align);
-
-    int regionsBefore, regionsAfter;
+    if (cache != nullptr && align == kSystemHeapAlignment && size <= kMaxCachedSize && oldSize <= kMaxCachedSize)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        regionsBefore = m_Index.GetExtraRegionCount();
-        if (moved != ptr)
+        // Small blocks change size within their class in place, and else move
+        // through the thread's cache, like an allocation and a release.
+        if (size <= SizeClassOf(oldSize) * kSizeClassBytes && raw + kSystemHeapAlignment == ptr)
         {
-            m_Index.Remove(ptr);
-            if (!m_Index.Insert(moved))
-            {
-                // No memory for the index nodes of the new address.
-                RecordRelease(oldSize, kBlockOverhead);
-                m_ReservedBytes -= oldSize + kBlockOverhead;
-                free(newRaw);
-                return nullptr;
-            }
+            SizeHeader::HeaderOf(ptr) = (static_cast<uint64_t>(size) << 1) | 1;
+            AddRelaxed(cache->bytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+            return ptr;
         }
-        regionsAfter = m_Index.GetExtraRegionCount();
-        RecordResize(oldSize, size);
-        m_ReservedBytes = m_ReservedBytes - oldSize + size;
+        return MoveToNewBlock(ptr, oldSize, size, align);
     }
-    ReportIfRegionsGrew(regionsBefore, regionsAfter);
+
+    size_t oldOffset = static_cast<char*>(ptr) - raw;
+    void* moved;
+    {
+        // The block leaves the index before the system may free it, so that no
+        // reader looks at its header meanwhile.
+        Mutex::AutoLock lock(m_Mutex);
+        m_Index.Remove(ptr);
+        char* newRaw = static_cast<char*>(realloc(raw, RawSizeFor(size, align)));
+        if (newRaw == nullptr)
+        {
+            m_Index.Insert(ptr);
+            return nullptr;
+        }
+        // The system keeps the bytes at the same distance from the raw start; the
+        // block moves when the new raw address needs other padding.
+        size_t newOffset = SizeHeader::PaddingFor(newRaw, align) + 8;
+        if (newOffset != oldOffset)
+            memmove(newRaw + newOffset, newRaw + oldOffset, oldSize < size ? oldSize : size);
+        moved = SizeHeader::Place(newRaw, size, align);
+        if (!Record(moved))
+        {
+            // No memory for the index nodes of the new address.
+            CountShared(-static_cast<int64_t>(oldSize), -1);
+            free(newRaw);
+            return nullptr;
+        }
+        if (cache == nullptr)
+            CountShared(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
+    }
+    if (cache != nullptr)
+        AddRelaxed(cache->bytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
     return moved;
 }
 
 bool FenraDefaultAllocator::Contains(const void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Index.Contains(ptr);
+    return m_Index.Contains(ptr) && SizeHeader::HeaderOf(ptr) != kCachedBlockHeader;
 }
 
 size_t FenraDefaultAllocator::GetPtrSize(const void* ptr)
 {
     return SizeHeader::SizeOf(ptr);
+}
+
+FenraDefaultAllocator::Totals FenraDefaultAllocator::SumTotals() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    Totals totals{static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations};
+    for (const ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+    {
+        totals.bytes += cache->bytes.load(std::memory_order_relaxed);
+        totals.allocations += cache->allocations.load(std::memory_order_relaxed);
+    }
+    return totals;
+}
+
+size_t FenraDefaultAllocator::GetAllocatedMemorySize() const
+{
+    return static_cast<size_t>(SumTotals().bytes);
+}
+
+int FenraDefaultAllocator::GetNumberOfAllocations() const
+{
+    return static_cast<int>(SumTotals().allocations);
+}
+
+size_t FenraDefaultAllocator::GetReservedMemorySize() const
+{
+    Totals totals = SumTotals();
+    return static_cast<size_t>(totals.bytes + totals.allocations * static_cast<int64_t>(kBlockOverhead));
+}
+
+size_t FenraDefaultAllocator::GetBookkeepingMemorySize() const
+{
+    Totals totals = SumTotals();
+    Mutex::AutoLock lock(m_Mutex);
+    return static_cast<size_t>(totals.allocations * static_cast<int64_t>(kBlockOverhead)) + m_BookkeepingBytes;
+}
+
+size_t FenraDefaultAllocator::GetPeakAllocatedMemorySize() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    size_t current = GetAllocatedMemorySize();
+    return current > m_PeakAllocatedBytes ? current : m_PeakAllocatedBytes;
+}
+
+void FenraDefaultAllocator::FrameMaintenance(bool)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_PeakAllocatedBytes = GetPeakAllocatedMemorySize();
 }

@@ -91,7 +91,6 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_Index.Contains(ptr);
 }
 

@@ -9,6 +9,9 @@
 #include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/StackAllocatorState.h"
+
+inline constexpr size_t kDefaultMemoryAlignment = 16;
 
 enum AllocateOptions
 {
@@ -17,13 +20,42 @@ enum AllocateOptions
     kAllocateOptionReturnNullIfOutOfMemory = 1,
 };
 
-inline constexpr size_t kDefaultMemoryAlignment = 16;
-
-void* LabeledAllocWithOptions(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
-void* LabeledAlloc(size_t size, MemLabelId label, size_t align, const char* file, int line);
+void* LabeledAllocThroughManager(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
+void LabeledFreeThroughManager(void* ptr, MemLabelId label) noexcept;
 void* LabeledRealloc(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
-void LabeledFree(void* ptr, MemLabelId label);
-void LabeledFreeNoExcept(void* ptr, MemLabelId label) noexcept;
+
+// Temporary memory of alignment up to 16 is taken from and returned to the
+// calling thread's stack right here; everything else goes to the manager.
+inline void* LabeledAllocWithOptions(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+{
+    if (label.identifier == kMemTempAllocId && align <= kDefaultMemoryAlignment)
+        if (StackAllocatorState* stack = CurrentTemporaryStack())
+            if (void* ptr = stack->TryAllocate(size != 0 ? size : 1, kDefaultMemoryAlignment))
+                return ptr;
+    return LabeledAllocThroughManager(size, align, label, options, file, line);
+}
+
+inline void* LabeledAlloc(size_t size, MemLabelId label, size_t align, const char* file, int line)
+{
+    return LabeledAllocWithOptions(size, align, label, kAllocateOptionNone, file, line);
+}
+
+inline void LabeledFreeNoExcept(void* ptr, MemLabelId label) noexcept
+{
+    if (label.identifier == kMemTempAllocId)
+        if (StackAllocatorState* stack = CurrentTemporaryStack())
+            if (ptr != nullptr && ptr == stack->top)
+            {
+                stack->Release(static_cast<char*>(ptr));
+                return;
+            }
+    LabeledFreeThroughManager(ptr, label);
+}
+
+inline void LabeledFree(void* ptr, MemLabelId label)
+{
+    LabeledFreeNoExcept(ptr, label);
+}
 
 // Zero-filled system allocation of count * size bytes; a product that does not
 // fit logs "Overflow in memory allocator." and gives null.

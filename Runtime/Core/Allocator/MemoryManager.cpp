@@ -21,12 +21,18 @@
 
 namespace
 {
+// The manager of GetMemoryManager: its threads' temporary stacks are reached
+// by the inlined paths of Memory.h.
+MemoryManager* s_ProcessManager = nullptr;
+
 // Room kept above every request so that headers and alignment never overflow.
 constexpr size_t kAllocationSizeMargin = 65536;
 
 constexpr size_t NormalizeAlignment(size_t align)
 {
     // A multiple of 16, at least 16, and a power of two.
+    if (align <= kSystemHeapAlignment)
+        return kSystemHeapAlignment;
     constexpr size_t kLargestAlignment = (SIZE_MAX >> 1) + 1;
     if (align > kLargestAlignment)
         return kLargestAlignment;
@@ -305,6 +311,8 @@ void MemoryManager::InitializeDefaultAllocators()
     {
         m_ThreadAllocator = NewInArena<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD", *this);
         AddAllocator(m_ThreadAllocator);
+        if (this == s_ProcessManager)
+            g_TemporaryStackGeneration.store(m_ThreadAllocator->GetAllocatorIdentifier(), std::memory_order_relaxed);
         m_Labels[kMemTempAllocId] = LabelEntry{m_ThreadAllocator, kMemTempJobAllocId};
     }
     m_MainThreadInitialized = true;
@@ -376,11 +384,16 @@ void MemoryManager::ThreadInitialize(size_t stackAllocatorSize)
     if (memory == nullptr)
         return;
     MemLabelId overflowLabel = isMainThread ? kMemTempJobAlloc : kMemTempOverflow;
-    m_ThreadAllocator->ThreadInitialize(new (memory) StackAllocator(stackAllocatorSize, overflowLabel, "ALLOC_TEMP_THREAD", *this));
+    StackAllocator* stack = new (memory) StackAllocator(stackAllocatorSize, overflowLabel, "ALLOC_TEMP_THREAD", *this);
+    m_ThreadAllocator->ThreadInitialize(stack);
+    if (this == s_ProcessManager)
+        t_TemporaryStack = ThreadTemporaryStack{&stack->GetState(), m_ThreadAllocator->GetAllocatorIdentifier()};
 }
 
 void MemoryManager::ThreadCleanup()
 {
+    if (this == s_ProcessManager)
+        t_TemporaryStack = ThreadTemporaryStack{nullptr, 0};
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->ThreadCleanup();
     if (CurrentThread::IsMainThread() && m_Initialized)
@@ -389,6 +402,8 @@ void MemoryManager::ThreadCleanup()
 
 void MemoryManager::RemoveAllocators()
 {
+    if (this == s_ProcessManager)
+        g_TemporaryStackGeneration.store(0, std::memory_order_relaxed);
     m_ThreadAllocator = nullptr;
     m_Initialized = false;
     m_MainThreadInitialized = false;
@@ -491,38 +506,42 @@ void* CheckedCalloc(size_t count, size_t size)
     return calloc(count, size);
 }
 
-MemoryManager& GetMemoryManager()
+namespace
+{
+[[gnu::noinline]] MemoryManager& CreateProcessManager()
 {
     // Built on first use in static storage and never destroyed, so that
     // blocks released by the process's exit handlers still find their owner.
     alignas(MemoryManager) static unsigned char storage[sizeof(MemoryManager)];
     static MemoryManager* manager = new (storage) MemoryManager();
+    s_ProcessManager = manager;
     return *manager;
 }
 
-void* LabeledAllocWithOptions(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+inline MemoryManager& ProcessManager()
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    return s_ProcessManager != nullptr ? *s_ProcessManager : CreateProcessManager();
+}
 }
 
-void* LabeledAlloc(size_t size, MemLabelId label, size_t align, const char* file, int line)
+MemoryManager& GetMemoryManager()
 {
-    return GetMemoryManager().Allocate(size, align, label, kAllocateOptionNone, file, line);
+    return ProcessManager();
+}
+
+void* LabeledAllocThroughManager(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+{
+    return ProcessManager().Allocate(size, align, label, options, file, line);
 }
 
 void* LabeledRealloc(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
+    return ProcessManager().Reallocate(ptr, size, align, label, options, file, line);
 }
 
-void LabeledFree(void* ptr, MemLabelId label)
+void LabeledFreeThroughManager(void* ptr, MemLabelId label) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, label);
-}
-
-void LabeledFreeNoExcept(void* ptr, MemLabelId label) noexcept
-{
-    GetMemoryManager().Deallocate(ptr, label);
+    ProcessManager().Deallocate(ptr, label);
 }
 
 // The program's global allocation operators: every C++ allocation is served
@@ -534,7 +553,7 @@ namespace
 // The nothrow forms: null after the manager's out-of-memory report.
 void* AllocateNoThrow(size_t size, size_t align, const char* area) noexcept
 {
-    return GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, area, 0);
+    return ProcessManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, area, 0);
 }
 
 // The throwing forms never return null: they throw once the failure is reported.
@@ -548,7 +567,7 @@ void* AllocateOrThrow(size_t size, size_t align, const char* area)
 
 void Release(void* ptr) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    ProcessManager().Deallocate(ptr, kMemNewDelete);
 }
 }
 

@@ -1,33 +1,44 @@
 #include "Runtime/Core/Allocator/PointerIndex.h"
 
 #include <cstdlib>
+#include <new>
+#include <type_traits>
 
 #include "Runtime/Core/Allocator/Memory.h"
 
 // Address bits: 25-31 select the root's child, 18-24 the second level's,
-// 13-17 the third level's, 9-12 the leaf word and 4-8 the bit in it.
+// 13-17 the third level's, 9-12 the leaf word and 4-8 the bit in it. Counts
+// and free-list links are touched only by the serialised writers; children,
+// words and keys are atomic so that readers can walk beside them.
 struct PointerIndex::Leaf
 {
-    uint32_t words[16];
+    std::atomic<uint32_t> words[16];
+    // Address >> 13 of the 8 KB the leaf covers; a reader checks it, since the
+    // leaf may have been reused for another range while it walked.
+    std::atomic<uint64_t> key;
     uint64_t count;
+    Leaf* nextFree;
 };
 
 struct PointerIndex::ThirdLevel
 {
-    Leaf* children[32];
+    std::atomic<Leaf*> children[32];
     uint64_t count;
+    ThirdLevel* nextFree;
 };
 
 struct PointerIndex::SecondLevel
 {
-    ThirdLevel* children[128];
+    std::atomic<ThirdLevel*> children[128];
     uint64_t count;
+    SecondLevel* nextFree;
 };
 
 struct PointerIndex::Root
 {
-    SecondLevel* children[128];
+    std::atomic<SecondLevel*> children[128];
     uint64_t count;
+    Root* nextFree;
 };
 
 namespace
@@ -40,6 +51,7 @@ struct IndexPath
     unsigned third;
     unsigned word;
     uint32_t mask;
+    uint64_t leafKey;
 };
 
 IndexPath PathOf(const void* ptr)
@@ -50,66 +62,137 @@ IndexPath PathOf(const void* ptr)
                      static_cast<unsigned>((address >> 18) & 127),
                      static_cast<unsigned>((address >> 13) & 31),
                      static_cast<unsigned>((address >> 9) & 15),
-                     1u << ((address >> 4) & 31)};
+                     1u << ((address >> 4) & 31),
+                     static_cast<uint64_t>(address) >> 13};
 }
+
+constexpr uint64_t kNoLeafKey = ~uint64_t(0);
+
+template<typename Atomic, size_t N>
+void ClearAll(Atomic (&values)[N])
+{
+    for (Atomic& value : values)
+        value.store({}, std::memory_order_relaxed);
+}
+
+void ClearNode(PointerIndex::Leaf& leaf)
+{
+    ClearAll(leaf.words);
+    leaf.key.store(kNoLeafKey, std::memory_order_relaxed);
+}
+
+template<typename Node>
+void ClearNode(Node& node)
+{
+    ClearAll(node.children);
+}
+}
+
+template<typename Node>
+Node* PointerIndex::NewNode(Node*& freeList)
+{
+    Node* node = freeList;
+    if (node != nullptr)
+    {
+        freeList = node->nextFree;
+        ClearNode(*node);
+    }
+    else
+    {
+        void* memory = CheckedCalloc(1, sizeof(Node));
+        if (memory == nullptr)
+            return nullptr;
+        node = new (memory) Node{};
+    }
+    node->count = 0;
+    node->nextFree = nullptr;
+    m_BookkeepingBytes += sizeof(Node);
+    return node;
+}
+
+template<typename Node>
+void PointerIndex::RetireNode(Node* node, Node*& freeList)
+{
+    if constexpr (std::is_same_v<Node, Leaf>)
+        node->key.store(kNoLeafKey, std::memory_order_release);
+    m_BookkeepingBytes -= sizeof(Node);
+    node->nextFree = freeList;
+    freeList = node;
+}
+
+template<typename Node>
+void PointerIndex::FreeList(Node* node)
+{
+    while (node != nullptr)
+    {
+        Node* next = node->nextFree;
+        free(node);
+        node = next;
+    }
 }
 
 PointerIndex::~PointerIndex()
 {
     for (Region& region : m_Regions)
-        FreeTree(region.root);
-    while (m_ExtraRegions != nullptr)
+        FreeTree(region.root.load(std::memory_order_relaxed));
+    for (ExtraRegion* extra = m_ExtraRegions.load(std::memory_order_relaxed); extra != nullptr;)
     {
-        ExtraRegion* extra = m_ExtraRegions;
-        m_ExtraRegions = extra->next;
-        FreeTree(extra->region.root);
-        FreeNode(extra, sizeof(ExtraRegion));
+        ExtraRegion* next = extra->next.load(std::memory_order_relaxed);
+        Root* root = extra->region.root.load(std::memory_order_relaxed);
+        if (root != nullptr)
+            m_BookkeepingBytes -= sizeof(ExtraRegion);
+        FreeTree(root);
+        free(extra);
+        extra = next;
     }
-}
-
-void* PointerIndex::NewNode(size_t bytes)
-{
-    void* node = CheckedCalloc(1, bytes);
-    if (node != nullptr)
-        m_BookkeepingBytes += bytes;
-    return node;
-}
-
-void PointerIndex::FreeNode(void* node, size_t bytes)
-{
-    m_BookkeepingBytes -= bytes;
-    free(node);
+    FreeList(m_FreeRoots);
+    FreeList(m_FreeSecondLevels);
+    FreeList(m_FreeThirdLevels);
+    FreeList(m_FreeLeaves);
 }
 
 void PointerIndex::FreeTree(Root* root)
 {
     if (root == nullptr)
         return;
-    for (SecondLevel* second : root->children)
+    for (std::atomic<SecondLevel*>& secondSlot : root->children)
     {
+        SecondLevel* second = secondSlot.load(std::memory_order_relaxed);
         if (second == nullptr)
             continue;
-        for (ThirdLevel* third : second->children)
+        for (std::atomic<ThirdLevel*>& thirdSlot : second->children)
         {
+            ThirdLevel* third = thirdSlot.load(std::memory_order_relaxed);
             if (third == nullptr)
                 continue;
-            for (Leaf* leaf : third->children)
-                if (leaf != nullptr)
-                    FreeNode(leaf, sizeof(Leaf));
-            FreeNode(third, sizeof(ThirdLevel));
+            for (std::atomic<Leaf*>& leafSlot : third->children)
+                if (Leaf* leaf = leafSlot.load(std::memory_order_relaxed))
+                {
+                    m_BookkeepingBytes -= sizeof(Leaf);
+                    free(leaf);
+                }
+            m_BookkeepingBytes -= sizeof(ThirdLevel);
+            free(third);
         }
-        FreeNode(second, sizeof(SecondLevel));
+        m_BookkeepingBytes -= sizeof(SecondLevel);
+        free(second);
     }
-    FreeNode(root, sizeof(Root));
+    m_BookkeepingBytes -= sizeof(Root);
+    free(root);
 }
 
 PointerIndex::Region* PointerIndex::FindRegion(uint32_t upperBits) const
 {
+    // The heap's first region answers nearly every query.
+    const Region& first = m_Regions[0];
+    if (first.upperBits.load(std::memory_order_relaxed) == upperBits && first.root.load(std::memory_order_acquire) != nullptr)
+        return const_cast<Region*>(&first);
     for (const Region& region : m_Regions)
-        if (region.root != nullptr && region.upperBits == upperBits)
+        if (region.root.load(std::memory_order_acquire) != nullptr && region.upperBits.load(std::memory_order_relaxed) == upperBits)
             return const_cast<Region*>(&region);
-    for (ExtraRegion* extra = m_ExtraRegions; extra != nullptr; extra = extra->next)
-        if (extra->region.upperBits == upperBits)
+    for (ExtraRegion* extra = m_ExtraRegions.load(std::memory_order_acquire); extra != nullptr;
+         extra = extra->next.load(std::memory_order_acquire))
+        if (extra->region.root.load(std::memory_order_acquire) != nullptr && extra->region.upperBits.load(std::memory_order_relaxed) == upperBits)
             return &extra->region;
     return nullptr;
 }
@@ -119,49 +202,54 @@ PointerIndex::Region* PointerIndex::TakeRegion(uint32_t upperBits)
     Region* region = nullptr;
     for (Region& candidate : m_Regions)
     {
-        if (candidate.root == nullptr)
+        if (candidate.root.load(std::memory_order_relaxed) == nullptr)
         {
             region = &candidate;
             break;
         }
     }
-    if (region == nullptr)
+    bool extraRegion = region == nullptr;
+    if (extraRegion)
     {
         // Every fixed entry serves other upper address bits: the block is still
         // recorded, in a region chained after the table.
-        ExtraRegion* extra = static_cast<ExtraRegion*>(NewNode(sizeof(ExtraRegion)));
-        if (extra == nullptr)
-            return nullptr;
-        extra->next = m_ExtraRegions;
-        m_ExtraRegions = extra;
-        ++m_ExtraRegionCount;
-        region = &extra->region;
+        for (ExtraRegion* extra = m_ExtraRegions.load(std::memory_order_relaxed); extra != nullptr && region == nullptr;
+             extra = extra->next.load(std::memory_order_relaxed))
+            if (extra->region.root.load(std::memory_order_relaxed) == nullptr)
+                region = &extra->region;
+        if (region == nullptr)
+        {
+            void* memory = CheckedCalloc(1, sizeof(ExtraRegion));
+            if (memory == nullptr)
+                return nullptr;
+            ExtraRegion* extra = new (memory) ExtraRegion{};
+            extra->next.store(m_ExtraRegions.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            m_ExtraRegions.store(extra, std::memory_order_release);
+            region = &extra->region;
+        }
     }
-    region->root = static_cast<Root*>(NewNode(sizeof(Root)));
-    if (region->root == nullptr)
-    {
-        ReleaseRegion(region);
+    Root* root = NewNode(m_FreeRoots);
+    if (root == nullptr)
         return nullptr;
+    if (extraRegion)
+    {
+        m_BookkeepingBytes += sizeof(ExtraRegion);
+        ++m_ExtraRegionCount;
     }
-    region->upperBits = upperBits;
+    region->upperBits.store(upperBits, std::memory_order_relaxed);
+    region->root.store(root, std::memory_order_release);
     return region;
 }
 
 void PointerIndex::ReleaseRegion(Region* region)
 {
-    if (region->root != nullptr)
-        FreeNode(region->root, sizeof(Root));
-    region->root = nullptr;
-    for (ExtraRegion** link = &m_ExtraRegions; *link != nullptr; link = &(*link)->next)
+    Root* root = region->root.load(std::memory_order_relaxed);
+    region->root.store(nullptr, std::memory_order_release);
+    RetireNode(root, m_FreeRoots);
+    if (region < m_Regions || region >= m_Regions + kFixedRegionCount)
     {
-        if (&(*link)->region == region)
-        {
-            ExtraRegion* extra = *link;
-            *link = extra->next;
-            FreeNode(extra, sizeof(ExtraRegion));
-            --m_ExtraRegionCount;
-            return;
-        }
+        m_BookkeepingBytes -= sizeof(ExtraRegion);
+        --m_ExtraRegionCount;
     }
 }
 
@@ -169,46 +257,57 @@ bool PointerIndex::Insert(const void* ptr)
 {
     IndexPath path = PathOf(ptr);
     Region* region = FindRegion(path.upperBits);
-    if (region == nullptr)
+    bool newRegion = region == nullptr;
+    if (newRegion)
         region = TakeRegion(path.upperBits);
     if (region == nullptr)
         return false;
 
-    Root* root = region->root;
-    SecondLevel*& second = root->children[path.root];
-    if (second == nullptr)
-        second = static_cast<SecondLevel*>(NewNode(sizeof(SecondLevel)));
-    ThirdLevel** third = second != nullptr ? &second->children[path.second] : nullptr;
-    if (third != nullptr && *third == nullptr)
-        *third = static_cast<ThirdLevel*>(NewNode(sizeof(ThirdLevel)));
-    Leaf** leaf = third != nullptr && *third != nullptr ? &(*third)->children[path.third] : nullptr;
-    if (leaf != nullptr && *leaf == nullptr)
-        *leaf = static_cast<Leaf*>(NewNode(sizeof(Leaf)));
+    Root* root = region->root.load(std::memory_order_relaxed);
+    SecondLevel* second = root->children[path.root].load(std::memory_order_relaxed);
+    bool newSecond = second == nullptr;
+    if (newSecond)
+        second = NewNode(m_FreeSecondLevels);
+    ThirdLevel* third = second != nullptr ? second->children[path.second].load(std::memory_order_relaxed) : nullptr;
+    bool newThird = second != nullptr && third == nullptr;
+    if (newThird)
+        third = NewNode(m_FreeThirdLevels);
+    Leaf* leaf = third != nullptr ? third->children[path.third].load(std::memory_order_relaxed) : nullptr;
+    bool newLeaf = third != nullptr && leaf == nullptr;
+    if (newLeaf)
+    {
+        leaf = NewNode(m_FreeLeaves);
+        if (leaf != nullptr)
+            leaf->key.store(path.leafKey, std::memory_order_relaxed);
+    }
 
-    if (leaf == nullptr || *leaf == nullptr)
+    if (leaf == nullptr)
     {
         // Out of memory part-way: drop the nodes made for this block.
-        if (third != nullptr && *third != nullptr && (*third)->count == 0)
-        {
-            FreeNode(*third, sizeof(ThirdLevel));
-            *third = nullptr;
-        }
-        if (second != nullptr && second->count == 0)
-        {
-            FreeNode(second, sizeof(SecondLevel));
-            second = nullptr;
-        }
-        if (root->count == 0)
+        if (newThird && third != nullptr)
+            RetireNode(third, m_FreeThirdLevels);
+        if (newSecond && second != nullptr)
+            RetireNode(second, m_FreeSecondLevels);
+        if (newRegion)
             ReleaseRegion(region);
         return false;
     }
 
-    uint32_t& word = (*leaf)->words[path.word];
-    if ((word & path.mask) == 0)
+    // Link the new nodes bottom up, each complete before a reader can reach it.
+    if (newLeaf)
+        third->children[path.third].store(leaf, std::memory_order_release);
+    if (newThird)
+        second->children[path.second].store(third, std::memory_order_release);
+    if (newSecond)
+        root->children[path.root].store(second, std::memory_order_release);
+
+    std::atomic<uint32_t>& word = leaf->words[path.word];
+    uint32_t bits = word.load(std::memory_order_relaxed);
+    if ((bits & path.mask) == 0)
     {
-        word |= path.mask;
-        ++(*leaf)->count;
-        ++(*third)->count;
+        word.store(bits | path.mask, std::memory_order_release);
+        ++leaf->count;
+        ++third->count;
         ++second->count;
         ++root->count;
     }
@@ -221,46 +320,63 @@ bool PointerIndex::Remove(const void* ptr)
         return false;
     IndexPath path = PathOf(ptr);
     Region* region = FindRegion(path.upperBits);
-    Root* root = region->root;
-    SecondLevel* second = root->children[path.root];
-    ThirdLevel* third = second->children[path.second];
-    Leaf* leaf = third->children[path.third];
+    Root* root = region->root.load(std::memory_order_relaxed);
+    SecondLevel* second = root->children[path.root].load(std::memory_order_relaxed);
+    ThirdLevel* third = second->children[path.second].load(std::memory_order_relaxed);
+    Leaf* leaf = third->children[path.third].load(std::memory_order_relaxed);
 
-    leaf->words[path.word] &= ~path.mask;
+    std::atomic<uint32_t>& word = leaf->words[path.word];
+    word.store(word.load(std::memory_order_relaxed) & ~path.mask, std::memory_order_release);
     if (--leaf->count == 0)
     {
-        FreeNode(leaf, sizeof(Leaf));
-        third->children[path.third] = nullptr;
+        third->children[path.third].store(nullptr, std::memory_order_release);
+        RetireNode(leaf, m_FreeLeaves);
     }
     if (--third->count == 0)
     {
-        FreeNode(third, sizeof(ThirdLevel));
-        second->children[path.second] = nullptr;
+        second->children[path.second].store(nullptr, std::memory_order_release);
+        RetireNode(third, m_FreeThirdLevels);
     }
     if (--second->count == 0)
     {
-        FreeNode(second, sizeof(SecondLevel));
-        root->children[path.root] = nullptr;
+        root->children[path.root].store(nullptr, std::memory_order_release);
+        RetireNode(second, m_FreeSecondLevels);
     }
     if (--root->count == 0)
         ReleaseRegion(region);
     return true;
 }
 
-bool PointerIndex::Contains(const void* ptr) const
+const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
 {
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
-        return false;
+        return nullptr;
     IndexPath path = PathOf(ptr);
     const Region* region = FindRegion(path.upperBits);
     if (region == nullptr)
-        return false;
-    const SecondLevel* second = region->root->children[path.root];
+        return nullptr;
+    const Root* root = region->root.load(std::memory_order_acquire);
+    if (root == nullptr)
+        return nullptr;
+    const SecondLevel* second = root->children[path.root].load(std::memory_order_acquire);
     if (second == nullptr)
-        return false;
-    const ThirdLevel* third = second->children[path.second];
+        return nullptr;
+    const ThirdLevel* third = second->children[path.second].load(std::memory_order_acquire);
     if (third == nullptr)
-        return false;
-    const Leaf* leaf = third->children[path.third];
-    return leaf != nullptr && (leaf->words[path.word] & path.mask) != 0;
+        return nullptr;
+    const Leaf* leaf = third->children[path.third].load(std::memory_order_acquire);
+    if (leaf == nullptr || (leaf->words[path.word].load(std::memory_order_acquire) & path.mask) == 0)
+        return nullptr;
+    return leaf->key.load(std::memory_order_acquire) == path.leafKey ? leaf : nullptr;
+}
+
+bool PointerIndex::Contains(const void* ptr, const Leaf*& hint) const
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (hint != nullptr && (address & 15) == 0 && hint->key.load(std::memory_order_acquire) == (static_cast<uint64_t>(address) >> 13))
+        return (hint->words[(address >> 9) & 15].load(std::memory_order_acquire) & (1u << ((address >> 4) & 31))) != 0;
+    const Leaf* leaf = FindLeaf(ptr);
+    if (leaf != nullptr)
+        hint = leaf;
+    return leaf != nullptr;
 }

@@ -1,16 +1,27 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 // Exact record of the live blocks of one allocator: one bit for every
 // 16-byte-aligned address that starts a block, in a four-level tree per 4 GB
-// region of the address space. Nodes come zero-filled from the system and are
-// freed as soon as nothing beneath them is live. Not thread-safe: the owning
-// allocator locks around it.
+// region of the address space.
+//
+// Insert and Remove must be serialised by the owning allocator; Contains may
+// run on any thread at the same time, without a lock. For that, nodes are
+// never handed back to the system while the index lives: a node whose count
+// falls to 0 is unlinked, its bytes leave the bookkeeping counter, and it
+// waits on a free list for reuse. A reader that still walks through it reads
+// zeros or a reused node, whose leaf key no longer matches its address.
 class PointerIndex
 {
 public:
+    struct Leaf;
+    struct ThirdLevel;
+    struct SecondLevel;
+    struct Root;
+
     // Node bytes are added to and taken from the given bookkeeping counter.
     explicit PointerIndex(uint64_t& bookkeepingBytes) : m_BookkeepingBytes(bookkeepingBytes) {}
     ~PointerIndex();
@@ -21,7 +32,11 @@ public:
     bool Insert(const void* ptr);
     // Forgets a block start; false when it was not recorded.
     bool Remove(const void* ptr);
-    bool Contains(const void* ptr) const;
+    bool Contains(const void* ptr) const { return FindLeaf(ptr) != nullptr; }
+    // The same, trying first the leaf of an earlier answer; hint is updated
+    // to the leaf that answered. Leaves are never freed while the index
+    // lives, so a stale hint is safe: its key no longer matches.
+    bool Contains(const void* ptr, const Leaf*& hint) const;
     // Regions in use beyond the fixed table.
     int GetExtraRegionCount() const { return m_ExtraRegionCount; }
 
@@ -29,30 +44,38 @@ public:
     static constexpr int kFixedRegionCount = 5;
 
 private:
-    struct Leaf;
-    struct ThirdLevel;
-    struct SecondLevel;
-    struct Root;
     struct Region
     {
-        uint32_t upperBits;
-        Root* root;
+        std::atomic<uint32_t> upperBits{0};
+        std::atomic<Root*> root{nullptr};
     };
+    // Records of regions beyond the table stay chained once made, so that a
+    // reader walking the chain never loses its way; an empty one is reused.
     struct ExtraRegion
     {
         Region region;
-        ExtraRegion* next;
+        std::atomic<ExtraRegion*> next{nullptr};
     };
 
+    // The leaf holding ptr's bit when that bit is set, else null.
+    const Leaf* FindLeaf(const void* ptr) const;
     Region* FindRegion(uint32_t upperBits) const;
     Region* TakeRegion(uint32_t upperBits);
     void ReleaseRegion(Region* region);
-    void* NewNode(size_t bytes);
-    void FreeNode(void* node, size_t bytes);
+    template<typename Node>
+    Node* NewNode(Node*& freeList);
+    template<typename Node>
+    void RetireNode(Node* node, Node*& freeList);
+    template<typename Node>
+    void FreeList(Node* freeList);
     void FreeTree(Root* root);
 
     uint64_t& m_BookkeepingBytes;
-    Region m_Regions[kFixedRegionCount] = {};
-    ExtraRegion* m_ExtraRegions = nullptr;
+    Region m_Regions[kFixedRegionCount];
+    std::atomic<ExtraRegion*> m_ExtraRegions{nullptr};
     int m_ExtraRegionCount = 0;
+    Root* m_FreeRoots = nullptr;
+    SecondLevel* m_FreeSecondLevels = nullptr;
+    ThirdLevel* m_FreeThirdLevels = nullptr;
+    Leaf* m_FreeLeaves = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/StackAllocatorState.h"
 
 class MemoryManager;
 
 // One thread's temporary memory: a single block used last-in first-out.
 // Requests that do not fit go to the overflow label's allocator. Used only by
-// its own thread; takes no lock.
+// its own thread; takes no lock. Its statistics live in its state, which the
+// inlined temporary paths of Memory.h update.
 class StackAllocator final : public BaseAllocator
 {
 public:
@@ -23,18 +25,20 @@ public:
     size_t GetPtrSize(const void* ptr) override;
     void FrameMaintenance(bool cleanup) override;
 
+    size_t GetAllocatedMemorySize() const override { return m_State.allocatedBytes; }
+    size_t GetPeakAllocatedMemorySize() const override { return m_State.peakAllocatedBytes; }
+    size_t GetBookkeepingMemorySize() const override { return StackAllocatorState::kHeaderSize * static_cast<size_t>(m_State.allocations); }
+    int GetNumberOfAllocations() const override { return m_State.allocations; }
+
     bool InBlock(const void* ptr) const;
-    const void* GetTop() const { return m_Top; }
+    const void* GetTop() const { return m_State.top; }
+    StackAllocatorState& GetState() { return m_State; }
 
 private:
     BaseAllocator* OverflowAllocator();
-    void ReleaseInBlock(char* ptr);
-    char* FreeStart() const;
 
-    char* m_Block;
-    size_t m_BlockSize;
+    StackAllocatorState m_State;
     size_t m_ConfiguredBlockSize;
     MemLabelId m_OverflowLabel;
-    char* m_Top = nullptr;
     MemoryManager& m_Manager;
 };

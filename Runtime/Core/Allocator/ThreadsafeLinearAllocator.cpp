@@ -31,6 +31,21 @@ uint64_t TagOf(uint64_t word)
 }
 
 constexpr uint64_t kOffsetMask = (uint64_t(1) << 23) - 1;
+constexpr uint64_t kOneLiveAllocation = uint64_t(1) << 32;
+
+uint32_t UsedBytesOf(uint64_t state)
+{
+    return static_cast<uint32_t>(state);
+}
+
+uint32_t LiveAllocationsOf(uint64_t state)
+{
+    return static_cast<uint32_t>(state >> 32);
+}
+
+// Each thread's stripe of the frame counters.
+std::atomic<int> s_NextFrameCounterStripe{0};
+thread_local int t_FrameCounterStripe = -1;
 }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name, MemoryManager& manager)
@@ -41,7 +56,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     , m_Manager(manager)
 {
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+        new (&m_Blocks[i]) Block{nullptr, {0}};
     if (m_MaxBlocks > 0)
     {
         m_Blocks[0].memory = static_cast<char*>(malloc(static_cast<size_t>(blockSize)));
@@ -73,8 +88,21 @@ void* ThreadsafeLinearAllocator::Place(char* start, size_t size, size_t align, u
     uint64_t offset = static_cast<uint64_t>(ptr - start);
     uint64_t frame = static_cast<uint64_t>(m_FrameIndex.load(std::memory_order_relaxed));
     *HeaderOf(ptr) = Header{size, blockBits | (offset << 9) | (kLiveTag << 32) | (frame << 60)};
-    m_LiveAllocationsByFrame[frame].fetch_add(1, std::memory_order_relaxed);
+    CountersOfCallingThread().live[frame].fetch_add(1, std::memory_order_relaxed);
     return ptr;
+}
+
+ThreadsafeLinearAllocator::FrameCounters& ThreadsafeLinearAllocator::CountersOfCallingThread()
+{
+    if (t_FrameCounterStripe < 0)
+        t_FrameCounterStripe = s_NextFrameCounterStripe.fetch_add(1, std::memory_order_relaxed) % kFrameCounterStripes;
+    return m_LiveAllocationsByFrame[t_FrameCounterStripe];
+}
+
+bool ThreadsafeLinearAllocator::ResetIfEmpty(Block& block)
+{
+    uint64_t state = block.state.load(std::memory_order_acquire);
+    return LiveAllocationsOf(state) == 0 && block.state.compare_exchange_strong(state, 0, std::memory_order_acq_rel);
 }
 
 void* ThreadsafeLinearAllocator::Overflow(size_t reservation, size_t size, size_t align)
@@ -104,11 +132,12 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t align)
         if (index < 0)
             return Overflow(reservation, size, align);
         Block& block = m_Blocks[index];
-        block.liveAllocations.fetch_add(1, std::memory_order_acq_rel);
-        int32_t used = block.usedBytes.fetch_add(static_cast<int32_t>(reservation), std::memory_order_acq_rel) + static_cast<int32_t>(reservation);
-        if (used <= m_BlockSize)
+        uint64_t step = kOneLiveAllocation | reservation;
+        uint32_t used = UsedBytesOf(block.state.fetch_add(step, std::memory_order_acq_rel) + step);
+        if (used <= static_cast<uint32_t>(m_BlockSize))
             return Place(block.memory + used - reservation, size, align, static_cast<uint64_t>(index));
-        block.liveAllocations.fetch_sub(1, std::memory_order_acq_rel);
+        // The used bytes stay past the end: the block is full until it empties.
+        block.state.fetch_sub(kOneLiveAllocation, std::memory_order_acq_rel);
         ReplaceCurrentBlock(index);
     }
 }
@@ -121,9 +150,8 @@ void ThreadsafeLinearAllocator::ReplaceCurrentBlock(int exhausted)
     int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
     {
-        if (i != exhausted && m_Blocks[i].liveAllocations.load(std::memory_order_acquire) == 0)
+        if (i != exhausted && ResetIfEmpty(m_Blocks[i]))
         {
-            m_Blocks[i].usedBytes.store(0, std::memory_order_release);
             m_CurrentBlock.store(i, std::memory_order_release);
             return;
         }
@@ -134,7 +162,7 @@ void ThreadsafeLinearAllocator::ReplaceCurrentBlock(int exhausted)
         if (memory != nullptr)
         {
             m_Blocks[count].memory = memory;
-            m_Blocks[count].usedBytes.store(0, std::memory_order_release);
+            m_Blocks[count].state.store(0, std::memory_order_release);
             m_BlockCount.store(count + 1, std::memory_order_release);
             m_ReservedBytes += static_cast<uint64_t>(m_BlockSize);
             m_CurrentBlock.store(count, std::memory_order_release);
@@ -156,7 +184,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     header->tag = (word & ~(uint64_t(0xfffffff) << 32)) | (kReleasedTag << 32);
-    m_LiveAllocationsByFrame[word >> 60].fetch_sub(1, std::memory_order_relaxed);
+    CountersOfCallingThread().live[word >> 60].fetch_sub(1, std::memory_order_relaxed);
 
     if ((word & kOverflowBit) != 0)
     {
@@ -166,14 +194,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     int index = static_cast<int>(word & 0xff);
-    if (m_Blocks[index].liveAllocations.fetch_sub(1, std::memory_order_acq_rel) == 1 && m_CurrentBlock.load(std::memory_order_acquire) == -1)
+    uint64_t state = m_Blocks[index].state.fetch_sub(kOneLiveAllocation, std::memory_order_acq_rel) - kOneLiveAllocation;
+    if (LiveAllocationsOf(state) == 0 && m_CurrentBlock.load(std::memory_order_acquire) == -1)
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load(std::memory_order_acquire) == -1 && m_Blocks[index].liveAllocations.load(std::memory_order_acquire) == 0)
-        {
-            m_Blocks[index].usedBytes.store(0, std::memory_order_release);
+        if (m_CurrentBlock.load(std::memory_order_acquire) == -1 && ResetIfEmpty(m_Blocks[index]))
             m_CurrentBlock.store(index, std::memory_order_release);
-        }
     }
 }
 
@@ -214,15 +240,21 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     size_t sum = 0;
     int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
-        if (m_Blocks[i].liveAllocations.load(std::memory_order_acquire) > 0)
-            sum += static_cast<size_t>(m_Blocks[i].usedBytes.load(std::memory_order_acquire));
+    {
+        uint64_t state = m_Blocks[i].state.load(std::memory_order_acquire);
+        if (LiveAllocationsOf(state) > 0)
+            sum += UsedBytesOf(state);
+    }
     return sum;
 }
 
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     int next = (m_FrameIndex.load(std::memory_order_relaxed) + 1) % kFrameCount;
-    if (m_LiveAllocationsByFrame[next].exchange(0, std::memory_order_acq_rel) > 0)
+    int64_t live = 0;
+    for (FrameCounters& counters : m_LiveAllocationsByFrame)
+        live += counters.live[next].exchange(0, std::memory_order_acq_rel);
+    if (live > 0)
         ReportLogMessage("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak", 0,
                          "", 0, kLogModeScriptingWarning, 0);
     m_FrameIndex.store(next, std::memory_order_relaxed);
@@ -232,7 +264,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].liveAllocations.load(std::memory_order_acquire) > 0)
+        if (LiveAllocationsOf(m_Blocks[i].state.load(std::memory_order_acquire)) > 0)
         {
             ReportLogMessage("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 0,
                              "", 0, kLogModeScriptingWarning, 0);

@@ -37,16 +37,28 @@ public:
     static constexpr int kFrameCount = 4;
 
 private:
+    // A block's used bytes (low 32 bits) and live allocations (high 32 bits)
+    // in one word, so that an allocation changes both in one atomic step.
     struct Block
     {
         char* memory;
-        std::atomic<int32_t> usedBytes;
-        std::atomic<int32_t> liveAllocations;
+        std::atomic<uint64_t> state;
     };
+    // Per-frame live counts, spread over cache lines by thread, so that
+    // threads allocating at once do not share one counter.
+    struct alignas(64) FrameCounters
+    {
+        std::atomic<int32_t> live[kFrameCount];
+    };
+    static constexpr int kFrameCounterStripes = 16;
 
     void* Overflow(size_t reservation, size_t size, size_t align);
     void* Place(char* start, size_t size, size_t align, uint64_t blockBits);
     void ReplaceCurrentBlock(int exhausted);
+    // Empties the used bytes of a block without live allocations; false when
+    // an allocation came in meanwhile.
+    static bool ResetIfEmpty(Block& block);
+    FrameCounters& CountersOfCallingThread();
     BaseAllocator* OverflowAllocator();
 
     Block* m_Blocks;
@@ -57,6 +69,6 @@ private:
     int32_t m_MaxBlocks;
     Mutex m_Mutex;
     std::atomic<int32_t> m_FrameIndex{0};
-    std::atomic<int32_t> m_LiveAllocationsByFrame[kFrameCount] = {};
+    FrameCounters m_LiveAllocationsByFrame[kFrameCounterStripes] = {};
     MemoryManager& m_Manager;
 };

@@ -60,6 +60,7 @@ void BackgroundJobQueue::ScheduleMainThreadJob(JobFunction function, void* userD
     node->SetPayload(kCallbackFunction, reinterpret_cast<void*>(function));
     node->SetPayload(kCallbackUserData, userData);
     m_MainThreadJobs->Enqueue(node);
+    __atomic_add_fetch(&m_QueuedMainThreadJobs, 1, __ATOMIC_RELEASE);
 }
 
 void BackgroundJobQueue::ExecuteMainThreadJobs()
@@ -69,8 +70,14 @@ void BackgroundJobQueue::ExecuteMainThreadJobs()
         ErrorString("BackgroundJobQueue::ExecuteMainThreadJobs must be called on the main thread");
         return;
     }
-    while (LockFreeQueueNode* node = m_MainThreadJobs->Dequeue())
+    // The queue is first in first out: the callbacks counted now are the
+    // first ones in it.
+    int32_t count = __atomic_exchange_n(&m_QueuedMainThreadJobs, 0, __ATOMIC_ACQUIRE);
+    for (; count > 0; --count)
     {
+        LockFreeQueueNode* node = m_MainThreadJobs->Dequeue();
+        if (node == nullptr)
+            break;
         JobFunction function = reinterpret_cast<JobFunction>(node->GetPayload(kCallbackFunction));
         void* userData = node->GetPayload(kCallbackUserData);
         m_FreeNodes->Push(node);

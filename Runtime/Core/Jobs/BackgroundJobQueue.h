@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 class JobSystem;
@@ -27,7 +29,8 @@ public:
     JobWaitHandle ScheduleJob(JobFunction function, void* userData, JobWaitHandle dependency = {});
     // Queues function(userData) for the main thread; callable from any thread.
     void ScheduleMainThreadJob(JobFunction function, void* userData);
-    // Runs every queued main-thread callback; main thread only.
+    // Runs every main-thread callback queued before the call; those queued
+    // while it runs (by the callbacks too) wait for the next call. Main thread only.
     void ExecuteMainThreadJobs();
 
     JobSystem& GetJobSystem() { return *m_Jobs; }
@@ -36,6 +39,9 @@ private:
     JobSystem* m_Jobs;
     LockFreeQueue* m_MainThreadJobs;
     LockFreeStack* m_FreeNodes;
+    // Callbacks fully queued; counted after each enqueue, so that never more
+    // are taken than are there.
+    int32_t m_QueuedMainThreadJobs = 0;
 };
 
 void CreateBackgroundJobQueue();

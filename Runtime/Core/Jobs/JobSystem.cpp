@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/CpuYield.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/LockFreeQueue.h"
 #include "Runtime/Core/Threads/LockFreeStack.h"
@@ -49,6 +50,10 @@ constexpr uint32_t kIndexMask = 0x3FFFFFFFu;
 constexpr int kMaxParallelJobs = static_cast<int>(kIndexMask);
 
 constexpr int kEmptyPassesBeforeSleep = 10;
+// Before a worker sleeps, and before the main thread sleeps in a wait, it
+// watches for a short while (some tens of microseconds) for work or the end
+// of the wait: new work usually follows soon, and a sleep costs a wake-up.
+constexpr int kSpinPassesBeforeSleep = 2000;
 
 // What each thread sleeps on while it waits for a group on the main thread.
 struct ThreadWaitSemaphore
@@ -306,7 +311,23 @@ JobGroup* JobSystem::CreateBatchedParallelJobGroup(ParallelJobFunction function,
 
 void JobSystem::Wake(int jobCount)
 {
-    AtomicAddClamped(m_WakeSemaphore, Min(m_WorkerCount, jobCount));
+    // Spinning workers take new work without a wake-up. (A worker that stops
+    // spinning looks at the available jobs once more before it sleeps.)
+    int sleepersToRelease = Min(m_WorkerCount, jobCount) - __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    AtomicAddClamped(m_WakeSemaphore, sleepersToRelease);
+}
+
+bool JobSystem::SpinForWork()
+{
+    __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    bool found = false;
+    for (int pass = 0; pass < kSpinPassesBeforeSleep && !found; ++pass)
+    {
+        CpuYield();
+        found = __atomic_load_n(&m_AvailableJobs, __ATOMIC_RELAXED) > 0 || __atomic_load_n(&m_QuitMode, __ATOMIC_RELAXED) != kRun;
+    }
+    __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    return found || __atomic_load_n(&m_AvailableJobs, __ATOMIC_SEQ_CST) > 0;
 }
 
 void JobSystem::PushReadyJobs(JobInfo* first, JobInfo* last, int wakeCount)
@@ -606,6 +627,11 @@ void* JobSystem::WorkerLoop(void* argument)
             Thread::Sleep(0);
             continue;
         }
+        if (system->SpinForWork())
+        {
+            emptyPasses = 0;
+            continue;
+        }
         __atomic_sub_fetch(&system->m_AwakeWorkers, 1, __ATOMIC_SEQ_CST);
         system->m_WakeSemaphore.Wait();
         __atomic_add_fetch(&system->m_AwakeWorkers, 1, __ATOMIC_SEQ_CST);
@@ -632,6 +658,7 @@ void JobSystem::WaitForGroup(JobWaitHandle handle)
         return;
     JobSystem* owner = group->owner;
     const bool onMainThread = CurrentThread::IsMainThread();
+    int spinPasses = 0;
     for (;;)
     {
         uint64_t tag = group->header.LoadTag();
@@ -649,6 +676,11 @@ void JobSystem::WaitForGroup(JobWaitHandle handle)
             JobGroup* jobGroup = job->group;
             if (owner->ExecuteJob(job, jobGroup->header.LoadTag() + 1, 1) && jobGroup == group)
                 return;
+        }
+        else if (onMainThread && spinPasses < kSpinPassesBeforeSleep)
+        {
+            ++spinPasses;
+            CpuYield();
         }
         else if (onMainThread)
         {

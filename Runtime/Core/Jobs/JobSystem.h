@@ -87,6 +87,8 @@ private:
     void LinkIntoBatch(JobGroup* group, JobGroup* previous);
 
     void Wake(int jobCount);
+    // A short watch for work before a worker sleeps; true when some came.
+    bool SpinForWork();
     // Pushes a chain of one job system's jobs onto its ready stack.
     static void PushReadyJobs(JobInfo* first, JobInfo* last, int wakeCount);
     void HandToDependency(JobInfo* first, JobInfo* last, JobGroup* dependency, uint32_t version);
@@ -109,6 +111,7 @@ private:
     ClampedSemaphore m_WakeSemaphore;
     int32_t m_AvailableJobs = 0;
     int32_t m_AwakeWorkers = 0;
+    int32_t m_SpinningWorkers = 0;
     int32_t m_QuitMode = kRun;
     const char* m_Name;
     const char* m_WorkerName;

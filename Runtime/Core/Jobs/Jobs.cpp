@@ -12,6 +12,7 @@ namespace
 constexpr size_t kWorkerTemporaryBlockSize = 256 * 1024;
 
 JobSystem* s_JobSystem = nullptr;
+ProcessorCountSource s_ProcessorCountSource = PlatformHost::GetProcessorCount;
 JobBatch* s_DefaultJobBatch = nullptr;
 
 JobWaitHandle ResolveDependency(JobWaitHandle dependency, int flags)
@@ -36,14 +37,23 @@ void RunParallelInline(ParallelJobFunction function, void* userData, int count, 
 }
 }
 
+int JobWorkerCountForProcessors(int processorCount)
+{
+    int workers = processorCount - 1;
+    workers = workers < 0 ? 0 : (workers > JobSystem::kMaxWorkers ? JobSystem::kMaxWorkers : workers);
+    return workers < 1 ? 1 : workers;
+}
+
+void SetJobProcessorCountSource(ProcessorCountSource source)
+{
+    s_ProcessorCountSource = source != nullptr ? source : PlatformHost::GetProcessorCount;
+}
+
 void CreateJobSystem()
 {
     if (s_JobSystem != nullptr)
         return;
-    int workers = PlatformHost::GetProcessorCount() - 1;
-    workers = workers < 0 ? 0 : (workers > JobSystem::kMaxWorkers ? JobSystem::kMaxWorkers : workers);
-    if (workers < 1)
-        workers = 1;
+    int workers = JobWorkerCountForProcessors(s_ProcessorCountSource());
     s_JobSystem = FENRA_NEW(JobSystem, kMemThread)(workers, kWorkerTemporaryBlockSize, -1, "Fenra Job System", "Worker Thread");
 }
 

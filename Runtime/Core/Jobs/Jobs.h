@@ -19,6 +19,14 @@ void ShutdownJobSystems();
 // Destroys the default batch, the background job queue and the job system.
 void CleanupJobSystems();
 
+// Workers for a processor count: one fewer, within 0..128, then at least 1.
+int JobWorkerCountForProcessors(int processorCount);
+// The processor count CreateJobSystem sizes the job system by: the
+// platform's (the processors this process may run on) unless replaced; null
+// restores it.
+using ProcessorCountSource = int (*)();
+void SetJobProcessorCountSource(ProcessorCountSource source);
+
 void CreateJobSystem();
 void DestroyJobSystem();
 JobSystem* GetJobSystem();

@@ -1,117 +1,108 @@
-// Allocation and release through the memory manager and its allocators,
-// against the system heap.
+// Allocation and release through the memory manager's labels, each paired
+// with the system heap in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 
 namespace
 {
 constexpr int kBatch = 64;
+// Batches per timed call.
+constexpr int kRounds = 16;
 constexpr size_t kSmallSizes[kBatch] = {16, 24, 32, 48, 64, 96, 128, 200, 16, 32, 64, 256, 40, 80, 120, 160,
                                         16, 24, 32, 48, 64, 96, 128, 200, 16, 32, 64, 256, 40, 80, 120, 160,
                                         16, 24, 32, 48, 64, 96, 128, 200, 16, 32, 64, 256, 40, 80, 120, 160,
                                         16, 24, 32, 48, 64, 96, 128, 200, 16, 32, 64, 256, 40, 80, 120, 160};
 
-// The process-wide manager with its allocators installed, and a temporary
-// block for the calling thread.
-MemoryManager& PreparedManager()
+void SystemBatches()
 {
-    static bool installed = [] {
-        CurrentThread::SetAsMainThread();
-        GetMemoryManager().InitializeMainThread();
-        return true;
-    }();
-    (void)installed;
-    GetMemoryManager().ThreadInitialize(256 * 1024);
-    return GetMemoryManager();
-}
-
-void ReleaseThread()
-{
-    if (!CurrentThread::IsMainThread())
-        GetMemoryManager().ThreadCleanup();
+    for (int round = 0; round < kRounds; ++round)
+    {
+        void* blocks[kBatch];
+        for (int i = 0; i < kBatch; ++i)
+            blocks[i] = malloc(kSmallSizes[i]);
+        benchmark::DoNotOptimize(blocks);
+        for (int i = 0; i < kBatch; ++i)
+            free(blocks[i]);
+    }
 }
 
 // A batch of small blocks taken, then released in order.
-void BM_ManagerAllocateFree(benchmark::State& state)
+// Goal: <= 1.1x malloc at one thread, <= 1.5x at four.
+void BM_LabelledAllocateFreeVsMalloc(benchmark::State& state)
 {
-    MemoryManager& manager = PreparedManager();
+    BenchmarkThreadMemory thread;
     MemLabelId label{static_cast<int32_t>(state.range(0))};
-    void* blocks[kBatch];
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kBatch; ++i)
-            blocks[i] = manager.Allocate(kSmallSizes[i], 16, label, kAllocateOptionNone, __FILE__, __LINE__);
-        for (int i = 0; i < kBatch; ++i)
-            manager.Deallocate(blocks[i], label);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-    ReleaseThread();
+    RunBenchmarkPair(
+        state, kRounds * kBatch,
+        [label] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                void* blocks[kBatch];
+                for (int i = 0; i < kBatch; ++i)
+                    blocks[i] = FENRA_MALLOC(label, kSmallSizes[i]);
+                benchmark::DoNotOptimize(blocks);
+                for (int i = 0; i < kBatch; ++i)
+                    FENRA_FREE(label, blocks[i]);
+            }
+        },
+        SystemBatches);
 }
-BENCHMARK(BM_ManagerAllocateFree)->ArgName("label")->Arg(kMemDefaultId)->Arg(kMemNewDeleteId)->Threads(1)->Threads(4);
+FENRA_BENCHMARK_PAIR(BM_LabelledAllocateFreeVsMalloc)->ArgName("label")->Arg(kMemDefaultId)->Arg(kMemStringId)->Arg(kMemNewDeleteId)->Threads(1)->Threads(4);
 
-void BM_SystemMallocFree(benchmark::State& state)
-{
-    void* blocks[kBatch];
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kBatch; ++i)
-            blocks[i] = malloc(kSmallSizes[i]);
-        for (int i = 0; i < kBatch; ++i)
-            free(blocks[i]);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
-BENCHMARK(BM_SystemMallocFree)->Threads(1)->Threads(4);
+constexpr int kPairsPerCall = 4096;
 
-// One temporary block taken and released, the common pattern of scratch memory.
-void BM_TempAllocPair(benchmark::State& state)
+template<typename Pair>
+void RepeatPairs(Pair pair)
 {
-    MemoryManager& manager = PreparedManager();
-    for (auto _ : state)
-    {
-        void* ptr = manager.Allocate(static_cast<size_t>(state.range(0)), 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
-        benchmark::DoNotOptimize(ptr);
-        manager.Deallocate(ptr, kMemTempAlloc);
-    }
-    state.SetItemsProcessed(state.iterations());
-    ReleaseThread();
+    for (int i = 0; i < kPairsPerCall; ++i)
+        pair();
 }
-BENCHMARK(BM_TempAllocPair)->Arg(64)->Arg(4096)->Threads(1)->Threads(4);
 
-void BM_JobTempAllocPair(benchmark::State& state)
+void SystemPair(size_t size)
 {
-    MemoryManager& manager = PreparedManager();
-    for (auto _ : state)
-    {
-        void* ptr = manager.Allocate(static_cast<size_t>(state.range(0)), 16, kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__);
-        benchmark::DoNotOptimize(ptr);
-        manager.Deallocate(ptr, kMemTempJobAlloc);
-    }
-    state.SetItemsProcessed(state.iterations());
-    ReleaseThread();
+    void* ptr = malloc(size);
+    benchmark::DoNotOptimize(ptr);
+    free(ptr);
 }
-BENCHMARK(BM_JobTempAllocPair)->Arg(64)->Threads(1)->Threads(4);
 
-void BM_SystemMallocPair(benchmark::State& state)
+// One block of a label taken and released at once, again and again.
+void RunLabelledPairVsMalloc(benchmark::State& state, MemLabelId label)
 {
-    for (auto _ : state)
-    {
-        void* ptr = malloc(static_cast<size_t>(state.range(0)));
-        benchmark::DoNotOptimize(ptr);
-        free(ptr);
-    }
-    state.SetItemsProcessed(state.iterations());
+    BenchmarkThreadMemory thread;
+    size_t size = static_cast<size_t>(state.range(0));
+    RunBenchmarkPair(
+        state, kPairsPerCall,
+        [size, label] {
+            RepeatPairs([size, label] {
+                void* ptr = FENRA_MALLOC(label, size);
+                benchmark::DoNotOptimize(ptr);
+                FENRA_FREE(label, ptr);
+            });
+        },
+        [size] { RepeatPairs([size] { SystemPair(size); }); });
 }
-BENCHMARK(BM_SystemMallocPair)->Arg(64)->Arg(4096)->Threads(1)->Threads(4);
+
+// Temporary memory, the common pattern of scratch memory.
+// Goal: <= 0.3x malloc.
+void BM_TempAllocPairVsMalloc(benchmark::State& state)
+{
+    RunLabelledPairVsMalloc(state, kMemTempAlloc);
+}
+FENRA_BENCHMARK_PAIR(BM_TempAllocPairVsMalloc)->Arg(64)->Arg(4096)->Threads(1)->Threads(4);
+
+// Job memory taken and released by several threads at once.
+// Goal: <= 2x malloc at four threads.
+void BM_JobTempAllocPairVsMalloc(benchmark::State& state)
+{
+    RunLabelledPairVsMalloc(state, kMemTempJobAlloc);
+}
+FENRA_BENCHMARK_PAIR(BM_JobTempAllocPairVsMalloc)->Arg(64)->Threads(1)->Threads(4);
 
 // The TLSF pool heap on its own, with and without its lock.
 void BM_TlsfAllocateFree(benchmark::State& state)

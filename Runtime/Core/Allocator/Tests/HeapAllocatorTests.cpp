@@ -55,6 +55,9 @@ TEST(FenraDefaultAllocator, BlockCarriesItsSizeHeaderAndPadding)
     }
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    // The thread's cache gives its released blocks back to the system, and
+    // with them every index node.
+    allocator.ThreadCleanup();
     EXPECT_EQ(0u, allocator.GetBookkeepingMemorySize());
 }
 
@@ -77,6 +80,9 @@ TEST(FenraDefaultAllocator, OwnershipIsExact)
 
     for (char* block : blocks)
         allocator.Deallocate(block);
+    for (char* block : blocks)
+        EXPECT_FALSE(allocator.Contains(block));
+    allocator.ThreadCleanup();
     for (char* block : blocks)
         EXPECT_FALSE(allocator.Contains(block));
     EXPECT_EQ(0u, allocator.GetBookkeepingMemorySize());

@@ -1,42 +1,39 @@
+// dynamic_array against std::vector on the system heap.
+// Goal: within 1.2x of the standard container.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 namespace
 {
+using SystemVector = std::vector<int, SystemHeapAllocator<int>>;
+constexpr int kArraysPerCall = 64;
+
 template<typename Array>
-void PushBack(benchmark::State& state)
+void PushBack(int count, bool reserve)
 {
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state)
+    for (int round = 0; round < kArraysPerCall; ++round)
     {
         Array array;
+        if (reserve)
+            array.reserve(count);
         for (int i = 0; i < count; ++i)
             array.push_back(i);
         benchmark::DoNotOptimize(array.data());
     }
-    state.SetItemsProcessed(state.iterations() * count);
 }
 
-template<typename Array>
-void PushBackReserved(benchmark::State& state)
+void BM_DynamicArrayPushBackVsVector(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state)
-    {
-        Array array;
-        array.reserve(count);
-        for (int i = 0; i < count; ++i)
-            array.push_back(i);
-        benchmark::DoNotOptimize(array.data());
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    BenchmarkThreadMemory memory;
+    int count = static_cast<int>(state.range(0));
+    bool reserve = state.range(1) != 0;
+    RunBenchmarkPair(
+        state, kArraysPerCall * count, [=] { PushBack<dynamic_array<int>>(count, reserve); },
+        [=] { PushBack<SystemVector>(count, reserve); });
 }
+FENRA_BENCHMARK_PAIR(BM_DynamicArrayPushBackVsVector)->ArgNames({"count", "reserved"})->Args({16, 0})->Args({4096, 0})->Args({4096, 1});
 }
-
-BENCHMARK_TEMPLATE(PushBack, dynamic_array<int>)->Arg(16)->Arg(4096);
-BENCHMARK_TEMPLATE(PushBack, std::vector<int>)->Arg(16)->Arg(4096);
-BENCHMARK_TEMPLATE(PushBackReserved, dynamic_array<int>)->Arg(4096);
-BENCHMARK_TEMPLATE(PushBackReserved, std::vector<int>)->Arg(4096);

@@ -1,19 +1,24 @@
+// The engine string against std::string on the system heap.
+// Goal: within 1.2x of the standard container.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Containers/String.h"
 
 namespace
 {
+using SystemString = std::basic_string<char, std::char_traits<char>, SystemHeapAllocator<char>>;
 const char kShortText[] = "short name";
 const char kLongText[] = "Assets/Levels/Biome03/Segments/RailGrindSection.asset";
+constexpr int kStringsPerCall = 4096;
 
 template<typename String>
-void AssignShort(benchmark::State& state)
+void AssignShort()
 {
     String s;
-    for (auto _ : state)
+    for (int i = 0; i < kStringsPerCall; ++i)
     {
         s = kShortText;
         benchmark::DoNotOptimize(s.data());
@@ -21,9 +26,9 @@ void AssignShort(benchmark::State& state)
 }
 
 template<typename String>
-void AssignLong(benchmark::State& state)
+void AssignLong()
 {
-    for (auto _ : state)
+    for (int i = 0; i < kStringsPerCall; ++i)
     {
         String s;
         s = kLongText;
@@ -32,10 +37,9 @@ void AssignLong(benchmark::State& state)
 }
 
 template<typename String>
-void AppendCharacters(benchmark::State& state)
+void AppendCharacters(size_t count)
 {
-    const size_t count = static_cast<size_t>(state.range(0));
-    for (auto _ : state)
+    for (int round = 0; round < kStringsPerCall / 16; ++round)
     {
         String s;
         for (size_t i = 0; i < count; ++i)
@@ -45,10 +49,9 @@ void AppendCharacters(benchmark::State& state)
 }
 
 template<typename String>
-void AppendWords(benchmark::State& state)
+void AppendWords(size_t count)
 {
-    const size_t count = static_cast<size_t>(state.range(0));
-    for (auto _ : state)
+    for (int round = 0; round < kStringsPerCall / 16; ++round)
     {
         String s;
         for (size_t i = 0; i < count; ++i)
@@ -56,13 +59,38 @@ void AppendWords(benchmark::State& state)
         benchmark::DoNotOptimize(s.data());
     }
 }
-}
 
-BENCHMARK_TEMPLATE(AssignShort, core::string);
-BENCHMARK_TEMPLATE(AssignShort, std::string);
-BENCHMARK_TEMPLATE(AssignLong, core::string);
-BENCHMARK_TEMPLATE(AssignLong, std::string);
-BENCHMARK_TEMPLATE(AppendCharacters, core::string)->Arg(16)->Arg(1024);
-BENCHMARK_TEMPLATE(AppendCharacters, std::string)->Arg(16)->Arg(1024);
-BENCHMARK_TEMPLATE(AppendWords, core::string)->Arg(200);
-BENCHMARK_TEMPLATE(AppendWords, std::string)->Arg(200);
+void BM_StringAssignShortVsStd(benchmark::State& state)
+{
+    BenchmarkThreadMemory memory;
+    RunBenchmarkPair(state, kStringsPerCall, AssignShort<core::string>, AssignShort<SystemString>);
+}
+FENRA_BENCHMARK_PAIR(BM_StringAssignShortVsStd);
+
+void BM_StringAssignLongVsStd(benchmark::State& state)
+{
+    BenchmarkThreadMemory memory;
+    RunBenchmarkPair(state, kStringsPerCall, AssignLong<core::string>, AssignLong<SystemString>);
+}
+FENRA_BENCHMARK_PAIR(BM_StringAssignLongVsStd);
+
+void BM_StringAppendCharactersVsStd(benchmark::State& state)
+{
+    BenchmarkThreadMemory memory;
+    size_t count = static_cast<size_t>(state.range(0));
+    RunBenchmarkPair(
+        state, kStringsPerCall / 16 * static_cast<int64_t>(count), [count] { AppendCharacters<core::string>(count); },
+        [count] { AppendCharacters<SystemString>(count); });
+}
+FENRA_BENCHMARK_PAIR(BM_StringAppendCharactersVsStd)->Arg(16)->Arg(1024);
+
+void BM_StringAppendWordsVsStd(benchmark::State& state)
+{
+    BenchmarkThreadMemory memory;
+    size_t count = static_cast<size_t>(state.range(0));
+    RunBenchmarkPair(
+        state, kStringsPerCall / 16 * static_cast<int64_t>(count), [count] { AppendWords<core::string>(count); },
+        [count] { AppendWords<SystemString>(count); });
+}
+FENRA_BENCHMARK_PAIR(BM_StringAppendWordsVsStd)->Arg(200);
+}

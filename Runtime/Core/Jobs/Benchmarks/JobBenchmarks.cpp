@@ -7,14 +7,14 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 
 namespace
 {
 int EngineWorkerCount()
 {
-    int workers = PlatformHost::GetProcessorCount() - 1;
-    return workers < 1 ? 1 : workers;
+    return JobWorkerCountForProcessors(PlatformHost::GetProcessorCount());
 }
 
 // One job system per benchmark, the size the engine gives it.
@@ -33,7 +33,7 @@ void EmptyJob(void*)
 {
 }
 
-// Schedule to completion of one empty job.
+// Schedule to completion of one empty job. Goal: <= 1 us (real time, median).
 void BM_EmptyJobRoundTrip(benchmark::State& state)
 {
     BenchmarkJobSystem jobs;
@@ -42,9 +42,10 @@ void BM_EmptyJobRoundTrip(benchmark::State& state)
         JobSystem::WaitForGroup(jobs.system->ScheduleSingleJob(EmptyJob, nullptr, {}, mode));
     state.SetLabel(mode == kJobKickNow ? "kick now" : "queued");
 }
-BENCHMARK(BM_EmptyJobRoundTrip)->Arg(kJobKickQueued)->Arg(kJobKickNow)->UseRealTime();
+BENCHMARK(BM_EmptyJobRoundTrip)->Arg(kJobKickQueued)->Arg(kJobKickNow)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Many empty jobs in flight: the cost per job when nobody waits on each.
+// Goal: >= 2M jobs per second (median).
 void BM_EmptyJobThroughput(benchmark::State& state)
 {
     BenchmarkJobSystem jobs;
@@ -59,7 +60,7 @@ void BM_EmptyJobThroughput(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
-BENCHMARK(BM_EmptyJobThroughput)->UseRealTime();
+BENCHMARK(BM_EmptyJobThroughput)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 constexpr int kItemCount = 1 << 20;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -390,21 +392,69 @@ TEST(JobSystem, WorkerCountIsClampedToOneThroughTheMaximum)
     EXPECT_EQ(1, counter.count.load());
 }
 
-// The engine interface over the global job system.
+int s_InjectedProcessorCount = 0;
+int InjectedProcessorCount()
+{
+    return s_InjectedProcessorCount;
+}
+
+// The engine interface over the global job system, with three workers
+// whatever the machine has: some tests hold up to three jobs at once.
 class EngineJobsTest : public testing::Test
 {
 protected:
-    void SetUp() override { InitializeJobSystems(); }
-    void TearDown() override { CleanupJobSystems(); }
+    void SetUp() override
+    {
+        s_InjectedProcessorCount = 4;
+        SetJobProcessorCountSource(InjectedProcessorCount);
+        InitializeJobSystems();
+    }
+    void TearDown() override
+    {
+        CleanupJobSystems();
+        SetJobProcessorCountSource(nullptr);
+    }
 };
 
 TEST_F(EngineJobsTest, WorkerCountFollowsTheProcessorCount)
 {
-    int expected = PlatformHost::GetProcessorCount() - 1;
-    expected = expected < 1 ? 1 : (expected > 128 ? 128 : expected);
-    EXPECT_EQ(expected, GetJobWorkerCount());
+    EXPECT_EQ(3, GetJobWorkerCount());
     EXPECT_TRUE(JobSystemExists());
     EXPECT_NE(nullptr, GetDefaultJobBatch());
+}
+
+TEST(EngineJobs, WorkerCountIsOneFewerThanTheProcessorsWithinOneAndTheMaximum)
+{
+    struct Row
+    {
+        int processors;
+        int workers;
+    };
+    SetJobProcessorCountSource(InjectedProcessorCount);
+    for (Row row : {Row{1, 1}, Row{2, 1}, Row{4, 3}, Row{8, 7}, Row{200, 128}})
+    {
+        s_InjectedProcessorCount = row.processors;
+        CreateJobSystem();
+        EXPECT_EQ(row.workers, GetJobWorkerCount()) << row.processors << " processors";
+        Counter counter;
+        JobWaitHandle handle;
+        ScheduleJob(handle, Counter::Increment, &counter);
+        WaitForJob(handle);
+        EXPECT_EQ(1, counter.count.load());
+        DestroyJobSystem();
+    }
+    SetJobProcessorCountSource(nullptr);
+    CreateJobSystem();
+    EXPECT_EQ(JobWorkerCountForProcessors(PlatformHost::GetProcessorCount()), GetJobWorkerCount());
+    DestroyJobSystem();
+}
+
+TEST(EngineJobs, ThePlatformCountsTheProcessorsThisProcessMayRunOn)
+{
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(usable), &usable));
+    EXPECT_EQ(CPU_COUNT(&usable), PlatformHost::GetProcessorCount());
 }
 
 TEST_F(EngineJobsTest, SchedulingOnABusyHandleWaitsForItsWorkFirst)
@@ -523,6 +573,25 @@ TEST_F(EngineJobsTest, BackgroundResultsArriveOnTheMainThreadInOrder)
     GetBackgroundJobQueue().ScheduleMainThreadJob(Callback::Run, &items[0]);
     GetBackgroundJobQueue().ExecuteMainThreadJobs();
     EXPECT_EQ(4u, callbacks.order.size());
+}
+
+TEST_F(EngineJobsTest, CallbacksQueuedWhileTheCallbacksRunWaitForTheNextFrame)
+{
+    struct Requeue
+    {
+        int runs = 0;
+        static void Run(void* data)
+        {
+            Requeue* self = static_cast<Requeue*>(data);
+            ++self->runs;
+            GetBackgroundJobQueue().ScheduleMainThreadJob(Run, self);
+        }
+    } requeue;
+    GetBackgroundJobQueue().ScheduleMainThreadJob(Requeue::Run, &requeue);
+    GetBackgroundJobQueue().ExecuteMainThreadJobs();
+    EXPECT_EQ(1, requeue.runs);
+    GetBackgroundJobQueue().ExecuteMainThreadJobs();
+    EXPECT_EQ(2, requeue.runs);
 }
 
 TEST(EngineJobs, WithoutAJobSystemWorkRunsOnTheCallingThread)
