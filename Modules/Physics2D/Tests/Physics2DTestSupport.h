@@ -88,13 +88,18 @@ public:
     }
     ~Physics2DSceneFixture()
     {
+        // Every object is deactivated before any is freed: deactivation walks the children.
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
+            if (gameObject != nullptr && gameObject->IsActive())
+                gameObject->Deactivate(0);
+        }
         for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
         {
             auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
             if (gameObject == nullptr)
                 continue;
-            if (gameObject->IsActive())
-                gameObject->Deactivate(0);
             while (gameObject->GetComponentCount() > 0)
             {
                 Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
