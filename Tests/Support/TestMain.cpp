@@ -4,6 +4,16 @@
 
 #include "Runtime/Misc/RuntimeSetup.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks of the sanitizer runtimes themselves, not of the engine: the
+// undefined-behaviour runtime never frees its records of threads that the GL
+// driver starts.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libubsan.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
