@@ -93,7 +93,7 @@ void Fragile::Construct()
 
 float NativeCaller::DeltaTime()
 {
-    static InternalCall<float()> s_Call("FenraEngine.Time::get_deltaTime()");
+    static InternalCall<float()> s_Call("FenraEngine.Tests::get_deltaTime()");
     return s_Call();
 }
 
