@@ -1,10 +1,10 @@
 #pragma once
 
 // The small value records of the math library as fields: "Vector2f",
-// "Vector3f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
+// "Vector3f", "Vector4f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
 // "ColorRGBA" with "r", "g", "b", "a"; "Rectf" with "x", "y", "width", "height".
 // The nodes of the vectors, quaternions and colours carry kFlowMappedMetaFlag.
-// "Vector4f" with "x", "y", "z", "w"; "AABB" with "m_Center" and "m_Extent".
+// "AABB" with "m_Center" and "m_Extent".
 // Curves ("AnimationCurve", version 2, with "Keyframe" keys, version 2) and
 // gradients ("Gradient", version 2): every member has meta flags 1.
 
@@ -182,6 +182,12 @@ template<>
 struct TransferTypeName<Vector3f>
 {
     static const char* Get() { return "Vector3f"; }
+};
+
+template<>
+struct TransferTypeName<Vector4f>
+{
+    static const char* Get() { return "Vector4f"; }
 };
 
 template<>
