@@ -13,6 +13,8 @@ void RegisterPhysics2DTestClasses(ClassTypeRegistry& registry)
     registry.RegisterClass({&TestCircleCollider2D::s_ClassTypeRecord});
 }
 
+void InitializeTestClasses() {}
+
 bool TestCircleCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix)
 {
     b2World2D* world = GetPhysicsManager2D().GetWorld();

@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -34,6 +35,8 @@ public:
 };
 
 void RegisterPhysics2DTestClasses(ClassTypeRegistry& registry);
+// The test classes' message handlers.
+void InitializeTestClasses();
 
 template<typename T>
 T* ProducePhysics2DObject()
@@ -84,6 +87,9 @@ public:
         EngineMessageHandler& messages = GetEngineMessageHandler();
         messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
         InitializeTransformClass();
+        Rigidbody2D::InitializeClass();
+        Collider2D::InitializeClass();
+        InitializeTestClasses();
         messages.BuildSupportTable();
     }
     ~Physics2DSceneFixture()
