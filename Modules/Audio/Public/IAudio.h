@@ -10,4 +10,6 @@ public:
 
     // Nothing when the state is unchanged.
     virtual void SetPause(bool paused) = 0;
+    // A single-mode scene switch begins: the old level's objects go next.
+    virtual void OnLevelChange() {}
 };

@@ -29,8 +29,8 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
     CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
-    CallbackArray<> reserved9;
-    CallbackArray<> reserved10;
+    CallbackArray<> levelLoaded;                                                       // 9: a single or first scene replaced the world
+    CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneIntegrated;              // 10: the lighting and renderer side: handle, loaded objects, load mode
     CallbackArray<> reserved11;
     CallbackArray<> initializedEngineNoGraphics;                                       // 12
     CallbackArray<> initializingGfxDevice;                                             // 13
