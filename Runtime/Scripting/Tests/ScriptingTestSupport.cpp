@@ -136,6 +136,7 @@ void NativeCaller::Raise(int32_t kind)
 namespace
 {
 const FieldDefinition kEngineObjectFields[] = {ORRERY_FIELD(EngineObject, m_CachedPtr, kFieldPrivate)};
+const FieldDefinition kNativeBackedFields[] = {ORRERY_FIELD(NativeBacked, m_Ptr, kFieldPrivate)};
 const MethodDefinition kStackTraceUtilityMethods[] = {
     ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
     ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
@@ -172,6 +173,20 @@ const ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<EngineBehaviour>},
     {.namespaceName = "FenraEngine", .name = "ScriptableObject", ORRERY_CLASS(EngineScriptableObject),
      .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "RectTransform", ORRERY_CLASS(EngineRectTransform),
+     .parent = &ClassOf<EngineTransform>},
+    {.namespaceName = "FenraEngine", .name = "TextAsset", ORRERY_CLASS(EngineTextAsset), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "NativeBacked", ORRERY_CLASS(NativeBacked), .parent = &ClassOf<orrery::Object>,
+     .fields = kNativeBackedFields},
+    {.namespaceName = "FenraEngine", .name = "AnimationCurve", ORRERY_CLASS(EngineAnimationCurve),
+     .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "Gradient", ORRERY_CLASS(EngineGradient), .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "RectOffset", ORRERY_CLASS(EngineRectOffset), .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "AsyncOperation", ORRERY_CLASS(EngineAsyncOperation),
+     .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "Keyframe", ORRERY_CLASS(EngineKeyframe), .parent = &ClassOf<ValueType>},
+    {.namespaceName = "FenraEngine", .name = "GradientColorKey", ORRERY_CLASS(EngineGradientColorKey),
+     .parent = &ClassOf<ValueType>},
     {.namespaceName = "FenraEngine.Video", .name = "TagManager", ORRERY_CLASS(VideoTagManager),
      .parent = &ClassOf<EngineObject>},
     {.namespaceName = "FenraEngine.Rendering", .name = "TagManager", ORRERY_CLASS(RenderingTagManager),
