@@ -209,12 +209,6 @@ struct TransferTypeName<Rectf>
 };
 
 template<>
-struct TransferTypeName<Vector4f>
-{
-    static const char* Get() { return "Vector4f"; }
-};
-
-template<>
 struct TransferTypeName<AABB>
 {
     static const char* Get() { return "AABB"; }
