@@ -2,7 +2,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
-#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/EngineObject.h"
 
 namespace FenraEngine
 {
@@ -21,7 +21,11 @@ const FieldDefinition kVector4Fields[] = {ORRERY_FIELD(Vector4, x), ORRERY_FIELD
 const FieldDefinition kQuaternionFields[] = {ORRERY_FIELD(Quaternion, x), ORRERY_FIELD(Quaternion, y),
                                              ORRERY_FIELD(Quaternion, z), ORRERY_FIELD(Quaternion, w)};
 
+const FieldDefinition kObjectFields[] = {ORRERY_FIELD(Object, m_CachedPtr, orrery::kFieldPrivate)};
+
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(Object), .parent = &ClassOf<orrery::Object>,
+     .fields = kObjectFields},
     {.namespaceName = "FenraEngine", .name = "Vector2", ORRERY_CLASS(Vector2), .parent = &ClassOf<ValueType>,
      .typeAttributes = kSerializable, .fields = kVector2Fields},
     {.namespaceName = "FenraEngine", .name = "Vector3", ORRERY_CLASS(Vector3), .parent = &ClassOf<ValueType>,
