@@ -52,6 +52,7 @@
     X(SceneManager_LoadSceneAsyncNameIndexInternal) \
     X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
     X(SortingLayer_GetLayerValueFromID) \
+    X(TextAsset_get_text) X(TextAsset_get_bytes) \
     X(Time_get_time) X(Time_get_timeSinceLevelLoad) X(Time_get_deltaTime) X(Time_get_unscaledTime) \
     X(Time_get_unscaledDeltaTime) X(Time_get_smoothDeltaTime) X(Time_get_fixedDeltaTime) \
     X(Time_set_fixedDeltaTime) X(Time_get_timeScale) X(Time_set_timeScale) X(Time_get_frameCount) \
