@@ -14,6 +14,7 @@ enum LogType : int32_t;
 class GameObject;
 class AfterLoadQueue;
 struct GarbageCollectorState;
+struct ScriptClassCache;
 
 // Scenes are passed by their handle.
 using SceneHandle = int32_t;
@@ -21,7 +22,7 @@ using SceneHandle = int32_t;
 struct GlobalCallbacks
 {
     CallbackArray<> reserved0;
-    CallbackArray<> reserved1;
+    CallbackArray<> managedMethodCachesCleared;                                        // 1: cached managed method lookups are stale
     CallbackArray<SceneHandle> sceneUnloaded;                                          // 2
     CallbackArray<> scriptingRuntimeSetUp;                                             // 3: after the script domain manager set up the managed side
     CallbackArray<> loadingThreadPass;                                                 // 4: once per loop of the loading thread
@@ -29,7 +30,7 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
     CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
-    CallbackArray<> reserved9;
+    CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 9: a script class cache was built
     CallbackArray<> reserved10;
     CallbackArray<> reserved11;
     CallbackArray<> initializedEngineNoGraphics;                                       // 12

@@ -72,6 +72,9 @@ class EngineScriptBehaviour : public EngineBehaviour
 class EngineScriptableObject : public EngineObject
 {
 };
+class EngineRenderTexture : public EngineObject
+{
+};
 // "TagManager" in two of the engine's namespaces, and a "TimeManager" in a later one only.
 class RenderingTagManager : public EngineObject
 {
