@@ -78,7 +78,12 @@ void ScriptBehaviour::AcquireScriptCache(ScriptingClassPtr klass, ScriptAsset* s
     if (m_ScriptCache != nullptr)
         return;
     if (script != nullptr)
+    {
+        // A script read in the same load may not have resolved its class yet.
+        if (script->GetScriptCache() == nullptr)
+            script->ResolveClass();
         m_ScriptCache = AcquireScriptClassCache(script->GetScriptClass(), script, script->GetExecutionOrder());
+    }
     else if (klass != nullptr)
         m_ScriptCache = AcquireScriptClassCache(klass, this, 0);
 }

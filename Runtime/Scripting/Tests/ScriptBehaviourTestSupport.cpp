@@ -238,9 +238,12 @@ ScriptAsset& ScriptBehaviourTest::MakeScript(orrery::Class* klass, int32_t execu
     auto* script = static_cast<ScriptAsset*>(::Object::ProduceObject(ScriptAsset::s_ClassTypeRecord,
                                                                    &ScriptAsset::s_ClassTypeRecord, 0, kMemBaseObject,
                                                                    kCreateObjectDefault));
-    script->InitFromClass(klass);
-    script->SetExecutionOrder(executionOrder);
-    script->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    if (klass != nullptr)
+    {
+        script->InitFromClass(klass);
+        script->SetExecutionOrder(executionOrder);
+        script->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    }
     m_Scripts.push_back(script->GetInstanceID());
     return *script;
 }

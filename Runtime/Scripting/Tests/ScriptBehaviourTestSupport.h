@@ -154,7 +154,7 @@ protected:
     void InstallScriptBehaviours() override;
     void RemoveScriptBehaviours() override;
 
-    // A script asset of the class (resolved), destroyed with the fixture.
+    // A script asset of the class (resolved; without a class, empty), destroyed with the fixture.
     ScriptAsset& MakeScript(orrery::Class* klass, int32_t executionOrder = 0);
     // A behaviour of the class added to the game object and awoken as AddComponent does.
     ScriptBehaviour& AddBehaviour(GameObject& gameObject, orrery::Class* klass, bool enabled = true);

@@ -12,7 +12,12 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace scripting_test
 {
@@ -210,6 +215,335 @@ TEST_F(ScriptBehaviourTest, OneArgumentCallsAreCheckedAndConverted)
                                            "Calling function TakeTwo with 1 parameter but the function requires 2.");
     EXPECT_TRUE(behaviour.CallMethodByName("OnTestNotice"));
     EXPECT_FALSE(behaviour.CallMethodByName("Missing"));
+}
+
+// Script assignment and the serialized form -------------------------------------------------
+
+TEST_F(ScriptBehaviourTest, ScriptsAreAssignedByTheRulesOfTheBehavioursKind)
+{
+    GameObject& gameObject = MakeGameObject("assigned");
+    ScriptAsset& lifecycle = MakeScript(ClassOf<Lifecycle>());
+    ScriptAsset& base = MakeScript(ClassOf<BaseScript>());
+    ScriptAsset& settings = MakeScript(ClassOf<Settings>());
+    auto* behaviour = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentInternal(*behaviour);
+    behaviour->SetScript(lifecycle.GetInstanceID());
+    behaviour->AwakeAfterLoad(kAwakeAfterCreation);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable"}));
+
+    LogCapture log("script");
+    behaviour->SetScript(lifecycle.GetInstanceID());
+    EXPECT_EQ(TakeEvents(), Strings{});
+    // A new script while enabled: the old instance is disabled, the new one enabled; Awake stays done.
+    behaviour->SetScript(base.GetInstanceID());
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "BaseScript.OnEnable"}));
+    EXPECT_EQ(behaviour->GetScriptClass(), ClassOf<BaseScript>());
+    // A scriptable object's script does not fit a component.
+    behaviour->SetScript(settings.GetInstanceID());
+    EXPECT_EQ(behaviour->GetScriptInstanceID(), 0);
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_TRUE(log.GetEntries().empty());
+
+    // A script whose class is gone: the cache's warning, then the missing-script one on each reassignment.
+    ScriptAsset& gone = MakeScript(nullptr);
+    gone.Init(core::string(), "Gone", "Tests", "Scripts.dll", false);
+    gone.ResolveClass();
+    behaviour->SetScript(gone.GetInstanceID());
+    behaviour->SetScript(gone.GetInstanceID());
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
+    EXPECT_EQ(log.GetEntries()[1].message, "The referenced script on this Behaviour (Game Object 'assigned') is missing!");
+    EXPECT_EQ(log.GetEntries()[1].logType, kLogTypeWarning);
+}
+
+TEST_F(ScriptBehaviourTest, CopyingAndScriptableObjectCreationFindTheClasssScript)
+{
+    GameObject& gameObject = MakeGameObject("copies");
+    ScriptAsset& script = MakeScript(ClassOf<Receiver>());
+    ScriptBehaviour& source = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_EQ(source.GetScriptInstanceID(), script.GetInstanceID());
+    ScriptBehaviour& fromClass = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    EXPECT_EQ(fromClass.GetScriptInstanceID(), 0) << "a class without script is used as it is";
+    EXPECT_EQ(fromClass.GetScriptFullClassName(), "Tests.Lifecycle");
+    for (ScriptBehaviour* other : {&source, &fromClass})
+    {
+        auto* copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+            ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        copy->CopyScriptFrom(*other);
+        EXPECT_EQ(copy->GetScriptClass(), other->GetScriptClass());
+        EXPECT_EQ(copy->GetScriptInstanceID(), other->GetScriptInstanceID());
+        DestroyAndFreeObject(copy);
+    }
+
+    LogCapture log("Instance of");
+    ScriptAsset& abstractScript = MakeScript(ClassOf<AbstractScript>());
+    EXPECT_EQ(abstractScript.GetScriptType(), kScriptTypeClassIsAbstract);
+    auto* host = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    LogCapture abstractLog("abstract class");
+    host->SetScriptFromClass(ClassOf<AbstractScript>());
+    ASSERT_EQ(abstractLog.GetEntries().size(), 1u);
+    EXPECT_EQ(abstractLog.GetEntries()[0].message, "Can not create instance of abstract class 'AbstractScript'.");
+    EXPECT_EQ(host->GetInstance(), nullptr);
+    DestroyAndFreeObject(host);
+}
+
+TEST_F(ScriptBehaviourTest, TheScriptAndItsManagedFieldsRoundTrip)
+{
+    GameObject& gameObject = MakeGameObject("stored");
+    ScriptAsset& script = MakeScript(ClassOf<Receiver>());
+    ScriptBehaviour& source = AddBehaviour(gameObject, ClassOf<Receiver>());
+    static_cast<Receiver*>(source.GetInstance())->m_Speed = 42;
+    WritableObject writable(source);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    StoredObjectFile file(writer);
+
+    auto* copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(file.StreamRead(1, *copy));
+    EXPECT_EQ(copy->GetScriptInstanceID(), script.GetInstanceID());
+    ASSERT_NE(copy->GetInstance(), nullptr);
+    EXPECT_EQ(static_cast<Receiver*>(copy->GetInstance())->m_Speed, 42);
+    DestroyAndFreeObject(copy);
+
+    // The class is gone: warned, no instance, the stored managed fields skipped.
+    script.Init(core::string(), "Gone", "Tests", "Scripts.dll", false);
+    script.ResolveClass();
+    copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    LogCapture log("missing");
+    ASSERT_TRUE(file.ConvertingRead(1, *copy));
+    EXPECT_EQ(copy->GetInstance(), nullptr);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
+    EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+    DestroyAndFreeObject(copy);
+}
+
+// Forwards to the path-name manager, but names the objects being written by local identifiers of one file.
+class WritingIdentifiers : public PersistentManager
+{
+public:
+    explicit WritingIdentifiers(PersistentManager& real) : m_Real(real) {}
+    Object* ReadObjectByInstanceID(int id) override { return m_Real.ReadObjectByInstanceID(id); }
+    Object* FindOrLoadObjectThreaded(int id) override { return m_Real.FindOrLoadObjectThreaded(id); }
+    Object* FindObjectProducedOnLoadingThread(int id) override { return m_Real.FindObjectProducedOnLoadingThread(id); }
+    bool IsObjectAvailableOnDisk(int id) override { return m_Real.IsObjectAvailableOnDisk(id); }
+    void MakeObjectUnpersistent(int id, MakeUnpersistentMode mode) override { m_Real.MakeObjectUnpersistent(id, mode); }
+    FileReference InstanceIDToFileReference(int id) override
+    {
+        auto found = localIdentifiers.find(id);
+        return found != localIdentifiers.end() ? FileReference{0, found->second} : FileReference{};
+    }
+    int FileReferenceToInstanceID(const FileReference& reference) override { return m_Real.FileReferenceToInstanceID(reference); }
+    int InstanceIDFromPathAndLocalID(const char* path, int64_t local) override
+    {
+        return m_Real.InstanceIDFromPathAndLocalID(path, local);
+    }
+    int LoadFileCompletely(const char* path) override { return m_Real.LoadFileCompletely(path); }
+
+    std::map<int, int64_t> localIdentifiers;
+
+private:
+    PersistentManager& m_Real;
+};
+
+TEST_F(ScriptBehaviourTest, ASceneFromASerializedFileRunsTheWholeLifecycleInOrder)
+{
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    TemporaryFolder folder;
+    {
+        ScriptAsset& script = MakeScript(ClassOf<Lifecycle>());
+        GameObject& gameObject = MakeGameObject("hero");
+        ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+        WritingIdentifiers identifiers(*GetPathNamePersistentManagerPtr());
+        std::vector<::Object*> sources = {&script, &gameObject, gameObject.QueryTransform(), &behaviour};
+        std::vector<std::unique_ptr<WritableObject>> writables;
+        SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees, kTransferFileReferences);
+        int64_t local = 1;
+        for (::Object* object : sources)
+            identifiers.localIdentifiers[object->GetInstanceID()] = local++;
+        for (::Object* object : sources)
+        {
+            writables.push_back(std::make_unique<WritableObject>(*object));
+            writer.AddObject(identifiers.localIdentifiers[object->GetInstanceID()], *writables.back());
+        }
+        SetPersistentManagerPtr(&identifiers);
+        dynamic_array<uint8_t> bytes(kMemTest);
+        EXPECT_TRUE(writer.Write(bytes));
+        SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
+        DestroyObjectImmediate(&gameObject, false);
+        folder.WriteFile("level", std::string(bytes.begin(), bytes.end()));
+    }
+    TakeEvents();
+
+    const std::string path = folder / "level";
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+    auto* loaded = static_cast<GameObject*>(::Object::FindLiveObject(
+        GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), 2)));
+    ASSERT_NE(loaded, nullptr);
+    // As a scene integrates its objects: they leave the file and the root is activated.
+    loaded->SetIsPersistent(false);
+    for (const ComponentPair& pair : loaded->GetComponents())
+        pair.component->SetIsPersistent(false);
+    loaded->Activate();
+    RunFrame();
+    loaded->SetActive(false);
+    DestroyObjectImmediate(loaded, false);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable", "Lifecycle.Start", "Lifecycle.FixedUpdate",
+                                     "Lifecycle.Update", "Lifecycle.LateUpdate", "Lifecycle.OnDisable",
+                                     "Lifecycle.OnDestroy"}));
+    DestroyAndFreeObject(::Object::FindLiveObject(
+        GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), 1)));
+    DestroyPersistentManager();
+}
+
+// Modules ------------------------------------------------------------------------------------
+
+class RecordingGUI : public IIMGUI
+{
+public:
+    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
+    bool DoGUI(int32_t, int32_t, int32_t displayIndex, ObjectGUIState&, ScriptingMethodPtr onGUI, int32_t) override
+    {
+        calls.push_back("DoGUI " + std::to_string(displayIndex) + " " + ScriptingMethodGetName(onGUI));
+        return true;
+    }
+    void AddGUIScriptBehaviour(BehaviourListNode& node) override
+    {
+        calls.push_back("add");
+        listed = &node;
+    }
+    int32_t GetGUIDisplayMask(ScriptingClassPtr) override { return 6; }
+
+    std::vector<std::string> calls;
+    BehaviourListNode* listed = nullptr;
+};
+
+TEST_F(ScriptBehaviourTest, OnGUIGoesThroughTheGUIModuleWhenThereIsOne)
+{
+    GameObject& gameObject = MakeGameObject("gui");
+    {
+        LogCapture log("OnGUI");
+        ScriptBehaviour& stripped = AddBehaviour(gameObject, ClassOf<Receiver>());
+        EXPECT_EQ(log.GetConsoleText(),
+                  "OnGUI function detected on ScriptBehaviour, but not called, because IMGUI module is stripped.\n");
+        EXPECT_FALSE(stripped.DoGUI(0, 0, 0));
+    }
+    RecordingGUI gui;
+    SetIIMGUI(&gui);
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_EQ(gui.listed, &behaviour.GetGUINode());
+    EXPECT_EQ(behaviour.GetGUIDisplayMask(), 6);
+    EXPECT_TRUE(behaviour.DoGUI(0, 0, 2));
+    EXPECT_EQ(gui.calls, (Strings{"add", "DoGUI 2 OnGUI"}));
+    EXPECT_TRUE(behaviour.GetUseGUILayout());
+    behaviour.SetEnabled(false);
+    EXPECT_FALSE(behaviour.GetGUINode().IsLinked());
+    SetIIMGUI(nullptr);
+}
+
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool) override {}
+    void* CreateScriptAudioFilter(::Object&) override { return &filter; }
+    void* GetAudioFilterDSP(void* handle) override { return handle == &filter ? &dsp : nullptr; }
+    void* GetExistingAudioFilterDSP(void* handle) override { return GetAudioFilterDSP(handle); }
+    void SetAudioFilterBypass(void* target, bool bypass) override
+    {
+        calls.push_back(std::string(target == &dsp ? "dsp" : "?") + (bypass ? " bypassed" : " running"));
+    }
+    void ReleaseScriptAudioFilter(void* handle) override { calls.push_back(handle == &filter ? "released" : "?"); }
+
+    int filter = 0;
+    int dsp = 0;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ScriptBehaviourTest, ACustomAudioFilterFollowsTheBehaviour)
+{
+    GameObject& gameObject = MakeGameObject("audible");
+    ScriptBehaviour& silent = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_EQ(behaviour.GetOrCreateAudioFilter(), nullptr) << "no audio module";
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    EXPECT_EQ(silent.GetOrCreateAudioFilter(), nullptr) << "no OnAudioFilterRead";
+    EXPECT_EQ(behaviour.GetAudioFilter(), nullptr);
+    EXPECT_EQ(behaviour.GetOrCreateAudioFilter(), &audio.dsp);
+    EXPECT_EQ(behaviour.GetAudioFilter(), &audio.dsp);
+    behaviour.SetEnabled(false);
+    behaviour.SetEnabled(true);
+    DestroyObjectImmediate(&behaviour, false);
+    EXPECT_EQ(audio.calls, (Strings{"dsp bypassed", "dsp running", "dsp bypassed", "released"}));
+    SetIAudio(nullptr);
+}
+
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int bindingType, IAnimationBinding* binding) override
+    {
+        registered = &classRecord;
+        type = bindingType;
+        bound = binding;
+    }
+
+    const ClassTypeRecord* registered = nullptr;
+    int type = 0;
+    IAnimationBinding* bound = nullptr;
+};
+
+class AnimatedScriptBehaviourTest : public ScriptBehaviourTest
+{
+protected:
+    void InstallScriptBehaviours() override
+    {
+        SetIAnimation(&animation);
+        ScriptBehaviourTest::InstallScriptBehaviours();
+    }
+    void RemoveScriptBehaviours() override
+    {
+        ScriptBehaviourTest::RemoveScriptBehaviours();
+        SetIAnimation(nullptr);
+    }
+
+    RecordingAnimation animation;
+};
+
+TEST_F(AnimatedScriptBehaviourTest, TheEnabledFlagIsAnimatedAsABool)
+{
+    ASSERT_NE(animation.bound, nullptr);
+    EXPECT_EQ(animation.registered, &ScriptBehaviour::s_ClassTypeRecord);
+    EXPECT_EQ(animation.type, 24);
+    const IAnimationBinding& binding = *animation.bound;
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding(core::string("m_Enabled"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Enabled"), true, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Name"), false, generic));
+
+    GameObject& gameObject = MakeGameObject("animated");
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(behaviour, generic, bound), &PlainType::Bool);
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    for (const Case& c : {Case{0.0005f, false}, Case{0.002f, true}, Case{0.001f, false}, Case{-0.002f, true},
+                          Case{-0.001f, false}})
+    {
+        binding.SetFloatValue(bound, c.value);
+        EXPECT_EQ(behaviour.GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding.GetFloatValue(bound), c.enabled ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), 0);
+    EXPECT_EQ(binding.CurveAttributeToSerializedPath(behaviour, generic), "");
 }
 }
 }
