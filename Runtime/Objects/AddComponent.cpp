@@ -9,6 +9,11 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -335,6 +340,43 @@ GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint3
 GameObject* CreateGameObject(const char* name, std::initializer_list<const char*> componentNames)
 {
     return CreateGameObjectWithHideFlags(name, true, 0, componentNames);
+}
+
+GameObject* CreateGameObjectForScript(const char* name)
+{
+    return CreateGameObject(name != nullptr ? name : "New Game Object", {"Transform"});
+}
+
+ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    if (klass == nullptr)
+    {
+        WarningString("AddComponent asking for invalid type");
+        return nullptr;
+    }
+    ScriptingClassPtr scriptBase = GetCoreScriptingClasses()->scriptBehaviour;
+    if (klass == scriptBase)
+    {
+        ErrorString("AddComponent with ScriptBehaviour is not allowed. Create a class that derives from ScriptBehaviour "
+                    "and add it instead.");
+        return nullptr;
+    }
+    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
+    const bool isScript = scriptBase != nullptr && ScriptingClassHasAncestor(klass, scriptBase);
+    const ClassTypeRecord* type = isScript ? (scripts != nullptr ? scripts->scriptBehaviourClass : nullptr)
+                                           : GetNativeTypeOfManagedClass(klass);
+    if (type == nullptr)
+    {
+        WarningString(FormatString("AddComponent asking for \"%s\" which is not a Fenra engine type.",
+                                   ScriptingClassGetName(klass)));
+        return nullptr;
+    }
+    core::string error;
+    Component* component = AddComponentWithScriptClass(gameObject, *type, isScript ? klass : nullptr, &error);
+    if (component == nullptr && !error.empty())
+        ErrorStringWithInstanceID(error, gameObject.GetInstanceID());
+    return GetOrCreateScriptingObject(component);
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, const ClassTypeRecord& type)

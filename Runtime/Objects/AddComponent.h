@@ -33,6 +33,13 @@ GameObject* CreateGameObject(const char* name, std::initializer_list<const char*
 GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags,
                                           std::initializer_list<const char*> componentNames);
 
+// Script forms: a new game object with a Transform, named "New Game Object"
+// when name is null; and a component of a managed System.Type (a class
+// derived from ScriptBehaviour, or an engine class), its wrapper or null
+// with the reason logged.
+GameObject* CreateGameObjectForScript(const char* name);
+ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObjectPtr systemType);
+
 // Creates a component of the class and appends it without any check, resets
 // it and awakes it as a script-made object; null when it cannot be created.
 Component* AddComponentUnchecked(GameObject& gameObject, const ClassTypeRecord& type);

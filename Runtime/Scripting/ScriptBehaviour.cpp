@@ -22,6 +22,8 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+struct ContactPairRecord;
+
 constinit ClassTypeRecord ScriptBehaviour::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
                                                              .factory = &ObjectFactory<ScriptBehaviour>,
                                                              .className = "ScriptBehaviour",
@@ -679,8 +681,9 @@ void ScriptBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Me
     else if (kind == &PlainType::Collision2D)
     {
         IPhysics2D* physics = GetIPhysics2D();
-        invocation.AddObject(physics != nullptr ? physics->ConvertNativeCollision2DToManaged(data.GetData<void*>())
-                                                : nullptr);
+        auto* collision = data.GetData<const ContactPairRecord*>();
+        invocation.AddObject(physics != nullptr && collision != nullptr ? physics->CreateCollision2DObject(*collision)
+                                                                        : nullptr);
     }
     else if (kind == &PlainType::ScriptObject)
     {

@@ -176,8 +176,8 @@ private:
     bool CallOnDisableMessages();
     void ReleaseScriptCache();
     void AcquireScriptCache(ScriptingClassPtr klass, ScriptAsset* script);
-    template<typename TransferFunction>
-    void TransferManagedFields(TransferFunction& transfer, uint8_t kind);
+    // The managed instance of a valid script class, whose fields follow the behaviour's.
+    bool HasManagedFields() const;
 
     int32_t m_Script = 0;
     core::string m_Name{kMemString};

@@ -20,7 +20,7 @@
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
-#include "Runtime/Serialization/SerializationCommands.h"
+#include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 // Script assignment ----------------------------------------------------------------------
@@ -196,49 +196,52 @@ void ScriptBehaviour::TransferFields(TransferFunction& transfer)
     }
 }
 
-template<typename TransferFunction>
-void ScriptBehaviour::TransferManagedFields(TransferFunction& transfer, uint8_t kind)
+bool ScriptBehaviour::HasManagedFields() const
 {
-    ScriptingObjectPtr instance = GetInstance();
-    if (instance == nullptr || m_ScriptCache == nullptr || !IsValidScriptType(m_ScriptCache->scriptType))
-        return;
-    const TransferKindId id = kind == kManagedReferenceRemap ? kReferenceRemapKindId : kind;
-    TransferManagedObject(transfer, id, instance, m_ScriptCache->klass, m_ScriptCache);
+    return GetInstance() != nullptr && m_ScriptCache != nullptr && IsValidScriptType(m_ScriptCache->scriptType);
 }
 
 void ScriptBehaviour::TransferStreamWrite(StreamWriteTransfer& transfer)
 {
     Behaviour::TransferStreamWrite(transfer);
     TransferFields(transfer);
-    TransferManagedFields(transfer, kManagedStreamWrite);
+    if (HasManagedFields())
+        TransferManagedObjectStreamWrite(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
 }
 
 void ScriptBehaviour::TransferStreamRead(StreamReadTransfer& transfer)
 {
     Behaviour::TransferStreamRead(transfer);
     TransferFields(transfer);
-    TransferManagedFields(transfer, transfer.IsSwappingBytes() ? kManagedSwappedStreamRead : kManagedStreamRead);
+    if (HasManagedFields())
+        TransferManagedObjectStreamRead(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
 }
 
 void ScriptBehaviour::TransferPPtrRemap(PPtrRemapTransfer& transfer)
 {
     Behaviour::TransferPPtrRemap(transfer);
     TransferFields(transfer);
-    TransferManagedFields(transfer, kManagedReferenceRemap);
+    if (HasManagedFields())
+        TransferManagedObjectRemap(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
 }
 
 void ScriptBehaviour::TransferTypeTree(TypeTreeBuildTransfer& transfer)
 {
     Behaviour::TransferTypeTree(transfer);
     TransferFields(transfer);
-    TransferManagedFields(transfer, kManagedTypeTreeBuild);
+    if (HasManagedFields())
+        TransferManagedObjectTypeTree(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
 }
 
 void ScriptBehaviour::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     Behaviour::TransferConvertingRead(transfer);
     TransferFields(transfer);
-    TransferManagedFields(transfer, kManagedConvertingRead);
+    if (!HasManagedFields())
+        return;
+    // Renames registered for the script class apply to its fields.
+    transfer.SetCurrentTypeName(ScriptingClassGetName(m_ScriptCache->klass));
+    TransferManagedObjectConvertingRead(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
 }
 
 // Animation of the enabled flag -----------------------------------------------------------

@@ -15,6 +15,10 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
+// A managed bool as it crosses an internal call: a 32-bit int, any non-zero
+// value meaning true; results are 0 or 1.
+using ScriptingBool = int32_t;
+
 // The native engine object of an engine-object wrapper; for a null wrapper
 // or a destroyed object raises NullReferenceException with an empty message.
 template<typename T>

@@ -20,4 +20,6 @@ public:
     virtual void* GetExistingAudioFilterDSP(void*) { return nullptr; }
     virtual void SetAudioFilterBypass(void*, bool) {}
     virtual void ReleaseScriptAudioFilter(void*) {}
+    // A single-mode scene switch begins: the old level's objects go next.
+    virtual void OnLevelChange() {}
 };

@@ -30,9 +30,9 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
     CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
-    CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 9: a script class cache was built
-    CallbackArray<> reserved10;
-    CallbackArray<> reserved11;
+    CallbackArray<> levelLoaded;                                                       // 9: a single or first scene replaced the world
+    CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneIntegrated;              // 10: the lighting and renderer side: handle, loaded objects, load mode
+    CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 11: a script class cache was built
     CallbackArray<> initializedEngineNoGraphics;                                       // 12
     CallbackArray<> initializingGfxDevice;                                             // 13
     CallbackArray<> initializedEngineGraphics;                                         // 14

@@ -35,7 +35,7 @@ class InternalCallRegistrationTest : public ScriptingRuntimeTest
 protected:
     void SetUp() override
     {
-        ScriptingAddInternalCall("FenraEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&DeltaTime));
+        ScriptingAddInternalCall("FenraEngine.Tests::get_deltaTime", reinterpret_cast<const void*>(&DeltaTime));
         ScriptingAddInternalCall("FenraEngine.Math::Count", reinterpret_cast<const void*>(&CountAnything));
         ScriptingAddInternalCall("FenraEngine.Math::Count(System.String)", reinterpret_cast<const void*>(&CountText));
         ScriptingRuntimeTest::SetUp();

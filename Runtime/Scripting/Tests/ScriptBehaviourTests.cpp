@@ -300,13 +300,17 @@ TEST_F(ScriptBehaviourTest, TheScriptAndItsManagedFieldsRoundTrip)
     writer.AddObject(1, writable);
     StoredObjectFile file(writer);
 
-    auto* copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
-        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_TRUE(file.StreamRead(1, *copy));
-    EXPECT_EQ(copy->GetScriptInstanceID(), script.GetInstanceID());
-    ASSERT_NE(copy->GetInstance(), nullptr);
-    EXPECT_EQ(static_cast<Receiver*>(copy->GetInstance())->m_Speed, 42);
-    DestroyAndFreeObject(copy);
+    ScriptBehaviour* copy = nullptr;
+    for (bool converting : {false, true})
+    {
+        copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+            ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(converting ? file.ConvertingRead(1, *copy) : file.StreamRead(1, *copy));
+        EXPECT_EQ(copy->GetScriptInstanceID(), script.GetInstanceID());
+        ASSERT_NE(copy->GetInstance(), nullptr);
+        EXPECT_EQ(static_cast<Receiver*>(copy->GetInstance())->m_Speed, 42) << converting;
+        DestroyAndFreeObject(copy);
+    }
 
     // The class is gone: warned, no instance, the stored managed fields skipped.
     script.Init(core::string(), "Gone", "Tests", "Scripts.dll", false);

@@ -212,7 +212,7 @@ TEST_F(ScriptDomainManagerTest, TheCoreTableLogsOnlyItsReportedMissesAndKeepsEnt
 {
     LogCapture log("[FenraEngine.CoreModule.dll]");
     LoadManager();
-    EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.AnimationCurve"));
+    EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.AssemblyIsEditorAssembly"));
     EXPECT_TRUE(log.HasMessage("Unable to find method CallLogCallback in [FenraEngine.CoreModule.dll]FenraEngine.Application"));
     EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.Collections.DeallocateOnJobCompletionAttribute"));
     EXPECT_FALSE(log.HasMessage("]FenraEngine.Bounds")) << "entry 19 is looked up silently";

@@ -75,6 +75,39 @@ class EngineScriptableObject : public EngineObject
 class EngineRenderTexture : public EngineObject
 {
 };
+class EngineRectTransform : public EngineTransform
+{
+};
+class EngineTextAsset : public EngineObject
+{
+};
+// Plain native-backed classes: the native pointer is the first field.
+class NativeBacked : public orrery::Object
+{
+public:
+    void* m_Ptr;
+};
+class EngineAnimationCurve : public NativeBacked
+{
+};
+class EngineGradient : public NativeBacked
+{
+};
+class EngineRectOffset : public NativeBacked
+{
+};
+class EngineAsyncOperation : public NativeBacked
+{
+};
+// Value types of the bindings' arrays.
+struct EngineKeyframe
+{
+    float time, value, inTangent, outTangent;
+};
+struct EngineGradientColorKey
+{
+    float r, g, b, a, time;
+};
 // "TagManager" in two of the engine's namespaces, and a "TimeManager" in a later one only.
 class RenderingTagManager : public EngineObject
 {

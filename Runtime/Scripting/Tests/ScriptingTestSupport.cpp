@@ -94,7 +94,7 @@ void Fragile::Construct()
 
 float NativeCaller::DeltaTime()
 {
-    static InternalCall<float()> s_Call("FenraEngine.Time::get_deltaTime()");
+    static InternalCall<float()> s_Call("FenraEngine.Tests::get_deltaTime()");
     return s_Call();
 }
 
@@ -137,6 +137,7 @@ void NativeCaller::Raise(int32_t kind)
 namespace
 {
 const FieldDefinition kEngineObjectFields[] = {ORRERY_FIELD(EngineObject, m_CachedPtr, kFieldPrivate)};
+const FieldDefinition kNativeBackedFields[] = {ORRERY_FIELD(NativeBacked, m_Ptr, kFieldPrivate)};
 const MethodDefinition kStackTraceUtilityMethods[] = {
     ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
     ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
@@ -175,6 +176,20 @@ const ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<EngineObject>},
     {.namespaceName = "FenraEngine", .name = "RenderTexture", ORRERY_CLASS(EngineRenderTexture),
      .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "RectTransform", ORRERY_CLASS(EngineRectTransform),
+     .parent = &ClassOf<EngineTransform>},
+    {.namespaceName = "FenraEngine", .name = "TextAsset", ORRERY_CLASS(EngineTextAsset), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "NativeBacked", ORRERY_CLASS(NativeBacked), .parent = &ClassOf<orrery::Object>,
+     .fields = kNativeBackedFields},
+    {.namespaceName = "FenraEngine", .name = "AnimationCurve", ORRERY_CLASS(EngineAnimationCurve),
+     .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "Gradient", ORRERY_CLASS(EngineGradient), .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "RectOffset", ORRERY_CLASS(EngineRectOffset), .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "AsyncOperation", ORRERY_CLASS(EngineAsyncOperation),
+     .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "Keyframe", ORRERY_CLASS(EngineKeyframe), .parent = &ClassOf<ValueType>},
+    {.namespaceName = "FenraEngine", .name = "GradientColorKey", ORRERY_CLASS(EngineGradientColorKey),
+     .parent = &ClassOf<ValueType>},
     {.namespaceName = "FenraEngine.Video", .name = "TagManager", ORRERY_CLASS(VideoTagManager),
      .parent = &ClassOf<EngineObject>},
     {.namespaceName = "FenraEngine.Rendering", .name = "TagManager", ORRERY_CLASS(RenderingTagManager),

@@ -55,7 +55,7 @@ TEST_F(ScriptingWrapperTest, ANativeSubclassGetsItsNearestMappedBasesClass)
     EXPECT_EQ(ScriptingObjectGetClass(GetOrCreateScriptingObject(&component)), ClassOf<EngineComponent>());
     auto& behaviour = Add<WrapperTestBehaviour>(gameObject);
     EXPECT_EQ(ScriptingObjectGetClass(GetOrCreateScriptingObject(&behaviour)), ClassOf<EngineBehaviour>());
-    EXPECT_EQ(GetManagedClassOfNativeType(UI::RectTransform::s_ClassTypeRecord), ClassOf<EngineTransform>());
+    EXPECT_EQ(GetManagedClassOfNativeType(UI::RectTransform::s_ClassTypeRecord), ClassOf<EngineRectTransform>());
     // Objects whose managed object only their scripts make get none on demand.
     auto& script = Add<WrapperTestScript>(gameObject);
     EXPECT_EQ(GetOrCreateScriptingObject(&script), nullptr);

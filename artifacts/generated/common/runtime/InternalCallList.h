@@ -1,0 +1,71 @@
+#pragma once
+
+// Every internal call of the build, once each, grouped by class: X(<Class>_<Member>)
+// names the registration entry RegisterInternalCall_<Class>_<Member>() that the
+// class's binding unit defines (BindingRegistration.h).
+
+#define FENRA_BUILD_INTERNAL_CALLS(X) \
+    X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
+    X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) \
+    X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
+    X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
+    X(Bounds_INTERNAL_CALL_Internal_Contains) \
+    X(Component_get_transform) X(Component_get_gameObject) X(Component_GetComponentFastPath) \
+    X(Component_GetComponentsForListInternal) X(Component_SendMessage) X(Component_BroadcastMessage) \
+    X(GameObject_Internal_CreateGameObject) X(GameObject_Internal_AddComponentWithType) \
+    X(GameObject_GetComponent) X(GameObject_GetComponentFastPath) X(GameObject_GetComponentInChildren) \
+    X(GameObject_GetComponentInParent) X(GameObject_GetComponentsInternal) X(GameObject_get_transform) \
+    X(GameObject_get_layer) X(GameObject_set_layer) X(GameObject_SetActive) X(GameObject_get_activeSelf) \
+    X(GameObject_get_activeInHierarchy) X(GameObject_set_isStatic) X(GameObject_get_tag) X(GameObject_set_tag) \
+    X(GameObject_CompareTag) X(GameObject_FindGameObjectWithTag) X(GameObject_SendMessage) \
+    X(GameObject_BroadcastMessage) X(GameObject_Find) \
+    X(Gradient_Init) X(Gradient_Cleanup) X(Gradient_INTERNAL_CALL_Evaluate) X(Gradient_get_colorKeys) \
+    X(Gradient_SetKeys) \
+    X(LayerMask_NameToLayer) \
+    X(Mathf_GammaToLinearSpace) X(Mathf_PerlinNoise) \
+    X(Matrix4x4_INTERNAL_CALL_TRS) \
+    X(NoAllocHelpers_ExtractArrayFromList) \
+    X(Object_Internal_CloneSingle) X(Object_Internal_CloneSingleWithParent) \
+    X(Object_INTERNAL_CALL_Internal_InstantiateSingle) X(Object_GetOffsetOfInstanceIDInCPlusPlusObject) \
+    X(Object_Destroy) X(Object_DestroyObject) X(Object_DestroyImmediate) X(Object_FindObjectsOfType) \
+    X(Object_get_name) X(Object_set_name) X(Object_DontDestroyOnLoad) X(Object_get_hideFlags) \
+    X(Object_set_hideFlags) X(Object_ToString) \
+    X(PlayableHandle_IsValid_Injected) X(PlayableHandle_GetPlayableType_Injected) \
+    X(PropertyNameUtils_PropertyNameFromString_Injected) \
+    X(Quaternion_INTERNAL_CALL_AngleAxis) X(Quaternion_INTERNAL_CALL_FromToRotation) \
+    X(Quaternion_INTERNAL_CALL_LookRotation) X(Quaternion_INTERNAL_CALL_Slerp) \
+    X(Quaternion_INTERNAL_CALL_Lerp) X(Quaternion_INTERNAL_CALL_Inverse) \
+    X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad) X(Quaternion_INTERNAL_CALL_Internal_FromEulerRad) \
+    X(Random_InitState) X(Random_INTERNAL_get_state) X(Random_INTERNAL_set_state) X(Random_get_value) \
+    X(Random_Range) X(Random_RandomRangeInt) \
+    X(RectOffset_Init) X(RectOffset_Cleanup) X(RectOffset_get_left) X(RectOffset_set_left) \
+    X(RectOffset_get_right) X(RectOffset_set_right) X(RectOffset_get_top) X(RectOffset_set_top) \
+    X(RectOffset_get_bottom) X(RectOffset_set_bottom) X(RectOffset_get_horizontal) X(RectOffset_get_vertical) \
+    X(RectTransform_INTERNAL_get_rect) X(RectTransform_INTERNAL_get_anchorMin) \
+    X(RectTransform_INTERNAL_set_anchorMin) X(RectTransform_INTERNAL_get_anchorMax) \
+    X(RectTransform_INTERNAL_set_anchorMax) X(RectTransform_INTERNAL_get_anchoredPosition) \
+    X(RectTransform_INTERNAL_set_anchoredPosition) X(RectTransform_INTERNAL_get_sizeDelta) \
+    X(RectTransform_INTERNAL_set_sizeDelta) X(RectTransform_INTERNAL_get_pivot) \
+    X(RectTransform_INTERNAL_set_pivot) \
+    X(Resources_Load) X(Resources_FindObjectsOfTypeAll) X(Resources_GetBuiltinResource) \
+    X(Resources_UnloadAsset) X(Resources_UnloadUnusedAssets) \
+    X(SceneManager_LoadSceneAsyncNameIndexInternal) \
+    X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
+    X(SortingLayer_GetLayerValueFromID) \
+    X(Time_get_time) X(Time_get_timeSinceLevelLoad) X(Time_get_deltaTime) X(Time_get_unscaledTime) \
+    X(Time_get_unscaledDeltaTime) X(Time_get_smoothDeltaTime) X(Time_get_fixedDeltaTime) \
+    X(Time_set_fixedDeltaTime) X(Time_get_timeScale) X(Time_set_timeScale) X(Time_get_frameCount) \
+    X(Time_get_realtimeSinceStartup) \
+    X(Transform_INTERNAL_get_position) X(Transform_INTERNAL_set_position) \
+    X(Transform_INTERNAL_get_localPosition) X(Transform_INTERNAL_set_localPosition) \
+    X(Transform_INTERNAL_get_rotation) X(Transform_INTERNAL_set_rotation) \
+    X(Transform_INTERNAL_get_localRotation) X(Transform_INTERNAL_set_localRotation) \
+    X(Transform_INTERNAL_get_localScale) X(Transform_INTERNAL_set_localScale) \
+    X(Transform_INTERNAL_get_lossyScale) X(Transform_INTERNAL_get_worldToLocalMatrix) \
+    X(Transform_INTERNAL_get_localToWorldMatrix) X(Transform_INTERNAL_CALL_TransformPoint) \
+    X(Transform_INTERNAL_CALL_InverseTransformPoint) X(Transform_INTERNAL_CALL_TransformDirection) \
+    X(Transform_INTERNAL_CALL_InverseTransformDirection) X(Transform_INTERNAL_CALL_RotateAroundInternal) \
+    X(Transform_INTERNAL_CALL_LookAt) X(Transform_get_parentInternal) X(Transform_set_parentInternal) \
+    X(Transform_SetParent) X(Transform_get_root) X(Transform_get_childCount) X(Transform_GetChild) \
+    X(Transform_SetAsFirstSibling) X(Transform_Find) X(Transform_IsChildOf) X(Transform_get_hasChanged) \
+    X(Transform_set_hasChanged)
