@@ -14,6 +14,7 @@ enum LogType : int32_t;
 class GameObject;
 class AfterLoadQueue;
 struct GarbageCollectorState;
+struct ScriptClassCache;
 
 // Scenes are passed by their handle.
 using SceneHandle = int32_t;
@@ -21,7 +22,7 @@ using SceneHandle = int32_t;
 struct GlobalCallbacks
 {
     CallbackArray<> reserved0;
-    CallbackArray<> reserved1;
+    CallbackArray<> managedMethodCachesCleared;                                        // 1: cached managed method lookups are stale
     CallbackArray<SceneHandle> sceneUnloaded;                                          // 2
     CallbackArray<> scriptingRuntimeSetUp;                                             // 3: after the script domain manager set up the managed side
     CallbackArray<> loadingThreadPass;                                                 // 4: once per loop of the loading thread
@@ -31,7 +32,7 @@ struct GlobalCallbacks
     CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
     CallbackArray<> levelLoaded;                                                       // 9: a single or first scene replaced the world
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneIntegrated;              // 10: the lighting and renderer side: handle, loaded objects, load mode
-    CallbackArray<> reserved11;
+    CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 11: a script class cache was built
     CallbackArray<> initializedEngineNoGraphics;                                       // 12
     CallbackArray<> initializingGfxDevice;                                             // 13
     CallbackArray<> initializedEngineGraphics;                                         // 14
