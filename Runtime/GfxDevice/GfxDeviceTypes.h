@@ -81,6 +81,14 @@ inline bool operator==(const RectInt& a, const RectInt& b)
 // Flags of a render surface.
 enum RenderSurfaceFlags : uint32_t
 {
+    // The surface's texture has a mip chain.
+    kSurfaceMipmaps = 0x1,
+    // A depth texture sampled with depth comparison.
+    kSurfaceShadowCompare = 0x2,
+    // A 2D multisampled surface that is a texture rather than a renderbuffer.
+    kSurfaceMultisampledTexture = 0x4,
+    // Written only through random-write bindings: the device makes no GL storage for it.
+    kSurfaceNoGLStorage = 0x8,
     // The device made no storage of its own for the surface.
     kSurfaceNoStorage = 0x40,
     kSurfaceScalable = 0x100,

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -561,17 +562,32 @@ int GfxDeviceGLES::GetActiveRenderTargetCount() const
 }
 int GfxDeviceGLES::GetRenderSurfaceSize(bool) const
 {
-    return int(sizeof(RenderSurfaceBase));
+    return int(sizeof(RenderSurfaceGLES));
 }
-bool GfxDeviceGLES::CreateColorSurfaceImpl(RenderSurfaceBase*, int)
+bool GfxDeviceGLES::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format)
 {
-    return false;
+    if (!surface || format < 0 || format >= kGfxFormatCount)
+        return false;
+    CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), GfxFormat(format));
+    return true;
 }
-bool GfxDeviceGLES::CreateDepthSurfaceImpl(RenderSurfaceBase*, int)
+bool GfxDeviceGLES::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int format)
 {
-    return false;
+    if (!surface || format < 0 || format >= kGfxFormatCount)
+        return false;
+    CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), GfxFormat(format));
+    return true;
 }
-void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase*) {}
+void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
+{
+    if (surface)
+        DestroyRenderSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface));
+}
+void GfxDeviceGLES::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
+{
+    if (surface)
+        AliasRenderSurfaceStorageGLES(*static_cast<RenderSurfaceGLES*>(surface), previousTexture);
+}
 void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) {}
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
 void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}

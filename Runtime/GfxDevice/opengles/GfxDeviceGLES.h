@@ -127,6 +127,8 @@ public:
     bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
     void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    // An alias shares the surface's storage under its own texture id.
+    void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
