@@ -512,12 +512,17 @@ void GfxDeviceGLES::BindTextureUnit(int unit, uint32_t name, GLenum target, int 
         return;
     DeviceStateGLES& state = m_DeviceState;
     TextureUnitGLES& record = state.textureUnits[unit];
+    const bool bindSampler = record.samplerKey != samplerKey && (GetGraphicsCaps().shaderCaps & kGfxCapsCompute);
+    const bool bindTexture = unit >= state.textureUnitCount || record.name != name;
+    if (!bindSampler && !bindTexture)
+        return;
+    // The unit is made active only when something is bound on it.
     if (unit != state.activeTextureUnit)
     {
         m_Api.SetActiveTextureUnit(unit);
         state.activeTextureUnit = unit;
     }
-    if (record.samplerKey != samplerKey && (GetGraphicsCaps().shaderCaps & kGfxCapsCompute))
+    if (bindSampler)
     {
         // Only keys 0..511 index the cache; -1 and every other key bind no sampler object.
         uint32_t sampler = 0;
@@ -532,7 +537,7 @@ void GfxDeviceGLES::BindTextureUnit(int unit, uint32_t name, GLenum target, int 
         m_Api.BindSampler(unit, sampler);
         record.samplerKey = samplerKey;
     }
-    if (unit >= state.textureUnitCount || record.name != name)
+    if (bindTexture)
     {
         if (unit >= state.textureUnitCount)
             state.textureUnitCount = unit + 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnFakeGL.h"
 
 namespace
@@ -182,4 +183,26 @@ TEST_F(GfxDeviceGLESState, ConstantBuffersUploadWhenDirtyAndRenameInFlight)
     device->UploadAndBindConstantBuffers(2, false);
     EXPECT_NE(buffer->buffer->GetName(), first) << "a buffer still in flight is replaced";
     buffer->bindIndex = -1;
+}
+
+TEST_F(GfxDeviceGLESState, AnAliasKeepsTheSharedTextureAlive)
+{
+    const TextureID own = device->AllocateTextureID(), alias = device->AllocateTextureID();
+    RenderSurfaceHandle surface =
+        device->CreateRenderColorSurface(own, 64, 32, 1, 1, kTexDim2D, kGfxFormatRGBA8UNorm, 0);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->flags & kSurfaceNoStorage, 0u);
+    const TextureGLES* texture = reinterpret_cast<const TextureGLES*>(TextureIdMap::QueryNativeTexture(own));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 64);
+    EXPECT_EQ(texture->levels, 1);
+    RenderSurfaceHandle second = device->AliasRenderSurface(alias, surface);
+    GL().ClearCalls();
+    device->DestroyRenderSurface(surface);
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(own), 0) << "the surface's own id goes";
+    EXPECT_NE(TextureIdMap::QueryNativeTexture(alias), 0);
+    EXPECT_EQ(GL().CallCount("glDeleteTextures"), 0) << "the alias still holds the GL texture";
+    device->DestroyRenderSurface(second);
+    EXPECT_EQ(GL().CallCount("glDeleteTextures"), 1);
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(alias), 0);
 }
