@@ -1,7 +1,7 @@
 #pragma once
 
 // The small value records of the math library as fields: "Vector2f",
-// "Vector3f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
+// "Vector3f", "Vector4f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
 // "ColorRGBA" with "r", "g", "b", "a"; "Rectf" with "x", "y", "width", "height".
 // The nodes of the vectors, quaternions and colours carry kFlowMappedMetaFlag.
 
@@ -10,6 +10,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TransferTypeName.h"
 
@@ -47,6 +48,22 @@ struct SerializeTraits<Vector3f>
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
+    }
+};
+
+template<>
+struct SerializeTraits<Vector4f>
+{
+    static constexpr uint64_t kMinimumStoredSize = 16;
+
+    template<typename TransferFunction>
+    static void Transfer(Vector4f& data, TransferFunction& transfer)
+    {
+        MarkFlowMapped(transfer);
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+        transfer.Transfer(data.w, "w");
     }
 };
 
@@ -107,6 +124,12 @@ template<>
 struct TransferTypeName<Vector3f>
 {
     static const char* Get() { return "Vector3f"; }
+};
+
+template<>
+struct TransferTypeName<Vector4f>
+{
+    static const char* Get() { return "Vector4f"; }
 };
 
 template<>

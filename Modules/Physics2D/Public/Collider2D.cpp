@@ -16,6 +16,7 @@
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
@@ -66,6 +67,7 @@ void Collider2D::InitializeClass()
 
 namespace
 {
+// Densities and edge radii.
 constexpr float kMaximumDensity = 1000000.0f;
 constexpr float kOffsetChangeSquared = 9.9999994e-11f;
 constexpr uint32_t kUsedByCompositeMetaFlags = 0x800000u;
@@ -110,6 +112,13 @@ void ClearWorldContactsIfNotPlaying()
     if (manager != nullptr && settings != nullptr && settings->m_AutoSimulation)
         manager->ClearWorldContactsIfNotPlaying();
 }
+}
+
+float SanitizedEdgeRadius(float radius)
+{
+    if (!std::isfinite(radius) || radius < 0.0f)
+        return 0.0f;
+    return std::fmin(radius, kMaximumDensity);
 }
 
 void AppendShape(Shape2DList& shapes, b2Shape* shape)
@@ -213,6 +222,14 @@ void Collider2D::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     Behaviour::TransferConvertingRead(transfer);
     TransferFields(transfer);
+}
+
+void Collider2D::ReadLegacyCentre(ConvertingReadTransfer& transfer)
+{
+    if (!transfer.IsVersionAtMost(1) || !transfer.TransferIfPresent(m_Offset, "m_Center"))
+        return;
+    if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
+        m_Offset = Vector2f::zero;
 }
 
 void Collider2D::ComputeBodyRelativeMatrix(b2Body2D*& body, Matrix4x4f& matrix, const Rigidbody2D* bodyToIgnore) const

@@ -96,6 +96,10 @@ public:
     bool m_UsedByEffector = false;
     bool m_UsedByComposite = false;
 
+protected:
+    // Data of version 1 or older held the offset as "m_Center"; a non-finite one becomes (0, 0).
+    void ReadLegacyCentre(ConvertingReadTransfer& transfer);
+
 private:
     b2Body2D* GetFixtureBody() const { return m_Fixtures.empty() ? nullptr : m_Fixtures[0]->GetBody(); }
 
@@ -104,6 +108,9 @@ private:
     Vector3f m_BodyScale{1.0f, 1.0f, 1.0f};
     Effector2D* m_Effector = nullptr;
 };
+
+// A stored edge radius: not finite or negative gives 0, at most 1000000.
+float SanitizedEdgeRadius(float radius);
 
 // Appends a shape, doubling the list's capacity (first 1).
 void AppendShape(Shape2DList& shapes, b2Shape* shape);

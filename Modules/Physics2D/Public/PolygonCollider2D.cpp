@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Public/ConvexPolygon2D.h"
 #include "Modules/Physics2D/Solver/Shapes.h"
 #include "Runtime/2D/Geometry/Tessellator.h"
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
@@ -25,22 +28,24 @@ void RegisterClass_PolygonCollider2D(ClassTypeRegistry& registry)
 void PolygonCollider2D::InitializeClass()
 {
     RegisterFieldRename("PolygonCollider2D", "m_Poly", "m_Points");
+    GetEngineMessageHandler().SetMessageHandler(
+        s_ClassTypeRecord, kSpriteTilingPropertyChangeMessage,
+        [](Object* receiver, int, MessageData& data) {
+            if (const auto* property = data.GetData<const SpriteTilingProperty*>())
+                static_cast<PolygonCollider2D*>(receiver)->SetTilingProperty(*property);
+        },
+        nullptr);
 }
 
 namespace
 {
 constexpr float kSmallestCoordinate = 1.1920929e-6f;
 constexpr float kLargestSquaredDistance = 1e12f;
-constexpr float kEpsilonSquared = 1.4210855e-14f;
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr int kMaxVertices = b2MaxPolygonVertices;
+constexpr uint32_t kTilingPropertyMetaFlags = 0x800011u;
+constexpr uint32_t kAutoTilingMetaFlags = 0x800000u;
 // Paths needing fewer bytes are carried on the stack.
 constexpr size_t kStackPathBytes = 2000;
-
-float Cross(const Vector2f& a, const Vector2f& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
 }
 
 PolygonCollider2D::PolygonCollider2D(MemLabelId label, ObjectCreationMode mode) : Collider2D(label, mode), m_Points(label) {}
@@ -54,6 +59,7 @@ void PolygonCollider2D::CheckConsistency()
 void PolygonCollider2D::ResetToDefaults()
 {
     Collider2D::ResetToDefaults();
+    ColliderTilingExtension::ResetToDefaults();
     m_Points.Clear();
 }
 
@@ -71,11 +77,14 @@ void PolygonCollider2D::ResetWithContext()
         centre = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
     }
     m_Points.GenerateRegularPolygon(5, Vector2f(size, size), centre);
+    CopyTilingFromRenderer(*this);
 }
 
 template<typename TransferFunction>
 void PolygonCollider2D::TransferFields(TransferFunction& transfer)
 {
+    transfer.Transfer(m_TilingProperty, "m_SpriteTilingProperty", kTilingPropertyMetaFlags);
+    transfer.Transfer(m_AutoTiling, "m_AutoTiling", kAutoTilingMetaFlags);
     transfer.Align();
     transfer.Transfer(m_Points, "m_Points");
     transfer.Align();
@@ -90,6 +99,7 @@ bool PolygonCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matr
         return false;
     if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
         return false;
+    // Tiled outlines wait for the sliced and tiled collider layout: the paths are used as they are.
     return CreatePolygonShapes(shapes, m_Points.GetPaths(), matrix, m_Offset, kPolygonWeldTolerance);
 }
 
@@ -136,76 +146,6 @@ size_t TransformPathPoints(const Vector2f* path, size_t count, const Matrix4x4f&
     return kept;
 }
 
-bool IsValidConvexPolygon(const Vector2f* points, size_t count, float weldToleranceSquared)
-{
-    if (count < 3 || count > size_t(kMaxVertices))
-        return false;
-    Vector2f welded[kMaxVertices];
-    int weldedCount = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        bool unique = true;
-        for (int j = 0; j < weldedCount && unique; ++j)
-            unique = SqrMagnitude(points[i] - welded[j]) >= weldToleranceSquared;
-        if (unique)
-            welded[weldedCount++] = points[i];
-    }
-    if (weldedCount < 3)
-        return false;
-
-    // Gift wrapping from the rightmost point (lowest on ties).
-    int start = 0;
-    for (int i = 1; i < weldedCount; ++i)
-    {
-        const Vector2f& p = welded[i];
-        if (p.x > welded[start].x || (p.x == welded[start].x && p.y < welded[start].y))
-            start = i;
-    }
-    int hull[kMaxVertices];
-    int hullCount = 0;
-    int current = start;
-    for (;;)
-    {
-        if (hullCount == kMaxVertices)
-            return false;
-        hull[hullCount++] = current;
-        int next = 0;
-        for (int candidate = 1; candidate < weldedCount; ++candidate)
-        {
-            if (next == current)
-            {
-                next = candidate;
-                continue;
-            }
-            const Vector2f r = welded[next] - welded[current];
-            const Vector2f v = welded[candidate] - welded[current];
-            const float c = Cross(r, v);
-            if (c < 0.0f || (c == 0.0f && SqrMagnitude(v) > SqrMagnitude(r)))
-                next = candidate;
-        }
-        current = next;
-        if (current == start)
-            break;
-    }
-    if (hullCount < 3)
-        return false;
-
-    Vector2f centre(0.0f, 0.0f);
-    for (int i = 0; i < hullCount; ++i)
-        centre += welded[hull[i]];
-    centre = centre / float(hullCount);
-    float area = 0.0f;
-    for (int i = 0; i < hullCount; ++i)
-    {
-        const Vector2f& a = welded[hull[i]];
-        const Vector2f& b = welded[hull[(i + 1) % hullCount]];
-        if (SqrMagnitude(b - a) <= kEpsilonSquared)
-            return false;
-        area += 0.5f * Cross(a - centre, b - centre);
-    }
-    return std::isfinite(area) && area > kEpsilon;
-}
-
 bool CreatePolygonShapes(Shape2DList& shapes, const Polygon2DPathList& paths, const Matrix4x4f& matrix,
                          const Vector2f& offset, float tolerance)
 {
@@ -245,13 +185,13 @@ bool CreatePolygonShapes(Shape2DList& shapes, const Polygon2DPathList& paths, co
     for (int element = 0; element < tessellator->GetElementCount(); ++element)
     {
         const int* indices = tessellator->GetElements() + element * kMaxVertices;
-        Vector2f accepted[kMaxVertices];
+        b2Vector2D accepted[kMaxVertices];
         int acceptedCount = 0;
         // Polygons of fewer vertices are padded with -1.
         for (int i = 0; i < kMaxVertices && indices[i] >= 0; ++i)
         {
-            const Vector2f vertex(vertices[2 * indices[i]], vertices[2 * indices[i] + 1]);
-            if (acceptedCount == 0 || SqrMagnitude(vertex - accepted[acceptedCount - 1]) > weldSquared)
+            const b2Vector2D vertex(vertices[2 * indices[i]], vertices[2 * indices[i] + 1]);
+            if (acceptedCount == 0 || (vertex - accepted[acceptedCount - 1]).LengthSquared() > weldSquared)
                 accepted[acceptedCount++] = vertex;
         }
         if (acceptedCount < 3 || !IsValidConvexPolygon(accepted, size_t(acceptedCount), weldSquared))
@@ -259,11 +199,8 @@ bool CreatePolygonShapes(Shape2DList& shapes, const Polygon2DPathList& paths, co
         b2PolygonShape* polygon = NewPolygonShape(nullptr);
         if (polygon == nullptr)
             break;
-        b2Vector2D solverPoints[kMaxVertices];
-        for (int i = 0; i < acceptedCount; ++i)
-            solverPoints[i] = b2Vector2D(accepted[i].x, accepted[i].y);
         // The new polygon's radius is the default contact offset.
-        polygon->SetFromPoints(solverPoints, acceptedCount);
+        polygon->SetFromPoints(accepted, acceptedCount);
         shapes.push_back(polygon);
     }
     Tessellator::Destroy(tessellator);

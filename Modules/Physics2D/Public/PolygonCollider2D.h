@@ -8,14 +8,15 @@
 #include <cstddef>
 
 #include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 
-class PolygonCollider2D : public Collider2D
+class PolygonCollider2D : public Collider2D, public ColliderTilingExtension
 {
 public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
-    // Old data names the paths "m_Poly".
+    // Class start-up: the older name of the paths, "m_Poly", and the sprite tiling message handler.
     static void InitializeClass();
 
     PolygonCollider2D(MemLabelId label, ObjectCreationMode mode);
@@ -31,6 +32,7 @@ public:
     bool CreateCompositePaths(dynamic_array<dynamic_array<Vector2f>>& paths, const Matrix4x4f& matrix) override;
     // Path 0 becomes the polygon's first path.
     void OnSetPolygon2D(const Polygon2D& polygon) override;
+    void OnTilingChanged() override { Recreate(nullptr); }
 
     // After the paths changed: bad points become (0, 0) and the shapes are rebuilt.
     void SanitizeAndRecreate();
@@ -52,9 +54,6 @@ inline constexpr float kPolygonWeldTolerance = 0.0025f;
 // the origin.
 size_t TransformPathPoints(const Vector2f* path, size_t count, const Matrix4x4f& matrix, const Vector2f& offset,
                            Vector2f* out, float weldToleranceSquared);
-// 3 to 8 points that, welded, form a convex hull of at most eight vertices
-// with edges longer than the float epsilon and an area above it.
-bool IsValidConvexPolygon(const Vector2f* points, size_t count, float weldToleranceSquared);
 // Appends a solver polygon for each valid convex piece of the paths
 // tessellated under the even-odd rule; false when none is made.
 bool CreatePolygonShapes(Shape2DList& shapes, const Polygon2DPathList& paths, const Matrix4x4f& matrix,

@@ -33,7 +33,6 @@ std::vector<Vector2f> VerticesOf(const b2Shape* shape)
 class PolygonCollider2DTest : public testing::Test, public Physics2DSceneFixture
 {
 protected:
-    PolygonCollider2DTest() { PolygonCollider2D::InitializeClass(); }
     ~PolygonCollider2DTest() override
     {
         for (b2Shape* shape : shapes)
@@ -61,32 +60,6 @@ protected:
 
     Shape2DList shapes{kMemTest};
 };
-
-TEST(PolygonCollider2DGeometry, ConvexPolygonTest)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<Vector2f> points;
-        bool valid;
-    };
-    std::vector<Vector2f> nine;
-    for (int i = 0; i < 9; ++i)
-        nine.emplace_back(std::cos(i * 0.7f), std::sin(i * 0.7f));
-    const Case cases[] = {
-        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
-        {"clockwise triangle", {{0, 0}, {0, 1}, {1, 0}}, true},
-        {"nine points", nine, false},
-        {"two points", {{0, 0}, {1, 0}}, false},
-        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, false},
-        {"two welded of four", {{0, 0}, {1, 0}, {1.001f, 0}, {0, 1}}, true},
-        {"welded to a segment", {{0, 0}, {1, 0}, {1.001f, 0}, {0.001f, 0}}, false},
-        {"sliver", {{0, 0}, {1, 0}, {0.5f, 1e-7f}}, false},
-        {"infinite", {{0, 0}, {std::numeric_limits<float>::infinity(), 0}, {0, 1}}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsValidConvexPolygon(c.points.data(), c.points.size(), kWeldSquared), c.valid) << c.name;
-}
 
 TEST(PolygonCollider2DGeometry, PathPointsAreCarriedWeldedAndRejectedWhole)
 {
@@ -232,6 +205,8 @@ TEST_F(PolygonCollider2DTest, StoredPathsReadBackAndOlderDataLoadsThroughTheRena
     PolygonCollider2D* stored = ProducePhysics2DObject<PolygonCollider2D>();
     stored->ResetToDefaults();
     stored->m_Density = 2.0f;
+    stored->m_AutoTiling = true;
+    stored->m_TilingProperty.drawMode = 2;
     stored->GetPoints().SetPathCount(2);
     stored->GetPoints().SetPath(0, Path({{0, 0}, {kNaN, 0}, {0, 1}}));
     WritableObject writable(*stored);
@@ -243,6 +218,7 @@ TEST_F(PolygonCollider2DTest, StoredPathsReadBackAndOlderDataLoadsThroughTheRena
         PolygonCollider2D* loaded = ProducePhysics2DObject<PolygonCollider2D>();
         ASSERT_TRUE(converting ? file.ConvertingRead(1, *loaded) : file.StreamRead(1, *loaded));
         EXPECT_EQ(loaded->m_Density, 2.0f);
+        EXPECT_TRUE(loaded->IsTilingActive());
         ASSERT_EQ(loaded->GetPoints().GetPathCount(), 2u);
         ASSERT_EQ(loaded->GetPoints().GetPath(0).size(), 3u);
         EXPECT_TRUE(loaded->GetPoints().GetPath(1).empty());
