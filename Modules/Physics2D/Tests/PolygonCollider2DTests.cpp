@@ -8,7 +8,7 @@
 #include "Modules/Physics2D/Solver/Shapes.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/2D/Geometry/Tests/SignedArea.h"
-#include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Modules/Physics2D/Tests/OlderObjectData.h"
 #include "Runtime/Serialization/MathTransfers.h"
 
 namespace
@@ -178,26 +178,16 @@ TEST_F(PolygonCollider2DTest, TheColliderBuildsFixturesFromAUsableFirstPath)
 }
 
 // Stored data of an older version, where the paths were called "m_Poly".
-class OlderPolygonColliderData : public SerializedFileWritable
+struct OlderPolygonColliderData : OlderObjectData<OlderPolygonColliderData>
 {
-public:
-    int32_t GetPersistentClassID() const override { return 60; }
-    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
-    {
-        transfer.BeginTransfer("Base", "PolygonCollider2D", nullptr, kNoTransferMetaFlags);
-        Fields(transfer);
-        transfer.EndTransfer();
-    }
-    void TransferStreamWrite(StreamWriteTransfer& transfer) override { Fields(transfer); }
-
-    Polygon2D poly{kMemTest};
-
-private:
+    OlderPolygonColliderData() : OlderObjectData(60, "PolygonCollider2D") {}
     template<typename TransferFunction>
     void Fields(TransferFunction& transfer)
     {
         transfer.Transfer(poly, "m_Poly");
     }
+
+    Polygon2D poly{kMemTest};
 };
 
 TEST_F(PolygonCollider2DTest, StoredPathsReadBackAndOlderDataLoadsThroughTheRename)
@@ -230,11 +220,8 @@ TEST_F(PolygonCollider2DTest, StoredPathsReadBackAndOlderDataLoadsThroughTheRena
 
     OlderPolygonColliderData older;
     older.poly.SetPath(0, Path({{1, 2}, {3, 4}, {5, 7}}));
-    SerializedFileWriter olderWriter(SerializedFileWriter::kWriteTypeTrees);
-    olderWriter.AddObject(1, older);
-    StoredObjectFile olderFile(olderWriter);
     PolygonCollider2D* loaded = ProducePhysics2DObject<PolygonCollider2D>();
-    ASSERT_TRUE(olderFile.ConvertingRead(1, *loaded));
+    ASSERT_TRUE(older.ConvertInto(*loaded));
     ASSERT_EQ(loaded->GetPoints().GetPathCount(), 1u);
     EXPECT_EQ(loaded->GetPoints().GetPath(0)[2], Vector2f(5, 7));
     DestroyAndFreeObject(loaded);
