@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Modules/Physics2D/Benchmarks/Physics2DBenchmarkScene.h"
+#include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Runtime/2D/Geometry/Tessellator.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
@@ -29,7 +29,7 @@ Polygon2DPathList Flower(int count)
 
 void BM_PolygonCreateShapesVsTessellation(benchmark::State& state)
 {
-    MakePhysics2DBenchmarkWorld();
+    Physics2DSceneFixture scene;
     const Polygon2DPathList paths = Flower(200);
     Matrix4x4f identity;
     identity.SetIdentity();

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "Modules/Physics2D/Benchmarks/PeerPhysics.h"
-#include "Modules/Physics2D/Benchmarks/Physics2DBenchmarkScene.h"
 #include "Modules/Physics2D/Physics2DQueries.h"
-#include "Modules/Physics2D/Public/EdgeCollider2D.h"
+#include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 
 namespace
@@ -26,7 +25,7 @@ float TerrainHeight(float x)
 
 void BM_RaycastOntoEdgeChainVsPeer(benchmark::State& state)
 {
-    MakePhysics2DBenchmarkWorld();
+    Physics2DSceneFixture scene;
     std::vector<Vector2f> points;
     std::vector<PeerVector> peerPoints;
     for (int i = 0; i < kChainVertices; ++i)
@@ -35,18 +34,9 @@ void BM_RaycastOntoEdgeChainVsPeer(benchmark::State& state)
         points.emplace_back(x, TerrainHeight(x));
         peerPoints.push_back(PeerVector{x, TerrainHeight(x)});
     }
-    auto* gameObject = static_cast<GameObject*>(
-        Object::ProduceObject(GameObject::s_ClassTypeRecord, &GameObject::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    auto* transform = static_cast<Transform*>(
-        Object::ProduceObject(Transform::s_ClassTypeRecord, &Transform::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->AddComponentInternal(*transform);
-    BuildTransformHierarchy(*transform);
-    auto* edge = static_cast<EdgeCollider2D*>(Object::ProduceObject(
-        EdgeCollider2D::s_ClassTypeRecord, &EdgeCollider2D::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    edge->ResetToDefaults();
-    edge->SetPointsFromScript(points.data(), points.size());
-    gameObject->AddComponentInternal(*edge);
-    gameObject->Activate();
+    GameObject& ground = scene.Make(Vector3f(0.0f, 0.0f, 0.0f));
+    scene.Add<EdgeCollider2D>(ground).SetPointsFromScript(points.data(), points.size());
+    ground.Activate();
 
     PeerSegmentChain peer(peerPoints.data(), kChainVertices);
     const ContactFilter2D filter;
@@ -73,7 +63,6 @@ void BM_RaycastOntoEdgeChainVsPeer(benchmark::State& state)
         state.SkipWithError("every ray should hit the chain");
     RunBenchmarkPair(
         state, kRays, [&] { benchmark::DoNotOptimize(castRays()); }, [&] { benchmark::DoNotOptimize(castPeerRays()); });
-    gameObject->Deactivate(0);
 }
 }
 

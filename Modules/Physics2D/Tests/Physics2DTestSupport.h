@@ -73,6 +73,14 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
     using Behaviour::Behaviour;
+    ~TestJoint2D() override { DestroySolverJoint(); }
+    // The solver joint goes with the component, before its bodies do.
+    void Deactivate(int operation) override
+    {
+        DestroySolverJoint();
+        Behaviour::Deactivate(operation);
+    }
+    void DestroySolverJoint();
 
     Component& GetJointComponent() override { return *this; }
     b2Joint* GetSolverJoint() const override { return joint; }
