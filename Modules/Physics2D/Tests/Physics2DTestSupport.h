@@ -13,6 +13,7 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -151,6 +152,7 @@ public:
         Rigidbody2D::InitializeClass();
         Collider2D::InitializeClass();
         BoxCollider2D::InitializeClass();
+        PolygonCollider2D::InitializeClass();
         InitializeTestClasses();
         messages.BuildSupportTable();
     }
