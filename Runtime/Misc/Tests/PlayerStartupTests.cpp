@@ -14,6 +14,8 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
@@ -224,5 +226,33 @@ TEST_F(PlayerStartupTest, ShutdownDestroysKeptObjectsLateManagersLaterAndThePlay
     GlobalCallbacks::Get().duringCleanupAllObjects.Unregister(&CheckKeptObjectsDuringCleanup);
     EXPECT_TRUE(s_KeptAliveDuring);
     EXPECT_EQ(Object::FindLiveObject(s_KeptID), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
+{
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    StartFirstSceneLoad(false);
+    ASSERT_EQ(RootNames(), std::vector<std::string>{"Ground"});
+    const int runner = CreateGameObject("Runner", {"Transform"})->GetInstanceID();
+    const int keeper = CreateGameObjectWithHideFlags("Keeper", true, 4, {"Transform"})->GetInstanceID();
+    LogCapture log;
+    UnloadSceneObjects();
+    EXPECT_EQ(Object::FindLiveObject(runner), nullptr);
+    EXPECT_NE(Object::FindLiveObject(keeper), nullptr);
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Keeper"}) << "the loaded scene's objects go too";
+    EXPECT_EQ(std::count_if(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
+                            [](const LogCapture::ConsoleLine& line) { return line.text.rfind("UnloadTime: ", 0) == 0; }),
+              1);
+}
+
+TEST_F(PlayerStartupTest, ASecondRuntimeSetUpDoesNothing)
+{
+    FileSystem* files = GetFileSystem();
+    InitializeRuntime();
+    EXPECT_EQ(GetFileSystem(), files);
 }
 } // namespace
