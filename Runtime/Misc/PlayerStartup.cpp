@@ -38,6 +38,7 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -317,6 +318,9 @@ bool PlayerCleanup(bool forceQuit)
         DestroyAsyncReadManager();
         state.asyncReadManagerCreated = false;
     }
+    // The managed runtime goes after every object that could hold a managed wrapper.
+    if (GetScriptingProfiler() != nullptr)
+        ScriptingRuntimeCleanup();
     if (state.jobSystemsCreated)
     {
         CleanupJobSystems();
@@ -360,6 +364,11 @@ void CleanupEngine()
     StartupState& state = State();
     if (!state.engineInitialized)
         return;
+    if (IsGfxDeviceCreated())
+    {
+        GetGfxDevice().ReleaseGeometryJobFences();
+        GetGfxDevice().FinishCommands();
+    }
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();
@@ -438,6 +447,8 @@ void CleanupAllObjects()
 
 void UnloadSceneObjects()
 {
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().ReleaseGeometryJobFences();
     const double start = PlatformHost::GetTimeSinceStartup();
     dynamic_array<int> unloadable(kMemTempAlloc);
     for (int instanceID : LiveInstanceIDsOf(GameObject::s_ClassTypeRecord))
@@ -455,6 +466,9 @@ void UnloadSceneObjects()
 void ResetAfterSceneChange()
 {
     GlobalCallbacks::Get().sceneChangeCleanup.Invoke();
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().InvalidateState();
+    ScriptingGCCollect();
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->Update(kDelayedCallAfterSceneLoad);
     if (QualitySettings* quality = GetQualitySettingsPtr())

@@ -256,3 +256,25 @@ TEST_F(PlayerStartupTest, ASecondRuntimeSetUpDoesNothing)
     EXPECT_EQ(GetFileSystem(), files);
 }
 } // namespace
+
+namespace
+{
+int s_SceneChangeCleanups = 0;
+void CountSceneChangeCleanup()
+{
+    ++s_SceneChangeCleanups;
+}
+
+TEST_F(PlayerStartupTest, TheResetAfterASceneChangeRunsItsCallbacksAndReappliesTheQualityLevel)
+{
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    QualitySettings& quality = GetQualitySettings();
+    quality.EditLevels()[static_cast<size_t>(quality.GetCurrentIndex())].lodBias = 1.25f;
+    s_SceneChangeCleanups = 0;
+    GlobalCallbacks::Get().sceneChangeCleanup.Register(&CountSceneChangeCleanup);
+    ResetAfterSceneChange();
+    GlobalCallbacks::Get().sceneChangeCleanup.Unregister(&CountSceneChangeCleanup);
+    EXPECT_EQ(s_SceneChangeCleanups, 1);
+    EXPECT_FLOAT_EQ(quality.GetAppliedLODBias(), 1.25f);
+}
+} // namespace
