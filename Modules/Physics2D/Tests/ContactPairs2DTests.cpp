@@ -2,6 +2,7 @@
 
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -98,6 +99,12 @@ TEST_F(ContactPairs2DTest, ContactsAreOrientedFromTheFirstColliderAndVelocitiesO
     EXPECT_NEAR(points[0].normal.y, 1.0f, 1e-4f);
     EXPECT_LT(points[0].relativeVelocity.x, 0.0f);
     EXPECT_EQ(Manager().CreateCollisionContacts(&box, &box, body, body, true, points), 0u);
+    // Without the managed side there is no script collision object to make.
+    ContactPairRecord* record = Manager().FindContactPair(&box, &ground);
+    ASSERT_NE(record, nullptr);
+    record->receiver = &box;
+    LogCapture log;
+    EXPECT_EQ(Manager().CreateCollision2DObject(*record), nullptr);
 }
 
 TEST_F(ContactPairs2DTest, TouchAndPartInOneStepSendEnterThenExitAndPartAndTouchStay)
