@@ -2,6 +2,7 @@
 
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -98,6 +99,12 @@ TEST_F(ContactPairs2DTest, ContactsAreOrientedFromTheFirstColliderAndVelocitiesO
     EXPECT_NEAR(points[0].normal.y, 1.0f, 1e-4f);
     EXPECT_LT(points[0].relativeVelocity.x, 0.0f);
     EXPECT_EQ(Manager().CreateCollisionContacts(&box, &box, body, body, true, points), 0u);
+    // Without the managed side there is no script collision object to make.
+    ContactPairRecord* record = Manager().FindContactPair(&box, &ground);
+    ASSERT_NE(record, nullptr);
+    record->receiver = &box;
+    LogCapture log;
+    EXPECT_EQ(Manager().CreateCollision2DObject(*record), nullptr);
 }
 
 TEST_F(ContactPairs2DTest, TouchAndPartInOneStepSendEnterThenExitAndPartAndTouchStay)
@@ -230,5 +237,41 @@ TEST_F(ContactPairs2DTest, PairsFollowARebuildOntoAnotherBodyAndDispatchSurvives
     const TestContactReceiver2D::Received& stay = childReceiver.received[0];
     EXPECT_TRUE(stay.rigidbodyIDA == childBodyID || stay.rigidbodyIDB == childBodyID);
     EXPECT_EQ(parentReceiver.Names(), "");
+}
+}
+
+namespace
+{
+TEST_F(ContactPairs2DTest, TheLayerMatrixAndIgnoredPairsKeepCollidersApart)
+{
+    settings->SetGravity(Vector2f(0.0f, 0.0f));
+    auto makeCircle = [this](float x, int layer) -> CircleCollider2D& {
+        GameObject& gameObject = Make(Vector3f(x, 0.0f, 0.0f));
+        gameObject.SetLayer(layer);
+        Add<Rigidbody2D>(gameObject);
+        CircleCollider2D& circle = Add<CircleCollider2D>(gameObject);
+        gameObject.Activate();
+        return circle;
+    };
+    CircleCollider2D& first = makeCircle(0.0f, 8);
+    CircleCollider2D& second = makeCircle(0.5f, 9);
+    settings->m_LayerCollisionMatrix[8] &= ~(1u << 9);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(Manager().FindContactPair(&first, &second), nullptr);
+
+    settings->m_LayerCollisionMatrix[8] = Physics2DSettings::kAllLayers;
+    bool inserted = false;
+    Manager().GetIgnoredPairs().Insert(&second, &first, inserted);
+    EXPECT_TRUE(Manager().IsPairIgnored(&first, &second));
+    first.RefreshFixtures();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(Manager().FindContactPair(&first, &second), nullptr);
+
+    // A deactivated collider's ignored pairs are forgotten.
+    first.GetGameObjectPtr()->Deactivate(0);
+    EXPECT_FALSE(Manager().IsPairIgnored(&first, &second));
+    first.GetGameObjectPtr()->Activate();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_NE(Manager().FindContactPair(&first, &second), nullptr);
 }
 }
