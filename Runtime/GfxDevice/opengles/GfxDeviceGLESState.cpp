@@ -517,11 +517,7 @@ void GfxDeviceGLES::BindTextureUnit(int unit, uint32_t name, GLenum target, int 
     if (!bindSampler && !bindTexture)
         return;
     // The unit is made active only when something is bound on it.
-    if (unit != state.activeTextureUnit)
-    {
-        m_Api.SetActiveTextureUnit(unit);
-        state.activeTextureUnit = unit;
-    }
+    ActivateTextureUnit(unit);
     if (bindSampler)
     {
         // Only keys 0..511 index the cache; -1 and every other key bind no sampler object.
@@ -545,6 +541,14 @@ void GfxDeviceGLES::BindTextureUnit(int unit, uint32_t name, GLenum target, int 
         record.name = name;
         record.target = target;
     }
+}
+
+void GfxDeviceGLES::ActivateTextureUnit(int unit)
+{
+    if (unit == m_DeviceState.activeTextureUnit && unit == m_Api.activeTextureUnit)
+        return;
+    m_Api.SetActiveTextureUnit(unit);
+    m_DeviceState.activeTextureUnit = unit;
 }
 
 void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* bindings)
@@ -582,6 +586,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID textureID, const GfxTextureSampli
         texture->target = GetDefaultTextureTarget(params.dimension);
     }
     BindTextureUnit(0, texture->name, texture->target, -1);
+    ActivateTextureUnit(0);
     m_Api.SetSamplerParams(texture->target, params, 1);
 }
 
