@@ -204,6 +204,7 @@ private:
     void ApplyBlendState(const BlendStateGLES* state);
     void ApplyRasterState(const RasterStateGLES* state);
     void ApplySRGBWrite();
+    void RestoreWriteMasks(uint32_t clearFlags);
     const BlendStateGLES* InternBlendState(const GfxBlendState& state);
     const RasterStateGLES* InternRasterState(const GfxRasterState& state);
     const DepthStateGLES* InternDepthState(const GfxDepthState& state);

@@ -288,6 +288,23 @@ void GfxDeviceGLES::ApplyBlendState(const BlendStateGLES* state)
         m_Api.Disable(kGLESCapSampleAlphaToCoverage);
 }
 
+void GfxDeviceGLES::RestoreWriteMasks(uint32_t clearFlags)
+{
+    const DeviceStateGLES& state = m_DeviceState;
+    if ((clearFlags & kGfxClearColor) && state.currentBlend)
+    {
+        const GfxBlendState& blend = state.currentBlend->sourceState;
+        const bool perTarget = blend.separateMRTBlend != 0 && state.currentBlend->translated.needsBlending;
+        const int count = perTarget ? ActiveColorTargetCount() : 1;
+        for (int i = 0; i < count; ++i)
+            SetColorMask(m_Api, i, perTarget, blend.targets[i].writeMask);
+    }
+    if ((clearFlags & kGfxClearDepth) && state.currentDepth)
+        m_Api.gl.glDepthMask(state.currentDepth->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+    if ((clearFlags & kGfxClearStencil) && state.currentStencil)
+        m_Api.gl.glStencilMask(state.currentStencil->sourceState.writeMask);
+}
+
 // Depth, stencil and raster -------------------------------------------------------------------
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* requested)
