@@ -180,8 +180,8 @@ BufferManagerGLES::~BufferManagerGLES()
     for (DataBufferGLES* buffer : m_Pending)
         DeleteBuffer(buffer);
     for (FreeMap& map : m_Free)
-        for (auto& entry : map)
-            DeleteBuffer(entry.second);
+        for (const FreeEntry& entry : map)
+            DeleteBuffer(entry.buffer);
     GLESApi* api = GetCurrentGLESApi();
     for (const Fence& fence : m_Fences)
         if (api && api->gl.glDeleteSync)
@@ -194,12 +194,13 @@ DataBufferGLES* BufferManagerGLES::AcquireBuffer(size_t size, int usage, bool ze
     if (usage >= 0 && usage < kDataBufferUsageCount)
     {
         FreeMap& map = m_Free[usage];
-        auto candidate = map.lower_bound(size);
+        FreeEntry* candidate = std::lower_bound(map.begin(), map.end(), size,
+                                                [](const FreeEntry& entry, size_t wanted) { return entry.size < wanted; });
         // Compute buffers are reused only at exactly their size.
         const size_t limit = usage == kDataBufferCompute ? size : std::max((size * 3) >> 1, minimum);
-        if (candidate != map.end() && candidate->first <= limit)
+        if (candidate != map.end() && candidate->size <= limit)
         {
-            DataBufferGLES* buffer = candidate->second;
+            DataBufferGLES* buffer = candidate->buffer;
             map.erase(candidate);
             if (zeroFill)
                 buffer->ZeroFill(size);
@@ -229,7 +230,18 @@ void BufferManagerGLES::ReleaseBuffer(DataBufferGLES* buffer)
     if (buffer->IsInUse())
         m_Pending.push_back(buffer);
     else
-        m_Free[buffer->GetUsage()].emplace(buffer->GetSize(), buffer);
+        InsertFree(buffer);
+}
+
+void BufferManagerGLES::InsertFree(DataBufferGLES* buffer)
+{
+    FreeMap& map = m_Free[buffer->GetUsage()];
+    const size_t size = buffer->GetSize();
+    FreeEntry* position = std::upper_bound(map.begin(), map.end(), size,
+                                           [](size_t wanted, const FreeEntry& entry) { return wanted < entry.size; });
+    const size_t index = size_t(position - map.begin());
+    map.push_back({size, buffer});
+    std::rotate(map.begin() + index, map.end() - 1, map.end());
 }
 
 void BufferManagerGLES::AdvanceFrame()
@@ -263,7 +275,7 @@ void BufferManagerGLES::AdvanceFrame()
             ++i;
             continue;
         }
-        m_Free[buffer->GetUsage()].emplace(buffer->GetSize(), buffer);
+        InsertFree(buffer);
         m_Pending[i] = m_Pending.back();
         m_Pending.pop_back();
     }
@@ -274,20 +286,21 @@ void BufferManagerGLES::AdvanceFrame()
 void BufferManagerGLES::Collect()
 {
     for (FreeMap& map : m_Free)
-        for (auto entry = map.begin(); entry != map.end();)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < map.size(); ++i)
         {
-            DataBufferGLES* buffer = entry->second;
+            DataBufferGLES* buffer = map[i].buffer;
             const uint32_t idle = m_CurrentFrame - buffer->GetLastUseFrame();
             const double age = double(idle) + std::min(double(buffer->GetSize()) * kCollectBytesPerFrame,
                                                        kCollectMaxSizeBonus);
             if (age >= kCollectAge && !buffer->IsInUse())
-            {
                 DeleteBuffer(buffer);
-                entry = map.erase(entry);
-            }
             else
-                ++entry;
+                map[kept++] = map[i];
         }
+        map.resize_uninitialized(kept);
+    }
 }
 
 void BufferManagerGLES::DeleteBuffer(DataBufferGLES* buffer)

@@ -7,10 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/GfxDevice/opengles/GLESEntryPoints.h"
 
 class BufferManagerGLES;
@@ -113,8 +111,14 @@ private:
     void Collect();
     void DeleteBuffer(DataBufferGLES* buffer);
 
-    using FreeMap = std::multimap<size_t, DataBufferGLES*, std::less<size_t>,
-                                  stl_allocator<std::pair<const size_t, DataBufferGLES*>, kMemGfxDeviceId>>;
+    struct FreeEntry
+    {
+        size_t size;
+        DataBufferGLES* buffer;
+    };
+    // Ordered by size, equal sizes in release order: a multimap that allocates nothing once grown.
+    using FreeMap = dynamic_array<FreeEntry>;
+    void InsertFree(DataBufferGLES* buffer);
     struct Fence
     {
         GLsync sync;
@@ -125,6 +129,9 @@ private:
     uint32_t m_CompletedFrame = 0;
     uint64_t m_AllocationCount = 0;
     dynamic_array<DataBufferGLES*> m_Pending{kMemGfxDevice};
-    FreeMap m_Free[kDataBufferUsageCount];
+    FreeMap m_Free[kDataBufferUsageCount] = {
+        FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice),
+        FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice),
+        FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice), FreeMap(kMemGfxDevice)};
     dynamic_array<Fence> m_Fences{kMemGfxDevice};
 };

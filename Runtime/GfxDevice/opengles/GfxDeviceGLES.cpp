@@ -421,27 +421,25 @@ void GfxDeviceGLES::OnDeviceCreated(bool /*onRenderThread*/)
 
 void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
 {
+    // A clear writes through every mask; the masks of the current state come back afterwards.
     GLbitfield mask = 0;
     if (flags & kGfxClearColor)
     {
-        m_Api.gl.glColorMask(1, 1, 1, 1);
-        m_Api.gl.glClearColor(color[0], color[1], color[2], color[3]);
+        m_Api.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & kGfxClearDepth)
     {
         m_Api.gl.glDepthMask(GL_TRUE);
-        m_Api.gl.glClearDepthf(depth);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & kGfxClearStencil)
     {
         m_Api.gl.glStencilMask(0xff);
-        m_Api.gl.glClearStencil(GLint(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (mask)
-        m_Api.gl.glClear(mask);
+    m_Api.Clear(mask, color, false, int(stencil), depth);
+    RestoreWriteMasks(flags);
 }
 
 RectInt GfxDeviceGLES::GetViewport() const

@@ -177,6 +177,8 @@ public:
     // Texture units: the sampler object of the key (keys 0..511; any other binds
     // none) when compute is supported, then the texture when its name differs.
     void BindTextureUnit(int unit, uint32_t name, GLenum target, int samplerKey);
+    // Makes a unit active for operations on the texture bound there.
+    void ActivateTextureUnit(int unit);
     void SetCurrentProgram(uint32_t program, bool usesPatches, int patchVertices, uint32_t clipDistanceMask);
 
     // Constant buffers: creates or updates the entry of the key; returns its index.
@@ -202,6 +204,7 @@ private:
     void ApplyBlendState(const BlendStateGLES* state);
     void ApplyRasterState(const RasterStateGLES* state);
     void ApplySRGBWrite();
+    void RestoreWriteMasks(uint32_t clearFlags);
     const BlendStateGLES* InternBlendState(const GfxBlendState& state);
     const RasterStateGLES* InternRasterState(const GfxRasterState& state);
     const DepthStateGLES* InternDepthState(const GfxDepthState& state);

@@ -288,6 +288,23 @@ void GfxDeviceGLES::ApplyBlendState(const BlendStateGLES* state)
         m_Api.Disable(kGLESCapSampleAlphaToCoverage);
 }
 
+void GfxDeviceGLES::RestoreWriteMasks(uint32_t clearFlags)
+{
+    const DeviceStateGLES& state = m_DeviceState;
+    if ((clearFlags & kGfxClearColor) && state.currentBlend)
+    {
+        const GfxBlendState& blend = state.currentBlend->sourceState;
+        const bool perTarget = blend.separateMRTBlend != 0 && state.currentBlend->translated.needsBlending;
+        const int count = perTarget ? ActiveColorTargetCount() : 1;
+        for (int i = 0; i < count; ++i)
+            SetColorMask(m_Api, i, perTarget, blend.targets[i].writeMask);
+    }
+    if ((clearFlags & kGfxClearDepth) && state.currentDepth)
+        m_Api.gl.glDepthMask(state.currentDepth->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+    if ((clearFlags & kGfxClearStencil) && state.currentStencil)
+        m_Api.gl.glStencilMask(state.currentStencil->sourceState.writeMask);
+}
+
 // Depth, stencil and raster -------------------------------------------------------------------
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* requested)
@@ -517,11 +534,7 @@ void GfxDeviceGLES::BindTextureUnit(int unit, uint32_t name, GLenum target, int 
     if (!bindSampler && !bindTexture)
         return;
     // The unit is made active only when something is bound on it.
-    if (unit != state.activeTextureUnit)
-    {
-        m_Api.SetActiveTextureUnit(unit);
-        state.activeTextureUnit = unit;
-    }
+    ActivateTextureUnit(unit);
     if (bindSampler)
     {
         // Only keys 0..511 index the cache; -1 and every other key bind no sampler object.
@@ -545,6 +558,14 @@ void GfxDeviceGLES::BindTextureUnit(int unit, uint32_t name, GLenum target, int 
         record.name = name;
         record.target = target;
     }
+}
+
+void GfxDeviceGLES::ActivateTextureUnit(int unit)
+{
+    if (unit == m_DeviceState.activeTextureUnit && unit == m_Api.activeTextureUnit)
+        return;
+    m_Api.SetActiveTextureUnit(unit);
+    m_DeviceState.activeTextureUnit = unit;
 }
 
 void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* bindings)
@@ -582,6 +603,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID textureID, const GfxTextureSampli
         texture->target = GetDefaultTextureTarget(params.dimension);
     }
     BindTextureUnit(0, texture->name, texture->target, -1);
+    ActivateTextureUnit(0);
     m_Api.SetSamplerParams(texture->target, params, 1);
 }
 

@@ -73,6 +73,7 @@ void CreateRenderSurfaceObjects(GfxDeviceGLES& device, RenderSurfaceGLES& surfac
     GLESApi& api = device.GetApi();
     const GfxTextureBinding binding = {0, surface.textureID};
     device.SetTextures(0, 1, &binding);
+    device.ActivateTextureUnit(0);
     TextureGLES* texture = surface.textureID && surface.renderbuffer == 0 ? FindTexture(surface.textureID) : nullptr;
     if (texture)
     {

@@ -172,3 +172,38 @@ TEST_F(GLESBuffersAndDraws, IndexedDrawsByCapability)
     api.DrawArrays(5, 0, 3, 4);
     EXPECT_EQ(NthCall(gl, "glDrawArraysInstanced"), (std::vector<double>{GL_PATCHES, 0, 3, 4}));
 }
+
+TEST_F(GLESBuffersAndDraws, IndirectAndComputeBindingsAreCached)
+{
+    api.DrawArraysIndirect(0, 21, 16);
+    api.DrawElementsIndirect(3, 21, 32, 4);
+    api.DispatchComputeIndirect(22, 8);
+    api.DispatchComputeIndirect(22, 8);
+    EXPECT_EQ(gl.CallCount("glBindBuffer"), 2) << "one bind per target";
+    EXPECT_EQ(NthCall(gl, "glDrawElementsIndirect"), (std::vector<double>{GL_LINES, GL_UNSIGNED_INT, 32}));
+
+    api.currentProgramUsesPatches = 1;
+    api.DrawArraysIndirect(0, 21, 0);
+    EXPECT_EQ(NthCall(gl, "glDrawArraysIndirect", 1)[0], GL_TRIANGLES) << "indirect draws keep the topology's mode";
+    api.DrawCapturedArrays(5, 9);
+    EXPECT_EQ(NthCall(gl, "glBeginTransformFeedback")[0], GL_PATCHES);
+    api.currentProgramUsesPatches = 0;
+
+    gl.ClearCalls();
+    Caps().gles.hasCopyBuffer = true;
+    Caps().gles.bufferUploadTarget = 2;
+    api.CopyBufferSubData(3, 4, 8, 16, 32);
+    EXPECT_EQ(NthCall(gl, "glCopyBufferSubData"), (std::vector<double>{GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 8, 16, 32}));
+    api.ClearBuffer(4, kGLESBindArray, 0, 16);
+    EXPECT_EQ(NthCall(gl, "glMapBufferRange")[3], GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    EXPECT_EQ(gl.mapped[0], 0) << "the range is zeroed";
+    EXPECT_EQ(gl.CallCount("glUnmapBuffer"), 1);
+
+    const GLESContextName vertexArray = api.GenVertexArray();
+    api.BindVertexArray(vertexArray);
+    gl.ClearCalls();
+    api.BindVertexArray(vertexArray);
+    EXPECT_TRUE(gl.calls.empty());
+    api.BindVertexArray({vertexArray.name, 0x77});
+    EXPECT_EQ(NthCall(gl, "glBindVertexArray")[0], double(kGLESNoName)) << "another context's name is never bound";
+}

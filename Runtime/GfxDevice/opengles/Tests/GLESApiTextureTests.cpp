@@ -147,3 +147,26 @@ TEST_F(GLESTextures, TargetQueryProbesOnceAndKeepsItsChoice)
     EXPECT_EQ(api.GetTextureTarget(kTexDim3D, 44), GLenum(GL_TEXTURE_3D));
     EXPECT_TRUE(gl.calls.empty()) << "a dimension with one target needs no probe";
 }
+
+TEST_F(GLESTextures, RegionCopiesShrinkPerLevelAndBufferTexturesRestoreTheUnit)
+{
+    Caps().copyTextureSupport = 0;
+    api.CopyTextureRegion(1, 2, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, 1, 8, 8, 2, 64, 30, 1, 2, 2);
+    EXPECT_EQ(gl.CallCount("glCopyImageSubData"), 0) << "nothing without copy support";
+    Caps().copyTextureSupport = 1;
+    api.CopyTextureRegion(1, 2, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, 1, 8, 8, 2, 64, 30, 1, 2, 2);
+    const auto copies = gl.ArgumentsOf("glCopyImageSubData");
+    ASSERT_EQ(copies.size(), 4u) << "every slice, every level";
+    EXPECT_EQ(copies[1], (std::vector<double>{1, GL_TEXTURE_2D_ARRAY, 1, 0, 0, 0, 2, GL_TEXTURE_2D_ARRAY, 2, 8, 8, 2,
+                                              32, 15, 1}));
+    EXPECT_EQ(copies[3][5], 1) << "the second source slice";
+    EXPECT_EQ(copies[3][11], 3) << "into the second destination slice";
+
+    gl.extensions = {"GL_EXT_texture_buffer"};
+    api.LoadEntryPoints(kGfxLevelES31);
+    api.BindTextureOnActiveUnit(9, GL_TEXTURE_2D);
+    gl.ClearCalls();
+    api.SetTextureBuffer(12, kGfxFormatRGBA8UNorm, 30);
+    EXPECT_EQ(NthCall(gl, "glTexBuffer"), (std::vector<double>{GL_TEXTURE_BUFFER, GL_RGBA8, 30}));
+    EXPECT_EQ(api.textureName[api.activeTextureUnit], 9u) << "the unit's texture is back";
+}

@@ -206,3 +206,39 @@ TEST_F(GfxDeviceGLESState, AnAliasKeepsTheSharedTextureAlive)
     EXPECT_EQ(GL().CallCount("glDeleteTextures"), 1);
     EXPECT_EQ(TextureIdMap::QueryNativeTexture(alias), 0);
 }
+
+TEST_F(GfxDeviceGLESState, TextureParametersGoToTheirOwnTexture)
+{
+    const TextureID id = device->AllocateTextureID();
+    GfxTextureSamplingParams params = {kTexFilterPoint, kTexWrapRepeat, kTexWrapRepeat, kTexWrapRepeat, 0, 0, false,
+                                       2, kTexDim2D};
+    device->SetTextureParams(id, params);
+    const TextureGLES* texture = reinterpret_cast<const TextureGLES*>(TextureIdMap::QueryNativeTexture(id));
+    ASSERT_NE(texture, nullptr) << "a record is made for an id without one";
+    device->BindTextureUnit(3, 55, GL_TEXTURE_2D, -1);
+    GL().ClearCalls();
+    device->SetTextureParams(id, params);
+    EXPECT_EQ(Api().activeTextureUnit, 0) << "unit 0, which holds the texture, is active for its parameters";
+    EXPECT_EQ(NthCall(GL(), "glActiveTexture")[0], GL_TEXTURE0);
+    GL().ClearCalls();
+    params.dimension = 7;
+    device->SetTextureParams(id, params);
+    EXPECT_TRUE(GL().calls.empty()) << "dimensions outside 2 to 6 are ignored";
+    device->DeleteTexture(id);
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(id), 0);
+}
+
+TEST_F(GfxDeviceGLESState, ClearsPutTheCurrentWriteMasksBack)
+{
+    device->SetBlendState(device->CreateBlendState(OpaqueBlend(14)));
+    device->SetDepthState(device->CreateDepthState({0, 4}));
+    GL().ClearCalls();
+    const float color[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
+    const auto masks = GL().ArgumentsOf("glColorMask");
+    ASSERT_EQ(masks.size(), 2u);
+    EXPECT_EQ(masks[0], (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(masks[1], (std::vector<double>{1, 1, 1, 0})) << "the state's mask without alpha";
+    EXPECT_EQ(GL().ArgumentsOf("glDepthMask").back(), (std::vector<double>{0}));
+    EXPECT_EQ(GL().CallCount("glClear"), 1);
+}
