@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Host/Clock.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringComparison.h"
@@ -415,7 +417,9 @@ void CleanupAllObjects()
     // Scriptable objects are not in the behaviour managers: they get their disable message here.
     if (const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls())
     {
-        for (int instanceID : LiveInstanceIDsOf(*scripts->scriptBehaviourClass))
+        dynamic_array<int> behaviours = LiveInstanceIDsOf(*scripts->scriptBehaviourClass);
+        std::stable_sort(behaviours.begin(), behaviours.end(), &CompareExecutionOrder);
+        for (int instanceID : behaviours)
         {
             Object* behaviour = Object::FindLiveObject(instanceID);
             if (behaviour != nullptr && !static_cast<Behaviour*>(behaviour)->IsAddedToManager())
