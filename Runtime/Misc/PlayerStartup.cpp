@@ -22,6 +22,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/RegisterAllModules.h"
 #include "Runtime/Misc/SceneLoadingSetup.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/BatchDelete.h"
@@ -211,7 +212,7 @@ bool InitializeEngine()
     InitializeManagerClassRecords(registry);
     registry.InitializeAllClasses();
     ModuleCallbacks& modules = GetModuleCallbacks();
-    modules.InitializeModulesOnce();
+    modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
     registry.PostInitializeAllClasses();
     RegisterPlayerLoopCallbacks();
@@ -378,7 +379,7 @@ void CleanupEngine()
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.CleanupAllClasses();
     ModuleCallbacks& modules = GetModuleCallbacks();
-    modules.InitializeModulesOnce();
+    modules.InitializeModulesOnce(&RegisterAllModules);
     modules.cleanup.Invoke();
     CleanupEngineGraphics();
     StopBatchDeleteThread();

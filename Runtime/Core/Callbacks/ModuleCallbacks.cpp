@@ -1,6 +1,5 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 
-#include "Runtime/Core/Callbacks/RegisterModules.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 
@@ -9,11 +8,12 @@ namespace
 RuntimeStatic<ModuleCallbacks> s_ModuleCallbacks(kMemManager, "", "", kRuntimeStaticCreateOnFirstUse, 0, 16);
 }
 
-void ModuleCallbacks::InitializeModulesOnce()
+void ModuleCallbacks::InitializeModulesOnce(void (*registerModules)())
 {
     if (modulesInitialized)
         return;
-    RegisterModules();
+    if (registerModules != nullptr)
+        registerModules();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     postRegistration.Invoke(*this);
     modulesInitialized = true;

@@ -15,9 +15,11 @@ struct ModuleCallbacks
     CallbackArray<ModuleCallbacks&> postRegistration;
     bool modulesInitialized = false;
 
-    // Once: registers the build's modules, runs the runtime initializers that
-    // they added and invokes the post-registration list. Later calls return at once.
-    void InitializeModulesOnce();
+    // Once: registers the build's modules through the given function (the
+    // build's module list, RegisterAllModules in Runtime/Misc), runs the runtime
+    // initializers that they added and invokes the post-registration list.
+    // Later calls return at once.
+    void InitializeModulesOnce(void (*registerModules)());
 };
 
 // The process's module lists, created on first use.

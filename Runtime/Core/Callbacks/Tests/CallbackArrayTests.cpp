@@ -157,14 +157,14 @@ TEST(ModuleCallbacks, InitializeModulesOnceRunsOnce)
     modules.postRegistration.Register(&CountPostRegistration);
     RegisterRuntimeInitializeAndCleanup early(&CountLateInitializer, nullptr);
 
-    modules.InitializeModulesOnce();
+    modules.InitializeModulesOnce(nullptr);
     EXPECT_TRUE(modules.modulesInitialized);
     EXPECT_EQ(1, s_PostRegistrationCalls);
     EXPECT_EQ(1, s_LateInitializerCalls);
 
     // The second call returns at once: the new initializer waits for the next pass.
     RegisterRuntimeInitializeAndCleanup late(&CountLateInitializer, nullptr);
-    modules.InitializeModulesOnce();
+    modules.InitializeModulesOnce(nullptr);
     EXPECT_EQ(1, s_PostRegistrationCalls);
     EXPECT_EQ(1, s_LateInitializerCalls);
 

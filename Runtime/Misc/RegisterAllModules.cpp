@@ -1,16 +1,16 @@
-#include "Runtime/Core/Callbacks/RegisterModules.h"
+#include "Runtime/Misc/RegisterAllModules.h"
 
 // Each engine module of the build registers with one line below, in this
 // order, which is the order of their initialize and clean-up functions: a
 // function RegisterModule_<Name>(), defined with the module, that adds its
 // initialize, bindings and clean-up functions to GetModuleCallbacks().
-#define FENRA_BUILD_MODULES(X)
+#define FENRA_BUILD_MODULES(X) X(Physics2D)
 
 #define FENRA_DECLARE_MODULE_REGISTRATION(Name) void RegisterModule_##Name();
 FENRA_BUILD_MODULES(FENRA_DECLARE_MODULE_REGISTRATION)
 #undef FENRA_DECLARE_MODULE_REGISTRATION
 
-void RegisterModules()
+void RegisterAllModules()
 {
 #define FENRA_CALL_MODULE_REGISTRATION(Name) RegisterModule_##Name();
     FENRA_BUILD_MODULES(FENRA_CALL_MODULE_REGISTRATION)

@@ -1,5 +1,0 @@
-#pragma once
-
-// Registers every engine module of the build, in a fixed order: each adds its
-// initialize, bindings and clean-up functions to GetModuleCallbacks().
-void RegisterModules();
