@@ -66,12 +66,6 @@ orrery::String* Vector2::ToString() const
 float Vector3::get_Item(int32_t index) const { return ComponentAt(*this, index, 3); }
 void Vector3::set_Item(int32_t index, float value) { SetComponentAt(*this, index, 3, value); }
 
-Vector3 Vector3::Normalize(const Vector3& v)
-{
-    const float m = Magnitude(v);
-    return m > kVectorNormalizeThreshold ? v / m : zero();
-}
-
 Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta)
 {
     const Vector3 d = target - current;
