@@ -41,9 +41,7 @@ function(fenra_subsystem target)
   if(FENRA_BUILD_TESTS AND test_sources)
     add_executable(${target}Tests ${test_sources})
     target_link_libraries(${target}Tests PRIVATE ${target} ${ARG_TEST_DEPENDS} FenraTestSupport GTest::gmock)
-    gtest_discover_tests(${target}Tests
-      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_TEST_ENVIRONMENT}"
-      DISCOVERY_TIMEOUT 60)
+    fenra_register_test_suites(${target}Tests ${ARG_LABEL} "${ARG_TEST_ENVIRONMENT}")
   endif()
 
   if(FENRA_BUILD_BENCHMARKS AND bench_sources)
@@ -51,4 +49,26 @@ function(fenra_subsystem target)
     target_link_libraries(${target}Benchmarks PRIVATE ${target} ${ARG_TEST_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
     set_property(GLOBAL APPEND PROPERTY FENRA_BENCHMARKS ${target}Benchmarks)
   endif()
+endfunction()
+
+# One CTest test per test suite, so that a suite's tests share one process
+# (starting the engine's statics once per suite instead of once per test).
+# The list is written after each link and read when CTest runs.
+function(fenra_register_test_suites executable label environment)
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${executable}_suites.cmake")
+  string(REPLACE ";" "|" environment "${environment}")
+  add_custom_command(TARGET ${executable} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${executable}> -D OUTPUT=${suites_file}
+            -D LABEL=${label} "-D ENVIRONMENT=${environment}"
+            -P ${PROJECT_SOURCE_DIR}/CMake/FenraDiscoverSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${executable}_include.cmake")
+  file(WRITE ${include_file}
+    "if(EXISTS [=[${suites_file}]=])\n"
+    "  include([=[${suites_file}]=])\n"
+    "else()\n"
+    "  add_test(${executable}_NOT_BUILT ${executable}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

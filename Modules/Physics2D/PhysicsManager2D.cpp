@@ -3,22 +3,73 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Modules/Physics2D/EffectorHooks2D.h"
+#include "Modules/Physics2D/Joint2DOwner.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Public/BoxCollider2D.h"
+#include "Modules/Physics2D/Public/CircleCollider2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
+#include "Modules/Physics2D/Public/BuoyancyEffector2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/Joints.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 
 namespace
 {
 PhysicsManager2D* s_Manager = nullptr;
+
+constexpr float kInterpolationWriteTolerance = 1e-4f;
+constexpr float kColliderPoseTolerance = 1e-5f;
+constexpr float kMinimumBreakStep = 1e-4f;
+
+void Physics2DBindings() {}
+
+Transform* TransformOf(const GameObject* gameObject)
+{
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+Transform* TransformAt(const TransformAccess& access)
+{
+    return access.hierarchy != nullptr ? access.hierarchy->transforms[access.index] : nullptr;
+}
+
+int TransformDepth(const Rigidbody2D& body)
+{
+    int depth = 0;
+    const Transform* transform = TransformOf(body.GetGameObjectPtr());
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+        ++depth;
+    return depth;
+}
+
+bool IsFinite(const b2Body2D& body)
+{
+    return std::isfinite(body.GetPosition().x) && std::isfinite(body.GetPosition().y) && std::isfinite(body.GetAngle());
+}
+
+uint64_t SystemBit(int handle)
+{
+    return handle >= 0 ? uint64_t(1) << handle : 0;
+}
 }
 
 PhysicsManager2D* GetPhysicsManager2DPtr()
@@ -31,10 +82,26 @@ PhysicsManager2D& GetPhysicsManager2D()
     return *s_Manager;
 }
 
+void RegisterModule_Physics2D()
+{
+    for (ClassTypeRecord* record :
+         {&Physics2DSettings::s_ClassTypeRecord, &PhysicsMaterial2D::s_ClassTypeRecord, &Rigidbody2D::s_ClassTypeRecord,
+          &Collider2D::s_ClassTypeRecord, &CircleCollider2D::s_ClassTypeRecord, &BoxCollider2D::s_ClassTypeRecord,
+          &EdgeCollider2D::s_ClassTypeRecord, &PolygonCollider2D::s_ClassTypeRecord,
+          &Effector2D::s_ClassTypeRecord, &BuoyancyEffector2D::s_ClassTypeRecord})
+        record->module = "Physics2D";
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.initialize.Register(&Physics2DModuleInitialize);
+    callbacks.bindings.Register(&Physics2DBindings);
+    callbacks.cleanup.Register(&Physics2DModuleCleanup);
+}
+
 void Physics2DModuleInitialize()
 {
-    if (s_Manager == nullptr)
-        s_Manager = FENRA_NEW_ALIGNED(PhysicsManager2D, kMemPhysics2D, 16)();
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = FENRA_NEW_ALIGNED(PhysicsManager2D, kMemPhysics2D, 16)();
+    SetIPhysics2D(s_Manager);
 }
 
 void Physics2DModuleCleanup()
@@ -43,6 +110,7 @@ void Physics2DModuleCleanup()
         return;
     FENRA_DELETE(s_Manager, kMemPhysics2D);
     s_Manager = nullptr;
+    SetIPhysics2D(nullptr);
 }
 
 void Physics2DFixedUpdateSlot()
@@ -70,38 +138,23 @@ void InitializeWorld()
     callbacks.slots[kPlayerLoopPhysics2DInterpolation] = &Physics2DAfterFixedUpdateSlot;
 }
 
-PhysicsManager2D::PhysicsManager2D()
+PhysicsManager2D::PhysicsManager2D() : m_ColliderInterestCounts(kMemPhysics2D)
 {
     for (RigidbodyListNode2D& head : m_DepthLists)
         head.MakeEmptyHead();
+    m_EffectorList.MakeEmptyHead();
+    m_BreakableJointList.MakeEmptyHead();
     m_InterpolationList.MakeEmptyHead();
 }
 
 PhysicsManager2D::~PhysicsManager2D()
 {
-    // The nodes belong to the rigid bodies: only the heads are emptied.
+    // The nodes belong to their owners: only the heads are emptied.
     for (RigidbodyListNode2D& head : m_DepthLists)
         head.MakeEmptyHead();
+    m_EffectorList.MakeEmptyHead();
+    m_BreakableJointList.MakeEmptyHead();
     m_InterpolationList.MakeEmptyHead();
-}
-
-namespace
-{
-int TransformDepth(const Rigidbody2D& body)
-{
-    int depth = 0;
-    const GameObject* gameObject = body.GetGameObjectPtr();
-    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
-    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
-        ++depth;
-    return depth;
-}
-
-bool IsFinite(const b2Body2D& body)
-{
-    return std::isfinite(body.GetPosition().x) && std::isfinite(body.GetPosition().y) && std::isfinite(body.GetAngle());
-}
 }
 
 Quaternionf ApplyBodyAngleToRotation(const Quaternionf& rotation, float angle)
@@ -116,25 +169,13 @@ Quaternionf ApplyBodyAngleToRotation(const Quaternionf& rotation, float angle)
     return Quaternionf(c * q.x - s * q.y, c * q.y + s * q.x, c * q.z + s * q.w, c * q.w - s * q.z);
 }
 
+// Lists and registrations ------------------------------------------------------
+
 void PhysicsManager2D::AddRigidbodyToDepthList(Rigidbody2D& body)
 {
     const int depth = TransformDepth(body);
     m_DepthLists[depth < kDepthListCount ? depth : kDepthListCount - 1].Append(body.GetDepthNode());
     m_RebuildInterpolationList = true;
-}
-
-void PhysicsManager2D::SetRigidbodyTransformInterest(Rigidbody2D& body, bool interested)
-{
-    const GameObject* gameObject = body.GetGameObjectPtr();
-    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
-    if (transform == nullptr || m_RigidbodyTransformChangeSystemHandle_T == -1)
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_RigidbodyTransformChangeSystemHandle_T, interested);
-    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_RigidbodyTransformChangeSystemHandle_R, interested);
 }
 
 void PhysicsManager2D::RemoveRigidbodyFromDepthList(Rigidbody2D& body)
@@ -158,6 +199,89 @@ int PhysicsManager2D::FindDepthList(const Rigidbody2D& body) const
     return -1;
 }
 
+void PhysicsManager2D::AddEffector(ListNode2D<Effector2D>& node)
+{
+    m_EffectorList.Append(node);
+}
+
+void PhysicsManager2D::AddBreakableJoint(Joint2DOwner& joint)
+{
+    m_BreakableJointList.Append(joint.GetBreakableNode());
+}
+
+void PhysicsManager2D::RemoveBreakableJoint(Joint2DOwner& joint)
+{
+    joint.GetBreakableNode().Unlink();
+}
+
+namespace
+{
+void SetInterest(const Component& component, std::initializer_list<int> changeSystems, int hierarchySystem,
+                 bool interested)
+{
+    const Transform* transform = TransformOf(component.GetGameObjectPtr());
+    const TransformAccess access = transform != nullptr ? transform->GetTransformAccess() : TransformAccess{};
+    if (access.hierarchy == nullptr)
+        return;
+    const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    for (int system : changeSystems)
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, system, interested);
+    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, hierarchySystem, interested);
+}
+}
+
+void PhysicsManager2D::RegisterRigidbodyTransformInterest(Rigidbody2D& body)
+{
+    SetInterest(body,
+                {m_RigidbodyTransformChangeSystemHandle_T, m_RigidbodyTransformChangeSystemHandle_R,
+                 m_RigidbodyTransformChangeSystemHandle_S, m_RigidbodyTransformChangeSystemHandle_Anim},
+                m_RigidbodyTransformChangeParentHierarchy, true);
+}
+
+void PhysicsManager2D::UnregisterRigidbodyTransformInterest(Rigidbody2D& body)
+{
+    SetInterest(body,
+                {m_RigidbodyTransformChangeSystemHandle_T, m_RigidbodyTransformChangeSystemHandle_R,
+                 m_RigidbodyTransformChangeSystemHandle_S, m_RigidbodyTransformChangeSystemHandle_Anim},
+                m_RigidbodyTransformChangeParentHierarchy, false);
+}
+
+void PhysicsManager2D::SetColliderInterest(Collider2D& collider, bool interested)
+{
+    SetInterest(collider, {m_ColliderTransformChangeSystemHandle_TRS}, m_ColliderTransformChangeParentHierarchy,
+                interested);
+}
+
+void PhysicsManager2D::RegisterColliderTransformInterest(Collider2D& collider)
+{
+    const GameObject* gameObject = collider.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    auto entry = m_ColliderInterestCounts.insert(gameObject->GetInstanceID(), 0).first;
+    if (entry->value++ == 0)
+        SetColliderInterest(collider, true);
+}
+
+void PhysicsManager2D::UnregisterColliderTransformInterest(Collider2D& collider)
+{
+    const GameObject* gameObject = collider.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    auto entry = m_ColliderInterestCounts.find(gameObject->GetInstanceID());
+    if (entry == m_ColliderInterestCounts.end() || --entry->value > 0)
+        return;
+    m_ColliderInterestCounts.erase(entry);
+    SetColliderInterest(collider, false);
+}
+
+int PhysicsManager2D::GetColliderInterestCount(int gameObjectInstanceID) const
+{
+    auto entry = m_ColliderInterestCounts.find(gameObjectInstanceID);
+    return entry != m_ColliderInterestCounts.end() ? entry->value : 0;
+}
+
+// Module interface ---------------------------------------------------------------
+
 void PhysicsManager2D::SimulateFixedStep()
 {
     const Physics2DSettings* settings = GetPhysics2DSettings();
@@ -165,6 +289,58 @@ void PhysicsManager2D::SimulateFixedStep()
     if (settings != nullptr && settings->m_AutoSimulation)
         Simulate(time != nullptr ? time->GetFixedDeltaTime() : TimeManager::kDefaultFixedDeltaTime);
 }
+
+void PhysicsManager2D::AutoSyncTransforms()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    if (settings != nullptr && settings->m_AutoSyncTransforms)
+        SyncTransforms();
+}
+
+void PhysicsManager2D::SetAutoSyncTransforms(bool enabled)
+{
+    if (Physics2DSettings* settings = GetPhysics2DSettings())
+        settings->m_AutoSyncTransforms = enabled;
+}
+
+bool PhysicsManager2D::GetAutoSyncTransforms()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    return settings != nullptr && settings->m_AutoSyncTransforms;
+}
+
+Vector2f PhysicsManager2D::GetRigidbodyVelocity(const Object& rigidbody)
+{
+    return rigidbody.IsDerivedFrom(Rigidbody2D::s_ClassTypeRecord)
+               ? static_cast<const Rigidbody2D&>(rigidbody).GetVelocity()
+               : Vector2f::zero;
+}
+
+bool PhysicsManager2D::IsRigidbodyKinematic(const Object& rigidbody)
+{
+    return rigidbody.IsDerivedFrom(Rigidbody2D::s_ClassTypeRecord) &&
+           static_cast<const Rigidbody2D&>(rigidbody).m_BodyType == kRigidbodyKinematic;
+}
+
+void PhysicsManager2D::ApplyParticleForces(const ParticleForceList& forces)
+{
+    for (const ParticleForceRecord& record : forces)
+    {
+        if (record.rigidbody == nullptr || !record.rigidbody->IsDerivedFrom(Rigidbody2D::s_ClassTypeRecord))
+            continue;
+        b2Body2D* body = static_cast<Rigidbody2D*>(record.rigidbody)->GetBody();
+        if (body == nullptr || !body->IsDynamic())
+            continue;
+        body->SetAwake(true);
+        const b2Vector2D force(record.force.x, record.force.y);
+        const b2Vector2D arm(record.applicationPoint.x - body->GetWorldCenter().x,
+                             record.applicationPoint.y - body->GetWorldCenter().y);
+        body->m_Force = body->m_Force + force;
+        body->m_Torque += arm.x * force.y - arm.y * force.x;
+    }
+}
+
+// The step ---------------------------------------------------------------------
 
 bool PhysicsManager2D::Simulate(float dt)
 {
@@ -216,8 +392,76 @@ bool PhysicsManager2D::Simulate(float dt)
     }
     m_RebuildInterpolationList = false;
     ClearOwnTransformChanges();
+    UpdateEffectors(dt);
+    BreakJoints(dt);
+    ProcessContactPairs(nullptr, IsPlayModeActive());
     m_Simulating = false;
     return true;
+}
+
+void PhysicsManager2D::UpdateEffectors(float dt)
+{
+    for (ListNode2D<Effector2D>* node = m_EffectorList.next; node != &m_EffectorList;)
+    {
+        ListNode2D<Effector2D>* next = node->next;
+        if (EffectorHasContacts(*node->owner))
+            FixedUpdateEffector(*node->owner, dt);
+        node = next;
+    }
+}
+
+void PhysicsManager2D::BreakJoints(float dt)
+{
+    // Messages may destroy or unlist joints: the walk goes over a snapshot,
+    // and a joint is touched only while its component is still alive.
+    struct Candidate
+    {
+        int instanceID;
+        Component* component;
+        Joint2DOwner* joint;
+    };
+    dynamic_array<Candidate> candidates(kMemTempAlloc);
+    for (ListNode2D<Joint2DOwner>* node = m_BreakableJointList.next; node != &m_BreakableJointList; node = node->next)
+    {
+        Component& component = node->owner->GetJointComponent();
+        candidates.push_back(Candidate{component.GetInstanceID(), &component, node->owner});
+    }
+    const float inverseStep = 1.0f / dt;
+    const bool hasReaction = dt >= kMinimumBreakStep;
+    for (const Candidate& candidate : candidates)
+    {
+        if (Object::FindLiveObject(candidate.instanceID) != candidate.component ||
+            !candidate.joint->GetBreakableNode().IsLinked())
+            continue;
+        const b2Joint* solverJoint = hasReaction ? candidate.joint->GetSolverJoint() : nullptr;
+        bool breaks = false;
+        const float breakForce = candidate.joint->GetBreakForce();
+        if (breakForce != INFINITY)
+        {
+            const b2Vector2D force = solverJoint != nullptr ? solverJoint->ReactionForce(inverseStep) : b2Vector2D();
+            breaks = std::sqrt(force.x * force.x + force.y * force.y) > breakForce;
+        }
+        const float breakTorque = candidate.joint->GetBreakTorque();
+        if (!breaks && breakTorque != INFINITY)
+        {
+            // The magnitude: a joint twisted the negative way breaks too.
+            const float torque = solverJoint != nullptr ? solverJoint->ReactionTorque(inverseStep) : 0.0f;
+            breaks = std::fabs(torque) > breakTorque;
+        }
+        if (!breaks)
+            continue;
+        if (GameObject* gameObject = candidate.component->GetGameObjectPtr())
+        {
+            const int32_t previous = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
+            MessageData data;
+            data.SetData(static_cast<Object*>(candidate.component), candidate.component->GetClassTypeRecord());
+            gameObject->SendEngineMessage(kJointBreak2DMessage, data);
+            SetRestrictedCallFlags(previous);
+        }
+        if (Object::FindLiveObject(candidate.instanceID) == candidate.component &&
+            candidate.component->GetGameObjectPtr() != nullptr)
+            DestroyObjectImmediate(candidate.component, false);
+    }
 }
 
 void PhysicsManager2D::InterpolateBodies()
@@ -232,9 +476,7 @@ void PhysicsManager2D::InterpolateBodies()
     {
         Rigidbody2D& body = *node->owner;
         Rigidbody2D::InterpolationState& state = body.GetInterpolation();
-        Transform* transform = body.GetGameObjectPtr() != nullptr
-                                   ? static_cast<Transform*>(body.GetGameObjectPtr()->QueryTransform())
-                                   : nullptr;
+        Transform* transform = TransformOf(body.GetGameObjectPtr());
         if (transform == nullptr || !body.m_Simulated || body.m_Interpolate == 0 || !state.hasPreviousPose ||
             body.IsSleeping())
             continue;
@@ -263,66 +505,165 @@ void PhysicsManager2D::InterpolateBodies()
 
 void PhysicsManager2D::ClearOwnTransformChanges()
 {
-    if (m_RigidbodyTransformChangeSystemHandle_T == -1)
+    if (m_World == nullptr)
         return;
-    dynamic_array<TransformAccess> ignored(kMemTempAlloc);
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_T, ignored);
-    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_R, ignored);
+    GetTransformChangeDispatch().ClearChangesForSystems(
+        SystemBit(m_RigidbodyTransformChangeSystemHandle_T) | SystemBit(m_RigidbodyTransformChangeSystemHandle_R) |
+        SystemBit(m_RigidbodyTransformChangeSystemHandle_S) | SystemBit(m_RigidbodyTransformChangeSystemHandle_Anim) |
+        SystemBit(m_ColliderTransformChangeSystemHandle_TRS));
 }
+
+// Transform sync ---------------------------------------------------------------
 
 void PhysicsManager2D::SyncTransforms()
 {
-    if (m_RigidbodyTransformChangeSystemHandle_T == -1 || IsWorldEmpty())
+    if (m_World == nullptr || IsWorldEmpty())
         return;
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    dynamic_array<TransformAccess> moved(kMemTempAlloc);
-    dynamic_array<TransformAccess> rotated(kMemTempAlloc);
-    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_T, moved);
-    dispatch.GetAndClearChangedTransforms(m_RigidbodyTransformChangeSystemHandle_R, rotated);
-    auto sync = [](const TransformAccess& access, bool translated, bool turned) {
-        Transform* transform = access.hierarchy->transforms[access.index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        auto* rigidbody = gameObject != nullptr
-                              ? static_cast<Rigidbody2D*>(gameObject->QueryComponentByType(Rigidbody2D::s_ClassTypeRecord))
-                              : nullptr;
-        b2Body2D* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr;
-        if (body == nullptr)
-            return;
-        Rigidbody2D::InterpolationState& state = rigidbody->GetInterpolation();
+    const uint64_t rigidbodySystems =
+        SystemBit(m_RigidbodyTransformChangeSystemHandle_T) | SystemBit(m_RigidbodyTransformChangeSystemHandle_R) |
+        SystemBit(m_RigidbodyTransformChangeSystemHandle_S) | SystemBit(m_RigidbodyTransformChangeSystemHandle_Anim);
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch.GetChangedTransformsForSystems(rigidbodySystems, changed, masks);
+    for (size_t i = 0; i < changed.size(); ++i)
+        SyncRigidbodyTransform(changed[i], masks[i]);
+
+    changed.clear();
+    dispatch.GetAndClearChangedTransforms(m_ColliderTransformChangeSystemHandle_TRS, changed);
+    for (const TransformAccess& access : changed)
+        SyncColliderTransform(access);
+}
+
+void PhysicsManager2D::SyncRigidbodyTransform(const TransformAccess& access, uint64_t changes)
+{
+    Transform* transform = TransformAt(access);
+    GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    auto* rigidbody = gameObject != nullptr
+                          ? static_cast<Rigidbody2D*>(gameObject->QueryComponentByType(Rigidbody2D::s_ClassTypeRecord))
+                          : nullptr;
+    b2Body2D* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr;
+    if (body == nullptr)
+        return;
+    const bool translated = (changes & SystemBit(m_RigidbodyTransformChangeSystemHandle_T)) != 0;
+    const bool turned = (changes & SystemBit(m_RigidbodyTransformChangeSystemHandle_R)) != 0;
+    const bool scaled = (changes & SystemBit(m_RigidbodyTransformChangeSystemHandle_S)) != 0;
+    const bool animated =
+        (changes & SystemBit(m_RigidbodyTransformChangeSystemHandle_Anim)) != 0 && !rigidbody->IsStaticType();
+    Rigidbody2D::InterpolationState& state = rigidbody->GetInterpolation();
+    bool teleported = false;
+    if (translated || turned)
+    {
         Vector3f position;
         Quaternionf rotation;
         transform->GetPositionAndRotation(position, rotation);
         // The interpolation pass's own writes are no move.
-        const bool isMove = translated && !(state.hasPreviousPose && rigidbody->m_Interpolate == 1 &&
-                                            std::fabs(position.x - state.synced.position.x) <= 1e-4f &&
-                                            std::fabs(position.y - state.synced.position.y) <= 1e-4f);
+        const bool moved = translated && !(state.hasPreviousPose && rigidbody->m_Interpolate == 1 &&
+                                           std::fabs(position.x - state.synced.position.x) <= kInterpolationWriteTolerance &&
+                                           std::fabs(position.y - state.synced.position.y) <= kInterpolationWriteTolerance);
         state.synced = Rigidbody2D::Pose{position, rotation};
-        if (!turned && !isMove)
-            return;
-        const b2Vector2D target = translated ? b2Vector2D(position.x, position.y) : body->GetPosition();
-        body->SetPositionAndAngle(target, turned ? ZAngleOfRotation(rotation) : body->GetAngle());
-        rigidbody->RefreshColliders();
-        rigidbody->UpdateConstraints(false);
-        state.Reset(true);
-        if (turned)
-            rigidbody->EndRotationMove();
-    };
-    for (const TransformAccess& access : moved)
-        sync(access, true, std::find(rotated.begin(), rotated.end(), access) != rotated.end());
-    for (const TransformAccess& access : rotated)
-    {
-        if (std::find(moved.begin(), moved.end(), access) == moved.end())
-            sync(access, false, true);
+        if (turned || moved)
+        {
+            const b2Vector2D target = translated ? b2Vector2D(position.x, position.y) : body->GetPosition();
+            body->SetPositionAndAngle(target, turned ? ZAngleOfRotation(rotation) : body->GetAngle());
+            rigidbody->RefreshColliders();
+            rigidbody->UpdateConstraints(false);
+            teleported = true;
+        }
     }
+    if (animated)
+        return;
+    if (teleported)
+        state.Reset(true);
+    // No linear move exists to end; a pending rotation move ends on a turn.
+    if (turned)
+        rigidbody->EndRotationMove();
+    if (!translated && !turned && !scaled)
+        return;
+    for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (auto* owner = static_cast<Joint2DOwner*>(edge->joint->m_UserData))
+            owner->RefreshJoint();
+    }
+}
+
+void PhysicsManager2D::SyncColliderTransform(const TransformAccess& access)
+{
+    Transform* transform = TransformAt(access);
+    GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Component* component = gameObject->GetComponentAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFrom(Collider2D::s_ClassTypeRecord))
+            continue;
+        auto* collider = static_cast<Collider2D*>(component);
+        if (!collider->GetEnabled())
+            continue;
+        b2Body2D* body = nullptr;
+        Matrix4x4f matrix;
+        collider->ComputeBodyRelativeMatrix(body, matrix, nullptr);
+        const auto* rigidbody = body != nullptr ? static_cast<Rigidbody2D*>(body->m_UserData) : nullptr;
+        const Transform* bodyTransform = rigidbody != nullptr ? TransformOf(rigidbody->GetGameObjectPtr()) : nullptr;
+        const Vector3f scale = bodyTransform != nullptr ? bodyTransform->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
+        const Vector3f scaleChange = scale - collider->GetBodyScale();
+        const float scaleDistanceSquared =
+            scaleChange.x * scaleChange.x + scaleChange.y * scaleChange.y + scaleChange.z * scaleChange.z;
+        if (scaleDistanceSquared > kColliderPoseTolerance * kColliderPoseTolerance ||
+            !CompareApproximately(matrix, collider->GetBodyRelativeMatrix(), kColliderPoseTolerance))
+            collider->Recreate(nullptr);
+    }
+}
+
+namespace
+{
+// Visits every component of the changed transforms' GameObjects.
+template<typename Visit>
+void ForEachComponent(const TransformAccess* accesses, size_t count, Visit visit)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* transform = TransformAt(accesses[i]);
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        for (size_t c = 0; gameObject != nullptr && c < gameObject->GetComponentCount(); ++c)
+        {
+            if (Component* component = gameObject->GetComponentAtIndex(c))
+                visit(*component);
+        }
+    }
+}
+}
+
+void PhysicsManager2D::OnRigidbodyParentChanged(const TransformAccess* accesses, size_t count)
+{
+    if (s_Manager == nullptr)
+        return;
+    ForEachComponent(accesses, count, [](Component& component) {
+        if (component.GetClassTypeRecord() != &Rigidbody2D::s_ClassTypeRecord)
+            return;
+        auto& rigidbody = static_cast<Rigidbody2D&>(component);
+        rigidbody.FindParentBody(nullptr);
+        s_Manager->RemoveRigidbodyFromDepthList(rigidbody);
+        s_Manager->AddRigidbodyToDepthList(rigidbody);
+    });
+}
+
+void PhysicsManager2D::OnColliderParentChanged(const TransformAccess* accesses, size_t count)
+{
+    ForEachComponent(accesses, count, [](Component& component) {
+        if (!component.IsDerivedFrom(Collider2D::s_ClassTypeRecord))
+            return;
+        auto& collider = static_cast<Collider2D&>(component);
+        if (collider.GetEnabled() && collider.IsAddedToManager())
+            collider.ReattachToBody();
+    });
 }
 
 void PhysicsManager2D::WriteBack(Rigidbody2D& rigidbody, int depth)
 {
     b2Body2D* body = rigidbody.GetBody();
-    Transform* transform = rigidbody.GetGameObjectPtr() != nullptr
-                               ? static_cast<Transform*>(rigidbody.GetGameObjectPtr()->QueryTransform())
-                               : nullptr;
+    Transform* transform = TransformOf(rigidbody.GetGameObjectPtr());
     const bool skip = !rigidbody.m_Simulated || body == nullptr || transform == nullptr ||
                       (rigidbody.GetParentBody() == nullptr && rigidbody.IsSleeping() &&
                        !(rigidbody.IsStaticType() && depth > 0));
@@ -354,18 +695,32 @@ void PhysicsManager2D::WriteBack(Rigidbody2D& rigidbody, int depth)
         m_InterpolationList.Append(rigidbody.GetInterpolationNode());
 }
 
+// The world --------------------------------------------------------------------
+
 void PhysicsManager2D::CreateWorld(const b2Vector2D& gravity)
 {
     if (m_World != nullptr)
         return;
     m_World = FENRA_NEW_ALIGNED(b2World2D, kMemPhysics2D, 16)(gravity);
+    CreateContactCallbacks();
     b2BodyDef2D ground;
     m_GroundBody = m_World->CreateBody(ground);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    m_RigidbodyTransformChangeSystemHandle_T = dispatch.RegisterSystemForClass(
-        "m_RigidbodyTransformChangeSystemHandle_T", Rigidbody2D::s_ClassTypeRecord, kTransformInterestPosition);
-    m_RigidbodyTransformChangeSystemHandle_R = dispatch.RegisterSystemForClass(
-        "m_RigidbodyTransformChangeSystemHandle_R", Rigidbody2D::s_ClassTypeRecord, kTransformInterestRotation);
+    m_RigidbodyTransformChangeSystemHandle_T =
+        dispatch.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_T", kTransformInterestPosition);
+    m_RigidbodyTransformChangeSystemHandle_R =
+        dispatch.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_R", kTransformInterestRotation);
+    m_RigidbodyTransformChangeSystemHandle_S =
+        dispatch.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_S", kTransformInterestScale);
+    m_RigidbodyTransformChangeSystemHandle_Anim =
+        dispatch.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_Anim", kTransformInterestAnimation);
+    m_ColliderTransformChangeSystemHandle_TRS = dispatch.RegisterSystem("m_ColliderTransformChangeSystemHandle_TRS",
+                                                                        kTransformInterestPositionRotationScale);
+    TransformHierarchyChangeDispatch& hierarchies = GetTransformHierarchyChangeDispatch();
+    m_RigidbodyTransformChangeParentHierarchy = hierarchies.RegisterSystem(
+        "m_RigidbodyTransformChangeParentHierarchy", kHierarchyEventParentChanged, &OnRigidbodyParentChanged);
+    m_ColliderTransformChangeParentHierarchy = hierarchies.RegisterSystem(
+        "m_ColliderTransformChangeParentHierarchy", kHierarchyEventParentChanged, &OnColliderParentChanged);
 }
 
 void PhysicsManager2D::DestroyWorld()
@@ -373,12 +728,19 @@ void PhysicsManager2D::DestroyWorld()
     if (m_World == nullptr)
         return;
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    dispatch.UnregisterSystem(m_RigidbodyTransformChangeSystemHandle_T);
-    dispatch.UnregisterSystem(m_RigidbodyTransformChangeSystemHandle_R);
+    for (int* handle : {&m_RigidbodyTransformChangeSystemHandle_T, &m_RigidbodyTransformChangeSystemHandle_R,
+                        &m_RigidbodyTransformChangeSystemHandle_S, &m_RigidbodyTransformChangeSystemHandle_Anim,
+                        &m_ColliderTransformChangeSystemHandle_TRS})
+        dispatch.UnregisterSystem(*handle);
+    TransformHierarchyChangeDispatch& hierarchies = GetTransformHierarchyChangeDispatch();
+    hierarchies.UnregisterSystem(m_RigidbodyTransformChangeParentHierarchy);
+    hierarchies.UnregisterSystem(m_ColliderTransformChangeParentHierarchy);
+    DestroyContactCallbacks();
     m_World->DestroyBody(m_GroundBody);
     m_GroundBody = nullptr;
     FENRA_DELETE(m_World, kMemPhysics2D);
     m_World = nullptr;
+    m_ContactPairs.Clear();
 }
 
 bool PhysicsManager2D::IsWorldEmpty() const

@@ -30,9 +30,12 @@ void GetBuildScene(int index, core::string& path, core::string& sceneFile)
     sceneFile = settings.GetLevelNames()[static_cast<size_t>(index)];
 }
 
-void NoStep() {}
-
-void LevelLoaded(const core::string&) {}
+// The same step as the player loop's upload phase, from the graphics side's entry.
+void AsyncUploadStep()
+{
+    if (PlayerLoopFunction step = GetPlayerLoopSubsystemCalls().asyncUploadStep)
+        step();
+}
 
 void FirstSceneLoaded()
 {
@@ -61,8 +64,19 @@ void StopSceneLoading()
         scenes->ShutdownScenes();
 }
 
-constexpr ScenePlayerCalls kPlayerCalls{&BuildSceneCount, &FindBuildScene,   &GetBuildScene, &NoStep,
-                                        &LevelLoaded,     &FirstSceneLoaded, &NoStep,        &ResetLevelTime};
+// No procedural-texture system is made in this build: its entries stay empty.
+constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
+                                        .findBuildScene = &FindBuildScene,
+                                        .getBuildScene = &GetBuildScene,
+                                        .additiveSceneLoaded = nullptr,
+                                        .levelLoaded = nullptr,
+                                        .firstSceneLoaded = &FirstSceneLoaded,
+                                        .afterWorldLoaded = nullptr,
+                                        .resetLevelTime = &ResetLevelTime,
+                                        .asyncUploadStep = &AsyncUploadStep,
+                                        .addProceduralPendingLoad = nullptr,
+                                        .isProceduralProcessing = nullptr,
+                                        .updateProcedural = nullptr};
 } // namespace
 
 void InstallScenePlayerCalls()

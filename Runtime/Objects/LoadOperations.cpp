@@ -2,13 +2,20 @@
 
 #include <set>
 
+#include "Modules/Audio/Public/IAudio.h"
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/PreloadData.h"
@@ -37,9 +44,46 @@ void RunAfterLoadingIntegration(bool value)
     GlobalCallbacks::Get().afterLoadingIntegration.Invoke(value);
 }
 
-const ScenePlayerCalls* PlayerCalls()
+// A step of the player's table; nothing while the table or the entry is missing.
+void RunPlayerStep(void (*ScenePlayerCalls::*step)())
 {
-    return GetScenePlayerCalls();
+    const ScenePlayerCalls* calls = GetScenePlayerCalls();
+    if (calls != nullptr && calls->*step != nullptr)
+        (calls->*step)();
+}
+
+// The procedural-texture system, while it exists.
+void AddProceduralPendingLoad()
+{
+    RunPlayerStep(&ScenePlayerCalls::addProceduralPendingLoad);
+}
+
+bool IsProceduralProcessing()
+{
+    const ScenePlayerCalls* calls = GetScenePlayerCalls();
+    return calls != nullptr && calls->isProceduralProcessing != nullptr && calls->isProceduralProcessing();
+}
+
+// The preload slice that a scene bundle lists for the scene's path.
+void CollectBundleScenePreload(const AssetBundle& bundle, const core::string& scenePath, dynamic_array<int>& preload)
+{
+    const auto [first, last] = bundle.m_Container.equal_range(scenePath);
+    for (auto entry = first; entry != last; ++entry)
+    {
+        const AssetInfo& info = entry->second;
+        const int64_t end = int64_t(info.preloadIndex) + info.preloadSize;
+        if (info.preloadIndex < 0 || info.preloadSize < 0 || end > int64_t(bundle.m_PreloadTable.size()))
+        {
+            ErrorStringWithInstanceID(FormatString("The preload entries %d to %lld of scene '%s' lie outside the asset "
+                                                   "bundle's preload table of %zu entries; they are not loaded.",
+                                                   info.preloadIndex, static_cast<long long>(end), scenePath.c_str(),
+                                                   bundle.m_PreloadTable.size()),
+                                      bundle.GetInstanceID());
+            continue;
+        }
+        for (int64_t i = info.preloadIndex; i < end; ++i)
+            preload.push_back(bundle.m_PreloadTable[static_cast<size_t>(i)].GetInstanceID());
+    }
 }
 
 bool IsKeptThroughSwitch(const Object& object)
@@ -99,6 +143,7 @@ void LoadOperation::HandOver(Object& object, void* self)
 
 void LoadOperation::Perform()
 {
+    AddProceduralPendingLoad();
     LoadProgress progress;
     progress.progressOut = ProgressTarget();
     progress.scale = kLoadedProgress;
@@ -134,7 +179,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         Mutex::AutoLock lock(m_HandOverMutex);
         ++m_NextToIntegrate;
     }
-    return HandOverEmpty();
+    return HandOverEmpty() && !IsProceduralProcessing();
 }
 
 void LoadOperation::FreeHandOver()
@@ -178,7 +223,20 @@ void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
     const int tableID = persistent.GetInstanceIDFromPathAndFileID(sharedAssets.c_str(), 1);
     Object* table = Object::FindLiveObject(tableID);
     if (table == nullptr)
-        table = persistent.PreallocateObjectThreaded(tableID);
+    {
+        // Read here; the main thread integrates it with the other handed-over objects.
+        LoadProgress progress;
+        progress.callbacks.push_back(LoadProgress::Callback{&HandOver, this});
+        persistent.LoadObjectsThreaded(&tableID, 1, progress, false);
+        table = persistent.GetThreadedObjectIfCompleted(tableID);
+        if (table == nullptr)
+            table = Object::FindLiveObject(tableID);
+    }
+    if (table != nullptr && table->IsDerivedFrom(AssetBundle::s_ClassTypeRecord))
+    {
+        CollectBundleScenePreload(static_cast<const AssetBundle&>(*table), m_Scene->GetPath(), preload);
+        return;
+    }
     if (table == nullptr || !table->IsDerivedFrom(PreloadData::s_ClassTypeRecord))
         return;
     const auto& preloadData = static_cast<const PreloadData&>(*table);
@@ -187,9 +245,20 @@ void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
                                                        static_cast<AssetBundleSortMode>(0), false);
 }
 
+namespace
+{
+void MarkSceneFileInUse(PathNamePersistentManager& persistent, const core::string& path)
+{
+    if (!path.empty() && !persistent.IsFileLoaded(path.c_str()))
+        persistent.MarkFileInUse(path.c_str(), true);
+}
+}
+
 void LoadSceneOperation::Perform()
 {
-    // The global-illumination runtime hears of the scene load here once it exists.
+    AddProceduralPendingLoad();
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->OnSceneLoadStarted();
     PathNamePersistentManager& persistent = GetPersistentManager();
     dynamic_array<int> preload(kMemTempAlloc);
     CollectPreloadObjects(preload);
@@ -212,11 +281,8 @@ void LoadSceneOperation::Perform()
     }
 
     dynamic_array<int64_t> localIdentifiers(kMemTempAlloc);
-    {
-        persistent.Lock();
-        persistent.GetAllFileIDs(m_SceneFile.c_str(), localIdentifiers);
-        persistent.Unlock();
-    }
+    dynamic_array<const ClassTypeRecord*> classes(kMemTempAlloc);
+    persistent.GetAllFileIDsAndTypes(m_SceneFile.c_str(), localIdentifiers, classes);
 
     LoadProgress progress;
     progress.progressOut = ProgressTarget();
@@ -225,9 +291,23 @@ void LoadSceneOperation::Perform()
     progress.callbacks.push_back(LoadProgress::Callback{&HandOver, this});
     persistent.LoadObjectsThreaded(preload.data(), preload.size(), progress, false);
     progress.callbacks.clear();
+    persistent.SetFileSceneHandle(m_SceneFile.c_str(), m_Scene->GetHandle());
     m_SceneObjects.resize_fill(localIdentifiers.size(), 0);
     persistent.LoadFileCompletelyThreaded(m_SceneFile.c_str(), localIdentifiers.data(), m_SceneObjects.data(),
                                           static_cast<int>(localIdentifiers.size()), true, progress);
+    const ClassTypeRecord* lightmapSettings = GetClassTypeRegistry().FindByName("LightmapSettings");
+    for (size_t i = 0; i < classes.size() && lightmapSettings != nullptr; ++i)
+    {
+        if (classes[i] == lightmapSettings)
+        {
+            m_LightmapSettingsID = m_SceneObjects[i];
+            break;
+        }
+    }
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->TakeSceneLightingData(m_Scene->GetHandle());
+    MarkSceneFileInUse(persistent, m_SceneFile);
+    MarkSceneFileInUse(persistent, m_Scene->GetSharedAssetsFile());
     SetProgress(kLoadedProgress);
 }
 
@@ -235,14 +315,22 @@ bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
 {
     if (!LoadOperation::IntegrateTimeSliced(budgetMs))
         return false;
-    if (GetState() == kPerformed && !m_ActivationHeldOnce)
+    // While the loading thread still reads the scene nothing below is in place.
+    if (GetState() != kPerformed)
+        return true;
+    if (!m_ActivationHeldOnce)
     {
         // At least one further step passes before the scene activates.
         m_ActivationHeldOnce = true;
         return false;
     }
-    // The global-illumination runtime's readiness for the scene's lighting data joins here once it exists.
-    return true;
+    IEnlighten* gi = GetIEnlighten();
+    if (gi == nullptr || m_LightmapSettingsID == 0)
+        return true;
+    Object* settings = Object::FindLiveObject(m_LightmapSettingsID);
+    if (settings == nullptr)
+        settings = GetPersistentManager().GetThreadedObjectIfCompleted(m_LightmapSettingsID);
+    return settings == nullptr || gi->PreloadSceneGIData(budgetMs, m_Scene->GetHandle(), *settings);
 }
 
 void LoadSceneOperation::AwakenScene()
@@ -274,7 +362,8 @@ void LoadSceneOperation::MakeSceneTheWorld()
     }
 
     RunAfterLoadingIntegration(true);
-    // The audio module hears of the level change here once it exists.
+    if (IAudio* audio = GetIAudio())
+        audio->OnLevelChange();
     DestroyOldWorld();
     scenes.UnloadAllScenesKeepingObjects();
     for (int instanceID : flagged)
@@ -286,8 +375,7 @@ void LoadSceneOperation::MakeSceneTheWorld()
     AwakenScene();
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->Update(kDelayedCallsAfterSceneLoad);
-    if (PlayerCalls() != nullptr)
-        PlayerCalls()->afterWorldLoaded();
+    RunPlayerStep(&ScenePlayerCalls::afterWorldLoaded);
 
     if (m_LoadMode != kSceneLoadFirstScene)
     {
@@ -295,19 +383,22 @@ void LoadSceneOperation::MakeSceneTheWorld()
         data.SetData<int32_t>(m_Scene->GetBuildIndex(), &PlainType::Int);
         SendMessageToAllActiveGameObjects(kLevelWasLoadedMessage, data);
     }
-    if (PlayerCalls() != nullptr)
-        PlayerCalls()->resetLevelTime();
+    GlobalCallbacks::Get().levelLoaded.Invoke();
+    RunPlayerStep(&ScenePlayerCalls::resetLevelTime);
 }
 
 void LoadSceneOperation::IntegrateMainThread()
 {
     FreeHandOver();
+    IEnlighten* gi = GetIEnlighten();
     RuntimeSceneManager* sceneManager = GetRuntimeSceneManagerPtr();
     if (m_Failed || sceneManager == nullptr)
     {
         // Without a scene manager (the player is shutting down) the loaded objects stay unintegrated.
         if (sceneManager != nullptr)
             sceneManager->OnSceneLoadFailed(*m_Scene);
+        if (gi != nullptr)
+            gi->OnSceneLoadEnded(m_Scene->GetHandle());
         SetProgress(1.0f);
         return;
     }
@@ -321,24 +412,32 @@ void LoadSceneOperation::IntegrateMainThread()
     {
         AwakenScene();
         RunAfterLoadingIntegration(true);
-        if (PlayerCalls() != nullptr)
-            PlayerCalls()->additiveSceneLoaded();
+        RunPlayerStep(&ScenePlayerCalls::additiveSceneLoaded);
     }
     else
     {
         MakeSceneTheWorld();
-        // The 3D physics manager's after-load step joins the first scene here once it exists.
         if (m_LoadMode == kSceneLoadFirstScene)
+        {
             RunAfterLoadingIntegration(true);
+            if (Object* physics = GetGameManagerAt(kPhysicsManagerSlot))
+                physics->AwakeAfterLoad(kAwakeAfterCreation);
+        }
     }
 
     RunAfterLoadingIntegration(true);
-    // The lighting and renderer side hear of the scene here once they exist.
-    if (PlayerCalls() != nullptr)
-        PlayerCalls()->levelLoaded(m_Scene->GetPath());
+    const SceneHandle handle = m_Scene->GetHandle();
+    GlobalCallbacks::Get().sceneIntegrated.Invoke(handle, m_AwakeQueue, m_LoadMode);
+    if (gi != nullptr)
+        gi->OnSceneIntegrated(handle, m_LoadMode);
+    const ScenePlayerCalls* player = GetScenePlayerCalls();
+    if (player != nullptr && player->levelLoaded != nullptr)
+        player->levelLoaded(m_Scene->GetPath());
     scenes.OnSceneLoaded(*m_Scene, m_LoadMode);
-    if (m_LoadMode == kSceneLoadFirstScene && PlayerCalls() != nullptr)
-        PlayerCalls()->firstSceneLoaded();
+    if (m_LoadMode == kSceneLoadFirstScene)
+        RunPlayerStep(&ScenePlayerCalls::firstSceneLoaded);
+    if (gi != nullptr)
+        gi->OnSceneLoadEnded(handle);
     m_AwakeQueue.FreeAll();
     SetProgress(1.0f);
 }

@@ -71,6 +71,8 @@ private:
     core::string m_SceneFile;
     AfterLoadQueue m_AwakeQueue;
     dynamic_array<int> m_SceneObjects;
+    // The scene's LightmapSettings among them; 0 when it has none.
+    int m_LightmapSettingsID = 0;
     int32_t m_LoadMode;
     bool m_AllowSceneActivation = true;
     bool m_ActivationHeldOnce = false;

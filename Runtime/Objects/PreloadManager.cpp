@@ -3,8 +3,13 @@
 #include <climits>
 
 #include "Platform/Host/Clock.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Objects/ScenePlayerCalls.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 
 namespace
@@ -98,7 +103,8 @@ void PreloadManager::StartLoadingThread(bool dontStart)
         if (m_LoadingQueue.empty())
             return;
     }
-    // The managed runtime attaches every engine thread when it enters managed code.
+    // Managed objects may be made while loading.
+    m_ScriptingDomain = ScriptingDomainGet();
     m_Thread.SetStackAllocatorSize(kLoadingThreadTempBlock);
     m_Thread.Run(&LoadingThreadEntry, this, kLoadingThreadStack, kLoadingThreadProcessorMask);
 }
@@ -106,6 +112,8 @@ void PreloadManager::StartLoadingThread(bool dontStart)
 void* PreloadManager::LoadingThreadEntry(void* self)
 {
     PreloadManager& manager = *static_cast<PreloadManager*>(self);
+    ScriptingThreadPtr scriptingThread =
+        manager.m_ScriptingDomain != nullptr ? ScriptingThreadAttach(manager.m_ScriptingDomain) : nullptr;
     for (;;)
     {
         manager.m_WorkSemaphore.WaitForSignal();
@@ -115,7 +123,12 @@ void* PreloadManager::LoadingThreadEntry(void* self)
         if (manager.m_Thread.IsQuitSignaled())
             break;
         manager.PerformOneOperation();
+        // The thread's temporary block shrinks back once nothing is left on it.
+        if (BaseAllocator* temporary = GetMemoryManager().GetAllocator(kMemTempAlloc))
+            temporary->FrameMaintenance(false);
     }
+    if (scriptingThread != nullptr)
+        ScriptingThreadDetach(scriptingThread);
     return nullptr;
 }
 
@@ -167,7 +180,14 @@ void PreloadManager::RemoveFromIntegrationQueue(PreloadManagerOperation* operati
 bool PreloadManager::UpdatePreloading(int flags, int budgetMs)
 {
     StartLoadingThread((flags & kDontStartAndForceActivation) != 0);
-    // The graphics device's asynchronous uploads run in their own player-loop phase.
+    if (const ScenePlayerCalls* calls = GetScenePlayerCalls())
+    {
+        if (calls->asyncUploadStep != nullptr)
+            calls->asyncUploadStep();
+        if (calls->isProceduralProcessing != nullptr && calls->isProceduralProcessing() &&
+            calls->updateProcedural != nullptr)
+            calls->updateProcedural((flags & kDontStartAndForceActivation) != 0);
+    }
 
     PreloadManagerOperation* operation = FirstToIntegrate();
     if (operation == nullptr)

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/AsyncOperation.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Platform/Host/PlatformSemaphore.h"
 
 class PreloadManagerOperation : public AsyncOperation
@@ -137,6 +138,8 @@ private:
     void RemoveFromIntegrationQueue(PreloadManagerOperation* operation);
 
     Thread m_Thread;
+    // The domain the loading thread attaches to, taken when it starts; null without a managed runtime.
+    ScriptingDomainPtr m_ScriptingDomain = nullptr;
     PlatformSemaphore m_WorkSemaphore;
     PlatformSemaphore m_IntegrationSemaphore;
     Mutex m_QueueMutex;

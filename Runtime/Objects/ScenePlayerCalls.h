@@ -1,8 +1,11 @@
 #pragma once
 
-// What scene loading needs of the player (Runtime/Misc): its build's scene
-// list and the steps it runs around a loaded scene. The player installs the
-// table at start; until it does, no build scene is found and the steps do nothing.
+// What scene loading needs of the layers above it (Runtime/Misc and the
+// graphics side): the build's scene list, the steps the player runs around a
+// loaded scene, the graphics device's upload step and the procedural-texture
+// system. The player installs the table at start; until it does, no build
+// scene is found and the steps do nothing. The three build-list entries are
+// always set; any other entry may be null.
 
 #include "Runtime/Core/Containers/String.h"
 
@@ -23,6 +26,15 @@ struct ScenePlayerCalls
     void (*afterWorldLoaded)();
     // The time since the level loaded starts again.
     void (*resetLevelTime)();
+    // The graphics device's asynchronous upload step with the current quality
+    // level's time slice and buffer size.
+    void (*asyncUploadStep)();
+    // The procedural-texture system, while it exists: a load that may bring
+    // procedural textures begins (loading thread); whether it is still
+    // generating or loading; its update (synchronous when asked).
+    void (*addProceduralPendingLoad)();
+    bool (*isProceduralProcessing)();
+    void (*updateProcedural)(bool synchronous);
 };
 
 void SetScenePlayerCalls(const ScenePlayerCalls* calls);

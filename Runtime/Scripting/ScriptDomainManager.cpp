@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/PPtr.h"
@@ -99,6 +100,7 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     SetupCommonClasses();
     BuildScriptingClassTables();
     SetStackTraceProvider(&LogStackTraceProvider);
+    InstallManagedSerializationCalls(true);
     SetupManagedSerialization();
     GlobalCallbacks::Get().scriptingRuntimeSetUp.Invoke();
 }
@@ -106,6 +108,9 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
 void ScriptDomainManager::CleanupBeforeDestroy()
 {
     SetStackTraceProvider(nullptr);
+    InstallManagedSerializationCalls(false);
+    // The domain's classes go away: no cached lookup may outlive them.
+    GlobalCallbacks::Get().managedMethodCachesCleared.Invoke();
     ClearCommonClasses();
     m_ManagedClassByEngineClass.clear();
     m_EngineTypeByManagedClass.clear();

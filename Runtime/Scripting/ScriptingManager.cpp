@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
@@ -258,4 +259,50 @@ ScriptingManager* GetScriptingManagerPtr()
 ScriptingManager& GetScriptingManager()
 {
     return *GetScriptingManagerPtr();
+}
+
+// Script class caches ------------------------------------------------------------
+
+void ScriptingManager::CleanupBeforeDestroy()
+{
+    // Releasing may re-enter ReleaseScriptCacheIfLast: empty the map first.
+    auto caches = std::move(m_ScriptCaches);
+    m_ScriptCaches.clear();
+    for (auto& entry : caches)
+        entry.second->Release();
+    GlobalGameManager::CleanupBeforeDestroy();
+}
+
+ScriptClassCache* ScriptingManager::FindScriptCache(uint64_t key) const
+{
+    auto found = m_ScriptCaches.find(key);
+    return found != m_ScriptCaches.end() ? found->second : nullptr;
+}
+
+void ScriptingManager::RegisterScriptCache(ScriptClassCache* cache)
+{
+    if (cache != nullptr)
+        m_ScriptCaches.emplace(cache->key, cache);
+}
+
+void ScriptingManager::ReleaseScriptCacheIfLast(uint64_t key)
+{
+    auto found = m_ScriptCaches.find(key);
+    if (found == m_ScriptCaches.end() || found->second->referenceCount.load(std::memory_order_acquire) > 1)
+        return;
+    ScriptClassCache* cache = found->second;
+    m_ScriptCaches.erase(found);
+    cache->Release();
+}
+
+void ScriptingManager::AddScript(int32_t instanceID)
+{
+    dynamic_array<ScriptAssetReference>& entries = m_Scripts.entries;
+    auto position = std::lower_bound(entries.begin(), entries.end(), instanceID,
+                                     [](const ScriptAssetReference& entry, int32_t id) { return entry.instanceID < id; });
+    if (position != entries.end() && position->instanceID == instanceID)
+        return;
+    const size_t index = static_cast<size_t>(position - entries.begin());
+    entries.push_back(ScriptAssetReference{instanceID});
+    std::rotate(entries.begin() + index, entries.end() - 1, entries.end());
 }

@@ -6,11 +6,15 @@
 // the script domain manager is its one concrete class.
 
 #include <cstdint>
+#include <map>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+
+struct ScriptClassCache;
 
 // Handles of the core library kept by the manager, in this order.
 struct CommonScriptingClasses
@@ -80,6 +84,8 @@ class ScriptingManager : public GlobalGameManager
 public:
     // Enters the manager into its table slot.
     ScriptingManager(MemLabelId label, ObjectCreationMode mode);
+    // Drops the map's references to the script class caches, then leaves the slot.
+    void CleanupBeforeDestroy() override;
 
     // Builds the two class tables once the assemblies are open: for every
     // engine class its managed class (else its nearest base's), and for each
@@ -104,6 +110,15 @@ public:
         return index < m_AssemblyImages.size() ? m_AssemblyImages[index] : nullptr;
     }
 
+    // The script class caches by key; the map holds one reference to each.
+    ScriptClassCache* FindScriptCache(uint64_t key) const;
+    // Enters a new cache, whose first reference becomes the map's; nothing when its key is mapped.
+    void RegisterScriptCache(ScriptClassCache* cache);
+    // Erases and releases the mapped cache when only the map's reference is left.
+    void ReleaseScriptCacheIfLast(uint64_t key);
+    // Inserts a script asset's id into the script list when absent, keeping it sorted.
+    void AddScript(int32_t instanceID);
+
     // For the data builder and the tests, which fill the stored fields before writing them.
     ScriptAssetSet& EditScripts() { return m_Scripts; }
     dynamic_array<core::string>& EditAssemblyNames() { return m_AssemblyNames; }
@@ -125,6 +140,9 @@ protected:
     dynamic_array<ScriptingClassPtr> m_ManagedClassByEngineClass{kMemScriptManager};
     // Sorted by the managed class pointer, one pair per class.
     dynamic_array<ManagedClassToEngineType> m_EngineTypeByManagedClass{kMemScriptManager};
+    std::map<uint64_t, ScriptClassCache*, std::less<uint64_t>,
+             stl_allocator<std::pair<const uint64_t, ScriptClassCache*>, kMemScriptManagerId>>
+        m_ScriptCaches;
 };
 
 // The manager of slot 5, or null before it is loaded.

@@ -3,7 +3,10 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Serialization/ManagedSerializationCalls.h"
 
 int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper)
 {
@@ -25,6 +28,15 @@ ScriptingObjectPtr ScriptingObjectNewForNative(ScriptingClassPtr klass, Object& 
 {
     ScriptingObjectPtr wrapper = ScriptingObjectNew(klass);
     return wrapper != nullptr ? BindScriptingObjectToNative(wrapper, native) : nullptr;
+}
+
+ScriptingObjectPtr ScriptingObjectNewForNativeAndConstruct(ScriptingClassPtr klass, Object& native,
+                                                           ScriptingExceptionPtr* exception)
+{
+    ScriptingObjectPtr wrapper = ScriptingObjectNewForNative(klass, native);
+    if (wrapper != nullptr)
+        orrery_api_run_default_constructor(wrapper, exception);
+    return wrapper;
 }
 
 ScriptingObjectPtr GetOrCreateScriptingObject(Object* native)
@@ -67,4 +79,32 @@ ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingO
     handle.AcquireStrong(wrapper);
     ScriptingObjectSetCachedPtr(wrapper, holder);
     return wrapper;
+}
+
+// Managed serialization's object references ------------------------------------
+
+namespace
+{
+ScriptingObjectPtr InstanceIDToScriptingObjectThreaded(int32_t instanceID)
+{
+    return GetOrCreateScriptingObject(FindObjectForThreadedRead(instanceID, 1));
+}
+
+int32_t ScriptAssetInstanceIDForClass(ScriptingClassPtr klass)
+{
+    ScriptAsset* script = FindScriptByClass(klass);
+    return script != nullptr ? script->GetInstanceID() : 0;
+}
+
+constexpr ManagedSerializationCalls kManagedSerializationCalls{
+    .instanceIDToScriptingObject = &InstanceIDToScriptingObject,
+    .instanceIDToScriptingObjectThreaded = &InstanceIDToScriptingObjectThreaded,
+    .scriptingWrapperGetInstanceID = &ScriptingWrapperGetInstanceID,
+    .scriptAssetInstanceIDForClass = &ScriptAssetInstanceIDForClass,
+};
+}
+
+void InstallManagedSerializationCalls(bool install)
+{
+    SetManagedSerializationCalls(install ? &kManagedSerializationCalls : nullptr);
 }

@@ -20,6 +20,9 @@ int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper);
 ScriptingObjectPtr BindScriptingObjectToNative(ScriptingObjectPtr wrapper, Object& native);
 // A new object of the class, no constructor run, bound to the native object.
 ScriptingObjectPtr ScriptingObjectNewForNative(ScriptingClassPtr klass, Object& native);
+// The same, then the parameterless constructor; its exception goes to *exception.
+ScriptingObjectPtr ScriptingObjectNewForNativeAndConstruct(ScriptingClassPtr klass, Object& native,
+                                                           ScriptingExceptionPtr* exception);
 // Null for null, for objects whose managed object only their script machinery
 // makes, and for classes with no managed class up to Object.
 ScriptingObjectPtr GetOrCreateScriptingObject(Object* native);
@@ -29,6 +32,10 @@ ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID);
 // handle is embedded in it), made of the class when it has none alive.
 ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingObjectHandle& handle,
                                                         ScriptingClassPtr klass);
+
+// Installs (or, with false, removes) the wrapper calls that managed
+// serialization uses for object references in managed fields.
+void InstallManagedSerializationCalls(bool install);
 
 // The cached native pointer of an engine-object wrapper, as its class.
 template<typename T>

@@ -349,17 +349,21 @@ void ConvertingReadTransfer::EndArrayTransfer()
 
 size_t ConvertingReadTransfer::CapArrayCount(int32_t count)
 {
+    return IsCountWithinData(count) ? static_cast<size_t>(count) : 0;
+}
+
+bool ConvertingReadTransfer::IsCountWithinData(int32_t count)
+{
     // Every stored element takes at least a byte: a larger count is corrupt
     // and must not drive an allocation.
     uint64_t position = Top().position;
     uint64_t remaining = position < m_EndPosition ? m_EndPosition - position : 0;
-    if (count < 0 || uint64_t(count) > remaining)
-    {
-        ErrorString(FormatString("Stored array of %d elements is larger than the data left (%llu bytes).", count,
-                                 static_cast<unsigned long long>(remaining)));
-        return 0;
-    }
-    return static_cast<size_t>(count);
+    if (count >= 0 && uint64_t(count) <= remaining)
+        return true;
+    m_CountRefused = true;
+    ErrorString(FormatString("Stored array of %d elements is larger than the data left (%llu bytes).", count,
+                             static_cast<unsigned long long>(remaining)));
+    return false;
 }
 
 void ConvertingReadTransfer::ReadRawBytes(void* destination, size_t length, uint64_t position)

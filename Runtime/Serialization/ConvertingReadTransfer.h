@@ -14,6 +14,7 @@
 //     transfer.GetCachedReader().End();
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
@@ -196,15 +197,79 @@ public:
             }
             EndTransfer();
         }
-        else if (found != kNotFound)
+        else
         {
-            EndTransfer();
-            m_Arrays.back().elementIndex = 0;
-            for (Element& element : data)
-                Transfer(element, "data");
+            // Elements not read (absent, or retyped without a converter) are zero, never left unset.
+            if constexpr (kIsRawStreamElement<Element>)
+                std::fill(data.begin(), data.end(), Element{});
+            if (found != kNotFound)
+            {
+                EndTransfer();
+                m_Arrays.back().elementIndex = 0;
+                for (Element& element : data)
+                    Transfer(element, "data");
+            }
         }
         EndArrayTransfer();
     }
+
+    // Reads the stored "Array" of the open node element by element. Once the
+    // stored count is known to fit in the bytes left, resize(count) runs; then
+    // read(index, result, converter) runs for each stored element with its
+    // "data" node open, result as BeginTransfer answers it (the converter only
+    // with kConvert). Elements of one fixed-size layout are positioned by
+    // arithmetic, the others looked up one by one. False, with nothing
+    // resized, when the array is absent or its count is refused.
+    template<typename Resize, typename ReadElement>
+    bool TransferArrayElements(const char* elementTypeName, bool acceptAnyType, int32_t presetSize, Resize&& resize,
+                               ReadElement&& read)
+    {
+        int32_t count = presetSize;
+        if (!BeginArrayTransfer("Array", "Array", count))
+            return false;
+        if (!IsCountWithinData(count))
+        {
+            EndArrayTransfer();
+            return false;
+        }
+        resize(count);
+        if (count > 0)
+        {
+            ConversionFunction converter = nullptr;
+            const int found = BeginTransfer("data", elementTypeName, &converter, acceptAnyType);
+            if (found == kFastPathMatchesType)
+            {
+                const uint64_t start = Top().position;
+                const uint64_t stride = static_cast<uint64_t>(Top().stored.Node().byteSize);
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    MoveTopTo(start + uint64_t(k) * stride);
+                    read(k, found, nullptr);
+                    ++m_Arrays.back().elementIndex;
+                }
+                EndTransfer();
+            }
+            else if (found != kNotFound)
+            {
+                EndTransfer();
+                m_Arrays.back().elementIndex = 0;
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    const int result = BeginTransfer("data", elementTypeName, &converter, acceptAnyType);
+                    if (result == kNotFound)
+                        continue;
+                    read(k, result, converter);
+                    EndTransfer();
+                }
+            }
+        }
+        EndArrayTransfer();
+        return true;
+    }
+
+    // Whether an array count was refused as larger than the data left since the last reset.
+    bool WasCountRefused() const { return m_CountRefused; }
+    void ResetCountRefused() { m_CountRefused = false; }
 
     // Typeless data: the header gives the stored length (0 when absent), the
     // data call reads that many bytes.
@@ -237,6 +302,8 @@ private:
     bool IsWantedChild(const char* typeName, const char* name, const char* storedName) const;
     uint64_t ElementPosition(const TypeTreeCursor& element, uint64_t firstElementPosition);
     size_t CapArrayCount(int32_t count);
+    // False (logged) for a negative count or one larger than the bytes left after the open node's position.
+    bool IsCountWithinData(int32_t count);
     void ReadRawBytes(void* destination, size_t length, uint64_t position);
 
     MemLabelId m_MemLabel;
@@ -247,5 +314,6 @@ private:
     dynamic_array<OpenNode> m_Nodes;
     dynamic_array<OpenArray> m_Arrays;
     bool m_FieldClosed = false;
+    bool m_CountRefused = false;
     const FieldRenameTable* m_Renames = nullptr;
 };

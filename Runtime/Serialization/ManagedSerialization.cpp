@@ -1,8 +1,15 @@
 #include "Runtime/Serialization/ManagedSerialization.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
+#include "Runtime/Serialization/ManagedFieldTransfers.h"
 #include "Runtime/Serialization/ManagedStreamTransfers.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/SerializationCommands.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 namespace
 {
@@ -14,20 +21,22 @@ struct KindTable
     TableBuilder build;
 };
 
-// The kinds built here, in registration order; the type-tree, reference-remap
-// and converting-read kinds (6, 7, 5) and the JSON kinds (9, 8) register their
-// own providers.
-constexpr KindTable kStreamKindTables[] = {
+// The kinds built here, in registration order; the JSON module registers the
+// JSON kinds (9, 8) right after.
+constexpr KindTable kKindTables[] = {
     {kManagedStreamRead, &BuildStreamReadBindings},
     {kManagedSwappedStreamRead, &BuildSwappedStreamReadBindings},
     {kManagedStreamWrite, &BuildStreamWriteBindings},
+    {kManagedTypeTreeBuild, &BuildTypeTreeTransferTable},
+    {kManagedReferenceRemap, &BuildRemapTransferTable},
+    {kManagedConvertingRead, &BuildConvertingReadTransferTable},
 };
 }
 
 void SetupManagedSerialization()
 {
     const ManagedSerializationClasses classes = GetManagedSerializationClasses();
-    for (const KindTable& table : kStreamKindTables)
+    for (const KindTable& table : kKindTables)
     {
         SerializationCommandProvider* provider = GetSerializationCommandProvider(table.kind);
         if (provider == nullptr)
@@ -35,4 +44,34 @@ void SetupManagedSerialization()
         table.build(*provider, classes);
         RegisterSerializationCommandProvider(table.kind, provider);
     }
+}
+
+void TransferManagedObjectStreamRead(StreamReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                     ScriptClassCache* scriptCache)
+{
+    TransferManagedObject(transfer, kManagedStreamRead, object, klass, scriptCache);
+}
+
+void TransferManagedObjectStreamWrite(StreamWriteTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                      ScriptClassCache* scriptCache)
+{
+    TransferManagedObject(transfer, kManagedStreamWrite, object, klass, scriptCache);
+}
+
+void TransferManagedObjectConvertingRead(ConvertingReadTransfer& transfer, ScriptingObjectPtr object,
+                                         ScriptingClassPtr klass, ScriptClassCache* scriptCache)
+{
+    TransferManagedObject(transfer, kManagedConvertingRead, object, klass, scriptCache);
+}
+
+void TransferManagedObjectTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                   ScriptClassCache* scriptCache)
+{
+    TransferManagedObject(transfer, kManagedTypeTreeBuild, object, klass, scriptCache);
+}
+
+void TransferManagedObjectRemap(PPtrRemapTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                ScriptClassCache* scriptCache)
+{
+    TransferManagedObject(transfer, kReferenceRemapKindId, object, klass, scriptCache);
 }

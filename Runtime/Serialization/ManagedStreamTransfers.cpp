@@ -5,17 +5,14 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Serialization/ManagedBuiltinRows.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
-#include "Runtime/Serialization/ManagedStreamAccess.h"
+#include "Runtime/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Serialization/ManagedStructuralTransfers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -160,17 +157,15 @@ void WriteFixedBuffer(const SerializationCommandData& command, CommandExecutionS
 }
 
 template<typename Row, bool kSwap>
-BuiltinTypeBinding ReadRow(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer)
+BuiltinTypeBinding ReadRow()
 {
-    return {klass, &ReadPlainField<Row, kSwap>, &ReadPlainArray<Row, kSwap>,
-            fixedBuffer ? &ReadFixedBuffer<Row, kSwap> : nullptr, metaFlags, 0};
+    return {nullptr, &ReadPlainField<Row, kSwap>, &ReadPlainArray<Row, kSwap>, &ReadFixedBuffer<Row, kSwap>};
 }
 
 template<typename Row>
-BuiltinTypeBinding WriteRow(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer)
+BuiltinTypeBinding WriteRow()
 {
-    return {klass, &WritePlainField<Row>, &WritePlainArray<Row>, fixedBuffer ? &WriteFixedBuffer<Row> : nullptr,
-            metaFlags, 0};
+    return {nullptr, &WritePlainField<Row>, &WritePlainArray<Row>, &WriteFixedBuffer<Row>};
 }
 
 // Rows moved element by element --------------------------------------------
@@ -247,11 +242,7 @@ struct WrapperCodec
 {
     static constexpr uint64_t kMinimumSize = ValueForm::kMinimumSize;
 
-    static Native* NativeOf(ScriptingObjectPtr wrapper)
-    {
-        return wrapper != nullptr ? *reinterpret_cast<Native**>(reinterpret_cast<uint8_t*>(wrapper) + kObjectHeaderSize)
-                                  : nullptr;
-    }
+    static Native* NativeOf(ScriptingObjectPtr wrapper) { return WrapperNative<Native>(wrapper); }
 
     template<bool kSwap>
     static bool Read(Reader<kSwap>& in, ScriptingObjectPtr& place, ScriptingClassPtr klass)
@@ -540,15 +531,15 @@ void WriteCodecArray(const SerializationCommandData& command, CommandExecutionSt
 }
 
 template<typename Codec, bool kSwap>
-BuiltinTypeBinding ReadCodecRow(ScriptingClassPtr klass)
+BuiltinTypeBinding ReadCodecRow()
 {
-    return {klass, &ReadCodecField<Codec, kSwap>, &ReadCodecArray<Codec, kSwap>, nullptr, 0, 0};
+    return {nullptr, &ReadCodecField<Codec, kSwap>, &ReadCodecArray<Codec, kSwap>};
 }
 
 template<typename Codec>
-BuiltinTypeBinding WriteCodecRow(ScriptingClassPtr klass)
+BuiltinTypeBinding WriteCodecRow()
 {
-    return {klass, &WriteCodecField<Codec>, &WriteCodecArray<Codec>, nullptr, 0, 0};
+    return {nullptr, &WriteCodecField<Codec>, &WriteCodecArray<Codec>};
 }
 
 // Tables --------------------------------------------------------------------
@@ -570,94 +561,84 @@ using UInt32Row = PlainRow<uint32_t, 1>;
 // The four bytes keep their stream order when the rest is swapped.
 using Color32Row = PlainRow<uint32_t, 1, false>;
 
-constexpr uint32_t kBooleanMetaFlag = 0x100;
-constexpr uint32_t kCharacterMetaFlag = 0x2000000;
-
-// The rows in table order with one kind's operations: Plain<Row>(class, flags,
-// fixed buffer) for plain rows, Codec<C>(class) for element-by-element rows.
-template<typename Kind>
-void AppendRows(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+// The stream form of each row: a plain block of scalars or a codec.
+template<typename Row>
+struct PlainForm
 {
-    static const CommonScriptingClasses kNoCommon{};
-    static const CoreScriptingClasses kNoCore{};
-    const CommonScriptingClasses& system = classes.common != nullptr ? *classes.common : kNoCommon;
-    const CoreScriptingClasses& engine = classes.core != nullptr ? *classes.core : kNoCore;
-    auto add = [&](const BuiltinTypeBinding& binding) { AddBinding(provider, binding); };
+    using Plain = Row;
+};
+template<typename C>
+struct CodecForm
+{
+    using Codec = C;
+};
+template<BuiltinRow>
+struct StreamForm;
+template<> struct StreamForm<BuiltinRow::kInt32> : PlainForm<Int32Row> {};
+template<> struct StreamForm<BuiltinRow::kBoolean> : PlainForm<BooleanRow> {};
+template<> struct StreamForm<BuiltinRow::kSingle> : PlainForm<FloatRow> {};
+template<> struct StreamForm<BuiltinRow::kString> : CodecForm<StringCodec> {};
+template<> struct StreamForm<BuiltinRow::kVector3> : PlainForm<Float3Row> {};
+template<> struct StreamForm<BuiltinRow::kVector3Int> : PlainForm<Int3Row> {};
+template<> struct StreamForm<BuiltinRow::kVector2> : PlainForm<Float2Row> {};
+template<> struct StreamForm<BuiltinRow::kVector2Int> : PlainForm<Int2Row> {};
+template<> struct StreamForm<BuiltinRow::kQuaternion> : PlainForm<Float4Row> {};
+template<> struct StreamForm<BuiltinRow::kColor> : PlainForm<Float4Row> {};
+template<> struct StreamForm<BuiltinRow::kBounds> : PlainForm<Float6Row> {};
+template<> struct StreamForm<BuiltinRow::kBoundsInt> : PlainForm<Int6Row> {};
+template<> struct StreamForm<BuiltinRow::kByte> : PlainForm<ByteRow> {};
+template<> struct StreamForm<BuiltinRow::kInt16> : PlainForm<Int16Row> {};
+template<> struct StreamForm<BuiltinRow::kInt64> : PlainForm<Int64Row> {};
+template<> struct StreamForm<BuiltinRow::kChar> : PlainForm<Int16Row> {};
+template<> struct StreamForm<BuiltinRow::kVector4> : PlainForm<Float4Row> {};
+template<> struct StreamForm<BuiltinRow::kRect> : PlainForm<Float4Row> {};
+template<> struct StreamForm<BuiltinRow::kRectInt> : PlainForm<Int4Row> {};
+template<> struct StreamForm<BuiltinRow::kMatrix4x4> : CodecForm<MatrixCodec> {};
+template<> struct StreamForm<BuiltinRow::kColor32> : PlainForm<Color32Row> {};
+template<> struct StreamForm<BuiltinRow::kLayerMask> : PlainForm<UInt32Row> {};
+template<> struct StreamForm<BuiltinRow::kPropertyName> : CodecForm<PropertyNameCodec> {};
+template<> struct StreamForm<BuiltinRow::kAnimationCurve> : CodecForm<CurveCodec> {};
+template<> struct StreamForm<BuiltinRow::kGradient> : CodecForm<GradientCodec> {};
+template<> struct StreamForm<BuiltinRow::kRectOffset> : CodecForm<RectOffsetCodec> {};
+template<> struct StreamForm<BuiltinRow::kSByte> : PlainForm<ByteRow> {};
+template<> struct StreamForm<BuiltinRow::kUInt16> : PlainForm<Int16Row> {};
+template<> struct StreamForm<BuiltinRow::kUInt32> : PlainForm<UInt32Row> {};
+template<> struct StreamForm<BuiltinRow::kUInt64> : PlainForm<Int64Row> {};
+template<> struct StreamForm<BuiltinRow::kDouble> : PlainForm<Int64Row> {};
+template<> struct StreamForm<BuiltinRow::kGUIStyle> : CodecForm<GUIStyleCodec> {};
 
-    add(Kind::template Plain<Int32Row>(system.int32, 0, true));
-    add(Kind::template Plain<BooleanRow>(system.boolean, kBooleanMetaFlag, true));
-    add(Kind::template Plain<FloatRow>(system.single, 0, true));
-    add(Kind::template Codec<StringCodec>(system.string));
-    add(Kind::template Plain<Float3Row>(engine.vector3, 0, false));
-    add(Kind::template Plain<Int3Row>(engine.vector3Int, 0, false));
-    add(Kind::template Plain<Float2Row>(engine.vector2, 0, false));
-    add(Kind::template Plain<Int2Row>(engine.vector2Int, 0, false));
-    add(Kind::template Plain<Float4Row>(engine.quaternion, 0, false));
-    add(Kind::template Plain<Float4Row>(engine.color, 0, false));
-    add(Kind::template Plain<Float6Row>(engine.bounds, 0, false));
-    add(Kind::template Plain<Int6Row>(engine.boundsInt, 0, false));
-    add(Kind::template Plain<ByteRow>(system.byte, 0, true));
-    add(Kind::template Plain<Int16Row>(system.int16, 0, true));
-    add(Kind::template Plain<Int64Row>(system.int64, 0, true));
-    add(Kind::template Plain<Int16Row>(system.charClass, kCharacterMetaFlag, true));
-    add(Kind::template Plain<Float4Row>(engine.vector4, 0, false));
-    add(Kind::template Plain<Float4Row>(engine.rect, 0, false));
-    add(Kind::template Plain<Int4Row>(engine.rectInt, 0, false));
-    add(Kind::template Codec<MatrixCodec>(engine.matrix4x4));
-    add(Kind::template Plain<Color32Row>(engine.color32, 0, false));
-    add(Kind::template Plain<UInt32Row>(engine.layerMask, 0, false));
-    add(Kind::template Codec<PropertyNameCodec>(engine.propertyName));
-    add(Kind::template Codec<CurveCodec>(engine.animationCurve));
-    add(Kind::template Codec<GradientCodec>(engine.gradient));
-    add(Kind::template Codec<RectOffsetCodec>(engine.rectOffset));
-    add(Kind::template Plain<ByteRow>(system.sByte, 0, true));
-    add(Kind::template Plain<Int16Row>(system.uInt16, 0, true));
-    add(Kind::template Plain<UInt32Row>(system.uInt32, 0, true));
-    add(Kind::template Plain<Int64Row>(system.uInt64, 0, true));
-    add(Kind::template Plain<Int64Row>(system.doubleClass, 0, true));
-    // Only the style row carries references: a style holds textures and a font.
-    if (IIMGUI* imgui = GetIIMGUI())
-    {
-        BuiltinTypeBinding style = Kind::template Codec<GUIStyleCodec>(imgui->GetGUIStyleClass());
-        style.carriesReferences = 1;
-        add(style);
-    }
-}
+template<BuiltinRow kRow>
+constexpr bool kIsPlainRow = requires { typename StreamForm<kRow>::Plain; };
 
 template<bool kSwap>
 struct ReadKind
 {
-    template<typename Row>
-    static BuiltinTypeBinding Plain(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer)
+    template<BuiltinRow kRow>
+    static BuiltinTypeBinding Row()
     {
-        return ReadRow<Row, kSwap>(klass, metaFlags, fixedBuffer);
-    }
-    template<typename C>
-    static BuiltinTypeBinding Codec(ScriptingClassPtr klass)
-    {
-        return ReadCodecRow<C, kSwap>(klass);
+        if constexpr (kIsPlainRow<kRow>)
+            return ReadRow<typename StreamForm<kRow>::Plain, kSwap>();
+        else
+            return ReadCodecRow<typename StreamForm<kRow>::Codec, kSwap>();
     }
 };
 
 struct WriteKind
 {
-    template<typename Row>
-    static BuiltinTypeBinding Plain(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer)
+    template<BuiltinRow kRow>
+    static BuiltinTypeBinding Row()
     {
-        return WriteRow<Row>(klass, metaFlags, fixedBuffer);
-    }
-    template<typename C>
-    static BuiltinTypeBinding Codec(ScriptingClassPtr klass)
-    {
-        return WriteCodecRow<C>(klass);
+        if constexpr (kIsPlainRow<kRow>)
+            return WriteRow<typename StreamForm<kRow>::Plain>();
+        else
+            return WriteCodecRow<typename StreamForm<kRow>::Codec>();
     }
 };
 
 template<bool kSwap>
 void BuildReadBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
-    ClearBindings(provider);
-    AppendRows<ReadKind<kSwap>>(provider, classes);
+    AppendBuiltinRows<ReadKind<kSwap>>(provider, classes);
     SetStreamReadStructuralOperations(provider, classes.core != nullptr ? classes.core->object : nullptr, kSwap);
 }
 }
@@ -674,7 +655,6 @@ void BuildSwappedStreamReadBindings(SerializationCommandProvider& provider, cons
 
 void BuildStreamWriteBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
-    ClearBindings(provider);
-    AppendRows<WriteKind>(provider, classes);
+    AppendBuiltinRows<WriteKind>(provider, classes);
     SetStreamWriteStructuralOperations(provider, classes.core != nullptr ? classes.core->object : nullptr);
 }

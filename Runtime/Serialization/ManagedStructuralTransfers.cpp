@@ -1,92 +1,22 @@
 #include "Runtime/Serialization/ManagedStructuralTransfers.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
-#include "Runtime/Serialization/ManagedStreamAccess.h"
+#include "Runtime/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace orrery;
 using namespace managed_stream;
 
-namespace
-{
-// Elements of arrays of classes whose commands move no bytes are not capped
-// by the bytes left; this bounds them instead.
-constexpr int32_t kMaximumEmptyElementCount = 1 << 16;
-
-void InvokeCallback(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    // A struct's method runs on its storage in place.
-    uint8_t* target = state.isObject ? state.base : state.base + state.extraOffset;
-    ScriptingInvocation invocation(reinterpret_cast<ScriptingObjectPtr>(target), command.method);
-    invocation.Invoke();
-}
-
 void RunReadCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
 {
     if (command.beforeSerialize || (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
         return;
-    InvokeCallback(command, state);
+    InvokeSerializationCallback(command, state);
 }
-
-void RunWriteCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    if (command.afterDeserialize)
-        return;
-    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
-        return;
-    InvokeCallback(command, state);
-}
-
-// An array field, or a generic list's backing array and size.
-struct ListAccessor
-{
-    bool isList = false;
-    ScriptingObjectPtr list = nullptr;
-    ScriptingArrayPtr* items = nullptr;
-    int32_t* size = nullptr;
-    ScriptingObjectPtr* field = nullptr;
-
-    // Takes the list object from the field, or a new one (not stored yet); false when none could be made.
-    bool Bind(const SerializationCommandData& command, CommandExecutionState& state)
-    {
-        field = &ReferenceAt(state.FieldAddress(command));
-        isList = command.typeCode != kTypeSZArray;
-        if (!isList)
-            return true;
-        list = *field != nullptr ? *field : ScriptingObjectCreateAndConstructLogged(command.fieldClass);
-        ScriptingFieldPtr itemsField = ScriptingListGetItemsField(command.fieldClass);
-        if (list == nullptr || itemsField == nullptr)
-            return false;
-        uint8_t* itemsAddress = reinterpret_cast<uint8_t*>(list) + ScriptingFieldGetOffset(itemsField);
-        items = reinterpret_cast<ScriptingArrayPtr*>(itemsAddress);
-        size = reinterpret_cast<int32_t*>(itemsAddress + sizeof(void*));
-        return true;
-    }
-    ManagedArraySlot Slot() const
-    {
-        ScriptingArrayPtr array = isList ? *items : reinterpret_cast<ScriptingArrayPtr>(*field);
-        if (array == nullptr)
-            return {};
-        return {array, isList ? *size : ScriptingArrayLength(array)};
-    }
-    void StoreBack(const ManagedArraySlot& slot) const
-    {
-        if (!isList)
-        {
-            *field = reinterpret_cast<ScriptingObjectPtr>(slot.array);
-            return;
-        }
-        *items = slot.array;
-        *size = slot.count;
-        *field = list;
-    }
-};
 
 void ReadArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    ListAccessor accessor;
+    ManagedArrayFieldAccessor accessor;
     if (!accessor.Bind(command, state))
         return;
     state.arraySlot = accessor.Slot();
@@ -96,9 +26,24 @@ void ReadArrayOrListField(const SerializationCommandData& command, CommandExecut
     state.arraySlot = {};
 }
 
+namespace
+{
+// Elements of arrays of classes whose commands move no bytes are not capped
+// by the bytes left; this bounds them instead.
+constexpr int32_t kMaximumEmptyElementCount = 1 << 16;
+
+void RunWriteCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    if (command.afterDeserialize)
+        return;
+    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
+        return;
+    InvokeSerializationCallback(command, state);
+}
+
 void WriteArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    ListAccessor accessor;
+    ManagedArrayFieldAccessor accessor;
     accessor.field = &ReferenceAt(state.FieldAddress(command));
     accessor.isList = command.typeCode != kTypeSZArray;
     ManagedArraySlot slot;
@@ -112,33 +57,13 @@ void WriteArrayOrListField(const SerializationCommandData& command, CommandExecu
     state.arraySlot = {};
 }
 
-CommandExecutionState NestedState(const CommandExecutionState& state, ScriptingClassPtr klass)
-{
-    CommandExecutionState nested;
-    nested.transfer = state.transfer;
-    nested.klass = klass;
-    return nested;
-}
-
 void TransferNestedClassField(const SerializationCommandData& command, CommandExecutionState& state)
 {
     const SerializationCommand* children = TakeChildCommands(state, command.childCount);
-    CommandExecutionState nested = NestedState(state, command.fieldClass);
-    if (command.isValueType)
-    {
-        nested.isObject = 0;
-        nested.base = state.base;
-        nested.extraOffset = static_cast<int32_t>(state.FieldAddress(command) - state.base);
-    }
-    else
-    {
-        // Reading and writing alike give a null field a new default instance.
-        ScriptingObjectPtr object = GetOrCreateObject(ReferenceAt(state.FieldAddress(command)), command.fieldClass, true);
-        if (object == nullptr)
-            return;
-        nested.base = reinterpret_cast<uint8_t*>(object);
-    }
-    RunSerializationCommandRange(children, command.childCount, nested);
+    // Reading and writing alike give a null class field a new default instance.
+    CommandExecutionState nested;
+    if (MakeRecordState(command, state, nested))
+        RunSerializationCommandRange(children, command.childCount, nested);
 }
 
 // Runs the element commands for every element of the slot's array.
@@ -149,26 +74,11 @@ void RunElementCommands(const SerializationCommandData& command, CommandExecutio
     const int32_t count = state.arraySlot.count;
     if (array == nullptr || count <= 0)
         return;
-    const bool valueType = ScriptingClassIsValueType(command.elementClass);
-    const uint32_t elementSize = ScriptingClassArrayElementSize(command.elementClass);
     for (int32_t i = 0; i < count; ++i)
     {
-        CommandExecutionState element = NestedState(state, command.elementClass);
-        if (valueType)
-        {
-            element.isObject = 0;
-            element.base = reinterpret_cast<uint8_t*>(array);
-            element.extraOffset = static_cast<int32_t>(uint64_t(i) * elementSize + kArrayHeaderSize);
-        }
-        else
-        {
-            ScriptingObjectPtr& slot = *ScriptingArrayRefElementAddress(array, i);
-            ScriptingObjectPtr object = GetOrCreateObject(slot, command.elementClass, true);
-            if (object == nullptr)
-                continue;
-            element.base = reinterpret_cast<uint8_t*>(object);
-        }
-        RunSerializationCommandRange(children, command.childCount, element);
+        CommandExecutionState element;
+        if (MakeElementState(command, state, array, i, element))
+            RunSerializationCommandRange(children, command.childCount, element);
     }
 }
 
@@ -211,31 +121,16 @@ void WriteArrayOfClasses(const SerializationCommandData& command, CommandExecuti
     RunElementCommands(command, state, children);
 }
 
-ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t flags)
-{
-    if (instanceID == 0)
-        return nullptr;
-    const ManagedSerializationCalls& calls = GetManagedSerializationCalls();
-    auto resolve = (flags & kTransferPersistentManagerLoad) ? calls.instanceIDToScriptingObjectThreaded
-                                                             : calls.instanceIDToScriptingObject;
-    return resolve != nullptr ? resolve(instanceID) : nullptr;
-}
-
 template<bool kSwap>
 ScriptingObjectPtr ReadReference(Reader<kSwap>& in, ScriptingClassPtr klass)
 {
-    ScriptingObjectPtr object = ResolveObjectReference(ReadInstanceID(in), in.GetFlags());
     // A reference to an object of another class reads as null.
-    if (object != nullptr && !ScriptingClassHasAncestor(ScriptingObjectGetClass(object), klass))
-        return nullptr;
-    return object;
+    return ResolveObjectReferenceOfClass(ReadInstanceID(in), in.GetFlags(), klass);
 }
 
 void WriteReference(Writer& out, ScriptingObjectPtr object)
 {
-    auto instanceIDOf = GetManagedSerializationCalls().scriptingWrapperGetInstanceID;
-    const int32_t instanceID = object != nullptr && instanceIDOf != nullptr ? instanceIDOf(object) : 0;
-    WriteInstanceID(out, instanceID);
+    WriteInstanceID(out, WrapperInstanceID(object));
 }
 
 template<bool kSwap>

@@ -1,17 +1,63 @@
 #pragma once
 
 // The small value records of the math library as fields: "Vector2f",
-// "Vector3f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
+// "Vector3f", "Vector4f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
 // "ColorRGBA" with "r", "g", "b", "a"; "Rectf" with "x", "y", "width", "height".
 // The nodes of the vectors, quaternions and colours carry kFlowMappedMetaFlag.
+// "AABB" with "m_Center" and "m_Extent".
+// Curves ("AnimationCurve", version 2, with "Keyframe" keys, version 2) and
+// gradients ("Gradient", version 2): every member has meta flags 1.
 
+#include <type_traits>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TransferTypeName.h"
+
+class ConvertingReadTransfer;
+class TypeTreeBuildTransfer;
+
+// A member whose stored type may differ: the converting read enters any
+// stored node of that name and reads its members by name.
+template<typename T, typename TransferFunction>
+void TransferAnyType(T& data, const char* name, TransferFunction& transfer, uint32_t metaFlags = kNoTransferMetaFlags)
+{
+    if constexpr (std::is_same_v<TransferFunction, ConvertingReadTransfer>)
+    {
+        if (transfer.BeginTransfer(name, TransferTypeName<T>::Get(), nullptr, true) == 0)
+            return;
+        SerializeTraits<T>::Transfer(data, transfer);
+        transfer.EndTransfer();
+    }
+    else
+    {
+        transfer.Transfer(data, name, metaFlags);
+    }
+}
+
+// An array whose "Array" node is followed by an align inside the "vector" node.
+template<typename T, typename TransferFunction>
+void TransferAlignedArray(dynamic_array<T>& data, const char* name, uint32_t metaFlags, TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
+    {
+        transfer.BeginTransfer(name, "vector", &data, metaFlags);
+        transfer.TransferSTLStyleArray(data, kAlignBytesFlag);
+        transfer.EndTransfer();
+    }
+    else
+    {
+        TransferAnyType(data, name, transfer, metaFlags);
+    }
+}
 
 // Marks the open node as a small value record where the transfer builds a tree.
 template<typename TransferFunction>
@@ -47,6 +93,35 @@ struct SerializeTraits<Vector3f>
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
+    }
+};
+
+template<>
+struct SerializeTraits<Vector4f>
+{
+    static constexpr uint64_t kMinimumStoredSize = 16;
+
+    template<typename TransferFunction>
+    static void Transfer(Vector4f& data, TransferFunction& transfer)
+    {
+        MarkFlowMapped(transfer);
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+        transfer.Transfer(data.w, "w");
+    }
+};
+
+template<>
+struct SerializeTraits<AABB>
+{
+    static constexpr uint64_t kMinimumStoredSize = 24;
+
+    template<typename TransferFunction>
+    static void Transfer(AABB& data, TransferFunction& transfer)
+    {
+        TransferAnyType(data.m_Center, "m_Center", transfer);
+        TransferAnyType(data.m_Extent, "m_Extent", transfer);
     }
 };
 
@@ -110,6 +185,12 @@ struct TransferTypeName<Vector3f>
 };
 
 template<>
+struct TransferTypeName<Vector4f>
+{
+    static const char* Get() { return "Vector4f"; }
+};
+
+template<>
 struct TransferTypeName<Quaternionf>
 {
     static const char* Get() { return "Quaternionf"; }
@@ -125,4 +206,100 @@ template<>
 struct TransferTypeName<Rectf>
 {
     static const char* Get() { return "Rectf"; }
+};
+
+template<>
+struct TransferTypeName<AABB>
+{
+    static const char* Get() { return "AABB"; }
+};
+
+template<>
+struct SerializeTraits<Keyframe>
+{
+    static constexpr uint64_t kMinimumStoredSize = 16;
+
+    template<typename TransferFunction>
+    static void Transfer(Keyframe& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.time, "time");
+        transfer.Transfer(data.value, "value");
+        transfer.Transfer(data.inSlope, "inSlope");
+        transfer.Transfer(data.outSlope, "outSlope");
+    }
+};
+
+template<>
+struct TransferTypeName<Keyframe>
+{
+    static const char* Get() { return "Keyframe"; }
+};
+
+// The curve's caches are invalidated after a read.
+template<>
+struct SerializeTraits<AnimationCurve>
+{
+    static constexpr uint64_t kMinimumStoredSize = 16;
+
+    template<typename TransferFunction>
+    static void Transfer(AnimationCurve& data, TransferFunction& transfer)
+    {
+        constexpr uint32_t kMemberFlags = 1;
+        transfer.SetVersion(2);
+        TransferAlignedArray(data.EditKeys(), "m_Curve", kMemberFlags, transfer);
+        transfer.Transfer(data.m_PreInfinity, "m_PreInfinity", kMemberFlags);
+        transfer.Transfer(data.m_PostInfinity, "m_PostInfinity", kMemberFlags);
+        transfer.Transfer(data.m_RotationOrder, "m_RotationOrder", kMemberFlags);
+        if constexpr (TransferFunction::IsReading())
+            data.InvalidateCache();
+    }
+};
+
+template<>
+struct TransferTypeName<AnimationCurve>
+{
+    static const char* Get() { return "AnimationCurve"; }
+};
+
+// Key counts beyond the key slots are cut to them after a read.
+template<>
+struct SerializeTraits<Gradient>
+{
+    static constexpr uint64_t kMinimumStoredSize = 168;
+
+    template<typename TransferFunction>
+    static void Transfer(Gradient& data, TransferFunction& transfer)
+    {
+        static constexpr const char* kKeys[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+        static constexpr const char* kColorTimes[] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                      "ctime4", "ctime5", "ctime6", "ctime7"};
+        static constexpr const char* kAlphaTimes[] = {"atime0", "atime1", "atime2", "atime3",
+                                                      "atime4", "atime5", "atime6", "atime7"};
+        constexpr uint32_t kMemberFlags = 1;
+        transfer.SetVersion(2);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            TransferAnyType(data.m_Keys[i], kKeys[i], transfer, kMemberFlags);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(data.m_ColorTimes[i], kColorTimes[i], kMemberFlags);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(data.m_AlphaTimes[i], kAlphaTimes[i], kMemberFlags);
+        transfer.Transfer(data.m_Mode, "m_Mode", kMemberFlags);
+        transfer.Transfer(data.m_NumColorKeys, "m_NumColorKeys", kMemberFlags);
+        transfer.Transfer(data.m_NumAlphaKeys, "m_NumAlphaKeys", kMemberFlags);
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (data.m_NumColorKeys > Gradient::kMaxKeys)
+                data.m_NumColorKeys = Gradient::kMaxKeys;
+            if (data.m_NumAlphaKeys > Gradient::kMaxKeys)
+                data.m_NumAlphaKeys = Gradient::kMaxKeys;
+        }
+    }
+};
+
+template<>
+struct TransferTypeName<Gradient>
+{
+    static const char* Get() { return "Gradient"; }
 };

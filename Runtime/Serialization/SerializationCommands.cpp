@@ -215,7 +215,8 @@ const SerializationCommand* TakeChildCommands(CommandExecutionState& state, int3
 void TransferManagedObject(TransferBase& transfer, TransferKindId kind, ScriptingObjectPtr object,
                            ScriptingClassPtr klass, ScriptClassCache* scriptCache)
 {
-    if (object == nullptr || klass == nullptr)
+    // Only a type tree can be built without an object, from the class alone.
+    if (klass == nullptr || (object == nullptr && kind != kManagedTypeTreeBuild))
         return;
     CommandExecutionState state;
     state.isObject = 1;

@@ -81,11 +81,13 @@ struct SerializeTraits<dynamic_array<T, Align>>
         transfer.TransferSTLStyleArray(data);
     }
     // New elements are value-initialised (zero for plain types) unless the
-    // read overwrites them all.
+    // read overwrites them all; new nested arrays take this array's label.
     static void ResizeForRead(dynamic_array<T, Align>& data, size_t count)
     {
         if constexpr (kIsRawStreamElement<T>)
             data.resize_uninitialized(count);
+        else if constexpr (requires { typename T::value_type; T(data.get_memory_label()); })
+            data.resize_fill(count, T(data.get_memory_label()));
         else
             data.resize_fill(count);
     }

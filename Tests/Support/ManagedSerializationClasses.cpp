@@ -25,6 +25,13 @@ namespace
 // The native values made by managed constructors, freed with the domain.
 std::vector<::AnimationCurve*> s_NativeCurves;
 std::vector<::GUIStyle*> s_NativeStyles;
+std::vector<::RectOffset*> s_NativeOffsets;
+}
+
+void RectOffsetObject::Construct()
+{
+    s_NativeOffsets.push_back(FENRA_NEW(::RectOffset, kMemDefault)());
+    m_Ptr = s_NativeOffsets.back();
 }
 
 void AnimationCurveObject::Construct()
@@ -58,6 +65,11 @@ const FieldDefinition kEngineObjectFields[] = {ORRERY_FIELD(EngineObject, m_Cach
 const FieldDefinition kVector3Fields[] = {ORRERY_FIELD(Vector3, x), ORRERY_FIELD(Vector3, y), ORRERY_FIELD(Vector3, z)};
 const FieldDefinition kColor32Fields[] = {ORRERY_FIELD(Color32, r), ORRERY_FIELD(Color32, g), ORRERY_FIELD(Color32, b),
                                           ORRERY_FIELD(Color32, a)};
+const FieldDefinition kRectFields[] = {ORRERY_FIELD(Rect, x), ORRERY_FIELD(Rect, y), ORRERY_FIELD(Rect, width),
+                                       ORRERY_FIELD(Rect, height)};
+const FieldDefinition kLayerMaskFields[] = {ORRERY_FIELD(LayerMask, m_Mask, kFieldPrivate)};
+const FieldDefinition kOffsetFields[] = {ORRERY_FIELD(RectOffsetObject, m_Ptr, kFieldPrivate)};
+const MethodDefinition kOffsetMethods[] = {ORRERY_CONSTRUCTOR(RectOffsetObject, Construct)};
 const FieldDefinition kCurveFields[] = {ORRERY_FIELD(AnimationCurveObject, m_Ptr, kFieldPrivate)};
 const MethodDefinition kCurveMethods[] = {ORRERY_CONSTRUCTOR(AnimationCurveObject, Construct)};
 const MethodDefinition kReceiverMethods[] = {InterfaceMethod<void()>::Define("OnBeforeSerialize"),
@@ -85,6 +97,13 @@ const ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = kSerializable, .fields = kColor32Fields},
     {.namespaceName = "FenraEngine", .name = "Matrix4x4", ORRERY_CLASS(Matrix4x4), .parent = &ClassOf<ValueType>,
      .typeAttributes = kSerializable},
+    {.namespaceName = "FenraEngine", .name = "Rect", ORRERY_CLASS(Rect), .parent = &ClassOf<ValueType>,
+     .typeAttributes = kSerializable, .fields = kRectFields},
+    {.namespaceName = "FenraEngine", .name = "LayerMask", ORRERY_CLASS(LayerMask), .parent = &ClassOf<ValueType>,
+     .typeAttributes = kSerializable, .fields = kLayerMaskFields},
+    {.namespaceName = "FenraEngine", .name = "RectOffset", .slot = &g_ClassSlot<RectOffsetObject>,
+     .layout = LayoutOf<RectOffsetObject>(), .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable,
+     .fields = kOffsetFields, .methods = kOffsetMethods},
     {.namespaceName = "FenraEngine", .name = "AnimationCurve", .slot = &g_ClassSlot<AnimationCurveObject>,
      .layout = LayoutOf<AnimationCurveObject>(), .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable,
      .fields = kCurveFields, .methods = kCurveMethods},
@@ -143,6 +162,27 @@ const MethodDefinition kCallbacksMethods[] = {ORRERY_METHOD(Callbacks, OnBeforeS
 const FieldDefinition kReferencesFields[] = {ORRERY_FIELD(References, m_Texture), ORRERY_FIELD(References, m_Textures)};
 const FieldDefinition kBuffersFields[] = {ORRERY_FIELD(Buffers, m_Holder)};
 const FieldDefinition kStyledFields[] = {ORRERY_FIELD(Styled, m_Style), ORRERY_FIELD(Styled, m_Styles)};
+const FieldDefinition kExtrasFields[] = {ORRERY_FIELD(Extras, m_Area),    ORRERY_FIELD(Extras, m_Layers),
+                                         ORRERY_FIELD(Extras, m_Padding), ORRERY_FIELD(Extras, m_Letters),
+                                         ORRERY_FIELD(Extras, m_Switches), ORRERY_FIELD(Extras, m_Path)};
+const FieldDefinition kLayoutOldFields[] = {
+    ORRERY_FIELD(LayoutOld, m_Count),  ORRERY_FIELD(LayoutOld, m_Ratio),   ORRERY_FIELD(LayoutOld, m_Score),
+    ORRERY_FIELD(LayoutOld, m_Name),   ORRERY_FIELD(LayoutOld, m_Values),  ORRERY_FIELD(LayoutOld, m_Samples),
+    ORRERY_FIELD(LayoutOld, m_Point),  ORRERY_FIELD(LayoutOld, m_Points),  ORRERY_FIELD(LayoutOld, m_Position),
+    ORRERY_FIELD(LayoutOld, m_Flag),
+};
+const FieldDefinition kLayoutNewFields[] = {
+    ORRERY_FIELD(LayoutNew, m_Position), ORRERY_FIELD(LayoutNew, m_Name),   ORRERY_FIELD(LayoutNew, m_Count),
+    ORRERY_FIELD(LayoutNew, m_Ratio),    ORRERY_FIELD(LayoutNew, m_Total),  ORRERY_FIELD(LayoutNew, m_Samples),
+    ORRERY_FIELD(LayoutNew, m_Points),   ORRERY_FIELD(LayoutNew, m_Point),  ORRERY_FIELD(LayoutNew, m_Values),
+    ORRERY_FIELD(LayoutNew, m_Flag),     ORRERY_FIELD(LayoutNew, m_Added),
+};
+const MethodDefinition kLayoutNewMethods[] = {ORRERY_CONSTRUCTOR(LayoutNew, Construct)};
+const FieldDefinition kHolderFields[] = {ORRERY_FIELD(Holder, m_Texture), ORRERY_FIELD(Holder, m_Count)};
+const FieldDefinition kSlotFields[] = {ORRERY_FIELD(Slot, m_Texture)};
+const FieldDefinition kLinkedFields[] = {ORRERY_FIELD(Linked, m_First),    ORRERY_FIELD(Linked, m_Holder),
+                                         ORRERY_FIELD(Linked, m_Slots),    ORRERY_FIELD(Linked, m_Textures),
+                                         ORRERY_FIELD(Linked, m_Plain),    ORRERY_FIELD(Linked, m_Single)};
 const FieldDefinition kChainFields[] = {ORRERY_FIELD(Chain, m_Child)};
 const FieldDefinition kWide20Fields[] = {
     ORRERY_FIELD(Wide20, m_I0), ORRERY_FIELD(Wide20, m_I1), ORRERY_FIELD(Wide20, m_I2),   ORRERY_FIELD(Wide20, m_I3),
@@ -189,7 +229,15 @@ const ClassDefinition kGameClasses[] = {
      .typeAttributes = kSerializable, .fields = kBasicFields},
     {.namespaceName = "Game", .name = "Derived", ORRERY_CLASS(Derived), .parent = &ClassOf<Basic>,
      .typeAttributes = kSerializable, .fields = kDerivedFields},
+    {.namespaceName = "Game", .name = "Holder", ORRERY_CLASS(Holder), .parent = &ClassOf<ValueType>,
+     .typeAttributes = kSerializable, .fields = kHolderFields},
+    {.namespaceName = "Game", .name = "Slot", ORRERY_CLASS(Slot), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kSerializable, .fields = kSlotFields},
     GAME_SCRIPT(Scalars, .fields = kScalarsFields),
+    GAME_SCRIPT(Extras, .fields = kExtrasFields),
+    GAME_SCRIPT(LayoutOld, .fields = kLayoutOldFields),
+    GAME_SCRIPT(LayoutNew, .fields = kLayoutNewFields, .methods = kLayoutNewMethods),
+    GAME_SCRIPT(Linked, .fields = kLinkedFields),
     GAME_SCRIPT(Collections, .fields = kCollectionsFields),
     GAME_SCRIPT(Selection, .fields = kSelectionFields),
     GAME_SCRIPT(PrivateBag, .fields = kPrivateBagFields, .attributes = kSerializePrivate),
@@ -296,8 +344,11 @@ ManagedSerializationDomain::~ManagedSerializationDomain()
         FENRA_DELETE(curve, kMemAnimation);
     for (::GUIStyle* style : s_NativeStyles)
         FENRA_DELETE(style, kMemDefault);
+    for (::RectOffset* offset : s_NativeOffsets)
+        FENRA_DELETE(offset, kMemDefault);
     s_NativeCurves.clear();
     s_NativeStyles.clear();
+    s_NativeOffsets.clear();
 }
 
 dynamic_array<uint8_t> WriteManaged(orrery::Object* object, uint32_t flags)

@@ -66,6 +66,23 @@ struct Matrix4x4
 {
     float m[16];
 };
+struct Rect
+{
+    float x, y, width, height;
+};
+struct LayerMask
+{
+    uint32_t m_Mask;
+};
+
+// Its constructor makes the native offset behind it.
+class RectOffsetObject : public orrery::Object
+{
+public:
+    void Construct();
+    ::RectOffset* Offset() const { return static_cast<::RectOffset*>(m_Ptr); }
+    void* m_Ptr;
+};
 
 // Its constructor makes the native curve behind it.
 class AnimationCurveObject : public orrery::Object
@@ -242,6 +259,77 @@ class Styled : public ScriptBehaviour
 public:
     GUIStyleObject* m_Style;
     ArrayOf<GUIStyleObject*>* m_Styles;
+};
+
+// Rows of the table that the other classes leave out.
+class Extras : public ScriptBehaviour
+{
+public:
+    Rect m_Area;
+    LayerMask m_Layers;
+    RectOffsetObject* m_Padding;
+    ArrayOf<char16_t>* m_Letters;
+    ArrayOf<bool>* m_Switches;
+    ArrayOf<Vector3>* m_Path;
+};
+
+// One script before and after a change of its fields, for the converting read.
+class LayoutOld : public ScriptBehaviour
+{
+public:
+    int32_t m_Count;
+    float m_Ratio;
+    int32_t m_Score;
+    String* m_Name;
+    ArrayOf<int32_t>* m_Values;
+    ArrayOf<float>* m_Samples;
+    Point m_Point;
+    ArrayOf<Point>* m_Points;
+    Vector3 m_Position;
+    bool m_Flag;
+};
+// Reordered; m_Count turned float, m_Ratio int, m_Samples int; m_Score renamed m_Total; m_Added new.
+class LayoutNew : public ScriptBehaviour
+{
+public:
+    void Construct()
+    {
+        m_Ratio = 7;
+        m_Added = 11;
+    }
+    Vector3 m_Position;
+    String* m_Name;
+    float m_Count;
+    int32_t m_Ratio;
+    int32_t m_Total;
+    ArrayOf<int32_t>* m_Samples;
+    ArrayOf<Point>* m_Points;
+    Point m_Point;
+    ArrayOf<int32_t>* m_Values;
+    bool m_Flag;
+    int32_t m_Added;
+};
+
+// References inside a struct, a list of classes, an array and a class.
+struct Holder
+{
+    Texture* m_Texture;
+    int32_t m_Count;
+};
+class Slot : public orrery::Object
+{
+public:
+    Texture* m_Texture;
+};
+class Linked : public ScriptBehaviour
+{
+public:
+    Texture* m_First;
+    Holder m_Holder;
+    List<Slot*>* m_Slots;
+    ArrayOf<Texture*>* m_Textures;
+    int32_t m_Plain;
+    Slot* m_Single;
 };
 
 // Level<N> holds a Level<N + 1>, down to Level<9>.

@@ -3,6 +3,8 @@
 // The audio module's interface as the engine core reaches it (GetIAudio in
 // Runtime/Objects/ModuleInterfaces.h); null while no audio module is registered.
 
+class Object;
+
 class IAudio
 {
 public:
@@ -10,4 +12,14 @@ public:
 
     // Nothing when the state is unchanged.
     virtual void SetPause(bool paused) = 0;
+
+    // A script's custom audio filter (nothing by default): made for a
+    // behaviour, it is an opaque handle whose DSP object the mixer runs.
+    virtual void* CreateScriptAudioFilter(Object&) { return nullptr; }
+    virtual void* GetAudioFilterDSP(void*) { return nullptr; }
+    virtual void* GetExistingAudioFilterDSP(void*) { return nullptr; }
+    virtual void SetAudioFilterBypass(void*, bool) {}
+    virtual void ReleaseScriptAudioFilter(void*) {}
+    // A single-mode scene switch begins: the old level's objects go next.
+    virtual void OnLevelChange() {}
 };

@@ -2,14 +2,21 @@
 
 #include <cmath>
 
+#include "Modules/Physics2D/EffectorHooks2D.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Contacts.h"
 #include "Modules/Physics2D/Solver/World.h"
+#include "Modules/Physics2D/Solver/Shapes.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
@@ -21,11 +28,46 @@ constinit ClassTypeRecord Collider2D::s_ClassTypeRecord{.base = &Behaviour::s_Cl
 
 void RegisterClass_Collider2D(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&Collider2D::s_ClassTypeRecord});
+    registry.RegisterClass(ClassRegistration{&Collider2D::s_ClassTypeRecord, &Collider2D::InitializeClass});
+}
+
+void Collider2D::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(
+        s_ClassTypeRecord, kLayersChangedMessage,
+        [](Object* receiver, int, MessageData&) { static_cast<Collider2D*>(receiver)->RefreshFixtures(); }, nullptr);
+    messages.SetMessageHandler(
+        s_ClassTypeRecord, kDidAddComponentMessage,
+        [](Object* receiver, int, MessageData& data) {
+            if (Effector2D* effector = AsEffector2D(data.GetData<Component*>()))
+                static_cast<Collider2D*>(receiver)->m_Effector = effector;
+        },
+        &Component::s_ClassTypeRecord);
+    messages.SetMessageHandler(
+        s_ClassTypeRecord, kDidRemoveComponentMessage,
+        [](Object* receiver, int, MessageData& data) {
+            if (AsEffector2D(data.GetData<Component*>()) != nullptr)
+                static_cast<Collider2D*>(receiver)->m_Effector = nullptr;
+        },
+        &Component::s_ClassTypeRecord);
+    messages.SetMessageHandler(
+        s_ClassTypeRecord, kSetPolygon2DMessage,
+        [](Object* receiver, int, MessageData& data) {
+            if (const auto* polygon = data.GetData<const Polygon2D*>())
+                static_cast<Collider2D*>(receiver)->OnSetPolygon2D(*polygon);
+        },
+        &PlainType::Polygon2D);
+    // No composite collider exists: its notices change nothing.
+    messages.SetMessageHandler(s_ClassTypeRecord, kCompositeColliderAddedMessage, [](Object*, int, MessageData&) {},
+                               nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kCompositeColliderRemovedMessage, [](Object*, int, MessageData&) {},
+                               nullptr);
 }
 
 namespace
 {
+// Densities and edge radii.
 constexpr float kMaximumDensity = 1000000.0f;
 constexpr float kOffsetChangeSquared = 9.9999994e-11f;
 constexpr uint32_t kUsedByCompositeMetaFlags = 0x800000u;
@@ -72,11 +114,38 @@ void ClearWorldContactsIfNotPlaying()
 }
 }
 
+float SanitizedEdgeRadius(float radius)
+{
+    if (!std::isfinite(radius) || radius < 0.0f)
+        return 0.0f;
+    return std::fmin(radius, kMaximumDensity);
+}
+
 void AppendShape(Shape2DList& shapes, b2Shape* shape)
 {
     if (shapes.size() == shapes.capacity())
         shapes.reserve(shapes.capacity() == 0 ? 1 : shapes.capacity() * 2);
     shapes.push_back(shape);
+}
+
+b2PolygonShape* NewPolygonShape(const b2PolygonShape* source)
+{
+    b2World2D* world = ManagerWorld();
+    if (world == nullptr)
+        return nullptr;
+    auto* polygon = NewInPool<b2PolygonShape>(&world->GetBlockAllocator());
+    if (source != nullptr)
+    {
+        polygon->m_Radius = source->m_Radius;
+        polygon->m_Centroid = source->m_Centroid;
+        polygon->m_Count = source->m_Count;
+        for (int32_t i = 0; i < source->m_Count; ++i)
+        {
+            polygon->m_Vertices[i] = source->m_Vertices[i];
+            polygon->m_Normals[i] = source->m_Normals[i];
+        }
+    }
+    return polygon;
 }
 
 void DestroyTemporaryShape(b2Shape* shape)
@@ -153,6 +222,14 @@ void Collider2D::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     Behaviour::TransferConvertingRead(transfer);
     TransferFields(transfer);
+}
+
+void Collider2D::ReadLegacyCentre(ConvertingReadTransfer& transfer)
+{
+    if (!transfer.IsVersionAtMost(1) || !transfer.TransferIfPresent(m_Offset, "m_Center"))
+        return;
+    if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
+        m_Offset = Vector2f::zero;
 }
 
 void Collider2D::ComputeBodyRelativeMatrix(b2Body2D*& body, Matrix4x4f& matrix, const Rigidbody2D* bodyToIgnore) const
@@ -244,10 +321,13 @@ bool Collider2D::CreateFixtures(Rigidbody2D* bodyToIgnore)
     return true;
 }
 
-void Collider2D::DestroyFixtures(DestroyMode mode, bool /*sendCallbacks*/)
+void Collider2D::DestroyFixtures(DestroyMode mode, bool sendCallbacks)
 {
+    PhysicsManager2D* manager = GetPhysicsManager2DPtr();
     if (!m_Fixtures.empty())
     {
+        if (mode == kDestroyForRebuild && manager != nullptr)
+            manager->MarkColliderContactsRebuilding(*this);
         b2Body2D* body = GetFixtureBody();
         for (b2Fixture2D* fixture : m_Fixtures)
             body->DestroyFixture(fixture, false);
@@ -255,8 +335,15 @@ void Collider2D::DestroyFixtures(DestroyMode mode, bool /*sendCallbacks*/)
         m_Fixtures.clear();
         ClearWorldContactsIfNotPlaying();
     }
+    if (mode != kDestroyForRebuild && manager != nullptr)
+    {
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        if (mode == kDestroyForDisable && settings != nullptr && settings->m_CallbacksOnDisable)
+            manager->ProcessContactPairs(this, sendCallbacks);
+        else
+            manager->ForgetColliderContacts(*this);
+    }
     m_BodyRelativeMatrix.SetIdentity();
-    (void)mode;
 }
 
 void Collider2D::WakeContactBodies()
@@ -278,7 +365,11 @@ void Collider2D::Recreate(Rigidbody2D* bodyToIgnore)
 {
     WakeContactBodies();
     DestroyFixtures(bodyToIgnore != nullptr ? kDestroyAwayFromIgnoredBody : kDestroyForRebuild, true);
-    CreateFixtures(bodyToIgnore);
+    if (!CreateFixtures(bodyToIgnore))
+    {
+        if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+            manager->ForgetColliderContacts(*this);
+    }
     if (b2Body2D* body = GetFixtureBody())
     {
         if (auto* rigidbody = static_cast<Rigidbody2D*>(body->m_UserData))
@@ -325,6 +416,9 @@ void Collider2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
+    m_Effector = nullptr;
+    for (size_t i = 0; i < gameObject->GetComponentCount() && m_Effector == nullptr; ++i)
+        m_Effector = AsEffector2D(gameObject->GetComponentAtIndex(i));
     if ((mode & 0xF) != 0)
     {
         if (!m_Fixtures.empty())
@@ -354,12 +448,29 @@ void Collider2D::SetEnabled(bool enabled)
 void Collider2D::Deactivate(int operation)
 {
     DestroyFixtures(kDestroyForDeactivation, operation != 2);
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->ForgetIgnoredCollisions(*this);
     Behaviour::Deactivate(operation);
 }
 
-void Collider2D::AddToManager() {}
+void Collider2D::AddToManager()
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->RegisterColliderTransformInterest(*this);
+}
 
-void Collider2D::RemoveFromManager() {}
+void Collider2D::RemoveFromManager()
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->UnregisterColliderTransformInterest(*this);
+}
+
+bool Collider2D::CreateCompositePaths(dynamic_array<dynamic_array<Vector2f>>&, const Matrix4x4f&)
+{
+    return false;
+}
+
+void Collider2D::OnSetPolygon2D(const Polygon2D&) {}
 
 void Collider2D::ReattachToBody()
 {
@@ -396,6 +507,8 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody(bool searchIfNoFixtures) const
 
 bool Collider2D::OverlapPoint(const Vector2f& point) const
 {
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->AutoSyncTransforms();
     for (const b2Fixture2D* fixture : m_Fixtures)
     {
         if (fixture->GetShape()->ContainsPoint(fixture->GetBody()->GetTransform(), b2Vector2D(point.x, point.y)))

@@ -4,6 +4,7 @@
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -37,6 +38,13 @@ constexpr float kMinimumTolerance = 0.0001f;
 constexpr float kMaximumTolerance = 1000000.0f;
 constexpr float kMaximumContactOffset = 1.0f;
 
+// After an unloaded scene's objects are gone.
+void RecreateWorldIfEmptyAfterUnload(SceneHandle)
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->RecreateWorldIfEmpty();
+}
+
 // A NaN counts as too small.
 float Clamped(float value, float minimum, float maximum)
 {
@@ -58,10 +66,12 @@ void Physics2DSettings::InitializeClass()
     RegisterFieldRename("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
     RegisterFieldRename("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
     InitializeWorld();
+    GlobalCallbacks::Get().sceneUnloaded.RegisterOnce(&RecreateWorldIfEmptyAfterUnload);
 }
 
 void Physics2DSettings::CleanupClass()
 {
+    GlobalCallbacks::Get().sceneUnloaded.Unregister(&RecreateWorldIfEmptyAfterUnload);
     if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
         manager->DestroyWorld();
 }

@@ -7,9 +7,13 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Solver/Joints.h"
 #include "Modules/Physics2D/Solver/World.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
@@ -23,7 +27,7 @@ constinit ClassTypeRecord Rigidbody2D::s_ClassTypeRecord{.base = &Component::s_C
 
 void RegisterClass_Rigidbody2D(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&Rigidbody2D::s_ClassTypeRecord});
+    registry.RegisterClass(ClassRegistration{&Rigidbody2D::s_ClassTypeRecord, &Rigidbody2D::InitializeClass});
 }
 
 namespace
@@ -70,6 +74,22 @@ b2World2D* ManagerWorld()
     PhysicsManager2D* manager = GetPhysicsManager2DPtr();
     return manager != nullptr ? manager->GetWorld() : nullptr;
 }
+}
+
+void Rigidbody2D::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    // A layer change wakes the body so that its contacts are filtered again.
+    messages.SetMessageHandler(
+        s_ClassTypeRecord, kLayersChangedMessage,
+        [](Object* receiver, int, MessageData&) { static_cast<Rigidbody2D*>(receiver)->SetAsleep(false); }, nullptr);
+    messages.SetMessageHandler(
+        s_ClassTypeRecord, kAnimatorMoveBuiltinMessage,
+        [](Object* receiver, int, MessageData& data) {
+            if (auto* motion = data.GetData<RootMotionData*>())
+                static_cast<Rigidbody2D*>(receiver)->ApplyAnimatorMotion(*motion);
+        },
+        &PlainType::RootMotionData);
 }
 
 float ZAngleOfRotation(const Quaternionf& rotation)
@@ -240,7 +260,7 @@ void Rigidbody2D::Create()
     m_Body->RecomputeMass();
     m_Interpolation.Reset(true);
     GetPhysicsManager2D().AddRigidbodyToDepthList(*this);
-    GetPhysicsManager2D().SetRigidbodyTransformInterest(*this, true);
+    GetPhysicsManager2D().RegisterRigidbodyTransformInterest(*this);
     FindParentBody(nullptr);
 }
 
@@ -265,6 +285,80 @@ void Rigidbody2D::FindParentBody(const Rigidbody2D* excluded)
     }
 }
 
+namespace
+{
+Rigidbody2D* RigidbodyOf(const GameObject* gameObject)
+{
+    return gameObject != nullptr
+               ? static_cast<Rigidbody2D*>(gameObject->QueryComponentByType(Rigidbody2D::s_ClassTypeRecord))
+               : nullptr;
+}
+
+// Depth first: a child with a Rigidbody2D is taken and its subtree not entered.
+void CollectChildBodies(const Transform& transform, dynamic_array<Rigidbody2D*>& bodies)
+{
+    for (size_t i = 0; i < transform.GetChildCount(); ++i)
+    {
+        const Transform& child = *transform.GetChild(i);
+        if (Rigidbody2D* body = RigidbodyOf(child.GetGameObjectPtr()))
+            bodies.push_back(body);
+        else
+            CollectChildBodies(child, bodies);
+    }
+}
+}
+
+void Rigidbody2D::RelinkChildBodies(const Rigidbody2D* excluded)
+{
+    const Transform* transform = TransformOf(GetGameObjectPtr());
+    if (transform == nullptr)
+        return;
+    dynamic_array<Rigidbody2D*> bodies(kMemTempAlloc);
+    CollectChildBodies(*transform, bodies);
+    for (Rigidbody2D* body : bodies)
+        body->FindParentBody(excluded);
+}
+
+void Rigidbody2D::ApplyAnimatorMotion(RootMotionData& motion)
+{
+    if (m_Body == nullptr || IsStaticType() || motion.applied)
+        return;
+    if (m_BodyType == kRigidbodyKinematic)
+    {
+        const b2Vector2D position = m_Body->GetPosition();
+        m_Body->SetPositionAndAngle(b2Vector2D(position.x + motion.deltaPosition.x, position.y + motion.deltaPosition.y),
+                                    ZAngleOfRotation(motion.rotation));
+    }
+    else
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const Vector3f velocity(m_Body->m_LinearVelocity.x, m_Body->m_LinearVelocity.y, 0.0f);
+        const Vector3f delta = motion.deltaPosition * inverseDelta;
+        const float weight = motion.gravityWeight;
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        if (m_GravityScale > 0.0f && settings != nullptr)
+            AddForce(settings->m_Gravity * (m_GravityScale * m_Mass * -(1.0f - weight)), kForceModeForce);
+        if (!m_Body->IsStatic())
+        {
+            const Transform* transform = TransformOf(GetGameObjectPtr());
+            const Quaternionf rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+            const Quaternionf inverse = Inverse(rotation);
+            const Vector3f localDelta = RotateVectorByQuat(inverse, delta);
+            const Vector3f localVelocity = RotateVectorByQuat(inverse, velocity);
+            const Vector3f world = RotateVectorByQuat(
+                rotation, Vector3f(localDelta.x, weight * localVelocity.y + (1.0f - weight) * localDelta.y,
+                                   localDelta.z));
+            if (world.x != 0.0f || world.y != 0.0f)
+                m_Body->SetAwake(true);
+            m_Body->SetLinearVelocity(b2Vector2D(world.x, world.y));
+        }
+        MoveRotation(ZAngleOfRotation(motion.rotation) * kRadiansToDegrees);
+    }
+    SetAsleep(false);
+    motion.applied = true;
+}
+
 void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Component::AwakeAfterLoad(mode);
@@ -274,7 +368,10 @@ void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     if ((mode & 0x7) == 0)
         ApplyStoredFields(mode);
     if ((mode & 0x4) != 0)
+    {
         AttachColliders();
+        RelinkChildBodies(nullptr);
+    }
     if (mode == 0 || (mode & 0x14) != 0)
     {
         SetMaterial(m_Material.GetInstanceID());
@@ -317,6 +414,8 @@ void Rigidbody2D::Deactivate(int kind)
     Component::Deactivate(kind);
     if (m_Body == nullptr)
         return;
+    if (kind != 2)
+        RelinkChildBodies(this);
     if (m_Body->GetFixtureList() != nullptr)
     {
         dynamic_array<Collider2D*> colliders(kMemTempAlloc);
@@ -409,7 +508,7 @@ void Rigidbody2D::DestroyBody()
     if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
     {
         manager->RemoveRigidbodyFromDepthList(*this);
-        manager->SetRigidbodyTransformInterest(*this, false);
+        manager->UnregisterRigidbodyTransformInterest(*this);
     }
 }
 
@@ -421,6 +520,12 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)
         return;
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     GetAttachedColliders(colliders);
+    // Their pairs survive the rebuild: neither exits nor new enters.
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+    {
+        for (Collider2D* collider : colliders)
+            manager->MarkColliderContactsRebuilding(*collider);
+    }
     for (Collider2D* collider : colliders)
         collider->Recreate(nullptr);
     m_Body->SetBodyType(SolverBodyType(type));

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
-#include "Modules/Physics2D/RigidbodyList2D.h"
+#include "Modules/Physics2D/ListNode2D.h"
 #include "Modules/Physics2D/Solver/Body.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
@@ -21,6 +21,7 @@
 
 class b2Joint;
 class Collider2D;
+struct RootMotionData;
 
 enum RigidbodyType2D : int32_t
 {
@@ -69,6 +70,9 @@ public:
         bool rotationMovePending = false;
     };
 
+    // Class start-up: the layer and root-motion message handlers.
+    static void InitializeClass();
+
     Rigidbody2D(MemLabelId label, ObjectCreationMode mode);
     ~Rigidbody2D() override;
 
@@ -109,6 +113,10 @@ public:
     // The nearest ancestor Rigidbody2D (none for static bodies).
     Rigidbody2D* GetParentBody() const { return m_ParentBody; }
     void FindParentBody(const Rigidbody2D* excluded);
+    // The nearest Rigidbody2D below in each branch of the hierarchy looks for its parent body again.
+    void RelinkChildBodies(const Rigidbody2D* excluded);
+    // An animator's root motion moves the body instead of the Transform.
+    void ApplyAnimatorMotion(RootMotionData& motion);
     bool IsStaticType() const { return m_BodyType == kRigidbodyStatic; }
 
     // Appends the distinct colliders owning the body's fixtures; their count.

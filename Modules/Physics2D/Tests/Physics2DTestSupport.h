@@ -2,11 +2,22 @@
 
 // A 2D physics world with its settings in the manager table, for the tests.
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Modules/Physics2D/Joint2DOwner.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/BoxCollider2D.h"
+#include "Modules/Physics2D/Public/CircleCollider2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -15,7 +26,6 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
-#include <vector>
 
 // A collider of one circle of the radius at its offset, carried by the matrix.
 class TestCircleCollider2D : public Collider2D
@@ -33,7 +43,62 @@ public:
     Vector3f builtCentre{0.0f, 0.0f, 0.0f};
 };
 
+// Records the collision, trigger and joint-break messages its GameObject receives.
+class TestContactReceiver2D : public Behaviour
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Behaviour::Behaviour;
+
+    struct Received
+    {
+        std::string message;
+        // The other side's collider; for collisions also the rigid bodies the entry names.
+        int otherColliderID;
+        int rigidbodyIDA;
+        int rigidbodyIDB;
+    };
+    std::vector<Received> received;
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    // The messages' names in order, joined by spaces.
+    std::string Names() const;
+};
+
+// A 2D joint component over a solver joint made by the test.
+class TestJoint2D : public Behaviour, public Joint2DOwner
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using Behaviour::Behaviour;
+    ~TestJoint2D() override { DestroySolverJoint(); }
+    // The solver joint goes with the component, before its bodies do.
+    void Deactivate(int operation) override
+    {
+        DestroySolverJoint();
+        Behaviour::Deactivate(operation);
+    }
+    void DestroySolverJoint();
+
+    Component& GetJointComponent() override { return *this; }
+    b2Joint* GetSolverJoint() const override { return joint; }
+    float GetBreakForce() const override { return breakForce; }
+    float GetBreakTorque() const override { return breakTorque; }
+    void RefreshJoint() override { ++refreshCount; }
+    void AddToManager() override { GetPhysicsManager2D().AddBreakableJoint(*this); }
+    void RemoveFromManager() override { GetPhysicsManager2D().RemoveBreakableJoint(*this); }
+
+    b2Joint* joint = nullptr;
+    float breakForce = INFINITY;
+    float breakTorque = INFINITY;
+    int refreshCount = 0;
+};
+
 void RegisterPhysics2DTestClasses(ClassTypeRegistry& registry);
+// The test classes' message handlers.
+void InitializeTestClasses();
 
 template<typename T>
 T* ProducePhysics2DObject()
@@ -84,6 +149,11 @@ public:
         EngineMessageHandler& messages = GetEngineMessageHandler();
         messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
         InitializeTransformClass();
+        Rigidbody2D::InitializeClass();
+        Collider2D::InitializeClass();
+        BoxCollider2D::InitializeClass();
+        PolygonCollider2D::InitializeClass();
+        InitializeTestClasses();
         messages.BuildSupportTable();
     }
     ~Physics2DSceneFixture()

@@ -14,6 +14,7 @@ enum LogType : int32_t;
 class GameObject;
 class AfterLoadQueue;
 struct GarbageCollectorState;
+struct ScriptClassCache;
 
 // Scenes are passed by their handle.
 using SceneHandle = int32_t;
@@ -21,7 +22,7 @@ using SceneHandle = int32_t;
 struct GlobalCallbacks
 {
     CallbackArray<> reserved0;
-    CallbackArray<> reserved1;
+    CallbackArray<> managedMethodCachesCleared;                                        // 1: cached managed method lookups are stale
     CallbackArray<SceneHandle> sceneUnloaded;                                          // 2
     CallbackArray<> scriptingRuntimeSetUp;                                             // 3: after the script domain manager set up the managed side
     CallbackArray<> loadingThreadPass;                                                 // 4: once per loop of the loading thread
@@ -29,9 +30,9 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
     CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
-    CallbackArray<> reserved9;
-    CallbackArray<> reserved10;
-    CallbackArray<> reserved11;
+    CallbackArray<> levelLoaded;                                                       // 9: a single or first scene replaced the world
+    CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneIntegrated;              // 10: the lighting and renderer side: handle, loaded objects, load mode
+    CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 11: a script class cache was built
     CallbackArray<> initializedEngineNoGraphics;                                       // 12
     CallbackArray<> initializingGfxDevice;                                             // 13
     CallbackArray<> initializedEngineGraphics;                                         // 14
@@ -54,11 +55,11 @@ struct GlobalCallbacks
     CallbackArray<> reserved31;
     CallbackArray<> lowMemory;                                                         // 32
     CallbackArray<> beforeQuit;                                                        // 33: the player's clean-up at quit
-    CallbackArray<> reserved34;
-    CallbackArray<> reserved35;
-    CallbackArray<> reserved36;
-    CallbackArray<> reserved37;
-    CallbackArray<> reserved38;
+    CallbackArray<> beforeCleanupAllObjects;                                           // 34: shutdown, before the first object goes
+    CallbackArray<> duringCleanupAllObjects;                                           // 35: after the first pass over the non-managers
+    CallbackArray<> afterCleanupAllObjects;                                            // 36: after the last object went
+    CallbackArray<> didUnloadSceneObjects;                                             // 37: a single-mode load destroyed the old scene
+    CallbackArray<> sceneChangeCleanup;                                                // 38: first step of the reset after it
     CallbackArray<> beforeFirstSceneLoad;                                              // 39
     CallbackArray<> reserved40;
     CallbackArray<> reserved41;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Misc/SceneLoadingSetup.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -68,5 +69,17 @@ TEST_F(BuildSceneRequestTest, ABuildIndexPastTheScenesIsRefused)
     EXPECT_EQ(GetRuntimeSceneManager().LoadSceneByNameOrIndex(core::string(), 2, kSceneLoadAdditive, false), nullptr);
     EXPECT_TRUE(log.HasMessage("Scene with build index: 2 couldn't be loaded"));
     EXPECT_EQ(GetPreloadManager().GetQueuedCount(), 0u);
+}
+
+int s_UploadSteps = 0;
+
+TEST_F(BuildSceneRequestTest, EachPreloadStepRunsTheDevicesUploadStepOfThePlayerLoop)
+{
+    s_UploadSteps = 0;
+    GetPlayerLoopSubsystemCalls().asyncUploadStep = [] { ++s_UploadSteps; };
+    GetPreloadManager().UpdatePreloading(PreloadManager::kDontStartAndForceActivation, 1);
+    GetPreloadManager().UpdatePreloadingSingleStep();
+    GetPlayerLoopSubsystemCalls().asyncUploadStep = nullptr;
+    EXPECT_EQ(s_UploadSteps, 2);
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Objects/PreloadManager.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 
 namespace
 {
@@ -177,5 +179,29 @@ TEST_F(PreloadManagerTest, QuittingCancelsWhatWasNotPerformedAndWakesTheWaiters)
     EXPECT_EQ(s_PerformOrder, std::vector<int>{1});
     // A waiter returns at once.
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+}
+} // namespace
+
+namespace
+{
+class AttachmentProbe : public RecordingOperation
+{
+public:
+    using RecordingOperation::RecordingOperation;
+    void Perform() override { attached = ScriptingIsCurrentThreadAttached(); }
+    std::atomic<bool> attached{false};
+};
+
+TEST_F(PreloadManagerTest, TheLoadingThreadRunsAttachedToTheScriptingDomain)
+{
+    ASSERT_NE(orrery_api_start_runtime("Preload Test Domain"), nullptr);
+    auto* probe = FENRA_NEW(AttachmentProbe, kMemTest)(kMemTest, 1);
+    m_Operations.push_back(probe);
+    GetPreloadManager().AddToQueue(probe);
+    StepUntilPerformed(*probe);
+    EXPECT_TRUE(probe->attached);
+    // The thread detaches as it ends, before the runtime stops.
+    DestroyPreloadManager();
+    orrery_api_stop_runtime();
 }
 } // namespace

@@ -5,10 +5,21 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/LoadOperations.h"
 #include "Runtime/Objects/ObjectMessages.h"
@@ -27,6 +38,30 @@
 
 namespace
 {
+// Per-scene managers of a test build: RenderSettings (104) and LightmapSettings (157).
+template<int kClassID>
+class SceneSettings : public LevelGameManager
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using LevelGameManager::LevelGameManager;
+};
+using TestRenderSettings = SceneSettings<104>;
+using TestLightmapSettings = SceneSettings<157>;
+template<>
+ClassTypeRecord TestRenderSettings::s_ClassTypeRecord{.base = &LevelGameManager::s_ClassTypeRecord,
+                                                      .factory = &ObjectFactory<TestRenderSettings>,
+                                                      .className = "RenderSettings",
+                                                      .persistentTypeID = 104,
+                                                      .size = sizeof(TestRenderSettings)};
+template<>
+ClassTypeRecord TestLightmapSettings::s_ClassTypeRecord{.base = &LevelGameManager::s_ClassTypeRecord,
+                                                        .factory = &ObjectFactory<TestLightmapSettings>,
+                                                        .className = "LightmapSettings",
+                                                        .persistentTypeID = 157,
+                                                        .size = sizeof(TestLightmapSettings)};
+
 std::vector<std::pair<std::string, int>> s_LevelMessages;
 
 void RecordLevelWasLoaded(Object* receiver, int, MessageData& data)
@@ -65,12 +100,85 @@ void RecordLevelTime()
 {
     s_PlayerSteps.push_back("level time");
 }
-constexpr ScenePlayerCalls kRecordingPlayer{&NoBuildScenes,     &FindNoBuildScene, &GetNoBuildScene, &RecordAdditive,
-                                            &RecordLevelLoaded, &RecordFirstScene, &RecordWorld,     &RecordLevelTime};
+constexpr ScenePlayerCalls kRecordingPlayer{.getBuildSceneCount = &NoBuildScenes,
+                                            .findBuildScene = &FindNoBuildScene,
+                                            .getBuildScene = &GetNoBuildScene,
+                                            .additiveSceneLoaded = &RecordAdditive,
+                                            .levelLoaded = &RecordLevelLoaded,
+                                            .firstSceneLoaded = &RecordFirstScene,
+                                            .afterWorldLoaded = &RecordWorld,
+                                            .resetLevelTime = &RecordLevelTime,
+                                            .asyncUploadStep = nullptr,
+                                            .addProceduralPendingLoad = nullptr,
+                                            .isProceduralProcessing = nullptr,
+                                            .updateProcedural = nullptr};
+
+// Records what the GI runtime hears, with the thread it hears it on.
+class RecordingEnlighten : public IEnlighten
+{
+public:
+    bool PreloadSceneGIData(int, int32_t sceneHandle, Object& settings) override
+    {
+        Record("preload " + std::to_string(sceneHandle) + " " + settings.GetClassTypeRecord()->className);
+        return --unreadyAnswers < 0;
+    }
+    void OnSceneLoadStarted() override { Record("started"); }
+    void TakeSceneLightingData(int32_t sceneHandle) override { Record("take " + std::to_string(sceneHandle)); }
+    void OnSceneIntegrated(int32_t sceneHandle, int32_t loadMode) override
+    {
+        Record("integrated " + std::to_string(sceneHandle) + " mode " + std::to_string(loadMode));
+    }
+    void OnSceneLoadEnded(int32_t sceneHandle) override { Record("ended " + std::to_string(sceneHandle)); }
+
+    void Record(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back(call + (CurrentThread::IsMainThread() ? "" : " (loading thread)"));
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    // Readiness answers false this many times first.
+    int unreadyAnswers = 0;
+};
+
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool) override {}
+    void OnLevelChange() override { ++levelChanges; }
+    int levelChanges = 0;
+};
+
+// Stands in the 3D physics manager's slot and records its after-load modes.
+class PhysicsProbe : public TestObjectBase
+{
+public:
+    PhysicsProbe() : TestObjectBase(kMemBaseObject, kCreateObjectDefault) {}
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override { modes.push_back(mode); }
+    std::vector<int> modes;
+};
 
 class SceneLoadingTest : public testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        RegisterObjectTestClasses();
+        ClassTypeRegistry& registry = GetClassTypeRegistry();
+        for (ClassTypeRecord* record : {&TestRenderSettings::s_ClassTypeRecord, &TestLightmapSettings::s_ClassTypeRecord})
+        {
+            if (registry.FindByClassID(record->persistentTypeID) != record)
+                registry.RegisterClass({record});
+        }
+        registry.AssignRuntimeTypeIndices();
+    }
+
     SceneLoadingTest()
     {
         EngineMessageHandler& messages = GetEngineMessageHandler();
@@ -79,7 +187,7 @@ protected:
         messages.BuildSupportTable();
         s_LevelMessages.clear();
         s_PlayerSteps.clear();
-        SetScenePlayerCalls(&kRecordingPlayer);
+        SetScenePlayerCalls(&player);
         m_ScenePath = WriteScene("level1", {"Hill", "Ramp"});
         m_OtherPath = WriteScene("level2", {"Cliff"});
         CreateRuntimeSceneManager();
@@ -95,13 +203,19 @@ protected:
             Scene& scene = i < scenes.GetSceneCount() ? *scenes.GetSceneAt(i) : scenes.GetDontDestroyOnLoadScene();
             while (Transform* root = scene.GetRoots().First())
                 DestroyObjectImmediate(root->GetGameObjectPtr(), false);
+            for (int m = 0; m < kSceneManagerCount; ++m)
+            {
+                if (Object* manager = Object::FindLiveObject(scene.GetManagerID(m)))
+                    DestroyObjectImmediate(manager, false);
+            }
         }
         DestroyRuntimeSceneManager();
         SetScenePlayerCalls(nullptr);
     }
 
-    // A scene file of one root with a child per further name.
-    std::string WriteScene(const std::string& file, const std::vector<const char*>& names)
+    // A scene file of one root with a child per further name, then the extra objects.
+    std::string WriteScene(const std::string& file, const std::vector<const char*>& names,
+                           std::vector<Object*> extra = {})
     {
         Transform& root = objects.Make(names[0]);
         std::vector<Object*> sources{root.GetGameObjectPtr(), &root};
@@ -111,6 +225,13 @@ protected:
             sources.push_back(child.GetGameObjectPtr());
             sources.push_back(&child);
         }
+        sources.insert(sources.end(), extra.begin(), extra.end());
+        return WriteObjects(file, sources);
+    }
+
+    // The objects under local identifiers 1, 2, ... in their order.
+    std::string WriteObjects(const std::string& file, const std::vector<Object*>& sources)
+    {
         dynamic_array<uint8_t> bytes(kMemTest);
         {
             LocalIdentifierTable identifiers;
@@ -129,11 +250,43 @@ protected:
         return m_Folder.WriteFile(file, std::string(bytes.begin(), bytes.end()));
     }
 
-    LoadSceneOperation* Load(const std::string& file, int buildIndex, int mode)
+    LoadSceneOperation* Load(const std::string& file, int buildIndex, int mode, const std::string& sharedAssets = {})
     {
         return GetRuntimeSceneManager().CreateSceneAndLoad(core::string("Assets/Scenes/Level.fenra"),
-                                                           core::string(file.c_str()), core::string(), nullptr,
-                                                           buildIndex, mode, false);
+                                                           core::string(file.c_str()),
+                                                           core::string(sharedAssets.c_str()), nullptr, buildIndex,
+                                                           mode, false);
+    }
+
+    template<typename T>
+    T& Make()
+    {
+        Object* made = Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject,
+                                             kCreateObjectDefault);
+        m_Sources.push_back(made);
+        return static_cast<T&>(*made);
+    }
+
+    PreloadData& MakeAsset(const char* name)
+    {
+        PreloadData& asset = Make<PreloadData>();
+        asset.SetName(name);
+        return asset;
+    }
+
+    // The live object loaded from the file under the local identifier; null when it was not loaded.
+    static Object* Loaded(const std::string& file, int64_t localIdentifier)
+    {
+        return Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(file.c_str(), localIdentifier));
+    }
+
+    static void DestroyLoaded(const std::string& file, std::initializer_list<int64_t> localIdentifiers)
+    {
+        for (int64_t local : localIdentifiers)
+        {
+            if (Object* object = Loaded(file, local))
+                DestroyAndFreeObject(object);
+        }
     }
 
     static std::vector<std::string> RootNames(const Scene& scene)
@@ -153,9 +306,22 @@ protected:
     } m_Manager;
     TransformGameObjectScope objects;
     TemporaryFolder m_Folder;
+    // Objects made to be written; destroyed with the fixture.
+    struct Sources
+    {
+        ~Sources()
+        {
+            for (Object* object : objects)
+                DestroyAndFreeObject(object);
+        }
+        void push_back(Object* object) { objects.push_back(object); }
+        std::vector<Object*> objects;
+    } m_Sources;
     std::string m_ScenePath;
     std::string m_OtherPath;
     Scene* first = nullptr;
+    // The installed table; tests change its entries.
+    ScenePlayerCalls player = kRecordingPlayer;
 };
 
 TEST_F(SceneLoadingTest, ASingleLoadReplacesTheWorldAndKeepsDontDestroyOnLoadObjects)
@@ -273,6 +439,276 @@ TEST_F(SceneLoadingTest, QuittingDuringAQueuedLoadDropsTheSceneWithoutHanging)
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 1u);
     EXPECT_EQ(GetRuntimeSceneManager().GetScenesBeingLoadedCount(), 0u);
+    operation->Release();
+}
+} // namespace
+
+namespace
+{
+TEST_F(SceneLoadingTest, ASecondRenderSettingsIsRefusedAndAMissingOneIsMade)
+{
+    TestRenderSettings& kept = Make<TestRenderSettings>();
+    TestRenderSettings& extra = Make<TestRenderSettings>();
+    const std::string path = WriteScene("managers", {"Hill"}, {&kept, &extra});
+
+    LogCapture log;
+    LoadSceneOperation* twoManagers = Load(path, 3, kSceneLoadAdditive);
+    LoadSceneOperation* noManager = Load(m_OtherPath, 2, kSceneLoadAdditive);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    EXPECT_TRUE(log.HasMessage("Multiple managers are loaded of type: RenderSettings"));
+    const int renderSettingsSlot = kRenderSettingsSlot - kOcclusionCullingSettingsSlot;
+    // Loaded ids grow with the local identifiers: the lower one is the file's first.
+    dynamic_array<int> loaded(kMemTest);
+    Object::FindInstanceIDsOfClass(TestRenderSettings::s_ClassTypeRecord, loaded, true);
+    const std::set<int> notLoaded{kept.GetInstanceID(), extra.GetInstanceID(), first->GetManagerID(renderSettingsSlot),
+                                  noManager->GetScene().GetManagerID(renderSettingsSlot)};
+    std::vector<int> persistent;
+    for (int instanceID : loaded)
+    {
+        if (!notLoaded.contains(instanceID))
+            persistent.push_back(instanceID);
+    }
+    ASSERT_EQ(persistent.size(), 2u);
+    EXPECT_EQ(twoManagers->GetScene().GetManagerID(renderSettingsSlot), std::min(persistent[0], persistent[1]));
+    Object* made = Object::FindLiveObject(noManager->GetScene().GetManagerID(renderSettingsSlot));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassTypeRecord(), &TestRenderSettings::s_ClassTypeRecord);
+    EXPECT_FALSE(made->IsPersistent());
+    // The refused one belongs to no scene.
+    DestroyAndFreeObject(Object::FindLiveObject(std::max(persistent[0], persistent[1])));
+    twoManagers->Release();
+    noManager->Release();
+}
+
+TEST_F(SceneLoadingTest, TheSharedAssetsPreloadTableLoadsWithTheScene)
+{
+    PreloadData& table = Make<PreloadData>();
+    PreloadData& listed = MakeAsset("Listed");
+    MakeAsset("Unlisted");
+    table.m_Assets.push_back(PPtr<Object>(&listed));
+    const std::string shared = WriteObjects("sharedassets1.assets", m_Sources.objects);
+
+    LoadSceneOperation* operation = Load(m_OtherPath, 1, kSceneLoadAdditive, shared);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    EXPECT_EQ(RootNames(operation->GetScene()), std::vector<std::string>{"Cliff"});
+    Object* loaded = Loaded(shared, 2);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetName(), "Listed");
+    EXPECT_TRUE(loaded->IsPersistent());
+    EXPECT_EQ(Loaded(shared, 3), nullptr);
+    // Both files are marked in use, and the scene file's objects belong to the scene.
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    EXPECT_TRUE(persistent.IsFileInUse(m_OtherPath.c_str()));
+    EXPECT_TRUE(persistent.IsFileInUse(shared.c_str()));
+    EXPECT_EQ(persistent.GetFileSceneHandle(m_OtherPath.c_str()), operation->GetScene().GetHandle());
+    EXPECT_EQ(persistent.GetFileSceneHandle(shared.c_str()), 0);
+    DestroyLoaded(shared, {1, 2});
+    operation->Release();
+}
+
+TEST_F(SceneLoadingTest, ASceneBundlesPreloadSliceOfTheScenePathLoadsWithTheScene)
+{
+    AssetBundle& bundle = Make<AssetBundle>();
+    PreloadData& other = MakeAsset("Other");
+    PreloadData& mine = MakeAsset("Mine");
+    bundle.m_PreloadTable.push_back(PPtr<Object>(&other));
+    bundle.m_PreloadTable.push_back(PPtr<Object>(&mine));
+    AssetInfo mineInfo;
+    mineInfo.preloadIndex = 1;
+    mineInfo.preloadSize = 1;
+    AssetInfo otherInfo;
+    otherInfo.preloadSize = 1;
+    AssetInfo outside;
+    outside.preloadIndex = 1;
+    outside.preloadSize = 7;
+    bundle.m_Container.emplace(core::string("Assets/Scenes/Level.fenra"), mineInfo);
+    bundle.m_Container.emplace(core::string("Assets/Scenes/Level.fenra"), outside);
+    bundle.m_Container.emplace(core::string("Assets/Scenes/Other.fenra"), otherInfo);
+    const std::string shared = WriteObjects("BuildPlayer-Level.sharedAssets", m_Sources.objects);
+
+    LogCapture log;
+    LoadSceneOperation* operation = Load(m_OtherPath, -1, kSceneLoadAdditive, shared);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    EXPECT_TRUE(log.HasMessage("The preload entries 1 to 8 of scene 'Assets/Scenes/Level.fenra' lie outside"));
+    ASSERT_NE(Loaded(shared, 3), nullptr);
+    EXPECT_STREQ(Loaded(shared, 3)->GetName(), "Mine");
+    EXPECT_EQ(Loaded(shared, 2), nullptr);
+    EXPECT_EQ(operation->GetScene().GetLoadState(), kSceneLoaded);
+    DestroyLoaded(shared, {1, 3});
+    operation->Release();
+}
+
+TEST_F(SceneLoadingTest, TheGIRuntimeFollowsTheLoadAndHoldsTheSceneUntilItsDataIsIn)
+{
+    TestLightmapSettings& settings = Make<TestLightmapSettings>();
+    const std::string path = WriteScene("lit", {"Hill"}, {&settings});
+    RecordingEnlighten gi;
+    gi.unreadyAnswers = 2;
+    SetIEnlighten(&gi);
+
+    LoadSceneOperation* operation = Load(path, 4, kSceneLoadAdditive);
+    const std::string handle = std::to_string(operation->GetScene().GetHandle());
+    GetPreloadManager().StartLoadingThread(false);
+    while (operation->GetState() != PreloadManagerOperation::kPerformed)
+        Thread::Sleep(0.001);
+    // The held-back step, then two unready answers.
+    for (int frame = 0; frame < 3; ++frame)
+        GetPreloadManager().UpdatePreloadingSingleStep();
+    EXPECT_FALSE(operation->IsDone());
+    GetPreloadManager().UpdatePreloadingSingleStep();
+    EXPECT_TRUE(operation->IsDone());
+    const std::string preload = "preload " + handle + " LightmapSettings";
+    EXPECT_EQ(gi.Calls(), (std::vector<std::string>{"started (loading thread)", "take " + handle + " (loading thread)",
+                                                    preload, preload, preload, "integrated " + handle + " mode 1",
+                                                    "ended " + handle}));
+    operation->Release();
+
+    // A refused file ends the load it started, without lighting data.
+    gi.calls.clear();
+    const std::string broken = m_Folder.WriteFile("broken", "not a serialized file");
+    LogCapture log;
+    operation = Load(broken, 5, kSceneLoadAdditive);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->HasFailed());
+    EXPECT_EQ(gi.Calls(), (std::vector<std::string>{"started (loading thread)",
+                                                    "ended " + std::to_string(operation->GetScene().GetHandle())}));
+    SetIEnlighten(nullptr);
+    operation->Release();
+}
+
+TEST_F(SceneLoadingTest, OnlyASingleModeSwitchTellsTheAudioModuleAndRunsTheLevelLoadedList)
+{
+    static int s_LevelLoadedCount;
+    s_LevelLoadedCount = 0;
+    auto countLevelLoaded = [] { ++s_LevelLoadedCount; };
+    GlobalCallbacks::Get().levelLoaded.Register(+countLevelLoaded);
+    RecordingAudio audio;
+    SetIAudio(&audio);
+
+    LoadSceneOperation* additive = Load(m_OtherPath, 2, kSceneLoadAdditive);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ(audio.levelChanges, 0);
+    EXPECT_EQ(s_LevelLoadedCount, 0);
+    LoadSceneOperation* single = Load(m_ScenePath, 1, kSceneLoadSingle);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ(audio.levelChanges, 1);
+    EXPECT_EQ(s_LevelLoadedCount, 1);
+
+    SetIAudio(nullptr);
+    GlobalCallbacks::Get().levelLoaded.Unregister(+countLevelLoaded);
+    additive->Release();
+    single->Release();
+}
+
+// The build's scenes: 0 "Assets/Scenes/Start.fenra" from "level0", 1 "Assets/Scenes/Level1.fenra".
+std::string s_Level1File;
+int TwoBuildScenes()
+{
+    return 2;
+}
+int FindBuildSceneByName(const char* name)
+{
+    return std::string(name) == "Start" ? 0 : std::string(name) == "Level1" ? 1 : -1;
+}
+void GetBuildSceneOfTwo(int index, core::string& path, core::string& sceneFile)
+{
+    path = index == 0 ? "Assets/Scenes/Start.fenra" : "Assets/Scenes/Level1.fenra";
+    sceneFile = index == 0 ? "level0" : s_Level1File.c_str();
+}
+
+TEST_F(SceneLoadingTest, SynchronousAndFirstSceneLoadsFinishBeforeTheyReturn)
+{
+    s_Level1File = m_ScenePath;
+    player.getBuildSceneCount = &TwoBuildScenes;
+    player.findBuildScene = &FindBuildSceneByName;
+    player.getBuildScene = &GetBuildSceneOfTwo;
+    GetPersistentManager().SetPathRemap("level0", m_OtherPath.c_str());
+    auto* physicsManager = new (FENRA_MALLOC(kMemBaseObject, sizeof(PhysicsProbe))) PhysicsProbe();
+    Object::AssignNewInstanceID(*physicsManager);
+    PhysicsProbe& physics = *physicsManager;
+    SetGameManagerAt(kPhysicsManagerSlot, physicsManager);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+
+    scenes.LoadFirstScene(false);
+    Scene* start = scenes.GetActiveScene();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetPath(), "Assets/Scenes/Start.fenra");
+    EXPECT_EQ(start->GetBuildIndex(), 0);
+    EXPECT_EQ(start->GetSharedAssetsFile(), "sharedassets0.assets");
+    EXPECT_EQ(RootNames(*start), std::vector<std::string>{"Cliff"});
+    EXPECT_EQ(physics.modes, std::vector<int>{kAwakeAfterCreation});
+    EXPECT_EQ(GetPreloadManager().GetQueuedCount(), 0u);
+
+    EXPECT_TRUE(scenes.LoadSceneSync(core::string("Level1"), -1, kSceneLoadSingle));
+    EXPECT_EQ(scenes.GetActiveScene()->GetBuildIndex(), 1);
+    EXPECT_EQ(RootNames(*scenes.GetActiveScene()), std::vector<std::string>{"Hill"});
+    EXPECT_EQ(GetPreloadManager().GetQueuedCount(), 0u) << "the unused-asset collection ran too";
+    EXPECT_EQ(physics.modes.size(), 1u) << "only the first scene wakes the physics manager";
+
+    LogCapture log;
+    EXPECT_FALSE(scenes.LoadSceneSync(core::string("Nowhere"), -1, kSceneLoadSingle));
+    EXPECT_TRUE(log.HasMessage("Scene 'Nowhere' couldn't be loaded"));
+    SetGameManagerAt(kPhysicsManagerSlot, nullptr);
+    DestroyAndFreeObject(physicsManager);
+    GetPersistentManager().SetPathRemap("level0", "");
+}
+
+std::atomic<int> s_PendingLoads;
+std::atomic<bool> s_ProceduralBusy;
+std::vector<bool> s_ProceduralUpdates;
+int s_UploadSteps;
+void AddPendingLoad()
+{
+    ++s_PendingLoads;
+}
+bool ProceduralBusy()
+{
+    return s_ProceduralBusy;
+}
+void UpdateProcedural(bool synchronous)
+{
+    s_ProceduralUpdates.push_back(synchronous);
+}
+void CountUploadStep()
+{
+    ++s_UploadSteps;
+}
+
+TEST_F(SceneLoadingTest, IntegrationWaitsForTheProceduralTexturesAndEachStepUploads)
+{
+    s_PendingLoads = 0;
+    s_ProceduralBusy = true;
+    s_ProceduralUpdates.clear();
+    s_UploadSteps = 0;
+    player.asyncUploadStep = &CountUploadStep;
+    player.addProceduralPendingLoad = &AddPendingLoad;
+    player.isProceduralProcessing = &ProceduralBusy;
+    player.updateProcedural = &UpdateProcedural;
+
+    LoadSceneOperation* operation = Load(m_OtherPath, 2, kSceneLoadAdditive);
+    while (operation->GetState() != PreloadManagerOperation::kPerformed)
+    {
+        GetPreloadManager().UpdatePreloadingSingleStep();
+        Thread::Sleep(0.001);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        GetPreloadManager().UpdatePreloadingSingleStep();
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(s_PendingLoads, 1);
+    ASSERT_FALSE(s_ProceduralUpdates.empty());
+    EXPECT_FALSE(s_ProceduralUpdates.back());
+
+    s_ProceduralBusy = false;
+    const size_t updates = s_ProceduralUpdates.size();
+    const int uploads = s_UploadSteps;
+    GetPreloadManager().UpdatePreloadingSingleStep();
+    GetPreloadManager().UpdatePreloadingSingleStep();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(s_ProceduralUpdates.size(), updates) << "an idle system gets no update";
+    EXPECT_GT(s_UploadSteps, uploads);
     operation->Release();
 }
 } // namespace

@@ -17,7 +17,7 @@ constinit ClassTypeRecord WrapperTestBehaviour::s_ClassTypeRecord{.base = &Behav
                                                                   .className = "WrapperTestBehaviour",
                                                                   .persistentTypeID = 9601,
                                                                   .size = sizeof(WrapperTestBehaviour)};
-constinit ClassTypeRecord WrapperTestScript::s_ClassTypeRecord{.base = &WrapperTestBehaviour::s_ClassTypeRecord,
+constinit ClassTypeRecord WrapperTestScript::s_ClassTypeRecord{.base = &ScriptBehaviour::s_ClassTypeRecord,
                                                                .factory = &ObjectFactory<WrapperTestScript>,
                                                                .className = "WrapperTestScript",
                                                                .persistentTypeID = 9602,
@@ -110,8 +110,8 @@ void ScriptingObjectTest::SetUp()
     EngineMessageHandler& messages = GetEngineMessageHandler();
     messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), registry);
     InitializeTransformClass();
+    InstallScriptBehaviours();
     messages.BuildSupportTable();
-    SetScriptBehaviourCalls(&kStandInCalls);
     LoadManager();
 }
 
@@ -131,11 +131,21 @@ void ScriptingObjectTest::TearDown()
         DestroyAndFreeObject(gameObject);
     }
     m_GameObjects.clear();
-    SetScriptBehaviourCalls(nullptr);
+    RemoveScriptBehaviours();
     CleanupTransformClass();
     GetEngineMessageHandler().Cleanup();
     GameObject::CleanupClass();
     ScriptingRuntimeTest::TearDown();
+}
+
+void ScriptingObjectTest::InstallScriptBehaviours()
+{
+    SetScriptBehaviourCalls(&kStandInCalls);
+}
+
+void ScriptingObjectTest::RemoveScriptBehaviours()
+{
+    SetScriptBehaviourCalls(nullptr);
 }
 
 GameObject& ScriptingObjectTest::MakeGameObject(const char* name, GameObject* parent, bool active)

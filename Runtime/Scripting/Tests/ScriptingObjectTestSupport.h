@@ -6,7 +6,8 @@
 //
 //   Behaviour
 //   +- WrapperTestBehaviour (9601): no managed class of its own
-//   +- WrapperTestScript (9602): the script behaviour stand-in
+//   ScriptBehaviour
+//   +- WrapperTestScript (9602): a script behaviour whose calls a stand-in table records
 //   Component
 //   +- WrapperTestComponent (9603)
 
@@ -17,6 +18,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 
@@ -30,13 +32,12 @@ public:
     void RemoveFromManager() override {}
 };
 
-class WrapperTestScript : public WrapperTestBehaviour
+class WrapperTestScript : public ScriptBehaviour
 {
 public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
-    using WrapperTestBehaviour::WrapperTestBehaviour;
-    bool HasScriptOwnedManagedObject() const override { return true; }
+    using ScriptBehaviour::ScriptBehaviour;
 
     ScriptingClassPtr scriptClass = nullptr;
     int scriptType = 0;
@@ -76,6 +77,10 @@ protected:
         return *component;
     }
     WrapperTestScript& AddScript(GameObject& gameObject, ScriptingClassPtr scriptClass);
+    // Between the message handler's start and its support table: the stand-in
+    // script behaviour calls by default.
+    virtual void InstallScriptBehaviours();
+    virtual void RemoveScriptBehaviours();
     // The System.Type object of a test class.
     static ScriptingObjectPtr TypeOf(orrery::Class* klass);
     static ScriptingObjectPtr TypeOf(const char* assembly, const char* namespaceName, const char* name);

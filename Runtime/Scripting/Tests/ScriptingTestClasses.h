@@ -72,6 +72,9 @@ class EngineScriptBehaviour : public EngineBehaviour
 class EngineScriptableObject : public EngineObject
 {
 };
+class EngineRenderTexture : public EngineObject
+{
+};
 class EngineRectTransform : public EngineTransform
 {
 };

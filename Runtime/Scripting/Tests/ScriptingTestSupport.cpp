@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
 
 namespace scripting_test
@@ -173,6 +174,8 @@ const ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<EngineBehaviour>},
     {.namespaceName = "FenraEngine", .name = "ScriptableObject", ORRERY_CLASS(EngineScriptableObject),
      .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "RenderTexture", ORRERY_CLASS(EngineRenderTexture),
+     .parent = &ClassOf<EngineObject>},
     {.namespaceName = "FenraEngine", .name = "RectTransform", ORRERY_CLASS(EngineRectTransform),
      .parent = &ClassOf<EngineTransform>},
     {.namespaceName = "FenraEngine", .name = "TextAsset", ORRERY_CLASS(EngineTextAsset), .parent = &ClassOf<EngineObject>},
@@ -254,6 +257,7 @@ void RegisterScriptingTestAssemblies()
     RegisterAssembly(kEngineAssembly);
     RegisterAssembly(kCoreModuleAssembly);
     RegisterAssembly(kGameAssembly);
+    RegisterScriptBehaviourTestAssembly();
 }
 
 ScriptDomainManager* MakeStoredScriptDomainManager(std::initializer_list<const char*> assemblyNames)

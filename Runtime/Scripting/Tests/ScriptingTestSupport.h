@@ -33,9 +33,9 @@ ManagedSwitches& Switches();
 // Makes the test assemblies known to the runtime (once per process).
 void RegisterScriptingTestAssemblies();
 
-// The assembly list of a player: the engine, its core module, the game.
+// The assembly list of a player: the engine, its core module, the game and the behaviour tests' scripts.
 inline const std::initializer_list<const char*> kPlayerAssemblies = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
-                                                                     "Game.dll"};
+                                                                     "Game.dll", "Scripts.dll"};
 
 // A script domain manager of the names, written with the file writer and read back.
 ScriptDomainManager* MakeStoredScriptDomainManager(std::initializer_list<const char*> assemblyNames);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/2D/Geometry/Tessellator.h"
+#include "Runtime/2D/Geometry/Tests/SignedArea.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -31,18 +32,6 @@ public:
 private:
     Tessellator* m_Tessellator;
 };
-
-double SignedArea(const Contour& contour)
-{
-    double area = 0;
-    for (size_t i = 0; i < contour.size(); ++i)
-    {
-        const Point& a = contour[i];
-        const Point& b = contour[(i + 1) % contour.size()];
-        area += double(a.x) * b.y - double(b.x) * a.y;
-    }
-    return area / 2;
-}
 
 // The summed area of the output triangles, each counted with its sign.
 double TriangleArea(const Tessellator& tess)

@@ -1,15 +1,15 @@
 #pragma once
 
-// Circular intrusive lists of rigid bodies: each node lives in its Rigidbody2D,
-// each head in the manager (a head links to itself while the list is empty).
+// Circular intrusive lists of the manager (rigid bodies, effectors, breakable
+// joints): each node lives in its owner, each head in the manager (a head
+// links to itself while the list is empty).
 
-class Rigidbody2D;
-
-struct RigidbodyListNode2D
+template<typename Owner>
+struct ListNode2D
 {
-    RigidbodyListNode2D* previous = nullptr;
-    RigidbodyListNode2D* next = nullptr;
-    Rigidbody2D* owner = nullptr;
+    ListNode2D* previous = nullptr;
+    ListNode2D* next = nullptr;
+    Owner* owner = nullptr;
 
     bool IsLinked() const { return next != nullptr; }
     void MakeEmptyHead() { previous = next = this; }
@@ -23,7 +23,7 @@ struct RigidbodyListNode2D
         previous = next = nullptr;
     }
     // Links node at the tail of the list this node heads, unlinking it first.
-    void Append(RigidbodyListNode2D& node)
+    void Append(ListNode2D& node)
     {
         node.Unlink();
         node.previous = previous;
@@ -32,3 +32,6 @@ struct RigidbodyListNode2D
         previous = &node;
     }
 };
+
+class Rigidbody2D;
+using RigidbodyListNode2D = ListNode2D<Rigidbody2D>;

@@ -1,0 +1,545 @@
+// The manager's contact side: the filter and listener the solver calls inside
+// its step, the pair table they keep, and the collision and trigger messages
+// sent from copies after the step.
+
+#include <cstring>
+
+#include "Modules/Physics2D/EffectorHooks2D.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/Collision.h"
+#include "Modules/Physics2D/Solver/Contacts.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Platform/Orrery/MetadataFlags.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+
+class PhysicsManager2D::WorldContactFilter2D : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture2D* fixtureA, b2Fixture2D* fixtureB) override
+    {
+        PhysicsManager2D* manager = GetPhysicsManager2DPtr();
+        return manager != nullptr ? manager->ShouldCollide(fixtureA, fixtureB) : DefaultShouldCollide(fixtureA, fixtureB);
+    }
+};
+
+class PhysicsManager2D::WorldContactListener2D : public b2ContactListener
+{
+public:
+    explicit WorldContactListener2D(PhysicsManager2D& manager) : m_Manager(manager) {}
+
+    void BeginContact(b2Contact* contact) override { m_Manager.OnContactBegin(*contact); }
+    void EndContact(b2Contact* contact) override { m_Manager.OnContactEnd(*contact); }
+    void PreSolve(b2Contact* contact, const b2ContactManifold&) override { m_Manager.OnContactPreSolve(*contact); }
+    void PostSolve(b2Contact* contact, const b2ContactImpulseReport& impulses) override
+    {
+        m_Manager.OnContactPostSolve(*contact, impulses);
+    }
+
+private:
+    PhysicsManager2D& m_Manager;
+};
+
+namespace
+{
+Collider2D* ColliderOf(const b2Fixture2D* fixture)
+{
+    return static_cast<Collider2D*>(fixture->m_UserData);
+}
+
+Rigidbody2D* RigidbodyOf(const b2Fixture2D* fixture)
+{
+    return static_cast<Rigidbody2D*>(fixture->GetBody()->m_UserData);
+}
+
+// The rigid body of the instance id while it is alive.
+Rigidbody2D* FindRigidbody(int instanceID)
+{
+    Object* object = instanceID != 0 ? Object::FindLiveObject(instanceID) : nullptr;
+    return object != nullptr && object->IsDerivedFrom(Rigidbody2D::s_ClassTypeRecord) ? static_cast<Rigidbody2D*>(object)
+                                                                                      : nullptr;
+}
+
+int InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+void KeepRigidbodies(ContactPairRecord& record)
+{
+    record.rigidbodyA = record.colliderA->GetAttachedRigidbody(false);
+    record.rigidbodyB = record.colliderB->GetAttachedRigidbody(false);
+    record.rigidbodyInstanceIDA = InstanceIDOf(record.rigidbodyA);
+    record.rigidbodyInstanceIDB = InstanceIDOf(record.rigidbodyB);
+}
+
+// The pair record of the contact's two colliders, or null.
+ContactPairRecord* PairOf(ColliderPairTable& pairs, const b2Contact& contact)
+{
+    Collider2D* colliderA = ColliderOf(contact.GetFixtureA());
+    Collider2D* colliderB = ColliderOf(contact.GetFixtureB());
+    ColliderPairTable::Bucket* bucket =
+        colliderA != nullptr && colliderB != nullptr ? pairs.Find(colliderA, colliderB) : nullptr;
+    return bucket != nullptr ? bucket->record : nullptr;
+}
+
+// Whether the contact's fixture A lies on the pair's collider B.
+bool IsSwapped(const ContactPairRecord& record, const b2Contact& contact)
+{
+    return ColliderOf(contact.GetFixtureA()) != record.colliderA;
+}
+
+ContactPointRecord* PointOf(ContactPairRecord& record, const b2Contact& contact)
+{
+    return IsSwapped(record, contact) ? record.FindContact(contact.GetFixtureB(), contact.GetChildIndexB(),
+                                                           contact.GetFixtureA(), contact.GetChildIndexA())
+                                      : record.FindContact(contact.GetFixtureA(), contact.GetChildIndexA(),
+                                                           contact.GetFixtureB(), contact.GetChildIndexB());
+}
+
+bool IsAsleepOrMissing(const Rigidbody2D* rigidbody)
+{
+    return rigidbody == nullptr || rigidbody->IsSleeping();
+}
+
+constexpr int kReservedContacts = 4;
+}
+
+void PhysicsManager2D::CreateContactCallbacks()
+{
+    m_ContactListener = FENRA_NEW(WorldContactListener2D, kMemPhysics2D)(*this);
+    m_World->SetContactListener(m_ContactListener);
+    m_ContactFilter = FENRA_NEW(WorldContactFilter2D, kMemPhysics2D)();
+    m_World->SetContactFilter(m_ContactFilter);
+}
+
+void PhysicsManager2D::DestroyContactCallbacks()
+{
+    m_World->SetContactListener(nullptr);
+    FENRA_DELETE(m_ContactListener, kMemPhysics2D);
+    m_ContactListener = nullptr;
+    FENRA_DELETE(m_ContactFilter, kMemPhysics2D);
+    m_ContactFilter = nullptr;
+}
+
+// Solver events --------------------------------------------------------------
+
+bool PhysicsManager2D::ShouldCollide(b2Fixture2D* fixtureA, b2Fixture2D* fixtureB)
+{
+    Collider2D* colliderA = ColliderOf(fixtureA);
+    Collider2D* colliderB = ColliderOf(fixtureB);
+    if (colliderA == nullptr || colliderB == nullptr)
+        return DefaultShouldCollide(fixtureA, fixtureB);
+    if (!colliderA->GetEnabled() || !colliderB->GetEnabled())
+        return false;
+    const b2Body2D* bodyA = fixtureA->GetBody();
+    const b2Body2D* bodyB = fixtureB->GetBody();
+    if (!bodyA->IsDynamic() && !bodyB->IsDynamic())
+    {
+        auto fullKinematic = [](const b2Body2D* body) {
+            const auto* rigidbody = static_cast<const Rigidbody2D*>(body->m_UserData);
+            return body->GetType() == kKinematicBody && rigidbody != nullptr && rigidbody->m_UseFullKinematicContacts;
+        };
+        if (!fullKinematic(bodyA) && !fullKinematic(bodyB) && !fixtureA->IsSensor() && !fixtureB->IsSensor())
+            return false;
+    }
+    const bool byEffector = (colliderA->m_UsedByEffector && IsFilteredByEffectorMask(*colliderA)) ||
+                            (colliderB->m_UsedByEffector && IsFilteredByEffectorMask(*colliderB));
+    if (byEffector)
+    {
+        if (!EffectorShouldCollide(*colliderA, *colliderB))
+            return false;
+    }
+    else if (const Physics2DSettings* settings = GetPhysics2DSettings())
+    {
+        const GameObject* gameObjectA = colliderA->GetGameObjectPtr();
+        const GameObject* gameObjectB = colliderB->GetGameObjectPtr();
+        if (gameObjectA != nullptr && gameObjectB != nullptr &&
+            settings->GetIgnoreLayerCollision(static_cast<int>(gameObjectA->GetLayer() & 31),
+                                              static_cast<int>(gameObjectB->GetLayer() & 31)))
+            return false;
+    }
+    return !IsPairIgnored(colliderA, colliderB);
+}
+
+void PhysicsManager2D::OnContactBegin(b2Contact& contact)
+{
+    EffectorContactsBegin(contact);
+    Collider2D* colliderA = ColliderOf(contact.GetFixtureA());
+    Collider2D* colliderB = ColliderOf(contact.GetFixtureB());
+    if (colliderA == nullptr || colliderB == nullptr)
+        return;
+    const bool trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+    bool inserted = false;
+    ColliderPairTable::Bucket& bucket = m_ContactPairs.Insert(colliderA, colliderB, inserted);
+    if (inserted)
+    {
+        bucket.record = FENRA_NEW(ContactPairRecord, kMemPhysics2D)();
+        ContactPairRecord& record = *bucket.record;
+        record.contacts.reserve(kReservedContacts);
+        record.touchingCount = 1;
+        record.enabled = contact.IsEnabled();
+        record.state = kPairEnter;
+        record.trigger = trigger;
+        record.colliderA = bucket.colliderA;
+        record.colliderB = bucket.colliderB;
+        KeepRigidbodies(record);
+        return;
+    }
+    ContactPairRecord& record = *bucket.record;
+    record.trigger = trigger;
+    record.touchingCount += 1;
+    // A rebuild may have moved a collider to another body: the record follows.
+    KeepRigidbodies(record);
+    if (record.keepAlive)
+    {
+        contact.m_Flags = record.enabled ? (contact.m_Flags & ~b2Contact::kKeepDisabledFlag)
+                                         : (contact.m_Flags | b2Contact::kKeepDisabledFlag);
+        contact.SetEnabled(record.enabled);
+        return;
+    }
+    record.enabled = contact.IsEnabled();
+    if (record.state == kPairExit)
+        record.state = kPairStay;
+    else if (record.state == kPairEnterExit)
+        record.state = kPairEnter;
+}
+
+void PhysicsManager2D::OnContactEnd(b2Contact& contact)
+{
+    EffectorContactsEnd(contact);
+    contact.m_Flags &= ~b2Contact::kKeepDisabledFlag;
+    contact.SetEnabled(true);
+    ContactPairRecord* pair = PairOf(m_ContactPairs, contact);
+    if (pair == nullptr)
+        return;
+    ContactPairRecord& record = *pair;
+    record.touchingCount -= 1;
+    if (!record.trigger)
+    {
+        if (ContactPointRecord* point = PointOf(record, contact))
+        {
+            if (record.state == kPairEnter || record.state == kPairEnterExit)
+            {
+                point->removed = true;
+            }
+            else
+            {
+                *point = record.contacts.back();
+                record.contacts.pop_back();
+            }
+        }
+    }
+    if (record.touchingCount <= 0 && !record.keepAlive)
+    {
+        if (record.state == kPairStay)
+            record.state = kPairExit;
+        else if (record.state == kPairEnter)
+            record.state = kPairEnterExit;
+    }
+}
+
+void PhysicsManager2D::OnContactPreSolve(b2Contact& contact)
+{
+    if (contact.HasFlag(b2Contact::kKeepDisabledFlag))
+        contact.SetEnabled(false);
+    else
+        EffectorContactsPreSolve(contact);
+    ContactPairRecord* pair = PairOf(m_ContactPairs, contact);
+    if (pair == nullptr)
+        return;
+    ContactPairRecord& record = *pair;
+    const bool swapped = IsSwapped(record, contact);
+    b2Fixture2D* fixtureA = swapped ? contact.GetFixtureB() : contact.GetFixtureA();
+    b2Fixture2D* fixtureB = swapped ? contact.GetFixtureA() : contact.GetFixtureB();
+    const int32_t childA = swapped ? contact.GetChildIndexB() : contact.GetChildIndexA();
+    const int32_t childB = swapped ? contact.GetChildIndexA() : contact.GetChildIndexB();
+    ContactPointRecord* point = record.FindContact(fixtureA, childA, fixtureB, childB);
+    if (point == nullptr)
+    {
+        record.contacts.push_back(ContactPointRecord{});
+        point = &record.contacts.back();
+        point->fixtureA = fixtureA;
+        point->fixtureB = fixtureB;
+        point->childA = childA;
+        point->childB = childB;
+    }
+    record.enabled = contact.IsEnabled();
+    point->enabled = record.enabled;
+
+    const b2Fixture2D* first = contact.GetFixtureA();
+    const b2Fixture2D* second = contact.GetFixtureB();
+    b2WorldContactPoints world;
+    BuildWorldContactPoints(&world, contact.GetManifold(), first->GetBody()->GetTransform(),
+                            first->GetShape()->m_Radius, second->GetBody()->GetTransform(),
+                            second->GetShape()->m_Radius);
+    // Stored from collider B towards collider A.
+    point->normal = swapped ? world.normal : -world.normal;
+    point->pointCount = contact.GetManifold().pointCount;
+    const b2Body2D* bodyA = fixtureA->GetBody();
+    const b2Body2D* bodyB = fixtureB->GetBody();
+    for (int32_t i = 0; i < point->pointCount && i < 2; ++i)
+    {
+        const b2Vector2D p = world.points[i];
+        point->points[i] = p;
+        point->separations[i] = world.separations[i];
+        const b2Vector2D velocityA =
+            bodyA->m_LinearVelocity + Cross(bodyA->m_AngularVelocity, p - bodyA->GetWorldCenter());
+        const b2Vector2D velocityB =
+            bodyB->m_LinearVelocity + Cross(bodyB->m_AngularVelocity, p - bodyB->GetWorldCenter());
+        point->relativeVelocities[i] = velocityB - velocityA;
+    }
+}
+
+void PhysicsManager2D::OnContactPostSolve(b2Contact& contact, const b2ContactImpulseReport& impulses)
+{
+    ContactPairRecord* pair = PairOf(m_ContactPairs, contact);
+    ContactPointRecord* point = pair != nullptr ? PointOf(*pair, contact) : nullptr;
+    if (point == nullptr)
+        return;
+    for (int32_t i = 0; i < point->pointCount && i < 2; ++i)
+    {
+        point->normalImpulses[i] = impulses.normalImpulses[i];
+        point->tangentImpulses[i] = impulses.tangentImpulses[i];
+    }
+}
+
+// Pair bookkeeping -------------------------------------------------------------
+
+ContactPairRecord* PhysicsManager2D::FindContactPair(Collider2D* a, Collider2D* b)
+{
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    ColliderPairTable::Bucket* bucket = m_ContactPairs.Find(a, b);
+    return bucket != nullptr ? bucket->record : nullptr;
+}
+
+void PhysicsManager2D::ForgetColliderContacts(const Collider2D& collider)
+{
+    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
+    {
+        if (ColliderPairTable::IsLive(bucket) && (bucket.colliderA == &collider || bucket.colliderB == &collider))
+            m_ContactPairs.Erase(bucket);
+    }
+}
+
+void PhysicsManager2D::MarkColliderContactsRebuilding(const Collider2D& collider)
+{
+    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
+    {
+        if (ColliderPairTable::IsLive(bucket) && (bucket.colliderA == &collider || bucket.colliderB == &collider))
+        {
+            bucket.record->keepAlive = true;
+            bucket.record->state = kPairStay;
+        }
+    }
+}
+
+bool PhysicsManager2D::IsPairIgnored(Collider2D* a, Collider2D* b)
+{
+    if (a == b || a == nullptr || b == nullptr)
+        return false;
+    return m_IgnoredPairs.Find(a, b) != nullptr;
+}
+
+void PhysicsManager2D::ForgetIgnoredCollisions(const Collider2D& collider)
+{
+    for (ColliderPairTable::Bucket& bucket : m_IgnoredPairs)
+    {
+        if (ColliderPairTable::IsLive(bucket) && (bucket.colliderA == &collider || bucket.colliderB == &collider))
+            m_IgnoredPairs.Erase(bucket);
+    }
+}
+
+void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send)
+{
+    dynamic_array<ContactPairRecord> queue(kMemTempAlloc);
+    if (send)
+        queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
+    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
+    {
+        if (!ColliderPairTable::IsLive(bucket) ||
+            (collider != nullptr && bucket.colliderA != collider && bucket.colliderB != collider))
+            continue;
+        ContactPairRecord& record = *bucket.record;
+        if (record.keepAlive)
+        {
+            record.keepAlive = false;
+            if (record.touchingCount == 0)
+                record.state = kPairExit;
+        }
+        bool queued = false;
+        if (send)
+        {
+            // Found again by id: a body destroyed since the pair last began is gone. No script
+            // runs before the dispatch, which refuses immediate destruction throughout.
+            Rigidbody2D* rigidbodyA = FindRigidbody(record.rigidbodyInstanceIDA);
+            Rigidbody2D* rigidbodyB = FindRigidbody(record.rigidbodyInstanceIDB);
+            queued = !(record.state == kPairStay && IsAsleepOrMissing(rigidbodyA) && IsAsleepOrMissing(rigidbodyB));
+            if (queued)
+            {
+                ContactPairRecord& entry = queue.emplace_back(record, kMemTempAlloc);
+                entry.rigidbodyA = rigidbodyA;
+                entry.rigidbodyB = rigidbodyB;
+            }
+        }
+        size_t removed = 0;
+        for (const ContactPointRecord& point : record.contacts)
+            removed += point.removed ? 1 : 0;
+        if (removed != 0 && record.contacts.size() != static_cast<size_t>(record.touchingCount))
+        {
+            for (size_t i = 0; i < record.contacts.size();)
+            {
+                if (!record.contacts[i].removed)
+                {
+                    ++i;
+                    continue;
+                }
+                record.contacts[i] = record.contacts.back();
+                record.contacts.pop_back();
+            }
+        }
+        switch (record.state)
+        {
+        case kPairEnter:
+            record.state = kPairStay;
+            break;
+        case kPairExit:
+            m_ContactPairs.Erase(bucket);
+            break;
+        case kPairEnterExit:
+            if (queued)
+            {
+                queue.back().state = kPairEnter;
+                ContactPairRecord& exit = queue.emplace_back(queue.back(), kMemTempAlloc);
+                exit.state = kPairExit;
+                exit.contacts.clear();
+                exit.touchingCount = 0;
+            }
+            m_ContactPairs.Erase(bucket);
+            break;
+        default:
+            break;
+        }
+    }
+    if (send && !m_Dispatching)
+        DispatchContactMessages(queue);
+}
+
+// Messages -----------------------------------------------------------------------
+
+void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>& entries)
+{
+    if (m_Dispatching)
+        return;
+    m_Dispatching = true;
+    const int32_t previousFlags = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool changeStops = settings != nullptr && settings->m_ChangeStopsCallbacks;
+    for (ContactPairRecord& entry : entries)
+    {
+        if (entry.state == kPairNone)
+            continue;
+        // A rigid body counts when it exists and is not on its collider's own GameObject.
+        auto countedBody = [](const Rigidbody2D* rigidbody, const Collider2D* collider) -> GameObject* {
+            GameObject* gameObject = rigidbody != nullptr ? rigidbody->GetGameObjectPtr() : nullptr;
+            return gameObject != collider->GetGameObjectPtr() ? gameObject : nullptr;
+        };
+        GameObject* receivers[4] = {entry.colliderA->GetGameObjectPtr(), countedBody(entry.rigidbodyA, entry.colliderA),
+                                    entry.colliderB->GetGameObjectPtr(), countedBody(entry.rigidbodyB, entry.colliderB)};
+        const EngineMessage* message;
+        if (entry.trigger)
+            message = entry.state == kPairEnter  ? &kTriggerEnter2DMessage
+                      : entry.state == kPairExit ? &kTriggerExit2DMessage
+                                                 : &kTriggerStay2DMessage;
+        else
+            message = entry.state == kPairEnter  ? &kCollisionEnter2DMessage
+                      : entry.state == kPairExit ? &kCollisionExit2DMessage
+                                                 : &kCollisionStay2DMessage;
+        bool first = true;
+        for (int side = 0; side < 4; ++side)
+        {
+            if (receivers[side] == nullptr)
+                continue;
+            if (!first && changeStops && entry.state == kPairNone)
+                break;
+            first = false;
+            const bool sideA = side < 2;
+            MessageData data;
+            if (entry.trigger)
+            {
+                data.SetData(static_cast<Object*>(sideA ? entry.colliderB : entry.colliderA),
+                             &Collider2D::s_ClassTypeRecord);
+            }
+            else
+            {
+                entry.receiver = sideA ? entry.colliderA : entry.colliderB;
+                data.SetData(&entry, message->parameterClass);
+            }
+            receivers[side]->SendEngineMessage(*message, data);
+        }
+    }
+    SetRestrictedCallFlags(previousFlags);
+    m_Dispatching = false;
+}
+
+ScriptingObjectPtr PhysicsManager2D::CreateCollision2DObject(const ContactPairRecord& entry)
+{
+    const Physics2DScriptingClasses* classes = GetPhysics2DScriptingClasses();
+    if (classes == nullptr || classes->collision2D == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = orrery_api_make_object(classes->collision2D);
+    if (object == nullptr)
+        return nullptr;
+    const bool receiverIsA = entry.receiver == entry.colliderA;
+    b2Vector2D relativeVelocity;
+    if (!entry.contacts.empty())
+        relativeVelocity = entry.contacts[0].relativeVelocities[0];
+    Collision2DFields fields;
+    fields.collider = InstanceIDOf(receiverIsA ? entry.colliderB : entry.colliderA);
+    fields.otherCollider = InstanceIDOf(receiverIsA ? entry.colliderA : entry.colliderB);
+    fields.rigidbody = receiverIsA ? entry.rigidbodyInstanceIDB : entry.rigidbodyInstanceIDA;
+    fields.otherRigidbody = receiverIsA ? entry.rigidbodyInstanceIDA : entry.rigidbodyInstanceIDB;
+    fields.contacts = nullptr;
+    fields.relativeVelocity = receiverIsA ? relativeVelocity : -relativeVelocity;
+    fields.enabled = entry.enabled ? 1 : 0;
+    std::memcpy(reinterpret_cast<char*>(object) + orrery::kObjectHeaderSize, &fields, sizeof(fields));
+    return object;
+}
+
+size_t PhysicsManager2D::CreateCollisionContacts(Collider2D* first, Collider2D* second, const Rigidbody2D* firstBody,
+                                                 const Rigidbody2D* secondBody, bool enabled,
+                                                 dynamic_array<ContactPoint2D>& points)
+{
+    points.clear();
+    ContactPairRecord* record = first != second ? FindContactPair(first, second) : nullptr;
+    if (record == nullptr || record->trigger || (record->state != kPairEnter && record->state != kPairStay))
+        return 0;
+    // The normal from the first collider towards the second; the velocity the first's body minus the second's.
+    const float sign = first == record->colliderA ? -1.0f : 1.0f;
+    for (const ContactPointRecord& contact : record->contacts)
+    {
+        for (int32_t i = 0; i < contact.pointCount && i < 2; ++i)
+        {
+            ContactPoint2D point;
+            point.point = contact.points[i];
+            point.normal = sign * contact.normal;
+            point.relativeVelocity = sign * contact.relativeVelocities[i];
+            point.separation = contact.separations[i];
+            point.normalImpulse = contact.normalImpulses[i];
+            point.tangentImpulse = contact.tangentImpulses[i];
+            point.collider = InstanceIDOf(first);
+            point.otherCollider = InstanceIDOf(second);
+            point.rigidbody = InstanceIDOf(firstBody);
+            point.otherRigidbody = InstanceIDOf(secondBody);
+            point.enabled = enabled ? 1 : 0;
+            points.push_back(point);
+        }
+    }
+    return points.size();
+}

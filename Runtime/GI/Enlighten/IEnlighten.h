@@ -1,0 +1,32 @@
+#pragma once
+
+// The realtime global-illumination runtime as scene loading reaches it
+// (GetIEnlighten in Runtime/Objects/ModuleInterfaces.h); null while the GI
+// module is absent, and then every caller skips its step. The runtime adds
+// its other operations when it is built.
+
+#include <cstdint>
+
+class Object;
+
+class IEnlighten
+{
+public:
+    virtual ~IEnlighten() = default;
+
+    // Main thread, each time slice of a scene's integration while the loaded
+    // scene holds LightmapSettings: reads the scene's GI data within the
+    // budget; the scene waits until this answers true.
+    virtual bool PreloadSceneGIData(int timeBudgetMs, int32_t sceneHandle, Object& sceneLightmapSettings) = 0;
+    // Loading thread, before a scene's files are read: a scene load is in progress.
+    virtual void OnSceneLoadStarted() = 0;
+    // Loading thread, once the scene's objects are read: the lighting data
+    // among them belongs to the scene.
+    virtual void TakeSceneLightingData(int32_t sceneHandle) = 0;
+    // Main thread, once the scene's objects are awake, before the scene
+    // manager registers the scene.
+    virtual void OnSceneIntegrated(int32_t sceneHandle, int32_t loadMode) = 0;
+    // Main thread, the last step of every scene load that started, also of
+    // one whose file was refused: no scene load is in progress any more.
+    virtual void OnSceneLoadEnded(int32_t sceneHandle) = 0;
+};

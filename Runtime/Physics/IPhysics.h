@@ -1,0 +1,15 @@
+#pragma once
+
+// The 3D physics module's interface as the engine core reaches it (GetIPhysics
+// in Runtime/Objects/ModuleInterfaces.h); null while no physics module is registered.
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+
+    // The managed Collision object of a native 3D collision passed to a script message.
+    virtual ScriptingObjectPtr ConvertNativeCollisionToManaged(void* collision) = 0;
+};

@@ -1,0 +1,363 @@
+// How a script behaviour obtains its script and managed instance, its
+// serialized form with the managed fields of the script, the animation
+// binding of its enabled flag and the class's registration.
+
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/ScriptClassCache.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingMessages.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialization/AfterLoadQueue.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Serialization/PPtr.h"
+#include "Runtime/Serialization/ManagedSerialization.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+// Script assignment ----------------------------------------------------------------------
+
+bool ScriptBehaviour::CanAssignScript(int32_t scriptInstanceID) const
+{
+    Object* object = ResolvePPtr(scriptInstanceID);
+    if (object == nullptr || !object->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
+        return true;
+    const int32_t type = static_cast<ScriptAsset*>(object)->GetScriptType();
+    if (GetGameObjectPtr() == nullptr && m_Script == 0)
+        return true;
+    if (IsScriptableObjectHost())
+        return type != kScriptTypeBehaviour;
+    return type != kScriptTypeScriptableObject && type != kScriptTypeEditorScriptableObject;
+}
+
+void ScriptBehaviour::SetScript(int32_t scriptInstanceID, ScriptingObjectPtr existing)
+{
+    if (scriptInstanceID == m_Script)
+    {
+        WarnMissingScript();
+        return;
+    }
+    m_Script = CanAssignScript(scriptInstanceID) ? scriptInstanceID : 0;
+    ScriptAsset* script = GetScript();
+    ApplyScriptClass(script != nullptr ? script->GetScriptClass() : nullptr, existing);
+}
+
+void ScriptBehaviour::ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+    {
+        ScriptingObjectPtr old = GetInstance();
+        RemoveFromManager();
+        if (old != nullptr && ScriptingObjectGetCachedPtr(old) == nullptr)
+            return;
+    }
+    RebuildScriptInstance(klass, existing, GetScript());
+    if (wasAdded)
+        AddToManager();
+}
+
+void ScriptBehaviour::ReleaseScriptCache()
+{
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+        m_ScriptCache->Release();
+    m_ScriptCache = nullptr;
+}
+
+void ScriptBehaviour::AcquireScriptCache(ScriptingClassPtr klass, ScriptAsset* script)
+{
+    if (m_ScriptCache != nullptr)
+        return;
+    if (script != nullptr)
+    {
+        // A script read in the same load may not have resolved its class yet.
+        if (script->GetScriptCache() == nullptr)
+            script->ResolveClass();
+        m_ScriptCache = AcquireScriptClassCache(script->GetScriptClass(), script, script->GetExecutionOrder());
+    }
+    else if (klass != nullptr)
+        m_ScriptCache = AcquireScriptClassCache(klass, this, 0);
+}
+
+void ScriptBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existing, ScriptAsset* script)
+{
+    if (GetInstance() != nullptr)
+        SetCachedScriptingObject(nullptr);
+    ReleaseScriptCache();
+    AcquireScriptCache(klass, script);
+    if (m_ScriptCache == nullptr)
+        return;
+    const int32_t type = m_ScriptCache->scriptType;
+    if (IsPlayModeActive() && !IsValidScriptType(type))
+        WarningStringWithInstanceID(ScriptClassCache::GetErrorMessage(type, GetScriptFullClassName().c_str()),
+                                    GetInstanceID());
+    if (!IsValidScriptType(type))
+        return;
+    m_Methods = &m_ScriptCache->methods;
+    if (existing != nullptr)
+    {
+        BindScriptingObjectToNative(existing, *this);
+        return;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr created = ScriptingObjectNewForNativeAndConstruct(m_ScriptCache->klass, *this, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceID());
+    if (created == nullptr && IsPlayModeActive())
+        WarningStringWithInstanceID(FormatString("The script behaviour '%s' could not be instantiated!",
+                                                 GetScriptFullClassName().c_str()),
+                                    GetInstanceID());
+}
+
+void ScriptBehaviour::WarnMissingScript() const
+{
+    if (!IsPlayModeActive() || (m_ScriptCache != nullptr && m_ScriptCache->klass != nullptr))
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    WarningStringWithInstanceID(FormatString("The referenced script on this Behaviour (Game Object '%s') is missing!",
+                                             gameObject != nullptr ? gameObject->GetName() : "<null>"),
+                                GetInstanceID());
+}
+
+void ScriptBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr existing)
+{
+    if (klass == nullptr)
+    {
+        WarnMissingScript();
+        return;
+    }
+    ScriptAsset* script = FindScriptByClass(klass);
+    if (script != nullptr)
+    {
+        const int32_t type = script->GetScriptType();
+        const char* name = ScriptingClassGetName(klass);
+        if (script->GetScriptClass() == nullptr)
+            ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                                     name));
+        else if (type == kScriptTypeClassIsAbstract)
+            ErrorString(FormatString("Can not create instance of abstract class '%s'.", name));
+        else if (!IsValidScriptType(type))
+            ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                                     "ScriptableObject.",
+                                     name));
+        else
+        {
+            SetScript(script->GetInstanceID(), existing);
+            return;
+        }
+    }
+    ApplyScriptClass(klass, existing);
+}
+
+void ScriptBehaviour::CopyScriptFrom(const ScriptBehaviour& other)
+{
+    if (ScriptAsset* script = other.GetScript())
+        SetScript(script->GetInstanceID());
+    else
+        SetScriptFromClass(other.GetScriptClass(), nullptr);
+}
+
+void ScriptBehaviour::ResetAndAwake(Object& object, bool awake)
+{
+    object.ResetToDefaults();
+    object.ResetWithContext();
+    if (awake)
+        object.AwakeAfterLoad(kAwakeAfterScriptCreation);
+}
+
+ScriptingArrayPtr ScriptBehaviour::GetRequiredComponents(ScriptingClassPtr klass)
+{
+    return ManagedAttributeManager::GetRequiredComponents(klass);
+}
+
+// Serialized form ----------------------------------------------------------------------------
+
+template<typename TransferFunction>
+void ScriptBehaviour::TransferFields(TransferFunction& transfer)
+{
+    PPtr<ScriptAsset> script(m_Script);
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name", kAlignBytesFlag);
+    if constexpr (TransferFunction::IsReading())
+        SetScript(script.GetInstanceID());
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        if (transfer.IsWritingBack() && script.GetInstanceID() != m_Script)
+            SetScript(script.GetInstanceID());
+    }
+}
+
+bool ScriptBehaviour::HasManagedFields() const
+{
+    return GetInstance() != nullptr && m_ScriptCache != nullptr && IsValidScriptType(m_ScriptCache->scriptType);
+}
+
+void ScriptBehaviour::TransferStreamWrite(StreamWriteTransfer& transfer)
+{
+    Behaviour::TransferStreamWrite(transfer);
+    TransferFields(transfer);
+    if (HasManagedFields())
+        TransferManagedObjectStreamWrite(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
+}
+
+void ScriptBehaviour::TransferStreamRead(StreamReadTransfer& transfer)
+{
+    Behaviour::TransferStreamRead(transfer);
+    TransferFields(transfer);
+    if (HasManagedFields())
+        TransferManagedObjectStreamRead(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
+}
+
+void ScriptBehaviour::TransferPPtrRemap(PPtrRemapTransfer& transfer)
+{
+    Behaviour::TransferPPtrRemap(transfer);
+    TransferFields(transfer);
+    if (HasManagedFields())
+        TransferManagedObjectRemap(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
+}
+
+void ScriptBehaviour::TransferTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    Behaviour::TransferTypeTree(transfer);
+    TransferFields(transfer);
+    if (HasManagedFields())
+        TransferManagedObjectTypeTree(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
+}
+
+void ScriptBehaviour::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    Behaviour::TransferConvertingRead(transfer);
+    TransferFields(transfer);
+    if (!HasManagedFields())
+        return;
+    // Renames registered for the script class apply to its fields.
+    transfer.SetCurrentTypeName(ScriptingClassGetName(m_ScriptCache->klass));
+    TransferManagedObjectConvertingRead(transfer, GetInstance(), m_ScriptCache->klass, m_ScriptCache);
+}
+
+// Animation of the enabled flag -----------------------------------------------------------
+
+namespace
+{
+constexpr int kScriptBehaviourBindingType = 24;
+
+class ScriptBehaviourPropertyBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        return static_cast<Behaviour*>(bound.target)->GetEnabled() ? 1.0f : 0.0f;
+    }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        static_cast<Behaviour*>(bound.target)->SetEnabled(value > 0.001f || value < -0.001f);
+    }
+    void SetObjectReferenceValue(const BoundCurve&, int) const override {}
+    int GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attributeName, bool isObjectReferenceCurve,
+                         GenericBinding& outBinding) const override
+    {
+        outBinding.attribute = 0;
+        return attributeName == "m_Enabled" && !isObjectReferenceCurve;
+    }
+    const ClassTypeRecord* BindValue(Object& target, const GenericBinding&, BoundCurve& outBound) const override
+    {
+        outBound.target = &target;
+        return &PlainType::Bool;
+    }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
+    core::string CurveAttributeToSerializedPath(Object&, const GenericBinding&) const override { return core::string(); }
+};
+
+ScriptBehaviourPropertyBinding* s_PropertyBinding = nullptr;
+}
+
+// The calls other layers make of script behaviours ----------------------------------------
+
+namespace
+{
+ScriptBehaviour& AsBehaviour(Object& object)
+{
+    return static_cast<ScriptBehaviour&>(object);
+}
+
+Object* CreateScriptBehaviour()
+{
+    return Object::ProduceObject(ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0,
+                                 kMemBaseObject, kCreateObjectDefault);
+}
+
+int32_t ExecutionOrderOfBehaviour(const Object& object)
+{
+    return object.IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord)
+               ? static_cast<const ScriptBehaviour&>(object).GetExecutionOrder()
+               : 0;
+}
+
+constexpr ScriptBehaviourCalls kScriptBehaviourCalls{
+    .scriptBehaviourClass = &ScriptBehaviour::s_ClassTypeRecord,
+    .create = &CreateScriptBehaviour,
+    .getScriptClass = [](Object& behaviour) { return AsBehaviour(behaviour).GetScriptClass(); },
+    .getScriptType = [](Object& behaviour) { return AsBehaviour(behaviour).GetScriptType(); },
+    .isScriptableObjectHost = [](Object& behaviour) { return AsBehaviour(behaviour).IsScriptableObjectHost(); },
+    .disableScriptObject = [](Object& behaviour) { return AsBehaviour(behaviour).DisableScriptObject(); },
+    .setScriptFromClass = [](Object& behaviour, ScriptingClassPtr klass,
+                             ScriptingObjectPtr existing) { AsBehaviour(behaviour).SetScriptFromClass(klass, existing); },
+    .resetAndAwake = &ScriptBehaviour::ResetAndAwake,
+    .findScriptMethodCached = &FindScriptMethodCached,
+    .invokeMethodOrCoroutineChecked =
+        [](Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr argument) {
+            AsBehaviour(behaviour).InvokeMethodOrCoroutineChecked(method, argument);
+        },
+    .callMethodByName = [](Object& behaviour, const char* name) { return AsBehaviour(behaviour).CallMethodByName(name); },
+};
+}
+
+// Class registration ----------------------------------------------------------------------
+
+void InitializeScriptBehaviourClass()
+{
+    GetEngineMessageHandler().SetGenericHandler(ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::HandleEngineMessage,
+                                                &ScriptBehaviour::CanHandleEngineMessage);
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterFieldRename("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    if (IAnimation* animation = GetIAnimation())
+    {
+        s_PropertyBinding = FENRA_NEW(ScriptBehaviourPropertyBinding, kMemAnimation)();
+        animation->RegisterAnimationBinding(ScriptBehaviour::s_ClassTypeRecord, kScriptBehaviourBindingType,
+                                            s_PropertyBinding);
+    }
+    CreateScriptExecutionOrderTable();
+    SetScriptExecutionOrderFunction(&ExecutionOrderOfBehaviour);
+    SetScriptBehaviourCalls(&kScriptBehaviourCalls);
+}
+
+void CleanupScriptBehaviourClass()
+{
+    SetScriptBehaviourCalls(nullptr);
+    SetScriptExecutionOrderFunction(nullptr);
+    DestroyScriptExecutionOrderTable();
+    if (s_PropertyBinding != nullptr)
+    {
+        if (IAnimation* animation = GetIAnimation())
+            animation->RegisterAnimationBinding(ScriptBehaviour::s_ClassTypeRecord, kScriptBehaviourBindingType,
+                                                nullptr);
+        FENRA_DELETE(s_PropertyBinding, kMemAnimation);
+        s_PropertyBinding = nullptr;
+    }
+}
+
+void RegisterClass_ScriptBehaviour(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&ScriptBehaviour::s_ClassTypeRecord, &InitializeScriptBehaviourClass, nullptr,
+                            &CleanupScriptBehaviourClass});
+}

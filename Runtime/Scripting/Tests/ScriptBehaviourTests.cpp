@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+
+#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptClassCache.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectHelpers.h"
+#include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace scripting_test
+{
+namespace
+{
+using orrery::ClassOf;
+using Strings = std::vector<std::string>;
+
+const EngineMessage& MessageNamed(const char* name)
+{
+    for (const EngineMessage* message : *GetEngineMessageHandler().GetMessageList())
+    {
+        if (std::strcmp(message->name, name) == 0)
+            return *message;
+    }
+    ADD_FAILURE() << name;
+    return *GetEngineMessageHandler().GetMessageList()->front();
+}
+
+void SendPing(GameObject& gameObject, int32_t value)
+{
+    MessageData data;
+    data.SetData(value, &PlainType::Int);
+    gameObject.SendEngineMessage(MessageNamed("OnTestPing"), data);
+}
+
+// Lifecycle ---------------------------------------------------------------------------------
+
+TEST_F(ScriptBehaviourTest, ABehaviourRunsItsMessagesInLifecycleOrder)
+{
+    GameObject& gameObject = MakeGameObject("hero");
+    AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable"}));
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Start", "Lifecycle.FixedUpdate", "Lifecycle.Update",
+                                     "Lifecycle.LateUpdate"}));
+    gameObject.SetActive(false);
+    gameObject.SetActive(true);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "Lifecycle.OnEnable"}));
+    DestroyObjectImmediate(&gameObject, false);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "Lifecycle.OnDestroy"}));
+}
+
+TEST_F(ScriptBehaviourTest, StartComesFromTheDelayedCallOrBeforeTheFirstUpdateButOnlyOnce)
+{
+    GameObject& gameObject = MakeGameObject("starter");
+    AddBehaviour(gameObject, ClassOf<StartOnly>());
+    AddBehaviour(gameObject, ClassOf<MainAndStart>());
+    GetBehaviourManager().Update();
+    EXPECT_EQ(TakeEvents(), (Strings{"MainAndStart.Main", "MainAndStart.Start", "MainAndStart.Update"}));
+    m_Delayed->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(TakeEvents(), (Strings{"StartOnly.Start"}));
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"MainAndStart.Update"}));
+    EXPECT_EQ(m_Delayed->GetQueuedCallCount(), 0u);
+}
+
+TEST_F(ScriptBehaviourTest, DisablingBeforeTheDelayedStartCancelsItAndEnablingQueuesItAgain)
+{
+    GameObject& gameObject = MakeGameObject("late");
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<StartOnly>());
+    EXPECT_EQ(m_Delayed->GetQueuedCallCount(), 1u);
+    behaviour.SetEnabled(false);
+    EXPECT_EQ(m_Delayed->GetQueuedCallCount(), 0u);
+    behaviour.SetEnabled(true);
+    EXPECT_EQ(m_Delayed->GetQueuedCallCount(), 1u);
+    RunFrame();
+    behaviour.SetEnabled(false);
+    behaviour.SetEnabled(true);
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"StartOnly.Start"}));
+}
+
+TEST_F(ScriptBehaviourTest, WhatAwakeDoesDecidesWhatFollows)
+{
+    struct Case
+    {
+        int action;
+        Strings events;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        // Disabling: no OnEnable or Start, but OnDisable since Awake ran; OnDestroy at the test's destruction.
+        {0, {"AwakeAction.Awake", "AwakeAction.OnDisable", "AwakeAction.OnDestroy"}, false},
+        // Destroying: the sequence stops; OnDisable and OnDestroy come from the destruction itself.
+        {1, {"AwakeAction.Awake", "AwakeAction.OnDisable", "AwakeAction.OnDestroy"}, false},
+        // Throwing: logged, then the behaviour switches itself off.
+        {2, {"AwakeAction.Awake", "AwakeAction.OnDisable", "AwakeAction.OnDestroy"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        AwakeAction::s_Action = c.action;
+        GameObject& gameObject = MakeGameObject("awake");
+        const int gameObjectID = gameObject.GetInstanceID();
+        LogCapture log("awake failed");
+        ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<AwakeAction>());
+        EXPECT_EQ(log.GetEntries().size(), c.action == 2 ? 1u : 0u);
+        if (Object::FindLiveObject(gameObjectID) != nullptr)
+        {
+            EXPECT_EQ(behaviour.GetEnabled(), c.enabledAfter);
+            RunFrame();
+            DestroyObjectImmediate(&gameObject, false);
+        }
+        EXPECT_EQ(TakeEvents(), c.events);
+    }
+}
+
+TEST_F(ScriptBehaviourTest, AwakeWaitsForActivationAndOnDisableForAwake)
+{
+    GameObject& active = MakeGameObject("active");
+    AddBehaviour(active, ClassOf<Lifecycle>(), false);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake"}));
+
+    GameObject& inactive = MakeGameObject("inactive", nullptr, false);
+    AddBehaviour(inactive, ClassOf<Lifecycle>());
+    RunFrame();
+    DestroyObjectImmediate(&inactive, false);
+    EXPECT_EQ(TakeEvents(), Strings{});
+}
+
+TEST_F(ScriptBehaviourTest, AScriptableObjectHostIsAwokenAtCreationAndDisabledAtDestruction)
+{
+    ScriptingObjectPtr instance = CreateScriptableObjectFromType(TypeOf(ClassOf<Settings>()), true);
+    ASSERT_NE(instance, nullptr);
+    ScriptBehaviour& host = NativeOf(instance);
+    EXPECT_TRUE(host.IsScriptableObjectHost());
+    EXPECT_EQ(TakeEvents(), (Strings{"Settings.Awake", "Settings.OnEnable"}));
+    DestroyObjectImmediate(&host, false);
+    EXPECT_EQ(TakeEvents(), (Strings{"Settings.OnDisable", "Settings.OnDisableINTERNAL", "Settings.OnDestroy"}));
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(instance), nullptr);
+}
+
+TEST_F(ScriptBehaviourTest, StateMachineBehavioursAreLeftToTheAnimator)
+{
+    // Stored in an asset and not shared: no Awake at load.
+    GameObject& gameObject = MakeGameObject("animated");
+    auto* stored = static_cast<ScriptBehaviour*>(Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    stored->SetIsPersistent(true);
+    stored->SetScriptFromClass(ClassOf<Machine>());
+    ASSERT_TRUE(stored->IsStateMachineBehaviour());
+    stored->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(TakeEvents(), Strings{});
+    DestroyAndFreeObject(stored);
+
+    // Made at run time (or shared): Awake and OnEnable; never updates or messages.
+    for (bool shared : {false, true})
+    {
+        g_SharedMachines = shared;
+        ClearScriptMethodNameCache();
+        ScriptBehaviour& machine = AddBehaviour(gameObject, ClassOf<Machine>());
+        EXPECT_EQ(TakeEvents(), (Strings{"Machine.Awake", "Machine.OnEnable"}));
+        RunFrame();
+        SendPing(gameObject, 1);
+        EXPECT_EQ(TakeEvents(), Strings{});
+        DestroyObjectImmediate(&machine, false);
+        TakeEvents();
+    }
+}
+
+// Engine messages and calls -----------------------------------------------------------------
+
+TEST_F(ScriptBehaviourTest, EnabledOnlyMessagesSkipDisabledBehaviours)
+{
+    GameObject& gameObject = MakeGameObject("listener");
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_NE(behaviour.GetMessageMask() & (1u << MessageNamed("OnTestPing").messageIndex), 0u);
+    SendPing(gameObject, 7);
+    gameObject.SendEngineMessage(MessageNamed("OnTestNotice"));
+    behaviour.SetEnabled(false);
+    SendPing(gameObject, 8);
+    gameObject.SendEngineMessage(MessageNamed("OnTestNotice"));
+    EXPECT_EQ(TakeEvents(), (Strings{"Receiver.OnTestPing 7", "Receiver.OnTestNotice", "Receiver.OnTestNotice"}));
+}
+
+TEST_F(ScriptBehaviourTest, OneArgumentCallsAreCheckedAndConverted)
+{
+    GameObject& gameObject = MakeGameObject("callee");
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Receiver>());
+    auto method = [&](const char* name) { return behaviour.FindMethod(name); };
+    LogCapture log("Failed to call function");
+    behaviour.InvokeMethodOrCoroutineChecked(method("TakeDouble"), orrery::Box(int32_t{3}));
+    behaviour.InvokeMethodOrCoroutineChecked(method("TakeInt"), orrery::Box(2.75f));
+    behaviour.InvokeMethodOrCoroutineChecked(method("TakeObject"), orrery::Box(1.0f));
+    behaviour.InvokeMethodOrCoroutineChecked(method("OnTestNotice"), orrery::Box(1.0f));
+    behaviour.InvokeMethodOrCoroutineChecked(method("TakeInt"), nullptr);
+    behaviour.InvokeMethodOrCoroutineChecked(method("TakeTwo"), orrery::Box(int32_t{1}));
+    EXPECT_EQ(TakeEvents(), (Strings{"Receiver.TakeDouble 3.000000", "Receiver.TakeInt 2", "Receiver.TakeObject",
+                                     "Receiver.OnTestNotice"}));
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Failed to call function TakeInt of class Receiver\n"
+                                           "Calling function TakeInt with no parameters but the function requires 1.");
+    EXPECT_EQ(log.GetEntries()[1].message, "Failed to call function TakeTwo of class Receiver\n"
+                                           "Calling function TakeTwo with 1 parameter but the function requires 2.");
+    EXPECT_TRUE(behaviour.CallMethodByName("OnTestNotice"));
+    EXPECT_FALSE(behaviour.CallMethodByName("Missing"));
+}
+
+// Script assignment and the serialized form -------------------------------------------------
+
+TEST_F(ScriptBehaviourTest, ScriptsAreAssignedByTheRulesOfTheBehavioursKind)
+{
+    GameObject& gameObject = MakeGameObject("assigned");
+    ScriptAsset& lifecycle = MakeScript(ClassOf<Lifecycle>());
+    ScriptAsset& base = MakeScript(ClassOf<BaseScript>());
+    ScriptAsset& settings = MakeScript(ClassOf<Settings>());
+    auto* behaviour = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentInternal(*behaviour);
+    behaviour->SetScript(lifecycle.GetInstanceID());
+    behaviour->AwakeAfterLoad(kAwakeAfterCreation);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable"}));
+
+    LogCapture log("script");
+    behaviour->SetScript(lifecycle.GetInstanceID());
+    EXPECT_EQ(TakeEvents(), Strings{});
+    // A new script while enabled: the old instance is disabled, the new one enabled; Awake stays done.
+    behaviour->SetScript(base.GetInstanceID());
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "BaseScript.OnEnable"}));
+    EXPECT_EQ(behaviour->GetScriptClass(), ClassOf<BaseScript>());
+    // A scriptable object's script does not fit a component.
+    behaviour->SetScript(settings.GetInstanceID());
+    EXPECT_EQ(behaviour->GetScriptInstanceID(), 0);
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_TRUE(log.GetEntries().empty());
+
+    // A script whose class is gone: the cache's warning, then the missing-script one on each reassignment.
+    ScriptAsset& gone = MakeScript(nullptr);
+    gone.Init(core::string(), "Gone", "Tests", "Scripts.dll", false);
+    gone.ResolveClass();
+    behaviour->SetScript(gone.GetInstanceID());
+    behaviour->SetScript(gone.GetInstanceID());
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
+    EXPECT_EQ(log.GetEntries()[1].message, "The referenced script on this Behaviour (Game Object 'assigned') is missing!");
+    EXPECT_EQ(log.GetEntries()[1].logType, kLogTypeWarning);
+}
+
+TEST_F(ScriptBehaviourTest, CopyingAndScriptableObjectCreationFindTheClasssScript)
+{
+    GameObject& gameObject = MakeGameObject("copies");
+    ScriptAsset& script = MakeScript(ClassOf<Receiver>());
+    ScriptBehaviour& source = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_EQ(source.GetScriptInstanceID(), script.GetInstanceID());
+    ScriptBehaviour& fromClass = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    EXPECT_EQ(fromClass.GetScriptInstanceID(), 0) << "a class without script is used as it is";
+    EXPECT_EQ(fromClass.GetScriptFullClassName(), "Tests.Lifecycle");
+    for (ScriptBehaviour* other : {&source, &fromClass})
+    {
+        auto* copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+            ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        copy->CopyScriptFrom(*other);
+        EXPECT_EQ(copy->GetScriptClass(), other->GetScriptClass());
+        EXPECT_EQ(copy->GetScriptInstanceID(), other->GetScriptInstanceID());
+        DestroyAndFreeObject(copy);
+    }
+
+    LogCapture log("Instance of");
+    ScriptAsset& abstractScript = MakeScript(ClassOf<AbstractScript>());
+    EXPECT_EQ(abstractScript.GetScriptType(), kScriptTypeClassIsAbstract);
+    auto* host = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    LogCapture abstractLog("abstract class");
+    host->SetScriptFromClass(ClassOf<AbstractScript>());
+    ASSERT_EQ(abstractLog.GetEntries().size(), 1u);
+    EXPECT_EQ(abstractLog.GetEntries()[0].message, "Can not create instance of abstract class 'AbstractScript'.");
+    EXPECT_EQ(host->GetInstance(), nullptr);
+    DestroyAndFreeObject(host);
+}
+
+TEST_F(ScriptBehaviourTest, TheScriptAndItsManagedFieldsRoundTrip)
+{
+    GameObject& gameObject = MakeGameObject("stored");
+    ScriptAsset& script = MakeScript(ClassOf<Receiver>());
+    ScriptBehaviour& source = AddBehaviour(gameObject, ClassOf<Receiver>());
+    static_cast<Receiver*>(source.GetInstance())->m_Speed = 42;
+    WritableObject writable(source);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    StoredObjectFile file(writer);
+
+    ScriptBehaviour* copy = nullptr;
+    for (bool converting : {false, true})
+    {
+        copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+            ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(converting ? file.ConvertingRead(1, *copy) : file.StreamRead(1, *copy));
+        EXPECT_EQ(copy->GetScriptInstanceID(), script.GetInstanceID());
+        ASSERT_NE(copy->GetInstance(), nullptr);
+        EXPECT_EQ(static_cast<Receiver*>(copy->GetInstance())->m_Speed, 42) << converting;
+        DestroyAndFreeObject(copy);
+    }
+
+    // The class is gone: warned, no instance, the stored managed fields skipped.
+    script.Init(core::string(), "Gone", "Tests", "Scripts.dll", false);
+    script.ResolveClass();
+    copy = static_cast<ScriptBehaviour*>(::Object::ProduceObject(
+        ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    LogCapture log("missing");
+    ASSERT_TRUE(file.ConvertingRead(1, *copy));
+    EXPECT_EQ(copy->GetInstance(), nullptr);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
+    EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+    DestroyAndFreeObject(copy);
+}
+
+// Forwards to the path-name manager, but names the objects being written by local identifiers of one file.
+class WritingIdentifiers : public PersistentManager
+{
+public:
+    explicit WritingIdentifiers(PersistentManager& real) : m_Real(real) {}
+    Object* ReadObjectByInstanceID(int id) override { return m_Real.ReadObjectByInstanceID(id); }
+    Object* FindOrLoadObjectThreaded(int id) override { return m_Real.FindOrLoadObjectThreaded(id); }
+    Object* FindObjectProducedOnLoadingThread(int id) override { return m_Real.FindObjectProducedOnLoadingThread(id); }
+    bool IsObjectAvailableOnDisk(int id) override { return m_Real.IsObjectAvailableOnDisk(id); }
+    void MakeObjectUnpersistent(int id, MakeUnpersistentMode mode) override { m_Real.MakeObjectUnpersistent(id, mode); }
+    FileReference InstanceIDToFileReference(int id) override
+    {
+        auto found = localIdentifiers.find(id);
+        return found != localIdentifiers.end() ? FileReference{0, found->second} : FileReference{};
+    }
+    int FileReferenceToInstanceID(const FileReference& reference) override { return m_Real.FileReferenceToInstanceID(reference); }
+    int InstanceIDFromPathAndLocalID(const char* path, int64_t local) override
+    {
+        return m_Real.InstanceIDFromPathAndLocalID(path, local);
+    }
+    int LoadFileCompletely(const char* path) override { return m_Real.LoadFileCompletely(path); }
+
+    std::map<int, int64_t> localIdentifiers;
+
+private:
+    PersistentManager& m_Real;
+};
+
+TEST_F(ScriptBehaviourTest, ASceneFromASerializedFileRunsTheWholeLifecycleInOrder)
+{
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    TemporaryFolder folder;
+    {
+        ScriptAsset& script = MakeScript(ClassOf<Lifecycle>());
+        GameObject& gameObject = MakeGameObject("hero");
+        ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+        WritingIdentifiers identifiers(*GetPathNamePersistentManagerPtr());
+        std::vector<::Object*> sources = {&script, &gameObject, gameObject.QueryTransform(), &behaviour};
+        std::vector<std::unique_ptr<WritableObject>> writables;
+        SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees, kTransferFileReferences);
+        int64_t local = 1;
+        for (::Object* object : sources)
+            identifiers.localIdentifiers[object->GetInstanceID()] = local++;
+        for (::Object* object : sources)
+        {
+            writables.push_back(std::make_unique<WritableObject>(*object));
+            writer.AddObject(identifiers.localIdentifiers[object->GetInstanceID()], *writables.back());
+        }
+        SetPersistentManagerPtr(&identifiers);
+        dynamic_array<uint8_t> bytes(kMemTest);
+        EXPECT_TRUE(writer.Write(bytes));
+        SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
+        DestroyObjectImmediate(&gameObject, false);
+        folder.WriteFile("level", std::string(bytes.begin(), bytes.end()));
+    }
+    TakeEvents();
+
+    const std::string path = folder / "level";
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+    auto* loaded = static_cast<GameObject*>(::Object::FindLiveObject(
+        GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), 2)));
+    ASSERT_NE(loaded, nullptr);
+    // As a scene integrates its objects: they leave the file and the root is activated.
+    loaded->SetIsPersistent(false);
+    for (const ComponentPair& pair : loaded->GetComponents())
+        pair.component->SetIsPersistent(false);
+    loaded->Activate();
+    RunFrame();
+    loaded->SetActive(false);
+    DestroyObjectImmediate(loaded, false);
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable", "Lifecycle.Start", "Lifecycle.FixedUpdate",
+                                     "Lifecycle.Update", "Lifecycle.LateUpdate", "Lifecycle.OnDisable",
+                                     "Lifecycle.OnDestroy"}));
+    DestroyAndFreeObject(::Object::FindLiveObject(
+        GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), 1)));
+    DestroyPersistentManager();
+}
+
+// Modules ------------------------------------------------------------------------------------
+
+class RecordingGUI : public IIMGUI
+{
+public:
+    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
+    bool DoGUI(int32_t, int32_t, int32_t displayIndex, ObjectGUIState&, ScriptingMethodPtr onGUI, int32_t) override
+    {
+        calls.push_back("DoGUI " + std::to_string(displayIndex) + " " + ScriptingMethodGetName(onGUI));
+        return true;
+    }
+    void AddGUIScriptBehaviour(BehaviourListNode& node) override
+    {
+        calls.push_back("add");
+        listed = &node;
+    }
+    int32_t GetGUIDisplayMask(ScriptingClassPtr) override { return 6; }
+
+    std::vector<std::string> calls;
+    BehaviourListNode* listed = nullptr;
+};
+
+TEST_F(ScriptBehaviourTest, OnGUIGoesThroughTheGUIModuleWhenThereIsOne)
+{
+    GameObject& gameObject = MakeGameObject("gui");
+    {
+        LogCapture log("OnGUI");
+        ScriptBehaviour& stripped = AddBehaviour(gameObject, ClassOf<Receiver>());
+        EXPECT_EQ(log.GetConsoleText(),
+                  "OnGUI function detected on ScriptBehaviour, but not called, because IMGUI module is stripped.\n");
+        EXPECT_FALSE(stripped.DoGUI(0, 0, 0));
+    }
+    RecordingGUI gui;
+    SetIIMGUI(&gui);
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_EQ(gui.listed, &behaviour.GetGUINode());
+    EXPECT_EQ(behaviour.GetGUIDisplayMask(), 6);
+    EXPECT_TRUE(behaviour.DoGUI(0, 0, 2));
+    EXPECT_EQ(gui.calls, (Strings{"add", "DoGUI 2 OnGUI"}));
+    EXPECT_TRUE(behaviour.GetUseGUILayout());
+    behaviour.SetEnabled(false);
+    EXPECT_FALSE(behaviour.GetGUINode().IsLinked());
+    SetIIMGUI(nullptr);
+}
+
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool) override {}
+    void* CreateScriptAudioFilter(::Object&) override { return &filter; }
+    void* GetAudioFilterDSP(void* handle) override { return handle == &filter ? &dsp : nullptr; }
+    void* GetExistingAudioFilterDSP(void* handle) override { return GetAudioFilterDSP(handle); }
+    void SetAudioFilterBypass(void* target, bool bypass) override
+    {
+        calls.push_back(std::string(target == &dsp ? "dsp" : "?") + (bypass ? " bypassed" : " running"));
+    }
+    void ReleaseScriptAudioFilter(void* handle) override { calls.push_back(handle == &filter ? "released" : "?"); }
+
+    int filter = 0;
+    int dsp = 0;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ScriptBehaviourTest, ACustomAudioFilterFollowsTheBehaviour)
+{
+    GameObject& gameObject = MakeGameObject("audible");
+    ScriptBehaviour& silent = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Receiver>());
+    EXPECT_EQ(behaviour.GetOrCreateAudioFilter(), nullptr) << "no audio module";
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    EXPECT_EQ(silent.GetOrCreateAudioFilter(), nullptr) << "no OnAudioFilterRead";
+    EXPECT_EQ(behaviour.GetAudioFilter(), nullptr);
+    EXPECT_EQ(behaviour.GetOrCreateAudioFilter(), &audio.dsp);
+    EXPECT_EQ(behaviour.GetAudioFilter(), &audio.dsp);
+    behaviour.SetEnabled(false);
+    behaviour.SetEnabled(true);
+    DestroyObjectImmediate(&behaviour, false);
+    EXPECT_EQ(audio.calls, (Strings{"dsp bypassed", "dsp running", "dsp bypassed", "released"}));
+    SetIAudio(nullptr);
+}
+
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int bindingType, IAnimationBinding* binding) override
+    {
+        registered = &classRecord;
+        type = bindingType;
+        bound = binding;
+    }
+
+    const ClassTypeRecord* registered = nullptr;
+    int type = 0;
+    IAnimationBinding* bound = nullptr;
+};
+
+class AnimatedScriptBehaviourTest : public ScriptBehaviourTest
+{
+protected:
+    void InstallScriptBehaviours() override
+    {
+        SetIAnimation(&animation);
+        ScriptBehaviourTest::InstallScriptBehaviours();
+    }
+    void RemoveScriptBehaviours() override
+    {
+        ScriptBehaviourTest::RemoveScriptBehaviours();
+        SetIAnimation(nullptr);
+    }
+
+    RecordingAnimation animation;
+};
+
+TEST_F(AnimatedScriptBehaviourTest, TheEnabledFlagIsAnimatedAsABool)
+{
+    ASSERT_NE(animation.bound, nullptr);
+    EXPECT_EQ(animation.registered, &ScriptBehaviour::s_ClassTypeRecord);
+    EXPECT_EQ(animation.type, 24);
+    const IAnimationBinding& binding = *animation.bound;
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding(core::string("m_Enabled"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Enabled"), true, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Name"), false, generic));
+
+    GameObject& gameObject = MakeGameObject("animated");
+    ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(behaviour, generic, bound), &PlainType::Bool);
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    for (const Case& c : {Case{0.0005f, false}, Case{0.002f, true}, Case{0.001f, false}, Case{-0.002f, true},
+                          Case{-0.001f, false}})
+    {
+        binding.SetFloatValue(bound, c.value);
+        EXPECT_EQ(behaviour.GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding.GetFloatValue(bound), c.enabled ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), 0);
+    EXPECT_EQ(binding.CurveAttributeToSerializedPath(behaviour, generic), "");
+}
+}
+}

@@ -1,0 +1,190 @@
+#include "Runtime/Serialization/ManagedFieldAccess.h"
+#include "Runtime/Serialization/ManagedFieldTransfers.h"
+#include "Runtime/Serialization/ManagedValueForms.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+
+using namespace managed_stream;
+using managed_forms::Shape;
+
+namespace
+{
+PPtrRemapTransfer& Remap(CommandExecutionState& state)
+{
+    return *static_cast<PPtrRemapTransfer*>(state.transfer);
+}
+
+// Pushes the command's meta flags for its lifetime when they are not 0.
+class ScopedMetaFlags
+{
+public:
+    ScopedMetaFlags(PPtrRemapTransfer& transfer, uint32_t flags) : m_Transfer(transfer), m_Pushed(flags != 0)
+    {
+        if (m_Pushed)
+            m_Transfer.PushMetaFlag(flags);
+    }
+    ~ScopedMetaFlags()
+    {
+        if (m_Pushed)
+            m_Transfer.PopMetaFlag();
+    }
+    ScopedMetaFlags(const ScopedMetaFlags&) = delete;
+    ScopedMetaFlags& operator=(const ScopedMetaFlags&) = delete;
+
+private:
+    PPtrRemapTransfer& m_Transfer;
+    bool m_Pushed;
+};
+
+void Nothing(const SerializationCommandData&, CommandExecutionState&) {}
+
+// The native value of a wrapper in a slot, copied out and back: a null slot gets a new default wrapper.
+template<typename Native>
+Native* WrapperValueOf(ScriptingObjectPtr& slot, ScriptingClassPtr klass)
+{
+    return WrapperNative<Native>(GetOrCreateObject(slot, klass, true));
+}
+
+template<typename Native>
+void RemapWrapperValue(Native& value, PPtrRemapTransfer& transfer)
+{
+    if constexpr (std::is_same_v<Native, GUIStyle>)
+        value.Transfer(transfer);
+}
+
+// Curves, gradients and offsets hold no references; styles hold nine.
+template<BuiltinRow kRow>
+void RemapWrapperField(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    using Native = typename ManagedRowForm<kRow>::Value;
+    PPtrRemapTransfer& transfer = Remap(state);
+    Native* native = WrapperValueOf<Native>(ReferenceAt(state.FieldAddress(command)), command.fieldClass);
+    if (native == nullptr)
+        return;
+    ScopedMetaFlags flags(transfer, command.metaFlags);
+    RemapWrapperValue(*native, transfer);
+}
+
+template<BuiltinRow kRow>
+void RemapWrapperArray(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    using Native = typename ManagedRowForm<kRow>::Value;
+    PPtrRemapTransfer& transfer = Remap(state);
+    ScopedMetaFlags flags(transfer, command.metaFlags);
+    const ManagedArraySlot& view = state.arraySlot;
+    for (int32_t i = 0; i < view.count; ++i)
+    {
+        if (Native* native = WrapperValueOf<Native>(*ScriptingArrayRefElementAddress(view.array, i), command.elementClass))
+            RemapWrapperValue(*native, transfer);
+    }
+}
+
+struct RemapKind
+{
+    template<BuiltinRow kRow>
+    static BuiltinTypeBinding Row()
+    {
+        if constexpr (ManagedRowForm<kRow>::kShape == Shape::kWrapper)
+            return {nullptr, &RemapWrapperField<kRow>, &RemapWrapperArray<kRow>, nullptr};
+        else
+            return {nullptr, &Nothing, &Nothing, &Nothing};
+    }
+};
+
+int32_t RemapID(int32_t instanceID, PPtrRemapTransfer& transfer)
+{
+    int id = instanceID;
+    transfer.TransferInstanceID(id);
+    return id;
+}
+
+void RemapReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    PPtrRemapTransfer& transfer = Remap(state);
+    ScriptingObjectPtr& field = ReferenceAt(state.FieldAddress(command));
+    int32_t instanceID = WrapperInstanceID(field);
+    {
+        ScopedMetaFlags flags(transfer, command.metaFlags);
+        instanceID = RemapID(instanceID, transfer);
+    }
+    // Stored with or without write back: a wrapper of a destroyed object becomes null.
+    field = ResolveObjectReferenceOfClass(instanceID, transfer.GetFlags(), command.fieldClass);
+}
+
+void RemapReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    PPtrRemapTransfer& transfer = Remap(state);
+    ManagedArraySlot& view = state.arraySlot;
+    dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+    instanceIDs.resize_uninitialized(static_cast<size_t>(view.count > 0 ? view.count : 0));
+    for (size_t i = 0; i < instanceIDs.size(); ++i)
+        instanceIDs[i] = WrapperInstanceID(*ScriptingArrayRefElementAddress(view.array, static_cast<int64_t>(i)));
+    {
+        ScopedMetaFlags flags(transfer, command.metaFlags);
+        for (int32_t& instanceID : instanceIDs)
+            instanceID = RemapID(instanceID, transfer);
+    }
+    if (!PrepareArrayForRead(command, state, static_cast<int32_t>(instanceIDs.size())))
+        return;
+    for (size_t i = 0; i < instanceIDs.size(); ++i)
+        ScriptingArraySetRefElement(view.array, static_cast<int64_t>(i),
+                                    ResolveObjectReferenceOfClass(instanceIDs[i], transfer.GetFlags(), command.elementClass));
+}
+
+void RemapRecord(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    CommandExecutionState record;
+    const bool made = MakeRecordState(command, state, record);
+    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    if (!made)
+        return;
+    ScopedMetaFlags flags(Remap(state), command.metaFlags);
+    RunSerializationCommandRange(children, command.childCount, record);
+}
+
+void RemapRecordArray(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    ScopedMetaFlags flags(Remap(state), command.metaFlags);
+    for (int32_t i = 0; i < state.arraySlot.count; ++i)
+    {
+        CommandExecutionState element;
+        if (MakeElementState(command, state, state.arraySlot.array, i, element))
+            RunSerializationCommandRange(children, command.childCount, element);
+    }
+}
+
+void RemapArrayField(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    ManagedArrayFieldAccessor accessor;
+    if (!accessor.Bind(command, state))
+        return;
+    state.arraySlot = accessor.Slot();
+    // No array: the element operation sees a new empty one, stored only with write back.
+    if (state.arraySlot.array == nullptr && !PrepareArrayForRead(command, state, 0))
+        return;
+    command.innerArrayOperation(command, state);
+    if (Remap(state).IsWritingBack() && state.arraySlot.array != nullptr)
+        accessor.StoreBack(state.arraySlot);
+    state.arraySlot = {};
+}
+
+void RemapCallback(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    if (command.afterDeserialize && !Remap(state).IsWritingBack())
+        return;
+    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
+        return;
+    InvokeSerializationCallback(command, state);
+}
+}
+
+void BuildRemapTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+{
+    AppendBuiltinRows<RemapKind>(provider, classes);
+    provider.callbackOperation = &RemapCallback;
+    provider.arrayOrListOperation = &RemapArrayField;
+    provider.nestedClassOperation = &RemapRecord;
+    provider.arrayOfClassesOperation = &RemapRecordArray;
+    provider.objectReferenceBinding = {classes.core != nullptr ? classes.core->object : nullptr, &RemapReferenceField,
+                                       &RemapReferenceArray, nullptr, 0, 1};
+}
