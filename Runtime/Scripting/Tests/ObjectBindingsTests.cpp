@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/PlayableHandleCalls.h"
-#include "Runtime/Scripting/ResourceLookupCalls.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -154,21 +154,9 @@ TEST_F(ObjectBindingsTest, AddComponentRefusesWhatIsNoComponentType)
 
 TEST_F(ObjectBindingsTest, ResourcesLoadTurnsBackslashesIntoSlashes)
 {
-    static std::vector<std::string> s_Asked;
-    static int32_t s_Resource = 0;
-    static const ResourceLookupCalls kLookup{
-        .getPathRange =
-            [](const core::string& path, dynamic_array<int32_t>& instanceIDs) {
-                s_Asked.push_back(path.c_str());
-                if (path == "items/sword")
-                    instanceIDs.push_back(s_Resource);
-            },
-        .preloadDependencies = [](int32_t) {},
-    };
+    ScopedManager<ResourceManager> resources(kResourceManagerSlot);
     GameObject& sword = MakeGameObject("sword");
-    s_Resource = sword.GetInstanceID();
-    s_Asked.clear();
-    SetResourceLookupCalls(&kLookup);
+    resources->AddResource(core::string("items/sword"), PPtr<Object>(sword.GetInstanceID()));
 
     using Load = ScriptingObjectPtr(ScriptingStringPtr, ScriptingObjectPtr);
     const char* kLoad = "FenraEngine.Resources::Load(System.String,System.Type)";
@@ -177,11 +165,8 @@ TEST_F(ObjectBindingsTest, ResourcesLoadTurnsBackslashesIntoSlashes)
               Wrap(*sword.QueryTransform()))
         << "a game object answers a component type with its component";
     EXPECT_EQ(CallInternal<Load>(kLoad, ScriptingStringNew("items/sword"), TypeOf(ClassOf<EngineBehaviour>())), nullptr);
-    EXPECT_EQ(s_Asked, (std::vector<std::string>{"items/sword", "items/sword", "items/sword"}));
     EXPECT_EQ(RaisedMessage([&] { CallInternal<Load>(kLoad, ScriptingStringNew("items/sword"), nullptr); }),
               "NullReferenceException: (null)");
-    SetResourceLookupCalls(nullptr);
-    EXPECT_EQ(CallInternal<Load>(kLoad, ScriptingStringNew("items/sword"), TypeOf(ClassOf<EngineGameObject>())), nullptr);
 }
 
 TEST_F(ObjectBindingsTest, AManagedAsyncOperationHoldsOneReference)
