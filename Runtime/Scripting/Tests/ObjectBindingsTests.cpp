@@ -13,6 +13,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -48,7 +49,14 @@ TEST_F(ObjectBindingsTest, ToStringNamesTheEngineClassOrTheScriptClass)
     GameObject& gameObject = MakeGameObject("Hero");
     EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(gameObject))), "Hero (FenraEngine.GameObject)");
     WrapperTestScript& script = AddScript(gameObject, ClassOf<PlayerScript>());
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(script))), "Hero (Game.PlayerScript)");
+    auto* asset = static_cast<ScriptAsset*>(Object::ProduceObject(ScriptAsset::s_ClassTypeRecord, &ScriptAsset::s_ClassTypeRecord, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
+    asset->InitFromClass(ClassOf<PlayerScript>());
+    script.SetScript(asset->GetInstanceID());
+    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(script))), "Hero (Game.PlayerScript)")
+        << "the script's full class name";
+    script.SetScript(0);
+    DestroyAndFreeObject(asset);
     EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()"), 8);
 
     CallInternal<StringCall>("FenraEngine.Object::set_name(System.String)", Wrap(gameObject), ScriptingStringNew("Villain"));
