@@ -89,24 +89,6 @@ bool Object::Equals(orrery::Object* other)
     return CompareObjects(this, engineObject);
 }
 
-bool Object::HasNativeObject(Object* object)
-{
-    if (object == nullptr)
-        orrery::ThrowNullReference();
-    return object->m_CachedPtr != nullptr;
-}
-
-bool Object::CompareObjects(Object* lhs, Object* rhs)
-{
-    if (lhs == nullptr && rhs == nullptr)
-        return true;
-    if (rhs == nullptr)
-        return !HasNativeObject(lhs);
-    if (lhs == nullptr)
-        return !HasNativeObject(rhs);
-    return lhs == rhs;
-}
-
 void Object::CheckNullArgument(Object* argument, const char* message)
 {
     if (argument == nullptr)

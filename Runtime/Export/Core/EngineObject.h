@@ -88,8 +88,14 @@ public:
     static orrery::Object* TypeOf(orrery::Class* klass);
 
 private:
-    static bool CompareObjects(Object* lhs, Object* rhs);
-    static bool HasNativeObject(Object* object);
+    // Both null: true; one null: whether the other has no native object; else identity.
+    static bool CompareObjects(Object* lhs, Object* rhs)
+    {
+        if (lhs == nullptr || rhs == nullptr)
+            return lhs == rhs || !HasNativeObject(lhs != nullptr ? lhs : rhs);
+        return lhs == rhs;
+    }
+    static bool HasNativeObject(Object* object) { return object->m_CachedPtr != nullptr; }
     static void CheckNullArgument(Object* argument, const char* message);
     static void CheckCast(orrery::Object* object, orrery::Class* klass);
     static Object* Internal_CloneSingle(Object* data);

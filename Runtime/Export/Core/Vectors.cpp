@@ -9,27 +9,27 @@ float AngleFromDot(float k)
     return static_cast<float>(std::acos(static_cast<double>(Mathf::Clamp(k, -1.0f, 1.0f)))) * Mathf::kRad2Deg;
 }
 
-template<typename V>
-float ComponentAt(const V& v, int32_t index, int32_t count)
+// The component of the index among the vector's fields, named in order.
+template<typename T, size_t N>
+T& ComponentAt(T* (&&fields)[N], int32_t index)
 {
-    if (index < 0 || index >= count)
+    if (index < 0 || index >= static_cast<int32_t>(N))
         ThrowIndexOutOfRange();
-    return (&v.x)[index];
-}
-
-template<typename V>
-void SetComponentAt(V& v, int32_t index, int32_t count, float value)
-{
-    if (index < 0 || index >= count)
-        ThrowIndexOutOfRange();
-    (&v.x)[index] = value;
+    return *fields[index];
 }
 }
 
 // Vector2 --------------------------------------------------------------------------
 
-float Vector2::get_Item(int32_t index) const { return ComponentAt(*this, index, 2); }
-void Vector2::set_Item(int32_t index, float value) { SetComponentAt(*this, index, 2, value); }
+float Vector2::get_Item(int32_t index) const
+{
+    return ComponentAt({&x, &y}, index);
+}
+
+void Vector2::set_Item(int32_t index, float value)
+{
+    ComponentAt({&x, &y}, index) = value;
+}
 
 void Vector2::Normalize()
 {
@@ -63,13 +63,14 @@ orrery::String* Vector2::ToString() const
 
 // Vector3 --------------------------------------------------------------------------
 
-float Vector3::get_Item(int32_t index) const { return ComponentAt(*this, index, 3); }
-void Vector3::set_Item(int32_t index, float value) { SetComponentAt(*this, index, 3, value); }
-
-Vector3 Vector3::Normalize(const Vector3& v)
+float Vector3::get_Item(int32_t index) const
 {
-    const float m = Magnitude(v);
-    return m > kVectorNormalizeThreshold ? v / m : zero();
+    return ComponentAt({&x, &y, &z}, index);
+}
+
+void Vector3::set_Item(int32_t index, float value)
+{
+    ComponentAt({&x, &y, &z}, index) = value;
 }
 
 Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta)
@@ -113,8 +114,15 @@ orrery::String* Vector3::ToString() const
 
 // Vector4 --------------------------------------------------------------------------
 
-float Vector4::get_Item(int32_t index) const { return ComponentAt(*this, index, 4); }
-void Vector4::set_Item(int32_t index, float value) { SetComponentAt(*this, index, 4, value); }
+float Vector4::get_Item(int32_t index) const
+{
+    return ComponentAt({&x, &y, &z, &w}, index);
+}
+
+void Vector4::set_Item(int32_t index, float value)
+{
+    ComponentAt({&x, &y, &z, &w}, index) = value;
+}
 
 bool Vector4::Equals(orrery::Object* other) const
 {

@@ -108,7 +108,11 @@ struct Vector3
     }
     // The normal is not normalised first.
     static Vector3 Reflect(const Vector3& inDirection, const Vector3& inNormal);
-    static Vector3 Normalize(const Vector3& v);
+    static Vector3 Normalize(const Vector3& v)
+    {
+        const float m = v.get_magnitude();
+        return m > kVectorNormalizeThreshold ? Vector3(v.x / m, v.y / m, v.z / m) : zero();
+    }
     static constexpr float Dot(const Vector3& a, const Vector3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
     // Unsigned, in degrees; 90 for a zero-length argument.
     static float Angle(const Vector3& from, const Vector3& to);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -12,7 +13,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/PlayableHandleCalls.h"
-#include "Runtime/Scripting/ResourceLookupCalls.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -48,7 +49,14 @@ TEST_F(ObjectBindingsTest, ToStringNamesTheEngineClassOrTheScriptClass)
     GameObject& gameObject = MakeGameObject("Hero");
     EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(gameObject))), "Hero (FenraEngine.GameObject)");
     WrapperTestScript& script = AddScript(gameObject, ClassOf<PlayerScript>());
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(script))), "Hero (Game.PlayerScript)");
+    auto* asset = static_cast<ScriptAsset*>(Object::ProduceObject(ScriptAsset::s_ClassTypeRecord, &ScriptAsset::s_ClassTypeRecord, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
+    asset->InitFromClass(ClassOf<PlayerScript>());
+    script.SetScript(asset->GetInstanceID());
+    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(script))), "Hero (Game.PlayerScript)")
+        << "the script's full class name";
+    script.SetScript(0);
+    DestroyAndFreeObject(asset);
     EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()"), 8);
 
     CallInternal<StringCall>("FenraEngine.Object::set_name(System.String)", Wrap(gameObject), ScriptingStringNew("Villain"));
@@ -154,21 +162,9 @@ TEST_F(ObjectBindingsTest, AddComponentRefusesWhatIsNoComponentType)
 
 TEST_F(ObjectBindingsTest, ResourcesLoadTurnsBackslashesIntoSlashes)
 {
-    static std::vector<std::string> s_Asked;
-    static int32_t s_Resource = 0;
-    static const ResourceLookupCalls kLookup{
-        .getPathRange =
-            [](const core::string& path, dynamic_array<int32_t>& instanceIDs) {
-                s_Asked.push_back(path.c_str());
-                if (path == "items/sword")
-                    instanceIDs.push_back(s_Resource);
-            },
-        .preloadDependencies = [](int32_t) {},
-    };
+    ScopedManager<ResourceManager> resources(kResourceManagerSlot);
     GameObject& sword = MakeGameObject("sword");
-    s_Resource = sword.GetInstanceID();
-    s_Asked.clear();
-    SetResourceLookupCalls(&kLookup);
+    resources->AddResource(core::string("items/sword"), PPtr<Object>(sword.GetInstanceID()));
 
     using Load = ScriptingObjectPtr(ScriptingStringPtr, ScriptingObjectPtr);
     const char* kLoad = "FenraEngine.Resources::Load(System.String,System.Type)";
@@ -177,11 +173,8 @@ TEST_F(ObjectBindingsTest, ResourcesLoadTurnsBackslashesIntoSlashes)
               Wrap(*sword.QueryTransform()))
         << "a game object answers a component type with its component";
     EXPECT_EQ(CallInternal<Load>(kLoad, ScriptingStringNew("items/sword"), TypeOf(ClassOf<EngineBehaviour>())), nullptr);
-    EXPECT_EQ(s_Asked, (std::vector<std::string>{"items/sword", "items/sword", "items/sword"}));
     EXPECT_EQ(RaisedMessage([&] { CallInternal<Load>(kLoad, ScriptingStringNew("items/sword"), nullptr); }),
               "NullReferenceException: (null)");
-    SetResourceLookupCalls(nullptr);
-    EXPECT_EQ(CallInternal<Load>(kLoad, ScriptingStringNew("items/sword"), TypeOf(ClassOf<EngineGameObject>())), nullptr);
 }
 
 TEST_F(ObjectBindingsTest, AManagedAsyncOperationHoldsOneReference)

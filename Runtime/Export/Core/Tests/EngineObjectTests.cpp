@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/CoreModuleAssembly.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -136,5 +137,29 @@ TEST_F(EngineObjectTest, CastsRefuseOtherClasses)
     {
         EXPECT_EQ(raised.Get()->m_Message->ToUtf8().rfind("Unable to cast object of type 'System.String'", 0), 0u);
     }
+}
+}
+
+namespace
+{
+TEST_F(EngineObjectTest, UnregisteredCallsRaiseMissingMethodOnEveryCallAndTypeSearchesMayFail)
+{
+    orrery::InternalCall<void()> missing("FenraEngine.Object::NotRegistered(System.Int32)");
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            missing();
+            FAIL() << "no exception";
+        }
+        catch (const orrery::ManagedException& raised)
+        {
+            EXPECT_STREQ(orrery_api_class_name(raised.Get()->GetClass()), "MissingMethodException");
+            EXPECT_EQ(raised.Get()->m_Message->ToUtf8(), "FenraEngine.Object::NotRegistered(System.Int32)");
+        }
+    }
+    // Without script classes the native side refuses the type and answers null, which the single form reads.
+    EXPECT_EQ(Raised([] { EngineObject::FindObjectOfType(EngineObject::TypeOf(orrery::ClassOf<EngineObject>())); }),
+              "NullReferenceException");
 }
 }

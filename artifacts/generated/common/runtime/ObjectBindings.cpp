@@ -6,7 +6,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -95,14 +95,10 @@ void Object_set_hideFlags(ScriptingObjectPtr self, int32_t flags)
 ScriptingStringPtr Object_ToString(ScriptingObjectPtr target)
 {
     Object* object = ScriptingObjectArgument<Object>(target);
-    if (object == nullptr || !IsScriptBehaviour(object))
+    if (object == nullptr || !object->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord))
         return ScriptingStringNew(GetObjectDebugName(object).c_str());
-    ScriptingClassPtr scriptClass = GetScriptBehaviourCalls()->getScriptClass(*object);
-    const char* namespaceName = scriptClass != nullptr ? ScriptingClassGetNamespace(scriptClass) : "";
-    const char* className = scriptClass != nullptr ? ScriptingClassGetName(scriptClass) : "";
-    return ScriptingStringNew(FormatString("%s (%s%s%s)", object->GetName(), namespaceName,
-                                           namespaceName[0] != '\0' ? "." : "", className)
-                                  .c_str());
+    const core::string className = static_cast<ScriptBehaviour*>(object)->GetScriptFullClassName();
+    return ScriptingStringNew(FormatString("%s (%s)", object->GetName(), className.c_str()).c_str());
 }
 }
 
