@@ -100,6 +100,22 @@ bool FieldRenameTable::IsOldName(const char* typeName, const char* newName, cons
     return false;
 }
 
+int FieldRenameTable::GetOldNames(const char* typeName, const char* newName, const char** names, int capacity) const
+{
+    int count = 0;
+    for (const Entry& entry : m_Entries)
+    {
+        if (count < capacity && entry.newName == newName && entry.typeName == typeName)
+            names[count++] = entry.oldName.c_str();
+    }
+    return count;
+}
+
+int GetOldFieldNames(const char* typeName, const char* newName, const char** names, int capacity)
+{
+    return s_Registries.Get().renames.GetOldNames(typeName, newName, names, capacity);
+}
+
 void RegisterTypeConverter(const char* storedTypeName, const char* requestedTypeName, ConversionFunction converter)
 {
     dynamic_array<ConverterEntry>& converters = s_Registries.Get().converters;

@@ -40,6 +40,8 @@ public:
     FieldRenameTable() : m_Entries(kMemSerialization) {}
     void Add(const char* typeName, const char* oldName, const char* newName);
     bool IsOldName(const char* typeName, const char* newName, const char* candidate) const;
+    // Up to capacity old names of the field, in registration order; answers how many.
+    int GetOldNames(const char* typeName, const char* newName, const char** names, int capacity) const;
 
 private:
     struct Entry
@@ -56,6 +58,8 @@ void RegisterTypeConverter(const char* storedTypeName, const char* requestedType
 // The converter registered for the pair, or null.
 ConversionFunction FindTypeConverter(const char* storedTypeName, const char* requestedTypeName);
 void RegisterFieldRename(const char* typeName, const char* oldName, const char* newName);
+// The registered old names of a field, as FieldRenameTable::GetOldNames.
+int GetOldFieldNames(const char* typeName, const char* newName, const char** names, int capacity);
 // The built-in converters: numbers between their types, and class ids read
 // as class records ("Type*", a const ClassTypeRecord*).
 void RegisterAllowedTypeConversions();

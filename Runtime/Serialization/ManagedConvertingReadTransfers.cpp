@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Serialization/ManagedFieldTransfers.h"
 #include "Runtime/Serialization/ManagedStructuralTransfers.h"
 #include "Runtime/Serialization/ManagedValueForms.h"
+#include "Runtime/Serialization/ManagedWrapperCopy.h"
 
 using namespace managed_stream;
 using managed_forms::Shape;
@@ -51,60 +51,6 @@ bool ReadValue(typename Form::Value& value, const char* name, ConvertingReadTran
     return ReadNamed(value, name, TransferTypeName<Value>::Get(), kAcceptsAnyType<Form>, transfer);
 }
 
-// A corrupt byte never makes an invalid bool.
-void NormalizeBoolean(const SerializationCommandData& command, uint8_t* data, size_t count)
-{
-    if ((command.metaFlags & kBooleanValueMetaFlag) == 0)
-        return;
-    for (size_t i = 0; i < count; ++i)
-        data[i] = data[i] != 0 ? 1 : 0;
-}
-
-// Curves are copied key by key; the others by assignment.
-template<typename Native>
-void AssignNative(Native& target, const Native& value)
-{
-    if constexpr (std::is_same_v<Native, AnimationCurve>)
-    {
-        target.EditKeys().assign(value.GetKeys().begin(), value.GetKeys().end());
-        target.m_PreInfinity = value.m_PreInfinity;
-        target.m_PostInfinity = value.m_PostInfinity;
-        target.m_RotationOrder = value.m_RotationOrder;
-        target.InvalidateCache();
-    }
-    else
-    {
-        target = value;
-    }
-}
-
-// Copies a read native value into the wrapper in the slot, made (and stored) when null.
-template<typename Native>
-ScriptingObjectPtr StoreInWrapper(const Native& value, ScriptingObjectPtr& slot, ScriptingClassPtr klass)
-{
-    ScriptingObjectPtr wrapper = GetOrCreateObject(slot, klass, true);
-    if (Native* native = WrapperNative<Native>(wrapper))
-        AssignNative(*native, value);
-    return wrapper;
-}
-
-// A style read into a managed style tells it so; its exceptions are logged by the invocation.
-template<typename Native>
-void NotifyAfterRead(ScriptingObjectPtr wrapper)
-{
-    if constexpr (std::is_same_v<Native, GUIStyle>)
-    {
-        if (wrapper == nullptr)
-            return;
-        ScriptingMethodPtr method =
-            ScriptingFindMethodInHierarchy("InternalOnAfterDeserialize", ScriptingObjectGetClass(wrapper), nullptr);
-        if (method == nullptr)
-            return;
-        ScriptingInvocation invocation(wrapper, method);
-        invocation.Invoke();
-    }
-}
-
 template<BuiltinRow kRow>
 void ReadField(const SerializationCommandData& command, CommandExecutionState& state)
 {
@@ -115,7 +61,7 @@ void ReadField(const SerializationCommandData& command, CommandExecutionState& s
     if constexpr (Form::kShape == Shape::kPrimitive || Form::kShape == Shape::kRecord)
     {
         ReadValue<Form>(*reinterpret_cast<Value*>(address), command.fieldName, transfer);
-        NormalizeBoolean(command, address, sizeof(Value) == 1 ? 1 : 0);
+        NormalizeBooleans(command, address, sizeof(Value) == 1 ? 1 : 0);
     }
     else if constexpr (Form::kShape == Shape::kString)
     {
@@ -132,7 +78,7 @@ void ReadField(const SerializationCommandData& command, CommandExecutionState& s
         transfer.ResetCountRefused();
         if (!ReadValue<Form>(value, command.fieldName, transfer) || transfer.WasCountRefused())
             return;
-        NotifyAfterRead<Value>(StoreInWrapper(value, ReferenceAt(address), command.fieldClass));
+        NotifyWrapperAfterRead<Value>(CopyIntoWrapper(value, ReferenceAt(address), command.fieldClass));
     }
 }
 
@@ -187,7 +133,7 @@ void ReadArray(const SerializationCommandData& command, CommandExecutionState& s
     if constexpr (Form::kShape == Shape::kPrimitive || Form::kShape == Shape::kRecord)
     {
         std::memcpy(ArrayData(array), values.data(), values.size() * sizeof(Value));
-        NormalizeBoolean(command, ArrayData(array), sizeof(Value) == 1 ? values.size() : 0);
+        NormalizeBooleans(command, ArrayData(array), sizeof(Value) == 1 ? values.size() : 0);
     }
     else if constexpr (Form::kShape == Shape::kString)
     {
@@ -202,9 +148,9 @@ void ReadArray(const SerializationCommandData& command, CommandExecutionState& s
     else
     {
         for (int32_t i = 0; i < count; ++i)
-            StoreInWrapper(values[static_cast<size_t>(i)], *ScriptingArrayRefElementAddress(array, i), command.elementClass);
+            CopyIntoWrapper(values[static_cast<size_t>(i)], *ScriptingArrayRefElementAddress(array, i), command.elementClass);
         for (int32_t i = 0; i < count; ++i)
-            NotifyAfterRead<Value>(*ScriptingArrayRefElementAddress(array, i));
+            NotifyWrapperAfterRead<Value>(*ScriptingArrayRefElementAddress(array, i));
     }
 }
 
@@ -220,7 +166,7 @@ void ReadFixedBuffer(const SerializationCommandData& command, CommandExecutionSt
     const size_t kept = std::min(values.size(), capacity);
     uint8_t* address = state.FieldAddress(command);
     std::memcpy(address, values.data(), kept * sizeof(Value));
-    NormalizeBoolean(command, address, sizeof(Value) == 1 ? kept : 0);
+    NormalizeBooleans(command, address, sizeof(Value) == 1 ? kept : 0);
 }
 
 struct ConvertingReadKind

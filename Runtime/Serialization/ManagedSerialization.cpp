@@ -13,12 +13,10 @@
 
 namespace
 {
-using TableBuilder = void (*)(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
-
 struct KindTable
 {
     ManagedTransferKind kind;
-    TableBuilder build;
+    ProviderBuilder build;
 };
 
 // The kinds built here, in registration order; the JSON module registers the
@@ -37,13 +35,16 @@ void SetupManagedSerialization()
 {
     const ManagedSerializationClasses classes = GetManagedSerializationClasses();
     for (const KindTable& table : kKindTables)
-    {
-        SerializationCommandProvider* provider = GetSerializationCommandProvider(table.kind);
-        if (provider == nullptr)
-            provider = FENRA_NEW_ALIGNED(SerializationCommandProvider, kMemSerialization, 16)();
-        table.build(*provider, classes);
-        RegisterSerializationCommandProvider(table.kind, provider);
-    }
+        BuildAndRegisterProvider(table.kind, table.build, classes);
+}
+
+void BuildAndRegisterProvider(ManagedTransferKind kind, ProviderBuilder build, const ManagedSerializationClasses& classes)
+{
+    SerializationCommandProvider* provider = GetSerializationCommandProvider(kind);
+    if (provider == nullptr)
+        provider = FENRA_NEW_ALIGNED(SerializationCommandProvider, kMemSerialization, 16)();
+    build(*provider, classes);
+    RegisterSerializationCommandProvider(kind, provider);
 }
 
 void TransferManagedObjectStreamRead(StreamReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,

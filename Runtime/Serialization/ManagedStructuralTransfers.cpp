@@ -14,6 +14,15 @@ void RunReadCallbackCommand(const SerializationCommandData& command, CommandExec
     InvokeSerializationCallback(command, state);
 }
 
+void RunWriteCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    if (command.afterDeserialize)
+        return;
+    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
+        return;
+    InvokeSerializationCallback(command, state);
+}
+
 void ReadArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state)
 {
     ManagedArrayFieldAccessor accessor;
@@ -24,21 +33,6 @@ void ReadArrayOrListField(const SerializationCommandData& command, CommandExecut
     if (state.arraySlot.count != -1)
         accessor.StoreBack(state.arraySlot);
     state.arraySlot = {};
-}
-
-namespace
-{
-// Elements of arrays of classes whose commands move no bytes are not capped
-// by the bytes left; this bounds them instead.
-constexpr int32_t kMaximumEmptyElementCount = 1 << 16;
-
-void RunWriteCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
-{
-    if (command.afterDeserialize)
-        return;
-    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
-        return;
-    InvokeSerializationCallback(command, state);
 }
 
 void WriteArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state)
@@ -56,6 +50,14 @@ void WriteArrayOrListField(const SerializationCommandData& command, CommandExecu
     command.innerArrayOperation(command, state);
     state.arraySlot = {};
 }
+
+namespace
+{
+// Elements of arrays of classes whose commands move no bytes are not capped
+// by the bytes left; this bounds them instead.
+constexpr int32_t kMaximumEmptyElementCount = 1 << 16;
+
+
 
 void TransferNestedClassField(const SerializationCommandData& command, CommandExecutionState& state)
 {

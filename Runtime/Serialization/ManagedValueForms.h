@@ -110,6 +110,16 @@ struct Color32
     template<typename TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        if constexpr (kIsJsonTransfer<TransferFunction>)
+        {
+            // JSON names the four bytes.
+            uint8_t* bytes = reinterpret_cast<uint8_t*>(&rgba);
+            transfer.Transfer(bytes[0], "r");
+            transfer.Transfer(bytes[1], "g");
+            transfer.Transfer(bytes[2], "b");
+            transfer.Transfer(bytes[3], "a");
+            return;
+        }
         transfer.SetVersion(2);
         transfer.Transfer(rgba, "rgba", 1);
     }
@@ -128,6 +138,11 @@ struct LayerMask
         if constexpr (std::is_same_v<TransferFunction, ConvertingReadTransfer>)
         {
             if (transfer.DidReadLastField() && transfer.IsVersionAtMost(1) && (bits & 0x20) != 0)
+                bits |= 0xFFFF0000u;
+        }
+        else if constexpr (std::is_same_v<TransferFunction, JsonReadTransfer>)
+        {
+            if (transfer.GetVersion() == 1 && (bits & 0x20) != 0)
                 bits |= 0xFFFF0000u;
         }
     }

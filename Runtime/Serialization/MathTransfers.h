@@ -23,7 +23,13 @@
 #include "Runtime/Serialization/TransferTypeName.h"
 
 class ConvertingReadTransfer;
+class JsonReadTransfer;
+class JsonWriteTransfer;
 class TypeTreeBuildTransfer;
+
+template<typename TransferFunction>
+inline constexpr bool kIsJsonTransfer =
+    std::is_same_v<TransferFunction, JsonReadTransfer> || std::is_same_v<TransferFunction, JsonWriteTransfer>;
 
 // A member whose stored type may differ: the converting read enters any
 // stored node of that name and reads its members by name.
@@ -278,8 +284,20 @@ struct SerializeTraits<Gradient>
                                                       "atime4", "atime5", "atime6", "atime7"};
         constexpr uint32_t kMemberFlags = 1;
         transfer.SetVersion(2);
-        for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            TransferAnyType(data.m_Keys[i], kKeys[i], transfer, kMemberFlags);
+        if constexpr (std::is_same_v<TransferFunction, JsonReadTransfer>)
+        {
+            // JSON of the first version holds the keys as bytes.
+            if (transfer.GetVersion() < 2)
+                ReadByteKeys(data, kKeys, transfer);
+            else
+                for (int i = 0; i < Gradient::kMaxKeys; ++i)
+                    transfer.Transfer(data.m_Keys[i], kKeys[i], kMemberFlags);
+        }
+        else
+        {
+            for (int i = 0; i < Gradient::kMaxKeys; ++i)
+                TransferAnyType(data.m_Keys[i], kKeys[i], transfer, kMemberFlags);
+        }
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
             transfer.Transfer(data.m_ColorTimes[i], kColorTimes[i], kMemberFlags);
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
@@ -294,6 +312,54 @@ struct SerializeTraits<Gradient>
                 data.m_NumColorKeys = Gradient::kMaxKeys;
             if (data.m_NumAlphaKeys > Gradient::kMaxKeys)
                 data.m_NumAlphaKeys = Gradient::kMaxKeys;
+        }
+        if constexpr (std::is_same_v<TransferFunction, JsonReadTransfer>)
+            CompleteKeys(data);
+    }
+
+private:
+    struct ByteColor
+    {
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        static const char* GetTypeString() { return "ColorRGBA"; }
+        template<typename TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(r, "r");
+            transfer.Transfer(g, "g");
+            transfer.Transfer(b, "b");
+            transfer.Transfer(a, "a");
+        }
+    };
+    template<typename TransferFunction>
+    static void ReadByteKeys(Gradient& data, const char* const* names, TransferFunction& transfer)
+    {
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+        {
+            ByteColor key;
+            transfer.Transfer(key, names[i], 1);
+            if (transfer.DidReadLastField())
+                data.m_Keys[i] = ColorRGBAf(key.r / 255.0f, key.g / 255.0f, key.b / 255.0f, key.a / 255.0f);
+        }
+    }
+    // Fewer than two keys of a kind become two: the first key's value at times 0 and 65535.
+    static void CompleteKeys(Gradient& data)
+    {
+        if (data.m_NumColorKeys < 2)
+        {
+            data.m_NumColorKeys = 2;
+            data.m_Keys[1].r = data.m_Keys[0].r;
+            data.m_Keys[1].g = data.m_Keys[0].g;
+            data.m_Keys[1].b = data.m_Keys[0].b;
+            data.m_ColorTimes[0] = 0;
+            data.m_ColorTimes[1] = 65535;
+        }
+        if (data.m_NumAlphaKeys < 2)
+        {
+            data.m_NumAlphaKeys = 2;
+            data.m_Keys[1].a = data.m_Keys[0].a;
+            data.m_AlphaTimes[0] = 0;
+            data.m_AlphaTimes[1] = 65535;
         }
     }
 };

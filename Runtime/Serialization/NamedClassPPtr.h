@@ -54,6 +54,12 @@ struct SerializeTraits<NamedClassPPtr<kClassName>>
     {
         transfer.TransferInstanceID(data.instanceID);
     }
+    // JSON: an object with the member "instanceID".
+    template<typename JsonTransfer>
+    static void Transfer(NamedClassPPtr<kClassName>& data, JsonTransfer& transfer)
+    {
+        transfer.Transfer(data.instanceID, "instanceID");
+    }
 };
 
 inline constexpr char kTexture2DClassName[] = "Texture2D";

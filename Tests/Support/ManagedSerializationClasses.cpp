@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/JsonUtility.h"
 #include "Runtime/Serialization/ManagedSerializationCalls.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializationCommands.h"
@@ -192,6 +193,60 @@ const FieldDefinition kWide20Fields[] = {
     ORRERY_FIELD(Wide20, m_C0), ORRERY_FIELD(Wide20, m_Name), ORRERY_FIELD(Wide20, m_Samples), ORRERY_FIELD(Wide20, m_Path),
 };
 
+// Fifty fields named m_I0 ... m_IntArrays4 over the class's member arrays.
+const FieldDefinition kWide50Fields[] = {
+    {"m_I0", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[0]))},
+    {"m_I1", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[1]))},
+    {"m_I2", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[2]))},
+    {"m_I3", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[3]))},
+    {"m_I4", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[4]))},
+    {"m_I5", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[5]))},
+    {"m_I6", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[6]))},
+    {"m_I7", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[7]))},
+    {"m_I8", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[8]))},
+    {"m_I9", &ClassOf<int32_t>, FieldOffset<Wide50>(offsetof(Wide50, m_I[9]))},
+    {"m_F0", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[0]))},
+    {"m_F1", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[1]))},
+    {"m_F2", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[2]))},
+    {"m_F3", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[3]))},
+    {"m_F4", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[4]))},
+    {"m_F5", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[5]))},
+    {"m_F6", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[6]))},
+    {"m_F7", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[7]))},
+    {"m_F8", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[8]))},
+    {"m_F9", &ClassOf<float>, FieldOffset<Wide50>(offsetof(Wide50, m_F[9]))},
+    {"m_B0", &ClassOf<bool>, FieldOffset<Wide50>(offsetof(Wide50, m_B[0]))},
+    {"m_B1", &ClassOf<bool>, FieldOffset<Wide50>(offsetof(Wide50, m_B[1]))},
+    {"m_B2", &ClassOf<bool>, FieldOffset<Wide50>(offsetof(Wide50, m_B[2]))},
+    {"m_B3", &ClassOf<bool>, FieldOffset<Wide50>(offsetof(Wide50, m_B[3]))},
+    {"m_B4", &ClassOf<bool>, FieldOffset<Wide50>(offsetof(Wide50, m_B[4]))},
+    {"m_L0", &ClassOf<int64_t>, FieldOffset<Wide50>(offsetof(Wide50, m_L[0]))},
+    {"m_L1", &ClassOf<int64_t>, FieldOffset<Wide50>(offsetof(Wide50, m_L[1]))},
+    {"m_L2", &ClassOf<int64_t>, FieldOffset<Wide50>(offsetof(Wide50, m_L[2]))},
+    {"m_L3", &ClassOf<int64_t>, FieldOffset<Wide50>(offsetof(Wide50, m_L[3]))},
+    {"m_L4", &ClassOf<int64_t>, FieldOffset<Wide50>(offsetof(Wide50, m_L[4]))},
+    {"m_V0", &ClassOf<Vector3>, FieldOffset<Wide50>(offsetof(Wide50, m_V[0]))},
+    {"m_V1", &ClassOf<Vector3>, FieldOffset<Wide50>(offsetof(Wide50, m_V[1]))},
+    {"m_V2", &ClassOf<Vector3>, FieldOffset<Wide50>(offsetof(Wide50, m_V[2]))},
+    {"m_V3", &ClassOf<Vector3>, FieldOffset<Wide50>(offsetof(Wide50, m_V[3]))},
+    {"m_V4", &ClassOf<Vector3>, FieldOffset<Wide50>(offsetof(Wide50, m_V[4]))},
+    {"m_S0", &ClassOf<String*>, FieldOffset<Wide50>(offsetof(Wide50, m_S[0]))},
+    {"m_S1", &ClassOf<String*>, FieldOffset<Wide50>(offsetof(Wide50, m_S[1]))},
+    {"m_S2", &ClassOf<String*>, FieldOffset<Wide50>(offsetof(Wide50, m_S[2]))},
+    {"m_S3", &ClassOf<String*>, FieldOffset<Wide50>(offsetof(Wide50, m_S[3]))},
+    {"m_S4", &ClassOf<String*>, FieldOffset<Wide50>(offsetof(Wide50, m_S[4]))},
+    {"m_FloatArrays0", &ClassOf<ArrayOf<float>*>, FieldOffset<Wide50>(offsetof(Wide50, m_FloatArrays[0]))},
+    {"m_FloatArrays1", &ClassOf<ArrayOf<float>*>, FieldOffset<Wide50>(offsetof(Wide50, m_FloatArrays[1]))},
+    {"m_FloatArrays2", &ClassOf<ArrayOf<float>*>, FieldOffset<Wide50>(offsetof(Wide50, m_FloatArrays[2]))},
+    {"m_FloatArrays3", &ClassOf<ArrayOf<float>*>, FieldOffset<Wide50>(offsetof(Wide50, m_FloatArrays[3]))},
+    {"m_FloatArrays4", &ClassOf<ArrayOf<float>*>, FieldOffset<Wide50>(offsetof(Wide50, m_FloatArrays[4]))},
+    {"m_IntArrays0", &ClassOf<ArrayOf<int32_t>*>, FieldOffset<Wide50>(offsetof(Wide50, m_IntArrays[0]))},
+    {"m_IntArrays1", &ClassOf<ArrayOf<int32_t>*>, FieldOffset<Wide50>(offsetof(Wide50, m_IntArrays[1]))},
+    {"m_IntArrays2", &ClassOf<ArrayOf<int32_t>*>, FieldOffset<Wide50>(offsetof(Wide50, m_IntArrays[2]))},
+    {"m_IntArrays3", &ClassOf<ArrayOf<int32_t>*>, FieldOffset<Wide50>(offsetof(Wide50, m_IntArrays[3]))},
+    {"m_IntArrays4", &ClassOf<ArrayOf<int32_t>*>, FieldOffset<Wide50>(offsetof(Wide50, m_IntArrays[4]))},
+};
+
 template<int N>
 struct LevelFields
 {
@@ -248,6 +303,7 @@ const ClassDefinition kGameClasses[] = {
     GAME_SCRIPT(Styled, .fields = kStyledFields),
     GAME_SCRIPT(Chain, .fields = kChainFields),
     GAME_SCRIPT(Wide20, .fields = kWide20Fields),
+    GAME_SCRIPT(Wide50, .fields = kWide50Fields),
     LevelClass<1>("Level1"),
     LevelClass<2>("Level2"),
     LevelClass<3>("Level3"),
@@ -294,6 +350,7 @@ void RegisterManagedSerializationAssemblies()
     RegisterAssembly(kEngineAssembly);
     RegisterAssembly(kCoreModuleAssembly);
     RegisterAssembly(kGameAssembly);
+    RegisterJSONSerializeModuleAssembly();
 }
 
 Class* GameClass(const char* name)
@@ -328,7 +385,8 @@ ManagedSerializationDomain::ManagedSerializationDomain()
     m_Manager = static_cast<ScriptDomainManager*>(::Object::ProduceObject(
         ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
         kCreateObjectDefault));
-    for (const char* name : {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "Game.dll"})
+    for (const char* name :
+         {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "Game.dll"})
         m_Manager->EditAssemblyNames().push_back(core::string(name));
     m_Manager->AwakeAfterLoad(kAwakeAfterLoad);
     SetManagedSerializationCalls(&kTestCalls);

@@ -5,7 +5,7 @@
 // ScriptBehaviour, the serialization attributes and callback interface, a few
 // value types, AnimationCurve, two engine object classes) and a game
 // assembly ("Game") of script classes. ManagedSerializationDomain starts the
-// runtime with a script domain manager that lists both.
+// runtime with a script domain manager that lists both and the JSON module.
 
 #include <cstdint>
 
@@ -365,6 +365,20 @@ public:
     String* m_Name;
     ArrayOf<float>* m_Samples;
     ArrayOf<Vector3>* m_Path;
+};
+
+// The JSON benchmark's class: fifty fields, ten of them arrays.
+class Wide50 : public ScriptBehaviour
+{
+public:
+    int32_t m_I[10];
+    float m_F[10];
+    bool m_B[5];
+    int64_t m_L[5];
+    Vector3 m_V[5];
+    String* m_S[5];
+    ArrayOf<float>* m_FloatArrays[5];
+    ArrayOf<int32_t>* m_IntArrays[5];
 };
 
 // Makes the assemblies known to the runtime (once per process).

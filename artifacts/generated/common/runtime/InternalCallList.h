@@ -21,6 +21,7 @@
     X(GameObject_BroadcastMessage) X(GameObject_Find) \
     X(Gradient_Init) X(Gradient_Cleanup) X(Gradient_INTERNAL_CALL_Evaluate) X(Gradient_get_colorKeys) \
     X(Gradient_SetKeys) \
+    X(JsonUtility_ToJson) X(JsonUtility_FromJson) \
     X(LayerMask_NameToLayer) \
     X(Mathf_GammaToLinearSpace) X(Mathf_PerlinNoise) \
     X(Matrix4x4_INTERNAL_CALL_TRS) \

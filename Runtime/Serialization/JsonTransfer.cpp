@@ -1,0 +1,508 @@
+#include "Runtime/Serialization/JsonTransfer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/Utilities/HexString.h"
+#include "Runtime/Utilities/NumberParsing.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr size_t kStackReserve = 64;
+constexpr size_t kParseStackCapacity = 1024;
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+// NaN and the infinities are printed (the build sets the writers' default flags).
+static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
+
+// How deep objects and arrays nest in the text once past the limit, else 0.
+// String contents are skipped; an unterminated string ends the scan (the parser reports it).
+int NestingDepthBeyond(const char* text, int limit)
+{
+    const char* const end = text + std::strlen(text);
+    int depth = 0;
+    for (const char* c = text; c < end; ++c)
+    {
+        switch (*c)
+        {
+        case '"':
+            for (const char* quote = c + 1;; ++quote)
+            {
+                quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote)));
+                if (quote == nullptr)
+                    return 0;
+                size_t backslashes = 0;
+                for (const char* b = quote - 1; b > c && *b == '\\'; --b)
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                {
+                    c = quote;
+                    break;
+                }
+            }
+            break;
+        case '{':
+        case '[':
+            if (++depth > limit)
+                return depth;
+            break;
+        case '}':
+        case ']':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+// A number outside 32 bits as an unsigned 32-bit value: toward zero, clamped.
+uint32_t DoubleToUInt32(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967295.0)
+        return 4294967295u;
+    return static_cast<uint32_t>(value);
+}
+
+template<typename Writer>
+void Print(const JsonDocument& document, Writer& writer)
+{
+    document.Accept(writer);
+}
+}
+
+void* JsonTempAllocator::Malloc(size_t size)
+{
+    return size != 0 ? FENRA_MALLOC(kMemTempAlloc, size) : nullptr;
+}
+
+void* JsonTempAllocator::Realloc(void* original, size_t, size_t newSize)
+{
+    if (newSize == 0)
+    {
+        Free(original);
+        return nullptr;
+    }
+    if (original == nullptr)
+        return FENRA_MALLOC(kMemTempAlloc, newSize);
+    return FENRA_REALLOC(kMemTempAlloc, original, newSize);
+}
+
+void JsonTempAllocator::Free(void* pointer)
+{
+    if (pointer != nullptr)
+        FENRA_FREE(kMemTempAlloc, pointer);
+}
+
+// Writing -------------------------------------------------------------------
+
+JsonWriteTransfer::JsonWriteTransfer(uint32_t options) : TransferBase(options)
+{
+    m_Document.SetObject();
+    m_Current = &m_Document;
+    m_MetaFlags.reserve(kStackReserve);
+    m_MetaFlags.push_back(0);
+}
+
+JsonValue* JsonWriteTransfer::Begin(JsonValue& value, uint32_t metaFlags)
+{
+    m_MetaFlags.push_back(metaFlags | m_MetaFlags.back());
+    JsonValue* parent = m_Current;
+    m_Current = &value;
+    return parent;
+}
+
+void JsonWriteTransfer::End(JsonValue& parent, const char* name, JsonValue& value)
+{
+    AddValue(parent, name, value);
+    m_MetaFlags.pop_back();
+    m_Current = &parent;
+}
+
+void JsonWriteTransfer::AddValue(JsonValue& parent, const char* name, JsonValue& value)
+{
+    if (parent.IsArray())
+    {
+        parent.PushBack(value, GetAllocator());
+        return;
+    }
+    if (parent.IsObject())
+    {
+        JsonValue key(name != nullptr ? name : "", GetAllocator());
+        parent.AddMember(key, value, GetAllocator());
+        return;
+    }
+    ErrorString("Unexpected node type.");
+}
+
+void JsonWriteTransfer::WriteVersion(int version)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", version);
+    if (!m_Current->IsObject())
+        m_Current->SetObject();
+    JsonValue value(text, GetAllocator());
+    AddValue(*m_Current, "serializedVersion", value);
+}
+
+void JsonWriteTransfer::SetCurrentString(const char* text)
+{
+    m_Current->SetString(text, static_cast<rapidjson::SizeType>(std::strlen(text)), GetAllocator());
+}
+
+void JsonWriteTransfer::WriteScalar(double data)
+{
+    // A negative zero prints as 0.0.
+    m_Current->SetDouble(data == 0.0 ? 0.0 : data);
+}
+
+void JsonWriteTransfer::WriteScalar(uint8_t data)
+{
+    if (GetMetaFlags() & kJsonBooleanMetaFlag)
+        m_Current->SetBool(data != 0);
+    else
+        m_Current->SetUint(data);
+}
+
+void JsonWriteTransfer::WriteScalar(int64_t data)
+{
+    if (GetMetaFlags() & kJsonHexadecimalInt64MetaFlag)
+    {
+        char text[17];
+        BytesToHexString(&data, sizeof(data), text);
+        text[16] = '\0';
+        SetCurrentString(text);
+        return;
+    }
+    m_Current->SetInt64(data);
+}
+
+void JsonWriteTransfer::WriteScalar(uint64_t data)
+{
+    if (GetMetaFlags() & kJsonHexadecimalInt64MetaFlag)
+    {
+        WriteScalar(static_cast<int64_t>(data));
+        return;
+    }
+    m_Current->SetUint64(data);
+}
+
+void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
+{
+    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
+    Buffer buffer;
+    if (prettyPrint)
+    {
+        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
+        writer.SetIndent(' ', 4);
+        Print(m_Document, writer);
+    }
+    else
+    {
+        rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
+        Print(m_Document, writer);
+    }
+    text.assign(buffer.GetString(), buffer.GetSize());
+}
+
+// Reading -------------------------------------------------------------------
+
+JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId label, bool inSitu)
+    : TransferBase(options), m_MemLabel(label), m_Document(nullptr, kParseStackCapacity)
+{
+    m_Levels.reserve(kStackReserve);
+    m_Levels.push_back({-1, 0});
+    const int depth = NestingDepthBeyond(text, kJsonMaximumDepth);
+    if (depth > 0)
+    {
+        m_ParseError = kJsonTooDeep;
+        return;
+    }
+    if (inSitu)
+        m_Document.ParseInsitu<kParseFlags>(text);
+    else
+        m_Document.Parse<kParseFlags>(text);
+    m_ParseError = static_cast<int>(m_Document.GetParseError());
+    m_ParseErrorOffset = m_Document.GetErrorOffset();
+    m_Current = &m_Document;
+}
+
+const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char* name)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (node->IsObject())
+    {
+        if (name == nullptr)
+            return nullptr;
+        const size_t length = std::strlen(name);
+        for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
+        {
+            if (member->name.GetStringLength() == length && std::memcmp(member->name.GetString(), name, length) == 0)
+                return &member->value;
+        }
+        return nullptr;
+    }
+    if (node->IsArray())
+    {
+        if (m_ArrayCursor >= node->Size())
+            return nullptr;
+        return &(*node)[m_ArrayCursor++];
+    }
+    return nullptr;
+}
+
+const JsonValue* JsonReadTransfer::FindField(const JsonValue* node, const char* name)
+{
+    if (const JsonValue* found = FindMember(node, name))
+        return found;
+    if (m_CurrentTypeName == nullptr || name == nullptr)
+        return nullptr;
+    constexpr int kMaximumOldNames = 8;
+    const char* oldNames[kMaximumOldNames];
+    const int count = GetOldFieldNames(m_CurrentTypeName, name, oldNames, kMaximumOldNames);
+    for (int i = 0; i < count; ++i)
+    {
+        if (const JsonValue* found = FindMember(node, oldNames[i]))
+            return found;
+    }
+    return nullptr;
+}
+
+int JsonReadTransfer::GetVersion()
+{
+    Level& level = m_Levels.back();
+    if (level.version != -1)
+        return level.version;
+    if (const JsonValue* version = FindMember(m_Current != nullptr && m_Current->IsObject() ? m_Current : nullptr,
+                                              "serializedVersion"))
+    {
+        if (version->IsInt())
+            level.version = version->GetInt();
+        else if (version->IsNumber())
+            level.version = static_cast<int32_t>(DoubleToUInt32(version->GetDouble()));
+        else if (version->IsString())
+            level.version = static_cast<int32_t>(StringToLong(version->GetString()));
+        else
+            level.version = 0;
+    }
+    if (level.version == -1)
+        level.version = 1;
+    return level.version;
+}
+
+bool JsonReadTransfer::IsArrayNode() const
+{
+    if (m_Current != nullptr && m_Current->IsArray())
+        return true;
+    ErrorString("Unexpected node type.");
+    return false;
+}
+
+namespace
+{
+template<typename Kind>
+Kind IntegerRule(const JsonValue& node)
+{
+    if constexpr (std::is_same_v<Kind, int32_t>)
+    {
+        if (node.IsInt())
+            return node.GetInt();
+    }
+    else
+    {
+        if (node.IsUint())
+            return node.GetUint();
+    }
+    if (node.IsNumber())
+        return static_cast<Kind>(DoubleToUInt32(node.GetDouble()));
+    if (node.IsString())
+        return static_cast<Kind>(static_cast<uint32_t>(StringToLong(node.GetString())));
+    return 0;
+}
+
+template<typename Wide>
+Wide Integer64(const JsonValue& node)
+{
+    if (node.IsInt64())
+        return static_cast<Wide>(node.GetInt64());
+    if (node.IsUint64())
+        return static_cast<Wide>(node.GetUint64());
+    if (node.IsNumber())
+    {
+        const double value = node.GetDouble();
+        if (!(value == value))
+            return 0;
+        if constexpr (std::is_signed_v<Wide>)
+            return value <= -9.2233720368547758e18 ? INT64_MIN : value >= 9.2233720368547758e18 ? INT64_MAX
+                                                                                               : static_cast<Wide>(value);
+        else
+            return value <= 0.0 ? 0 : value >= 1.8446744073709552e19 ? UINT64_MAX : static_cast<Wide>(value);
+    }
+    return 0;
+}
+}
+
+void JsonReadTransfer::ReadScalar(bool& data)
+{
+    const JsonValue& node = *m_Current;
+    if (node.IsBool())
+        data = node.GetBool();
+    else if (node.IsString())
+        data = strcasecmp(node.GetString(), "true") == 0;
+    else if (node.IsNumber())
+        data = node.GetDouble() != 0.0;
+    else
+        data = false;
+}
+
+void JsonReadTransfer::ReadScalar(float& data)
+{
+    const JsonValue& node = *m_Current;
+    if (node.IsNumber())
+        data = static_cast<float>(node.GetDouble());
+    else if (node.IsString())
+        data = SimpleStringToFloat(node.GetString());
+    else
+        data = 0.0f;
+}
+
+void JsonReadTransfer::ReadScalar(double& data)
+{
+    const JsonValue& node = *m_Current;
+    if (node.IsNumber())
+        data = node.GetDouble();
+    else if (node.IsString())
+        data = SimpleStringToFloat(node.GetString());
+    else
+        data = 0.0;
+}
+
+void JsonReadTransfer::ReadScalar(int32_t& data)
+{
+    data = IntegerRule<int32_t>(*m_Current);
+}
+
+void JsonReadTransfer::ReadScalar(uint32_t& data)
+{
+    data = IntegerRule<uint32_t>(*m_Current);
+}
+
+void JsonReadTransfer::ReadScalar(int16_t& data)
+{
+    data = static_cast<int16_t>(IntegerRule<int32_t>(*m_Current));
+}
+
+void JsonReadTransfer::ReadScalar(uint16_t& data)
+{
+    data = static_cast<uint16_t>(IntegerRule<uint32_t>(*m_Current));
+}
+
+void JsonReadTransfer::ReadScalar(int8_t& data)
+{
+    data = static_cast<int8_t>(IntegerRule<int32_t>(*m_Current));
+}
+
+void JsonReadTransfer::ReadScalar(char& data)
+{
+    data = static_cast<char>(IntegerRule<int32_t>(*m_Current));
+}
+
+void JsonReadTransfer::ReadScalar(uint8_t& data)
+{
+    const JsonValue& node = *m_Current;
+    if ((GetMetaFlags() & kJsonBooleanMetaFlag) && node.IsBool())
+        data = node.GetBool() ? 1 : 0;
+    else
+        data = static_cast<uint8_t>(IntegerRule<uint32_t>(node));
+}
+
+void JsonReadTransfer::ReadScalar(int64_t& data)
+{
+    const JsonValue& node = *m_Current;
+    if (GetMetaFlags() & kJsonHexadecimalInt64MetaFlag)
+    {
+        // Exactly 16 digits, either case; anything else reads as 0.
+        int64_t value = 0;
+        if (!node.IsString() || node.GetStringLength() < 16 || !HexStringToBytes(node.GetString(), 8, &value))
+            value = 0;
+        data = value;
+        return;
+    }
+    data = Integer64<int64_t>(node);
+}
+
+void JsonReadTransfer::ReadScalar(uint64_t& data)
+{
+    if (GetMetaFlags() & kJsonHexadecimalInt64MetaFlag)
+    {
+        int64_t value = 0;
+        ReadScalar(value);
+        data = static_cast<uint64_t>(value);
+        return;
+    }
+    data = Integer64<uint64_t>(*m_Current);
+}
+
+void JsonReadTransfer::ReadString(core::string& data)
+{
+    const JsonValue& node = *m_Current;
+    char text[64];
+    if (node.IsString())
+        data.assign(node.GetString());
+    else if (node.IsBool())
+        data.assign(node.GetBool() ? "true" : "false");
+    else if (node.IsInt())
+        std::snprintf(text, sizeof(text), "%i", node.GetInt()), data.assign(text);
+    else if (node.IsUint())
+        std::snprintf(text, sizeof(text), "%u", node.GetUint()), data.assign(text);
+    else if (node.IsInt64())
+        std::snprintf(text, sizeof(text), "%lli", static_cast<long long>(node.GetInt64())), data.assign(text);
+    else if (node.IsUint64())
+        std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(node.GetUint64())), data.assign(text);
+    else if (node.IsNumber())
+        data = FormatString("%f", node.GetDouble());
+    else
+        data.clear();
+}
+
+const char* GetJsonParseErrorMessage(int code)
+{
+    static constexpr const char* kMessages[] = {
+        "No error.",
+        "The document is empty.",
+        "The document root must not follow by other values.",
+        "Invalid value.",
+        "Missing a name for object member.",
+        "Missing a colon after a name of object member.",
+        "Missing a comma or '}' after an object member.",
+        "Missing a comma or ']' after an array element.",
+        "Incorrect hex digit after \\u escape in string.",
+        "The surrogate pair in string is invalid.",
+        "Invalid escape character in string.",
+        "Missing a closing quotation mark in string.",
+        "Invalid encoding in string.",
+        "Number too big to be stored in double.",
+        "Miss fraction part in number.",
+        "Miss exponent in number.",
+        "Terminate parsing due to Handler error.",
+        "Unspecific syntax error.",
+    };
+    if (code == JsonReadTransfer::kJsonTooDeep)
+        return "The document nests objects and arrays deeper than 512 levels.";
+    if (code < 0 || code >= static_cast<int>(std::size(kMessages)))
+        return "Unknown error.";
+    return kMessages[code];
+}

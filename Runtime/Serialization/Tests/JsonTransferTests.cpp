@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialization/JsonTransfer.h"
+#include "Runtime/Serialization/JsonUtility.h"
+#include "Runtime/Serialization/MathTransfers.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+struct Pair
+{
+    int32_t a = 0;
+    float b = 0.0f;
+    static const char* GetTypeString() { return "Pair"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+    }
+};
+
+template<typename T>
+std::string Write(T& value, const char* name, bool pretty = false, uint32_t metaFlags = 0)
+{
+    JsonWriteTransfer transfer(0);
+    transfer.Transfer(value, name, metaFlags);
+    core::string text;
+    transfer.OutputToString(text, pretty);
+    return text.c_str();
+}
+
+// Reads the member "v" of the text into value; answers whether it was read.
+template<typename T>
+bool Read(const char* text, T& value, uint32_t metaFlags = 0)
+{
+    std::string copy(text);
+    JsonReadTransfer transfer(copy.data(), 0, kMemDefault, false);
+    EXPECT_FALSE(transfer.HasParseError()) << text;
+    transfer.Transfer(value, "v", metaFlags);
+    return transfer.DidReadLastField();
+}
+
+TEST(JsonTransferTest, OutputIsCompactOrIndentedByFourSpaces)
+{
+    JsonWriteTransfer transfer(0);
+    int32_t a = 5;
+    float b = 0.5f;
+    transfer.Transfer(a, "a");
+    transfer.Transfer(b, "b");
+    core::string compact;
+    core::string pretty;
+    transfer.OutputToString(compact, false);
+    transfer.OutputToString(pretty, true);
+    EXPECT_EQ(std::string(compact.c_str()), "{\"a\":5,\"b\":0.5}");
+    EXPECT_EQ(std::string(pretty.c_str()), "{\n    \"a\": 5,\n    \"b\": 0.5\n}");
+
+    JsonWriteTransfer nested(0);
+    Pair pair{1, 2.0f};
+    dynamic_array<int32_t> empty(kMemTest);
+    nested.Transfer(pair, "p");
+    nested.Transfer(empty, "e");
+    core::string text;
+    nested.OutputToString(text, true);
+    EXPECT_EQ(std::string(text.c_str()), "{\n    \"p\": {\n        \"a\": 1,\n        \"b\": 2.0\n    },\n    \"e\": []\n}");
+}
+
+TEST(JsonTransferTest, NumbersAndStringsPrintExactly)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case doubles[] = {
+        {100.0, "{\"v\":100.0}"},   {1e21, "{\"v\":1e21}"},         {1.5e-7, "{\"v\":1.5e-7}"},
+        {-0.0, "{\"v\":0.0}"},       {0.0, "{\"v\":0.0}"},           {std::nan(""), "{\"v\":NaN}"},
+        {INFINITY, "{\"v\":Infinity}"}, {-INFINITY, "{\"v\":-Infinity}"},
+    };
+    for (const Case& c : doubles)
+    {
+        double value = c.value;
+        EXPECT_EQ(Write(value, "v"), c.text);
+    }
+    float tenth = 0.1f;
+    EXPECT_EQ(Write(tenth, "v"), "{\"v\":0.10000000149011612}");
+    core::string text("a\x01\"\\\xc3\xa9");
+    EXPECT_EQ(Write(text, "v"), "{\"v\":\"a\\u0001\\\"\\\\\xc3\xa9\"}");
+    uint8_t flag = 1;
+    EXPECT_EQ(Write(flag, "v", false, kJsonBooleanMetaFlag), "{\"v\":true}");
+    int64_t wide = 0x0102030405060708ll;
+    EXPECT_EQ(Write(wide, "v", false, kJsonHexadecimalInt64MetaFlag), "{\"v\":\"0807060504030201\"}");
+    int64_t read = 0;
+    EXPECT_TRUE(Read("{\"v\":\"0807060504030201\"}", read, kJsonHexadecimalInt64MetaFlag));
+    EXPECT_EQ(read, wide);
+
+    float nan = 0.0f;
+    EXPECT_TRUE(Read("{\"v\":NaN}", nan));
+    EXPECT_TRUE(std::isnan(nan));
+    for (const char* infinite : {"{\"v\":Inf}", "{\"v\":-Infinity}"})
+    {
+        float value = 0.0f;
+        EXPECT_TRUE(Read(infinite, value));
+        EXPECT_TRUE(std::isinf(value)) << infinite;
+    }
+}
+
+TEST(JsonTransferTest, ScalarsConvertFromEveryKind)
+{
+    struct IntCase
+    {
+        const char* text;
+        int32_t expected;
+    };
+    const IntCase ints[] = {{"{\"v\":3.9}", 3},          {"{\"v\":-3.9}", 0},
+                            {"{\"v\":\"12abc\"}", 12},   {"{\"v\":true}", 0},
+                            {"{\"v\":3000000000}", -1294967296}, {"{\"v\":-7}", -7}};
+    for (const IntCase& c : ints)
+    {
+        int32_t value = 99;
+        Read(c.text, value);
+        EXPECT_EQ(value, c.expected) << c.text;
+    }
+    for (const char* text : {"{\"v\":-1}", "{\"v\":65536}"})
+    {
+        uint16_t value = 5;
+        Read(text, value);
+        EXPECT_EQ(value, 0) << text;
+    }
+    uint8_t byte = 9;
+    Read("{\"v\":true}", byte);
+    EXPECT_EQ(byte, 0);
+    for (const char* text : {"{\"v\":true}", "{\"v\":1}"})
+    {
+        uint8_t boolean = 0;
+        Read(text, boolean, kJsonBooleanMetaFlag);
+        EXPECT_EQ(boolean, 1) << text;
+    }
+    struct FloatCase
+    {
+        const char* text;
+        float expected;
+    };
+    for (const FloatCase& c : {FloatCase{"{\"v\":\"1.5\"}", 1.5f}, FloatCase{"{\"v\":\"1e3\"}", 1.0f},
+                               FloatCase{"{\"v\":null}", 0.0f}})
+    {
+        float value = 7.0f;
+        Read(c.text, value);
+        EXPECT_EQ(value, c.expected) << c.text;
+    }
+    struct BoolCase
+    {
+        const char* text;
+        bool expected;
+    };
+    for (const BoolCase& c : {BoolCase{"{\"v\":\"TRUE\"}", true}, BoolCase{"{\"v\":\"yes\"}", false},
+                              BoolCase{"{\"v\":0.0}", false}, BoolCase{"{\"v\":2}", true}})
+    {
+        bool value = !c.expected;
+        Read(c.text, value);
+        EXPECT_EQ(value, c.expected) << c.text;
+    }
+    struct StringCase
+    {
+        const char* text;
+        const char* expected;
+    };
+    for (const StringCase& c : {StringCase{"{\"v\":12}", "12"}, StringCase{"{\"v\":1.5}", "1.500000"},
+                                StringCase{"{\"v\":null}", ""}, StringCase{"{\"v\":false}", "false"},
+                                StringCase{"{\"v\":\"ab\\u0000cd\"}", "ab"}})
+    {
+        core::string value("old");
+        Read(c.text, value);
+        EXPECT_EQ(std::string(value.c_str()), c.expected) << c.text;
+    }
+}
+
+TEST(JsonTransferTest, MembersAreFoundByNameAndWrongKindsKeepValues)
+{
+    // The first of two members of one name; unknown members are ignored; absent ones keep their values.
+    Pair pair{4, 8.0f};
+    Read("{\"v\":{\"a\":1,\"a\":2,\"c\":3}}", pair);
+    EXPECT_EQ(pair.a, 1);
+    EXPECT_EQ(pair.b, 8.0f);
+
+    Vector3f vector(1, 2, 3);
+    EXPECT_TRUE(Read("{\"v\":[7,8,9]}", vector));
+    EXPECT_EQ(vector, Vector3f(1, 2, 3));
+    Read("{\"v\":{\"x\":5}}", vector);
+    EXPECT_EQ(vector, Vector3f(5, 2, 3));
+
+    dynamic_array<int32_t> values(kMemTest);
+    values.push_back(1);
+    {
+        LogCapture unexpected("Unexpected node type.");
+        Read("{\"v\":5}", values);
+        EXPECT_EQ(unexpected.GetEntries().size(), 1u);
+        EXPECT_EQ(values.size(), 1u);
+    }
+    Read("{\"v\":null}", values);
+    EXPECT_TRUE(values.empty());
+    Read("{\"v\":[1,\"2\",true]}", values);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[1], 2);
+    EXPECT_EQ(values[2], 0);
+}
+
+TEST(JsonTransferTest, VersionsComeFromSerializedVersion)
+{
+    for (auto [text, expected] : {std::pair{"{\"serializedVersion\":2}", 2}, std::pair{"{\"serializedVersion\":\"2\"}", 2},
+                                  std::pair{"{}", 1}, std::pair{"{\"serializedVersion\":true}", 0}})
+    {
+        std::string copy(text);
+        JsonReadTransfer transfer(copy.data(), 0, kMemDefault, true);
+        EXPECT_EQ(transfer.GetVersion(), expected) << text;
+    }
+
+    Gradient gradient;
+    // Version 1 keeps its keys as bytes; one colour key is completed to two.
+    std::string old = "{\"v\":{\"key0\":{\"r\":255,\"g\":0,\"b\":0,\"a\":255},\"m_NumColorKeys\":1,\"m_NumAlphaKeys\":2}}";
+    Read(old.c_str(), gradient);
+    EXPECT_EQ(gradient.m_Keys[0].r, 1.0f);
+    EXPECT_EQ(gradient.m_Keys[0].g, 0.0f);
+    EXPECT_EQ(gradient.m_NumColorKeys, 2);
+    EXPECT_EQ(gradient.m_Keys[1].r, 1.0f);
+    EXPECT_EQ(gradient.m_ColorTimes[1], 65535);
+
+    Gradient written;
+    written.m_Keys[3] = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    const std::string text = Write(written, "v");
+    EXPECT_EQ(text.rfind("{\"v\":{\"serializedVersion\":\"2\",\"key0\":{\"r\":1.0", 0), 0u) << text;
+    Gradient back;
+    Read(text.c_str(), back);
+    EXPECT_EQ(back.m_Keys[3].g, 0.5f);
+}
+
+TEST(JsonTransferTest, ParseErrorsGiveTheParsersMessages)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"   ", "The document is empty."},
+        {"{} {}", "The document root must not follow by other values."},
+        {"{\"a\":tru}", "Invalid value."},
+        {"{1:2}", "Missing a name for object member."},
+        {"{\"a\" 1}", "Missing a colon after a name of object member."},
+        {"{\"a\":1 \"b\":2}", "Missing a comma or '}' after an object member."},
+        {"{\"a\":[1 2]}", "Missing a comma or ']' after an array element."},
+        {"{\"a\":\"\\uZZZZ\"}", "Incorrect hex digit after \\u escape in string."},
+        {"{\"a\":\"\\uD800\\u0041\"}", "The surrogate pair in string is invalid."},
+        {"{\"a\":\"\\q\"}", "Invalid escape character in string."},
+        {"{\"a\":\"abc", "Missing a closing quotation mark in string."},
+        {"{\"a\":1e400}", "Number too big to be stored in double."},
+        {"{\"a\":1.}", "Miss fraction part in number."},
+        {"{\"a\":1e}", "Miss exponent in number."},
+    };
+    for (const Case& c : cases)
+    {
+        std::string copy(c.text);
+        core::string error;
+        EXPECT_EQ(CreateJsonReadTransfer(copy.data(), error, 0), nullptr) << c.text;
+        EXPECT_EQ(std::string(error.c_str()), std::string("JSON parse error: ") + c.message) << c.text;
+    }
+    EXPECT_STREQ(GetJsonParseErrorMessage(12), "Invalid encoding in string.");
+    EXPECT_STREQ(GetJsonParseErrorMessage(16), "Terminate parsing due to Handler error.");
+    EXPECT_STREQ(GetJsonParseErrorMessage(17), "Unspecific syntax error.");
+    EXPECT_STREQ(GetJsonParseErrorMessage(18), "Unknown error.");
+
+    for (const char* text : {"[1,2]", "5"})
+    {
+        std::string copy(text);
+        core::string error;
+        EXPECT_EQ(CreateJsonReadTransfer(copy.data(), error, 0), nullptr);
+        EXPECT_EQ(std::string(error.c_str()), "JSON must represent an object type.");
+    }
+}
+
+TEST(JsonTransferTest, DeeplyNestedTextIsRefusedBeforeParsing)
+{
+    std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    core::string error;
+    EXPECT_EQ(CreateJsonReadTransfer(deep.data(), error, 0), nullptr);
+    EXPECT_NE(std::string(error.c_str()).find("deeper than 512"), std::string::npos) << error.c_str();
+
+    // Brackets inside strings do not count.
+    std::string quoted = "{\"a\":\"" + std::string(2000, '[') + "\"}";
+    JsonReadTransfer* transfer = CreateJsonReadTransfer(quoted.data(), error, 0);
+    EXPECT_NE(transfer, nullptr);
+    DestroyJsonReadTransfer(transfer);
+}
+}
