@@ -464,6 +464,8 @@ void UnloadSceneObjects()
     }
     DestroyLiveObjects(unloadable, [](Object& object) { return IsRootGameObject(static_cast<GameObject&>(object)); });
     DestroyLiveObjects(unloadable, [](Object&) { return true; });
+    if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())
+        scenes->UnloadAllScenesKeepingObjects();
     GlobalCallbacks::Get().didUnloadSceneObjects.Invoke();
     ConsolePrintf("UnloadTime: %f ms\n", (PlatformHost::GetTimeSinceStartup() - start) * 1000.0);
 }

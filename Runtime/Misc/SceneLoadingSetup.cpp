@@ -1,8 +1,11 @@
 #include "Runtime/Misc/SceneLoadingSetup.h"
 
+#include "Runtime/Misc/PlayerStartup.h"
+
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/PreloadManager.h"
@@ -71,7 +74,8 @@ constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .additiveSceneLoaded = nullptr,
                                         .levelLoaded = nullptr,
                                         .firstSceneLoaded = &FirstSceneLoaded,
-                                        .afterWorldLoaded = nullptr,
+                                        .unloadSceneObjects = &UnloadSceneObjects,
+                                        .afterWorldLoaded = &ResetAfterSceneChange,
                                         .resetLevelTime = &ResetLevelTime,
                                         .asyncUploadStep = &AsyncUploadStep,
                                         .addProceduralPendingLoad = nullptr,

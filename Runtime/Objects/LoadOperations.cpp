@@ -364,8 +364,15 @@ void LoadSceneOperation::MakeSceneTheWorld()
     RunAfterLoadingIntegration(true);
     if (IAudio* audio = GetIAudio())
         audio->OnLevelChange();
-    DestroyOldWorld();
-    scenes.UnloadAllScenesKeepingObjects();
+    const ScenePlayerCalls* player = GetScenePlayerCalls();
+    if (player != nullptr && player->unloadSceneObjects != nullptr)
+        player->unloadSceneObjects();
+    else
+    {
+        // Without the player (this library's own tests) the loader clears the old world itself.
+        DestroyOldWorld();
+        scenes.UnloadAllScenesKeepingObjects();
+    }
     for (int instanceID : flagged)
     {
         if (Object* object = Object::FindLiveObject(instanceID))

@@ -22,6 +22,10 @@ struct ScenePlayerCalls
     void (*levelLoaded)(const core::string& path);
     // After the player's first scene: the methods marked to run after the scene loads.
     void (*firstSceneLoaded)();
+    // A single or first scene replaces the world: destroy every game object
+    // that is neither persistent nor kept through the switch (roots first) and
+    // let the scene manager forget the old scenes.
+    void (*unloadSceneObjects)();
     // After a single or first scene was awakened: the player's after-load steps.
     void (*afterWorldLoaded)();
     // The time since the level loaded starts again.
