@@ -63,6 +63,20 @@ protected:
         return ScriptingStringToCoreString(message).c_str();
     }
 
+    // The managed JsonUtility.ToJson; the text, or the message of what it raised.
+    std::string ManagedToJson(ScriptingObjectPtr object)
+    {
+        ScriptingInvocation invocation = ScriptingInvocation::ForNamedMethod(
+            "FenraEngine.JSONSerializeModule.dll", "FenraEngine", "JsonUtility", "ToJson");
+        invocation.AddObject(object);
+        invocation.AddBool(false);
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectPtr text = invocation.Invoke(&exception);
+        if (exception != nullptr)
+            return ScriptingStringToCoreString(static_cast<orrery::Exception*>(exception)->get_Message()).c_str();
+        return ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(text)).c_str();
+    }
+
     LogCapture m_StartupLog{"Unable to find"};
     ManagedSerializationDomain m_Domain;
 };
@@ -254,6 +268,12 @@ TEST_F(JsonUtilityTest, CallbacksAndStylesRunOnce)
 
 TEST_F(JsonUtilityTest, TheManagedCallsRefuseWhatTheyCannotMake)
 {
+    EXPECT_EQ(ManagedToJson(nullptr), "");
+    auto* callbacks = New<Callbacks>("Callbacks");
+    EXPECT_EQ(ManagedToJson(callbacks), "{\"m_Value\":0}");
+    auto* texture = static_cast<Texture*>(orrery::AllocateObject(orrery::ClassOf<Texture>()));
+    EXPECT_EQ(ManagedToJson(texture), "JsonUtility.ToJson does not support engine types.");
+
     EXPECT_EQ(ManagedFromJson("   ", GameClass("Callbacks")),
               "Cannot deserialize JSON to new instances of type 'Callbacks.'");
     EXPECT_EQ(ManagedFromJson("{}", orrery::ClassOf<Texture>()), "Cannot deserialize JSON to new instances of type 'Texture.'");
