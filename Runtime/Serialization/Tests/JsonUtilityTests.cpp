@@ -9,7 +9,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/Serialization/JsonTransfer.h"
 #include "Runtime/Serialization/JsonUtility.h"
+#include "Runtime/Serialization/ManagedJsonTransfers.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
@@ -206,6 +208,41 @@ TEST_F(JsonUtilityTest, ArraysListsRecordsAndReferences)
     EXPECT_EQ(linked, "{\"m_Texture\":{\"m_FileID\":12,\"m_PathID\":0},\"m_Textures\":[]}");
     auto* resolved = FromJson<References>(linked, "References");
     EXPECT_EQ(resolved->m_Texture, texture);
+}
+
+TEST_F(JsonUtilityTest, ArraysAreReusedAndFixedBuffersKeepTheirCapacity)
+{
+    auto* collections = New<Collections>("Collections");
+    auto* three = orrery::ArrayOf<int32_t>::New(3);
+    collections->m_Ints = three;
+    std::string text = "{\"m_Ints\":[1,2,3]}";
+    core::string error;
+    JsonReadTransfer* transfer = CreateJsonReadTransfer(text.data(), error, 0);
+    ASSERT_NE(transfer, nullptr);
+    TransferManagedObjectJsonRead(*transfer, collections, collections->GetClass(), nullptr);
+    DestroyJsonReadTransfer(transfer);
+    EXPECT_EQ(collections->m_Ints, three);
+    EXPECT_EQ(three->At(2), 3);
+
+    std::string four = "{\"m_Ints\":[1,2,3,4]}";
+    transfer = CreateJsonReadTransfer(four.data(), error, 0);
+    TransferManagedObjectJsonRead(*transfer, collections, collections->GetClass(), nullptr);
+    DestroyJsonReadTransfer(transfer);
+    EXPECT_NE(collections->m_Ints, three);
+    EXPECT_EQ(collections->m_Ints->GetLength(), 4);
+
+    auto* buffers = FromJson<Buffers>("{\"m_Holder\":{\"values\":[1,2,3,4,5,6],\"after\":7}}", "Buffers");
+    EXPECT_EQ(buffers->m_Holder.values.FixedElementField, 1);
+    EXPECT_EQ(buffers->m_Holder.values.rest[2], 4);
+    EXPECT_EQ(buffers->m_Holder.after, 7);
+    std::string shorter = "{\"m_Holder\":{\"values\":[9,8]}}";
+    transfer = CreateJsonReadTransfer(shorter.data(), error, 0);
+    TransferManagedObjectJsonRead(*transfer, buffers, buffers->GetClass(), nullptr);
+    DestroyJsonReadTransfer(transfer);
+    EXPECT_EQ(buffers->m_Holder.values.FixedElementField, 9);
+    EXPECT_EQ(buffers->m_Holder.values.rest[0], 8);
+    EXPECT_EQ(buffers->m_Holder.values.rest[1], 3);
+    EXPECT_EQ(ToJson(buffers), "{\"m_Holder\":{\"values\":[9,8,3,4],\"after\":7}}");
 }
 
 TEST_F(JsonUtilityTest, RenamesApplyBelowTheRootAndLayerMasksUpgrade)
