@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -24,17 +27,47 @@ constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kPa
 // NaN and the infinities are printed (the build sets the writers' default flags).
 static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
 
+bool IsStructural(char c)
+{
+    return c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+// The next quote or bracket at or after c, or end; sixteen bytes at a time where the processor allows.
+const char* NextStructural(const char* c, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    // '[' and ']' are '{' and '}' without bit 5.
+    const __m128i bit5 = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    while (end - c >= 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i folded = _mm_or_si128(bytes, bit5);
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
+                                          _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return c + __builtin_ctz(static_cast<unsigned>(mask));
+        c += 16;
+    }
+#endif
+    while (c < end && !IsStructural(*c))
+        ++c;
+    return c;
+}
+
 // How deep objects and arrays nest in the text once past the limit, else 0.
 // String contents are skipped; an unterminated string ends the scan (the parser reports it).
 int NestingDepthBeyond(const char* text, int limit)
 {
     const char* const end = text + std::strlen(text);
     int depth = 0;
-    for (const char* c = text; c < end; ++c)
+    for (const char* c = NextStructural(text, end); c < end; c = NextStructural(c + 1, end))
     {
-        switch (*c)
+        if (*c == '"')
         {
-        case '"':
             for (const char* quote = c + 1;; ++quote)
             {
                 quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote)));
@@ -49,18 +82,15 @@ int NestingDepthBeyond(const char* text, int limit)
                     break;
                 }
             }
-            break;
-        case '{':
-        case '[':
+        }
+        else if (*c == '{' || *c == '[')
+        {
             if (++depth > limit)
                 return depth;
-            break;
-        case '}':
-        case ']':
+        }
+        else
+        {
             --depth;
-            break;
-        default:
-            break;
         }
     }
     return 0;

@@ -290,10 +290,17 @@ TEST(JsonTransferTest, DeeplyNestedTextIsRefusedBeforeParsing)
     EXPECT_EQ(CreateJsonReadTransfer(deep.data(), error, 0), nullptr);
     EXPECT_NE(std::string(error.c_str()).find("deeper than 512"), std::string::npos) << error.c_str();
 
-    // Brackets inside strings do not count.
-    std::string quoted = "{\"a\":\"" + std::string(2000, '[') + "\"}";
-    JsonReadTransfer* transfer = CreateJsonReadTransfer(quoted.data(), error, 0);
-    EXPECT_NE(transfer, nullptr);
-    DestroyJsonReadTransfer(transfer);
+    // Brackets inside strings do not count, past escaped quotes too; the scan goes sixteen bytes at a time.
+    for (const char* opening : {"{\"a\":\"", "{\"a\":\"x\\\"", "{\"abcdefghijklmnopqrstuvwxyz\":\"\\\\\\\""})
+    {
+        std::string quoted = opening + std::string(2000, '[') + "\"}";
+        JsonReadTransfer* transfer = CreateJsonReadTransfer(quoted.data(), error, 0);
+        EXPECT_NE(transfer, nullptr) << quoted.substr(0, 40) << " " << error.c_str();
+        DestroyJsonReadTransfer(transfer);
+    }
+    // Outside a string, an escaped backslash ends it.
+    std::string closed = "{\"a\":[\"\\\\\"," + std::string(600, '[') + std::string(600, ']') + "]}";
+    EXPECT_EQ(CreateJsonReadTransfer(closed.data(), error, 0), nullptr);
+    EXPECT_NE(std::string(error.c_str()).find("deeper than 512"), std::string::npos) << error.c_str();
 }
 }

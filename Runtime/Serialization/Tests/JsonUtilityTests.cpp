@@ -9,7 +9,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/Serialization/JsonTransfer.h"
 #include "Runtime/Serialization/JsonUtility.h"
+#include "Runtime/Serialization/ManagedJsonTransfers.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
@@ -61,6 +63,20 @@ protected:
             return {};
         orrery::String* message = static_cast<orrery::Exception*>(exception)->get_Message();
         return ScriptingStringToCoreString(message).c_str();
+    }
+
+    // The managed JsonUtility.ToJson; the text, or the message of what it raised.
+    std::string ManagedToJson(ScriptingObjectPtr object)
+    {
+        ScriptingInvocation invocation = ScriptingInvocation::ForNamedMethod(
+            "FenraEngine.JSONSerializeModule.dll", "FenraEngine", "JsonUtility", "ToJson");
+        invocation.AddObject(object);
+        invocation.AddBool(false);
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectPtr text = invocation.Invoke(&exception);
+        if (exception != nullptr)
+            return ScriptingStringToCoreString(static_cast<orrery::Exception*>(exception)->get_Message()).c_str();
+        return ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(text)).c_str();
     }
 
     LogCapture m_StartupLog{"Unable to find"};
@@ -194,6 +210,41 @@ TEST_F(JsonUtilityTest, ArraysListsRecordsAndReferences)
     EXPECT_EQ(resolved->m_Texture, texture);
 }
 
+TEST_F(JsonUtilityTest, ArraysAreReusedAndFixedBuffersKeepTheirCapacity)
+{
+    auto* collections = New<Collections>("Collections");
+    auto* three = orrery::ArrayOf<int32_t>::New(3);
+    collections->m_Ints = three;
+    std::string text = "{\"m_Ints\":[1,2,3]}";
+    core::string error;
+    JsonReadTransfer* transfer = CreateJsonReadTransfer(text.data(), error, 0);
+    ASSERT_NE(transfer, nullptr);
+    TransferManagedObjectJsonRead(*transfer, collections, collections->GetClass(), nullptr);
+    DestroyJsonReadTransfer(transfer);
+    EXPECT_EQ(collections->m_Ints, three);
+    EXPECT_EQ(three->At(2), 3);
+
+    std::string four = "{\"m_Ints\":[1,2,3,4]}";
+    transfer = CreateJsonReadTransfer(four.data(), error, 0);
+    TransferManagedObjectJsonRead(*transfer, collections, collections->GetClass(), nullptr);
+    DestroyJsonReadTransfer(transfer);
+    EXPECT_NE(collections->m_Ints, three);
+    EXPECT_EQ(collections->m_Ints->GetLength(), 4);
+
+    auto* buffers = FromJson<Buffers>("{\"m_Holder\":{\"values\":[1,2,3,4,5,6],\"after\":7}}", "Buffers");
+    EXPECT_EQ(buffers->m_Holder.values.FixedElementField, 1);
+    EXPECT_EQ(buffers->m_Holder.values.rest[2], 4);
+    EXPECT_EQ(buffers->m_Holder.after, 7);
+    std::string shorter = "{\"m_Holder\":{\"values\":[9,8]}}";
+    transfer = CreateJsonReadTransfer(shorter.data(), error, 0);
+    TransferManagedObjectJsonRead(*transfer, buffers, buffers->GetClass(), nullptr);
+    DestroyJsonReadTransfer(transfer);
+    EXPECT_EQ(buffers->m_Holder.values.FixedElementField, 9);
+    EXPECT_EQ(buffers->m_Holder.values.rest[0], 8);
+    EXPECT_EQ(buffers->m_Holder.values.rest[1], 3);
+    EXPECT_EQ(ToJson(buffers), "{\"m_Holder\":{\"values\":[9,8,3,4],\"after\":7}}");
+}
+
 TEST_F(JsonUtilityTest, RenamesApplyBelowTheRootAndLayerMasksUpgrade)
 {
     RegisterFieldRename("Point", "px", "x");
@@ -254,6 +305,12 @@ TEST_F(JsonUtilityTest, CallbacksAndStylesRunOnce)
 
 TEST_F(JsonUtilityTest, TheManagedCallsRefuseWhatTheyCannotMake)
 {
+    EXPECT_EQ(ManagedToJson(nullptr), "");
+    auto* callbacks = New<Callbacks>("Callbacks");
+    EXPECT_EQ(ManagedToJson(callbacks), "{\"m_Value\":0}");
+    auto* texture = static_cast<Texture*>(orrery::AllocateObject(orrery::ClassOf<Texture>()));
+    EXPECT_EQ(ManagedToJson(texture), "JsonUtility.ToJson does not support engine types.");
+
     EXPECT_EQ(ManagedFromJson("   ", GameClass("Callbacks")),
               "Cannot deserialize JSON to new instances of type 'Callbacks.'");
     EXPECT_EQ(ManagedFromJson("{}", orrery::ClassOf<Texture>()), "Cannot deserialize JSON to new instances of type 'Texture.'");

@@ -18,18 +18,26 @@ bool IsEngineObjectClass(ScriptingClassPtr klass)
     return core != nullptr && core->object != nullptr && ScriptingClassHasAncestor(klass, core->object);
 }
 
+// The native class of a script is ScriptBehaviour; while the build has no native
+// class of that name, the managed script base classes tell scripts apart.
+bool IsScriptClass(ScriptingClassPtr klass)
+{
+    const ClassTypeRecord* native = FindNativeClassOfScriptingClass(klass);
+    if (native != nullptr && std::strcmp(native->className, "ScriptBehaviour") == 0)
+        return true;
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    return core != nullptr && ((core->scriptBehaviour != nullptr && ScriptingClassHasAncestor(klass, core->scriptBehaviour)) ||
+                               (core->scriptableObject != nullptr && ScriptingClassHasAncestor(klass, core->scriptableObject)));
+}
+
 ScriptingStringPtr JsonUtility_ToJson(ScriptingObjectPtr object, bool prettyPrint)
 {
     if (object == nullptr)
         return ScriptingStringNewWithLength("", 0);
     ScriptingClassPtr klass = ScriptingObjectGetClass(object);
     // Of the engine's objects only scripts (behaviours and scriptable objects) have JSON forms.
-    if (IsEngineObjectClass(klass))
-    {
-        const ClassTypeRecord* native = FindNativeClassOfScriptingClass(klass);
-        if (native == nullptr || std::strcmp(native->className, "ScriptBehaviour") != 0)
-            RaiseArgumentException("JsonUtility.ToJson does not support engine types.");
-    }
+    if (IsEngineObjectClass(klass) && !IsScriptClass(klass))
+        RaiseArgumentException("JsonUtility.ToJson does not support engine types.");
     core::string text;
     SerializeManagedObjectToJson(object, text, prettyPrint, 0);
     return ScriptingStringNewWithLength(text.c_str(), text.size());
