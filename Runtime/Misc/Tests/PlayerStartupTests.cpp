@@ -243,7 +243,7 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     UnloadSceneObjects();
     EXPECT_EQ(Object::FindLiveObject(runner), nullptr);
     EXPECT_NE(Object::FindLiveObject(keeper), nullptr);
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"Keeper"}) << "the loaded scene's objects go too";
+    EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), nullptr) << "the old scenes are forgotten";
     EXPECT_EQ(std::count_if(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
                             [](const LogCapture::ConsoleLine& line) { return line.text.rfind("UnloadTime: ", 0) == 0; }),
               1);
