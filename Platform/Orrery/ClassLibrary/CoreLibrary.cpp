@@ -165,6 +165,7 @@ const ClassDefinition kCoreClasses[] = {
     ORRERY_EXCEPTION("System", MissingMemberException, SystemException),
     ORRERY_EXCEPTION("System", MissingMethodException, MissingMemberException),
     ORRERY_EXCEPTION("System.Collections.Generic", KeyNotFoundException, SystemException),
+    ORRERY_EXCEPTION("System", FormatException, SystemException),
 };
 }
 
