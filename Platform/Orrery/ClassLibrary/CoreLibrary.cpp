@@ -138,6 +138,8 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kTypePublic | kTypeSerializable},
     {.namespaceName = "System.Collections", .name = "ArrayList", ORRERY_CLASS(ArrayList), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System.Collections", .name = "Stack", ORRERY_CLASS(Stack), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable},
     {.namespaceName = "System.Collections.Generic", .name = "List`1", ORRERY_CLASS(ListDefinition), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassGenericDefinition},
     {.namespaceName = "System.Collections.Generic", .name = "Dictionary`2", ORRERY_CLASS(DictionaryDefinition),

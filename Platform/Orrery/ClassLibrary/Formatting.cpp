@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/Metadata.h"
 
 namespace orrery
 {
@@ -124,7 +125,13 @@ std::string FormatArgument(Object* argument, const std::string& formatText)
         return FormatInteger(*static_cast<uint8_t*>(value), ParseNumberFormat(formatText));
     if (klass == ClassOf<bool>())
         return *static_cast<bool*>(value) ? "True" : "False";
-    String* text = argument->ToString();
+    // Boxes share their base's vtable: a value type's own ToString is a registered method.
+    String* text = nullptr;
+    const Method* own = klass->IsValueType() ? FindMethodInHierarchy(klass, "ToString", 0) : nullptr;
+    if (own != nullptr && own->owner == klass)
+        text = static_cast<String*>(own->invoker(own, value, nullptr));
+    else
+        text = argument->ToString();
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 

@@ -4,7 +4,8 @@
 // culture: "{index[,alignment][:format]}" items replaced by the formatted
 // arguments, "{{" and "}}" standing for braces. Boxed numbers take the
 // standard formats F, G, R, E, D and X with an optional precision; other
-// arguments use their ToString, null gives the empty text.
+// arguments use their ToString (a boxed value type the ToString method its
+// class registers), null gives the empty text.
 
 #include "Platform/Orrery/Object.h"
 

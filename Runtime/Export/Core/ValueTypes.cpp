@@ -1,10 +1,10 @@
 // Members of the vectors, rotations and matrices that box, format, throw or
 // reach native code.
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
-#include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/ApiTexts.h"
 #include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/ValueTypeSupport.h"
 
 namespace FenraEngine
 {
@@ -15,35 +15,6 @@ namespace
     orrery::ThrowNew<orrery::IndexOutOfRangeException>(message);
 }
 
-// The components of a boxed value of exactly type T, or null.
-template<class T>
-const float* ComponentsOf(orrery::Object* other)
-{
-    if (other == nullptr || other->GetClass() != orrery::ClassOf<T>())
-        return nullptr;
-    return reinterpret_cast<const float*>(&orrery::Unbox<T>(other));
-}
-
-template<class T, size_t N>
-bool ExactlyEqual(const float (&own)[N], orrery::Object* other)
-{
-    const float* theirs = ComponentsOf<T>(other);
-    if (theirs == nullptr)
-        return false;
-    for (size_t i = 0; i < N; ++i)
-        if (!FloatEquals(own[i], theirs[i]))
-            return false;
-    return true;
-}
-
-template<size_t N>
-orrery::String* Format(const char* format, const float (&components)[N])
-{
-    auto* arguments = orrery::ArrayOf<orrery::Object*>::New(N);
-    for (size_t i = 0; i < N; ++i)
-        (*arguments)[static_cast<int32_t>(i)] = orrery::Box(components[i]);
-    return orrery::FormatComposite(format, arguments);
-}
 }
 
 float Vector2::get_Item(int32_t index) const
@@ -73,7 +44,7 @@ bool Vector2::Equals(orrery::Object* other) const
 
 orrery::String* Vector2::ToString() const
 {
-    return Format(texts::kVector2Format, {x, y});
+    return FormatValues(texts::kVector2Format, {x, y});
 }
 
 float Vector3::get_Item(int32_t index) const
@@ -105,7 +76,7 @@ bool Vector3::Equals(orrery::Object* other) const
 
 orrery::String* Vector3::ToString() const
 {
-    return Format(texts::kVector3Format, {x, y, z});
+    return FormatValues(texts::kVector3Format, {x, y, z});
 }
 
 float Vector4::get_Item(int32_t index) const
@@ -139,7 +110,7 @@ bool Vector4::Equals(orrery::Object* other) const
 
 orrery::String* Vector4::ToString() const
 {
-    return Format(texts::kVector4Format, {x, y, z, w});
+    return FormatValues(texts::kVector4Format, {x, y, z, w});
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
@@ -225,7 +196,7 @@ bool Quaternion::Equals(orrery::Object* other) const
 
 orrery::String* Quaternion::ToString() const
 {
-    return Format(texts::kVector4Format, {x, y, z, w});
+    return FormatValues(texts::kVector4Format, {x, y, z, w});
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
@@ -275,6 +246,6 @@ orrery::String* Matrix4x4::ToString() const
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             rows[row * 4 + column] = m[row + column * 4];
-    return Format(texts::kMatrix4x4Format, rows);
+    return FormatValues(texts::kMatrix4x4Format, rows);
 }
 }
