@@ -50,6 +50,7 @@ const FieldDefinition kDelegateFields[] = {
     ORRERY_FIELD(Delegate, m_Target, kFieldPrivate),
     ORRERY_FIELD(Delegate, m_Method, kFieldPrivate),
 };
+const FieldDefinition kMethodInfoFields[] = {ORRERY_FIELD(MethodInfo, m_Method, kFieldPrivate)};
 const FieldDefinition kMulticastDelegateFields[] = {ORRERY_FIELD(MulticastDelegate, m_InvocationList, kFieldPrivate)};
 
 const MethodDefinition kEnumeratorInterfaceMethods[] = {
@@ -123,6 +124,8 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kAbstractType, .fields = kDelegateFields},
     {.namespaceName = "System", .name = "MulticastDelegate", ORRERY_CLASS(MulticastDelegate), .parent = &ClassOf<Delegate>,
      .typeAttributes = kAbstractType, .fields = kMulticastDelegateFields},
+    {.namespaceName = "System.Reflection", .name = "MethodInfo", ORRERY_CLASS(MethodInfo), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .fields = kMethodInfoFields},
     {.namespaceName = "System.Threading", .name = "Thread", ORRERY_CLASS(ManagedThread), .parent = &ClassOf<Object>,
      .typeAttributes = kSealedType, .fields = kThreadFields},
 

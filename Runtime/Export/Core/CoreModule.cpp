@@ -85,6 +85,10 @@ const orrery::MethodDefinition kRectMethods[] = {ORRERY_METHOD(Rect, ToString)};
 const orrery::MethodDefinition kBoundsMethods[] = {ORRERY_METHOD(Bounds, ToString)};
 const orrery::MethodDefinition kRayMethods[] = {ORRERY_METHOD(Ray, ToString)};
 const orrery::MethodDefinition kPlaneMethods[] = {ORRERY_METHOD(Plane, ToString)};
+const orrery::MethodDefinition kMethodInfoExtensionsMethods[] = {
+    ORRERY_METHOD(FenraEngineInternal::MethodInfoExtensions, CreateDelegate)};
+const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateExtensions, GetMethodInfo)};
+const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
 
@@ -172,6 +176,12 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .staticSize = sizeof(CSSLayout::Native::Statics), .staticFields = kNativeStaticFields},
     {.namespaceName = "FenraEngineInternal", .name = "GenericStack", ORRERY_CLASS(FenraEngineInternal::GenericStack),
      .parent = &ClassOf<orrery::Stack>},
+    {.namespaceName = "FenraEngineInternal", .name = "MethodInfoExtensions", ORRERY_CLASS(FenraEngineInternal::MethodInfoExtensions),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kMethodInfoExtensionsMethods},
+    {.namespaceName = "FenraEngineInternal", .name = "DelegateExtensions", ORRERY_CLASS(FenraEngineInternal::DelegateExtensions),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
+    {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

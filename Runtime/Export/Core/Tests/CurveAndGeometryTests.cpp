@@ -5,6 +5,7 @@
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Geometry.h"
+#include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -157,6 +158,22 @@ TEST_F(HandleManagedTest, MeasureInvokeWritesOnlyForALiveMeasureFunction)
     EXPECT_EQ(untouched[0], -1.0f);
     orrery_api_release_handle(handle);
     orrery_api_release_handle(stranger);
+}
+
+TEST_F(HandleManagedTest, DelegateHelpersGoThroughTheMethodObject)
+{
+    using namespace FenraEngineInternal;
+    static const bool s_Registered = (orrery::RegisterAssembly(kTestAssembly), true);
+    (void)s_Registered;
+    const orrery::Method* method = orrery_api_find_method(orrery::ClassOf<MeasureHost>(), "Measure", 5);
+    auto* type = static_cast<orrery::ReflectionType*>(orrery_api_reflection_type_of(
+        orrery_api_type_of_class(orrery::ClassOf<FenraEngine::CSSLayout::MeasureFunction>())));
+    orrery::Delegate* made = DelegateFactory::CreateDelegate(type, orrery::MethodInfo::Of(method));
+    EXPECT_EQ(made->GetClass(), orrery::ClassOf<FenraEngine::CSSLayout::MeasureFunction>());
+    EXPECT_EQ(DelegateExtensions::GetMethodInfo(made)->GetMethod(), method);
+    auto* target = orrery::New<MeasureHost>();
+    EXPECT_EQ(MethodInfoExtensions::CreateDelegate(orrery::MethodInfo::Of(method), type, target)->GetTarget(), target);
+    EXPECT_EQ(RaisedMessage([] { DelegateExtensions::GetMethodInfo(nullptr); }).rfind("NullReferenceException", 0), 0u);
 }
 }
 }
