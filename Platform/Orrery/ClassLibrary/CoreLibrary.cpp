@@ -50,6 +50,7 @@ const FieldDefinition kDelegateFields[] = {
     ORRERY_FIELD(Delegate, m_Target, kFieldPrivate),
     ORRERY_FIELD(Delegate, m_Method, kFieldPrivate),
 };
+const FieldDefinition kMethodInfoFields[] = {ORRERY_FIELD(MethodInfo, m_Method, kFieldPrivate)};
 const FieldDefinition kMulticastDelegateFields[] = {ORRERY_FIELD(MulticastDelegate, m_InvocationList, kFieldPrivate)};
 
 const MethodDefinition kEnumeratorInterfaceMethods[] = {
@@ -123,6 +124,8 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kAbstractType, .fields = kDelegateFields},
     {.namespaceName = "System", .name = "MulticastDelegate", ORRERY_CLASS(MulticastDelegate), .parent = &ClassOf<Delegate>,
      .typeAttributes = kAbstractType, .fields = kMulticastDelegateFields},
+    {.namespaceName = "System.Reflection", .name = "MethodInfo", ORRERY_CLASS(MethodInfo), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .fields = kMethodInfoFields},
     {.namespaceName = "System.Threading", .name = "Thread", ORRERY_CLASS(ManagedThread), .parent = &ClassOf<Object>,
      .typeAttributes = kSealedType, .fields = kThreadFields},
 
@@ -137,6 +140,8 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System.Collections", .name = "Hashtable", ORRERY_CLASS(Hashtable), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable},
     {.namespaceName = "System.Collections", .name = "ArrayList", ORRERY_CLASS(ArrayList), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System.Collections", .name = "Stack", ORRERY_CLASS(Stack), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable},
     {.namespaceName = "System.Collections.Generic", .name = "List`1", ORRERY_CLASS(ListDefinition), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassGenericDefinition},
@@ -165,6 +170,7 @@ const ClassDefinition kCoreClasses[] = {
     ORRERY_EXCEPTION("System", MissingMemberException, SystemException),
     ORRERY_EXCEPTION("System", MissingMethodException, MissingMemberException),
     ORRERY_EXCEPTION("System.Collections.Generic", KeyNotFoundException, SystemException),
+    ORRERY_EXCEPTION("System", FormatException, SystemException),
 };
 }
 

@@ -83,4 +83,7 @@ class Hashtable : public Object
 class ArrayList : public Object
 {
 };
+class Stack : public Object
+{
+};
 }

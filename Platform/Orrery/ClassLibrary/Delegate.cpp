@@ -42,6 +42,13 @@ Delegate* Delegate::Create(Class* delegateClass, Object* target, const Method* m
     return delegate;
 }
 
+MethodInfo* MethodInfo::Of(const Method* method)
+{
+    auto* info = New<MethodInfo>();
+    info->m_Method = const_cast<Method*>(method);
+    return info;
+}
+
 Object* Delegate::DynamicInvoke(void** arguments)
 {
     const Method* method = GetMethod();

@@ -29,6 +29,16 @@ public:
     void* m_Method;
 };
 
+// System.Reflection.MethodInfo: the reflection object of a method, a new one per request.
+class MethodInfo : public Object
+{
+public:
+    static MethodInfo* Of(const Method* method);
+    const Method* GetMethod() const { return static_cast<const Method*>(m_Method); }
+
+    void* m_Method;
+};
+
 class MulticastDelegate : public Delegate
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/Metadata.h"
 #include "Platform/Orrery/RuntimeInternal.h"
 
 namespace orrery
@@ -12,6 +13,15 @@ String* Exception::ToString()
     if (m_Message != nullptr && m_Message->GetLength() > 0)
         text += ": " + m_Message->ToUtf8();
     return String::New(text.c_str());
+}
+
+Object* CastClass(Object* object, Class* target)
+{
+    if (object == nullptr || ClassHasAncestor(object->GetClass(), target))
+        return object;
+    std::string message = "Unable to cast object of type '" + ClassFullName(object->GetClass()) + "' to type '" +
+                          ClassFullName(target) + "'.";
+    ThrowNew<InvalidCastException>(message.c_str());
 }
 
 void ThrowIndexOutOfCollection()

@@ -72,11 +72,23 @@ class MissingMethodException : public MissingMemberException
 class KeyNotFoundException : public SystemException
 {
 };
+class FormatException : public SystemException
+{
+};
 
 // A new exception of the class with a UTF-8 message (null: no message); null for a null class.
 Exception* MakeException(Class* exceptionClass, const char* message);
 // "Value cannot be null." with the parameter name.
 ArgumentNullException* MakeArgumentNullException(const char* parameterName);
+
+// InvalidCastException "Unable to cast object of type 'A' to type 'B'." unless
+// the object is null or an instance of the class.
+Object* CastClass(Object* object, Class* target);
+template<class T>
+T* Cast(Object* object)
+{
+    return static_cast<T*>(CastClass(object, ClassOf<T>()));
+}
 
 template<class E>
 [[noreturn]] void ThrowNew(const char* message)

@@ -1,39 +1,12 @@
 #include "Runtime/Export/Core/EngineObject.h"
 
 #include <cstring>
-#include <string>
 
-#include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 
 namespace FenraEngine
 {
-namespace
-{
-// The offset of the instance id in native objects, -1 until first asked.
-int32_t s_OffsetOfInstanceIDInCPlusPlusObject = -1;
-
-std::string FullName(orrery::Class* klass)
-{
-    const char* namespaceName = orrery_api_class_namespace(klass);
-    std::string name = namespaceName != nullptr && namespaceName[0] != '\0' ? std::string(namespaceName) + "." : "";
-    return name + orrery_api_class_name(klass);
-}
-
-// The class that Instantiate with a position and rotation refuses.
-bool IsScriptableObject(orrery::Class* klass)
-{
-    for (; klass != nullptr; klass = orrery_api_class_parent(klass))
-    {
-        if (std::strcmp(orrery_api_class_name(klass), "ScriptableObject") == 0 &&
-            std::strcmp(orrery_api_class_namespace(klass), "FenraEngine") == 0)
-            return true;
-    }
-    return false;
-}
-}
-
 orrery::String* Object::get_name()
 {
     static orrery::InternalCall<orrery::String*(Object*)> s_Call("FenraEngine.Object::get_name()");
@@ -46,16 +19,17 @@ void Object::set_name(orrery::String* name)
     s_Call(this, name);
 }
 
-int32_t Object::get_hideFlags()
+HideFlags Object::get_hideFlags()
 {
     static orrery::InternalCall<int32_t(Object*)> s_Call("FenraEngine.Object::get_hideFlags()");
-    return s_Call(this);
+    return static_cast<HideFlags>(s_Call(this));
 }
 
-void Object::set_hideFlags(int32_t flags)
+void Object::set_hideFlags(HideFlags flags)
 {
-    static orrery::InternalCall<void(Object*, int32_t)> s_Call("FenraEngine.Object::set_hideFlags(FenraEngine.HideFlags)");
-    s_Call(this, flags);
+    static orrery::InternalCall<void(Object*, int32_t)> s_Call(
+        "FenraEngine.Object::set_hideFlags(FenraEngine.HideFlags)");
+    s_Call(this, static_cast<int32_t>(flags));
 }
 
 orrery::String* Object::ToString()
@@ -69,44 +43,55 @@ int32_t Object::GetInstanceID()
     if (m_CachedPtr == nullptr)
         return 0;
     if (s_OffsetOfInstanceIDInCPlusPlusObject == -1)
-    {
-        static orrery::InternalCall<int32_t()> s_Call("FenraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
-        s_OffsetOfInstanceIDInCPlusPlusObject = s_Call();
-    }
+        s_OffsetOfInstanceIDInCPlusPlusObject = GetOffsetOfInstanceIDInCPlusPlusObject();
     int32_t instanceID;
     std::memcpy(&instanceID, static_cast<const char*>(m_CachedPtr) + s_OffsetOfInstanceIDInCPlusPlusObject,
-                sizeof(instanceID));
+                sizeof instanceID);
     return instanceID;
 }
 
 bool Object::Equals(orrery::Object* other)
 {
-    const bool isEngineObject =
-        other != nullptr && orrery_api_class_derives_from(other->GetClass(), orrery::ClassOf<Object>(), false);
-    Object* engineObject = isEngineObject ? static_cast<Object*>(other) : nullptr;
-    if (other != nullptr && !isEngineObject)
+    Object* engineObject = nullptr;
+    if (other != nullptr && orrery_api_class_has_ancestor(other->GetClass(), orrery::ClassOf<Object>()))
+        engineObject = static_cast<Object*>(other);
+    // A reference that is no engine object never equals one.
+    if (other != nullptr && engineObject == nullptr)
         return false;
     return CompareObjects(this, engineObject);
 }
 
-void Object::CheckNullArgument(Object* argument, const char* message)
+bool Object::CompareObjects(Object* lhs, Object* rhs)
+{
+    if (lhs == nullptr && rhs == nullptr)
+        return true;
+    if (lhs == nullptr)
+        return !HasNativeObject(rhs);
+    if (rhs == nullptr)
+        return !HasNativeObject(lhs);
+    return lhs == rhs;
+}
+
+void Object::CheckNullArgument(orrery::Object* argument, const char* message)
 {
     if (argument == nullptr)
         orrery::ThrowNew<orrery::ArgumentException>(message);
 }
 
-void Object::CheckCast(orrery::Object* object, orrery::Class* klass)
+Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotation)
 {
-    if (object == nullptr || orrery_api_class_derives_from(object->GetClass(), klass, true))
-        return;
-    const std::string message =
-        "Unable to cast object of type '" + FullName(object->GetClass()) + "' to type '" + FullName(klass) + "'.";
-    orrery::ThrowNew<orrery::InvalidCastException>(message.c_str());
+    CheckNullArgument(original, texts::kInstantiateNullSource);
+    if (orrery_api_class_has_ancestor(original->GetClass(), orrery::ClassOf<ScriptableObject>()))
+        orrery::ThrowNew<orrery::ArgumentException>(texts::kInstantiateScriptableObject);
+    return Internal_InstantiateSingle(original, position, rotation);
 }
 
-orrery::Object* Object::TypeOf(orrery::Class* klass)
+Object* Object::Instantiate(Object* original, Transform* parent, bool worldPositionStays)
 {
-    return orrery_api_reflection_type_of(orrery_api_type_of_class(klass));
+    if (op_Equality(parent, nullptr))
+        return Internal_CloneSingle(original);
+    CheckNullArgument(original, texts::kInstantiateNullSource);
+    return Internal_CloneSingleWithParent(original, parent, worldPositionStays);
 }
 
 Object* Object::Internal_CloneSingle(Object* data)
@@ -115,52 +100,45 @@ Object* Object::Internal_CloneSingle(Object* data)
     return s_Call(data);
 }
 
-Object* Object::Instantiate(Object* original, const Vector3& position, const Quaternion& rotation)
+Object* Object::Internal_CloneSingleWithParent(Object* data, Transform* parent, bool worldPositionStays)
 {
-    CheckNullArgument(original, kInstantiateNullSourceMessage);
-    if (IsScriptableObject(original->GetClass()))
-        orrery::ThrowNew<orrery::ArgumentException>(kInstantiateRefusedClassMessage);
-    static orrery::InternalCall<Object*(Object*, const Vector3*, const Quaternion*)> s_Call(
-        "FenraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(FenraEngine.Object,FenraEngine.Vector3&,FenraEngine.Quaternion&)");
-    const Vector3 positionCopy = position;
-    const Quaternion rotationCopy = rotation;
-    return s_Call(original, &positionCopy, &rotationCopy);
-}
-
-Object* Object::Instantiate(Object* original, Object* parent, bool worldPositionStays)
-{
-    if (op_Equality(parent, nullptr))
-        return Internal_CloneSingle(original);
-    CheckNullArgument(original, kInstantiateNullSourceMessage);
-    static orrery::InternalCall<Object*(Object*, Object*, int32_t)> s_Call(
+    static orrery::InternalCall<Object*(Object*, Transform*, int32_t)> s_Call(
         "FenraEngine.Object::Internal_CloneSingleWithParent(FenraEngine.Object,FenraEngine.Transform,System.Boolean)");
-    return s_Call(original, parent, worldPositionStays ? 1 : 0);
+    return s_Call(data, parent, worldPositionStays ? 1 : 0);
 }
 
-Object* Object::Instantiate(Object* original)
+Object* Object::Internal_InstantiateSingle(Object* data, Vector3 position, Quaternion rotation)
 {
-    CheckNullArgument(original, kInstantiateNullSourceMessage);
-    return Internal_CloneSingle(original);
+    static orrery::InternalCall<Object*(Object*, const Vector3*, const Quaternion*)> s_Call(
+        "FenraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(FenraEngine.Object,FenraEngine.Vector3&,"
+        "FenraEngine.Quaternion&)");
+    return s_Call(data, &position, &rotation);
 }
 
-void Object::Destroy(Object* object, float t)
+int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    static orrery::InternalCall<int32_t()> s_Call("FenraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
+    return s_Call();
+}
+
+void Object::Destroy(Object* obj, float t)
 {
     static orrery::InternalCall<void(Object*, float)> s_Call("FenraEngine.Object::Destroy(FenraEngine.Object,System.Single)");
-    s_Call(object, t);
+    s_Call(obj, t);
 }
 
-void Object::DestroyObject(Object* object, float t)
+void Object::DestroyObject(Object* obj, float t)
 {
     static orrery::InternalCall<void(Object*, float)> s_Call(
         "FenraEngine.Object::DestroyObject(FenraEngine.Object,System.Single)");
-    s_Call(object, t);
+    s_Call(obj, t);
 }
 
-void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
+void Object::DestroyImmediate(Object* obj, bool allowDestroyingAssets)
 {
     static orrery::InternalCall<void(Object*, int32_t)> s_Call(
         "FenraEngine.Object::DestroyImmediate(FenraEngine.Object,System.Boolean)");
-    s_Call(object, allowDestroyingAssets ? 1 : 0);
+    s_Call(obj, allowDestroyingAssets ? 1 : 0);
 }
 
 void Object::DontDestroyOnLoad(Object* target)
@@ -169,18 +147,21 @@ void Object::DontDestroyOnLoad(Object* target)
     s_Call(target);
 }
 
-orrery::ArrayOf<Object*>* Object::FindObjectsOfType(orrery::Object* type)
+orrery::ArrayOf<Object*>* Object::FindObjectsOfType(orrery::ReflectionType* type)
 {
-    static orrery::InternalCall<orrery::ArrayOf<Object*>*(orrery::Object*)> s_Call(
+    static orrery::InternalCall<orrery::Array*(orrery::ReflectionType*)> s_Call(
         "FenraEngine.Object::FindObjectsOfType(System.Type)");
-    return s_Call(type);
+    return static_cast<orrery::ArrayOf<Object*>*>(s_Call(type));
 }
 
-Object* Object::FindObjectOfType(orrery::Object* type)
+Object* Object::FindObjectOfType(orrery::ReflectionType* type)
 {
     orrery::ArrayOf<Object*>* objects = FindObjectsOfType(type);
-    if (objects == nullptr)
-        orrery::ThrowNullReference();
-    return objects->GetLength() > 0 ? (*objects)[0] : nullptr;
+    return orrery::NullCheck(objects)->GetLength() > 0 ? (*objects)[0] : nullptr;
+}
+
+orrery::ReflectionType* Object::TypeOf(orrery::Class* klass)
+{
+    return static_cast<orrery::ReflectionType*>(orrery_api_reflection_type_of(orrery_api_type_of_class(klass)));
 }
 }

@@ -1,107 +1,143 @@
 #pragma once
 
-// FenraEngine.Object: the managed base of every engine object. Its one field
-// is the cached pointer to the native object, written by native code only;
-// an object whose pointer is zero (never bound, or destroyed) compares equal
-// to null although the managed reference exists.
+// FenraEngine.Object, the managed base of every engine object. Its one field
+// is the cached pointer of the native object, written only by native code:
+// set when the native object is created for or bound to this object, zeroed
+// when it is destroyed. An object whose pointer is zero counts as null for
+// op_Equality, op_Implicit and Equals, although the reference exists.
 //
-// Choices of this API: Instantiate (source, position, rotation) refuses
-// scriptable objects; the fixed ArgumentException texts are those below.
+// C++ cannot overload == on pointers: managed "a == b" is op_Equality(a, b),
+// "if (a)" is op_Implicit(a); a raw pointer test sees destroyed objects as live.
 
 #include <cstdint>
 
-#include "Platform/Orrery/Object.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Runtime/Export/Core/ApiTexts.h"
 #include "Runtime/Export/Core/Quaternion.h"
 
 namespace FenraEngine
 {
-inline constexpr const char* kInstantiateNullSourceMessage = "The Object you want to instantiate is null.";
-inline constexpr const char* kInstantiateRefusedClassMessage =
-    "Cannot instantiate a ScriptableObject with a position and rotation";
+class Transform;
+
+// FenraEngine.HideFlags: the native object keeps seven of the bits.
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
 
 class Object : public orrery::Object
 {
 public:
-    // The hide flags the player-connection singleton sets.
-    static constexpr int32_t kHideFlagsPlayerConnection = 61;
-
     orrery::String* get_name();
     void set_name(orrery::String* name);
-    int32_t get_hideFlags();
-    void set_hideFlags(int32_t flags);
+    HideFlags get_hideFlags();
+    void set_hideFlags(HideFlags flags);
+    // "name (class)", made by the native side.
     orrery::String* ToString() override;
-    // 0 without a native object; else read from native memory.
+    // 0 for an object without native object; else read from native memory.
     int32_t GetInstanceID();
-    // The identity hash of the managed object, the same before and after destruction.
-    int32_t GetHashCode() override { return orrery::Object::GetHashCode(); }
-    // Engine equality with engine objects; a non-engine object is never equal.
     bool Equals(orrery::Object* other) override;
 
-    // ==, != and the conversion to bool.
     static bool op_Equality(Object* lhs, Object* rhs) { return CompareObjects(lhs, rhs); }
     static bool op_Inequality(Object* lhs, Object* rhs) { return !CompareObjects(lhs, rhs); }
     static bool op_Implicit(Object* exists) { return !CompareObjects(exists, nullptr); }
 
-    static Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation);
-    // parent is a Transform; a null or destroyed parent clones without one.
-    static Object* Instantiate(Object* original, Object* parent, bool worldPositionStays = false);
-    static Object* Instantiate(Object* original);
-    static void Destroy(Object* object, float t = 0.0f);
-    static void DestroyObject(Object* object, float t = 0.0f);
-    static void DestroyImmediate(Object* object, bool allowDestroyingAssets = false);
-    static void DontDestroyOnLoad(Object* target);
-    static orrery::ArrayOf<Object*>* FindObjectsOfType(orrery::Object* type);
-    static Object* FindObjectOfType(orrery::Object* type);
-
-    template<typename T>
+    // ArgumentException for a null source or a scriptable object (ApiTexts.h).
+    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
+    // Without parent (a null or destroyed one) the source is not checked here.
+    static Object* Instantiate(Object* original, Transform* parent, bool worldPositionStays);
+    template<class T>
     static T* Instantiate(T* original)
     {
-        CheckNullArgument(original, kInstantiateNullSourceMessage);
-        return CastObject<T>(Internal_CloneSingle(original));
+        CheckNullArgument(original, texts::kInstantiateNullSource);
+        return orrery::Cast<T>(Internal_CloneSingle(original));
     }
-    template<typename T>
-    static T* Instantiate(T* original, Object* parent, bool worldPositionStays = false)
+    template<class T>
+    static T* Instantiate(T* original, Transform* parent)
     {
-        return CastObject<T>(Instantiate(static_cast<Object*>(original), parent, worldPositionStays));
+        return Instantiate<T>(original, parent, false);
     }
-    template<typename T>
-    static T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation)
+    template<class T>
+    static T* Instantiate(T* original, Transform* parent, bool worldPositionStays)
     {
-        return CastObject<T>(Instantiate(static_cast<Object*>(original), position, rotation));
+        return orrery::Cast<T>(Instantiate(static_cast<Object*>(original), parent, worldPositionStays));
     }
-    template<typename T>
-    static T* FindObjectOfType()
+    template<class T>
+    static T* Instantiate(T* original, Vector3 position, Quaternion rotation)
     {
-        return CastObject<T>(FindObjectOfType(TypeOf(orrery::ClassOf<T>())));
+        return orrery::Cast<T>(Instantiate(static_cast<Object*>(original), position, rotation));
     }
 
-    // Null stays null; an object not of class T raises InvalidCastException.
-    template<typename T>
-    static T* CastObject(orrery::Object* object)
+    static void Destroy(Object* obj, float t);
+    static void Destroy(Object* obj) { Destroy(obj, 0.0f); }
+    static void DestroyObject(Object* obj, float t);
+    static void DestroyObject(Object* obj) { DestroyObject(obj, 0.0f); }
+    static void DestroyImmediate(Object* obj, bool allowDestroyingAssets);
+    static void DestroyImmediate(Object* obj) { DestroyImmediate(obj, false); }
+    static void DontDestroyOnLoad(Object* target);
+
+    // `type` is a System.Type; null when the native side refuses it.
+    static orrery::ArrayOf<Object*>* FindObjectsOfType(orrery::ReflectionType* type);
+    static Object* FindObjectOfType(orrery::ReflectionType* type);
+    template<class T>
+    static T* FindObjectOfType()
     {
-        CheckCast(object, orrery::ClassOf<T>());
-        return static_cast<T*>(object);
+        return orrery::Cast<T>(FindObjectOfType(TypeOf(orrery::ClassOf<T>())));
+    }
+    template<class T>
+    static orrery::ArrayOf<T*>* FindObjectsOfType()
+    {
+        return ConvertObjects<T>(FindObjectsOfType(TypeOf(orrery::ClassOf<T>())));
     }
 
     void* GetCachedPtr() const { return m_CachedPtr; }
-    // The System.Type of a class.
-    static orrery::Object* TypeOf(orrery::Class* klass);
+
+    void* m_CachedPtr;
 
 private:
-    // Both null: true; one null: whether the other has no native object; else identity.
-    static bool CompareObjects(Object* lhs, Object* rhs)
-    {
-        if (lhs == nullptr || rhs == nullptr)
-            return lhs == rhs || !HasNativeObject(lhs != nullptr ? lhs : rhs);
-        return lhs == rhs;
-    }
-    static bool HasNativeObject(Object* object) { return object->m_CachedPtr != nullptr; }
-    static void CheckNullArgument(Object* argument, const char* message);
-    static void CheckCast(orrery::Object* object, orrery::Class* klass);
+    static bool CompareObjects(Object* lhs, Object* rhs);
+    static bool HasNativeObject(Object* obj) { return orrery::NullCheck(obj)->m_CachedPtr != nullptr; }
+    static void CheckNullArgument(orrery::Object* argument, const char* message);
     static Object* Internal_CloneSingle(Object* data);
+    static Object* Internal_CloneSingleWithParent(Object* data, Transform* parent, bool worldPositionStays);
+    static Object* Internal_InstantiateSingle(Object* data, Vector3 position, Quaternion rotation);
+    static int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
+    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
+    template<class T>
+    static orrery::ArrayOf<T*>* ConvertObjects(orrery::ArrayOf<Object*>* objects)
+    {
+        if (objects == nullptr)
+            return nullptr;
+        auto* result = orrery::ArrayOf<T*>::New(objects->GetLength());
+        for (int32_t i = 0; i < objects->GetLength(); ++i)
+            (*result)[i] = orrery::Cast<T>((*objects)[i]);
+        return result;
+    }
 
-public:
-    // The native object; written by native code only.
-    void* m_CachedPtr;
+    static inline int32_t s_OffsetOfInstanceIDInCPlusPlusObject = -1;
+};
+
+// The engine classes that the object's members name; their own members come
+// with the components and game objects.
+class Component : public Object
+{
+};
+class Transform : public Component
+{
+};
+class GameObject : public Object
+{
+};
+class ScriptableObject : public Object
+{
 };
 }

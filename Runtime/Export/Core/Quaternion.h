@@ -1,10 +1,10 @@
 #pragma once
 
-// FenraEngine.Quaternion and FenraEngine.Matrix4x4. Products, rotating and
-// transforming points and comparisons are computed here; the trigonometric
+// FenraEngine.Quaternion and FenraEngine.Matrix4x4 (column-major). Products,
+// rotating points and point transforms are computed here; the trigonometric
 // constructions are internal calls.
 
-#include "Runtime/Export/Core/Vectors.h"
+#include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
 {
@@ -12,50 +12,65 @@ struct Quaternion
 {
     float x, y, z, w;
 
-    Quaternion() = default;
-    constexpr Quaternion(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+    constexpr Quaternion() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
-    static constexpr Quaternion identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Quaternion get_identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 
-    static Quaternion AngleAxis(float degrees, const Vector3& axis);
-    static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
-    static Quaternion LookRotation(const Vector3& forward, const Vector3& upwards = Vector3::up());
-    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
-    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
-    // The conjugate, not the reciprocal.
-    static Quaternion Inverse(const Quaternion& rotation);
-    static Vector3 Internal_ToEulerRad(const Quaternion& rotation);
-    static Quaternion Internal_FromEulerRad(const Vector3& euler);
+    // Internal calls.
+    static Quaternion AngleAxis(float angle, Vector3 axis);
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    static Quaternion LookRotation(Vector3 forward, Vector3 upwards);
+    static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3::get_up()); }
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+    // The conjugate, also for a non-unit rotation.
+    static Quaternion Inverse(Quaternion rotation);
 
     // Degrees, each wrapped into about [-0.0057, 359.9943].
-    Vector3 get_eulerAngles() const { return Internal_MakePositive(Internal_ToEulerRad(*this) * Mathf::kRad2Deg); }
-    static Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
-    static Quaternion Euler(const Vector3& degrees) { return Internal_FromEulerRad(degrees * Mathf::kDeg2Rad); }
-    static Vector3 Internal_MakePositive(Vector3 euler);
+    Vector3 get_eulerAngles() const { return Internal_MakePositive(Internal_ToEulerRad(*this) * Mathf::Rad2Deg); }
+    static Quaternion Euler(float x, float y, float z) { return Internal_FromEulerRad(Vector3(x, y, z) * Mathf::Deg2Rad); }
+    static Quaternion Euler(Vector3 euler) { return Internal_FromEulerRad(euler * Mathf::Deg2Rad); }
 
-    static constexpr float Dot(const Quaternion& a, const Quaternion& b)
-    {
-        return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
-    }
-
+    static float Dot(Quaternion a, Quaternion b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
     int32_t GetHashCode() const
     {
-        return HashOfComponent(x) ^ (HashOfComponent(y) << 2) ^ (HashOfComponent(z) >> 2) ^ (HashOfComponent(w) >> 1);
+        return FloatHashBits(x) ^ (FloatHashBits(y) << 2) ^ (FloatHashBits(z) >> 2) ^ (FloatHashBits(w) >> 1);
     }
     bool Equals(orrery::Object* other) const;
     orrery::String* ToString() const;
-};
 
-// The Hamilton product: rhs applies first, then lhs.
-constexpr Quaternion operator*(const Quaternion& lhs, const Quaternion& rhs)
+    static Vector3 Internal_MakePositive(Vector3 euler)
+    {
+        constexpr float kNegativeFlip = -0.005729578f;
+        constexpr float kPositiveFlip = 359.99426f;
+        for (float* angle : {&euler.x, &euler.y, &euler.z})
+        {
+            if (*angle < kNegativeFlip)
+                *angle += 360.0f;
+            else if (*angle > kPositiveFlip)
+                *angle -= 360.0f;
+        }
+        return euler;
+    }
+
+private:
+    static Vector3 Internal_ToEulerRad(Quaternion rotation);
+    static Quaternion Internal_FromEulerRad(Vector3 euler);
+};
+static_assert(sizeof(Quaternion) == 16);
+
+// Applies rhs first, then lhs.
+inline Quaternion operator*(Quaternion lhs, Quaternion rhs)
 {
     return {((lhs.w * rhs.x + lhs.x * rhs.w) + lhs.y * rhs.z) - lhs.z * rhs.y,
             ((lhs.w * rhs.y + lhs.y * rhs.w) + lhs.z * rhs.x) - lhs.x * rhs.z,
             ((lhs.w * rhs.z + lhs.z * rhs.w) + lhs.x * rhs.y) - lhs.y * rhs.x,
             ((lhs.w * rhs.w - lhs.x * rhs.x) - lhs.y * rhs.y) - lhs.z * rhs.z};
 }
+
 // Rotates the point by a unit rotation.
-constexpr Vector3 operator*(const Quaternion& q, const Vector3& p)
+inline Vector3 operator*(Quaternion q, Vector3 p)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -65,42 +80,80 @@ constexpr Vector3 operator*(const Quaternion& q, const Vector3& p)
             ((xy + wz) * p.x + (1.0f - (xx + zz)) * p.y) + (yz - wx) * p.z,
             ((xz - wy) * p.x + (yz + wx) * p.y) + (1.0f - (xx + yy)) * p.z};
 }
-// Same rotation within a dot product of 0.999999 (so q == -q is false).
-constexpr bool operator==(const Quaternion& a, const Quaternion& b) { return Quaternion::Dot(a, b) > 0.999999f; }
 
-// Sixteen floats column by column: element i is row i % 4, column i / 4.
+// q == -q is false: the test is on the dot product, not the rotation.
+inline bool operator==(Quaternion a, Quaternion b) { return Quaternion::Dot(a, b) > 0.999999f; }
+inline bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
+
 struct Matrix4x4
 {
+    // Element (row r, column c) is m[r + c * 4].
     float m[16];
 
-    Matrix4x4() = default;
-    Matrix4x4(const Vector4& column0, const Vector4& column1, const Vector4& column2, const Vector4& column3);
+    constexpr Matrix4x4() : m{} {}
+    constexpr Matrix4x4(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3)
+        : m{column0.x, column0.y, column0.z, column0.w, column1.x, column1.y, column1.z, column1.w,
+            column2.x, column2.y, column2.z, column2.w, column3.x, column3.y, column3.z, column3.w}
+    {
+    }
 
-    static Matrix4x4 zero();
-    static Matrix4x4 identity();
-    static Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
-    // Diagonal (v.x, v.y, v.z, 1).
-    static Matrix4x4 Scale(const Vector3& v);
+    static constexpr Matrix4x4 get_zero() { return {}; }
+    static constexpr Matrix4x4 get_identity()
+    {
+        return {Vector4(1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),
+                Vector4(0.0f, 0.0f, 0.0f, 1.0f)};
+    }
+    // Internal call.
+    static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
+    static Matrix4x4 Scale(Vector3 v)
+    {
+        Matrix4x4 result;
+        result.m[0] = v.x;
+        result.m[5] = v.y;
+        result.m[10] = v.z;
+        result.m[15] = 1.0f;
+        return result;
+    }
 
+    // IndexOutOfRangeException outside 0 to 15; the pair form combines row + column * 4 first.
     float get_Item(int32_t index) const;
-    // Through the one-index form: only the combined index row + column * 4 is checked.
     float get_Item(int32_t row, int32_t column) const { return get_Item(row + column * 4); }
+    // IndexOutOfRangeException outside 0 to 3.
     Vector4 GetColumn(int32_t index) const;
 
-    // The projective transform: divided by the transformed w.
-    Vector3 MultiplyPoint(const Vector3& p) const;
-    Vector3 MultiplyPoint3x4(const Vector3& p) const;
-    // The upper-left 3x3 block: no translation.
-    Vector3 MultiplyVector(const Vector3& v) const;
+    Vector3 MultiplyPoint(Vector3 p) const
+    {
+        const float x = m[12] + ((m[0] * p.x + m[4] * p.y) + m[8] * p.z);
+        const float y = m[13] + ((m[1] * p.x + m[5] * p.y) + m[9] * p.z);
+        const float z = m[14] + ((m[2] * p.x + m[6] * p.y) + m[10] * p.z);
+        const float r = 1.0f / (m[15] + ((m[3] * p.x + m[7] * p.y) + m[11] * p.z));
+        return {x * r, y * r, z * r};
+    }
+    Vector3 MultiplyPoint3x4(Vector3 p) const
+    {
+        return {m[12] + ((m[0] * p.x + m[4] * p.y) + m[8] * p.z), m[13] + ((m[1] * p.x + m[5] * p.y) + m[9] * p.z),
+                m[14] + ((m[2] * p.x + m[6] * p.y) + m[10] * p.z)};
+    }
+    Vector3 MultiplyVector(Vector3 v) const
+    {
+        return {(m[0] * v.x + m[4] * v.y) + m[8] * v.z, (m[1] * v.x + m[5] * v.y) + m[9] * v.z,
+                (m[2] * v.x + m[6] * v.y) + m[10] * v.z};
+    }
 
     int32_t GetHashCode() const;
     bool Equals(orrery::Object* other) const;
     orrery::String* ToString() const;
-
-private:
-    float At(int row, int column) const { return m[row + column * 4]; }
 };
-static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix4x4) == 64);
+static_assert(sizeof(Matrix4x4) == 64);
 
-Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs);
+inline Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs)
+{
+    Matrix4x4 result;
+    for (int j = 0; j < 4; ++j)
+        for (int row = 0; row < 4; ++row)
+            result.m[row + j * 4] = ((lhs.m[row] * rhs.m[j * 4] + lhs.m[row + 4] * rhs.m[1 + j * 4]) +
+                                     lhs.m[row + 8] * rhs.m[2 + j * 4]) +
+                                    lhs.m[row + 12] * rhs.m[3 + j * 4];
+    return result;
+}
 }

@@ -31,16 +31,16 @@ float Random::Range(float min, float max)
     return s_Call(min, max);
 }
 
-float Random::get_value()
-{
-    static orrery::InternalCall<float()> s_Call("FenraEngine.Random::get_value()");
-    return s_Call();
-}
-
 int32_t Random::RandomRangeInt(int32_t min, int32_t max)
 {
     static orrery::InternalCall<int32_t(int32_t, int32_t)> s_Call(
         "FenraEngine.Random::RandomRangeInt(System.Int32,System.Int32)");
     return s_Call(min, max);
+}
+
+float Random::get_value()
+{
+    static orrery::InternalCall<float()> s_Call("FenraEngine.Random::get_value()");
+    return s_Call();
 }
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 // FenraEngine.Random: the managed face of the engine's one process-wide
-// generator; every member is an internal call. Main thread only.
+// generator; every member is an internal call.
 
 #include <cstdint>
 
+#include "Platform/Orrery/Object.h"
+
 namespace FenraEngine
 {
-class Random
+class Random : public orrery::Object
 {
 public:
-    // FenraEngine.Random/State: the generator's four words s0 to s3.
+    // FenraEngine.Random/State: the four generator words.
     struct State
     {
         uint32_t s0, s1, s2, s3;
@@ -18,13 +20,11 @@ public:
 
     static void InitState(int32_t seed);
     static State get_state();
-    // A saved state replays the values drawn after it.
     static void set_state(State state);
-    // Between min and max, both included.
+    // Between min and max, both inclusive.
     static float Range(float min, float max);
-    // In [min, max); equal bounds give min without a draw.
+    // In [min, max); min itself without advancing the generator when min == max.
     static int32_t Range(int32_t min, int32_t max) { return RandomRangeInt(min, max); }
-    // In [0, 1], both included.
     static float get_value();
 
 private:

@@ -1,48 +1,42 @@
 #pragma once
 
-// What the math value types of the managed engine API share: component
-// hashing and equality, boxed comparison, the ToString formats and the
-// index-out-of-range failure of their indexers.
+// What the value types' Equals and ToString share: the exact comparison of a
+// boxed value of the same type and the composite formatting of boxed channels.
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 
-#include "Platform/Orrery/Object.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
 {
-// Hash of one component: its raw bits, except that -0 hashes as +0 and every
-// NaN alike, so that values equal by Equals hash alike.
-inline int32_t HashOfComponent(float value)
-{
-    if (value == 0.0f)
-        return 0;
-    if (std::isnan(value))
-        return 0x7FC00000;
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-// The class library's single-precision equality: NaN equals NaN, +0 equals -0.
-inline bool ComponentEquals(float a, float b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-// The boxed value when other is a boxed T, else null.
-template<typename T>
-const T* UnboxIfOfType(orrery::Object* other)
+// The components of a boxed value of exactly type T, or null.
+template<class T>
+inline const float* ComponentsOf(orrery::Object* other)
 {
     if (other == nullptr || other->GetClass() != orrery::ClassOf<T>())
         return nullptr;
-    return &orrery::Unbox<T>(other);
+    return reinterpret_cast<const float*>(&orrery::Unbox<T>(other));
 }
 
-// Indexers outside their range.
-[[noreturn]] void ThrowIndexOutOfRange();
+template<class T, size_t N>
+bool ExactlyEqual(const float (&own)[N], orrery::Object* other)
+{
+    const float* theirs = ComponentsOf<T>(other);
+    if (theirs == nullptr)
+        return false;
+    for (size_t i = 0; i < N; ++i)
+        if (!FloatEquals(own[i], theirs[i]))
+            return false;
+    return true;
+}
 
-// The text of components in "(a, b, ...)" with one decimal each, in the invariant culture.
-orrery::String* FormatComponents(const float* components, int count);
+template<class T, size_t N>
+orrery::String* FormatValues(const char* format, const T (&components)[N])
+{
+    auto* arguments = orrery::ArrayOf<orrery::Object*>::New(N);
+    for (size_t i = 0; i < N; ++i)
+        (*arguments)[static_cast<int32_t>(i)] = orrery::Box(components[i]);
+    return orrery::FormatComposite(format, arguments);
+}
 }

@@ -1,165 +1,132 @@
-// FenraEngine.Object: null semantics of destroyed objects, identity, names and instantiation.
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
-#include "Runtime/Export/Core/CoreModuleAssembly.h"
 #include "Runtime/Export/Core/EngineObject.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Scripting/TextAsset.h"
 
+namespace export_test
+{
 namespace
 {
-using EngineObject = FenraEngine::Object;
+using FenraEngine::Object;
 
-std::string Raised(const std::function<void()>& call)
+int32_t s_ShortNameCalls = 0;
+int32_t CountShortNameCall(int32_t step)
 {
-    try
-    {
-        call();
-    }
-    catch (const orrery::ManagedException& raised)
-    {
-        return orrery_api_class_name(raised.Get()->GetClass());
-    }
-    return "none";
+    s_ShortNameCalls += step;
+    return s_ShortNameCalls;
 }
 
-class EngineObjectTest : public testing::Test
+class EngineObjectTest : public ManagedApiTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterCoreModuleAssembly();
-        RegisterAllClasses();
-        GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        const char* const arguments[] = {"FenraPlayer"};
-        ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, arguments);
-    }
     void TearDown() override
     {
-        for (TextAsset* asset : m_Assets)
-            DestroyAndFreeObject(asset);
-        ScriptingRuntimeCleanup();
+        for (::Object* native : m_Natives)
+            DestroyAndFreeObject(native);
+        m_Natives.clear();
+        ManagedApiTest::TearDown();
     }
 
-    // A managed object bound to a new native text asset.
-    EngineObject* MakeBound(const char* name, TextAsset** native = nullptr)
+    // A live native object of the class, with its managed wrapper of type T.
+    template<class T>
+    T* MakeBound(const ClassTypeRecord& record, const char* name)
     {
-        auto* asset = static_cast<TextAsset*>(Object::ProduceObject(TextAsset::s_ClassTypeRecord, &TextAsset::s_ClassTypeRecord,
-                                                                    0, kMemBaseObject, kCreateObjectDefault));
-        asset->SetName(name);
-        m_Assets.push_back(asset);
-        auto* managed = static_cast<EngineObject*>(ScriptingObjectNew(orrery::ClassOf<EngineObject>()));
-        BindScriptingObjectToNative(managed, *asset);
-        if (native != nullptr)
-            *native = asset;
-        return managed;
+        ::Object* native = ::Object::ProduceObject(record, &record, 0, kMemBaseObject, kCreateObjectDefault);
+        native->SetName(name);
+        m_Natives.push_back(native);
+        return static_cast<T*>(BindScriptingObjectToNative(orrery::New<T>(), *native));
     }
-    void DestroyNative(TextAsset* asset)
+    void DestroyNative(Object* wrapper)
     {
-        std::erase(m_Assets, asset);
-        DestroyAndFreeObject(asset);
+        auto* native = static_cast<::Object*>(wrapper->m_CachedPtr);
+        std::erase(m_Natives, native);
+        DestroyAndFreeObject(native);
     }
 
-    std::vector<TextAsset*> m_Assets;
+    std::vector<::Object*> m_Natives;
 };
 
-TEST_F(EngineObjectTest, ADestroyedObjectEqualsNullButKeepsItsIdentity)
+TEST_F(EngineObjectTest, InternalCallsResolveByTheShortNameAndRaiseForMissingOnes)
 {
-    TextAsset* native = nullptr;
-    EngineObject* object = MakeBound("Note", &native);
-    EXPECT_EQ(object->GetInstanceID(), native->GetInstanceID());
-    EXPECT_EQ(object->get_name()->ToUtf8(), "Note");
-    EXPECT_TRUE(EngineObject::op_Implicit(object));
-    EXPECT_FALSE(object->Equals(nullptr));
-    const int32_t hash = object->GetHashCode();
+    orrery::RegisterInternalCall("FenraEngine.Tests::CountShortNameCall", reinterpret_cast<const void*>(&CountShortNameCall));
+    orrery::InternalCall<int32_t(int32_t)> registered("FenraEngine.Tests::CountShortNameCall(System.Int32)");
+    EXPECT_EQ(registered(2), 2);
+    EXPECT_EQ(registered(3), 5);
 
-    DestroyNative(native);
-    EXPECT_TRUE(EngineObject::op_Equality(object, nullptr));
-    EXPECT_FALSE(EngineObject::op_Inequality(object, nullptr));
-    EXPECT_FALSE(EngineObject::op_Implicit(object));
-    EXPECT_TRUE(object->Equals(nullptr));
-    EXPECT_EQ(object->GetInstanceID(), 0);
-    EXPECT_NE(object, nullptr) << "the reference itself stays";
-    EXPECT_EQ(object->GetHashCode(), hash);
-    EXPECT_EQ(Raised([&] { object->get_name(); }), "NullReferenceException");
-
-    TextAsset* otherNative = nullptr;
-    EngineObject* other = MakeBound("Other", &otherNative);
-    DestroyNative(otherNative);
-    EXPECT_FALSE(EngineObject::op_Equality(object, other)) << "two destroyed objects are not equal";
-    EXPECT_TRUE(EngineObject::op_Equality(other, nullptr));
-    EXPECT_FALSE(object->Equals(orrery::String::New("Note"))) << "never equal to a non-engine object";
+    orrery::InternalCall<void()> missing("FenraEngine.Tests::Nowhere(System.Single)");
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(RaisedMessage([&] { missing(); }), "MissingMethodException: FenraEngine.Tests::Nowhere(System.Single)")
+            << "call " << call;
 }
 
-TEST_F(EngineObjectTest, NamesAndTextsComeFromTheNativeObject)
+TEST_F(EngineObjectTest, ADestroyedObjectIsNullButKeepsItsIdentity)
 {
-    EngineObject* object = MakeBound("Note");
-    object->set_name(orrery::String::New("Letter"));
-    EXPECT_EQ(object->get_name()->ToUtf8(), "Letter");
-    EXPECT_EQ(object->ToString()->ToUtf8(), "Letter (FenraEngine.TextAsset)");
-    object->set_hideFlags(EngineObject::kHideFlagsPlayerConnection);
-    EXPECT_EQ(object->get_hideFlags(), 61);
+    auto* object = MakeBound<FenraEngine::GameObject>(GameObject::s_ClassTypeRecord, "Hero");
+    auto* other = MakeBound<FenraEngine::GameObject>(GameObject::s_ClassTypeRecord, "Villain");
+    EXPECT_EQ(object->get_name()->ToUtf8(), "Hero");
+    EXPECT_EQ(object->ToString()->ToUtf8(), "Hero (FenraEngine.GameObject)");
+    EXPECT_NE(object->GetInstanceID(), 0);
+    EXPECT_EQ(object->GetInstanceID(), static_cast<::Object*>(object->m_CachedPtr)->GetInstanceID());
+    EXPECT_TRUE(Object::op_Implicit(object));
+    EXPECT_FALSE(object->Equals(nullptr));
+    object->set_hideFlags(FenraEngine::HideFlags::DontSave);
+    EXPECT_EQ(object->get_hideFlags(), FenraEngine::HideFlags::DontSave);
+    const int32_t hash = object->GetHashCode();
+
+    DestroyNative(object);
+    DestroyNative(other);
+    EXPECT_TRUE(Object::op_Equality(object, nullptr));
+    EXPECT_FALSE(Object::op_Inequality(object, nullptr));
+    EXPECT_FALSE(Object::op_Implicit(object));
+    EXPECT_TRUE(object->Equals(nullptr));
+    EXPECT_NE(object, nullptr) << "the reference itself stays";
+    EXPECT_EQ(object->GetInstanceID(), 0);
+    EXPECT_EQ(object->GetHashCode(), hash);
+    EXPECT_FALSE(Object::op_Equality(object, other)) << "two destroyed objects";
+    EXPECT_TRUE(Object::op_Equality(object, object));
+    EXPECT_EQ(RaisedMessage([&] { object->get_name(); }), "NullReferenceException: ");
+    EXPECT_FALSE(object->Equals(orrery::String::New("Hero"))) << "no engine object";
 }
 
 TEST_F(EngineObjectTest, InstantiateChecksItsSourceOnlyWithALiveParent)
 {
-    TextAsset* parentNative = nullptr;
-    EngineObject* parent = MakeBound("Parent", &parentNative);
-    EXPECT_EQ(Raised([&] { EngineObject::Instantiate(nullptr, parent, false); }), "ArgumentException");
-    EXPECT_EQ(Raised([&] { EngineObject::Instantiate(nullptr, FenraEngine::Vector3::zero(), FenraEngine::Quaternion::identity()); }),
-              "ArgumentException");
-    DestroyNative(parentNative);
-    EXPECT_EQ(Raised([&] { EngineObject::Instantiate(nullptr, parent, false); }), "NullReferenceException")
-        << "a destroyed parent clones without one, and the native side refuses the null source";
-    EXPECT_EQ(Raised([&] { EngineObject::Instantiate(nullptr, nullptr, true); }), "NullReferenceException");
+    auto* parent = MakeBound<FenraEngine::Transform>(Transform::s_ClassTypeRecord, "Parent");
+    EXPECT_EQ(RaisedMessage([&] { Object::Instantiate(nullptr, parent, true); }),
+              std::string("ArgumentException: ") + FenraEngine::texts::kInstantiateNullSource);
+    EXPECT_EQ(RaisedMessage([] { Object::Instantiate(nullptr, nullptr, true); }), "NullReferenceException: ");
+    DestroyNative(parent);
+    EXPECT_EQ(RaisedMessage([&] { Object::Instantiate(nullptr, parent, false); }), "NullReferenceException: ")
+        << "a destroyed parent counts as none";
+
+    EXPECT_EQ(RaisedMessage([] { Object::Instantiate(nullptr, FenraEngine::Vector3(), FenraEngine::Quaternion()); }),
+              std::string("ArgumentException: ") + FenraEngine::texts::kInstantiateNullSource);
+    auto* settings = orrery::New<FenraEngine::ScriptableObject>();
+    EXPECT_EQ(RaisedMessage([&] { Object::Instantiate(settings, FenraEngine::Vector3(), FenraEngine::Quaternion()); }),
+              std::string("ArgumentException: ") + FenraEngine::texts::kInstantiateScriptableObject);
+    EXPECT_EQ(RaisedMessage([] { Object::Instantiate<FenraEngine::GameObject>(nullptr); }),
+              std::string("ArgumentException: ") + FenraEngine::texts::kInstantiateNullSource);
 }
 
-TEST_F(EngineObjectTest, CastsRefuseOtherClasses)
+TEST_F(EngineObjectTest, FindObjectOfTypeOfAnAbsentTypeIsNull)
 {
-    EngineObject* object = MakeBound("Note");
-    EXPECT_EQ(EngineObject::CastObject<EngineObject>(object), object);
-    EXPECT_EQ(EngineObject::CastObject<EngineObject>(nullptr), nullptr);
-    try
-    {
-        EngineObject::CastObject<EngineObject>(orrery::String::New("text"));
-        FAIL() << "no cast exception";
-    }
-    catch (const orrery::ManagedException& raised)
-    {
-        EXPECT_EQ(raised.Get()->m_Message->ToUtf8().rfind("Unable to cast object of type 'System.String'", 0), 0u);
-    }
-}
+    EXPECT_EQ(Object::FindObjectOfType<FenraEngine::ScriptableObject>(), nullptr);
+    auto* found = Object::FindObjectsOfType<FenraEngine::ScriptableObject>();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetLength(), 0);
 }
 
-namespace
+TEST_F(EngineObjectTest, GenericResultsOfAnotherClassRaiseInvalidCast)
 {
-TEST_F(EngineObjectTest, UnregisteredCallsRaiseMissingMethodOnEveryCallAndTypeSearchesMayFail)
-{
-    orrery::InternalCall<void()> missing("FenraEngine.Object::NotRegistered(System.Int32)");
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        try
-        {
-            missing();
-            FAIL() << "no exception";
-        }
-        catch (const orrery::ManagedException& raised)
-        {
-            EXPECT_STREQ(orrery_api_class_name(raised.Get()->GetClass()), "MissingMethodException");
-            EXPECT_EQ(raised.Get()->m_Message->ToUtf8(), "FenraEngine.Object::NotRegistered(System.Int32)");
-        }
-    }
-    // Without script classes the native side refuses the type and answers null, which the single form reads.
-    EXPECT_EQ(Raised([] { EngineObject::FindObjectOfType(EngineObject::TypeOf(orrery::ClassOf<EngineObject>())); }),
-              "NullReferenceException");
+    auto* gameObject = MakeBound<FenraEngine::GameObject>(GameObject::s_ClassTypeRecord, "Hero");
+    EXPECT_EQ(RaisedMessage([&] { orrery::Cast<FenraEngine::Transform>(gameObject); }),
+              "InvalidCastException: Unable to cast object of type 'FenraEngine.GameObject' to type "
+              "'FenraEngine.Transform'.");
+    EXPECT_EQ(orrery::Cast<FenraEngine::Transform>(nullptr), nullptr);
+}
 }
 }

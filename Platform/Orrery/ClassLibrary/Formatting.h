@@ -1,0 +1,18 @@
+#pragma once
+
+// Composite formatting, as System.String.Format does it in the invariant
+// culture: "{index[,alignment][:format]}" items replaced by the formatted
+// arguments, "{{" and "}}" standing for braces. Boxed numbers take the
+// standard formats F, G, R, E, D and X with an optional precision; other
+// arguments use their ToString (a boxed value type the ToString method its
+// class registers), null gives the empty text.
+
+#include "Platform/Orrery/Object.h"
+
+namespace orrery
+{
+// ArgumentNullException for a null format or argument array, FormatException
+// for a malformed item or an index outside the arguments.
+String* FormatComposite(String* format, ArrayOf<Object*>* arguments);
+String* FormatComposite(const char* format, ArrayOf<Object*>* arguments);
+}

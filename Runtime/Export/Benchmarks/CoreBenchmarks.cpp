@@ -1,0 +1,175 @@
+// The managed API's calls and value types beside what they stand for: an
+// internal call through its resolved wrapper beside the native function
+// called directly (goal: within 1.5x), the engine-object null test beside a
+// raw pointer test, and the value-type arithmetic beside Runtime/Math's
+// (goal: within 1.1x).
+#include <array>
+
+#include "Platform/Orrery/InternalCall.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+using namespace FenraEngine;
+constexpr int kCount = 256;
+
+// The managed runtime, started once for the benchmarks that need it.
+void StartRuntime()
+{
+    static const bool s_Started = [] {
+        static const char* const kArguments[] = {"FenraPlayer"};
+        RegisterEngineCoreModule();
+        return ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
+    }();
+    (void)s_Started;
+}
+
+float Wave(int i)
+{
+    return static_cast<float>((i * 37) % 101) * 0.013f - 0.6f;
+}
+
+template<class V>
+struct Inputs
+{
+    std::array<V, kCount> a, b;
+    Inputs()
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            a[i] = V(Wave(i), Wave(i + 1), Wave(i + 2));
+            b[i] = V(Wave(i + 3), Wave(i + 5), Wave(i + 7));
+        }
+    }
+};
+
+template<class Q>
+std::array<Q, kCount> Rotations()
+{
+    std::array<Q, kCount> result;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const float x = Wave(i), y = Wave(i + 1), z = Wave(i + 2);
+        const float w = 1.0f;
+        const float length = std::sqrt(x * x + y * y + z * z + w * w);
+        result[i] = Q(x / length, y / length, z / length, w / length);
+    }
+    return result;
+}
+
+template<class M>
+std::array<M, kCount> Matrices()
+{
+    std::array<M, kCount> result;
+    for (int i = 0; i < kCount; ++i)
+        for (int e = 0; e < 16; ++e)
+            reinterpret_cast<float*>(&result[i])[e] = Wave(i + e);
+    return result;
+}
+
+void BM_InternalCallThroughWrapperVsNativeFunction(benchmark::State& state)
+{
+    StartRuntime();
+    using Noise = float (*)(float, float);
+    Noise native = reinterpret_cast<Noise>(const_cast<void*>(orrery::LookupInternalCall("FenraEngine.Mathf::PerlinNoise")));
+    benchmark::DoNotOptimize(native);
+    RunBenchmarkPair(
+        state, kCount,
+        [] {
+            float sum = 0.0f;
+            for (int i = 0; i < kCount; ++i)
+                sum += Mathf::PerlinNoise(Wave(i), 0.5f);
+            benchmark::DoNotOptimize(sum);
+        },
+        [native] {
+            float sum = 0.0f;
+            for (int i = 0; i < kCount; ++i)
+                sum += native(Wave(i), 0.5f);
+            benchmark::DoNotOptimize(sum);
+        });
+}
+FENRA_BENCHMARK_PAIR(BM_InternalCallThroughWrapperVsNativeFunction);
+
+void BM_EngineObjectNullTestVsRawPointerTest(benchmark::State& state)
+{
+    StartRuntime();
+    static int s_Native = 0;
+    std::array<FenraEngine::Object*, kCount> objects;
+    std::array<void*, kCount> pointers;
+    for (int i = 0; i < kCount; ++i)
+    {
+        objects[i] = i % 3 == 0 ? nullptr : orrery::New<GameObject>();
+        if (objects[i] != nullptr && i % 3 == 1)
+            objects[i]->m_CachedPtr = &s_Native;
+        pointers[i] = objects[i] != nullptr ? objects[i]->m_CachedPtr : nullptr;
+    }
+    benchmark::DoNotOptimize(objects.data());
+    benchmark::DoNotOptimize(pointers.data());
+    RunBenchmarkPair(
+        state, kCount,
+        [&] {
+            int live = 0;
+            for (FenraEngine::Object* object : objects)
+                live += FenraEngine::Object::op_Equality(object, nullptr) ? 0 : 1;
+            benchmark::DoNotOptimize(live);
+        },
+        [&] {
+            int live = 0;
+            for (void* pointer : pointers)
+                live += pointer == nullptr ? 0 : 1;
+            benchmark::DoNotOptimize(live);
+        });
+}
+FENRA_BENCHMARK_PAIR(BM_EngineObjectNullTestVsRawPointerTest);
+
+// One value-type operation over the inputs, as a pair of loops.
+#define FENRA_VALUE_PAIR(Name, Setup, ProjectBody, AnchorBody)         \
+    void Name(benchmark::State& state)                                 \
+    {                                                                  \
+        Setup;                                                         \
+        RunBenchmarkPair(                                              \
+            state, kCount,                                             \
+            [&] {                                                      \
+                for (int i = 0; i < kCount; ++i)                       \
+                    benchmark::DoNotOptimize(ProjectBody);             \
+            },                                                         \
+            [&] {                                                      \
+                for (int i = 0; i < kCount; ++i)                       \
+                    benchmark::DoNotOptimize(AnchorBody);              \
+            });                                                        \
+    }                                                                  \
+    FENRA_BENCHMARK_PAIR(Name)
+
+#define FENRA_VECTOR_INPUTS   \
+    static const Inputs<Vector3> api; \
+    static const Inputs<Vector3f> math
+FENRA_VALUE_PAIR(BM_Vector3AddVsVector3f, FENRA_VECTOR_INPUTS, api.a[i] + api.b[i], math.a[i] + math.b[i]);
+FENRA_VALUE_PAIR(BM_Vector3DotVsVector3f, FENRA_VECTOR_INPUTS, Vector3::Dot(api.a[i], api.b[i]), Dot(math.a[i], math.b[i]));
+FENRA_VALUE_PAIR(BM_Vector3CrossVsVector3f, FENRA_VECTOR_INPUTS, Vector3::Cross(api.a[i], api.b[i]),
+                 Cross(math.a[i], math.b[i]));
+FENRA_VALUE_PAIR(BM_Vector3NormalizeVsVector3f, FENRA_VECTOR_INPUTS, Vector3::Normalize(api.a[i]), Normalize(math.a[i]));
+
+#define FENRA_ROTATION_INPUTS                                \
+    static const auto apiRotations = Rotations<Quaternion>(); \
+    static const auto mathRotations = Rotations<Quaternionf>(); \
+    FENRA_VECTOR_INPUTS
+FENRA_VALUE_PAIR(BM_QuaternionProductVsQuaternionf, FENRA_ROTATION_INPUTS, apiRotations[i] * apiRotations[kCount - 1 - i],
+                 mathRotations[i] * mathRotations[kCount - 1 - i]);
+FENRA_VALUE_PAIR(BM_QuaternionRotateVsQuaternionf, FENRA_ROTATION_INPUTS, apiRotations[i] * api.a[i],
+                 RotateVectorByQuat(mathRotations[i], math.a[i]));
+
+#define FENRA_MATRIX_INPUTS                                  \
+    static const auto apiMatrices = Matrices<Matrix4x4>();    \
+    static const auto mathMatrices = Matrices<Matrix4x4f>();  \
+    FENRA_VECTOR_INPUTS
+FENRA_VALUE_PAIR(BM_Matrix4x4ProductVsMatrix4x4f, FENRA_MATRIX_INPUTS, apiMatrices[i] * apiMatrices[kCount - 1 - i],
+                 mathMatrices[i] * mathMatrices[kCount - 1 - i]);
+FENRA_VALUE_PAIR(BM_Matrix4x4MultiplyPointVsMatrix4x4f, FENRA_MATRIX_INPUTS, apiMatrices[i].MultiplyPoint(api.a[i]),
+                 mathMatrices[i].MultiplyPoint(math.a[i]));
+}

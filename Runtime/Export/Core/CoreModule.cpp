@@ -1,0 +1,200 @@
+// Registration tables of the core module's classes.
+#include "Runtime/Export/Core/CoreModule.h"
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Geometry.h"
+#include "Runtime/Export/Core/InternalHelpers.h"
+#include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/Random.h"
+#include "Runtime/Export/Core/Rect.h"
+
+namespace FenraEngine
+{
+namespace
+{
+using orrery::ClassOf;
+using orrery::FieldDefinition;
+using orrery::kFieldPrivate;
+
+constexpr const char* kNamespace = "FenraEngine";
+constexpr uint32_t kStaticClass = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
+constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
+
+const FieldDefinition kObjectFields[] = {ORRERY_FIELD(Object, m_CachedPtr, kFieldPrivate)};
+const FieldDefinition kVector2Fields[] = {ORRERY_FIELD(Vector2, x), ORRERY_FIELD(Vector2, y)};
+const FieldDefinition kVector3Fields[] = {ORRERY_FIELD(Vector3, x), ORRERY_FIELD(Vector3, y), ORRERY_FIELD(Vector3, z)};
+const FieldDefinition kVector4Fields[] = {ORRERY_FIELD(Vector4, x), ORRERY_FIELD(Vector4, y), ORRERY_FIELD(Vector4, z),
+                                          ORRERY_FIELD(Vector4, w)};
+const FieldDefinition kQuaternionFields[] = {ORRERY_FIELD(Quaternion, x), ORRERY_FIELD(Quaternion, y),
+                                             ORRERY_FIELD(Quaternion, z), ORRERY_FIELD(Quaternion, w)};
+const FieldDefinition kStateFields[] = {ORRERY_FIELD(Random::State, s0, kFieldPrivate), ORRERY_FIELD(Random::State, s1, kFieldPrivate),
+                                        ORRERY_FIELD(Random::State, s2, kFieldPrivate), ORRERY_FIELD(Random::State, s3, kFieldPrivate)};
+
+const FieldDefinition kColorFields[] = {ORRERY_FIELD(Color, r), ORRERY_FIELD(Color, g), ORRERY_FIELD(Color, b),
+                                        ORRERY_FIELD(Color, a)};
+const FieldDefinition kColor32Fields[] = {ORRERY_FIELD(Color32, r), ORRERY_FIELD(Color32, g), ORRERY_FIELD(Color32, b),
+                                          ORRERY_FIELD(Color32, a)};
+const FieldDefinition kColorKeyFields[] = {ORRERY_FIELD(GradientColorKey, color), ORRERY_FIELD(GradientColorKey, time)};
+const FieldDefinition kAlphaKeyFields[] = {ORRERY_FIELD(GradientAlphaKey, alpha), ORRERY_FIELD(GradientAlphaKey, time)};
+const FieldDefinition kHandleFields[] = {ORRERY_FIELD(Gradient, m_Ptr, kFieldPrivate)};
+const FieldDefinition kCurveFields[] = {ORRERY_FIELD(AnimationCurve, m_Ptr, kFieldPrivate)};
+const FieldDefinition kRectOffsetFields[] = {ORRERY_FIELD(RectOffset, m_Ptr, kFieldPrivate),
+                                             ORRERY_FIELD(RectOffset, m_SourceStyle, kFieldPrivate)};
+// Value-type fields under their managed names.
+template<class T>
+constexpr FieldDefinition NamedField(const char* name, orrery::ClassResolver type, size_t offset)
+{
+    return {name, type, orrery::FieldOffset<T>(offset)};
+}
+const FieldDefinition kRectFields[] = {
+    NamedField<Rect>("x", &ClassOf<float>, offsetof(Rect, m_XMin)),
+    NamedField<Rect>("y", &ClassOf<float>, offsetof(Rect, m_YMin)),
+    NamedField<Rect>("width", &ClassOf<float>, offsetof(Rect, m_Width)),
+    NamedField<Rect>("height", &ClassOf<float>, offsetof(Rect, m_Height)),
+};
+const FieldDefinition kBoundsFields[] = {NamedField<Bounds>("center", &ClassOf<Vector3>, offsetof(Bounds, m_Center)),
+                                         NamedField<Bounds>("extents", &ClassOf<Vector3>, offsetof(Bounds, m_Extents))};
+const FieldDefinition kLayerMaskFields[] = {NamedField<LayerMask>("value", &ClassOf<int32_t>, offsetof(LayerMask, m_Mask))};
+const FieldDefinition kKeyframeFields[] = {
+    NamedField<Keyframe>("time", &ClassOf<float>, offsetof(Keyframe, m_Time)),
+    NamedField<Keyframe>("value", &ClassOf<float>, offsetof(Keyframe, m_Value)),
+    NamedField<Keyframe>("inTangent", &ClassOf<float>, offsetof(Keyframe, m_InTangent)),
+    NamedField<Keyframe>("outTangent", &ClassOf<float>, offsetof(Keyframe, m_OutTangent)),
+};
+const FieldDefinition kRayFields[] = {NamedField<Ray>("origin", &ClassOf<Vector3>, offsetof(Ray, m_Origin)),
+                                      NamedField<Ray>("direction", &ClassOf<Vector3>, offsetof(Ray, m_Direction))};
+const FieldDefinition kPlaneFields[] = {NamedField<Plane>("normal", &ClassOf<Vector3>, offsetof(Plane, m_Normal)),
+                                        NamedField<Plane>("distance", &ClassOf<float>, offsetof(Plane, m_Distance))};
+const FieldDefinition kRangeIntFields[] = {ORRERY_FIELD(RangeInt, start), ORRERY_FIELD(RangeInt, length)};
+const FieldDefinition kMeasuredSizeFields[] = {ORRERY_FIELD(CSSLayout::MeasuredSize, width),
+                                               ORRERY_FIELD(CSSLayout::MeasuredSize, height)};
+const FieldDefinition kNativeStaticFields[] = {ORRERY_STATIC_FIELD(CSSLayout::Native::Statics, s_MeasureFunctions, kFieldPrivate | orrery::kFieldStatic)};
+
+// The ToString of each value type, which the class library's formatting calls for its boxes.
+const orrery::MethodDefinition kVector2Methods[] = {ORRERY_METHOD(Vector2, ToString)};
+const orrery::MethodDefinition kVector3Methods[] = {ORRERY_METHOD(Vector3, ToString)};
+const orrery::MethodDefinition kVector4Methods[] = {ORRERY_METHOD(Vector4, ToString)};
+const orrery::MethodDefinition kQuaternionMethods[] = {ORRERY_METHOD(Quaternion, ToString)};
+const orrery::MethodDefinition kMatrix4x4Methods[] = {ORRERY_METHOD(Matrix4x4, ToString)};
+const orrery::MethodDefinition kColorMethods[] = {ORRERY_METHOD(Color, ToString)};
+const orrery::MethodDefinition kColor32Methods[] = {ORRERY_METHOD(Color32, ToString)};
+const orrery::MethodDefinition kRectMethods[] = {ORRERY_METHOD(Rect, ToString)};
+const orrery::MethodDefinition kBoundsMethods[] = {ORRERY_METHOD(Bounds, ToString)};
+const orrery::MethodDefinition kRayMethods[] = {ORRERY_METHOD(Ray, ToString)};
+const orrery::MethodDefinition kPlaneMethods[] = {ORRERY_METHOD(Plane, ToString)};
+const orrery::MethodDefinition kMethodInfoExtensionsMethods[] = {
+    ORRERY_METHOD(FenraEngineInternal::MethodInfoExtensions, CreateDelegate)};
+const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateExtensions, GetMethodInfo)};
+const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
+// Called by native layout code by name.
+const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
+
+// "m<row><column>", in the column-major order of the elements.
+constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
+{
+    return {name, &ClassOf<float>, orrery::kObjectHeaderSize + index * 4};
+}
+const FieldDefinition kMatrix4x4Fields[] = {
+    MatrixElement("m00", 0),  MatrixElement("m10", 1),  MatrixElement("m20", 2),  MatrixElement("m30", 3),
+    MatrixElement("m01", 4),  MatrixElement("m11", 5),  MatrixElement("m21", 6),  MatrixElement("m31", 7),
+    MatrixElement("m02", 8),  MatrixElement("m12", 9),  MatrixElement("m22", 10), MatrixElement("m32", 11),
+    MatrixElement("m03", 12), MatrixElement("m13", 13), MatrixElement("m23", 14), MatrixElement("m33", 15),
+};
+
+const orrery::ClassDefinition kCoreModuleClasses[] = {
+    {.namespaceName = kNamespace, .name = "Object", ORRERY_CLASS(Object), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
+    {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
+    {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "HideFlags", ORRERY_CLASS(HideFlags), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<HideFlags>},
+    {.namespaceName = kNamespace, .name = "Mathf", ORRERY_CLASS(Mathf), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass},
+    {.namespaceName = kNamespace, .name = "Random", ORRERY_CLASS(Random), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass},
+    {.namespaceName = kNamespace, .name = "State", ORRERY_CLASS(Random::State), .parent = &ClassOf<orrery::ValueType>,
+     .enclosing = &ClassOf<Random>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed | orrery::kTypeSerializable,
+     .fields = kStateFields},
+    {.namespaceName = kNamespace, .name = "Vector2", ORRERY_CLASS(Vector2), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kVector2Fields, .methods = kVector2Methods},
+    {.namespaceName = kNamespace, .name = "Vector3", ORRERY_CLASS(Vector3), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kVector3Fields, .methods = kVector3Methods},
+    {.namespaceName = kNamespace, .name = "Vector4", ORRERY_CLASS(Vector4), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kVector4Fields, .methods = kVector4Methods},
+    {.namespaceName = kNamespace, .name = "Quaternion", ORRERY_CLASS(Quaternion), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kQuaternionFields, .methods = kQuaternionMethods},
+    {.namespaceName = kNamespace, .name = "Matrix4x4", ORRERY_CLASS(Matrix4x4), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kMatrix4x4Fields, .methods = kMatrix4x4Methods},
+    {.namespaceName = kNamespace, .name = "Color", ORRERY_CLASS(Color), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kColorFields, .methods = kColorMethods},
+    {.namespaceName = kNamespace, .name = "Color32", ORRERY_CLASS(Color32), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kColor32Fields, .methods = kColor32Methods},
+    {.namespaceName = kNamespace, .name = "ColorText", ORRERY_CLASS(ColorText), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass},
+    {.namespaceName = kNamespace, .name = "GradientColorKey", ORRERY_CLASS(GradientColorKey),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = kSerializableValue, .fields = kColorKeyFields},
+    {.namespaceName = kNamespace, .name = "GradientAlphaKey", ORRERY_CLASS(GradientAlphaKey),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = kSerializableValue, .fields = kAlphaKeyFields},
+    {.namespaceName = kNamespace, .name = "Gradient", ORRERY_CLASS(Gradient), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .flags = orrery::kClassHasFinalizer,
+     .fields = kHandleFields},
+    {.namespaceName = kNamespace, .name = "Rect", ORRERY_CLASS(Rect), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kRectFields, .methods = kRectMethods},
+    {.namespaceName = kNamespace, .name = "RectOffset", ORRERY_CLASS(RectOffset), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .flags = orrery::kClassHasFinalizer,
+     .fields = kRectOffsetFields},
+    {.namespaceName = kNamespace, .name = "Bounds", ORRERY_CLASS(Bounds), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kBoundsFields, .methods = kBoundsMethods},
+    {.namespaceName = kNamespace, .name = "LayerMask", ORRERY_CLASS(LayerMask), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kLayerMaskFields},
+    {.namespaceName = kNamespace, .name = "Keyframe", ORRERY_CLASS(Keyframe), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kKeyframeFields},
+    {.namespaceName = kNamespace, .name = "AnimationCurve", ORRERY_CLASS(AnimationCurve), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,
+     .flags = orrery::kClassHasFinalizer, .fields = kCurveFields},
+    {.namespaceName = kNamespace, .name = "Ray", ORRERY_CLASS(Ray), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kRayFields, .methods = kRayMethods},
+    {.namespaceName = kNamespace, .name = "Plane", ORRERY_CLASS(Plane), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kPlaneFields, .methods = kPlaneMethods},
+    {.namespaceName = kNamespace, .name = "RangeInt", ORRERY_CLASS(RangeInt), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializableValue, .fields = kRangeIntFields},
+    {.namespaceName = "FenraEngine.CSSLayout", .name = "CSSMeasureMode", ORRERY_CLASS(CSSLayout::CSSMeasureMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<CSSLayout::CSSMeasureMode>},
+    {.namespaceName = "FenraEngine.CSSLayout", .name = "MeasuredSize", ORRERY_CLASS(CSSLayout::MeasuredSize),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = kSerializableValue, .fields = kMeasuredSizeFields},
+    {.namespaceName = "FenraEngine.CSSLayout", .name = "MeasureFunction", ORRERY_CLASS(CSSLayout::MeasureFunction),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine.CSSLayout", .name = "Native", ORRERY_CLASS(CSSLayout::Native),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kNativeMethods,
+     .staticSize = sizeof(CSSLayout::Native::Statics), .staticFields = kNativeStaticFields},
+    {.namespaceName = "FenraEngineInternal", .name = "GenericStack", ORRERY_CLASS(FenraEngineInternal::GenericStack),
+     .parent = &ClassOf<orrery::Stack>},
+    {.namespaceName = "FenraEngineInternal", .name = "MethodInfoExtensions", ORRERY_CLASS(FenraEngineInternal::MethodInfoExtensions),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kMethodInfoExtensionsMethods},
+    {.namespaceName = "FenraEngineInternal", .name = "DelegateExtensions", ORRERY_CLASS(FenraEngineInternal::DelegateExtensions),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
+    {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+};
+
+const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
+const orrery::AssemblyDefinition kCoreModuleAssembly{"FenraEngine.CoreModule", kCoreModuleClasses};
+}
+}
+
+void RegisterEngineCoreModule()
+{
+    static const bool s_Registered = [] {
+        orrery::RegisterAssembly(FenraEngine::kEngineAssembly);
+        orrery::RegisterAssembly(FenraEngine::kCoreModuleAssembly);
+        return true;
+    }();
+    (void)s_Registered;
+}

@@ -1,0 +1,46 @@
+#include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace export_test
+{
+namespace
+{
+const char* const kArguments[] = {"FenraPlayer"};
+}
+
+void ManagedApiTest::SetUp()
+{
+    RegisterEngineCoreModule();
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
+    m_Domain = std::make_unique<ScopedScriptDomain>(std::initializer_list<const char*>{"FenraEngine.dll", "FenraEngine.CoreModule.dll"});
+}
+
+void ManagedApiTest::TearDown()
+{
+    m_Domain.reset();
+    ScriptingRuntimeCleanup();
+}
+
+std::string RaisedMessage(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const orrery::ManagedException& raised)
+    {
+        orrery::String* message = raised.Get()->m_Message;
+        return std::string(orrery_api_class_name(raised.Get()->GetClass())) + ": " +
+               (message != nullptr ? message->ToUtf8() : "");
+    }
+    return "none";
+}
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The managed runtime started around each test with the engine's own
+// assemblies loaded in a script domain, as the player has them.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Tests/Support/ScopedScriptDomain.h"
+
+namespace export_test
+{
+class ManagedApiTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<ScopedScriptDomain> m_Domain;
+};
+
+// "ExceptionClass: message" of the managed exception the call raises, "none" when it raises nothing.
+std::string RaisedMessage(const std::function<void()>& call);
+}
