@@ -834,7 +834,7 @@ void QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleColl
 
 void TestParticleTriggers(ParticleTriggerQuery2D& query)
 {
-    if (query.blocks == nullptr || query.colliders == nullptr)
+    if (PrepareWorld(false) == nullptr || query.blocks == nullptr || query.colliders == nullptr)
         return;
     for (int b = 0; b < query.blockCount; ++b)
     {
