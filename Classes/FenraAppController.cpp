@@ -4,6 +4,7 @@
 
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"

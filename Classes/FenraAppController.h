@@ -17,6 +17,7 @@
 #include "Platform/Host/ApplicationLoop.h"
 
 class FenraView;
+class RenderPluginDelegate;
 namespace PlatformHost
 {
 class FrameTicker;
@@ -90,6 +91,8 @@ public:
 
     // Called instead of ending the process when the engine quits.
     std::function<void()> quitHandler;
+    // Told of the main display's surface once graphics are ready, and of its rebuilds.
+    std::shared_ptr<RenderPluginDelegate> renderDelegate;
 
 protected:
     // Hooks a subclass may replace.

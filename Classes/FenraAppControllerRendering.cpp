@@ -9,6 +9,7 @@
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
@@ -218,7 +219,9 @@ void FenraAppController::callbackGfxInited()
     // The surfaces' rendering flags join with the surfaces.
     m_GfxInitialized = true;
     shouldAttachRenderDelegate();
-    // The render delegate's "mainDisplayInited:" joins with the render plug-in delegates.
+    // The main display's surface record joins with the surfaces.
+    if (renderDelegate != nullptr)
+        renderDelegate->mainDisplayInited(nullptr);
     if (m_FenraView != nullptr)
         m_FenraView->recreateRenderingSurface();
 }

@@ -5,6 +5,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Platform/Host/HostScreen.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -116,8 +117,14 @@ void FenraView::recreateRenderingSurface()
     FenraAppController* controller = GetAppController();
     if (controller != nullptr && controller->isGfxInitialized())
     {
-        // The render delegate, the main display's rebuild and the back-buffer
-        // hand-over of surfaceParams() join with the displays and surfaces.
+        const RenderingSurfaceParams params = surfaceParams();
+        RenderPluginDelegate* delegate = controller->renderDelegate.get();
+        if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate))
+            delegate->onBeforeMainDisplaySurfaceRecreate(&params);
+        // The main display's rebuild with these parameters and the back-buffer
+        // hand-over join with the displays and surfaces.
+        if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate))
+            delegate->onAfterMainDisplaySurfaceRecreate();
         if (IsEngineStarted() && !IsPlayerPaused())
             controller->runFrameWithoutPresent();
     }

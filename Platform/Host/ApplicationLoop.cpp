@@ -10,6 +10,7 @@
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/MainTaskQueue.h"
+#include "Platform/Host/NotificationCenter.h"
 
 namespace PlatformHost
 {
@@ -53,16 +54,36 @@ void OnUncaughtException()
     std::abort();
 }
 
+void Post(const char* name)
+{
+    PostNotification(Notification{name, nullptr, {}});
+}
+
 void Deliver(ApplicationDelegate& delegate, const ApplicationEventRecord& record)
 {
     switch (record.event)
     {
-        case ApplicationEvent::kDidBecomeActive: delegate.applicationDidBecomeActive(); break;
-        case ApplicationEvent::kWillResignActive: delegate.applicationWillResignActive(); break;
-        case ApplicationEvent::kDidEnterBackground: delegate.applicationDidEnterBackground(); break;
-        case ApplicationEvent::kWillEnterForeground: delegate.applicationWillEnterForeground(); break;
+        case ApplicationEvent::kDidBecomeActive:
+            delegate.applicationDidBecomeActive();
+            Post(kApplicationDidBecomeActiveNotification);
+            break;
+        case ApplicationEvent::kWillResignActive:
+            delegate.applicationWillResignActive();
+            Post(kApplicationWillResignActiveNotification);
+            break;
+        case ApplicationEvent::kDidEnterBackground:
+            delegate.applicationDidEnterBackground();
+            Post(kApplicationDidEnterBackgroundNotification);
+            break;
+        case ApplicationEvent::kWillEnterForeground:
+            delegate.applicationWillEnterForeground();
+            Post(kApplicationWillEnterForegroundNotification);
+            break;
         case ApplicationEvent::kDidReceiveMemoryWarning: delegate.applicationDidReceiveMemoryWarning(); break;
-        case ApplicationEvent::kWillTerminate: delegate.applicationWillTerminate(); break;
+        case ApplicationEvent::kWillTerminate:
+            delegate.applicationWillTerminate();
+            Post(kApplicationWillTerminateNotification);
+            break;
         case ApplicationEvent::kOpenURL:
             delegate.applicationOpenURL(record.text, record.sourceApplication, record.annotation);
             break;
@@ -149,6 +170,7 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
 
     if (!delegate.applicationWillFinishLaunching() || !delegate.applicationDidFinishLaunching())
         return 0;
+    Post(kApplicationDidFinishLaunchingNotification);
     InjectApplicationEvent(ApplicationEvent::kDidBecomeActive);
     while (RunApplicationLoopPass(delegate))
     {
