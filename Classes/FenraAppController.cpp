@@ -1,0 +1,283 @@
+#include "Classes/FenraAppController.h"
+
+#include <cstdio>
+
+#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformStartup.h"
+#include "Classes/RenderPluginDelegate.h"
+#include "Classes/UI/FenraView.h"
+#include "Platform/Host/FrameTicker.h"
+#include "Platform/Host/HostScreen.h"
+#include "Platform/Host/MainTaskQueue.h"
+#include "Platform/Host/NotificationCenter.h"
+#include "Platform/Host/PlatformFolders.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+namespace
+{
+FenraAppController* s_AppController = nullptr;
+bool s_EngineStarted = false;
+bool s_ApplicationInactive = false;
+bool s_PausedAtResign = false;
+bool s_StartScheduled = false;
+int s_ExtraOrientationBit = 0;
+
+void PrintEventLine(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+}
+
+FenraAppController* GetAppController()
+{
+    return s_AppController;
+}
+
+FenraView* GetMainFenraView()
+{
+    return s_AppController != nullptr ? s_AppController->fenraView() : nullptr;
+}
+
+int GetContentOrientation()
+{
+    FenraView* view = GetMainFenraView();
+    return view != nullptr ? view->contentOrientation() : 0;
+}
+
+void PostAppControllerNotification(const std::string& name, const std::map<std::string, std::string>& userInfo)
+{
+    PlatformHost::PostNotification(PlatformHost::Notification{name, s_AppController, userInfo});
+}
+
+bool IsEngineStarted()
+{
+    return s_EngineStarted;
+}
+
+bool IsApplicationInactive()
+{
+    return s_ApplicationInactive;
+}
+
+void SetApplicationInactive(bool inactive)
+{
+    s_ApplicationInactive = inactive;
+}
+
+FenraAppController::FenraAppController()
+{
+    s_AppController = this;
+    s_EngineStarted = false;
+    s_ApplicationInactive = false;
+    s_PausedAtResign = false;
+    s_StartScheduled = false;
+    s_ExtraOrientationBit = 0;
+    ResetPlatformPauseHooks();
+}
+
+FenraAppController::~FenraAppController()
+{
+    // The snapshot and the engine view may sit in the root view or the window: drop them first.
+    m_SnapshotView.reset();
+    m_DisplayLink.reset();
+    if (s_AppController == this)
+        s_AppController = nullptr;
+}
+
+const char* FenraAppController::BundlePath()
+{
+    return PlatformHost::GetBundlePath();
+}
+
+bool FenraAppController::applicationWillFinishLaunching()
+{
+    return true;
+}
+
+bool FenraAppController::applicationDidFinishLaunching()
+{
+    PrintEventLine("-> applicationDidFinishLaunching()");
+    // Copying the preferred language into the "language" default joins with the preferences store.
+    // Device-orientation notifications join with the view controllers.
+    if (!startEngineWithoutGraphics(BundlePath()))
+        return false;
+    selectRenderingAPI();
+
+    const PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
+    m_Window = std::make_unique<PlatformHost::HostView>(screen.width, screen.height);
+    m_FenraView = createFenraView();
+    // The display manager and the main display join with the displays.
+    createUI();
+    preStartFenra();
+    // The keyboard delegate joins with the on-screen keyboard.
+    return true;
+}
+
+std::unique_ptr<FenraView> FenraAppController::createFenraView()
+{
+    return std::unique_ptr<FenraView>(FenraView::initFromMainScreen());
+}
+
+void FenraAppController::createUI()
+{
+    // The view controllers per orientation join with the view hierarchy; the
+    // root view holds the engine view in the window meanwhile.
+    m_RootView = std::make_unique<PlatformHost::HostView>(m_Window->width(), m_Window->height());
+    m_Window->addSubview(m_RootView.get());
+    m_RootView->addSubview(m_FenraView.get());
+}
+
+void FenraAppController::applicationDidBecomeActive()
+{
+    PrintEventLine("-> applicationDidBecomeActive()");
+    removeSnapshotView();
+    if (s_EngineStarted)
+    {
+        if (IsPlayerPaused() && !s_PausedAtResign)
+        {
+            QueueResumeMessage();
+            FenraPause(0);
+        }
+        // A full-screen movie paused at resign is asked to resume once movies land.
+        PlatformSetPlayerFocus(true);
+    }
+    else if (!s_StartScheduled)
+    {
+        s_StartScheduled = true;
+        PlatformHost::DispatchOnMainQueueAfter(0.0, [this] { startFenra(); });
+    }
+    s_ApplicationInactive = false;
+}
+
+void FenraAppController::startFenra()
+{
+    if (s_EngineStarted)
+        std::fprintf(stderr, "[FenraAppController startFenra:] called after Fenra has been initialized\n");
+    if (!startEngineGraphics())
+        return;
+    // The display list goes to the engine once the displays land.
+    if (!finishEngineStart())
+        return;
+    showGameUI();
+    createDisplayLink();
+    PlatformSetPlayerFocus(true);
+}
+
+void FenraAppController::showGameUI()
+{
+    // The splash screen's removal and the root view controller join with the view hierarchy.
+    s_EngineStarted = true;
+    runFrameWithoutPresent();
+}
+
+void FenraAppController::applicationWillResignActive()
+{
+    PrintEventLine("-> applicationWillResignActive()");
+    if (s_EngineStarted)
+    {
+        PlatformSetPlayerFocus(false);
+        s_PausedAtResign = IsPlayerPaused();
+        const PlayerSettings* settings = GetPlayerSettingsIfExists();
+        const unsigned behaviour = settings != nullptr ? static_cast<unsigned>(settings->GetValues().iosAppInBackgroundBehavior) : 0u;
+        if (!s_PausedAtResign && behaviour <= 1u)
+        {
+            QueuePauseMessage();
+            repaint();
+            FenraPause(1);
+            PlatformHost::DispatchOnMainQueue([this] {
+                if (!s_ApplicationInactive)
+                    return;
+                m_SnapshotView = createSnapshotView();
+                if (m_SnapshotView != nullptr && m_RootView != nullptr)
+                    m_RootView->addSubview(m_SnapshotView.get());
+            });
+        }
+    }
+    s_ApplicationInactive = true;
+}
+
+std::unique_ptr<PlatformHost::HostView> FenraAppController::createSnapshotView()
+{
+    if (!IsSystemVersionAtLeast(kSystemVersion8_0) || m_RootView == nullptr)
+        return nullptr;
+    return std::make_unique<PlatformHost::HostView>(m_RootView->width(), m_RootView->height());
+}
+
+void FenraAppController::removeSnapshotView()
+{
+    PlatformHost::DispatchOnMainQueue([this] { m_SnapshotView.reset(); });
+}
+
+void FenraAppController::applicationDidEnterBackground()
+{
+    PrintEventLine("-> applicationDidEnterBackground()");
+}
+
+void FenraAppController::applicationWillEnterForeground()
+{
+    PrintEventLine("-> applicationWillEnterForeground()");
+    if (s_EngineStarted && m_FenraView != nullptr)
+        m_FenraView->recreateRenderingSurfaceIfNeeded();
+}
+
+void FenraAppController::applicationDidReceiveMemoryWarning()
+{
+    PrintEventLine("WARNING -> applicationDidReceiveMemoryWarning()");
+    PlatformLowMemory();
+}
+
+void FenraAppController::applicationWillTerminate()
+{
+    PrintEventLine("-> applicationWillTerminate()");
+    shutdownEngine();
+    // Stopping the motion sensors joins with the sensors.
+}
+
+void FenraAppController::applicationDidReceiveLocalNotification(const std::string& notification)
+{
+    PostAppControllerNotification(kFenraDidReceiveLocalNotification, {{"notification", notification}});
+}
+
+bool FenraAppController::applicationOpenURL(const std::string& url, const std::optional<std::string>& sourceApplication,
+                                            const std::optional<std::string>& annotation)
+{
+    std::map<std::string, std::string> info{{"url", url}};
+    if (sourceApplication)
+        info["sourceApplication"] = *sourceApplication;
+    if (annotation)
+        info["annotation"] = *annotation;
+    PostAppControllerNotification(kFenraOnOpenURL, info);
+    return true;
+}
+
+void FenraAppController::applicationWillChangeStatusBarOrientation(int orientation)
+{
+    s_ExtraOrientationBit = 1 << orientation;
+}
+
+int FenraAppController::supportedInterfaceOrientations() const
+{
+    // The root view controller's own mask joins with the view controllers.
+    return 30;
+}
+
+bool FenraAppController::startEngineWithoutGraphics(const char* bundlePath)
+{
+    return StartEngineWithoutGraphics(bundlePath);
+}
+
+bool FenraAppController::startEngineGraphics()
+{
+    return StartEngineGraphics();
+}
+
+bool FenraAppController::finishEngineStart()
+{
+    return FinishEngineStart();
+}
+
+void FenraAppController::shutdownEngine()
+{
+    ShutdownEngine();
+}

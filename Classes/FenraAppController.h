@@ -1,0 +1,149 @@
+#pragma once
+
+// The application delegate: it owns the window, the engine view, the display
+// link and the root view, and turns every application event into the engine's
+// start-up, pause, focus and shutdown calls. Its rendering side (API choice,
+// display link, one tick, the frame and its quit checks) is in
+// FenraAppControllerRendering.cpp. One controller per process, reached
+// through GetAppController; its hooks are virtual so that a subclass can
+// replace them.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Host/ApplicationLoop.h"
+
+class FenraView;
+class RenderPluginDelegate;
+namespace PlatformHost
+{
+class FrameTicker;
+class HostView;
+}
+
+// Notifications posted for plug-ins.
+inline constexpr const char* kFenraDidReceiveLocalNotification = "kFenraDidReceiveLocalNotification";
+inline constexpr const char* kFenraOnOpenURL = "kFenraOnOpenURL";
+
+class FenraAppController : public PlatformHost::ApplicationDelegate
+{
+public:
+    // Becomes the application controller; the process-wide flags start clear.
+    FenraAppController();
+    ~FenraAppController() override;
+
+    // The folder that holds "Data".
+    static const char* BundlePath();
+
+    // Application events.
+    bool applicationWillFinishLaunching() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidBecomeActive() override;
+    void applicationWillResignActive() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void applicationDidReceiveMemoryWarning() override;
+    void applicationWillTerminate() override;
+    bool applicationOpenURL(const std::string& url, const std::optional<std::string>& sourceApplication,
+                            const std::optional<std::string>& annotation) override;
+    void applicationDidReceiveLocalNotification(const std::string& notification) override;
+    // The status bar's orientation change adds its orientation to the supported ones.
+    void applicationWillChangeStatusBarOrientation(int orientation);
+    // The root view's supported orientations with the extra bit; 30 without a root view.
+    int supportedInterfaceOrientations() const;
+
+    // Scheduled by the first activation: graphics, first scene, game view, display link.
+    void startFenra();
+    void removeSnapshotView();
+    virtual std::unique_ptr<PlatformHost::HostView> createSnapshotView();
+
+    // Rendering.
+    void selectRenderingAPI();
+    int renderingAPI() const;
+    void createDisplayLink();
+    void destroyDisplayLink();
+    void repaintDisplayLink();
+    void repaint();
+    void processTouchEvents();
+    void callbackGfxInited();
+    void callbackPresent();
+    void callbackFramerateChange(int framesPerSecond);
+    // One engine frame: input, player loop, first-scene activation, quit checks.
+    void runFrame();
+    // A frame of the controller's own, outside the display link: not presented.
+    void runFrameWithoutPresent();
+    bool paused() const;
+    void setPaused(bool paused);
+
+    // The game view appears: the engine counts as started, one frame runs unpresented.
+    virtual void showGameUI();
+
+    FenraView* fenraView() const { return m_FenraView.get(); }
+    PlatformHost::FrameTicker* fenraDisplayLink() const { return m_DisplayLink.get(); }
+    PlatformHost::HostView* rootView() const { return m_RootView.get(); }
+    PlatformHost::HostView* snapshotView() const { return m_SnapshotView.get(); }
+    bool touchPumpEnabled() const { return m_TouchPump; }
+    bool isGfxInitialized() const { return m_GfxInitialized; }
+    bool isPresentSuppressed() const { return m_PresentSuppressed; }
+
+    // Called instead of ending the process when the engine quits.
+    std::function<void()> quitHandler;
+    // Told of the main display's surface once graphics are ready, and of its rebuilds.
+    std::shared_ptr<RenderPluginDelegate> renderDelegate;
+
+protected:
+    // Hooks a subclass may replace.
+    virtual std::unique_ptr<FenraView> createFenraView();
+    virtual void createUI();
+    virtual void preStartFenra() {}
+    virtual void shouldAttachRenderDelegate() {}
+    // Whether a candidate API works on this host (a context or device exists).
+    virtual bool tryRenderingAPI(int api);
+    // The engine's start-up and shutdown (PlatformStartup.h).
+    virtual bool startEngineWithoutGraphics(const char* bundlePath);
+    virtual bool startEngineGraphics();
+    virtual bool finishEngineStart();
+    virtual void shutdownEngine();
+
+private:
+    void runPlayerFrame();
+    void activateFirstSceneBehindSplash();
+
+    std::unique_ptr<PlatformHost::HostView> m_Window;
+    std::unique_ptr<FenraView> m_FenraView;
+    std::unique_ptr<PlatformHost::HostView> m_RootView;
+    std::unique_ptr<PlatformHost::HostView> m_SnapshotView;
+    std::unique_ptr<PlatformHost::FrameTicker> m_DisplayLink;
+    bool m_RenderingAPISelected = false;
+    bool m_TouchPump = false;
+    bool m_GfxInitialized = false;
+    bool m_PresentSuppressed = false;
+};
+
+// The process's application controller, or null.
+FenraAppController* GetAppController();
+FenraView* GetMainFenraView();
+int GetContentOrientation();
+void PostAppControllerNotification(const std::string& name, const std::map<std::string, std::string>& userInfo);
+
+// Process-wide flags of the application layer.
+bool IsEngineStarted();
+bool IsApplicationInactive();
+void SetApplicationInactive(bool inactive);
+
+// The rendering API candidates of a build's graphics API list: its first
+// three entries that the platform knows (8 -> 2, 11 -> 3, 16 -> 4), or 2 alone.
+int GetRenderingAPICandidates(const int* rendererIDs, int count, int candidates[3]);
+// The first candidate that `works` accepts (Metal only from system 8.0 on), or 0.
+int ChooseRenderingAPI(const int* candidates, int count, bool systemAtLeast8, const std::function<bool(int)>& works);
+// The display link's rate for a requested one (0 or less: the engine's target,
+// a target below 1 counting as 30), and whether the touch pump runs.
+struct DisplayLinkRate
+{
+    int framesPerSecond;
+    bool touchPump;
+};
+DisplayLinkRate ComputeDisplayLinkRate(int requested, int targetFrameRate, int maximumFramesPerSecond, int processorCount);

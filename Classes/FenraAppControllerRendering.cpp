@@ -1,0 +1,244 @@
+// The rendering side of the application controller: the rendering API chosen
+// at launch, the display link, one tick, the frame and its quit checks.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Classes/FenraAppController.h"
+#include "Classes/GLESContexts.h"
+#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformStartup.h"
+#include "Classes/RenderPluginDelegate.h"
+#include "Classes/UI/FenraView.h"
+#include "Platform/Host/FrameTicker.h"
+#include "Platform/Host/HostScreen.h"
+#include "Platform/Host/ProcessInfo.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/PlatformIdentity.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Objects/LoadOperations.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+namespace
+{
+void ReportMisuse(const char* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+}
+
+void OnFramerateChanged(int framesPerSecond)
+{
+    if (FenraAppController* controller = GetAppController())
+        controller->callbackFramerateChange(framesPerSecond);
+}
+}
+
+int GetRenderingAPICandidates(const int* rendererIDs, int count, int candidates[3])
+{
+    int found = 0;
+    for (int i = 0; i < std::min(count, 3); ++i)
+    {
+        switch (rendererIDs[i])
+        {
+            case 8: candidates[found++] = apiOpenGLES2; break;
+            case 11: candidates[found++] = apiOpenGLES3; break;
+            case 16: candidates[found++] = apiMetal; break;
+            default: break;
+        }
+    }
+    if (found == 0)
+        candidates[found++] = apiOpenGLES2;
+    return found;
+}
+
+int ChooseRenderingAPI(const int* candidates, int count, bool systemAtLeast8, const std::function<bool(int)>& works)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (candidates[i] == apiMetal && !systemAtLeast8)
+            continue;
+        if (works(candidates[i]))
+            return candidates[i];
+    }
+    return 0;
+}
+
+DisplayLinkRate ComputeDisplayLinkRate(int requested, int targetFrameRate, int maximumFramesPerSecond, int processorCount)
+{
+    int fps = requested;
+    if (fps <= 0)
+        fps = targetFrameRate < 1 ? kPlatformDefaultFrameRate : targetFrameRate;
+    return DisplayLinkRate{std::min(fps, maximumFramesPerSecond), fps >= maximumFramesPerSecond && processorCount > 1};
+}
+
+void FenraAppController::selectRenderingAPI()
+{
+    if (m_RenderingAPISelected)
+        ReportMisuse("[FenraAppController selectRenderingApi] called twice");
+    m_RenderingAPISelected = true;
+
+    int candidates[3];
+    int count = 0;
+    if (const BuildSettings* build = GetBuildSettingsIfExists())
+    {
+        const dynamic_array<int32_t>& apis = build->GetValues().graphicsAPIs;
+        count = GetRenderingAPICandidates(apis.data(), static_cast<int>(apis.size()), candidates);
+    }
+    else
+        count = GetRenderingAPICandidates(nullptr, 0, candidates);
+    SetFenraSelectedRenderingAPI(ChooseRenderingAPI(candidates, count, IsSystemVersionAtLeast(kSystemVersion8_0),
+                                                    [this](int api) { return tryRenderingAPI(api); }));
+}
+
+bool FenraAppController::tryRenderingAPI(int api)
+{
+    if (api == apiMetal)
+        return dlsym(RTLD_DEFAULT, "MTLCreateSystemDefaultDevice") != nullptr;
+    // The OpenGL ES device makes its own context when it is created; the host
+    // stands in for a system on which both OpenGL ES levels exist.
+    return api == apiOpenGLES2 || api == apiOpenGLES3;
+}
+
+int FenraAppController::renderingAPI() const
+{
+    const int api = FenraSelectedRenderingAPI();
+    if (api == 0 || !m_RenderingAPISelected)
+        ReportMisuse("[FenraAppController renderingAPI] called before [FenraAppController selectRenderingApi]");
+    return api;
+}
+
+void FenraAppController::createDisplayLink()
+{
+    m_DisplayLink = std::make_unique<PlatformHost::FrameTicker>([this] { repaintDisplayLink(); });
+    SetFrameRateChangedCallback(&OnFramerateChanged);
+    callbackFramerateChange(-1);
+    m_DisplayLink->addToRunLoop();
+}
+
+void FenraAppController::destroyDisplayLink()
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->invalidate();
+    // The ticker may be running this very tick: it is freed with the controller.
+}
+
+void FenraAppController::callbackFramerateChange(int framesPerSecond)
+{
+    const DisplayLinkRate rate = ComputeDisplayLinkRate(framesPerSecond, GetTargetFrameRate(),
+                                                        PlatformHost::GetMainScreen().maximumFramesPerSecond,
+                                                        PlatformHost::GetProcessorCount());
+    m_TouchPump = rate.touchPump;
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->setPreferredFramesPerSecond(rate.framesPerSecond);
+}
+
+void FenraAppController::repaintDisplayLink()
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->setPaused(true);
+    if (!IsApplicationInactive())
+    {
+        repaint();
+        processTouchEvents();
+    }
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->setPaused(false);
+}
+
+void FenraAppController::repaint()
+{
+    // The orientation request check joins with the view controllers, the
+    // keyboard, home-indicator and gesture requests with the screen manager.
+    if (m_FenraView != nullptr)
+        m_FenraView->recreateRenderingSurfaceIfNeeded();
+    if (!IsPlayerPaused())
+        runFrame();
+}
+
+void FenraAppController::processTouchEvents()
+{
+    // The host delivers input between passes of its loop; pumping it here
+    // joins with the touch input.
+}
+
+void FenraAppController::runFrame()
+{
+    // Making the main display's context current joins with the surfaces;
+    // the frame's touch, sensor and controller input with their issues.
+    runPlayerFrame();
+}
+
+void FenraAppController::runFrameWithoutPresent()
+{
+    const bool previous = m_PresentSuppressed;
+    m_PresentSuppressed = true;
+    runFrame();
+    m_PresentSuppressed = previous;
+}
+
+void FenraAppController::runPlayerFrame()
+{
+    SetBatchMode(false);
+    SetRenderingEnabledForFrame(true);
+    PlayerLoop();
+    activateFirstSceneBehindSplash();
+
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    if (input->GetQuitRequest())
+    {
+        shutdownEngine();
+        QuitApplication();
+    }
+    else if (input->GetStopRequest())
+    {
+        shutdownEngine();
+        destroyDisplayLink();
+    }
+}
+
+void FenraAppController::activateFirstSceneBehindSplash()
+{
+    LoadSceneOperation* operation = GetPendingFirstSceneOperation();
+    // The engine splash screen does not show yet (textures provide it), so it
+    // counts as done; its fade-out and timer hold join with it.
+    if (!IsSplashScreenEnabled() || operation == nullptr)
+        return;
+    if (operation->IsDone())
+        ReleasePendingFirstSceneOperation();
+    else if (!operation->GetAllowSceneActivation())
+        operation->SetAllowSceneActivation(true);
+}
+
+void FenraAppController::callbackGfxInited()
+{
+    // The surfaces' rendering flags join with the surfaces.
+    m_GfxInitialized = true;
+    shouldAttachRenderDelegate();
+    // The main display's surface record joins with the surfaces.
+    if (renderDelegate != nullptr)
+        renderDelegate->mainDisplayInited(nullptr);
+    if (m_FenraView != nullptr)
+        m_FenraView->recreateRenderingSurface();
+}
+
+void FenraAppController::callbackPresent()
+{
+    if (m_PresentSuppressed || IsApplicationInactive())
+        return;
+    // Presenting joins with the display manager.
+}
+
+bool FenraAppController::paused() const
+{
+    return IsPlayerPaused();
+}
+
+void FenraAppController::setPaused(bool paused)
+{
+    FenraPause(paused ? 1 : 0);
+}

@@ -1,0 +1,163 @@
+#include "Classes/PlatformStartup.h"
+
+#include <cstdarg>
+
+#include "Classes/FenraAppController.h"
+#include "Classes/GLESContexts.h"
+#include "Classes/PlatformPauseHooks.h"
+#include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/ProcessInfo.h"
+#include "Platform/Host/SystemLog.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/ProcessExit.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Objects/LoadOperations.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/BootConfig.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+int s_ArgumentCount = 0;
+const char* const* s_Arguments = nullptr;
+LoadSceneOperation* s_PendingFirstScene = nullptr;
+
+bool FailStart(const char* reason)
+{
+    ConsolePrintf("   %s\n", reason);
+    ExitProcessWithStatus(1);
+    return false;
+}
+
+void SystemLogLine(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    PlatformHost::LogLineToSystemLog(0, format, arguments);
+    va_end(arguments);
+}
+}
+
+bool IsSplashScreenEnabled()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetSplashScreenSettings().GetShowSplashScreen();
+}
+
+bool IsSystemVersionAtLeast(SystemVersion version)
+{
+    // The host stands for the newest system.
+    return version >= 0 && version < kSystemVersionCount;
+}
+
+// The host keeps no call-stack symbols: the third line stays empty.
+void LogUncaughtException(const char* name, const char* reason)
+{
+    SystemLogLine("Uncaught exception: %s: %s\n%s", name, reason, "");
+}
+
+void SetUpPlatformLayer()
+{
+    PlatformHost::InstallUncaughtExceptionHandler(&LogUncaughtException);
+    if (!PlatformHost::IsDebuggerAttached())
+        SetConsoleWriterHook(&PlatformHost::LogLineToSystemLog);
+    InstallPlatformPlayerLoopCalls();
+}
+
+void InitEngineRuntime(int argc, const char* const* argv)
+{
+    s_ArgumentCount = argc;
+    s_Arguments = argv;
+    ReadBootConfigAndCommandLine(argc, argv, FenraAppController::BundlePath());
+    SetGraphicsThreadingModeFromCommandLine();
+    InitializeRuntime();
+}
+
+bool StartEngineWithoutGraphics(const char* bundlePath)
+{
+    const core::string dataPath = AppendPathName(core::string(bundlePath), core::string("Data"));
+    const core::string managedPath = AppendPathName(dataPath, core::string("Managed"));
+    if (!ScriptingRuntimeInitialize(managedPath.c_str(), managedPath.c_str(), s_ArgumentCount, s_Arguments))
+        return FailStart("Orrery intialization failed");
+    // The "res:" handler joins with the asset-catalog file system.
+    if (!PlayerInitEngineNoGraphics(dataPath, core::string(bundlePath)))
+        return FailStart("engine intialization failed");
+    // The orientation set-up joins with the screen manager.
+    return true;
+}
+
+bool StartEngineGraphics()
+{
+    GfxDeviceStartInfo info = {};
+    info.renderingAPI = FenraSelectedRenderingAPI();
+    info.interactive = true;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    info.hasPlayerSettings = settings != nullptr;
+    info.multithreadedRendering = settings != nullptr && settings->GetMobileMTRenderingBaked();
+    info.processorCount = PlatformHost::GetProcessorCount();
+    if (InitializeGfxDevice(info) == nullptr)
+        return FailStart("gfx device intialization failed");
+    if (FenraAppController* controller = GetAppController())
+        controller->callbackGfxInited();
+    // The screen manager's lower-resolution blit texture joins with the screen manager.
+    if (!PlayerInitEngineGraphics())
+        return FailStart("gfx intialization failed");
+    // Motion sensors and touch input join with their issues.
+    // The engine splash screen starts here once textures provide it.
+    return true;
+}
+
+void RecreateManagedDisplayList()
+{
+    // Joins with the displays: the managed Display class receives the display list.
+}
+
+bool FinishEngineStart()
+{
+    RecreateManagedDisplayList();
+    if (!IsSplashScreenEnabled())
+        StartFirstSceneLoad(false);
+    else
+    {
+        s_PendingFirstScene = StartFirstSceneLoad(true);
+        if (s_PendingFirstScene != nullptr)
+            s_PendingFirstScene->SetAllowSceneActivation(false);
+    }
+    // The graphics device's frame statistics start here once it keeps them.
+    return true;
+}
+
+LoadSceneOperation* GetPendingFirstSceneOperation()
+{
+    return s_PendingFirstScene;
+}
+
+void ReleasePendingFirstSceneOperation()
+{
+    if (s_PendingFirstScene != nullptr)
+        s_PendingFirstScene->Release();
+    s_PendingFirstScene = nullptr;
+}
+
+void ShutdownEngine()
+{
+    ReleasePendingFirstSceneOperation();
+    PlayerCleanup(true);
+    // Releasing the displays joins with the display manager.
+    DestroyGfxDevice();
+    CleanupRuntime();
+}
+
+void QuitApplication()
+{
+    FenraAppController* controller = GetAppController();
+    SetApplicationInactive(true);
+    if (controller != nullptr && controller->quitHandler)
+        controller->quitHandler();
+    else
+        ExitProcessWithStatus(0);
+}

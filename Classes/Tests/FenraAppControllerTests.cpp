@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "Classes/FenraAppController.h"
+#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformStartup.h"
+#include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/Clock.h"
+#include "Platform/Host/FrameTicker.h"
+#include "Platform/Host/MainTaskQueue.h"
+#include "Platform/Host/NotificationCenter.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ProcessExit.h"
+#include "Runtime/Misc/Tests/ManagerTestSupport.h"
+#include "Runtime/Objects/ManagerSlots.h"
+
+namespace
+{
+int s_Frames = 0;
+// The frame's one slot: counts, and delivers the platform's events as the player loop's phase does.
+void CountFrame()
+{
+    ++s_Frames;
+    DeliverPendingApplicationEvents();
+}
+
+// The controller without the engine: the start-up and shutdown are counted.
+class TestController : public FenraAppController
+{
+public:
+    int graphicsStarts = 0;
+    int shutdowns = 0;
+
+protected:
+    bool startEngineWithoutGraphics(const char*) override { return true; }
+    bool startEngineGraphics() override
+    {
+        ++graphicsStarts;
+        return true;
+    }
+    bool finishEngineStart() override { return true; }
+    void shutdownEngine() override { ++shutdowns; }
+};
+
+class FenraAppControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedLoop = GetPlayerLoopCallbacks();
+        GetPlayerLoopCallbacks() = {};
+        GetPlayerLoopCallbacks().slots[0] = &CountFrame;
+        s_Frames = 0;
+        PlatformHost::ResetApplicationLoop();
+        PlatformHost::ClearMainQueue();
+        PlatformHost::SetVirtualClock(100.0);
+    }
+    void TearDown() override
+    {
+        SetPlayerPauseStateDirectly(kPlayerRunning);
+        PlatformHost::ClearMainQueue();
+        PlatformHost::ResetApplicationLoop();
+        PlatformHost::ClearVirtualClock();
+        GetPlayerLoopCallbacks() = m_SavedLoop;
+    }
+
+    // Launch, the first activation and the scheduled start.
+    void Start(TestController& controller)
+    {
+        ASSERT_TRUE(controller.applicationDidFinishLaunching());
+        controller.applicationDidBecomeActive();
+        PlatformHost::RunDueMainQueueTasks();
+        ASSERT_TRUE(IsEngineStarted());
+    }
+
+    ScopedManager<BuildSettings> m_Build{kBuildSettingsSlot};
+    ScopedManager<PlayerSettings> m_Settings{kPlayerSettingsSlot};
+    ScopedManager<InputManager> m_Input{kInputManagerSlot};
+    PlayerLoopCallbacks m_SavedLoop;
+};
+
+TEST_F(FenraAppControllerTest, LaunchAndActivationPrintTheirLinesAndStartOnce)
+{
+    TestController controller;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(controller.applicationDidFinishLaunching());
+    controller.applicationDidBecomeActive();
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    EXPECT_FALSE(IsEngineStarted());
+    PlatformHost::RunDueMainQueueTasks();
+    PlatformHost::RunDueMainQueueTasks();
+
+    EXPECT_EQ(1, controller.graphicsStarts);
+    EXPECT_TRUE(IsEngineStarted());
+    ASSERT_NE(nullptr, controller.fenraDisplayLink());
+    EXPECT_TRUE(controller.fenraDisplayLink()->isValid());
+    // "showGameUI" ran the first frame without presenting it.
+    EXPECT_EQ(1, s_Frames);
+    EXPECT_FALSE(controller.isPresentSuppressed());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n"));
+    EXPECT_NE(std::string::npos, out.find("-> applicationWillResignActive()"));
+}
+
+TEST_F(FenraAppControllerTest, ResignWithBackgroundBehaviourZeroOrOnePausesAfterOneMoreFrame)
+{
+    for (int behaviour : {0, 1})
+    {
+        m_Settings->EditValues().iosAppInBackgroundBehavior = behaviour;
+        TestController controller;
+        Start(controller);
+        const int framesBefore = s_Frames;
+
+        controller.applicationWillResignActive();
+        EXPECT_EQ(framesBefore + 1, s_Frames) << behaviour;
+        // The extra frame delivered the pause message.
+        EXPECT_FALSE(IsPauseMessagePending()) << behaviour;
+        EXPECT_TRUE(IsPlayerPaused()) << behaviour;
+        EXPECT_TRUE(IsApplicationInactive());
+
+        PlatformHost::RunDueMainQueueTasks();
+        EXPECT_NE(nullptr, controller.snapshotView()) << behaviour;
+
+        // Ticks while inactive run nothing but leave the display link running.
+        controller.repaintDisplayLink();
+        EXPECT_EQ(framesBefore + 1, s_Frames);
+        EXPECT_FALSE(controller.fenraDisplayLink()->isPaused());
+
+        controller.applicationDidBecomeActive();
+        EXPECT_FALSE(IsPlayerPaused());
+        EXPECT_TRUE(IsResumeMessagePending());
+        PlatformHost::RunDueMainQueueTasks();
+        EXPECT_EQ(nullptr, controller.snapshotView());
+        controller.repaintDisplayLink();
+        EXPECT_EQ(framesBefore + 2, s_Frames);
+        EXPECT_FALSE(IsResumeMessagePending());
+    }
+}
+
+TEST_F(FenraAppControllerTest, ResignWithBackgroundBehaviourTwoOrMinusOneOnlyTakesFocus)
+{
+    for (int behaviour : {2, -1})
+    {
+        m_Settings->EditValues().iosAppInBackgroundBehavior = behaviour;
+        TestController controller;
+        Start(controller);
+        const int framesBefore = s_Frames;
+        controller.applicationWillResignActive();
+        PlatformHost::RunDueMainQueueTasks();
+        EXPECT_EQ(framesBefore, s_Frames) << behaviour;
+        EXPECT_FALSE(IsPlayerPaused()) << behaviour;
+        EXPECT_FALSE(IsPauseMessagePending()) << behaviour;
+        EXPECT_EQ(nullptr, controller.snapshotView()) << behaviour;
+        EXPECT_TRUE(IsApplicationInactive());
+    }
+}
+
+TEST_F(FenraAppControllerTest, AnEarlyBecomeActiveLeavesNoSnapshot)
+{
+    TestController controller;
+    Start(controller);
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    PlatformHost::RunDueMainQueueTasks();
+    EXPECT_EQ(nullptr, controller.snapshotView());
+}
+
+TEST_F(FenraAppControllerTest, APlayerAlreadyPausedStaysPausedAcrossResignAndBecomeActive)
+{
+    TestController controller;
+    Start(controller);
+    controller.setPaused(true);
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    EXPECT_TRUE(controller.paused());
+    EXPECT_FALSE(IsResumeMessagePending());
+}
+
+TEST_F(FenraAppControllerTest, OpenedURLsPostOnlyTheKeysThatHaveValues)
+{
+    TestController controller;
+    std::vector<PlatformHost::Notification> posted;
+    const int token = PlatformHost::AddNotificationObserver(kFenraOnOpenURL, [&](const PlatformHost::Notification& n) {
+        posted.push_back(n);
+    });
+    EXPECT_TRUE(controller.applicationOpenURL("fenra://level/2", std::nullopt, std::nullopt));
+    EXPECT_TRUE(controller.applicationOpenURL("fenra://x", std::string("mail"), std::string("note")));
+    PlatformHost::RemoveNotificationObserver(token);
+
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(&controller, posted[0].object);
+    EXPECT_EQ((std::map<std::string, std::string>{{"url", "fenra://level/2"}}), posted[0].userInfo);
+    EXPECT_EQ(3u, posted[1].userInfo.size());
+    EXPECT_EQ("mail", posted[1].userInfo.at("sourceApplication"));
+}
+
+TEST_F(FenraAppControllerTest, TheFrameLimitRaisesTheQuitRequestAndTheFrameQuits)
+{
+    TestController controller;
+    int quits = 0;
+    controller.quitHandler = [&] {
+        ++quits;
+        PlatformHost::StopApplicationLoop();
+    };
+    static InputManager* s_Input;
+    s_Input = m_Input.Get();
+    PlatformHost::SetFrameLimit(0, [] { s_Input->SetQuitRequest(true); });
+    const char* argv[] = {"player", "-frames", "4"};
+    EXPECT_EQ(0, PlatformHost::RunApplicationLoop(3, argv, controller));
+
+    EXPECT_EQ(1, quits);
+    EXPECT_EQ(1, controller.shutdowns);
+    EXPECT_TRUE(IsApplicationInactive());
+    // The frame of "showGameUI" and four ticks.
+    EXPECT_EQ(5, s_Frames);
+    EXPECT_EQ(4, PlatformHost::GetTotalTickCount());
+}
+
+TEST_F(FenraAppControllerTest, AStopRequestShutsDownAndDestroysTheDisplayLink)
+{
+    TestController controller;
+    Start(controller);
+    m_Input->SetStopRequest(true);
+    controller.repaintDisplayLink();
+    EXPECT_EQ(1, controller.shutdowns);
+    EXPECT_FALSE(controller.fenraDisplayLink()->isValid());
+    EXPECT_EQ(0, PlatformHost::GetFrameTickerCount());
+}
+
+TEST_F(FenraAppControllerTest, TerminateAndMemoryWarningEventsReachTheEngine)
+{
+    TestController controller;
+    Start(controller);
+    testing::internal::CaptureStdout();
+    PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kDidReceiveMemoryWarning);
+    PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kWillTerminate);
+    PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kDidBecomeActive);
+    EXPECT_FALSE(PlatformHost::DeliverApplicationEvents(controller));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, controller.shutdowns);
+    EXPECT_NE(std::string::npos,
+              out.find("WARNING -> applicationDidReceiveMemoryWarning()\n-> applicationWillTerminate()\n"));
+    EXPECT_EQ(std::string::npos, out.find("-> applicationDidBecomeActive()"));
+}
+
+int s_ExitStatus = -1;
+
+TEST_F(FenraAppControllerTest, AGraphicsStartWithoutADevicePrintsItsLineAndExitsWithOne)
+{
+    const ProcessExitHandler previous = SetProcessExitHandler([](int status) { s_ExitStatus = status; });
+    s_ExitStatus = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(StartEngineGraphics());
+    SetProcessExitHandler(previous);
+    EXPECT_EQ(1, s_ExitStatus);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("   gfx device intialization failed\n"));
+}
+}

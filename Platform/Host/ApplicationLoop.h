@@ -1,0 +1,101 @@
+#pragma once
+
+// The application loop of the host, in place of the system's: it delivers the
+// application events to the delegate (launch, activation, backgrounding,
+// memory warnings, termination, opened URLs, local notifications), runs the
+// main-thread tasks and ticks the frame tickers until something asks it to
+// end. Events can be injected from tests or other code; SIGTERM becomes the
+// terminate event. Headless by default: the clock is virtual and every pass
+// ticks each running frame ticker once.
+
+#include <optional>
+#include <string>
+
+namespace PlatformHost
+{
+// Posted through the notification centre (no sender) after the delegate has
+// handled the event.
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
+
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool applicationWillFinishLaunching() { return true; }
+    virtual bool applicationDidFinishLaunching() { return true; }
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillResignActive() {}
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+    virtual void applicationDidReceiveMemoryWarning() {}
+    virtual void applicationWillTerminate() {}
+    virtual bool applicationOpenURL(const std::string& url, const std::optional<std::string>& sourceApplication,
+                                    const std::optional<std::string>& annotation)
+    {
+        (void)url, (void)sourceApplication, (void)annotation;
+        return false;
+    }
+    virtual void applicationDidReceiveLocalNotification(const std::string& notification) { (void)notification; }
+};
+
+enum class ApplicationEvent
+{
+    kDidBecomeActive,
+    kWillResignActive,
+    kDidEnterBackground,
+    kWillEnterForeground,
+    kDidReceiveMemoryWarning,
+    kWillTerminate,
+    kOpenURL,
+    kLocalNotification,
+};
+
+struct ApplicationEventRecord
+{
+    ApplicationEvent event;
+    // kOpenURL: the URL; kLocalNotification: the notification's text.
+    std::string text;
+    std::optional<std::string> sourceApplication;
+    std::optional<std::string> annotation;
+};
+
+// Queues an event for the delegate; delivered at the start of the next loop pass. Main thread.
+void InjectApplicationEvent(const ApplicationEventRecord& record);
+void InjectApplicationEvent(ApplicationEvent event);
+// Delivers the queued events (and a pending SIGTERM as kWillTerminate) now;
+// false once kWillTerminate was delivered.
+bool DeliverApplicationEvents(ApplicationDelegate& delegate);
+
+// Launches (will-finish, did-finish, did-become-active), then loops until
+// StopApplicationLoop or the terminate event; the exit status 0. The arguments
+// are the process's: "-frames N" sets the frame limit.
+int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& delegate);
+// One pass: events, due tasks, one tick of every running ticker. False when the loop should end.
+bool RunApplicationLoopPass(ApplicationDelegate& delegate);
+void StopApplicationLoop();
+
+// Headless runs (the default) keep a virtual clock that each tick moves on by
+// one frame; with a window the tickers wait on the monotonic clock.
+bool IsHeadless();
+void SetHeadless(bool headless);
+
+// The host's stand-in feature "-frames N": after N ticks the handler runs,
+// before the N-th tick's target, so that the frame can see its request.
+using FrameLimitHandler = void (*)();
+void SetFrameLimit(long frames, FrameLimitHandler handler);
+long GetFrameLimit();
+FrameLimitHandler GetFrameLimitHandler();
+
+// Uncaught C++ exceptions: the handler gets the exception's text before the
+// previous terminate handler ends the process.
+using UncaughtExceptionHandler = void (*)(const char* name, const char* reason);
+void InstallUncaughtExceptionHandler(UncaughtExceptionHandler handler);
+
+// Forgets queued events, the stop request and the frame limit (tests).
+void ResetApplicationLoop();
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/Clock.h"
+#include "Platform/Host/FrameTicker.h"
+#include "Platform/Host/MainTaskQueue.h"
+#include "Platform/Host/NotificationCenter.h"
+#include "Platform/Host/PreferredLanguage.h"
+
+namespace
+{
+class ApplicationLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformHost::ResetApplicationLoop();
+        PlatformHost::ClearMainQueue();
+        PlatformHost::SetVirtualClock(10.0);
+    }
+    void TearDown() override
+    {
+        PlatformHost::ResetApplicationLoop();
+        PlatformHost::ClearMainQueue();
+        PlatformHost::ClearVirtualClock();
+    }
+};
+
+TEST_F(ApplicationLoopTest, TasksRunInOrderAfterTheCurrentPassAndDelayedOnesAtTheirTime)
+{
+    std::vector<std::string> ran;
+    PlatformHost::DispatchOnMainQueueAfter(0.5, [&] { ran.push_back("late"); });
+    PlatformHost::DispatchOnMainQueue([&] {
+        ran.push_back("first");
+        PlatformHost::DispatchOnMainQueue([&] { ran.push_back("queued by a task"); });
+    });
+    PlatformHost::DispatchOnMainQueueAfter(0.0, [&] { ran.push_back("second"); });
+
+    EXPECT_EQ(2, PlatformHost::RunDueMainQueueTasks());
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), ran);
+    EXPECT_EQ(1, PlatformHost::RunDueMainQueueTasks());
+    EXPECT_DOUBLE_EQ(10.5, PlatformHost::NextMainQueueTaskTime());
+    PlatformHost::AdvanceVirtualClock(0.5);
+    EXPECT_EQ(1, PlatformHost::RunDueMainQueueTasks());
+    EXPECT_EQ("late", ran.back());
+    EXPECT_LT(PlatformHost::NextMainQueueTaskTime(), 0.0);
+}
+
+TEST_F(ApplicationLoopTest, HeadlessTicksMoveTheVirtualClockAndPausedTickersRunNothing)
+{
+    int calls = 0;
+    PlatformHost::FrameTicker ticker([&] { ++calls; });
+    ticker.setPreferredFramesPerSecond(50);
+    EXPECT_EQ(0, PlatformHost::TickAllFrameTickers());
+    ticker.addToRunLoop();
+    EXPECT_EQ(1, PlatformHost::TickAllFrameTickers());
+    EXPECT_NEAR(10.02, PlatformHost::GetTimeSinceStartup(), 1e-9);
+    ticker.setPaused(true);
+    PlatformHost::TickAllFrameTickers();
+    EXPECT_EQ(1, calls);
+    ticker.invalidate();
+    EXPECT_EQ(0, PlatformHost::GetFrameTickerCount());
+}
+
+long s_TicksAtLimit = -1;
+
+TEST_F(ApplicationLoopTest, TheFrameLimitHandlerRunsBeforeTheLimitsTickTarget)
+{
+    std::vector<long> seenBeforeTarget;
+    PlatformHost::FrameTicker ticker([&] { seenBeforeTarget.push_back(s_TicksAtLimit); });
+    ticker.addToRunLoop();
+    s_TicksAtLimit = -1;
+    PlatformHost::SetFrameLimit(2, [] { s_TicksAtLimit = PlatformHost::GetTotalTickCount(); });
+    for (int i = 0; i < 3; ++i)
+        PlatformHost::TickAllFrameTickers();
+    EXPECT_EQ((std::vector<long>{-1, 2, 2}), seenBeforeTarget);
+}
+
+struct RecordingDelegate : PlatformHost::ApplicationDelegate
+{
+    std::vector<std::string> events;
+    bool raiseTermOnActivation = false;
+    bool applicationDidFinishLaunching() override
+    {
+        events.push_back("launch");
+        return true;
+    }
+    void applicationDidBecomeActive() override
+    {
+        events.push_back("active");
+        if (raiseTermOnActivation)
+            std::raise(SIGTERM);
+    }
+    void applicationWillResignActive() override { events.push_back("resign"); }
+    void applicationWillTerminate() override { events.push_back("terminate"); }
+    bool applicationOpenURL(const std::string& url, const std::optional<std::string>& source,
+                            const std::optional<std::string>&) override
+    {
+        events.push_back(url + (source ? " from " + *source : ""));
+        return true;
+    }
+};
+
+TEST_F(ApplicationLoopTest, SigtermBecomesTheTerminateEventAndEndsTheLoop)
+{
+    RecordingDelegate delegate;
+    delegate.raiseTermOnActivation = true;
+    // A ticker keeps the loop going until the signal ends it.
+    PlatformHost::FrameTicker ticker([] {});
+    ticker.addToRunLoop();
+    const char* argv[] = {"player"};
+    EXPECT_EQ(0, PlatformHost::RunApplicationLoop(1, argv, delegate));
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_EQ((std::vector<std::string>{"launch", "active", "terminate"}), delegate.events);
+}
+
+TEST_F(ApplicationLoopTest, InjectedEventsArriveInOrderWithTheirData)
+{
+    RecordingDelegate delegate;
+    PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kWillResignActive);
+    PlatformHost::InjectApplicationEvent({PlatformHost::ApplicationEvent::kOpenURL, "a://b", std::string("mail"), {}});
+    PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kDidBecomeActive);
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_EQ((std::vector<std::string>{"resign", "a://b from mail", "active"}), delegate.events);
+}
+
+TEST(NotificationCenter, ObserversGetTheirNameOnlyUntilRemoved)
+{
+    int seen = 0;
+    const int token = PlatformHost::AddNotificationObserver("a", [&](const PlatformHost::Notification& n) {
+        seen += n.userInfo.at("n") == "1" ? 1 : 100;
+    });
+    PlatformHost::PostNotification({"a", nullptr, {{"n", "1"}}});
+    PlatformHost::PostNotification({"b", nullptr, {{"n", "1"}}});
+    PlatformHost::RemoveNotificationObserver(token);
+    PlatformHost::PostNotification({"a", nullptr, {{"n", "1"}}});
+    EXPECT_EQ(1, seen);
+}
+
+TEST(PreferredLanguage, LocalesBecomeLanguageCodes)
+{
+    EXPECT_EQ("en-US", PlatformHost::LanguageCodeFromLocale("en_US.UTF-8"));
+    EXPECT_EQ("de", PlatformHost::LanguageCodeFromLocale("de@euro"));
+    EXPECT_EQ("", PlatformHost::LanguageCodeFromLocale("C.UTF-8"));
+    EXPECT_EQ("", PlatformHost::LanguageCodeFromLocale("POSIX"));
+
+    const char* saved = std::getenv("LANGUAGE");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("LANGUAGE", "fr_CA:C:pt_BR", 1);
+    EXPECT_EQ((std::vector<std::string>{"fr-CA", "pt-BR"}), PlatformHost::GetPreferredLanguages());
+    if (saved != nullptr)
+        setenv("LANGUAGE", savedValue.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
+}
+}
