@@ -1,7 +1,9 @@
 // The behaviour manager's update pass over 1k and 10k script behaviours with
 // an empty Update, against a C++ virtual call on as many objects (goal: under
 // 50 ns per behaviour); and a hit of the cached method lookup by name,
-// against a std::unordered_map keyed by the name (goal: faster).
+// against a std::unordered_map keyed by the name (goal: faster); and one
+// step of 1k coroutines that yield null, against as many delayed calls of an
+// empty native callback (goal: within 3 times).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,7 +15,10 @@
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Misc/RuntimeSetup.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
@@ -40,16 +45,32 @@ public:
     void Update() {}
     void Jump() {}
     void Land() {}
+    orrery::Enumerator Forever()
+    {
+        for (;;)
+            co_yield nullptr;
+    }
+};
+class SetupCoroutine : public orrery::Object
+{
+public:
+    static void InvokeMoveNext(orrery::Object* enumerator, void* result)
+    {
+        *static_cast<bool*>(result) = static_cast<orrery::CoroutineEnumerator*>(enumerator)->MoveNext();
+    }
 };
 
 const orrery::FieldDefinition kObjectFields[] = {ORRERY_FIELD(EngineObject, m_CachedPtr)};
 const orrery::MethodDefinition kIdleMethods[] = {ORRERY_METHOD(Idle, Update), ORRERY_METHOD(Idle, Jump),
-                                                 ORRERY_METHOD(Idle, Land)};
+                                                 ORRERY_METHOD(Idle, Land), ORRERY_METHOD(Idle, Forever)};
+const orrery::MethodDefinition kSetupCoroutineMethods[] = {ORRERY_METHOD(SetupCoroutine, InvokeMoveNext)};
 const orrery::ClassDefinition kCoreClasses[] = {
     {.namespaceName = "FenraEngine", .name = "Object", ORRERY_CLASS(EngineObject),
      .parent = &orrery::ClassOf<orrery::Object>, .fields = kObjectFields},
     {.namespaceName = "FenraEngine", .name = "ScriptBehaviour", ORRERY_CLASS(EngineScriptBehaviour),
      .parent = &orrery::ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "SetupCoroutine", ORRERY_CLASS(SetupCoroutine),
+     .parent = &orrery::ClassOf<orrery::Object>, .methods = kSetupCoroutineMethods},
 };
 const orrery::ClassDefinition kGameClasses[] = {
     {.namespaceName = "Bench", .name = "Idle", ORRERY_CLASS(Idle), .parent = &orrery::ClassOf<EngineScriptBehaviour>,
@@ -80,7 +101,28 @@ struct BehaviourWorld
         domain = std::make_unique<ScopedScriptDomain>(std::initializer_list<const char*>{
             "FenraEngine.CoreModule.dll", "BehaviourBench.dll"});
         domain->Get().AwakeAfterLoad(kAwakeAfterLoad);
+        delayed = static_cast<DelayedCallManager*>(Object::ProduceObject(DelayedCallManager::s_ClassTypeRecord,
+                                                                         &DelayedCallManager::s_ClassTypeRecord, 0,
+                                                                         kMemBaseObject, kCreateObjectDefault));
+        SetGameManagerAt(kDelayedCallManagerSlot, delayed);
+        delayed->SetTimeSource(&clock);
     }
+
+    // Runs the after-Update pass of the next frame.
+    void RunAfterUpdatePass()
+    {
+        ++clock.frame;
+        delayed->Update(kDelayedCallAfterUpdate);
+    }
+
+    struct FrameClock : DelayedCallTimeSource
+    {
+        double GetCurTime() const override { return 0.0; }
+        double GetFixedTime() const override { return 0.0; }
+        double GetVariableTime() const override { return 0.0; }
+        int32_t GetFrameCount() const override { return frame; }
+        int32_t frame = 0;
+    };
 
     // Active game objects with a Transform and one behaviour each, in the update manager.
     void AddBehaviours(size_t count)
@@ -106,6 +148,8 @@ struct BehaviourWorld
 
     std::unique_ptr<ScopedScriptDomain> domain;
     std::vector<GameObject*> gameObjects;
+    DelayedCallManager* delayed = nullptr;
+    FrameClock clock;
 };
 
 BehaviourWorld& GetWorld()
@@ -166,4 +210,33 @@ void CachedMethodLookup(benchmark::State& state)
         });
 }
 FENRA_BENCHMARK_PAIR(CachedMethodLookup)->Name("FindScriptMethodCached vs std::unordered_map<std::string>");
+
+int32_t EmptyCallback(Object*, void*)
+{
+    return 1;
+}
+
+// Goal: within 3 times the plain delayed calls.
+void CoroutineStepsYieldingNull(benchmark::State& state)
+{
+    constexpr int kCoroutines = 1000;
+    BehaviourWorld& world = GetWorld();
+    world.AddBehaviours(1);
+    auto* behaviour = static_cast<ScriptBehaviour*>(world.gameObjects.front()->QueryComponentByType(
+        ScriptBehaviour::s_ClassTypeRecord));
+    auto* script = static_cast<Idle*>(behaviour->GetInstance());
+    for (int i = 0; i < kCoroutines; ++i)
+        behaviour->StartCoroutineWithEnumerator(script->Forever().AsObject());
+    const int instanceID = behaviour->GetInstanceID();
+    RunBenchmarkPair(
+        state, kCoroutines, [&world] { world.RunAfterUpdatePass(); },
+        [&world, instanceID] {
+            for (int i = 0; i < kCoroutines; ++i)
+                world.delayed->CallDelayed(&EmptyCallback, instanceID, nullptr, nullptr,
+                                           kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
+            world.RunAfterUpdatePass();
+        });
+    behaviour->StopAllCoroutines();
+}
+FENRA_BENCHMARK_PAIR(CoroutineStepsYieldingNull)->Name("Coroutine step yielding null vs delayed empty callback");
 }

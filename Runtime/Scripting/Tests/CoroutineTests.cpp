@@ -232,15 +232,19 @@ TEST_F(CoroutineTest, AnOperationContinuesItsCoroutineOnCompletionAndIsYieldedOn
     operation->Release();
 }
 
-TEST_F(CoroutineTest, ACollectedCoroutineObjectIsFreedAtTheFramesCleanUp)
+TEST_F(CoroutineTest, ACollectedCoroutineObjectLeavesItsCoroutineRunning)
 {
-    Start(&Runner::Quick);
-    RunFrame();
+    Start(&Runner::ThreeNulls);
+    // The managed Coroutine is unreachable: the frame's clean-up may finalize it.
+    orrery_api_collect_garbage();
+    orrery_api_run_pending_finalizers();
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"Runner.ThreeNulls 0", "Runner.ThreeNulls 1", "Runner.ThreeNulls 2",
+                                     "Runner.ThreeNulls end"}));
     EXPECT_EQ(ListedCoroutines(), 0u);
     orrery_api_collect_garbage();
     orrery_api_run_pending_finalizers();
-    // A record still referenced is only let go by its managed object.
-    CoroutineReleaseFromManaged(nullptr);
 }
 
 // Internal calls ------------------------------------------------------------------------------
