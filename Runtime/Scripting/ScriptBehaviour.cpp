@@ -562,6 +562,8 @@ void ScriptBehaviour::Deactivate(int mode)
 
 void ScriptBehaviour::CleanupBeforeDestroy()
 {
+    // Queued continuations must not reach the freed behaviour.
+    StopAllCoroutines();
     UnlinkManagerNodes();
     if (m_AudioFilter != nullptr)
     {

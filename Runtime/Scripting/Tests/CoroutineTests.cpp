@@ -154,6 +154,18 @@ TEST_F(CoroutineTest, DeactivationStopsEveryCoroutineDisablingDoesNot)
     EXPECT_EQ(ListedCoroutines(), 0u);
 }
 
+TEST_F(CoroutineTest, DestroyingTheBehaviourWithoutDeactivationStopsItsCoroutinesToo)
+{
+    Start(&Runner::ThreeNulls);
+    Start(&Runner::Outer);
+    gameObject->RemoveComponentAtIndex(static_cast<size_t>(gameObject->FindComponentIndex(behaviour)));
+    DestroyAndFreeObject(behaviour);
+    EXPECT_EQ(m_Delayed->GetQueuedCallCount(), 0u);
+    TakeEvents();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{});
+}
+
 TEST_F(CoroutineTest, WaitsResumeInTheirPasses)
 {
     // End of frame: the same frame's end-of-frame pass.
