@@ -38,7 +38,7 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 run: build
-	@$(BUILD_DIR)/Classes/FenraPlayer
+	@$(BUILD_DIR)/Classes/FenraPlayer -frames 3
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench

@@ -6,12 +6,15 @@
 namespace
 {
 constexpr uint32_t kFirstCapacity = 64;
-constexpr int kReservedContacts = 4;
 }
 
-ContactPairRecord::ContactPairRecord() : contacts(kMemPhysics2D)
+ContactPairRecord::ContactPairRecord(const ContactPairRecord& other, MemLabelId contactsLabel)
+    : contacts(contactsLabel), state(other.state), touchingCount(other.touchingCount), rigidbodyA(other.rigidbodyA),
+      rigidbodyB(other.rigidbodyB), rigidbodyInstanceIDA(other.rigidbodyInstanceIDA),
+      rigidbodyInstanceIDB(other.rigidbodyInstanceIDB), colliderA(other.colliderA), colliderB(other.colliderB),
+      enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver)
 {
-    contacts.reserve(kReservedContacts);
+    contacts = other.contacts;
 }
 
 ContactPointRecord* ContactPairRecord::FindContact(const b2Fixture2D* fixtureA, int32_t childA,

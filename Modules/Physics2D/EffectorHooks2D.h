@@ -1,8 +1,7 @@
 #pragma once
 
-// What the manager, the contact listener and the colliders ask of effectors.
-// The effector components answer these; until they exist the answers are
-// neutral (no effector, nothing filtered, nothing recorded).
+// What the manager, the contact listener and the colliders ask of effectors,
+// answered by the effector components (Public/Effector2D.h).
 
 class b2Contact;
 class Collider2D;

@@ -10,6 +10,8 @@
 #include "Modules/Physics2D/Public/CircleCollider2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
+#include "Modules/Physics2D/Public/BuoyancyEffector2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -85,7 +87,8 @@ void RegisterModule_Physics2D()
     for (ClassTypeRecord* record :
          {&Physics2DSettings::s_ClassTypeRecord, &PhysicsMaterial2D::s_ClassTypeRecord, &Rigidbody2D::s_ClassTypeRecord,
           &Collider2D::s_ClassTypeRecord, &CircleCollider2D::s_ClassTypeRecord, &BoxCollider2D::s_ClassTypeRecord,
-          &EdgeCollider2D::s_ClassTypeRecord})
+          &EdgeCollider2D::s_ClassTypeRecord, &PolygonCollider2D::s_ClassTypeRecord,
+          &Effector2D::s_ClassTypeRecord, &BuoyancyEffector2D::s_ClassTypeRecord})
         record->module = "Physics2D";
     ModuleCallbacks& callbacks = GetModuleCallbacks();
     callbacks.initialize.Register(&Physics2DModuleInitialize);

@@ -102,11 +102,12 @@ ContactPointRecord* PointOf(ContactPairRecord& record, const b2Contact& contact)
                                                            contact.GetFixtureB(), contact.GetChildIndexB());
 }
 
-bool IsAsleepOrMissing(int rigidbodyInstanceID)
+bool IsAsleepOrMissing(const Rigidbody2D* rigidbody)
 {
-    const Rigidbody2D* rigidbody = FindRigidbody(rigidbodyInstanceID);
     return rigidbody == nullptr || rigidbody->IsSleeping();
 }
+
+constexpr int kReservedContacts = 4;
 }
 
 void PhysicsManager2D::CreateContactCallbacks()
@@ -180,6 +181,7 @@ void PhysicsManager2D::OnContactBegin(b2Contact& contact)
     {
         bucket.record = FENRA_NEW(ContactPairRecord, kMemPhysics2D)();
         ContactPairRecord& record = *bucket.record;
+        record.contacts.reserve(kReservedContacts);
         record.touchingCount = 1;
         record.enabled = contact.IsEnabled();
         record.state = kPairEnter;
@@ -357,6 +359,8 @@ void PhysicsManager2D::ForgetIgnoredCollisions(const Collider2D& collider)
 void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send)
 {
     dynamic_array<ContactPairRecord> queue(kMemTempAlloc);
+    if (send)
+        queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
     for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
     {
         if (!ColliderPairTable::IsLive(bucket) ||
@@ -369,10 +373,21 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             if (record.touchingCount == 0)
                 record.state = kPairExit;
         }
-        const bool queued = send && !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyInstanceIDA) &&
-                                      IsAsleepOrMissing(record.rigidbodyInstanceIDB));
-        if (queued)
-            queue.push_back(record);
+        bool queued = false;
+        if (send)
+        {
+            // Found again by id: a body destroyed since the pair last began is gone. No script
+            // runs before the dispatch, which refuses immediate destruction throughout.
+            Rigidbody2D* rigidbodyA = FindRigidbody(record.rigidbodyInstanceIDA);
+            Rigidbody2D* rigidbodyB = FindRigidbody(record.rigidbodyInstanceIDB);
+            queued = !(record.state == kPairStay && IsAsleepOrMissing(rigidbodyA) && IsAsleepOrMissing(rigidbodyB));
+            if (queued)
+            {
+                ContactPairRecord& entry = queue.emplace_back(record, kMemTempAlloc);
+                entry.rigidbodyA = rigidbodyA;
+                entry.rigidbodyB = rigidbodyB;
+            }
+        }
         size_t removed = 0;
         for (const ContactPointRecord& point : record.contacts)
             removed += point.removed ? 1 : 0;
@@ -401,11 +416,10 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             if (queued)
             {
                 queue.back().state = kPairEnter;
-                ContactPairRecord exit = queue.back();
+                ContactPairRecord& exit = queue.emplace_back(queue.back(), kMemTempAlloc);
                 exit.state = kPairExit;
                 exit.contacts.clear();
                 exit.touchingCount = 0;
-                queue.push_back(exit);
             }
             m_ContactPairs.Erase(bucket);
             break;
@@ -431,16 +445,13 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
     {
         if (entry.state == kPairNone)
             continue;
-        // A rigid body counts when it is alive and not on its collider's own GameObject.
-        auto countedBody = [](int instanceID, const Collider2D* collider) -> GameObject* {
-            Rigidbody2D* rigidbody = FindRigidbody(instanceID);
+        // A rigid body counts when it exists and is not on its collider's own GameObject.
+        auto countedBody = [](const Rigidbody2D* rigidbody, const Collider2D* collider) -> GameObject* {
             GameObject* gameObject = rigidbody != nullptr ? rigidbody->GetGameObjectPtr() : nullptr;
             return gameObject != collider->GetGameObjectPtr() ? gameObject : nullptr;
         };
-        GameObject* receivers[4] = {entry.colliderA->GetGameObjectPtr(),
-                                    countedBody(entry.rigidbodyInstanceIDA, entry.colliderA),
-                                    entry.colliderB->GetGameObjectPtr(),
-                                    countedBody(entry.rigidbodyInstanceIDB, entry.colliderB)};
+        GameObject* receivers[4] = {entry.colliderA->GetGameObjectPtr(), countedBody(entry.rigidbodyA, entry.colliderA),
+                                    entry.colliderB->GetGameObjectPtr(), countedBody(entry.rigidbodyB, entry.colliderB)};
         const EngineMessage* message;
         if (entry.trigger)
             message = entry.state == kPairEnter  ? &kTriggerEnter2DMessage

@@ -1,21 +1,36 @@
-// The module interface's query slots. The 2D queries answer them; until they
-// are built every slot gives its empty result.
+// The module interface's query slots, answered by the 2D queries.
 
+#include "Modules/Physics2D/Physics2DQueries.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Runtime/Math/Ray.h"
 
-bool PhysicsManager2D::GetRayIntersection(const Ray&, float, int32_t, RaycastHit2D&)
+bool PhysicsManager2D::GetRayIntersection(const Ray& ray, float distance, int32_t layerMask, RaycastHit2D& hit)
 {
-    return false;
+    RaycastHit2DList hits(kMemTempAlloc);
+    if (Physics2DQueries::GetRayIntersectionAll(ray.m_Origin, ray.m_Direction, distance, layerMask, hits) == 0)
+        return false;
+    hit = hits[0];
+    return true;
 }
 
-GameObject* PhysicsManager2D::GetRayIntersectionGameObject(const RaycastHit2D&)
+GameObject* PhysicsManager2D::GetRayIntersectionGameObject(const RaycastHit2D& hit)
 {
-    return nullptr;
+    if (hit.m_Collider == nullptr)
+        return nullptr;
+    if (Rigidbody2D* body = hit.m_Collider->GetAttachedRigidbody(false))
+        return body->GetGameObjectPtr();
+    return hit.m_Collider->GetGameObjectPtr();
 }
 
-void PhysicsManager2D::QueryParticleCollisions(const ParticleCollisionQuery2D&, ParticleCollisionList&,
-                                               ParticleForceList&)
+void PhysicsManager2D::QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleCollisionList& collisions,
+                                               ParticleForceList& forces)
 {
+    Physics2DQueries::QueryParticleCollisions(query, collisions, forces);
 }
 
-void PhysicsManager2D::TestParticleTriggers(ParticleTriggerQuery2D&) {}
+void PhysicsManager2D::TestParticleTriggers(ParticleTriggerQuery2D& query)
+{
+    Physics2DQueries::TestParticleTriggers(query);
+}

@@ -490,11 +490,47 @@ void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int*, i
 
 void GfxDevice::SubmitConstantBufferUpdates(JobFence&, void* const*, const int*, const int*, int) {}
 
-GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int, int, int* outStride)
+GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount, int* outStride)
 {
+    static constexpr int kStrides[2] = {16, 28};
+    if (kind < 0 || kind > 1)
+    {
+        if (outStride != nullptr)
+            *outStride = 0;
+        return nullptr;
+    }
+    const int stride = kStrides[kind];
+    // With fixed-size default buffers every vertex reads the one stored element.
+    const bool fixedSize = GetGraphicsCaps().fixedSizeDefaultVertexBuffers;
+    int wanted = 1;
+    while (!fixedSize && wanted < vertexCount)
+        wanted <<= 1;
+    if (!m_DefaultVertexBuffers[kind] || m_DefaultVertexCapacity[kind] < wanted)
+    {
+        if (m_DefaultVertexBuffers[kind])
+            DeleteBuffer(m_DefaultVertexBuffers[kind]);
+        const size_t bytes = size_t(wanted) * size_t(stride);
+        void* zeros = FENRA_MALLOC(kMemTempAlloc, bytes);
+        std::memset(zeros, 0, bytes);
+        GfxBufferDesc desc = {uint32_t(bytes), 0, uint32_t(stride), 0, kGfxBufferTargetVertex};
+        m_DefaultVertexBuffers[kind] = CreateBuffer(desc, zeros, 0);
+        m_DefaultVertexCapacity[kind] = m_DefaultVertexBuffers[kind] ? wanted : 0;
+        FENRA_FREE(kMemTempAlloc, zeros);
+    }
     if (outStride != nullptr)
-        *outStride = 0;
-    return nullptr;
+        *outStride = fixedSize ? 0 : stride;
+    return m_DefaultVertexBuffers[kind];
+}
+
+void GfxDevice::ReleaseDefaultVertexBuffers()
+{
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        if (m_DefaultVertexBuffers[kind])
+            DeleteBuffer(m_DefaultVertexBuffers[kind]);
+        m_DefaultVertexBuffers[kind] = nullptr;
+        m_DefaultVertexCapacity[kind] = 0;
+    }
 }
 
 void GfxDevice::ScheduleGeometryJobs(const GeometryJobInstruction*, int) {}

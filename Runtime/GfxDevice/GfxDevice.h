@@ -563,6 +563,8 @@ public:
     // Created through CreateDynamicVBO on first use, under the device mutex.
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
+    // Deletes the default vertex buffers; devices call it before they go.
+    void ReleaseDefaultVertexBuffers();
 
     MemLabelId GetMemLabel() const { return m_MemLabel; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
@@ -635,6 +637,9 @@ private:
     int m_PassDepthIndex = -1;
     dynamic_array<SubPassActions> m_SubPassActions{kMemGfxDevice};
     DynamicVBO* m_DynamicVBO = nullptr;
+    // Kind 0 (16-byte vertices) and kind 1 (28-byte vertices), with their vertex capacities.
+    GfxBuffer* m_DefaultVertexBuffers[2] = {};
+    int m_DefaultVertexCapacity[2] = {};
     GfxBuffer::ListNode* m_BufferList = nullptr;
 };
 

@@ -81,6 +81,14 @@ inline bool operator==(const RectInt& a, const RectInt& b)
 // Flags of a render surface.
 enum RenderSurfaceFlags : uint32_t
 {
+    // The surface's texture has a mip chain.
+    kSurfaceMipmaps = 0x1,
+    // A depth texture sampled with depth comparison.
+    kSurfaceShadowCompare = 0x2,
+    // A 2D multisampled surface that is a texture rather than a renderbuffer.
+    kSurfaceMultisampledTexture = 0x4,
+    // Written only through random-write bindings: the device makes no GL storage for it.
+    kSurfaceNoGLStorage = 0x8,
     // The device made no storage of its own for the surface.
     kSurfaceNoStorage = 0x40,
     kSurfaceScalable = 0x100,
@@ -168,13 +176,41 @@ struct RenderPassSetup
     int32_t depthIndex = -1;
 };
 
+// Target flags of a GPU buffer: what it is bound as.
+enum GfxBufferTarget : uint32_t
+{
+    kGfxBufferTargetVertex = 1u << 0,
+    kGfxBufferTargetIndex = 1u << 1,
+    // Bits 2 to 6 are compute kinds; 4 and 5 carry a counter; 6 also marks indirect arguments.
+    kGfxBufferTargetStructured = 1u << 2,
+    kGfxBufferTargetRaw = 1u << 3,
+    kGfxBufferTargetAppend = 1u << 4,
+    kGfxBufferTargetCounter = 1u << 5,
+    kGfxBufferTargetIndirectArgs = 1u << 6,
+    kGfxBufferTargetComputeMask = 0x7c,
+    kGfxBufferTargetWithCounter = kGfxBufferTargetAppend | kGfxBufferTargetCounter,
+};
+
+// How often a buffer's contents change.
+enum GfxBufferUsage : uint32_t
+{
+    kGfxBufferUsageStatic = 0,
+    kGfxBufferUsageDynamic = 1,
+    kGfxBufferUsageStream = 2,
+    // Written by the GPU.
+    kGfxBufferUsageGPUWritten = 3,
+};
+
 // Descriptor of a GPU buffer.
 struct GfxBufferDesc
 {
     uint32_t size;
+    // A GfxBufferUsage.
     uint32_t usage;
     uint32_t stride;
     int32_t id;
+    // GfxBufferTarget bits.
+    uint32_t target = 0;
 };
 
 // A GPU buffer. Every device keeps its buffers on one circular list.

@@ -5,9 +5,17 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
 
+namespace
+{
+constinit bool s_RuntimeInitialized = false;
+}
+
 void InitializeRuntime()
 {
+    if (s_RuntimeInitialized)
+        return;
     CurrentThread::SetAsMainThread();
+    s_RuntimeInitialized = true;
     GetMemoryManager().InitializeMainThread();
     CreateFileSystem();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
@@ -15,6 +23,9 @@ void InitializeRuntime()
 
 void CleanupRuntime()
 {
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
     DestroyFileSystem();
     GetMemoryManager().FrameMaintenance(true);

@@ -2,8 +2,9 @@
 
 // Process-wide set-up and tear-down of the runtime, below the engine itself.
 
-// Once per process: records the main thread, gives it its allocators and
-// creates the file system.
+// Records the main thread, gives it its allocators and creates the file
+// system; later calls do nothing until CleanupRuntime.
 void InitializeRuntime();
-// Once, at the end of shutdown: tears down what InitializeRuntime set up.
+// At the end of shutdown: tears down what InitializeRuntime set up; nothing
+// when it did not run.
 void CleanupRuntime();

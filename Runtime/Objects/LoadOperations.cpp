@@ -245,6 +245,15 @@ void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
                                                        static_cast<AssetBundleSortMode>(0), false);
 }
 
+namespace
+{
+void MarkSceneFileInUse(PathNamePersistentManager& persistent, const core::string& path)
+{
+    if (!path.empty() && !persistent.IsFileLoaded(path.c_str()))
+        persistent.MarkFileInUse(path.c_str(), true);
+}
+}
+
 void LoadSceneOperation::Perform()
 {
     AddProceduralPendingLoad();
@@ -282,6 +291,7 @@ void LoadSceneOperation::Perform()
     progress.callbacks.push_back(LoadProgress::Callback{&HandOver, this});
     persistent.LoadObjectsThreaded(preload.data(), preload.size(), progress, false);
     progress.callbacks.clear();
+    persistent.SetFileSceneHandle(m_SceneFile.c_str(), m_Scene->GetHandle());
     m_SceneObjects.resize_fill(localIdentifiers.size(), 0);
     persistent.LoadFileCompletelyThreaded(m_SceneFile.c_str(), localIdentifiers.data(), m_SceneObjects.data(),
                                           static_cast<int>(localIdentifiers.size()), true, progress);
@@ -296,6 +306,8 @@ void LoadSceneOperation::Perform()
     }
     if (IEnlighten* gi = GetIEnlighten())
         gi->TakeSceneLightingData(m_Scene->GetHandle());
+    MarkSceneFileInUse(persistent, m_SceneFile);
+    MarkSceneFileInUse(persistent, m_Scene->GetSharedAssetsFile());
     SetProgress(kLoadedProgress);
 }
 

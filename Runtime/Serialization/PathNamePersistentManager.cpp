@@ -325,6 +325,36 @@ bool PathNamePersistentManager::IsFileLoaded(const char* path)
     return m_KeptLoadedPaths.find(core::string(path, kMemSerialization)) != m_KeptLoadedPaths.end();
 }
 
+void PathNamePersistentManager::SetFileSceneHandle(const char* path, int32_t sceneHandle)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    const int fileIndex = InsertPathName(path, true);
+    if (fileIndex >= 0)
+        m_Slots[static_cast<size_t>(fileIndex)].sceneHandle = sceneHandle;
+}
+
+int32_t PathNamePersistentManager::GetFileSceneHandle(const char* path)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    const int fileIndex = InsertPathName(path, false);
+    return fileIndex >= 0 ? m_Slots[static_cast<size_t>(fileIndex)].sceneHandle : 0;
+}
+
+void PathNamePersistentManager::MarkFileInUse(const char* path, bool inUse)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    const int fileIndex = InsertPathName(path, true);
+    if (fileIndex >= 0)
+        m_Slots[static_cast<size_t>(fileIndex)].inUse = inUse;
+}
+
+bool PathNamePersistentManager::IsFileInUse(const char* path)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    const int fileIndex = InsertPathName(path, false);
+    return fileIndex >= 0 && m_Slots[static_cast<size_t>(fileIndex)].inUse;
+}
+
 void PathNamePersistentManager::UnloadStream(const char* path, bool freeDestroyedList)
 {
     {

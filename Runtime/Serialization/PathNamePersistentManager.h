@@ -49,6 +49,10 @@ struct SerializedFileSlot
     dynamic_array<int64_t>* destroyedLocalIdentifiers = nullptr;
     // The result of the last opening: 0 ok, 1 newer format, 2 too large, -1 invalid.
     int32_t loadError = 0;
+    // The scene whose file this is (0: none): its objects belong to that scene.
+    int32_t sceneHandle = 0;
+    // Set by a scene load for its scene and shared-assets files.
+    bool inUse = false;
 };
 
 // Sorted {key, value} pairs.
@@ -150,6 +154,11 @@ public:
     // Empty for a file that opened or that was too large (already reported).
     core::string GetLoadErrorMessage(const char* path);
     bool IsFileLoaded(const char* path);
+    // The scene that a file's objects belong to (0: none); the scene loader sets it.
+    void SetFileSceneHandle(const char* path, int32_t sceneHandle);
+    int32_t GetFileSceneHandle(const char* path);
+    void MarkFileInUse(const char* path, bool inUse);
+    bool IsFileInUse(const char* path);
     // Closes the file; its objects keep their ids and a later read reopens it.
     void UnloadStream(const char* path, bool freeDestroyedList);
     // Closes every file without destroyed objects and prints how many.

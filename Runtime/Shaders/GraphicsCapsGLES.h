@@ -101,4 +101,11 @@ struct GraphicsCapsGLES
     bool hasTransformFeedbackBuffers = false;
     bool msaaDisabledForGPU = false;
     bool hasSeamlessCubeMap = false;
+    bool hasSyncObjects = false;
+    // Driver workarounds no detected GPU sets so far: a colour mask of all
+    // zeros is replaced by blending that keeps the destination; programs are
+    // bound anew when selected again; sRGB writing ignores linear render targets.
+    bool avoidZeroColorMask = false;
+    bool rebindProgramOnReuse = false;
+    bool srgbWriteFollowsRenderTarget = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <type_traits>
 
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
@@ -10,15 +11,24 @@ namespace
 {
 FakeGL* gFakeGL = nullptr;
 
+template<typename T>
+double ArgumentValue(T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return double(reinterpret_cast<uintptr_t>(value));
+    else
+        return double(value);
+}
+
 template<typename Function>
 struct RecordingStub;
 template<typename Result, typename... Arguments>
 struct RecordingStub<Result (*)(Arguments...)>
 {
     template<const char* Name>
-    static Result Call(Arguments...)
+    static Result Call(Arguments... arguments)
     {
-        gFakeGL->Record(Name);
+        gFakeGL->Record(Name, {ArgumentValue(arguments)...});
         if constexpr (!std::is_void_v<Result>)
             return Result{};
     }
@@ -150,7 +160,90 @@ void GetShaderPrecisionFormat(GLenum, GLenum, GLint* range, GLint* precision)
     *precision = bits;
 }
 
+void GenNames(GLsizei count, GLuint* names, const char* function)
+{
+    gFakeGL->Record(function, {double(count)});
+    for (GLsizei i = 0; i < count; ++i)
+        names[i] = gFakeGL->nextName++;
+}
+
+void GenTextures(GLsizei count, GLuint* names)
+{
+    GenNames(count, names, "glGenTextures");
+}
+void GenBuffers(GLsizei count, GLuint* names)
+{
+    GenNames(count, names, "glGenBuffers");
+}
+void GenFramebuffers(GLsizei count, GLuint* names)
+{
+    GenNames(count, names, "glGenFramebuffers");
+}
+void GenRenderbuffers(GLsizei count, GLuint* names)
+{
+    GenNames(count, names, "glGenRenderbuffers");
+}
+void GenSamplers(GLsizei count, GLuint* names)
+{
+    GenNames(count, names, "glGenSamplers");
+}
+void GenVertexArrays(GLsizei count, GLuint* names)
+{
+    GenNames(count, names, "glGenVertexArrays");
+}
+
+void GetTexParameteriv(GLenum target, GLenum name, GLint* value)
+{
+    gFakeGL->Record("glGetTexParameteriv", {double(target), double(name)});
+    auto found = gFakeGL->textureParameters.find(name);
+    *value = found != gFakeGL->textureParameters.end() ? found->second : 0;
+}
+
+void GetInternalformativ(GLenum target, GLenum format, GLenum name, GLsizei, GLint* value)
+{
+    gFakeGL->Record("glGetInternalformativ", {double(target), double(format), double(name)});
+    auto found = gFakeGL->internalFormatAnswers.find(name);
+    *value = found != gFakeGL->internalFormatAnswers.end() ? found->second : 0;
+}
+
+GLenum CheckFramebufferStatus(GLenum target)
+{
+    gFakeGL->Record("glCheckFramebufferStatus", {double(target)});
+    return gFakeGL->framebufferStatus;
+}
+
+void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    gFakeGL->Record("glMapBufferRange", {double(target), double(offset), double(length), double(access)});
+    gFakeGL->mapped.assign(size_t(length), 0xcd);
+    return gFakeGL->mapped.data();
+}
+
+GLsync FenceSync(GLenum condition, GLbitfield flags)
+{
+    gFakeGL->Record("glFenceSync", {double(condition), double(flags)});
+    return reinterpret_cast<GLsync>(uintptr_t(gFakeGL->nextName++));
+}
+
+GLenum ClientWaitSync(GLsync sync, GLbitfield, GLuint64)
+{
+    gFakeGL->Record("glClientWaitSync", {double(reinterpret_cast<uintptr_t>(sync))});
+    return gFakeGL->clientWaitResult;
+}
+
 const Entry kAnswers[] = {
+    {"glGenTextures", reinterpret_cast<void*>(&GenTextures)},
+    {"glGenBuffers", reinterpret_cast<void*>(&GenBuffers)},
+    {"glGenFramebuffers", reinterpret_cast<void*>(&GenFramebuffers)},
+    {"glGenRenderbuffers", reinterpret_cast<void*>(&GenRenderbuffers)},
+    {"glGenSamplers", reinterpret_cast<void*>(&GenSamplers)},
+    {"glGenVertexArrays", reinterpret_cast<void*>(&GenVertexArrays)},
+    {"glGetTexParameteriv", reinterpret_cast<void*>(&GetTexParameteriv)},
+    {"glGetInternalformativ", reinterpret_cast<void*>(&GetInternalformativ)},
+    {"glCheckFramebufferStatus", reinterpret_cast<void*>(&CheckFramebufferStatus)},
+    {"glMapBufferRange", reinterpret_cast<void*>(&MapBufferRange)},
+    {"glFenceSync", reinterpret_cast<void*>(&FenceSync)},
+    {"glClientWaitSync", reinterpret_cast<void*>(&ClientWaitSync)},
     {"glGetString", reinterpret_cast<void*>(&GetString)},
     {"glGetStringi", reinterpret_cast<void*>(&GetStringi)},
     {"glGetIntegerv", reinterpret_cast<void*>(&GetIntegerv)},
@@ -239,4 +332,19 @@ FakeGL* FakeGL::Get()
 int FakeGL::CallCount(const std::string& function) const
 {
     return int(std::count(calls.begin(), calls.end(), function));
+}
+
+void FakeGL::Record(const char* function, std::vector<double> values)
+{
+    calls.emplace_back(function);
+    arguments.push_back(std::move(values));
+}
+
+std::vector<std::vector<double>> FakeGL::ArgumentsOf(const std::string& function) const
+{
+    std::vector<std::vector<double>> found;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == function)
+            found.push_back(i < arguments.size() ? arguments[i] : std::vector<double>());
+    return found;
 }

@@ -23,8 +23,15 @@ public:
     static FakeGL* Get();
 
     int CallCount(const std::string& function) const;
-    void ClearCalls() { calls.clear(); }
-    void Record(const char* function) { calls.emplace_back(function); }
+    void ClearCalls()
+    {
+        calls.clear();
+        arguments.clear();
+    }
+    // A call with its numeric arguments (pointers as addresses).
+    void Record(const char* function, std::vector<double> values = {});
+    // The arguments of every call of a function, in order.
+    std::vector<std::vector<double>> ArgumentsOf(const std::string& function) const;
 
     // Answers.
     std::string vendor = "Fenra";
@@ -38,11 +45,19 @@ public:
     std::string infoLog;
     // The fragment shader's high float precision (0: none).
     GLint highFloatPrecision = 23;
+    // glGetTexParameteriv and glGetInternalformativ answers by parameter name.
+    std::map<GLenum, GLint> textureParameters;
+    std::map<GLenum, GLint> internalFormatAnswers;
+    GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    GLenum clientWaitResult = GL_ALREADY_SIGNALED;
+    // The memory glMapBufferRange hands out.
+    std::vector<unsigned char> mapped;
     // Names both lookups answer null for.
     std::set<std::string> missing;
 
     // Records: GL calls in order, and the names asked of the extension lookup.
     std::vector<std::string> calls;
+    std::vector<std::vector<double>> arguments;
     std::vector<std::string> extensionLookups;
     GLuint nextName = 1;
 };

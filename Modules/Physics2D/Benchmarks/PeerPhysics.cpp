@@ -296,3 +296,40 @@ std::unique_ptr<SceneSimulation> BuildPeerScene(const SceneDescription& scene)
 {
     return std::make_unique<PeerSceneSimulation>(scene);
 }
+
+struct PeerSegmentChain::State
+{
+    cpSpace* space = nullptr;
+    std::vector<cpShape*> segments;
+};
+
+PeerSegmentChain::PeerSegmentChain(const PeerVector* points, int count) : m_State(std::make_unique<State>())
+{
+    m_State->space = cpSpaceNew();
+    cpBody* ground = cpSpaceGetStaticBody(m_State->space);
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        cpShape* segment = cpSegmentShapeNew(ground, ToPeer(points[i]), ToPeer(points[i + 1]), 0.0);
+        cpSpaceAddShape(m_State->space, segment);
+        m_State->segments.push_back(segment);
+    }
+    cpSpaceReindexStatic(m_State->space);
+}
+
+PeerSegmentChain::~PeerSegmentChain()
+{
+    for (cpShape* segment : m_State->segments)
+    {
+        cpSpaceRemoveShape(m_State->space, segment);
+        cpShapeFree(segment);
+    }
+    cpSpaceFree(m_State->space);
+}
+
+double PeerSegmentChain::FirstHit(PeerVector a, PeerVector b) const
+{
+    cpSegmentQueryInfo info;
+    if (cpSpaceSegmentQueryFirst(m_State->space, ToPeer(a), ToPeer(b), 0.0, CP_SHAPE_FILTER_ALL, &info) == nullptr)
+        return -1.0;
+    return info.alpha;
+}

@@ -51,6 +51,21 @@ private:
     std::unique_ptr<State> m_State;
 };
 
+// A static open chain of segments through the points, asked for the first hit of segments.
+class PeerSegmentChain
+{
+public:
+    PeerSegmentChain(const PeerVector* points, int count);
+    ~PeerSegmentChain();
+
+    // The fraction of the first hit along a to b, or -1.
+    double FirstHit(PeerVector a, PeerVector b) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
 struct SceneDescription;
 class SceneSimulation;
 

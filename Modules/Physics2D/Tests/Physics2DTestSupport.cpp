@@ -28,6 +28,14 @@ void RegisterPhysics2DTestClasses(ClassTypeRegistry& registry)
     registry.RegisterClass({&TestJoint2D::s_ClassTypeRecord});
 }
 
+void TestJoint2D::DestroySolverJoint()
+{
+    PhysicsManager2D* manager = GetPhysicsManager2DPtr();
+    if (joint != nullptr && manager != nullptr && manager->GetWorld() != nullptr)
+        manager->GetWorld()->DestroyJoint(joint);
+    joint = nullptr;
+}
+
 std::string TestContactReceiver2D::Names() const
 {
     std::string names;

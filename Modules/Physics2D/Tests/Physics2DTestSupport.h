@@ -13,6 +13,7 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -72,6 +73,14 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
     using Behaviour::Behaviour;
+    ~TestJoint2D() override { DestroySolverJoint(); }
+    // The solver joint goes with the component, before its bodies do.
+    void Deactivate(int operation) override
+    {
+        DestroySolverJoint();
+        Behaviour::Deactivate(operation);
+    }
+    void DestroySolverJoint();
 
     Component& GetJointComponent() override { return *this; }
     b2Joint* GetSolverJoint() const override { return joint; }
@@ -143,6 +152,7 @@ public:
         Rigidbody2D::InitializeClass();
         Collider2D::InitializeClass();
         BoxCollider2D::InitializeClass();
+        PolygonCollider2D::InitializeClass();
         InitializeTestClasses();
         messages.BuildSupportTable();
     }

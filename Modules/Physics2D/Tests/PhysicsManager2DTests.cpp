@@ -4,7 +4,11 @@
 
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Modules/Physics2D/Solver/Joints.h"
+#include "Modules/Physics2D/Solver/Shapes.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -167,5 +171,191 @@ TEST_F(PhysicsManager2DTest, AScriptMoveTeleportsAnInterpolatingBodyButTheManage
     EXPECT_EQ(body.GetBody()->GetPosition().y, 1.0f);
     EXPECT_FALSE(body.GetInterpolation().hasPreviousPose);
     EXPECT_EQ(body.GetInterpolation().previous.position, Vector3f(50.0f, 1.0f, 0.0f));
+}
+}
+
+namespace
+{
+TEST_F(PhysicsManager2DTest, TheModuleRegistersItsInterfaceAndItsSlotsReachTheManager)
+{
+    EXPECT_EQ(GetIPhysics2D(), &Manager());
+    RegisterModule_Physics2D();
+    EXPECT_STREQ(Rigidbody2D::s_ClassTypeRecord.module, "Physics2D");
+    EXPECT_STREQ(EdgeCollider2D::s_ClassTypeRecord.module, "Physics2D");
+
+    IPhysics2D& physics = *GetIPhysics2D();
+    physics.SetAutoSyncTransforms(false);
+    EXPECT_FALSE(settings->m_AutoSyncTransforms);
+    EXPECT_FALSE(physics.GetAutoSyncTransforms());
+    GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& body = Add<Rigidbody2D>(gameObject);
+    Add<TestCircleCollider2D>(gameObject);
+    gameObject.Activate();
+    body.SetVelocity(Vector2f(3.0f, 0.0f));
+    EXPECT_EQ(physics.GetRigidbodyVelocity(body), Vector2f(3.0f, 0.0f));
+    EXPECT_FALSE(physics.IsRigidbodyKinematic(body));
+    // Without automatic syncing a moved Transform waits for an explicit sync.
+    static_cast<Transform*>(gameObject.QueryTransform())->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    physics.AutoSyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 0.0f);
+    physics.SetAutoSyncTransforms(true);
+    physics.AutoSyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 5.0f);
+}
+
+TEST_F(PhysicsManager2DTest, ParticleForcesPushDynamicBodiesAtTheirPoints)
+{
+    GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& body = Add<Rigidbody2D>(gameObject);
+    Add<TestCircleCollider2D>(gameObject);
+    gameObject.Activate();
+    body.SetAsleep(true);
+    ParticleForceList forces(kMemTempAlloc);
+    ParticleForceRecord& record = forces.Append();
+    record.force = Vector3f(0.0f, 10.0f, 0.0f);
+    record.applicationPoint = Vector3f(1.0f, 0.0f, 0.0f);
+    record.rigidbody = &body;
+    forces.Append().rigidbody = nullptr;
+    Manager().ApplyParticleForces(forces);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_EQ(body.GetBody()->m_Force.y, 10.0f);
+    EXPECT_EQ(body.GetBody()->m_Torque, 10.0f);
+
+    body.SetBodyType(kRigidbodyKinematic, false);
+    Manager().ApplyParticleForces(forces);
+    EXPECT_EQ(body.GetBody()->m_Torque, 0.0f);
+}
+
+class BreakableJoint2DTest : public PhysicsManager2DTest
+{
+protected:
+    // A body welded to the ground by a joint on a GameObject of its own.
+    void MakeWeldedBody()
+    {
+        GameObject& bodyObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+        body = &Add<Rigidbody2D>(bodyObject);
+        Add<TestCircleCollider2D>(bodyObject);
+        bodyObject.Activate();
+        GameObject& jointObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+        joint = &Add<TestJoint2D>(jointObject);
+        receiver = &Add<TestContactReceiver2D>(jointObject);
+        jointObject.Activate();
+        b2WeldJointDef definition;
+        definition.bodyA = Manager().GetGroundBody();
+        definition.bodyB = body->GetBody();
+        definition.userData = static_cast<Joint2DOwner*>(joint);
+        joint->joint = World().CreateJoint(definition);
+        settings->SetGravity(Vector2f(0.0f, 0.0f));
+    }
+
+    Rigidbody2D* body = nullptr;
+    TestJoint2D* joint = nullptr;
+    TestContactReceiver2D* receiver = nullptr;
+};
+
+TEST_F(BreakableJoint2DTest, AJointBreaksOnTheMagnitudeOfItsTorqueEitherWay)
+{
+    for (float torque : {100.0f, -100.0f})
+    {
+        MakeWeldedBody();
+        joint->breakTorque = 1.0f;
+        const int jointID = joint->GetInstanceID();
+        body->AddTorque(torque, kForceModeForce);
+        ASSERT_TRUE(Manager().Simulate(0.02f));
+        ASSERT_EQ(receiver->Names(), "OnJointBreak2D") << torque;
+        EXPECT_EQ(receiver->received[0].otherColliderID, jointID);
+        EXPECT_EQ(Object::FindLiveObject(jointID), nullptr) << torque;
+    }
+}
+
+TEST_F(BreakableJoint2DTest, NoJointBreaksWithoutAStepLengthOrBelowItsLimits)
+{
+    MakeWeldedBody();
+    joint->breakForce = 0.0f;
+    joint->breakTorque = 0.0f;
+    body->AddTorque(100.0f, kForceModeForce);
+    body->AddForce(Vector2f(100.0f, 0.0f), kForceModeForce);
+    ASSERT_TRUE(Manager().Simulate(0.0f));
+    EXPECT_EQ(receiver->Names(), "");
+    joint->breakForce = INFINITY;
+    joint->breakTorque = 1e9f;
+    ASSERT_TRUE(Manager().Simulate(0.02f));
+    EXPECT_EQ(receiver->Names(), "");
+    EXPECT_NE(Object::FindLiveObject(joint->GetInstanceID()), nullptr);
+}
+
+TEST_F(BreakableJoint2DTest, MovingOrScalingABodysTransformRefreshesItsJoints)
+{
+    MakeWeldedBody();
+    Transform* transform = static_cast<Transform*>(body->GetGameObjectPtr()->QueryTransform());
+    transform->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    Manager().SyncTransforms();
+    EXPECT_EQ(joint->refreshCount, 1);
+    transform->SetLocalScale(Vector3f(2.0f, 2.0f, 1.0f));
+    Manager().SyncTransforms();
+    EXPECT_EQ(joint->refreshCount, 2);
+    Manager().SyncTransforms();
+    EXPECT_EQ(joint->refreshCount, 2);
+}
+
+TEST_F(PhysicsManager2DTest, CollidersAreRebuiltOnlyWhenTheirPoseInTheBodyOrTheBodyScaleChanges)
+{
+    GameObject& parent = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Add<Rigidbody2D>(parent);
+    BoxCollider2D& own = Add<BoxCollider2D>(parent);
+    GameObject& child = Make(Vector3f(2.0f, 0.0f, 0.0f));
+    Transform* childTransform = static_cast<Transform*>(child.QueryTransform());
+    Transform* parentTransform = static_cast<Transform*>(parent.QueryTransform());
+    childTransform->SetParent(parentTransform, Transform::kKeepWorldPose);
+    TestCircleCollider2D& childCollider = Add<TestCircleCollider2D>(child);
+    child.Activate();
+    parent.Activate();
+    EXPECT_EQ(Manager().GetColliderInterestCount(parent.GetInstanceID()), 1);
+
+    const b2Fixture2D* ownFixture = own.GetFixtures()[0];
+    parentTransform->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    Manager().SyncTransforms();
+    EXPECT_EQ(own.GetFixtures()[0], ownFixture);
+    EXPECT_EQ(childCollider.builtCentre, Vector3f(2.0f, 0.0f, 0.0f));
+
+    childTransform->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    Manager().SyncTransforms();
+    EXPECT_EQ(childCollider.builtCentre, Vector3f(3.0f, 0.0f, 0.0f));
+
+    parentTransform->SetLocalScale(Vector3f(2.0f, 2.0f, 1.0f));
+    Manager().SyncTransforms();
+    const auto* polygon = static_cast<const b2PolygonShape*>(own.GetFixtures()[0]->GetShape());
+    EXPECT_NEAR(polygon->m_Vertices[0].x * polygon->m_Vertices[0].x, 1.0f, 1e-5f);
+    EXPECT_EQ(childCollider.builtCentre, Vector3f(6.0f, 0.0f, 0.0f));
+}
+
+TEST_F(PhysicsManager2DTest, ColliderInterestIsCountedPerGameObject)
+{
+    GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    TestCircleCollider2D& first = Add<TestCircleCollider2D>(gameObject);
+    Add<TestCircleCollider2D>(gameObject);
+    gameObject.Activate();
+    EXPECT_EQ(Manager().GetColliderInterestCount(gameObject.GetInstanceID()), 2);
+    first.SetEnabled(false);
+    EXPECT_EQ(Manager().GetColliderInterestCount(gameObject.GetInstanceID()), 1);
+    gameObject.Deactivate(0);
+    EXPECT_EQ(Manager().GetColliderInterestCount(gameObject.GetInstanceID()), 0);
+}
+
+TEST_F(PhysicsManager2DTest, AnUnloadedSceneLeavingOnlyTheGroundRemakesTheWorldWithTheSettingsGravity)
+{
+    settings->m_Gravity = Vector2f(1.0f, 2.0f);
+    GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Add<TestCircleCollider2D>(gameObject);
+    gameObject.Activate();
+    const b2Vector2D before = World().GetGravity();
+    GlobalCallbacks::Get().sceneUnloaded.Invoke(0);
+    EXPECT_EQ(World().GetGravity().x, before.x);
+
+    gameObject.Deactivate(0);
+    GlobalCallbacks::Get().sceneUnloaded.Invoke(0);
+    EXPECT_EQ(World().GetGravity().x, 1.0f);
+    EXPECT_EQ(World().GetGravity().y, 2.0f);
+    EXPECT_TRUE(Manager().IsWorldEmpty());
 }
 }

@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Joints.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -232,5 +233,70 @@ TEST_F(Rigidbody2DTest, StoredBodiesReadBackByBothReads)
         DestroyAndFreeObject(loaded);
     }
     DestroyAndFreeObject(stored);
+}
+}
+
+namespace
+{
+TEST_F(Rigidbody2DTest, ALayerChangeWakesTheBody)
+{
+    Rigidbody2D& body = MakeBody();
+    body.SetAsleep(true);
+    ASSERT_TRUE(body.IsSleeping());
+    body.GetGameObjectPtr()->SetLayer(3);
+    EXPECT_FALSE(body.IsSleeping());
+}
+
+TEST_F(Rigidbody2DTest, RootMotionMovesKinematicBodiesAndTurnsDynamicOnesOnce)
+{
+    Rigidbody2D& kinematic = MakeBody(Vector3f(1.0f, 1.0f, 0.0f));
+    kinematic.SetBodyType(kRigidbodyKinematic, false);
+    RootMotionData motion{Vector3f(1.0f, 2.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f), 1.0f, false};
+    MessageData data;
+    data.SetData(&motion, &PlainType::RootMotionData);
+    kinematic.GetGameObjectPtr()->SendEngineMessage(kAnimatorMoveBuiltinMessage, data);
+    EXPECT_TRUE(motion.applied);
+    EXPECT_FLOAT_EQ(kinematic.GetBody()->GetPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(kinematic.GetBody()->GetPosition().y, 3.0f);
+    EXPECT_NEAR(kinematic.GetBody()->GetAngle(), 1.5707964f, 1e-5f);
+    // An applied motion is not applied again.
+    kinematic.GetGameObjectPtr()->SendEngineMessage(kAnimatorMoveBuiltinMessage, data);
+    EXPECT_FLOAT_EQ(kinematic.GetBody()->GetPosition().x, 2.0f);
+
+    Rigidbody2D& dynamic = MakeBody();
+    motion.applied = false;
+    dynamic.ApplyAnimatorMotion(motion);
+    EXPECT_TRUE(motion.applied);
+    EXPECT_TRUE(dynamic.GetInterpolation().rotationMovePending);
+
+    Rigidbody2D& fixed = MakeBody();
+    fixed.SetBodyType(kRigidbodyStatic, false);
+    motion.applied = false;
+    fixed.ApplyAnimatorMotion(motion);
+    EXPECT_FALSE(motion.applied);
+}
+
+TEST_F(Rigidbody2DTest, ChildBodiesLookForAnotherParentWhenTheirsGoes)
+{
+    GameObject& top = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& grandparent = Add<Rigidbody2D>(top);
+    GameObject& middle = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& parent = Add<Rigidbody2D>(middle);
+    GameObject& bottom = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& child = Add<Rigidbody2D>(bottom);
+    static_cast<Transform*>(middle.QueryTransform())->SetParent(static_cast<Transform*>(top.QueryTransform()), 0);
+    static_cast<Transform*>(bottom.QueryTransform())->SetParent(static_cast<Transform*>(middle.QueryTransform()), 0);
+    bottom.Activate();
+    middle.Activate();
+    top.Activate();
+    EXPECT_EQ(child.GetParentBody(), &parent);
+    EXPECT_EQ(GetPhysicsManager2D().FindDepthList(child), 2);
+
+    parent.Deactivate(1);
+    EXPECT_EQ(child.GetParentBody(), &grandparent);
+    // Re-parenting to the root moves the body to the first depth list.
+    static_cast<Transform*>(bottom.QueryTransform())->SetParent(nullptr, 0);
+    EXPECT_EQ(child.GetParentBody(), nullptr);
+    EXPECT_EQ(GetPhysicsManager2D().FindDepthList(child), 0);
 }
 }

@@ -55,11 +55,11 @@ struct GlobalCallbacks
     CallbackArray<> reserved31;
     CallbackArray<> lowMemory;                                                         // 32
     CallbackArray<> beforeQuit;                                                        // 33: the player's clean-up at quit
-    CallbackArray<> reserved34;
-    CallbackArray<> reserved35;
-    CallbackArray<> reserved36;
-    CallbackArray<> reserved37;
-    CallbackArray<> reserved38;
+    CallbackArray<> beforeCleanupAllObjects;                                           // 34: shutdown, before the first object goes
+    CallbackArray<> duringCleanupAllObjects;                                           // 35: after the first pass over the non-managers
+    CallbackArray<> afterCleanupAllObjects;                                            // 36: after the last object went
+    CallbackArray<> didUnloadSceneObjects;                                             // 37: a single-mode load destroyed the old scene
+    CallbackArray<> sceneChangeCleanup;                                                // 38: first step of the reset after it
     CallbackArray<> beforeFirstSceneLoad;                                              // 39
     CallbackArray<> reserved40;
     CallbackArray<> reserved41;

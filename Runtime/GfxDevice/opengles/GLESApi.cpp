@@ -96,7 +96,7 @@ GraphicsCaps& GLESApi::Init(int& level)
     caps.gles.glesLevel = level;
     LoadEntryPoints(level);
     InitGraphicsCapsGLES(*this, caps, level);
-    BuildGLESTranslation(*translation, caps, level);
+    GLESTranslation::Build(*translation, caps, level);
     for (uint32_t& target : textureTarget)
         target = GL_TEXTURE_2D;
     // The per-texture-format support bytes follow from caps.formatUsage once the

@@ -10,10 +10,12 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/GfxDevice/opengles/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceLevelGL.h"
-#include "Runtime/GfxDevice/opengles/GfxRenderStateDesc.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 
 struct GraphicsCaps;
 struct GLESTranslation;
+struct GfxTextureSamplingParams;
 
 // The handle that stands for no native context.
 inline constexpr uint64_t kGLESNoContext = 0xdeaddeaddeaddeadull;
@@ -21,6 +23,10 @@ inline constexpr uint32_t kGLESNoName = 0xffffffffu;
 inline constexpr int kGLESMaxTextureUnits = 32;
 inline constexpr int kGLESMaxVertexAttributes = 15;
 inline constexpr int kGLESBufferBindingCount = 106;
+inline constexpr int kGLESMaxUniformBufferBindings = 64;
+inline constexpr int kGLESMaxTransformFeedbackBindings = 4;
+inline constexpr int kGLESMaxStorageBufferBindings = 24;
+inline constexpr int kGLESMaxAtomicCounterBindings = 8;
 // Stop reporting after this many errors, plus one.
 inline constexpr int kGLESMaxReportedErrors = 10;
 
@@ -55,7 +61,7 @@ enum GLESCap
     kGLESCapCount
 };
 
-// Indices of bufferBinding.
+// Indices of bufferBinding; 0..9 are also the target indices of BindBuffer.
 enum GLESBufferBinding
 {
     kGLESBindElementArray = 0,
@@ -64,6 +70,12 @@ enum GLESBufferBinding
     kGLESBindCopyRead = 3,
     kGLESBindDispatchIndirect = 4,
     kGLESBindDrawIndirect = 5,
+    kGLESBindUniform = 6,
+    kGLESBindTransformFeedback = 7,
+    kGLESBindShaderStorage = 8,
+    kGLESBindAtomicCounter = 9,
+    kGLESBufferTargetCount = 10,
+    // Per-slot records of the indexed targets.
     kGLESBindUniformFirst = 6,
     kGLESBindTransformFeedbackFirst = 70,
     kGLESBindShaderStorageFirst = 74,
@@ -147,6 +159,32 @@ void* GetGLProcAddress(const char* name);
 using GLProcLookup = void* (*)(const char* name);
 void SetGLProcLookups(GLProcLookup core, GLProcLookup extension);
 
+// A texture's storage when GL can commit pages of it on demand.
+struct GLESSparseInfo
+{
+    int pageWidth;
+    int pageHeight;
+    int firstNonSparseLevel;
+};
+
+// Read buffers of a blit: 0 none, 1 leave the read buffer alone, 2 back, 3..10 colour attachments 0..7.
+enum GLESReadBuffer
+{
+    kGLESReadBufferNone = 0,
+    kGLESReadBufferKeep = 1,
+    kGLESReadBufferBack = 2,
+    kGLESReadBufferColor0 = 3,
+};
+
+// Buffers of a blit.
+enum GLESBlitMask
+{
+    kGLESBlitColor = 0,
+    kGLESBlitDepth = 1,
+    kGLESBlitStencil = 2,
+    kGLESBlitColorDepth = 3,
+};
+
 class GLESApi
 {
 public:
@@ -222,6 +260,92 @@ public:
 
     bool IsCacheEnabled() const { return cacheEnabled; }
 
+    // Textures. Operations that bind a texture to work on it restore the
+    // active unit's previous binding afterwards.
+    void BindTexture(int unit, uint32_t name, GLenum target);
+    void SetActiveTextureUnit(int unit);
+    void BindTextureOnActiveUnit(uint32_t name, GLenum target);
+    uint32_t GenTexture();
+    uint32_t CreateTexture(GLenum target, GfxFormat format, int levels, int samples, int width, int height,
+                           int depth);
+    // Returns the level count the storage got (block formats lose their smallest levels).
+    int AllocateTexture(uint32_t name, GLenum target, GfxFormat format, int levels, int samples, int width, int height,
+                        int depth);
+    void DeleteTexture(uint32_t& name);
+    void UploadTextureLevel(uint32_t name, GLenum target, int faceOrSlice, GfxFormat format, int level, int width,
+                            int height, int depth, int byteSize, const void* data);
+    void UploadTextureRegion(uint32_t name, GLenum target, GfxFormat format, int level, int x, int y, int z, int width,
+                             int height, int depth, int byteSize, const void* data);
+    void CopyTextureRegion(uint32_t source, uint32_t destination, GLenum target, int sourceLevel, int sourceX,
+                           int sourceY, int sourceSlice, int destinationLevel, int destinationX, int destinationY,
+                           int destinationSlice, int width, int height, int depth, int levelCount, int sliceCount);
+    void GenerateMipmaps(uint32_t name, GLenum target);
+    // On the texture bound to target of the active unit; sRGB decode index 0 skips decoding, 1 decodes.
+    void SetSamplerParams(GLenum target, const GfxTextureSamplingParams& params, int srgbDecode);
+    // Components: 0 red, 1 green, 2 blue, 3 alpha, 4 zero, 5 one.
+    void SetTextureSwizzle(GLenum target, int r, int g, int b, int a);
+    uint32_t CreateSampler(int filter, int wrapU, int wrapV, int wrapW, int anisotropy);
+    void DeleteSampler(uint32_t& sampler);
+    void BindSampler(int unit, uint32_t sampler);
+    void SetTextureBuffer(uint32_t name, GfxFormat format, uint32_t buffer);
+    // On the texture bound by the caller; false (logged) when the size is not a multiple of the page size.
+    bool CreateSparseTexture(GLenum target, GfxFormat format, int levels, int width, int height, GLESSparseInfo& out);
+    void CommitSparsePage(GLenum target, int level, int x, int y, int z, int width, int height, int depth,
+                          bool commit);
+    // The GL target of a texture name made outside the engine, 0 when it cannot be found.
+    GLenum GetTextureTarget(int dimension, uint32_t name);
+
+    // Framebuffers and renderbuffers. Point 0 draws, point 1 reads.
+    GLESContextName GenFramebuffer();
+    void BindFramebuffer(int point, GLESContextName framebuffer);
+    GLESContextName GetFramebufferBinding(int point) const { return framebufferBinding[point]; }
+    void DeleteFramebuffer(GLESContextName& framebuffer, GLESContextName fallback);
+    void BlitFramebuffer(GLESContextName source, int readBuffer, GLESContextName destination,
+                         GLESContextName intermediate, const RectInt& sourceRect, const RectInt& destinationRect,
+                         int mask);
+    void BlitFramebufferIfSupported(GLESContextName source, int readBuffer, GLESContextName destination, int width,
+                                    int height, int mask);
+    void SetDrawBuffers(int count, const GLenum* buffers);
+    uint32_t CreateRenderbuffer(int samples, GfxFormat format, int width, int height);
+    void DeleteRenderbuffer(uint32_t& name);
+
+    // Buffers: the target index is one of GLESBufferBinding 0..9.
+    GLenum BindBuffer(uint32_t name, int targetIndex);
+    void UnbindBuffer(int targetIndex);
+    void BindElementArrayBuffer(uint32_t name);
+    void BindUniformBuffer(int slot, uint32_t name);
+    void BindTransformFeedbackBuffer(int slot, uint32_t name);
+    void BindStorageBuffer(int slot, uint32_t name);
+    void BindAtomicCounterBuffer(int slot, uint32_t name);
+    uint32_t CreateBuffer(int targetIndex, size_t size, const void* data, GLenum usage);
+    void BufferData(uint32_t name, int targetIndex, size_t size, const void* data, GLenum usage);
+    void BufferSubData(uint32_t name, int targetIndex, size_t offset, size_t size, const void* data);
+    void* MapBuffer(uint32_t name, int targetIndex, size_t offset, size_t length, GLbitfield access);
+    void UnmapBuffer(uint32_t name, int targetIndex);
+    void FlushMappedBuffer(uint32_t name, int targetIndex, size_t offset, size_t length);
+    void CopyBufferSubData(uint32_t source, uint32_t destination, size_t sourceOffset, size_t destinationOffset,
+                           size_t size);
+    void ClearBuffer(uint32_t name, int targetIndex, size_t offset, size_t length);
+    void DeleteBuffer(uint32_t& name);
+
+    // Vertex input.
+    GLESContextName GenVertexArray();
+    void BindVertexArray(GLESContextName vertexArray);
+    bool IsVertexArray(GLESContextName vertexArray);
+    // Stride 0 feeds the attribute a constant chosen by format and offset.
+    void SetVertexAttrib(int attribute, uint32_t buffer, int format, int components, int stride, size_t offset);
+    void DisableVertexAttrib(int attribute);
+
+    // Draws and dispatches. Index sizes are 2 or 4 bytes.
+    void DrawArrays(int topology, int first, int count, int instances);
+    void DrawElements(int topology, size_t indexOffset, int count, int baseVertex, int instances, int indexSize);
+    void DrawCapturedArrays(int topology, int count);
+    void DrawArraysIndirect(int topology, uint32_t buffer, size_t offset);
+    void DrawElementsIndirect(int topology, uint32_t buffer, size_t offset, int indexSize);
+    void DispatchCompute(int x, int y, int z);
+    void DispatchComputeIndirect(uint32_t buffer, size_t offset);
+    void Clear(GLbitfield mask, const float color[4], bool alphaOnly, int stencil, float depth);
+
     // The entry-point table: public so that the device's parts and the tests reach it.
     GLESEntryPoints gl;
 
@@ -250,7 +374,10 @@ public:
     uint64_t contextHandle = kGLESNoContext;
     CurrentThread::ThreadID ownerThread;
     bool cacheEnabled = false;
+    // How each texture dimension's target query finds a target (GLESTargetQuery).
     int32_t targetQuery[6] = {};
+    // Set when a real element-array bind changes what the vertex input reads.
+    bool vertexInputChanged = false;
 
 private:
     void SetCap(GLESCap cap, bool on);
@@ -258,6 +385,12 @@ private:
     void ApplyCullMode(int mode);
     void BindFramebufferPoint(int point, GLenum target, uint64_t name, uint64_t context);
     void ResetBufferBindings(const GraphicsCaps& caps);
+    GLenum DrawMode(int topology) const;
+    void BindIndexedBuffer(GLenum target, int first, int slot, uint32_t name);
+    // Binds through the record of a target index; false when the cache skipped it.
+    bool BindCachedBuffer(int index, uint32_t name);
+    void ChooseTargetQuery(int dimension);
+    GLenum QueryTextureTarget(int strategy, int dimension, uint32_t name);
 };
 
 // The GL layer of the context current on the render thread, or null.

@@ -7,7 +7,9 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -207,6 +209,7 @@ bool GfxDeviceGLES::Init(int level)
         ErrorString("OPENGL LOG: GfxDeviceGLES::Init - the OpenGL ES library lacks its core entry points");
         return false;
     }
+    InitDefaultStates();
     gGLESLevel = level;
     SetRenderer(RendererForLevel(level, GetRenderer()));
     m_DeviceState.api = &m_Api;
@@ -249,6 +252,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
         InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
     }
     ReleaseDynamicVBO();
+    if (m_Initialized)
+    {
+        ReleaseDefaultVertexBuffers();
+        ReleaseConstantBuffers();
+        m_VertexDeclarations.ClearAll();
+        BufferManagerGLES::Destroy();
+    }
     if (GetBackBufferColorSurface())
         DeallocRenderSurface(GetBackBufferColorSurface());
     if (GetBackBufferDepthSurface())
@@ -271,11 +281,6 @@ RenderTargetSetup& GfxDeviceGLES::GetContextState()
 }
 
 // Contexts and state ----------------------------------------------------------
-
-void GfxDeviceGLES::ResetStateCache()
-{
-    m_ScissorEnabled = false;
-}
 
 void GfxDeviceGLES::RebindContextFramebuffer()
 {
@@ -304,7 +309,7 @@ void GfxDeviceGLES::InvalidateState()
     GfxThreadableDevice::InvalidateState();
     ResetStateCache();
     if (m_Api.gl.glFrontFace)
-        m_Api.gl.glFrontFace(m_FrontFaceFlip == m_InvertCulling ? GL_CW : GL_CCW);
+        ApplyFrontFace();
     if (ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr)
         context->framebufferNeedsApply = true;
 }
@@ -358,6 +363,9 @@ void GfxDeviceGLES::EndFrame()
         const GLenum attachments[] = {GL_DEPTH, GL_STENCIL};
         m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
     }
+    // No lookup runs here: the device is called on its own thread only.
+    m_VertexDeclarations.MergePending();
+    BufferManagerGLES::Get().AdvanceFrame();
     SetInsideFrame(false);
     MarkStateDirty();
 }
@@ -413,52 +421,30 @@ void GfxDeviceGLES::OnDeviceCreated(bool /*onRenderThread*/)
 
 void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
 {
+    // A clear writes through every mask; the masks of the current state come back afterwards.
     GLbitfield mask = 0;
     if (flags & kGfxClearColor)
     {
-        m_Api.gl.glColorMask(1, 1, 1, 1);
-        m_Api.gl.glClearColor(color[0], color[1], color[2], color[3]);
+        m_Api.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & kGfxClearDepth)
     {
         m_Api.gl.glDepthMask(GL_TRUE);
-        m_Api.gl.glClearDepthf(depth);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & kGfxClearStencil)
     {
         m_Api.gl.glStencilMask(0xff);
-        m_Api.gl.glClearStencil(GLint(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (mask)
-        m_Api.gl.glClear(mask);
-}
-
-void GfxDeviceGLES::SetViewport(const RectInt& rect)
-{
-    m_Viewport = rect;
-    m_Api.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    m_Api.Clear(mask, color, false, int(stencil), depth);
+    RestoreWriteMasks(flags);
 }
 
 RectInt GfxDeviceGLES::GetViewport() const
 {
     return m_Viewport;
-}
-
-void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
-{
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
-    m_Api.Enable(kGLESCapScissorTest);
-    m_Api.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    m_ScissorEnabled = false;
-    m_Api.Disable(kGLESCapScissorTest);
 }
 
 bool GfxDeviceGLES::IsScissorEnabled() const
@@ -471,99 +457,90 @@ RectInt GfxDeviceGLES::GetScissorRect() const
     return m_Scissor;
 }
 
-void GfxDeviceGLES::StereoSetViewport(const RectInt& rect)
-{
-    SetViewport(rect);
-}
+// Programs wait for the GLSL programs; buffers and surfaces -----------------------------
 
-void GfxDeviceGLES::StereoApplyScissorRects(const RectInt (&eyeRects)[2])
-{
-    SetScissorRect(eyeRects[0]);
-}
-
-void GfxDeviceGLES::StereoSetScissor(const RectInt& rect)
-{
-    SetScissorRect(rect);
-}
-
-// Render state: recorded until the state objects exist ------------------------
-
-const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState&)
-{
-    return nullptr;
-}
-const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState&)
-{
-    return nullptr;
-}
-const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState&)
-{
-    return nullptr;
-}
-const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState&)
-{
-    return nullptr;
-}
-void GfxDeviceGLES::SetBlendState(const DeviceBlendState*) {}
-void GfxDeviceGLES::SetRasterState(const DeviceRasterState*) {}
-void GfxDeviceGLES::SetDepthState(const DeviceDepthState*) {}
-void GfxDeviceGLES::SetStencilState(const DeviceStencilState*, int stencilRef)
-{
-    StoreStencilRef(stencilRef);
-}
-void GfxDeviceGLES::SetSRGBWrite(bool enable)
-{
-    m_SRGBWrite = enable;
-}
-bool GfxDeviceGLES::GetSRGBWrite() const
-{
-    return m_SRGBWrite;
-}
-void GfxDeviceGLES::SetInvertCulling(bool invert)
-{
-    m_InvertCulling = invert;
-    SetInvertCullingFlag(invert);
-}
-void GfxDeviceGLES::SetForceCullMode(int cullMode)
-{
-    SetForceCullModeValue(cullMode);
-}
-void GfxDeviceGLES::SetWireframe(bool wireframe)
-{
-    m_Wireframe = wireframe;
-    m_Api.SetWireframe(wireframe);
-}
-bool GfxDeviceGLES::GetWireframe() const
-{
-    return m_Wireframe;
-}
-void GfxDeviceGLES::SetFrontFaceFlip(bool flip)
-{
-    m_FrontFaceFlip = flip;
-}
-
-// Textures, programs, buffers and surfaces: the formats, programs and buffer
-// pool of the back end answer these.
-
-void GfxDeviceGLES::SetTextures(int, int, const GfxTextureBinding*) {}
-void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureSamplingParams&) {}
 void GfxDeviceGLES::ApplyShaderPrograms(const ShaderPropertySheet*) {}
 bool GfxDeviceGLES::IsShaderStageActive(int) const
 {
     return false;
 }
 void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParameters*) {}
-GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc&, const void*, uint32_t)
+// Buffers ----------------------------------------------------------------------------
+
+namespace
 {
-    return nullptr;
-}
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer*, const void*, uint32_t) {}
-void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+void CountBufferUpload(GfxDeviceStats& stats, uint32_t target, size_t bytes)
 {
-    return nullptr;
+    if (target & kGfxBufferTargetVertex)
+    {
+        ++stats.vertexBufferUploads;
+        stats.vertexBufferUploadBytes += int64_t(bytes);
+    }
+    if (target & kGfxBufferTargetIndex)
+    {
+        ++stats.indexBufferUploads;
+        stats.indexBufferUploadBytes += int64_t(bytes);
+    }
 }
-void GfxDeviceGLES::EndBufferWrite(GfxBuffer*, size_t) {}
-void GfxDeviceGLES::DeleteBuffer(GfxBuffer*) {}
+} // namespace
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
+{
+    BufferGLES* buffer = FENRA_NEW(BufferGLES, kMemGfxDevice)(desc, initialData);
+    if (initialData)
+        CountBufferUpload(GetFrameStats(), desc.target, desc.size);
+    if (buffer->GetComputeState())
+        m_ComputeBuffers[desc.id] = buffer;
+    RegisterBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
+{
+    if (!buffer)
+        return;
+    static_cast<BufferGLES*>(buffer)->Update(data);
+    CountBufferUpload(GetFrameStats(), buffer->GetDesc().target, buffer->GetDesc().size);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    return buffer ? static_cast<BufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!buffer)
+        return;
+    static_cast<BufferGLES*>(buffer)->EndWrite(bytesWritten);
+    CountBufferUpload(GetFrameStats(), buffer->GetDesc().target, bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    BufferGLES* gles = static_cast<BufferGLES*>(buffer);
+    UnregisterBuffer(buffer);
+    const int id = buffer->GetDesc().id;
+    if (id != 0)
+    {
+        auto found = m_ComputeBuffers.find(id);
+        if (found != m_ComputeBuffers.end() && found->second == gles)
+            m_ComputeBuffers.erase(found);
+        FreeBufferID(id);
+    }
+    if (ComputeBufferStateGLES* compute = gles->GetComputeState())
+        if (compute->bufferTexture != 0)
+            DeleteTexture(compute->bufferTexture);
+    FENRA_DELETE(gles, kMemGfxDevice);
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations.GetVertexDeclaration(layout);
+}
+
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle) {}
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
@@ -583,22 +560,36 @@ int GfxDeviceGLES::GetActiveRenderTargetCount() const
 }
 int GfxDeviceGLES::GetRenderSurfaceSize(bool) const
 {
-    return int(sizeof(RenderSurfaceBase));
+    return int(sizeof(RenderSurfaceGLES));
 }
-bool GfxDeviceGLES::CreateColorSurfaceImpl(RenderSurfaceBase*, int)
+bool GfxDeviceGLES::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format)
 {
-    return false;
+    if (!surface || format < 0 || format >= kGfxFormatCount)
+        return false;
+    CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), GfxFormat(format));
+    return true;
 }
-bool GfxDeviceGLES::CreateDepthSurfaceImpl(RenderSurfaceBase*, int)
+bool GfxDeviceGLES::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int format)
 {
-    return false;
+    if (!surface || format < 0 || format >= kGfxFormatCount)
+        return false;
+    CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), GfxFormat(format));
+    return true;
 }
-void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase*) {}
+void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
+{
+    if (surface)
+        DestroyRenderSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface));
+}
+void GfxDeviceGLES::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
+{
+    if (surface)
+        AliasRenderSurfaceStorageGLES(*static_cast<RenderSurfaceGLES*>(surface), previousTexture);
+}
 void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) {}
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
 void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}
 void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) {}
-void GfxDeviceGLES::DeleteTexture(TextureID) {}
 bool GfxDeviceGLES::ReadbackImage(ImageReference&, int, int, int, int, int, int)
 {
     return false;

@@ -9,6 +9,10 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
+
+class BufferGLES;
 
 // One GL context the device has seen; contexts share neither framebuffers nor vertex arrays.
 struct ContextGLES
@@ -49,13 +53,6 @@ private:
     uint64_t m_MasterKey = kGLESNoContext;
     ContextGLES* m_Master = nullptr;
 };
-
-// The device's cached render state; its first field is the GL layer.
-struct DeviceStateGLES
-{
-    GLESApi* api = nullptr;
-};
-DeviceStateGLES* GetDeviceStateGLES();
 
 // Device type 8 asks for level 1, 11 for level 4 (lowered by the selected API), 17 for level 12.
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
@@ -105,11 +102,17 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override;
     RectInt GetScissorRect() const override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    // Links the mono constant buffer (third id) to its left and right eye buffers.
+    void SetStereoTarget(int left, int right, int mono) override;
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     bool IsShaderStageActive(int shaderStage) const override;
     void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void UpdateConstantBuffer(int id, const void* data, int size) override;
+    void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int layoutValue) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
@@ -124,6 +127,8 @@ public:
     bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
     void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    // An alias shares the surface's storage under its own texture id.
+    void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
@@ -154,24 +159,69 @@ public:
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     void OnDeviceCreated(bool onRenderThread) override;
 
-    // ISinglePassStereoImpl: the per-eye steps wait for the stereo render state.
+    // ISinglePassStereoImpl: viewport and scissor on the current framebuffer
+    // record, per-eye constant buffers; the per-eye draw waits for the draw calls.
     void StereoSetViewport(const RectInt& rect) override;
     void StereoApplyScissorRects(const RectInt (&eyeRects)[2]) override;
     void StereoSetScissor(const RectInt& rect) override;
-    void StereoSetEyeIndex(int, bool) override {}
-    void StereoCreateConstantBuffer(int, int, int, const void*, const Vector4f&, const Vector4f&) override {}
-    void StereoUploadBlock(int, const void*) override {}
-    void StereoUpdateMatrix(int, int, const Matrix4x4f&) override {}
-    void StereoUpdateVector(int, int, const Vector4f&) override {}
+    void StereoSetEyeIndex(int eye, bool changed) override;
+    void StereoCreateConstantBuffer(int slot, int id, int size, const void* data, const Vector4f&,
+                                    const Vector4f&) override;
+    void StereoUploadBlock(int slot, const void* data) override;
+    void StereoUpdateMatrix(int slot, int byteOffset, const Matrix4x4f& matrix) override;
+    void StereoUpdateVector(int slot, int byteOffset, const Vector4f& vector) override;
     void StereoDraw(const StereoDrawCall&, bool) override {}
+    // Sets the scissor-enabled flag without a GL call.
+    void MarkScissorEnabled() { m_ScissorEnabled = true; }
+
+    // Texture units: the sampler object of the key (keys 0..511; any other binds
+    // none) when compute is supported, then the texture when its name differs.
+    void BindTextureUnit(int unit, uint32_t name, GLenum target, int samplerKey);
+    // Makes a unit active for operations on the texture bound there.
+    void ActivateTextureUnit(int unit);
+    void SetCurrentProgram(uint32_t program, bool usesPatches, int patchVertices, uint32_t clipDistanceMask);
+
+    // Constant buffers: creates or updates the entry of the key; returns its index.
+    int UpdateConstantBufferEntry(uint64_t key, const void* data);
+    // Writes bytes that differ into an entry, marking it dirty; indices outside the table do nothing.
+    void WriteConstantBufferBytes(int index, int byteOffset, const void* data, int size);
+    // Uploads dirty buffers (replacing those still in flight) and binds the bound
+    // ones; eye 0 or 1 picks the eye variants, 2 is mono.
+    void UploadAndBindConstantBuffers(int eye, bool skipSameEyes);
+    // Stamps the GPU use of every bound constant buffer after a draw.
+    void RecordConstantBufferUse();
+    const ConstantBufferGLES* GetConstantBuffer(int index) const;
+
+    DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
+    VertexDeclarationCacheGLES& GetVertexDeclarationCache() { return m_VertexDeclarations; }
+    // Called by SetRenderTargetsImpl: no active colour surface is sRGB and the first is not the back buffer.
+    void SetLinearTarget(bool linear);
 
 private:
+    void InitDefaultStates();
     void ResetStateCache();
     void RebindContextFramebuffer();
+    void ApplyBlendState(const BlendStateGLES* state);
+    void ApplyRasterState(const RasterStateGLES* state);
+    void ApplySRGBWrite();
+    void RestoreWriteMasks(uint32_t clearFlags);
+    const BlendStateGLES* InternBlendState(const GfxBlendState& state);
+    const RasterStateGLES* InternRasterState(const GfxRasterState& state);
+    const DepthStateGLES* InternDepthState(const GfxDepthState& state);
+    const StencilStateGLES* InternStencilState(const GfxStencilState& state);
+    void ApplyFrontFace();
+    int ActiveColorTargetCount() const;
+    void ReleaseConstantBuffers();
 
     GLESApi m_Api;
     ContextMapGLES* m_ContextMap = nullptr;
     DeviceStateGLES m_DeviceState;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    // Compute buffers by buffer id.
+    std::map<int, BufferGLES*> m_ComputeBuffers;
+    const RasterStateGLES* m_RequestedRaster = nullptr;
+    bool m_SRGBWriteApplied = false;
+    bool m_LinearTarget = false;
     RectInt m_Viewport = {0, 0, 0, 0};
     RectInt m_Scissor = {0, 0, 0, 0};
     bool m_ScissorEnabled = false;

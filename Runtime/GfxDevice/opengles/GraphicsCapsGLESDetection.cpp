@@ -378,6 +378,8 @@ void DetectFeatures(Detection& d)
     g.hasMapBuffer = desktop || d.Ext("GL_OES_mapbuffer") || d.Ext("GL_ARB_vertex_buffer_object");
     g.hasMapBufferRange = desktop || es3 || d.Ext("GL_EXT_map_buffer_range") || d.Ext("GL_ARB_map_buffer_range");
     g.hasCopyBuffer = desktop || es3 || d.Ext("GL_ARB_copy_buffer");
+    // Fences let the buffer pool see finished frames; ES 3.0 and desktop 3.2 have them in core.
+    g.hasSyncObjects = desktop || es3 || d.Ext("GL_APPLE_sync");
     g.hasVertexArrayObjects = d.Between(kGfxLevelES31, kGfxLevelCore45);
     g.hasES3Compatibility = desktop && d.ExtAlways("GL_ARB_ES3_compatibility");
     g.hasES31Compatibility = desktop && d.ExtAlways("GL_ARB_ES3_1_compatibility");

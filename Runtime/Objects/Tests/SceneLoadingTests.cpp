@@ -498,6 +498,12 @@ TEST_F(SceneLoadingTest, TheSharedAssetsPreloadTableLoadsWithTheScene)
     EXPECT_STREQ(loaded->GetName(), "Listed");
     EXPECT_TRUE(loaded->IsPersistent());
     EXPECT_EQ(Loaded(shared, 3), nullptr);
+    // Both files are marked in use, and the scene file's objects belong to the scene.
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    EXPECT_TRUE(persistent.IsFileInUse(m_OtherPath.c_str()));
+    EXPECT_TRUE(persistent.IsFileInUse(shared.c_str()));
+    EXPECT_EQ(persistent.GetFileSceneHandle(m_OtherPath.c_str()), operation->GetScene().GetHandle());
+    EXPECT_EQ(persistent.GetFileSceneHandle(shared.c_str()), 0);
     DestroyLoaded(shared, {1, 2});
     operation->Release();
 }

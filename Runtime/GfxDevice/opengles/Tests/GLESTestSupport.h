@@ -34,6 +34,26 @@ private:
     std::vector<const char*> m_Pointers;
 };
 
+// Puts the capability record back as it was when the scope ends.
+class ScopedGraphicsCaps
+{
+public:
+    ScopedGraphicsCaps() : m_Saved(GetGraphicsCaps()) {}
+    ~ScopedGraphicsCaps() { GetGraphicsCaps() = m_Saved; }
+    ScopedGraphicsCaps(const ScopedGraphicsCaps&) = delete;
+    ScopedGraphicsCaps& operator=(const ScopedGraphicsCaps&) = delete;
+
+private:
+    GraphicsCaps m_Saved;
+};
+
+// The arguments of the nth call of a function (empty when there is none).
+inline std::vector<double> NthCall(const FakeGL& gl, const std::string& function, size_t n = 0)
+{
+    const std::vector<std::vector<double>> all = gl.ArgumentsOf(function);
+    return n < all.size() ? all[n] : std::vector<double>();
+}
+
 // Runs the GL layer's start-up on the fake GL at the requested level; returns the resolved level.
 inline int InitOnFakeGL(GLESApi& api, int level)
 {

@@ -53,6 +53,7 @@
     X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
     X(ScriptBehaviour_Invoke) X(ScriptBehaviour_InvokeRepeating) X(ScriptBehaviour_CancelInvoke) X(ScriptBehaviour_Internal_CancelInvokeAll) X(ScriptBehaviour_StartCoroutine_Auto_Internal) X(ScriptBehaviour_StartCoroutine) X(ScriptBehaviour_StopCoroutine) X(ScriptBehaviour_StopCoroutineViaEnumerator_Auto) X(ScriptBehaviour_StopCoroutine_Auto) X(ScriptBehaviour_StopAllCoroutines) X(Coroutine_ReleaseCoroutine) \
     X(SortingLayer_GetLayerValueFromID) \
+    X(TextAsset_get_text) X(TextAsset_get_bytes) \
     X(Time_get_time) X(Time_get_timeSinceLevelLoad) X(Time_get_deltaTime) X(Time_get_unscaledTime) \
     X(Time_get_unscaledDeltaTime) X(Time_get_smoothDeltaTime) X(Time_get_fixedDeltaTime) \
     X(Time_set_fixedDeltaTime) X(Time_get_timeScale) X(Time_set_timeScale) X(Time_get_frameCount) \

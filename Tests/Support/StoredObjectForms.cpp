@@ -1,4 +1,4 @@
-#include "Runtime/Misc/Tests/ManagerTestSupport.h"
+#include "Tests/Support/StoredObjectForms.h"
 
 StoredForm StoreObject(Object& object)
 {

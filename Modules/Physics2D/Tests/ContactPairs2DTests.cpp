@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class ContactPairs2DTest : public testing::Test, public Physics2DSceneFixture
+{
+protected:
+    static constexpr float kStep = 0.02f;
+
+    PhysicsManager2D& Manager() { return GetPhysicsManager2D(); }
+
+    // A static box collider of (10, 1) at the origin, without a rigid body.
+    BoxCollider2D& MakeGround()
+    {
+        GameObject& gameObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+        BoxCollider2D& box = Add<BoxCollider2D>(gameObject);
+        box.m_Size = Vector2f(10.0f, 1.0f);
+        groundReceiver = &Add<TestContactReceiver2D>(gameObject);
+        gameObject.Activate();
+        return box;
+    }
+
+    // A dynamic unit box resting on the ground's top face.
+    BoxCollider2D& MakeRestingBox()
+    {
+        GameObject& gameObject = Make(Vector3f(0.0f, 1.0f, 0.0f));
+        body = &Add<Rigidbody2D>(gameObject);
+        BoxCollider2D& box = Add<BoxCollider2D>(gameObject);
+        boxReceiver = &Add<TestContactReceiver2D>(gameObject);
+        gameObject.Activate();
+        return box;
+    }
+
+    void Clear()
+    {
+        groundReceiver->received.clear();
+        boxReceiver->received.clear();
+    }
+
+    TestContactReceiver2D* groundReceiver = nullptr;
+    TestContactReceiver2D* boxReceiver = nullptr;
+    Rigidbody2D* body = nullptr;
+};
+
+TEST_F(ContactPairs2DTest, ABoxOnAStaticColliderEntersStaysWhileAwakeAndExits)
+{
+    BoxCollider2D& ground = MakeGround();
+    BoxCollider2D& box = MakeRestingBox();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(groundReceiver->Names(), "OnCollisionEnter2D");
+    // The box's collider and rigid body share a GameObject: one message.
+    EXPECT_EQ(boxReceiver->Names(), "OnCollisionEnter2D");
+    EXPECT_EQ(groundReceiver->received[0].otherColliderID, box.GetInstanceID());
+    EXPECT_EQ(boxReceiver->received[0].otherColliderID, ground.GetInstanceID());
+
+    int stays = 0;
+    for (int i = 0; i < 500 && !body->IsSleeping(); ++i)
+    {
+        Clear();
+        ASSERT_TRUE(Manager().Simulate(kStep));
+        if (!body->IsSleeping())
+        {
+            EXPECT_EQ(boxReceiver->Names(), "OnCollisionStay2D");
+            ++stays;
+        }
+    }
+    ASSERT_TRUE(body->IsSleeping());
+    EXPECT_GT(stays, 10);
+    Clear();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(boxReceiver->Names(), "");
+
+    static_cast<Transform*>(box.GetGameObjectPtr()->QueryTransform())->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(groundReceiver->Names(), "OnCollisionExit2D");
+    EXPECT_EQ(boxReceiver->Names(), "OnCollisionExit2D");
+    EXPECT_EQ(Manager().FindContactPair(&box, &ground), nullptr);
+}
+
+TEST_F(ContactPairs2DTest, ContactsAreOrientedFromTheFirstColliderAndVelocitiesOpposeBySide)
+{
+    BoxCollider2D& ground = MakeGround();
+    BoxCollider2D& box = MakeRestingBox();
+    body->SetVelocity(Vector2f(2.0f, 0.0f));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+
+    dynamic_array<ContactPoint2D> points(kMemTempAlloc);
+    ASSERT_GT(Manager().CreateCollisionContacts(&box, &ground, body, nullptr, true, points), 0u);
+    EXPECT_NEAR(points[0].normal.y, -1.0f, 1e-4f);
+    EXPECT_GT(points[0].relativeVelocity.x, 0.0f);
+    EXPECT_EQ(points[0].collider, box.GetInstanceID());
+    EXPECT_EQ(points[0].rigidbody, body->GetInstanceID());
+    ASSERT_GT(Manager().CreateCollisionContacts(&ground, &box, nullptr, body, true, points), 0u);
+    EXPECT_NEAR(points[0].normal.y, 1.0f, 1e-4f);
+    EXPECT_LT(points[0].relativeVelocity.x, 0.0f);
+    EXPECT_EQ(Manager().CreateCollisionContacts(&box, &box, body, body, true, points), 0u);
+    // Without the managed side there is no script collision object to make.
+    ContactPairRecord* record = Manager().FindContactPair(&box, &ground);
+    ASSERT_NE(record, nullptr);
+    record->receiver = &box;
+    LogCapture log;
+    EXPECT_EQ(Manager().CreateCollision2DObject(*record), nullptr);
+}
+
+TEST_F(ContactPairs2DTest, TouchAndPartInOneStepSendEnterThenExitAndPartAndTouchStay)
+{
+    GameObject& triggerObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D& trigger = Add<BoxCollider2D>(triggerObject);
+    trigger.m_IsTrigger = true;
+    TestContactReceiver2D& triggerReceiver = Add<TestContactReceiver2D>(triggerObject);
+    triggerObject.Activate();
+    settings->SetGravity(Vector2f(0.0f, 0.0f));
+
+    GameObject& fast = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& fastBody = Add<Rigidbody2D>(fast);
+    CircleCollider2D& circle = Add<CircleCollider2D>(fast);
+    circle.m_Radius = 0.1f;
+    fast.Activate();
+    fastBody.SetVelocity(Vector2f(100.0f, 0.0f));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(triggerReceiver.Names(), "OnTriggerEnter2D OnTriggerExit2D");
+    EXPECT_EQ(triggerReceiver.received[0].otherColliderID, circle.GetInstanceID());
+
+    // A resting circle inside: the pair stays; an end and a new begin before processing keep it staying.
+    fastBody.SetVelocity(Vector2f(0.0f, 0.0f));
+    static_cast<Transform*>(fast.QueryTransform())->SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    b2Contact* contact = Manager().GetWorld()->GetContactList();
+    ASSERT_NE(contact, nullptr);
+    ASSERT_TRUE(contact->IsTouching());
+    triggerReceiver.received.clear();
+    Manager().OnContactEnd(*contact);
+    Manager().OnContactBegin(*contact);
+    fastBody.SetAsleep(false);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(triggerReceiver.Names(), "OnTriggerStay2D");
+}
+
+TEST_F(ContactPairs2DTest, RebuildingWhileTouchingSendsNoExitOrEnter)
+{
+    MakeGround();
+    BoxCollider2D& box = MakeRestingBox();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    Clear();
+    box.SetOffset(Vector2f(0.0f, 0.001f));
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(boxReceiver->Names(), "OnCollisionStay2D");
+    EXPECT_EQ(groundReceiver->Names(), "OnCollisionStay2D");
+
+    // A body type switch rebuilds every attached collider the same way.
+    Clear();
+    body->SetBodyType(kRigidbodyKinematic, false);
+    body->m_UseFullKinematicContacts = true;
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(boxReceiver->Names(), "OnCollisionStay2D");
+}
+
+TEST_F(ContactPairs2DTest, DisablingReportsExitsOnlyWithCallbacksOnDisable)
+{
+    for (bool callbacksOnDisable : {true, false})
+    {
+        settings->m_CallbacksOnDisable = callbacksOnDisable;
+        MakeGround();
+        BoxCollider2D& box = MakeRestingBox();
+        ASSERT_TRUE(Manager().Simulate(kStep));
+        Clear();
+        box.SetEnabled(false);
+        EXPECT_EQ(groundReceiver->Names(), callbacksOnDisable ? "OnCollisionExit2D" : "") << callbacksOnDisable;
+        ASSERT_TRUE(Manager().Simulate(kStep));
+        EXPECT_EQ(boxReceiver->Names(), callbacksOnDisable ? "OnCollisionExit2D" : "");
+        box.GetGameObjectPtr()->Deactivate(0);
+        groundReceiver->GetGameObjectPtr()->Deactivate(0);
+    }
+}
+
+TEST_F(ContactPairs2DTest, KinematicBodiesMeetOnlyWithFullContactsOrASensor)
+{
+    settings->SetGravity(Vector2f(0.0f, 0.0f));
+    auto makeKinematic = [this](float x) -> BoxCollider2D& {
+        GameObject& gameObject = Make(Vector3f(x, 0.0f, 0.0f));
+        Rigidbody2D& kinematic = Add<Rigidbody2D>(gameObject);
+        kinematic.m_BodyType = kRigidbodyKinematic;
+        BoxCollider2D& box = Add<BoxCollider2D>(gameObject);
+        Add<TestContactReceiver2D>(gameObject);
+        gameObject.Activate();
+        return box;
+    };
+    BoxCollider2D& first = makeKinematic(0.0f);
+    BoxCollider2D& second = makeKinematic(0.5f);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(Manager().FindContactPair(&first, &second), nullptr);
+
+    second.SetIsTrigger(true);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    auto* receiver = static_cast<TestContactReceiver2D*>(
+        first.GetGameObjectPtr()->QueryComponentByType(TestContactReceiver2D::s_ClassTypeRecord));
+    EXPECT_EQ(receiver->Names(), "OnTriggerEnter2D");
+    dynamic_array<ContactPoint2D> points(kMemTempAlloc);
+    EXPECT_EQ(Manager().CreateCollisionContacts(&first, &second, nullptr, nullptr, true, points), 0u);
+}
+
+TEST_F(ContactPairs2DTest, PairsFollowARebuildOntoAnotherBodyAndDispatchSurvivesTheOldOnesDestruction)
+{
+    MakeGround();
+    GameObject& parent = Make(Vector3f(0.0f, 1.0f, 0.0f));
+    Rigidbody2D& parentBody = Add<Rigidbody2D>(parent);
+    TestContactReceiver2D& parentReceiver = Add<TestContactReceiver2D>(parent);
+    GameObject& child = Make(Vector3f(0.0f, 1.0f, 0.0f));
+    static_cast<Transform*>(child.QueryTransform())
+        ->SetParent(static_cast<Transform*>(parent.QueryTransform()), Transform::kKeepWorldPose);
+    BoxCollider2D& box = Add<BoxCollider2D>(child);
+    TestContactReceiver2D& childReceiver = Add<TestContactReceiver2D>(child);
+    child.Activate();
+    parent.Activate();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    // The child's collider hears first, then its rigid body's GameObject.
+    EXPECT_EQ(childReceiver.Names(), "OnCollisionEnter2D");
+    EXPECT_EQ(parentReceiver.Names(), "OnCollisionEnter2D");
+
+    // A body of its own on the child: the collider is rebuilt onto it and keeps its pair.
+    Rigidbody2D& childBody = Add<Rigidbody2D>(child);
+    childBody.AwakeAfterLoad(AwakeFromLoadMode(4));
+    ASSERT_EQ(box.GetAttachedRigidbody(false), &childBody);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    childReceiver.received.clear();
+    parentReceiver.received.clear();
+    DestroyObjectImmediate(&parentBody, false);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    ASSERT_EQ(childReceiver.Names(), "OnCollisionStay2D");
+    const int childBodyID = childBody.GetInstanceID();
+    const TestContactReceiver2D::Received& stay = childReceiver.received[0];
+    EXPECT_TRUE(stay.rigidbodyIDA == childBodyID || stay.rigidbodyIDB == childBodyID);
+    EXPECT_EQ(parentReceiver.Names(), "");
+}
+}
+
+namespace
+{
+TEST_F(ContactPairs2DTest, TheLayerMatrixAndIgnoredPairsKeepCollidersApart)
+{
+    settings->SetGravity(Vector2f(0.0f, 0.0f));
+    auto makeCircle = [this](float x, int layer) -> CircleCollider2D& {
+        GameObject& gameObject = Make(Vector3f(x, 0.0f, 0.0f));
+        gameObject.SetLayer(layer);
+        Add<Rigidbody2D>(gameObject);
+        CircleCollider2D& circle = Add<CircleCollider2D>(gameObject);
+        gameObject.Activate();
+        return circle;
+    };
+    CircleCollider2D& first = makeCircle(0.0f, 8);
+    CircleCollider2D& second = makeCircle(0.5f, 9);
+    settings->m_LayerCollisionMatrix[8] &= ~(1u << 9);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(Manager().FindContactPair(&first, &second), nullptr);
+
+    settings->m_LayerCollisionMatrix[8] = Physics2DSettings::kAllLayers;
+    bool inserted = false;
+    Manager().GetIgnoredPairs().Insert(&second, &first, inserted);
+    EXPECT_TRUE(Manager().IsPairIgnored(&first, &second));
+    first.RefreshFixtures();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(Manager().FindContactPair(&first, &second), nullptr);
+
+    // A deactivated collider's ignored pairs are forgotten.
+    first.GetGameObjectPtr()->Deactivate(0);
+    EXPECT_FALSE(Manager().IsPairIgnored(&first, &second));
+    first.GetGameObjectPtr()->Activate();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_NE(Manager().FindContactPair(&first, &second), nullptr);
+}
+}

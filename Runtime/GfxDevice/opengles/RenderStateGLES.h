@@ -1,0 +1,119 @@
+#pragma once
+
+// The OpenGL ES device's GL-ready state records and its cache of applied
+// state: state objects are interned for the device's life, so selecting the
+// current one again is a pointer comparison.
+
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
+#include "Runtime/GfxDevice/opengles/GLESApi.h"
+
+class DataBufferGLES;
+
+struct DepthStateGLES : DeviceDepthState
+{
+    GLenum glFunc;
+};
+
+struct StencilStateGLES : DeviceStencilState
+{
+    TranslatedStencilState translated;
+};
+
+struct BlendStateGLES : DeviceBlendState
+{
+    TranslatedBlendState translated;
+};
+
+struct RasterStateGLES : DeviceRasterState
+{
+};
+
+inline constexpr int kDeviceTextureUnitCount = 64;
+inline constexpr int kSamplerCacheSize = 512;
+
+struct TextureUnitGLES
+{
+    uint32_t name;
+    int32_t samplerKey;
+    GLenum target;
+};
+
+// The GL texture record of a texture id, kept in the texture-id map.
+struct TextureGLES
+{
+    uint32_t name = 0;
+    GLenum target = GL_TEXTURE_2D;
+    GfxFormat format = kGfxFormatRGBA8UNorm;
+    int32_t width = 1;
+    int32_t height = 1;
+    int32_t depth = 1;
+    int32_t levels = 1;
+    GLenum internalFormat = 0;
+    // Pool frame of the last GPU write (random-write targets).
+    uint32_t lastGPUWriteFrame = 0;
+};
+
+// A constant buffer: a CPU copy and the pooled GL buffer it is uploaded to.
+struct ConstantBufferGLES
+{
+    // The left-eye and right-eye variants of single-pass stereo.
+    ConstantBufferGLES* eyeBuffers[2] = {};
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    DataBufferGLES* buffer = nullptr;
+    // -1 while the current program does not bind it.
+    int16_t bindIndex = -1;
+    bool dirty = false;
+};
+
+// Low half the buffer id, high half the byte size.
+inline uint64_t MakeConstantBufferKey(int id, uint32_t size)
+{
+    return uint64_t(uint32_t(id)) | (uint64_t(size) << 32);
+}
+
+template<typename T>
+struct BytewiseLess
+{
+    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+};
+
+struct DeviceStateGLES
+{
+    GLESApi* api = nullptr;
+    bool builtinMatricesDirty = true;
+    TextureUnitGLES textureUnits[kDeviceTextureUnitCount] = {};
+    int textureUnitCount = 0;
+    int activeTextureUnit = -1;
+    // GL sampler object per sampler key 0..511 (0 = not created yet).
+    uint32_t samplerCache[kSamplerCacheSize] = {};
+
+    const DepthStateGLES* currentDepth = nullptr;
+    const StencilStateGLES* currentStencil = nullptr;
+    const BlendStateGLES* currentBlend = nullptr;
+    const RasterStateGLES* currentRaster = nullptr;
+    int stencilRef = -1;
+
+    template<typename Key, typename Record>
+    using StateMap = std::map<Key, Record, BytewiseLess<Key>, stl_allocator<std::pair<const Key, Record>, kMemGfxDeviceId>>;
+    StateMap<uint16_t, DepthStateGLES> depthStates;
+    StateMap<GfxStencilState, StencilStateGLES> stencilStates;
+    StateMap<GfxBlendState, BlendStateGLES> blendStates;
+    StateMap<GfxRasterState, RasterStateGLES> rasterStates;
+    const DepthStateGLES* noDepthState = nullptr;
+    const BlendStateGLES* noColorBlendState = nullptr;
+
+    dynamic_array<std::pair<uint64_t, ConstantBufferGLES*>> constantBuffers{kMemGfxDevice};
+    int stereoBufferSlots[2] = {-1, -1};
+    int constantBufferLayout = 0;
+
+    // Pool frames of the last texture-fetch barrier and the barrier bits waiting for the next draw.
+    uint32_t lastTextureFetchBarrierFrame = 0;
+    uint32_t pendingBarriers = 0;
+};
+DeviceStateGLES* GetDeviceStateGLES();

@@ -1,0 +1,147 @@
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GLESTranslation.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+namespace
+{
+TextureGLES* FindTexture(TextureID texture)
+{
+    return reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(texture));
+}
+
+// The record of the id, registered when it has none.
+TextureGLES* FindOrAddTexture(TextureID texture)
+{
+    if (TextureGLES* found = FindTexture(texture))
+        return found;
+    TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
+    TextureGLES* registered = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
+    if (registered != created)
+        FENRA_DELETE(created, kMemGfxDevice);
+    return registered;
+}
+} // namespace
+
+TextureGLES* PrepareRenderSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
+{
+    surface.sharedStorage = FENRA_NEW(std::atomic<int32_t>, kMemGfxDevice)(1);
+    surface.samples = std::max(1, std::min(surface.samples, GetGraphicsCaps().maxAntialiasSamples));
+    if (surface.textureID == 0 || surface.renderbuffer != 0)
+        return nullptr;
+    TextureGLES* texture = FindOrAddTexture(surface.textureID);
+    if (texture->name == 0 || texture->name == kGLESNoName)
+        texture->name = device.GetApi().GenTexture();
+    texture->target = surface.dimension == kTexDim2D && (surface.flags & kSurfaceMultisampledTexture)
+                          ? GLenum(GL_TEXTURE_2D_MULTISAMPLE)
+                          : GetDefaultTextureTarget(surface.dimension);
+    texture->format = surface.format;
+    return texture;
+}
+
+void CreateColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, GfxFormat format)
+{
+    surface.format = format;
+    PrepareRenderSurface(device, surface);
+    if (!(surface.flags & kSurfaceNoGLStorage))
+        CreateRenderSurfaceObjects(device, surface, 1);
+}
+
+void CreateDepthSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, GfxFormat format)
+{
+    surface.format = format;
+    PrepareRenderSurface(device, surface);
+    if (surface.flags & kSurfaceNoGLStorage)
+        return;
+    CreateRenderSurfaceObjects(device, surface, 1);
+    TextureGLES* texture = surface.textureID ? FindTexture(surface.textureID) : nullptr;
+    if (texture && texture->name != 0 && (surface.flags & kSurfaceShadowCompare) && surface.samples < 2)
+    {
+        GLESApi& api = device.GetApi();
+        api.gl.glTexParameteri(texture->target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        api.gl.glTexParameteri(texture->target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+}
+
+void CreateRenderSurfaceObjects(GfxDeviceGLES& device, RenderSurfaceGLES& surface, int srgbDecode)
+{
+    GLESApi& api = device.GetApi();
+    const GfxTextureBinding binding = {0, surface.textureID};
+    device.SetTextures(0, 1, &binding);
+    device.ActivateTextureUnit(0);
+    TextureGLES* texture = surface.textureID && surface.renderbuffer == 0 ? FindTexture(surface.textureID) : nullptr;
+    if (texture)
+    {
+        texture->internalFormat = api.translation->GetFormatDesc(surface.format).internalFormat;
+        if (texture->name == 0)
+            return;
+        const int depth = surface.dimension == kTexDim3D ? surface.depth : 1;
+        const int levels =
+            (surface.flags & kSurfaceMipmaps) ? CalculateMipMapCount3D(surface.width, surface.height, depth) : 1;
+        api.AllocateTexture(texture->name, texture->target, surface.format, levels, surface.samples, surface.width,
+                            surface.height, surface.depth);
+        texture->width = surface.width;
+        texture->height = surface.height;
+        texture->depth = surface.dimension == kTexDimCube ? 6 : surface.depth;
+        texture->levels = levels;
+        if (surface.dimension == kTexDim2D)
+        {
+            const GfxTextureSamplingParams params = {kTexFilterBilinear, kTexWrapClamp, kTexWrapClamp, kTexWrapClamp, 1,
+                                                     0.0f, false, 2, kTexDim2D};
+            api.SetSamplerParams(texture->target, params, srgbDecode);
+        }
+        return;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (surface.renderbuffer == 0)
+        surface.renderbuffer = api.CreateRenderbuffer(surface.samples, surface.format, surface.width, surface.height);
+    if (surface.stencilRenderbuffer == 0 && !caps.hasPackedDepthStencil && !caps.gles.adrenoES2DepthQuirk &&
+        (IsDepthFormat(surface.format) || IsStencilFormat(surface.format)))
+        surface.stencilRenderbuffer =
+            api.CreateRenderbuffer(surface.samples, kGfxFormatS8UInt, surface.width, surface.height);
+}
+
+void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
+{
+    if (!surface.sharedStorage)
+        return;
+    if (surface.sharedStorage->fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        FENRA_DELETE(surface.sharedStorage, kMemGfxDevice);
+        if (surface.textureID != 0)
+            device.DeleteTexture(surface.textureID);
+        device.GetApi().DeleteRenderbuffer(surface.renderbuffer);
+        device.GetApi().DeleteRenderbuffer(surface.stencilRenderbuffer);
+    }
+    else if (surface.textureID != 0)
+    {
+        // An alias still holds the storage: only this id's record goes.
+        if (TextureGLES* texture = FindTexture(surface.textureID))
+        {
+            TextureIdMap::Remove(surface.textureID);
+            FENRA_DELETE(texture, kMemGfxDevice);
+        }
+    }
+    surface.sharedStorage = nullptr;
+}
+
+void AliasRenderSurfaceStorageGLES(RenderSurfaceGLES& surface, TextureID previousTexture)
+{
+    if (surface.sharedStorage)
+        surface.sharedStorage->fetch_add(1, std::memory_order_acq_rel);
+    if (surface.textureID == 0)
+        return;
+    const TextureGLES* source = FindTexture(previousTexture);
+    TextureGLES* copy = FENRA_NEW(TextureGLES, kMemGfxDevice)();
+    if (source)
+        *copy = *source;
+    TextureGLES* registered = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(surface.textureID, intptr_t(copy)));
+    if (registered != copy)
+        FENRA_DELETE(copy, kMemGfxDevice);
+}

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/PreloadData.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::vector<std::string> s_Events;
+
+// Every list the start-up and shutdown invoke records its name as it runs.
+#define FENRA_RECORD_EVENT(list)                   \
+    void Record_##list() { s_Events.push_back(#list); }
+#define FENRA_STARTUP_EVENTS(X)                                                                                 \
+    X(initializedEngineNoGraphics) X(initializedEngineGraphics) X(initializedPlayerGraphics) X(beforeFirstSceneLoad) \
+    X(beforeQuit) X(beforeCleanupAllObjects) X(duringCleanupAllObjects) X(afterCleanupAllObjects)
+FENRA_STARTUP_EVENTS(FENRA_RECORD_EVENT)
+
+class PlayerStartupTest : public testing::Test
+{
+protected:
+    PlayerStartupTest()
+    {
+        s_Events.clear();
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+#define FENRA_REGISTER_EVENT(list) callbacks.list.Register(&Record_##list);
+        FENRA_STARTUP_EVENTS(FENRA_REGISTER_EVENT)
+    }
+    ~PlayerStartupTest() override
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+#define FENRA_UNREGISTER_EVENT(list) callbacks.list.Unregister(&Record_##list);
+        FENRA_STARTUP_EVENTS(FENRA_UNREGISTER_EVENT)
+        // What a test left started is torn down as the player would.
+        PlayerCleanup(true);
+        GetFileSystem()->SetCurrentDirectory("");
+    }
+
+    // The built-in data folder as the build writes it, optionally packed.
+    std::string BuildData(bool pack)
+    {
+        const std::string data = m_Folder / "Data";
+        EXPECT_TRUE(BuildDataFolder(FENRA_CONTENT_DIR, data.c_str(), pack));
+        return data;
+    }
+
+    bool StartWithoutGraphics(const std::string& data)
+    {
+        return PlayerInitEngineNoGraphics(core::string(data.c_str()), core::string(m_Folder.Path().c_str()));
+    }
+
+    static std::vector<std::string> RootNames()
+    {
+        std::vector<std::string> names;
+        Scene* scene = GetRuntimeSceneManager().GetActiveScene();
+        for (Transform* root = scene != nullptr ? scene->GetRoots().First() : nullptr; root != nullptr;
+             root = scene->GetRoots().Next(root->GetSceneRootNode()))
+            names.push_back(root->GetGameObjectPtr()->GetName());
+        return names;
+    }
+
+    TemporaryFolder m_Folder;
+};
+
+class PlayerStartupDataTest : public PlayerStartupTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndShutsDownInReverse)
+{
+    const std::string data = BuildData(GetParam());
+    if (GetParam())
+    {
+        // Everything but the archive goes: the player reads the packed copies.
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        {
+            if (entry.path().filename() != kPlayerDataArchiveName)
+                fs::remove_all(entry.path());
+        }
+    }
+    LogCapture log;
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_NE(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
+    ASSERT_NE(GetQualitySettingsPtr(), nullptr);
+    EXPECT_EQ(GetQualitySettingsPtr()->GetCurrentIndex(), 3);
+    EXPECT_NE(GetGraphicsSettingsPtr(), nullptr);
+    EXPECT_EQ(GetResourceManagerPtr(), nullptr) << "loaded with the other managers at graphics start";
+
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_NE(GetResourceManagerPtr(), nullptr);
+    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Ground"});
+    for (int frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+
+    ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
+                                                  "initializedPlayerGraphics", "beforeFirstSceneLoad", "beforeQuit",
+                                                  "beforeCleanupAllObjects", "duringCleanupAllObjects",
+                                                  "afterCleanupAllObjects"}));
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        EXPECT_EQ(GetGameManagerAt(slot), nullptr) << slot;
+    dynamic_array<int> live(kMemTest);
+    Object::FindInstanceIDsOfClass(Object::s_ClassTypeRecord, live, false);
+    EXPECT_TRUE(live.empty());
+    EXPECT_FALSE(IsEngineInitialized());
+    EXPECT_TRUE(std::any_of(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
+                            [](const LogCapture::ConsoleLine& line) { return line.text == "Initialize engine version: 7.4.10d1\n"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(LooseFilesAndArchive, PlayerStartupDataTest, testing::Bool());
+
+TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
+{
+    struct Case
+    {
+        const char* removed;
+        bool failsWithoutGraphics;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"globalgamemanagers", true, "No GlobalGameManagers file was found at %s, quitting player!"},
+        {"globalgamemanagers.assets", false, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there."},
+        {"PlayerSettings", true,
+         "PlayerInitEngineNoGraphics settings: Failed to load PlayerSettings (internal index #0).\r\nMost likely data "
+         "file is corrupted, or built with mismatching\r\neditor and platform support versions."},
+        {"QualitySettings", true,
+         "PlayerInitEngineNoGraphics settings: Failed to load QualitySettings (internal index #11).\r\nMost likely data "
+         "file is corrupted, or built with mismatching\r\neditor and platform support versions."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.removed);
+        TemporaryFolder folder;
+        const std::string data = folder / "Data";
+        ASSERT_TRUE(BuildDataFolder(FENRA_CONTENT_DIR, data.c_str(), false));
+        if (fs::exists(fs::path(data) / c.removed))
+        {
+            fs::remove(fs::path(data) / c.removed);
+        }
+        else
+        {
+            // A managers file without that manager.
+            const std::string source = std::string("{\"objects\": [") +
+                                       (std::string(c.removed) == "PlayerSettings" ? "" : "{\"class\": \"PlayerSettings\", \"id\": 1},") +
+                                       "{\"class\": \"InputManager\", \"id\": 2}, {\"class\": \"BuildSettings\", \"id\": 11, "
+                                       "\"fields\": {\"m_Version\": \"7.4.10f1\"}}, {\"class\": \"GraphicsSettings\", \"id\": 7}]}";
+            dynamic_array<uint8_t> bytes(kMemTest);
+            ASSERT_TRUE(BuildSerializedFileFromJson("globalgamemanagers.json", source.c_str(), bytes));
+            folder.WriteFile("Data/globalgamemanagers", std::string(bytes.begin(), bytes.end()));
+        }
+        LogCapture log;
+        const bool started = PlayerInitEngineNoGraphics(core::string(data.c_str()), core::string(folder.Path().c_str()));
+        EXPECT_EQ(started, !c.failsWithoutGraphics);
+        if (started)
+            EXPECT_FALSE(PlayerInitEngineGraphics());
+        std::string expected = c.line;
+        if (const size_t at = expected.find("%s"); at != std::string::npos)
+            expected.replace(at, 2, data);
+        bool printed = false;
+        for (const LogCapture::ConsoleLine& line : log.GetConsoleLines())
+            printed |= line.text == expected + "\n";
+        EXPECT_TRUE(printed) << expected;
+        EXPECT_TRUE(PlayerCleanup(true));
+        EXPECT_FALSE(IsEngineInitialized());
+        EXPECT_EQ(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
+    }
+}
+
+TEST_F(PlayerStartupTest, AQuitWithoutManagersProceedsAndStartUpStepsRunOnce)
+{
+    EXPECT_TRUE(PrepareQuit(false));
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    EXPECT_TRUE(InitializeEngine());
+    ASSERT_TRUE(InitializeEngineGraphics());
+    ASSERT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(std::count(s_Events.begin(), s_Events.end(), "initializedEngineGraphics"), 1);
+}
+
+int s_KeptID;
+bool s_KeptAliveDuring;
+void CheckKeptObjectsDuringCleanup()
+{
+    s_KeptAliveDuring = Object::FindLiveObject(s_KeptID) != nullptr && GetQualitySettingsPtr() != nullptr &&
+                        GetGameManagerAt(kPlayerSettingsSlot) != nullptr;
+}
+
+// Shutdown order: kept objects outlive the first passes, managers the object
+// passes, and the player settings every other manager.
+TEST_F(PlayerStartupTest, ShutdownDestroysKeptObjectsLateManagersLaterAndThePlayerSettingsLast)
+{
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    StartFirstSceneLoad(false);
+    Object* kept = Object::ProduceObject(PreloadData::s_ClassTypeRecord, &PreloadData::s_ClassTypeRecord, 0,
+                                         kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(kept, nullptr);
+    kept->SetHideFlags(4);
+    s_KeptID = kept->GetInstanceID();
+    s_KeptAliveDuring = false;
+    GlobalCallbacks::Get().duringCleanupAllObjects.Register(&CheckKeptObjectsDuringCleanup);
+    ASSERT_TRUE(PlayerCleanup(true));
+    GlobalCallbacks::Get().duringCleanupAllObjects.Unregister(&CheckKeptObjectsDuringCleanup);
+    EXPECT_TRUE(s_KeptAliveDuring);
+    EXPECT_EQ(Object::FindLiveObject(s_KeptID), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
+{
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    StartFirstSceneLoad(false);
+    ASSERT_EQ(RootNames(), std::vector<std::string>{"Ground"});
+    const int runner = CreateGameObject("Runner", {"Transform"})->GetInstanceID();
+    const int keeper = CreateGameObjectWithHideFlags("Keeper", true, 4, {"Transform"})->GetInstanceID();
+    LogCapture log;
+    UnloadSceneObjects();
+    EXPECT_EQ(Object::FindLiveObject(runner), nullptr);
+    EXPECT_NE(Object::FindLiveObject(keeper), nullptr);
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Keeper"}) << "the loaded scene's objects go too";
+    EXPECT_EQ(std::count_if(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
+                            [](const LogCapture::ConsoleLine& line) { return line.text.rfind("UnloadTime: ", 0) == 0; }),
+              1);
+}
+
+TEST_F(PlayerStartupTest, ASecondRuntimeSetUpDoesNothing)
+{
+    FileSystem* files = GetFileSystem();
+    InitializeRuntime();
+    EXPECT_EQ(GetFileSystem(), files);
+}
+} // namespace
+
+namespace
+{
+int s_SceneChangeCleanups = 0;
+void CountSceneChangeCleanup()
+{
+    ++s_SceneChangeCleanups;
+}
+
+TEST_F(PlayerStartupTest, TheResetAfterASceneChangeRunsItsCallbacksAndReappliesTheQualityLevel)
+{
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    QualitySettings& quality = GetQualitySettings();
+    quality.EditLevels()[static_cast<size_t>(quality.GetCurrentIndex())].lodBias = 1.25f;
+    s_SceneChangeCleanups = 0;
+    GlobalCallbacks::Get().sceneChangeCleanup.Register(&CountSceneChangeCleanup);
+    ResetAfterSceneChange();
+    GlobalCallbacks::Get().sceneChangeCleanup.Unregister(&CountSceneChangeCleanup);
+    EXPECT_EQ(s_SceneChangeCleanups, 1);
+    EXPECT_FLOAT_EQ(quality.GetAppliedLODBias(), 1.25f);
+}
+} // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/PreloadData.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+std::string OneObject(const char* className, const char* fields)
+{
+    return std::string("{\"objects\": [{\"class\": \"") + className + "\", \"id\": 1, \"fields\": " + fields + "}]}";
+}
+
+TEST(DataBuilderTest, AMalformedSourceFailsWithAMessageNamingTheFileObjectAndField)
+{
+    struct Case
+    {
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {OneObject("QualitySettings", "{\"m_QualitySettings\": [{\"nam\": \"Fast\"}]}"),
+         "q.json: QualitySettings 1: field \"m_QualitySettings[0].nam\": no such field"},
+        {OneObject("QualitySettings", "{\"m_CurrentQuality\": \"high\"}"),
+         "q.json: QualitySettings 1: field \"m_CurrentQuality\": expected an integer"},
+        {OneObject("QualitySettings", "{\"m_CurrentQuality\": 4294967296}"),
+         "q.json: QualitySettings 1: field \"m_CurrentQuality\": integer out of range"},
+        {OneObject("QualitySettings", "{\"m_QualitySettings\": [{\"softParticles\": 1}]}"),
+         "q.json: QualitySettings 1: field \"m_QualitySettings[0].softParticles\": expected true or false"},
+        {OneObject("QualitySettings", "{\"m_QualitySettings\": {\"name\": \"Fast\"}}"),
+         "q.json: QualitySettings 1: field \"m_QualitySettings\": expected an array"},
+        {OneObject("ResourceManager", "{\"m_Container\": [{\"first\": \"a\", \"second\": {\"fileID\": \"x\"}}]}"),
+         "q.json: ResourceManager 1: field \"m_Container[0].second.fileID\": not a reference field or not an integer"},
+        {OneObject("Nonsense", "{}"), "q.json: Nonsense 1: no class of that name can be made"},
+        {"{\"objects\": [{\"class\": \"QualitySettings\"}]}", "q.json: every object needs a \"class\" name and an integer \"id\""},
+        {"{\"objects\": [", "q.json: JSON error at offset"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        LogCapture log;
+        dynamic_array<uint8_t> file(kMemTest);
+        EXPECT_FALSE(BuildSerializedFileFromJson("q.json", c.source.c_str(), file));
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message.rfind(c.message, 0), 0u) << log.GetEntries()[0].message;
+    }
+}
+
+TEST(DataBuilderTest, AFolderWithOneMalformedSourceFailsTheBuild)
+{
+    TemporaryFolder content;
+    content.WriteFile("boot.config.json", "{\"frames\": \"3\", \"headless\": null}");
+    content.WriteFile("globalgamemanagers.json", OneObject("TimeManager", "{\"m_TimeScale\": true}"));
+    TemporaryFolder out;
+    LogCapture log;
+    EXPECT_FALSE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false));
+    EXPECT_TRUE(log.HasMessage("globalgamemanagers.json: TimeManager 1: field \"m_TimeScale\": expected a number"));
+}
+
+// The written file loads back with the given fields and, elsewhere, the class's defaults.
+TEST(DataBuilderTest, WrittenFieldsLoadBackOverTheDefaultsWithTheirReferences)
+{
+    const char* source = R"({"objects": [
+        {"class": "QualitySettings", "id": 1, "fields": {"m_CurrentQuality": 1,
+            "m_QualitySettings": [{"lodBias": 0.5}, {"name": "Sharp", "antiAliasing": 4}]}},
+        {"class": "ResourceManager", "id": 2, "fields": {"m_Container": [
+            {"first": "boards/red", "second": {"fileID": 0, "pathID": 3}}]}},
+        {"class": "PreloadData", "id": 3, "fields": {"m_Name": "Red", "m_Dependencies": ["level0"]}}]})";
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("assets.json", source, bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("assets", std::string(bytes.begin(), bytes.end()));
+
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+    auto load = [&](int64_t id) { return Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), id)); };
+    auto* quality = static_cast<QualitySettings*>(load(1));
+    auto* resources = static_cast<ResourceManager*>(load(2));
+    auto* red = static_cast<PreloadData*>(load(3));
+    ASSERT_TRUE(quality != nullptr && resources != nullptr && red != nullptr);
+
+    ASSERT_EQ(quality->GetLevels().size(), 2u);
+    EXPECT_EQ(quality->GetCurrentIndex(), 1);
+    EXPECT_EQ(quality->GetLevels()[0].name, "Very Low") << "the default level of that index";
+    EXPECT_FLOAT_EQ(quality->GetLevels()[0].lodBias, 0.5f);
+    EXPECT_EQ(quality->GetLevels()[0].particleRaycastBudget, 4);
+    EXPECT_EQ(quality->GetLevels()[1].name, "Sharp");
+    EXPECT_EQ(quality->GetLevels()[1].antiAliasing, 4);
+    EXPECT_EQ(quality->GetLevels()[1].particleRaycastBudget, 16) << "the \"Low\" default";
+    EXPECT_EQ(red->GetName(), std::string("Red"));
+    ASSERT_EQ(red->m_Dependencies.size(), 1u);
+
+    SetGameManagerAt(kResourceManagerSlot, resources);
+    EXPECT_EQ(LoadResourceOfClass(core::string("Boards/Red"), PreloadData::s_ClassTypeRecord), red);
+    SetGameManagerAt(kResourceManagerSlot, nullptr);
+    for (Object* object : {static_cast<Object*>(quality), static_cast<Object*>(resources), static_cast<Object*>(red)})
+        DestroyAndFreeObject(object);
+    DestroyPersistentManager();
+}
+} // namespace
