@@ -207,7 +207,8 @@ void SendDidAddComponent(GameObject& gameObject, Component& component)
     gameObject.SendEngineMessage(kDidAddComponentMessage, data);
 }
 
-Component* CreateAndAddComponent(GameObject& gameObject, const ClassTypeRecord& type, core::string* errorOut)
+Component* CreateAndAddComponent(GameObject& gameObject, const ClassTypeRecord& type, ScriptingClassPtr scriptClass,
+                                 core::string* errorOut)
 {
     const ClassTypeRecord* transformClass = TransformClass();
     bool isTransform = transformClass != nullptr && type.IsDerivedFrom(*transformClass);
@@ -252,6 +253,8 @@ Component* CreateAndAddComponent(GameObject& gameObject, const ClassTypeRecord& 
         component->ResetToDefaults();
     }
 
+    if (scriptClass != nullptr && IsScriptBehaviour(component))
+        GetScriptBehaviourCalls()->setScriptFromClass(*component, scriptClass, nullptr);
     const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     if (!replacedTransform)
         component->ResetWithContext();
@@ -290,7 +293,7 @@ Component* AddComponentWithScriptClass(GameObject& gameObject, const ClassTypeRe
     for (const ComponentToAdd& entry : plan)
     {
         core::string error(kMemTempAlloc);
-        added = CreateAndAddComponent(gameObject, *entry.type, &error);
+        added = CreateAndAddComponent(gameObject, *entry.type, entry.scriptClass, &error);
         AppendError(errorOut, error);
     }
     return added;

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 
+#include <cstring>
+
 #include "Modules/Audio/Public/IAudio.h"
 #include "Modules/Physics2D/Public/IPhysics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -78,10 +80,15 @@ ScriptBehaviour::ScriptBehaviour(MemLabelId label, ObjectCreationMode mode) : Be
 {
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
         node->owner = this;
+    m_Coroutines.previous = &m_Coroutines;
+    m_Coroutines.next = &m_Coroutines;
 }
 
 ScriptBehaviour::~ScriptBehaviour()
 {
+    // Records still linked (held by managed objects) must not point back here.
+    while (m_Coroutines.next != &m_Coroutines)
+        m_Coroutines.next->Unlink();
     if (m_GUIState != nullptr)
         FENRA_DELETE(m_GUIState, kMemBaseObject);
 }
@@ -229,7 +236,7 @@ bool ScriptBehaviour::CallMethodByName(const char* name)
     return true;
 }
 
-void ScriptBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+Coroutine* ScriptBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr argument)
 {
     ScriptingObjectPtr instance = GetInstance();
     const int instanceID = GetInstanceID();
@@ -242,7 +249,7 @@ void ScriptBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, 
                                       FormatString("Calling function %s with no parameters but the function requires %d.",
                                                    methodName, parameterCount),
                                   instanceID);
-        return;
+        return nullptr;
     }
     if (parameterCount > 1)
     {
@@ -251,7 +258,7 @@ void ScriptBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, 
                                       FormatString("Calling function %s with 1 parameter but the function requires %d.",
                                                    methodName, parameterCount),
                                   instanceID);
-        return;
+        return nullptr;
     }
 
     ScriptingInvocation invocation(instance, method);
@@ -326,10 +333,9 @@ void ScriptBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, 
     if (exception != nullptr)
     {
         LogScriptingException(exception, instanceID);
-        return;
+        return nullptr;
     }
-    // An enumerator result becomes a coroutine once coroutines exist.
-    (void)result;
+    return result != nullptr && IsAlive(instance) ? TryStartCoroutine(method, result) : nullptr;
 }
 
 void ScriptBehaviour::CallAwake()
@@ -548,8 +554,16 @@ void ScriptBehaviour::WillDestroyComponent()
     CallIfPresent(kOnDestroyMethod);
 }
 
+void ScriptBehaviour::Deactivate(int mode)
+{
+    StopAllCoroutines();
+    Behaviour::Deactivate(mode);
+}
+
 void ScriptBehaviour::CleanupBeforeDestroy()
 {
+    // Queued continuations must not reach the freed behaviour.
+    StopAllCoroutines();
     UnlinkManagerNodes();
     if (m_AudioFilter != nullptr)
     {
@@ -706,8 +720,8 @@ void ScriptBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Me
     invocation.TrimArgumentsToParameters();
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.Invoke(&exception);
-    // An enumerator result becomes a coroutine once coroutines exist.
-    (void)result;
+    if (result != nullptr && exception == nullptr && IsAlive(instance))
+        self.TryStartCoroutine(method, result);
 }
 
 bool ScriptBehaviour::CanHandleEngineMessage(Object* receiver, int messageIndex, MessageData&)
@@ -730,4 +744,127 @@ uint32_t ScriptBehaviour::GetMessageMask() const
             mask |= 1u << index;
     }
     return mask;
+}
+
+// Coroutines ---------------------------------------------------------------------------------
+
+namespace
+{
+Coroutine& RecordOf(void* userData)
+{
+    return *static_cast<Coroutine*>(userData);
+}
+
+int32_t HasMethodNamed(void* userData, void* name)
+{
+    ScriptingMethodPtr method = RecordOf(userData).method;
+    return method != nullptr && std::strcmp(ScriptingMethodGetName(method), static_cast<const char*>(name)) == 0;
+}
+
+int32_t RunsEnumerator(void* userData, void* enumerator)
+{
+    Coroutine& coroutine = RecordOf(userData);
+    auto is = [enumerator](Coroutine* record) {
+        return record != nullptr && record->enumerator.GetTarget() == static_cast<ScriptingObjectPtr>(enumerator);
+    };
+    return is(&coroutine) || (coroutine.nested && is(coroutine.waiter));
+}
+
+int32_t IsRecordOrItsNested(void* userData, void* record)
+{
+    Coroutine& coroutine = RecordOf(userData);
+    return &coroutine == record || (coroutine.nested && coroutine.waiter == record);
+}
+
+void CancelContinuations(int instanceID, DelayedCallManager::CompareCallback compare, void* compareData)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCalls(instanceID, &CoroutineContinue, compare, compareData);
+}
+}
+
+Coroutine* ScriptBehaviour::TryStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr result)
+{
+    if (!ReturnsEnumerator(method))
+        return nullptr;
+    Coroutine* coroutine = nullptr;
+    CoroutineStart(*this, result, method, &coroutine);
+    return coroutine;
+}
+
+ScriptingObjectPtr ScriptBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
+{
+    if (!HasGameObjectActiveInHierarchy())
+    {
+        ErrorStringWithInstanceID(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is "
+                                               "inactive!",
+                                               name, GetName()),
+                                  GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = FindMethod(name);
+    if (method == nullptr)
+    {
+        ErrorStringWithInstanceID(FormatString("Coroutine '%s' couldn't be started!", name), GetInstanceID());
+        return nullptr;
+    }
+    return CoroutineWrapManaged(InvokeMethodOrCoroutineChecked(method, argument));
+}
+
+ScriptingObjectPtr ScriptBehaviour::StartCoroutineWithEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (!HasGameObjectActiveInHierarchy())
+    {
+        ErrorStringWithInstanceID(FormatString("Coroutine couldn't be started because the the game object '%s' is "
+                                               "inactive!",
+                                               GetName()),
+                                  GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* coroutine = nullptr;
+    CoroutineStart(*this, enumerator, nullptr, &coroutine);
+    return CoroutineWrapManaged(coroutine);
+}
+
+void ScriptBehaviour::StopCoroutineByName(const char* name)
+{
+    CancelContinuations(GetInstanceID(), &HasMethodNamed, const_cast<char*>(name));
+    for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+    {
+        auto& coroutine = static_cast<Coroutine&>(*node);
+        if (HasMethodNamed(&coroutine, const_cast<char*>(name)))
+        {
+            CoroutineStop(coroutine);
+            return;
+        }
+    }
+}
+
+void ScriptBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    CancelContinuations(GetInstanceID(), &RunsEnumerator, enumerator);
+    for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+    {
+        auto& coroutine = static_cast<Coroutine&>(*node);
+        if (coroutine.enumerator.GetTarget() == enumerator)
+        {
+            CoroutineStop(coroutine);
+            return;
+        }
+    }
+}
+
+void ScriptBehaviour::StopCoroutineObject(Coroutine& coroutine)
+{
+    CancelContinuations(GetInstanceID(), &IsRecordOrItsNested, &coroutine);
+    CoroutineStop(coroutine);
+}
+
+void ScriptBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.next == &m_Coroutines)
+        return;
+    CancelContinuations(GetInstanceID(), nullptr, nullptr);
+    while (m_Coroutines.next != &m_Coroutines)
+        CoroutineStop(static_cast<Coroutine&>(*m_Coroutines.next));
 }

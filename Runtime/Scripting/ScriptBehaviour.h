@@ -20,6 +20,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 struct ScriptClassCache;
@@ -73,6 +74,8 @@ public:
     void SetName(const char* name) override;
     uint32_t GetMessageMask() const override;
     void WillDestroyComponent() override;
+    // Stops every coroutine, then leaves the managers.
+    void Deactivate(int mode) override;
 
     void CallUpdate() override { CallUpdateMethod(kUpdateIndex); }
     void CallFixedUpdate() override { CallUpdateMethod(kFixedUpdateIndex); }
@@ -106,8 +109,9 @@ public:
     // The disable notification of scriptable-object hosts; false when the instance did not survive it.
     bool DisableScriptObject();
 
-    // Calls with zero or one argument (checked); an enumerator result starts a coroutine.
-    void InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    // Calls with zero or one argument (checked); an enumerator result starts a
+    // coroutine, which is returned while it runs on.
+    Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // The method by name (class, then bases) called without arguments; true when found.
     bool CallMethodByName(const char* name);
     // Null without a managed instance.
@@ -118,6 +122,19 @@ public:
     // Engine messages (the class's generic handler).
     static void HandleEngineMessage(Object* receiver, int messageIndex, MessageData& data);
     static bool CanHandleEngineMessage(Object* receiver, int messageIndex, MessageData& data);
+
+    // Coroutines -----------------------------------------------------------------------
+
+    // The managed StartCoroutine entries: a managed Coroutine, or null.
+    ScriptingObjectPtr StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutineWithEnumerator(ScriptingObjectPtr enumerator);
+    // Starts a coroutine from a call's result when the method returns IEnumerator.
+    Coroutine* TryStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineObject(Coroutine& coroutine);
+    void StopAllCoroutines();
+    CoroutineListNode& GetCoroutineList() { return m_Coroutines; }
 
     // Script assignment --------------------------------------------------------------
 
@@ -183,6 +200,7 @@ private:
     core::string m_Name{kMemString};
     ScriptClassCache* m_ScriptCache = nullptr;
     const dynamic_array<ScriptingMethodPtr>* m_Methods = nullptr;
+    CoroutineListNode m_Coroutines;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;

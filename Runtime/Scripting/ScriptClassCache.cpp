@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
+// Inlined: the hash of a short name is most of a cached lookup.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -459,31 +461,96 @@ namespace
 {
 constexpr uint32_t kMethodNameSeed = 0x8F37154B;
 
-struct MethodNameKey
+// Open addressing over a power-of-two table, probed linearly. An entry
+// matches on class, hash and the name itself, so names whose hashes collide
+// take entries of their own.
+class ScriptMethodNameCache
 {
-    ScriptingClassPtr klass;
-    uint32_t hash;
-    bool operator==(const MethodNameKey&) const = default;
-};
+public:
+    ScriptMethodNameCache() = default;
+    ScriptMethodNameCache(const ScriptMethodNameCache&) = delete;
+    ScriptMethodNameCache& operator=(const ScriptMethodNameCache&) = delete;
+    ~ScriptMethodNameCache() { Clear(); }
 
-struct MethodNameKeyHash
-{
-    size_t operator()(const MethodNameKey& key) const
+    // True when cached; the cached method (null included) goes to method.
+    bool Find(ScriptingClassPtr klass, uint32_t hash, const char* name, size_t length, ScriptingMethodPtr& method) const
     {
-        return reinterpret_cast<size_t>(key.klass) * 0x9E3779B97F4A7C15ull ^ key.hash;
+        if (m_Entries.empty())
+            return false;
+        for (size_t i = HomeIndex(klass, hash);; i = (i + 1) & Mask())
+        {
+            const Entry& entry = m_Entries[i];
+            if (entry.klass == nullptr)
+                return false;
+            if (entry.klass == klass && entry.hash == hash && entry.length == length &&
+                std::memcmp(entry.name, name, length) == 0)
+            {
+                method = entry.method;
+                return true;
+            }
+        }
     }
-};
 
-struct CachedMethod
-{
-    ScriptingMethodPtr method;
-    // The name looked up: a hit of another name with the same hash is no hit.
-    core::string name;
-};
+    void Insert(ScriptingClassPtr klass, uint32_t hash, const char* name, size_t length, ScriptingMethodPtr method)
+    {
+        if ((m_Count + 1) * 2 > m_Entries.size())
+            Grow();
+        auto* copy = static_cast<char*>(FENRA_MALLOC(kMemLazyScriptCache, length + 1));
+        std::memcpy(copy, name, length + 1);
+        Place(Entry{klass, hash, method, copy, length});
+        ++m_Count;
+    }
 
-using ScriptMethodNameCache =
-    std::unordered_map<MethodNameKey, CachedMethod, MethodNameKeyHash, std::equal_to<>,
-                       stl_allocator<std::pair<const MethodNameKey, CachedMethod>, kMemLazyScriptCacheId>>;
+    void Clear()
+    {
+        for (Entry& entry : m_Entries)
+        {
+            if (entry.klass != nullptr)
+                FENRA_FREE(kMemLazyScriptCache, entry.name);
+            entry = Entry{};
+        }
+        m_Count = 0;
+    }
+
+private:
+    struct Entry
+    {
+        // Null: an empty entry.
+        ScriptingClassPtr klass = nullptr;
+        uint32_t hash = 0;
+        ScriptingMethodPtr method = nullptr;
+        char* name = nullptr;
+        size_t length = 0;
+    };
+
+    size_t Mask() const { return m_Entries.size() - 1; }
+    size_t HomeIndex(ScriptingClassPtr klass, uint32_t hash) const
+    {
+        const uint64_t mixed = (reinterpret_cast<uint64_t>(klass) >> 4 ^ hash) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(mixed >> 32) & Mask();
+    }
+    void Place(const Entry& entry)
+    {
+        size_t i = HomeIndex(entry.klass, entry.hash);
+        while (m_Entries[i].klass != nullptr)
+            i = (i + 1) & Mask();
+        m_Entries[i] = entry;
+    }
+    void Grow()
+    {
+        dynamic_array<Entry> old(kMemLazyScriptCache);
+        old.swap(m_Entries);
+        m_Entries.resize_fill(old.empty() ? 64 : old.size() * 2, Entry{});
+        for (const Entry& entry : old)
+        {
+            if (entry.klass != nullptr)
+                Place(entry);
+        }
+    }
+
+    dynamic_array<Entry> m_Entries{kMemLazyScriptCache};
+    size_t m_Count = 0;
+};
 
 ScriptMethodNameCache* s_MethodNameCache = nullptr;
 
@@ -509,24 +576,20 @@ ScriptingMethodPtr FindScriptMethodCached(ScriptingClassPtr klass, const char* n
         return nullptr;
     if (s_MethodNameCache == nullptr)
         return ScriptingClassGetMethodByName(klass, name);
-    const MethodNameKey key{klass, XXH32(name, std::strlen(name), kMethodNameSeed)};
-    auto found = s_MethodNameCache->find(key);
-    if (found != s_MethodNameCache->end())
-    {
-        if (found->second.name == name)
-            return found->second.method;
-        // Another name with the same hash holds the slot.
-        return ScriptingClassGetMethodByName(klass, name);
-    }
-    ScriptingMethodPtr method = ScriptingClassGetMethodByName(klass, name);
-    s_MethodNameCache->emplace(key, CachedMethod{method, core::string(name, kMemLazyScriptCache)});
+    const size_t length = std::strlen(name);
+    const uint32_t hash = XXH32(name, length, kMethodNameSeed);
+    ScriptingMethodPtr method = nullptr;
+    if (s_MethodNameCache->Find(klass, hash, name, length, method))
+        return method;
+    method = ScriptingClassGetMethodByName(klass, name);
+    s_MethodNameCache->Insert(klass, hash, name, length, method);
     return method;
 }
 
 void ClearScriptMethodNameCache()
 {
     if (s_MethodNameCache != nullptr)
-        s_MethodNameCache->clear();
+        s_MethodNameCache->Clear();
 }
 
 // Execution order ---------------------------------------------------------------------

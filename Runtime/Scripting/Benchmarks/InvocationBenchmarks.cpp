@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Scripting/Benchmarks/BenchmarkRuntime.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace
@@ -34,13 +34,12 @@ const orrery::AssemblyDefinition kBenchAssembly{"Bench", kClasses};
 
 void StartRuntime()
 {
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    s_Started = true;
-    orrery::RegisterAssembly(kBenchAssembly);
-    const char* const arguments[] = {"FenraBench"};
-    ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, arguments);
+    static const bool s_Registered = [] {
+        orrery::RegisterAssembly(kBenchAssembly);
+        return true;
+    }();
+    (void)s_Registered;
+    StartBenchmarkRuntime();
 }
 
 std::vector<ScriptingObjectPtr> MakeTargets(int64_t count)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -113,6 +114,158 @@ void BaseScript::OnEnable() { Record("BaseScript", "OnEnable"); }
 void DerivedScript::Awake() { Record("DerivedScript", "Awake"); }
 void DerivedScript::OnEnable() { Record("DerivedScript", "OnEnable"); }
 
+int Runner::s_WaitKind = 0;
+float Runner::s_Seconds = 0.0f;
+orrery::Object* Runner::s_Awaited = nullptr;
+orrery::Object* Runner::s_Operation = nullptr;
+bool Runner::s_StartsCoroutine = false;
+
+Enumerator Runner::ThreeNulls()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        Record("Runner", ("ThreeNulls " + std::to_string(i)).c_str());
+        co_yield nullptr;
+    }
+    Record("Runner", "ThreeNulls end");
+}
+
+Enumerator Runner::Quick()
+{
+    Record("Runner", "Quick 0");
+    co_yield nullptr;
+    Record("Runner", "Quick end");
+}
+
+Enumerator Runner::Outer()
+{
+    Record("Runner", "Outer 0");
+    co_yield Inner().AsObject();
+    Record("Runner", "Outer end");
+}
+
+Enumerator Runner::Inner()
+{
+    Record("Runner", "Inner 0");
+    co_yield nullptr;
+    Record("Runner", "Inner end");
+}
+
+Enumerator Runner::Await()
+{
+    Record("Runner", "Await 0");
+    co_yield s_Awaited;
+    Record("Runner", "Await end");
+}
+
+Enumerator Runner::Waits()
+{
+    Record("Runner", "Waits 0");
+    if (s_WaitKind == 0)
+    {
+        auto* wait = New<WaitForSeconds>();
+        wait->m_Seconds = s_Seconds;
+        co_yield wait;
+    }
+    else if (s_WaitKind == 1)
+        co_yield New<WaitForEndOfFrame>();
+    else
+        co_yield New<WaitForFixedUpdate>();
+    Record("Runner", "Waits end");
+}
+
+Enumerator Runner::Throws()
+{
+    Record("Runner", "Throws 0");
+    co_yield nullptr;
+    ThrowNew<InvalidOperationException>("step failed");
+}
+
+Enumerator Runner::YieldsOperation()
+{
+    Record("Runner", "YieldsOperation 0");
+    co_yield s_Operation;
+    Record("Runner", "YieldsOperation end");
+}
+
+Enumerator Runner::TakesArgument(int32_t value)
+{
+    Record("Runner", ("TakesArgument " + std::to_string(value)).c_str());
+    co_yield nullptr;
+}
+
+Enumerator Runner::Start()
+{
+    if (s_StartsCoroutine)
+        co_yield ThreeNulls().AsObject();
+}
+
+orrery::Object* CoroutineCalls::StartCoroutine(orrery::Object* self, String* name, orrery::Object* value)
+{
+    static InternalCall<orrery::Object*(orrery::Object*, String*, orrery::Object*)> s_Call(
+        "FenraEngine.ScriptBehaviour::StartCoroutine(System.String,System.Object)");
+    return s_Call(self, name, value);
+}
+
+orrery::Object* CoroutineCalls::StartCoroutineWithEnumerator(orrery::Object* self, orrery::Object* routine)
+{
+    static InternalCall<orrery::Object*(orrery::Object*, orrery::Object*)> s_Call(
+        "FenraEngine.ScriptBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)");
+    return s_Call(self, routine);
+}
+
+void CoroutineCalls::StopCoroutine(orrery::Object* self, String* name)
+{
+    static InternalCall<void(orrery::Object*, String*)> s_Call("FenraEngine.ScriptBehaviour::StopCoroutine(System.String)");
+    s_Call(self, name);
+}
+
+void CoroutineCalls::StopCoroutineViaEnumerator(orrery::Object* self, orrery::Object* routine)
+{
+    static InternalCall<void(orrery::Object*, orrery::Object*)> s_Call(
+        "FenraEngine.ScriptBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)");
+    s_Call(self, routine);
+}
+
+void CoroutineCalls::StopCoroutineObject(orrery::Object* self, orrery::Object* routine)
+{
+    static InternalCall<void(orrery::Object*, orrery::Object*)> s_Call(
+        "FenraEngine.ScriptBehaviour::StopCoroutine_Auto(FenraEngine.Coroutine)");
+    s_Call(self, routine);
+}
+
+void CoroutineCalls::StopAllCoroutines(orrery::Object* self)
+{
+    static InternalCall<void(orrery::Object*)> s_Call("FenraEngine.ScriptBehaviour::StopAllCoroutines()");
+    s_Call(self);
+}
+
+void CoroutineCalls::InvokeRepeating(orrery::Object* self, String* name, float time, float repeatRate)
+{
+    static InternalCall<void(orrery::Object*, String*, float, float)> s_Call(
+        "FenraEngine.ScriptBehaviour::InvokeRepeating(System.String,System.Single,System.Single)");
+    s_Call(self, name, time, repeatRate);
+}
+
+void CoroutineCalls::Invoke(orrery::Object* self, String* name, float time)
+{
+    static InternalCall<void(orrery::Object*, String*, float)> s_Call(
+        "FenraEngine.ScriptBehaviour::Invoke(System.String,System.Single)");
+    s_Call(self, name, time);
+}
+
+void CoroutineCalls::CancelInvoke(orrery::Object* self, String* name)
+{
+    static InternalCall<void(orrery::Object*, String*)> s_Call("FenraEngine.ScriptBehaviour::CancelInvoke(System.String)");
+    s_Call(self, name);
+}
+
+void CoroutineCalls::CancelInvokeAll(orrery::Object* self)
+{
+    static InternalCall<void(orrery::Object*)> s_Call("FenraEngine.ScriptBehaviour::Internal_CancelInvokeAll()");
+    s_Call(self);
+}
+
 void Colliding::First() { Record("Colliding", "First"); }
 void Colliding::Second() { Record("Colliding", "Second"); }
 
@@ -151,6 +304,12 @@ const MethodDefinition kCheckedMethods[] = {
 const MethodDefinition kBaseScriptMethods[] = {ORRERY_METHOD(BaseScript, Awake), ORRERY_METHOD(BaseScript, OnEnable)};
 const MethodDefinition kDerivedScriptMethods[] = {ORRERY_METHOD(DerivedScript, OnEnable),
                                                   ORRERY_METHOD(DerivedScript, Awake)};
+const MethodDefinition kRunnerMethods[] = {
+    ORRERY_METHOD(Runner, ThreeNulls), ORRERY_METHOD(Runner, Quick),  ORRERY_METHOD(Runner, Outer),
+    ORRERY_METHOD(Runner, Inner),      ORRERY_METHOD(Runner, Await),  ORRERY_METHOD(Runner, Waits),
+    ORRERY_METHOD(Runner, Throws),     ORRERY_METHOD(Runner, YieldsOperation), ORRERY_METHOD(Runner, TakesArgument),
+    ORRERY_METHOD(Runner, Start),
+};
 const MethodDefinition kCollidingMethods[] = {ORRERY_METHOD_NAMED("Echo3505", &Colliding::First),
                                               ORRERY_METHOD_NAMED("Echo146189", &Colliding::Second)};
 
@@ -177,6 +336,7 @@ const ClassDefinition kScriptClasses[] = {
     {.namespaceName = "Tests", .name = "AbstractScript", ORRERY_CLASS(AbstractScript),
      .parent = &ClassOf<EngineScriptBehaviour>, .typeAttributes = kTypePublic | kTypeAbstract},
     ScriptClass<Colliding>("Colliding", kCollidingMethods),
+    ScriptClass<Runner>("Runner", kRunnerMethods),
 };
 
 const AssemblyDefinition kScriptsAssembly{"Scripts", kScriptClasses};
@@ -208,9 +368,32 @@ void ScriptBehaviourTest::RemoveScriptBehaviours()
     CleanupScriptBehaviourClass();
 }
 
+// The delayed calls' clock: the fixture's frame and time.
+class FixtureClock : public DelayedCallTimeSource
+{
+public:
+    explicit FixtureClock(const int32_t& frame, const double& time) : m_Frame(frame), m_Time(time) {}
+    double GetCurTime() const override { return m_Time; }
+    double GetFixedTime() const override { return m_Time; }
+    double GetVariableTime() const override { return m_Time; }
+    int32_t GetFrameCount() const override { return m_Frame; }
+
+private:
+    const int32_t& m_Frame;
+    const double& m_Time;
+};
+
+ScriptBehaviourTest::ScriptBehaviourTest() = default;
+ScriptBehaviourTest::~ScriptBehaviourTest() = default;
+
 void ScriptBehaviourTest::SetUp()
 {
     Events().clear();
+    Runner::s_WaitKind = 0;
+    Runner::s_Seconds = 0.0f;
+    Runner::s_Awaited = nullptr;
+    Runner::s_Operation = nullptr;
+    Runner::s_StartsCoroutine = false;
     g_SharedMachines = false;
     AwakeAction::s_Action = 0;
     GlobalCallbacks::Get().scriptClassCacheCreated.Register(&MarkMachines);
@@ -219,6 +402,8 @@ void ScriptBehaviourTest::SetUp()
     m_Delayed = static_cast<DelayedCallManager*>(::Object::ProduceObject(
         DelayedCallManager::s_ClassTypeRecord, &DelayedCallManager::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     SetGameManagerAt(kDelayedCallManagerSlot, m_Delayed);
+    m_Clock = std::make_unique<FixtureClock>(m_Frame, m_Time);
+    m_Delayed->SetTimeSource(m_Clock.get());
 }
 
 void ScriptBehaviourTest::TearDown()
@@ -262,6 +447,7 @@ ScriptBehaviour& ScriptBehaviourTest::AddBehaviour(GameObject& gameObject, orrer
 
 void ScriptBehaviourTest::RunFrame()
 {
+    ++m_Frame;
     m_Delayed->Update(kDelayedCallEarlyInFrame);
     GetFixedBehaviourManager().Update();
     GetBehaviourManager().Update();

@@ -5,6 +5,7 @@
 // managers and a delayed-call manager. Every message method of a test class
 // records "Class.Method" in Events().
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,14 +142,56 @@ public:
     void Second();
 };
 
+// Coroutines: each step records "Runner.<name> <step>".
+class Runner : public EngineScriptBehaviour
+{
+public:
+    orrery::Enumerator ThreeNulls();
+    orrery::Enumerator Quick();
+    // Yields the enumerator of Inner, then waits for s_Awaited's Coroutine (when set).
+    orrery::Enumerator Outer();
+    orrery::Enumerator Inner();
+    orrery::Enumerator Await();
+    orrery::Enumerator Waits();
+    orrery::Enumerator Throws();
+    orrery::Enumerator YieldsOperation();
+    orrery::Enumerator TakesArgument(int32_t value);
+    orrery::Enumerator Start();
+    // What Waits yields: 0 WaitForSeconds(s_Seconds), 1 WaitForEndOfFrame, 2 WaitForFixedUpdate.
+    static int s_WaitKind;
+    static float s_Seconds;
+    static orrery::Object* s_Awaited;
+    static orrery::Object* s_Operation;
+    static bool s_StartsCoroutine;
+};
+
+// The managed ScriptBehaviour's and Coroutine's internal calls, as the managed API makes them.
+struct CoroutineCalls
+{
+    static orrery::Object* StartCoroutine(orrery::Object* self, orrery::String* name, orrery::Object* value);
+    static orrery::Object* StartCoroutineWithEnumerator(orrery::Object* self, orrery::Object* routine);
+    static void StopCoroutine(orrery::Object* self, orrery::String* name);
+    static void StopCoroutineViaEnumerator(orrery::Object* self, orrery::Object* routine);
+    static void StopCoroutineObject(orrery::Object* self, orrery::Object* routine);
+    static void StopAllCoroutines(orrery::Object* self);
+    static void InvokeRepeating(orrery::Object* self, orrery::String* name, float time, float repeatRate);
+    static void Invoke(orrery::Object* self, orrery::String* name, float time);
+    static void CancelInvoke(orrery::Object* self, orrery::String* name);
+    static void CancelInvokeAll(orrery::Object* self);
+};
+
 // The fixture's created-cache callback marks Machine; SharedMachines makes it shared.
 extern bool g_SharedMachines;
 
 void RegisterScriptBehaviourTestAssembly();
 
+class FixtureClock;
+
 class ScriptBehaviourTest : public ScriptingObjectTest
 {
 protected:
+    ScriptBehaviourTest();
+    ~ScriptBehaviourTest() override;
     void SetUp() override;
     void TearDown() override;
     void InstallScriptBehaviours() override;
@@ -161,6 +204,10 @@ protected:
     // One frame of the managers: fixed step, update, the after-update delayed pass, late update.
     void RunFrame();
     std::vector<std::string> TakeEvents();
+    // Frame count and clock of the delayed calls; RunFrame moves the frame on.
+    int32_t m_Frame = 0;
+    double m_Time = 0.0;
+    std::unique_ptr<FixtureClock> m_Clock;
 
     DelayedCallManager* m_Delayed = nullptr;
     std::vector<int> m_Scripts;

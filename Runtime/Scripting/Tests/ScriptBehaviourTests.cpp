@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -59,6 +60,15 @@ TEST_F(ScriptBehaviourTest, ABehaviourRunsItsMessagesInLifecycleOrder)
     EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "Lifecycle.OnEnable"}));
     DestroyObjectImmediate(&gameObject, false);
     EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "Lifecycle.OnDestroy"}));
+}
+
+TEST_F(ScriptBehaviourTest, AddComponentWithAScriptTypeGivesTheBehaviourItsInstance)
+{
+    GameObject& gameObject = MakeGameObject("added");
+    ScriptingObjectPtr added = AddComponentForScript(gameObject, TypeOf(ClassOf<Lifecycle>()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(added), ClassOf<Lifecycle>());
+    EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable"}));
 }
 
 TEST_F(ScriptBehaviourTest, StartComesFromTheDelayedCallOrBeforeTheFirstUpdateButOnlyOnce)

@@ -62,7 +62,7 @@ class ScriptingExceptionsTest : public ScriptingRuntimeTest
 protected:
     void SetUp() override
     {
-        ScriptingAddInternalCall("FenraEngine.ScriptBehaviour::InvokeRepeating",
+        ScriptingAddInternalCall("FenraEngine.Tests::InvokeRepeating",
                                  reinterpret_cast<const void*>(&InvokeRepeatingNative));
         ScriptingAddInternalCall("FenraEngine.Tests::Raise", reinterpret_cast<const void*>(&RaiseNative));
         ScriptingRuntimeTest::SetUp();

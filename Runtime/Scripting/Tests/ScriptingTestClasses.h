@@ -75,6 +75,34 @@ class EngineScriptableObject : public EngineObject
 class EngineRenderTexture : public EngineObject
 {
 };
+// Stand-ins of the engine's coroutine classes.
+class YieldInstruction : public orrery::Object
+{
+};
+class WaitForSeconds : public YieldInstruction
+{
+public:
+    float m_Seconds;
+};
+class WaitForFixedUpdate : public YieldInstruction
+{
+};
+class WaitForEndOfFrame : public YieldInstruction
+{
+};
+// Its finaliser hands the native record back.
+class EngineCoroutine : public YieldInstruction
+{
+public:
+    void Finalize() override;
+    void* m_Ptr;
+};
+class SetupCoroutine : public orrery::Object
+{
+public:
+    // Steps a coroutine enumerator; MoveNext's result goes to *result (a bool).
+    static void InvokeMoveNext(orrery::Object* enumerator, void* result);
+};
 class EngineRectTransform : public EngineTransform
 {
 };

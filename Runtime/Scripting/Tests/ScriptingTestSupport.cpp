@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -87,6 +88,17 @@ bool Callee::Fail()
     ThrowNew<InvalidOperationException>("bad call");
 }
 
+void EngineCoroutine::Finalize()
+{
+    static InternalCall<void(orrery::Object*)> s_Call("FenraEngine.Coroutine::ReleaseCoroutine()");
+    s_Call(this);
+}
+
+void SetupCoroutine::InvokeMoveNext(orrery::Object* enumerator, void* result)
+{
+    *static_cast<bool*>(result) = static_cast<CoroutineEnumerator*>(enumerator)->MoveNext();
+}
+
 void Fragile::Construct()
 {
     ThrowNew<InvalidOperationException>("not now");
@@ -124,7 +136,7 @@ void NativeCaller::CallMissing()
 
 void NativeCaller::InvokeRepeating(float repeatRate)
 {
-    static InternalCall<void(float)> s_Call("FenraEngine.ScriptBehaviour::InvokeRepeating(System.Single)");
+    static InternalCall<void(float)> s_Call("FenraEngine.Tests::InvokeRepeating(System.Single)");
     s_Call(repeatRate);
 }
 
@@ -153,6 +165,10 @@ const MethodDefinition kAttributeHelperMethods[] = {
     ORRERY_METHOD(AttributeHelperEngine, GetDefaultExecutionOrderFor),
 };
 
+const FieldDefinition kWaitForSecondsFields[] = {ORRERY_FIELD(WaitForSeconds, m_Seconds)};
+const FieldDefinition kCoroutineFields[] = {ORRERY_FIELD(EngineCoroutine, m_Ptr, kFieldPrivate)};
+const MethodDefinition kSetupCoroutineMethods[] = {ORRERY_METHOD(SetupCoroutine, InvokeMoveNext)};
+
 const ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "AttributeHelperEngine", ORRERY_CLASS(AttributeHelperEngine),
      .parent = &ClassOf<orrery::Object>, .methods = kAttributeHelperMethods},
@@ -176,6 +192,18 @@ const ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<EngineObject>},
     {.namespaceName = "FenraEngine", .name = "RenderTexture", ORRERY_CLASS(EngineRenderTexture),
      .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "YieldInstruction", ORRERY_CLASS(YieldInstruction),
+     .parent = &ClassOf<orrery::Object>},
+    {.namespaceName = "FenraEngine", .name = "WaitForSeconds", ORRERY_CLASS(WaitForSeconds),
+     .parent = &ClassOf<YieldInstruction>, .fields = kWaitForSecondsFields},
+    {.namespaceName = "FenraEngine", .name = "WaitForFixedUpdate", ORRERY_CLASS(WaitForFixedUpdate),
+     .parent = &ClassOf<YieldInstruction>},
+    {.namespaceName = "FenraEngine", .name = "WaitForEndOfFrame", ORRERY_CLASS(WaitForEndOfFrame),
+     .parent = &ClassOf<YieldInstruction>},
+    {.namespaceName = "FenraEngine", .name = "Coroutine", ORRERY_CLASS(EngineCoroutine),
+     .parent = &ClassOf<YieldInstruction>, .flags = kClassHasFinalizer, .fields = kCoroutineFields},
+    {.namespaceName = "FenraEngine", .name = "SetupCoroutine", ORRERY_CLASS(SetupCoroutine),
+     .parent = &ClassOf<orrery::Object>, .methods = kSetupCoroutineMethods},
     {.namespaceName = "FenraEngine", .name = "RectTransform", ORRERY_CLASS(EngineRectTransform),
      .parent = &ClassOf<EngineTransform>},
     {.namespaceName = "FenraEngine", .name = "TextAsset", ORRERY_CLASS(EngineTextAsset), .parent = &ClassOf<EngineObject>},
