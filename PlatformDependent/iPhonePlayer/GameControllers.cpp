@@ -99,12 +99,6 @@ void ReportButtons(int index, const GameController& controller, bool extended)
     }
 }
 
-Quaternionf Multiply(const Quaternionf& q, const Quaternionf& r)
-{
-    return Quaternionf(q.w * r.x + q.x * r.w + q.y * r.z - q.z * r.y, q.w * r.y - q.x * r.z + q.y * r.w + q.z * r.x,
-                       q.w * r.z + q.x * r.y - q.y * r.x + q.z * r.w, q.w * r.w - q.x * r.x - q.y * r.y - q.z * r.z);
-}
-
 // Attitude from gravity, and the rotation rate from its change since the last estimate.
 void EstimateMotion(const ControllerVector& gravity, Vector3f& rotationRate, Quaternionf& attitude)
 {
@@ -114,7 +108,7 @@ void EstimateMotion(const ControllerVector& gravity, Vector3f& rotationRate, Qua
     const Quaternionf& p = s_PreviousAttitude;
     const float squaredLength = p.x * p.x + p.y * p.y + p.z * p.z + p.w * p.w;
     const Quaternionf inverse(-p.x / squaredLength, -p.y / squaredLength, -p.z / squaredLength, p.w / squaredLength);
-    const Quaternionf d = Multiply(inverse, attitude);
+    const Quaternionf d = inverse * attitude;
     const float e1 = std::atan2(2.0f * (d.w * d.y + d.x * d.z), 1.0f - 2.0f * (d.y * d.y + d.x * d.x));
     const float e2 = std::asin(2.0f * (d.w * d.x - d.y * d.z));
     const float e3 = std::atan2(2.0f * (d.x * d.y + d.w * d.z), 1.0f - 2.0f * (d.x * d.x + d.z * d.z));
