@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/GameObject.h"
@@ -56,7 +57,7 @@ PluginMessageQueue& GetPluginMessageQueue()
 {
     // Made once under the compiler's guard; never destroyed, so that threads
     // still queueing at exit find it.
-    static PluginMessageQueue* queue = new PluginMessageQueue();
+    static PluginMessageQueue* queue = FENRA_NEW(PluginMessageQueue, kMemDefault)();
     return *queue;
 }
 
