@@ -1,0 +1,144 @@
+#pragma once
+
+// The on-screen keyboard: one delegate owns a single-line text field (carried
+// by a toolbar with Done and Cancel) and a multi-line text view, shows the one
+// the request asks for above the keyboard, follows the keyboard's frame and
+// reports a status the engine reads. Nothing is drawn here: edits, Done,
+// Cancel, return and the keyboard's frame arrive as events. Main thread.
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Math/Rect.h"
+
+// The engine view as the keyboard places its edit view in it.
+struct KeyboardHostView
+{
+    float height = 480.0f;  // frame and bounds height
+    float safeAreaLeft = 0.0f;
+    float safeAreaRight = 0.0f;
+    float dpi = 160.0f;
+};
+
+struct KeyboardRequest
+{
+    const char* text = nullptr;
+    const char* placeholder = nullptr;
+    int64_t keyboardType = 0;
+    int64_t autocorrectionType = 0;
+    int64_t keyboardAppearance = 0;
+    bool multiline = false;
+    bool secure = false;
+};
+
+// A text field or text view as the keyboard uses it.
+struct KeyboardInput
+{
+    Rectf frame;
+    std::string text;
+    std::string placeholder;
+    int64_t keyboardType = 0;
+    int64_t autocorrectionType = 0;
+    int64_t keyboardAppearance = 0;
+    int64_t autocapitalizationType = 0;
+    int64_t returnKeyType = 0;
+    bool secure = false;
+    bool hidden = true;
+    bool firstResponder = false;
+    bool inEngineView = false;
+    // In UTF-16 units.
+    int32_t selectionStart = 0;
+    int32_t selectionLength = 0;
+};
+
+class KeyboardDelegate
+{
+public:
+    enum Status : int32_t
+    {
+        kEditing = 0,
+        kDone = 1,
+        kCanceled = 2,
+        kLostFocus = 3,
+    };
+
+    // At launch; an error when the delegate exists already.
+    static void Initialize();
+    // Made on first use.
+    static KeyboardDelegate& Instance();
+    static KeyboardDelegate* InstancePtr();
+    static void StartReorientation();
+    static void FinishReorientation();
+    static KeyboardHostView& HostView();
+
+    void SetKeyboardParams(const KeyboardRequest& request);
+    void Show();
+    void Hide();
+    void TextInputDone();
+    void TextInputCancel();
+    void TextInputLostFocus();
+    // The return key: Done.
+    bool TextFieldShouldReturn();
+
+    // The keyboard's end frame, in engine view coordinates.
+    void KeyboardDidShow(const Rectf& endFrame);
+    void KeyboardDidChangeFrame(const Rectf& endFrame);
+    void KeyboardWillHide();
+
+    // An edit of the active input replacing its selection; refused (false)
+    // when the replacement holds an emoji.
+    bool ReplaceSelection(const char* replacement);
+
+    void UpdateInputHidden();
+    void ShouldHideInput(bool hide);
+
+    Rectf QueryArea() const;
+    void QuerySelection(int32_t& start, int32_t& length) const;
+    std::string GetText() const;
+    void SetText(const char* text);
+
+    bool IsActive() const { return m_Active; }
+    int32_t GetStatus() const { return m_Status; }
+    bool CanGetSelection() const { return false; }
+    bool IsInputHidden() const { return m_InputHidden; }
+    const KeyboardInput& ActiveInput() const { return *m_InputView; }
+    const KeyboardInput& EditView() const { return *m_EditView; }
+
+private:
+    KeyboardDelegate();
+    void PositionInput(const Rectf& rect, float x, float y);
+    void SystemHideKeyboard();
+    KeyboardInput& Input() { return *m_InputView; }
+
+    KeyboardInput m_TextView;
+    KeyboardInput m_TextField;
+    KeyboardInput m_FieldToolbar;
+    KeyboardInput* m_InputView;
+    KeyboardInput* m_EditView;
+    Rectf m_Area;
+    std::string m_InitialText;
+    int64_t m_KeyboardType = 0;
+    bool m_Multiline = false;
+    bool m_InputHidden = false;
+    bool m_Active = false;
+    int32_t m_Status = kEditing;
+    bool m_Rotating = false;
+};
+
+// Whether UTF-8 text holds an emoji, a keycap sequence included.
+bool TextContainsEmoji(const char* utf8);
+
+// The bridge between the engine's keyboard and the delegate.
+// Engine type numbers outside 0 to 10 count as 0.
+void KeyboardSetParams(int typeNumber, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                       const char* placeholder);
+void KeyboardShow();
+void KeyboardLostFocus();
+void KeyboardSetText(const char* text);
+std::string KeyboardGetText();
+bool KeyboardIsActive();
+bool KeyboardIsDone();
+bool KeyboardWasCanceled();
+void KeyboardSetInputHidden(bool hidden);
+bool KeyboardCanGetSelection();
+void KeyboardGetSelection(int32_t& start, int32_t& length);

@@ -1,0 +1,72 @@
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+
+#include "Platform/Host/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+
+namespace
+{
+bool s_GyroscopeFeature = false;
+bool s_HasMotionManager = false;
+constexpr float kUpdateInterval = 0.0f;
+
+constexpr Quaternionf kPortraitUpsideDown(0.0f, 0.0f, 1.0f, 0.0f);
+constexpr Quaternionf kLandscapeLeft(0.0f, 0.0f, 0.70710677f, -0.70710677f);
+constexpr Quaternionf kLandscapeRight(0.0f, 0.0f, -0.70710677f, -0.70710677f);
+
+const Quaternionf* CorrectionFor(int contentOrientation)
+{
+    switch (contentOrientation)
+    {
+        case 2:
+            return &kPortraitUpsideDown;
+        case 3:
+            return &kLandscapeLeft;
+        case 4:
+            return &kLandscapeRight;
+        default:
+            return nullptr;
+    }
+}
+}
+
+void SetGyroscopeFeatureFlag(bool enabled)
+{
+    s_GyroscopeFeature = enabled;
+}
+
+void StartMotionSensors()
+{
+    s_HasMotionManager = true;
+    if (s_GyroscopeFeature && PlatformHost::IsDeviceMotionAvailable())
+        PlatformHost::StartDeviceMotionUpdates(static_cast<double>(kUpdateInterval));
+}
+
+void StopMotionSensors()
+{
+    if (!s_HasMotionManager)
+        return;
+    PlatformHost::StopDeviceMotionUpdates();
+    s_HasMotionManager = false;
+}
+
+void SampleMotionSensors(int contentOrientation)
+{
+    Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
+    double attitude[4];
+    if (s_HasMotionManager && PlatformHost::GetDeviceMotionAttitude(attitude))
+        q = Quaternionf(static_cast<float>(attitude[0]), static_cast<float>(attitude[1]),
+                        static_cast<float>(attitude[2]), static_cast<float>(attitude[3]));
+    if (const Quaternionf* r = CorrectionFor(contentOrientation))
+        q = q * *r;
+    SetGyroAttitude(q.x, q.y, q.z, q.w);
+}
+
+bool QueryGyroAvailable()
+{
+    return s_HasMotionManager && PlatformHost::IsGyroAvailable();
+}
+
+bool IsHeadingAvailable()
+{
+    return PlatformHost::IsHeadingAvailable();
+}

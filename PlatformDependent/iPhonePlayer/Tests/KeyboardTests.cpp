@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
+#include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class KeyboardTest : public testing::Test
+{
+protected:
+    ~KeyboardTest() override
+    {
+        KeyboardSetInputHidden(false);
+        KeyboardDelegate::FinishReorientation();
+        KeyboardDelegate::HostView() = KeyboardHostView();
+    }
+    KeyboardDelegate& Keyboard() { return KeyboardDelegate::Instance(); }
+};
+
+TEST(KeyboardEmojiTest, EmojiAndKeycapsAreFound)
+{
+    struct Case
+    {
+        const char* text;
+        bool emoji;
+    } cases[] = {
+        {"plain text", false},
+        {"caf\xC3\xA9", false},
+        {"smile \xF0\x9F\x98\x80", true},       // U+1F600
+        {"1\xE2\x83\xA3", true},                 // 1 + combining keycap
+        {"\xE2\x98\x80", true},                  // U+2600
+        {"\xC2\xA9 2024", true},                 // U+00A9
+        {"\xE2\x98\x85", false},                 // U+2605, not listed
+        {"\xF0\x90\x8D\x88", false},             // U+10348, outside the emoji planes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextContainsEmoji(c.text), c.emoji) << c.text;
+}
+
+TEST_F(KeyboardTest, EditsWithEmojiAreRefusedAsAWhole)
+{
+    KeyboardSetParams(0, true, false, false, false, "ab", "name");
+    EXPECT_TRUE(Keyboard().ReplaceSelection("c"));
+    EXPECT_FALSE(Keyboard().ReplaceSelection("d\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(Keyboard().ReplaceSelection("1\xE2\x83\xA3"));
+    EXPECT_EQ(KeyboardGetText(), "abc");
+    int32_t start = -1, length = -1;
+    KeyboardGetSelection(start, length);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(KeyboardTest, StatusFollowsDoneCancelAndLostFocus)
+{
+    KeyboardSetParams(0, true, false, false, false, "start", nullptr);
+    Keyboard().ReplaceSelection(" edited");
+    Keyboard().TextInputCancel();
+    EXPECT_EQ(KeyboardGetText(), "start");
+    Keyboard().TextInputDone();
+    EXPECT_EQ(Keyboard().GetStatus(), KeyboardDelegate::kCanceled);
+    EXPECT_TRUE(KeyboardWasCanceled());
+    EXPECT_TRUE(KeyboardIsDone());
+
+    KeyboardSetParams(0, true, true, false, false, "note", nullptr);
+    EXPECT_FALSE(KeyboardIsDone());
+    Keyboard().ReplaceSelection("s");
+    EXPECT_TRUE(Keyboard().TextFieldShouldReturn());
+    KeyboardLostFocus();
+    EXPECT_EQ(Keyboard().GetStatus(), KeyboardDelegate::kDone);
+    EXPECT_EQ(KeyboardGetText(), "notes");
+}
+
+TEST_F(KeyboardTest, HiddenInputIsNotForANumberPad)
+{
+    KeyboardSetInputHidden(true);
+    KeyboardSetParams(4, true, false, false, false, "", nullptr);
+    EXPECT_FALSE(Keyboard().IsInputHidden());
+    KeyboardSetParams(0, true, false, false, false, "", nullptr);
+    EXPECT_TRUE(Keyboard().IsInputHidden());
+    Keyboard().UpdateInputHidden();
+    EXPECT_EQ(Keyboard().ActiveInput().returnKeyType, 9);
+    EXPECT_TRUE(Keyboard().EditView().hidden);
+    // A type outside the table counts as the default type.
+    KeyboardSetParams(670, true, false, false, false, "", nullptr);
+    EXPECT_TRUE(Keyboard().IsInputHidden());
+    EXPECT_EQ(Keyboard().ActiveInput().keyboardType, 0);
+}
+
+TEST_F(KeyboardTest, TheEditViewSitsAboveTheKeyboardUntilItLeavesTheView)
+{
+    KeyboardDelegate::HostView().height = 480;
+    KeyboardSetParams(0, true, false, false, false, "", nullptr);
+    KeyboardShow();
+    EXPECT_TRUE(Keyboard().EditView().hidden);
+    Keyboard().KeyboardDidShow(Rectf(0, 264, 320, 216));
+    EXPECT_FALSE(Keyboard().EditView().hidden);
+    EXPECT_EQ(Keyboard().EditView().frame.y, 264 - 40);
+    EXPECT_EQ(Keyboard().ActiveInput().frame.width, 320 - 174);
+    Rectf area = Keyboard().QueryArea();
+    EXPECT_EQ(area.y, 224);
+    EXPECT_EQ(area.height, 256);
+
+    KeyboardDelegate::StartReorientation();
+    Keyboard().KeyboardDidChangeFrame(Rectf(0, 480, 320, 216));
+    EXPECT_FALSE(Keyboard().EditView().hidden);
+    KeyboardDelegate::FinishReorientation();
+    Keyboard().KeyboardDidChangeFrame(Rectf(0, 480, 320, 216));
+    EXPECT_TRUE(Keyboard().EditView().hidden);
+    EXPECT_FALSE(KeyboardIsActive());
+    area = Keyboard().QueryArea();
+    EXPECT_EQ(area.width, 0);
+    EXPECT_EQ(area.height, 0);
+}
+
+TEST_F(KeyboardTest, AMultiLineEditViewIsShorterOnDenseScreens)
+{
+    for (float dpi : {326.0f, 160.0f})
+    {
+        KeyboardDelegate::HostView().dpi = dpi;
+        KeyboardSetParams(0, true, true, false, false, "", nullptr);
+        Keyboard().KeyboardDidShow(Rectf(0, 264, 320, 216));
+        EXPECT_EQ(Keyboard().EditView().frame.height, dpi > 300 ? 75 : 100);
+    }
+}
+
+TEST_F(KeyboardTest, TheEngineKeyboardOpensAtTheNextRepaint)
+{
+    NativeKeyboard keyboard("hi", 0, true, false, false, false, "placeholder");
+    EXPECT_TRUE(IsKeyboardShowRequested());
+    ApplyPendingKeyboardShow();
+    EXPECT_FALSE(IsKeyboardShowRequested());
+    EXPECT_TRUE(Keyboard().ActiveInput().firstResponder);
+    EXPECT_EQ(Keyboard().ActiveInput().placeholder, "placeholder");
+    keyboard.SetText(core::string("typed"));
+    EXPECT_STREQ(keyboard.GetText().c_str(), "typed");
+    keyboard.SetActive(false);
+    EXPECT_TRUE(keyboard.IsDone());
+    EXPECT_FALSE(keyboard.WasCanceled());
+}
+
+TEST_F(KeyboardTest, ASecondInitializeIsAnError)
+{
+    Keyboard();
+    LogCapture log;
+    KeyboardDelegate::Initialize();
+    EXPECT_TRUE(log.HasMessage("[KeyboardDelegate Initialize] called after creating keyboard"));
+}
+}

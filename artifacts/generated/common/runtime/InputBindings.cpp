@@ -1,0 +1,178 @@
+// Internal calls of FenraEngine.Input that the input manager answers: keys,
+// mouse buttons, axes, the mouse, typed text and text composition. Without
+// an input manager the getters answer neutral values and the setters do nothing.
+
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/KeyNames.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "artifacts/generated/common/runtime/BindingRegistration.h"
+
+namespace
+{
+constexpr int kMouseButtonKeyCode = 323;
+constexpr int kMaxMouseButton = 6;
+
+enum class KeyRead
+{
+    kHeld,
+    kDown,
+    kUp,
+};
+
+bool ReadKey(int code, KeyRead read)
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return false;
+    switch (read)
+    {
+        case KeyRead::kHeld:
+            return input->GetKey(code);
+        case KeyRead::kDown:
+            return input->GetKeyDown(code);
+        case KeyRead::kUp:
+            return input->GetKeyUp(code);
+    }
+    return false;
+}
+
+ScriptingBool ReadKeyCode(int32_t code, KeyRead read)
+{
+    if (code == 0)
+        return false;
+    if (static_cast<uint32_t>(code - 1) > 668u)
+        RaiseArgumentException("Invalid KeyCode enum.");
+    return ReadKey(code, read);
+}
+
+ScriptingBool ReadKeyName(ScriptingStringPtr name, KeyRead read)
+{
+    const core::string text = ScriptingStringToCoreString(name);
+    const int code = GetKeyCodeForName(text.c_str());
+    if (code == 0)
+        RaiseArgumentException("Input Key named: %s is unknown", text.c_str());
+    return ReadKey(code, read);
+}
+
+ScriptingBool ReadMouseButton(int32_t button, KeyRead read)
+{
+    if (static_cast<uint32_t>(button) > static_cast<uint32_t>(kMaxMouseButton))
+        RaiseArgumentException("Invalid mouse button index.");
+    return ReadKey(kMouseButtonKeyCode + button, read);
+}
+
+ScriptingBool Input_GetKeyInt(int32_t key) { return ReadKeyCode(key, KeyRead::kHeld); }
+ScriptingBool Input_GetKeyDownInt(int32_t key) { return ReadKeyCode(key, KeyRead::kDown); }
+ScriptingBool Input_GetKeyUpInt(int32_t key) { return ReadKeyCode(key, KeyRead::kUp); }
+ScriptingBool Input_GetKeyString(ScriptingStringPtr name) { return ReadKeyName(name, KeyRead::kHeld); }
+ScriptingBool Input_GetKeyDownString(ScriptingStringPtr name) { return ReadKeyName(name, KeyRead::kDown); }
+ScriptingBool Input_GetMouseButton(int32_t button) { return ReadMouseButton(button, KeyRead::kHeld); }
+ScriptingBool Input_GetMouseButtonDown(int32_t button) { return ReadMouseButton(button, KeyRead::kDown); }
+ScriptingBool Input_GetMouseButtonUp(int32_t button) { return ReadMouseButton(button, KeyRead::kUp); }
+
+float Input_GetAxisRaw(ScriptingStringPtr name)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? input->GetAxisRaw(ScriptingStringToCoreString(name).c_str()) : 0.0f;
+}
+
+ScriptingBool Input_GetButtonDown(ScriptingStringPtr name)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetButtonDown(ScriptingStringToCoreString(name).c_str());
+}
+
+void Input_INTERNAL_get_mousePosition(Vector3f* value)
+{
+    const InputManager* input = GetInputManagerPtr();
+    const Vector2f position = input != nullptr ? input->GetMousePosition() : Vector2f(0.0f, 0.0f);
+    *value = Vector3f(position.x, position.y, 0.0f);
+}
+
+void Input_INTERNAL_get_mouseScrollDelta(Vector2f* value)
+{
+    const InputManager* input = GetInputManagerPtr();
+    *value = input != nullptr ? input->GetMouseScrollDelta() : Vector2f(0.0f, 0.0f);
+}
+
+ScriptingBool Input_get_mousePresent() { return false; }
+
+ScriptingBool Input_get_anyKey()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && (input->IsAnyKeyHeld() || input->IsAnyKeyDown());
+}
+
+ScriptingBool Input_get_anyKeyDown()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->IsAnyKeyDown();
+}
+
+ScriptingStringPtr Input_get_inputString()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return ScriptingStringNew(input != nullptr ? input->GetInputString().c_str() : "");
+}
+
+ScriptingBool Input_get_touchSupported() { return true; }
+int32_t Input_mainGyroIndex_Internal() { return 0; }
+
+int32_t Input_get_imeCompositionMode()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? input->GetIMECompositionMode() : 0;
+}
+
+void Input_set_imeCompositionMode(int32_t mode)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetIMECompositionMode(mode);
+}
+
+ScriptingStringPtr Input_get_compositionString()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return ScriptingStringNew(input != nullptr ? input->GetCompositionString().c_str() : "");
+}
+
+void Input_INTERNAL_get_compositionCursorPos(Vector2f* value)
+{
+    const InputManager* input = GetInputManagerPtr();
+    *value = input != nullptr ? input->GetCompositionCursorPosition() : Vector2f(0.0f, 0.0f);
+}
+
+void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetCompositionCursorPosition(*value);
+}
+}
+
+FENRA_INTERNAL_CALL(Input, GetKeyInt)
+FENRA_INTERNAL_CALL(Input, GetKeyDownInt)
+FENRA_INTERNAL_CALL(Input, GetKeyUpInt)
+FENRA_INTERNAL_CALL(Input, GetKeyString)
+FENRA_INTERNAL_CALL(Input, GetKeyDownString)
+FENRA_INTERNAL_CALL(Input, GetMouseButton)
+FENRA_INTERNAL_CALL(Input, GetMouseButtonDown)
+FENRA_INTERNAL_CALL(Input, GetMouseButtonUp)
+FENRA_INTERNAL_CALL(Input, GetAxisRaw)
+FENRA_INTERNAL_CALL(Input, GetButtonDown)
+FENRA_INTERNAL_CALL(Input, INTERNAL_get_mousePosition)
+FENRA_INTERNAL_CALL(Input, INTERNAL_get_mouseScrollDelta)
+FENRA_INTERNAL_CALL(Input, get_mousePresent)
+FENRA_INTERNAL_CALL(Input, get_anyKey)
+FENRA_INTERNAL_CALL(Input, get_anyKeyDown)
+FENRA_INTERNAL_CALL(Input, get_inputString)
+FENRA_INTERNAL_CALL(Input, get_touchSupported)
+FENRA_INTERNAL_CALL(Input, mainGyroIndex_Internal)
+FENRA_INTERNAL_CALL(Input, get_imeCompositionMode)
+FENRA_INTERNAL_CALL(Input, set_imeCompositionMode)
+FENRA_INTERNAL_CALL(Input, get_compositionString)
+FENRA_INTERNAL_CALL(Input, INTERNAL_get_compositionCursorPos)
+FENRA_INTERNAL_CALL(Input, INTERNAL_set_compositionCursorPos)
