@@ -25,12 +25,12 @@ void PluginMessageQueue::Queue(const char* objectName, const char* methodName, c
 
 void PluginMessageQueue::Deliver(PluginMessageReceiver receiver)
 {
-    Records delivering;
+    // Both arrays keep their capacity from frame to frame.
     {
         Mutex::AutoLock lock(m_Mutex);
-        delivering.swap(m_Records);
+        m_Delivering.swap(m_Records);
     }
-    for (const PluginMessage& message : delivering)
+    for (const PluginMessage& message : m_Delivering)
     {
         switch (receiver(message))
         {
@@ -45,6 +45,7 @@ void PluginMessageQueue::Deliver(PluginMessageReceiver receiver)
                 break;
         }
     }
+    m_Delivering.clear();
 }
 
 size_t PluginMessageQueue::GetQueuedCount()

@@ -65,6 +65,8 @@ private:
     using Records = std::vector<PluginMessage, stl_allocator<PluginMessage, kMemDefaultId>>;
     Mutex m_Mutex;
     Records m_Records;
+    // The records of the delivery under way; main thread.
+    Records m_Delivering;
 };
 
 // The process's queue, made safely on first use and never destroyed.
