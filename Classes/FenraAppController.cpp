@@ -11,6 +11,7 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PlatformFolders.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 namespace
@@ -231,7 +232,7 @@ void FenraAppController::applicationWillTerminate()
 {
     PrintEventLine("-> applicationWillTerminate()");
     shutdownEngine();
-    // Stopping the motion sensors joins with the sensors.
+    StopMotionSensors();
 }
 
 void FenraAppController::applicationDidReceiveLocalNotification(const std::string& notification)

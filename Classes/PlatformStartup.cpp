@@ -8,6 +8,9 @@
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
+#include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -66,6 +69,7 @@ void SetUpPlatformLayer()
     if (!PlatformHost::IsDebuggerAttached())
         SetConsoleWriterHook(&PlatformHost::LogLineToSystemLog);
     InstallPlatformPlayerLoopCalls();
+    RegisterPluginMessageDelivery();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -75,6 +79,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     ReadBootConfigAndCommandLine(argc, argv, FenraAppController::BundlePath());
     SetGraphicsThreadingModeFromCommandLine();
     InitializeRuntime();
+    RegisterEngineCoreModule();
 }
 
 bool StartEngineWithoutGraphics(const char* bundlePath)
@@ -106,7 +111,8 @@ bool StartEngineGraphics()
     // The screen manager's lower-resolution blit texture joins with the screen manager.
     if (!PlayerInitEngineGraphics())
         return FailStart("gfx intialization failed");
-    // Motion sensors and touch input join with their issues.
+    StartMotionSensors();
+    // Touch input joins with its issue.
     // The engine splash screen starts here once textures provide it.
     return true;
 }
