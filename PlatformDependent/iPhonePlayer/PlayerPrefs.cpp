@@ -185,15 +185,18 @@ void Store(const core::string& key, const PlayerPrefsValue& value)
     store.dirty = true;
 }
 
-// A copy of the stored value; false when there is none.
-bool Fetch(const core::string& key, PlayerPrefsValue& value)
+// Runs read on the stored value under the lock; false when there is none.
+// The key is mapped only when it holds an "@", so a plain read copies nothing.
+template<typename Read>
+bool ReadValue(const core::string& key, Read read)
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    const PlayerPrefsValue* found = LoadedStore().table.find(PlayerPrefsMakeKey(key));
+    const PlayerPrefsTable& table = LoadedStore().table;
+    const PlayerPrefsValue* found = key.find('@') == core::string::npos ? table.find(key) : table.find(PlayerPrefsMakeKey(key));
     if (found == nullptr)
         return false;
-    value = *found;
+    read(*found);
     return true;
 }
 
@@ -245,32 +248,37 @@ bool SetString(const core::string& key, const core::string& value)
 
 int32_t GetInt(const core::string& key, int32_t defaultValue)
 {
-    PlayerPrefsValue value;
-    if (!Fetch(key, value) || !IsPlayerPrefsIntegerType(value.type))
-        return defaultValue;
-    return int32_t(value.integer);
+    int32_t result = defaultValue;
+    ReadValue(key, [&](const PlayerPrefsValue& value) {
+        if (IsPlayerPrefsIntegerType(value.type))
+            result = int32_t(value.integer);
+    });
+    return result;
 }
 
 float GetFloat(const core::string& key, float defaultValue)
 {
-    PlayerPrefsValue value;
-    if (!Fetch(key, value) || !IsPlayerPrefsFloatType(value.type))
-        return defaultValue;
-    return float(value.real);
+    float result = defaultValue;
+    ReadValue(key, [&](const PlayerPrefsValue& value) {
+        if (IsPlayerPrefsFloatType(value.type))
+            result = float(value.real);
+    });
+    return result;
 }
 
 core::string GetString(const core::string& key, const core::string& defaultValue)
 {
-    PlayerPrefsValue value;
-    if (!Fetch(key, value) || value.type != kPlayerPrefsStringType)
-        return defaultValue;
-    return value.text;
+    core::string result(defaultValue);
+    ReadValue(key, [&](const PlayerPrefsValue& value) {
+        if (value.type == kPlayerPrefsStringType)
+            result = value.text;
+    });
+    return result;
 }
 
 bool HasKey(const core::string& key)
 {
-    PlayerPrefsValue value;
-    return Fetch(key, value);
+    return ReadValue(key, [](const PlayerPrefsValue&) {});
 }
 
 void DeleteKey(const core::string& key)

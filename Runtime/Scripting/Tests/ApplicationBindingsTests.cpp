@@ -11,6 +11,7 @@
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -57,6 +58,14 @@ TEST_F(ApplicationBindingsTest, AnswersTheFixedFacts)
     EXPECT_EQ(CallInternal<int()>("FenraEngine.SystemInfo::get_operatingSystemFamily"), 0);
     EXPECT_GT(CallInternal<int()>("FenraEngine.SystemInfo::get_systemMemorySize"), 0);
     EXPECT_EQ(CallInternal<int()>("FenraEngine.iOS.Device::get_generation"), 0);
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedCaps = caps.shaderCaps;
+    caps.shaderCaps |= 1u << 14;
+    EXPECT_TRUE(CallInternal<bool()>("FenraEngine.SystemInfo::get_supportsComputeShaders"));
+    caps.shaderCaps &= ~(1u << 14);
+    EXPECT_FALSE(CallInternal<bool()>("FenraEngine.SystemInfo::get_supportsComputeShaders"));
+    caps.shaderCaps = savedCaps;
 }
 
 TEST(ApplicationBindings, SystemLanguageAndLogModes)

@@ -21,6 +21,7 @@
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -158,6 +159,16 @@ ScriptingStringPtr SystemInfo_get_deviceModel()
     return ScriptingStringNew(GetHardwareModel());
 }
 
+ScriptingStringPtr SystemInfo_get_graphicsDeviceVersion()
+{
+    return ScriptingStringNew(GetGraphicsCaps().versionString.c_str());
+}
+
+bool SystemInfo_get_supportsComputeShaders()
+{
+    return (GetGraphicsCaps().shaderCaps & (1u << 14)) != 0;
+}
+
 bool Debug_get_isDebugBuild()
 {
     const BuildSettings* settings = GetBuildSettingsIfExists();
@@ -277,6 +288,8 @@ FENRA_INTERNAL_CALL(SystemInfo, get_operatingSystemFamily)
 FENRA_INTERNAL_CALL(SystemInfo, get_processorType)
 FENRA_INTERNAL_CALL(SystemInfo, get_systemMemorySize)
 FENRA_INTERNAL_CALL(SystemInfo, get_deviceModel)
+FENRA_INTERNAL_CALL(SystemInfo, get_graphicsDeviceVersion)
+FENRA_INTERNAL_CALL(SystemInfo, get_supportsComputeShaders)
 FENRA_INTERNAL_CALL(Debug, get_isDebugBuild)
 FENRA_INTERNAL_CALL(Debug, INTERNAL_CALL_DrawLine)
 FENRA_INTERNAL_CALL(DebugLogHandler, Internal_Log)
