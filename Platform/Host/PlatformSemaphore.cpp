@@ -23,3 +23,10 @@ void PlatformSemaphore::Signal()
 {
     sem_post(&m_Semaphore);
 }
+
+void PlatformSemaphore::Reset()
+{
+    while (sem_trywait(&m_Semaphore) == 0 || errno == EINTR)
+    {
+    }
+}

@@ -13,6 +13,9 @@ public:
     void WaitForSignal();
     // Adds one unit, waking one waiter if there is one.
     void Signal();
+    // Drops every pending unit; the count is 0 afterwards. The semaphore
+    // itself stays, so a thread already waiting on it keeps waiting safely.
+    void Reset();
 
 private:
     sem_t m_Semaphore;

@@ -7,11 +7,16 @@
 #define FENRA_BUILD_INTERNAL_CALLS(X) \
     X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
     X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) \
+    X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
     X(Bounds_INTERNAL_CALL_Internal_Contains) \
     X(Component_get_transform) X(Component_get_gameObject) X(Component_GetComponentFastPath) \
     X(Component_GetComponentsForListInternal) X(Component_SendMessage) X(Component_BroadcastMessage) \
+    X(Debug_get_isDebugBuild) X(Debug_INTERNAL_CALL_DrawLine) \
+    X(DebugLogHandler_Internal_Log) X(DebugLogHandler_Internal_LogException) \
+    X(Device_get_generation) \
+    X(FenraLogWriter_WriteStringToFenraLog) \
     X(GameObject_Internal_CreateGameObject) X(GameObject_Internal_AddComponentWithType) \
     X(GameObject_GetComponent) X(GameObject_GetComponentFastPath) X(GameObject_GetComponentInChildren) \
     X(GameObject_GetComponentInParent) X(GameObject_GetComponentsInternal) X(GameObject_get_transform) \
@@ -39,6 +44,7 @@
     X(Object_get_name) X(Object_set_name) X(Object_DontDestroyOnLoad) X(Object_get_hideFlags) \
     X(Object_set_hideFlags) X(Object_ToString) \
     X(PlayableHandle_IsValid_Injected) X(PlayableHandle_GetPlayableType_Injected) \
+    X(PlayerPrefs_TrySetInt) X(PlayerPrefs_TrySetFloat) X(PlayerPrefs_TrySetSetString) X(PlayerPrefs_GetInt) X(PlayerPrefs_GetFloat) X(PlayerPrefs_GetString) X(PlayerPrefs_HasKey) X(PlayerPrefs_DeleteKey) X(PlayerPrefs_DeleteAll) X(PlayerPrefs_Save) \
     X(PropertyNameUtils_PropertyNameFromString_Injected) \
     X(Quaternion_INTERNAL_CALL_AngleAxis) X(Quaternion_INTERNAL_CALL_FromToRotation) \
     X(Quaternion_INTERNAL_CALL_LookRotation) X(Quaternion_INTERNAL_CALL_Slerp) \
@@ -61,6 +67,8 @@
     X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
     X(ScriptBehaviour_Invoke) X(ScriptBehaviour_InvokeRepeating) X(ScriptBehaviour_CancelInvoke) X(ScriptBehaviour_Internal_CancelInvokeAll) X(ScriptBehaviour_StartCoroutine_Auto_Internal) X(ScriptBehaviour_StartCoroutine) X(ScriptBehaviour_StopCoroutine) X(ScriptBehaviour_StopCoroutineViaEnumerator_Auto) X(ScriptBehaviour_StopCoroutine_Auto) X(ScriptBehaviour_StopAllCoroutines) X(Coroutine_ReleaseCoroutine) \
     X(SortingLayer_GetLayerValueFromID) \
+    X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
+    X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
     X(TextAsset_get_text) X(TextAsset_get_bytes) \
     X(Time_get_time) X(Time_get_timeSinceLevelLoad) X(Time_get_deltaTime) X(Time_get_unscaledTime) \
     X(Time_get_unscaledDeltaTime) X(Time_get_smoothDeltaTime) X(Time_get_fixedDeltaTime) \
@@ -78,4 +86,5 @@
     X(Transform_INTERNAL_CALL_LookAt) X(Transform_get_parentInternal) X(Transform_set_parentInternal) \
     X(Transform_SetParent) X(Transform_get_root) X(Transform_get_childCount) X(Transform_GetChild) \
     X(Transform_SetAsFirstSibling) X(Transform_Find) X(Transform_IsChildOf) X(Transform_get_hasChanged) \
-    X(Transform_set_hasChanged)
+    X(Transform_set_hasChanged) \
+    X(UnhandledExceptionHandler_NativeUnhandledExceptionHandler)

@@ -1,0 +1,81 @@
+#include "Platform/Host/HostFacts.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace PlatformHost
+{
+namespace
+{
+struct UnameFacts
+{
+    char release[128] = {};
+    char machine[128] = {};
+};
+
+const UnameFacts& GetUnameFacts()
+{
+    static const UnameFacts facts = [] {
+        UnameFacts read;
+        utsname name{};
+        if (uname(&name) == 0)
+        {
+            std::snprintf(read.release, sizeof(read.release), "%s", name.release);
+            std::snprintf(read.machine, sizeof(read.machine), "%s", name.machine);
+        }
+        return read;
+    }();
+    return facts;
+}
+
+thread_local char t_LanguageCode[32];
+}
+
+const char* GetHostSystemVersion()
+{
+    return GetUnameFacts().release;
+}
+
+const char* GetHostProcessorArchitecture()
+{
+    return GetUnameFacts().machine;
+}
+
+uint64_t GetHostPhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return uint64_t(pages) * uint64_t(pageSize);
+}
+
+const char* GetHostLanguageCode()
+{
+    const char* locale = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0')
+        {
+            locale = value;
+            break;
+        }
+    }
+    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0)
+        return nullptr;
+    size_t length = 0;
+    while (locale[length] != '\0' && locale[length] != '.' && locale[length] != '@' && length + 1 < sizeof(t_LanguageCode))
+    {
+        t_LanguageCode[length] = locale[length] == '_' ? '-' : locale[length];
+        ++length;
+    }
+    t_LanguageCode[length] = '\0';
+    return length != 0 ? t_LanguageCode : nullptr;
+}
+}

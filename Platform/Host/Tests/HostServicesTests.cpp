@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Platform/Host/PlatformSemaphore.h"
+#include "Platform/Host/SystemFonts.h"
+#include "Platform/Host/UrlOpener.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+TEST(UrlOpener, AcceptsOnlyHttpAndHttps)
+{
+    struct Case
+    {
+        const char* url;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c", true},
+        {"HTTP://example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https://example.org/\nsecond", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlatformHost::IsOpenableUrl(c.url), c.openable) << (c.url ? c.url : "(null)");
+    EXPECT_EQ(PlatformHost::OpenUrlWithDesktop("file:///etc/passwd"), PlatformHost::UrlOpenResult::kRefusedScheme);
+}
+
+// A fake opener records how many arguments it got and the first one, so
+// that a URL with spaces and shell characters shows up as one argument.
+TEST(UrlOpener, PassesTheUrlAsOneArgumentWithoutAShell)
+{
+    const fs::path folder = fs::temp_directory_path() / ("fenra-opener-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path script = folder / "fake-opener";
+    const fs::path record = folder / "record";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > '" << record.string() << ".tmp'\nmv '" << record.string()
+            << ".tmp' '" << record.string() << "'\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    PlatformHost::SetUrlOpenerProgram(script.c_str());
+
+    const char* url = "https://example.org/a b;touch x$(id)&c='d'";
+    ASSERT_EQ(PlatformHost::OpenUrlWithDesktop(url), PlatformHost::UrlOpenResult::kStarted);
+    for (int attempt = 0; attempt < 500 && !fs::exists(record); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(record);
+    std::string count, argument;
+    std::getline(in, count);
+    std::getline(in, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, url);
+    EXPECT_FALSE(fs::exists(folder / "x"));
+
+    PlatformHost::SetUrlOpenerProgram((folder / "missing").c_str());
+    EXPECT_EQ(PlatformHost::OpenUrlWithDesktop("https://example.org"), PlatformHost::UrlOpenResult::kFailedToStart);
+    PlatformHost::SetUrlOpenerProgram(nullptr);
+    fs::remove_all(folder);
+}
+
+TEST(PlatformSemaphore, ResetDropsPendingSignals)
+{
+    PlatformSemaphore semaphore;
+    semaphore.Create();
+    semaphore.Signal();
+    semaphore.Signal();
+    semaphore.Reset();
+    // The only unit available afterwards is the one signalled after the reset.
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        semaphore.Signal();
+    });
+    semaphore.WaitForSignal();
+    signaller.join();
+    semaphore.Reset();
+    semaphore.Signal();
+    semaphore.WaitForSignal();
+    semaphore.Destroy();
+}
+
+TEST(SystemFonts, KeepsTheFamilyAskedAndReportsTheFaceFound)
+{
+    PlatformHost::SystemFontMatch match;
+    ASSERT_TRUE(PlatformHost::FindInstalledFont("DejaVu Serif", true, true, match));
+    EXPECT_STREQ(match.familyName, "DejaVu Serif");
+    EXPECT_TRUE(match.bold);
+    EXPECT_TRUE(match.italic);
+    EXPECT_TRUE(fs::exists(match.filePath)) << match.filePath;
+    EXPECT_NE(match.styleName[0], '\0');
+
+    ASSERT_TRUE(PlatformHost::FindInstalledFont("DejaVu Serif", false, false, match));
+    EXPECT_FALSE(match.bold);
+    EXPECT_FALSE(match.italic);
+
+    EXPECT_FALSE(PlatformHost::FindInstalledFont("No Such Family 4711", false, false, match));
+    EXPECT_EQ(match.familyName[0], '\0');
+    EXPECT_EQ(match.filePath[0], '\0');
+}
+}

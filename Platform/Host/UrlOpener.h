@@ -1,0 +1,29 @@
+#pragma once
+
+// Hands a web address to the desktop's URL opener ("xdg-open"). Only http and
+// https addresses are opened; the address is passed as one argument of the
+// program, never through a shell.
+namespace PlatformHost
+{
+enum class UrlOpenResult
+{
+    kStarted,
+    // Not an http or https address (or null, or holding a control character).
+    kRefusedScheme,
+    // The opener program could not be started.
+    kFailedToStart,
+};
+
+// Starts the opener for the URL and does not wait for it.
+UrlOpenResult OpenUrlWithDesktop(const char* url);
+
+// Whether the URL would be handed on: "http://" or "https://" (any case)
+// followed by at least one character, and no control characters.
+bool IsOpenableUrl(const char* url);
+
+// Replaces the opener program (searched on PATH unless it holds a '/');
+// null returns to kDefaultUrlOpener.
+void SetUrlOpenerProgram(const char* program);
+
+inline constexpr const char* kDefaultUrlOpener = "xdg-open";
+}

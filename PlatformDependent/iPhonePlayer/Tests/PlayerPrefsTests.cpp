@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = fs::temp_directory_path() / ("fenra-prefs-" + std::to_string(::getpid()));
+        fs::remove_all(m_Folder);
+        m_File = m_Folder / "config" / "PlayerPrefs";
+        UsePlayerPrefsFile(m_File.c_str());
+    }
+    void TearDown() override
+    {
+        UsePlayerPrefsFile((m_Folder / "unused").c_str());
+        fs::remove_all(m_Folder);
+    }
+    // Writes the pending changes and reads the file back, as a new launch would.
+    void Relaunch()
+    {
+        PlayerPrefsSync();
+        UsePlayerPrefsFile(m_File.c_str());
+    }
+
+    fs::path m_Folder;
+    fs::path m_File;
+};
+
+TEST_F(PlayerPrefsTest, ValuesReadBackOnlyAsTheirOwnType)
+{
+    PlayerPrefs::SetInt("int", -5);
+    PlayerPrefs::SetFloat("float", 1.5f);
+    PlayerPrefs::SetString("text", "x\n\"end 0\"\n\xe2\x82\xac");
+    PlayerPrefsSetApplicationFlag("flag", true);
+    for (int launch = 0; launch < 2; ++launch)
+    {
+        EXPECT_EQ(PlayerPrefs::GetInt("int", 0), -5);
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("int", 2.5f), 2.5f);
+        EXPECT_EQ(PlayerPrefs::GetString("int", "d"), "d");
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("float", 0), 1.5f);
+        EXPECT_EQ(PlayerPrefs::GetInt("float", 3), 3);
+        EXPECT_EQ(PlayerPrefs::GetString("text", ""), "x\n\"end 0\"\n\xe2\x82\xac");
+        EXPECT_EQ(PlayerPrefs::GetInt("text", 4), 4);
+        // A flag that other code stored reads as an integer.
+        EXPECT_EQ(PlayerPrefs::GetInt("flag", 7), 1);
+        EXPECT_TRUE(PlayerPrefs::HasKey("flag"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+        EXPECT_EQ(PlayerPrefs::GetInt("missing", 9), 9);
+        Relaunch();
+    }
+}
+
+TEST_F(PlayerPrefsTest, AtSignAndUnderscoreNameOneKey)
+{
+    PlayerPrefs::SetInt("user@host", 11);
+    EXPECT_EQ(PlayerPrefs::GetInt("user_host", 0), 11);
+    EXPECT_TRUE(PlayerPrefs::HasKey("user@host"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("user_host"));
+    PlayerPrefs::DeleteKey("user_host");
+    EXPECT_FALSE(PlayerPrefs::HasKey("user@host"));
+}
+
+TEST_F(PlayerPrefsTest, KeysAreDataNotFileNames)
+{
+    PlayerPrefs::SetString("../../escape", "v");
+    PlayerPrefs::SetString("/etc/passwd", "v");
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetString("../../escape", ""), "v");
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(m_Folder))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(PlayerPrefsTest, DeleteAllKeepsValuesOfOtherCode)
+{
+    PlayerPrefsSetApplicationString("language", "en");
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetString("b", "2");
+    PlayerPrefs::DeleteAll();
+    Relaunch();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+    EXPECT_EQ(PlayerPrefs::GetString("language", ""), "en");
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileIsLoggedAndMovedAside)
+{
+    PlayerPrefs::SetInt("kept", 1);
+    PlayerPrefsSync();
+    std::string whole;
+    {
+        std::ifstream in(m_File);
+        std::stringstream text;
+        text << in.rdbuf();
+        whole = text.str();
+    }
+    {
+        std::ofstream out(m_File, std::ios::trunc);
+        out << whole.substr(0, whole.size() - 3);
+    }
+    LogCapture log("PlayerPrefs");
+    UsePlayerPrefsFile(m_File.c_str());
+    EXPECT_TRUE(log.HasMessage("is damaged"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("kept"));
+    EXPECT_TRUE(fs::exists(m_File.string() + ".corrupt"));
+    PlayerPrefs::SetInt("new", 2);
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("new", 0), 2);
+}
+
+// A writer killed at any point of a flush leaves the old or the new file.
+TEST_F(PlayerPrefsTest, KilledWriterLeavesAWholeFile)
+{
+    PlayerPrefs::SetString("generation", "old");
+    PlayerPrefsSync();
+    for (int delayMicroseconds : {0, 200, 1000, 3000})
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (int round = 0;; ++round)
+            {
+                for (int i = 0; i < 200; ++i)
+                    PlayerPrefs::SetString("key" + core::string(std::to_string(i).c_str()), std::string(64, char('a' + round % 26)).c_str());
+                PlayerPrefs::SetString("generation", "new");
+                PlayerPrefsSync();
+            }
+        }
+        usleep(delayMicroseconds);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        std::ifstream in(m_File);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string whole = text.str();
+        PlayerPrefsTable table;
+        ASSERT_TRUE(ReadPlayerPrefsText(whole.c_str(), whole.size(), table)) << delayMicroseconds;
+        ASSERT_NE(table.find("generation"), nullptr);
+    }
+}
+
+TEST(PlayerPrefsFile, RefusesMalformedText)
+{
+    PlayerPrefsTable table;
+    table.insert("a", PlayerPrefsValue{'q', true, -3, 0.0, core::string()});
+    const core::string good = WritePlayerPrefsText(table);
+    ASSERT_TRUE(ReadPlayerPrefsText(good.c_str(), good.size(), table));
+    const char* bad[] = {
+        "",
+        "FenraPlayerPrefs 1\n",
+        "FenraPlayerPrefs 2\nend 0\n",
+        "FenraPlayerPrefs 1\nq p 1 2\na-3\nend 2\n",
+        "FenraPlayerPrefs 1\nx p 1 2\na-3\nend 1\n",
+        "FenraPlayerPrefs 1\nq z 1 2\na-3\nend 1\n",
+        "FenraPlayerPrefs 1\nq p 1 2\naxy\nend 1\n",
+        "FenraPlayerPrefs 1\nq p 1 99999999999999999999\na-3\nend 1\n",
+        "FenraPlayerPrefs 1\nq p 1 2\na-3\nq p 1 2\na-3\nend 2\n",
+        "FenraPlayerPrefs 1\nend 0\ntrailing",
+    };
+    for (const char* text : bad)
+    {
+        EXPECT_FALSE(ReadPlayerPrefsText(text, std::strlen(text), table)) << text;
+        EXPECT_EQ(table.size(), 0u);
+    }
+}
+}

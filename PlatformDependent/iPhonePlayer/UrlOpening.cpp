@@ -1,0 +1,42 @@
+#include "PlatformDependent/iPhonePlayer/UrlOpening.h"
+
+#include "Platform/Host/UrlOpener.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Misc/PlayerPause.h"
+
+bool OpenURLWithSystem(const core::string& url)
+{
+    switch (PlatformHost::OpenUrlWithDesktop(url.c_str()))
+    {
+        case PlatformHost::UrlOpenResult::kStarted:
+            return true;
+        case PlatformHost::UrlOpenResult::kRefusedScheme:
+            ErrorString(core::string("OpenURL: only http and https addresses are opened (refused \"") + url + "\")");
+            return false;
+        case PlatformHost::UrlOpenResult::kFailedToStart:
+            ErrorString(core::string("OpenURL: the desktop's URL opener could not be started for ") + url);
+            return false;
+    }
+    return false;
+}
+
+void WebViewController::Load(const core::string& url)
+{
+    m_URL = url;
+    m_PageHTML.clear();
+    m_Shown = true;
+    m_StatusBarShown = true;
+}
+
+void WebViewController::Close()
+{
+    m_Shown = false;
+    m_StatusBarShown = false;
+    SetPlayerPauseState(kPlayerRunning, true);
+}
+
+void WebViewController::DidFailLoad(const core::string& description)
+{
+    m_PageHTML = core::string("<html><center><font size=+5 color='red'>An error occurred:<br>") + description
+        + "</font></center></html>";
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the application and preference bindings share with other code.
+
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+
+// Run by the managed PlayerPrefs.DeleteAll with false before the deletion
+// and true after it; the services client registers here.
+CallbackArray<bool>& GetPlayerPrefsDeleteAllCallbacks();
+
+// The system-language value of a language code ("en", "en-GB", "zh-hant");
+// kSystemLanguageUnknown for none.
+int SystemLanguageForCode(const char* code);
+
