@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -69,10 +70,29 @@ void ReleaseOperation(AsyncOperation*& operation)
     operation = nullptr;
 }
 
+// Finished records that only their managed Coroutine keeps.
+dynamic_array<Coroutine*>* s_HeldOnlyByManaged = nullptr;
+
 void FreeRecord(Coroutine* coroutine)
 {
     coroutine->enumerator.Release();
+    coroutine->managedObject.Release();
     FENRA_DELETE(coroutine, kMemScriptingNativeRuntime);
+}
+
+void ForgetHeldOnlyRecord(Coroutine* coroutine)
+{
+    if (s_HeldOnlyByManaged == nullptr)
+        return;
+    for (size_t i = 0; i < s_HeldOnlyByManaged->size(); ++i)
+    {
+        if ((*s_HeldOnlyByManaged)[i] == coroutine)
+        {
+            (*s_HeldOnlyByManaged)[i] = s_HeldOnlyByManaged->back();
+            s_HeldOnlyByManaged->pop_back();
+            return;
+        }
+    }
 }
 
 bool IsOfClass(ScriptingClassPtr klass, ScriptingClassPtr expected)
@@ -347,7 +367,12 @@ bool CoroutineRelease(Coroutine& coroutine)
     }
     coroutine.enumerator.Release();
     if (coroutine.heldByManagedObject)
+    {
+        if (s_HeldOnlyByManaged == nullptr)
+            s_HeldOnlyByManaged = FENRA_NEW(dynamic_array<Coroutine*>, kMemScriptingNativeRuntime)(kMemScriptingNativeRuntime);
+        s_HeldOnlyByManaged->push_back(&coroutine);
         return true;
+    }
     FreeRecord(&coroutine);
     return false;
 }
@@ -361,6 +386,7 @@ ScriptingObjectPtr CoroutineWrapManaged(Coroutine* coroutine)
     if (managed == nullptr)
         return nullptr;
     coroutine->heldByManagedObject = true;
+    coroutine->managedObject.AcquireWeak(managed);
     ScriptingObjectSetCachedPtr(managed, coroutine);
     return managed;
 }
@@ -384,5 +410,20 @@ void CoroutineReleaseFromManaged(Coroutine* coroutine)
         ErrorString("coroutine->IsInList()");
         coroutine->Unlink();
     }
+    ForgetHeldOnlyRecord(coroutine);
     FreeRecord(coroutine);
+}
+
+void FreeCoroutinesHeldOnlyByManagedObjects()
+{
+    if (s_HeldOnlyByManaged == nullptr)
+        return;
+    for (Coroutine* coroutine : *s_HeldOnlyByManaged)
+    {
+        if (ScriptingObjectPtr managed = coroutine->managedObject.GetTarget())
+            ScriptingObjectSetCachedPtr(managed, nullptr);
+        FreeRecord(coroutine);
+    }
+    FENRA_DELETE(s_HeldOnlyByManaged, kMemScriptingNativeRuntime);
+    s_HeldOnlyByManaged = nullptr;
 }

@@ -45,6 +45,8 @@ struct Coroutine : CoroutineListNode
     Coroutine* waitingFor = nullptr;
     AsyncOperation* asyncOperation = nullptr;
     bool nested = false;
+    // Weak: the managed Coroutine that holds the record, cut when the domain goes first.
+    ScriptingObjectHandle managedObject;
 };
 
 // Creates and links the record and runs its first step. True when it runs on
@@ -59,6 +61,9 @@ ScriptingObjectPtr CoroutineWrapManaged(Coroutine* coroutine);
 Coroutine* CoroutineFromManaged(ScriptingObjectPtr managed);
 // The managed Coroutine's finaliser: frees the record once no reference is left.
 void CoroutineReleaseFromManaged(Coroutine* coroutine);
+// Frees the finished records whose managed Coroutine was never finalized, cutting
+// those objects' pointers (the script domain's clean-up: no finaliser runs after it).
+void FreeCoroutinesHeldOnlyByManagedObjects();
 
 // The callback and cleanup of every queued continuation.
 int32_t CoroutineContinue(Object* behaviour, void* coroutine);

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -109,8 +110,9 @@ void ScriptDomainManager::CleanupBeforeDestroy()
 {
     SetStackTraceProvider(nullptr);
     InstallManagedSerializationCalls(false);
-    // The domain's classes go away: no cached lookup may outlive them.
+    // The domain's classes go away: no cached lookup may outlive them, and no finaliser runs after this.
     GlobalCallbacks::Get().managedMethodCachesCleared.Invoke();
+    FreeCoroutinesHeldOnlyByManagedObjects();
     ClearCommonClasses();
     m_ManagedClassByEngineClass.clear();
     m_EngineTypeByManagedClass.clear();

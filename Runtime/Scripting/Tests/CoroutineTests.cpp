@@ -242,6 +242,10 @@ TEST_F(CoroutineTest, AnOperationContinuesItsCoroutineOnCompletionAndIsYieldedOn
     EXPECT_EQ(TakeEvents(), (Strings{"Runner.YieldsOperation end"}));
     EXPECT_EQ(ListedCoroutines(), 0u);
     operation->Release();
+    // The wrapper's reference, which its finaliser would drop.
+    ScriptingObjectSetCachedPtr(wrapper, nullptr);
+    operation->SetManagedWrapper(nullptr);
+    operation->Release();
 }
 
 TEST_F(CoroutineTest, ACollectedCoroutineObjectLeavesItsCoroutineRunning)
