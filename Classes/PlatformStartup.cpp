@@ -8,7 +8,9 @@
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
+#include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -70,6 +72,7 @@ void SetUpPlatformLayer()
         SetConsoleWriterHook(&PlatformHost::LogLineToSystemLog);
     InstallPlatformPlayerLoopCalls();
     RegisterPluginMessageDelivery();
+    RegisterPlayerPrefsFlushPoints();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -88,7 +91,7 @@ bool StartEngineWithoutGraphics(const char* bundlePath)
     const core::string managedPath = AppendPathName(dataPath, core::string("Managed"));
     if (!ScriptingRuntimeInitialize(managedPath.c_str(), managedPath.c_str(), s_ArgumentCount, s_Arguments))
         return FailStart("Orrery intialization failed");
-    // The "res:" handler joins with the asset-catalog file system.
+    MountAssetCatalogFileSystem();
     if (!PlayerInitEngineNoGraphics(dataPath, core::string(bundlePath)))
         return FailStart("engine intialization failed");
     // The orientation set-up joins with the screen manager.

@@ -7,6 +7,7 @@
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/InputManager.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     SetUpPlatformLayer();
     RegisterGfxDeviceGLES();
     InitEngineRuntime(argc, argv);
+    SetPlatformFeatureFlags();
     std::signal(SIGPIPE, SIG_IGN);
 
     FenraAppController controller;

@@ -254,10 +254,10 @@ core::string GetInstallerName()
     return core::string(GetInstallMode() == kInstallModeStore ? "Apple Store" : "");
 }
 
-void SetPlatformFeatureFlags()
+void SetPlatformFeatureFlags(bool enabled)
 {
-    s_MotionSensorFeature = true;
-    s_PreciseStylusFeature = true;
+    s_MotionSensorFeature = enabled;
+    s_PreciseStylusFeature = enabled;
 }
 
 bool HasMotionSensorFeature()

@@ -60,7 +60,9 @@ InstallMode GetInstallMode();
 // "Apple Store" for the store's install mode, else empty.
 core::string GetInstallerName();
 
-// Both false until SetPlatformFeatureFlags, called once by the program entry.
-void SetPlatformFeatureFlags();
+// The gyroscope and device-motion feature and the precise-stylus feature:
+// both false until SetPlatformFeatureFlags, called once by the program entry
+// (tests may switch them off again).
+void SetPlatformFeatureFlags(bool enabled = true);
 bool HasMotionSensorFeature();
 bool HasPreciseStylusFeature();

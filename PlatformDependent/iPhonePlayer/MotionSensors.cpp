@@ -1,11 +1,11 @@
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 
 #include "Platform/Host/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
 
 namespace
 {
-bool s_GyroscopeFeature = false;
 bool s_HasMotionManager = false;
 constexpr float kUpdateInterval = 0.0f;
 
@@ -29,15 +29,10 @@ const Quaternionf* CorrectionFor(int contentOrientation)
 }
 }
 
-void SetGyroscopeFeatureFlag(bool enabled)
-{
-    s_GyroscopeFeature = enabled;
-}
-
 void StartMotionSensors()
 {
     s_HasMotionManager = true;
-    if (s_GyroscopeFeature && PlatformHost::IsDeviceMotionAvailable())
+    if (HasMotionSensorFeature() && PlatformHost::IsDeviceMotionAvailable())
         PlatformHost::StartDeviceMotionUpdates(static_cast<double>(kUpdateInterval));
 }
 

@@ -4,9 +4,7 @@
 // its graphics, sampled once a frame and turned with the displayed content
 // into the engine's attitude store. Main thread.
 
-// Set once at program entry; updates start only when it is set.
-void SetGyroscopeFeatureFlag(bool enabled);
-
+// Updates start only when the platform's motion-sensor feature is on (DeviceInfo.h).
 void StartMotionSensors();
 void StopMotionSensors();
 // Content orientation as the engine view reports it: 1 portrait, 2 portrait

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Host/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
 
@@ -22,13 +23,13 @@ protected:
     {
         StopMotionSensors();
         PlatformHost::ClearDeviceAttitude();
-        SetGyroscopeFeatureFlag(false);
+        SetPlatformFeatureFlags(false);
     }
 };
 
 TEST_F(MotionSensorsTest, TheAttitudeIsTurnedWithTheContent)
 {
-    SetGyroscopeFeatureFlag(true);
+    SetPlatformFeatureFlags(true);
     StartMotionSensors();
     PlatformHost::InjectDeviceAttitude(0, 0, 0, 1);
     SampleMotionSensors(4);
@@ -59,7 +60,7 @@ TEST_F(MotionSensorsTest, WithoutDeviceMotionTheIdentityIsHandedOver)
 TEST_F(MotionSensorsTest, TheGyroscopeIsAvailableOnlyBetweenStartAndStop)
 {
     EXPECT_FALSE(QueryGyroAvailable());
-    SetGyroscopeFeatureFlag(true);
+    SetPlatformFeatureFlags(true);
     StartMotionSensors();
     StartMotionSensors();
     EXPECT_TRUE(QueryGyroAvailable());
