@@ -1,7 +1,12 @@
 // The input manager's internal calls: key codes and names, mouse buttons,
-// the mouse and text composition.
+// the mouse, text composition and joystick names; the gyroscope and the
+// touch-screen keyboard.
 #include <gtest/gtest.h>
 
+#include "Platform/Host/GameControllers.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/InputManager.h"
@@ -12,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
+#include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
 
 namespace scripting_test
 {
@@ -75,6 +81,112 @@ TEST_F(InputBindingsTest, TheMouseAndCompositionComeFromTheManager)
         EXPECT_EQ(CallInternal<ScriptingBool()>("FenraEngine.Input::get_mousePresent"), 0);
         EXPECT_EQ(CallInternal<ScriptingBool()>("FenraEngine.Input::get_touchSupported"), 1);
     }
+}
+
+TEST_F(InputBindingsTest, JoystickNamesAreTheConnectedControllers)
+{
+    PlatformHost::GameController pad;
+    pad.gamepad = PlatformHost::ControllerGamepad::kExtended;
+    pad.vendorName = "Acme";
+    PlatformHost::GetGameControllers().push_back(pad);
+    ScriptingArrayPtr names = CallInternal<ScriptingArrayPtr()>("FenraEngine.Input::GetJoystickNames");
+    PlatformHost::GetGameControllers().clear();
+    ASSERT_EQ(ScriptingArrayLength(names), 1);
+    auto* first = reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayRefElementAddress(names, 0));
+    EXPECT_EQ(ScriptingStringToCoreString(first), core::string("[extended,wireless] joystick 1 by Acme"));
+    EXPECT_EQ(ScriptingArrayLength(CallInternal<ScriptingArrayPtr()>("FenraEngine.Input::GetJoystickNames")), 0);
+}
+
+TEST_F(InputBindingsTest, GyroscopeAnswersTheStoredAttitudeForAnyIndex)
+{
+    SetGyroAttitude(0.0f, 0.6f, 0.0f, 0.8f);
+    Quaternionf attitude;
+    CallInternal<void(int32_t, Quaternionf*)>("FenraEngine.Gyroscope::INTERNAL_CALL_attitude_Internal", 5, &attitude);
+    SetGyroAttitude(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(attitude.y, 0.6f);
+    EXPECT_EQ(attitude.w, 0.8f);
+}
+
+struct KeyboardArguments
+{
+    int32_t keyboardType, autocorrection, multiline, secure, alert;
+};
+
+class TouchScreenKeyboardBindingsTest : public InputBindingsTest
+{
+protected:
+    void TearDown() override
+    {
+        KeyboardSetInputHidden(false);
+        InputBindingsTest::TearDown();
+    }
+    ScriptingObjectPtr Open(const char* text, const KeyboardArguments& arguments)
+    {
+        ScriptingObjectPtr wrapper = ScriptingObjectNew(orrery::ClassOf<EngineTouchScreenKeyboard>());
+        CallInternal<void(ScriptingObjectPtr, const KeyboardArguments*, ScriptingStringPtr, ScriptingStringPtr)>(
+            "FenraEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", wrapper, &arguments,
+            ScriptingStringNew(text), ScriptingStringNew("hint"));
+        return wrapper;
+    }
+    static core::string Text(ScriptingObjectPtr wrapper)
+    {
+        return ScriptingStringToCoreString(
+            CallInternal<ScriptingStringPtr(ScriptingObjectPtr)>("FenraEngine.TouchScreenKeyboard::get_text", wrapper));
+    }
+    static ScriptingBool Flag(const char* name, ScriptingObjectPtr wrapper)
+    {
+        return CallInternal<ScriptingBool(ScriptingObjectPtr)>(name, wrapper);
+    }
+};
+
+TEST_F(TouchScreenKeyboardBindingsTest, TheWrapperOpensAndDrivesItsKeyboard)
+{
+    ScriptingObjectPtr keyboard = Open("name", {.keyboardType = 0, .autocorrection = 0, .multiline = 7, .secure = 1, .alert = 0});
+    const KeyboardInput& input = KeyboardDelegate::Instance().ActiveInput();
+    EXPECT_TRUE(input.secure);
+    EXPECT_EQ(input.autocorrectionType, 1) << "no autocorrection";
+    EXPECT_EQ(&input, &KeyboardDelegate::Instance().EditView()) << "any non-zero value is true: multi-line";
+    EXPECT_EQ(Text(keyboard), core::string("name"));
+    EXPECT_EQ(Flag("FenraEngine.TouchScreenKeyboard::get_active", keyboard), 1);
+
+    CallInternal<void(ScriptingObjectPtr, ScriptingStringPtr)>("FenraEngine.TouchScreenKeyboard::set_text", keyboard,
+                                                               ScriptingStringNew("typed"));
+    EXPECT_EQ(Text(keyboard), core::string("typed"));
+    CallInternal<void(ScriptingObjectPtr, ScriptingBool)>("FenraEngine.TouchScreenKeyboard::set_active", keyboard, 0);
+    EXPECT_EQ(Flag("FenraEngine.TouchScreenKeyboard::get_done", keyboard), 1) << "ending the input is done";
+    EXPECT_EQ(Flag("FenraEngine.TouchScreenKeyboard::get_wasCanceled", keyboard), 0);
+
+    EXPECT_EQ(CallInternal<ScriptingBool()>("FenraEngine.TouchScreenKeyboard::get_canGetSelection"), 1);
+    int32_t start = -1, length = -1;
+    CallInternal<void(int32_t*, int32_t*)>("FenraEngine.TouchScreenKeyboard::GetSelectionInternal", &start, &length);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(length, 0);
+    CallInternal<void(ScriptingBool)>("FenraEngine.TouchScreenKeyboard::set_hideInput", 1);
+    KeyboardDelegate::Instance().UpdateInputHidden();
+    EXPECT_TRUE(KeyboardDelegate::Instance().IsInputHidden());
+    CallInternal<void(ScriptingObjectPtr)>("FenraEngine.TouchScreenKeyboard::Destroy", keyboard);
+}
+
+TEST_F(TouchScreenKeyboardBindingsTest, WithoutAKeyboardTheCallsAnswerNeutrallyAndRaiseNothing)
+{
+    ScriptingObjectPtr keyboard = Open("kept", {});
+    CallInternal<void(ScriptingObjectPtr)>("FenraEngine.TouchScreenKeyboard::Destroy", keyboard);
+    for (ScriptingObjectPtr wrapper : {keyboard, static_cast<ScriptingObjectPtr>(nullptr)})
+    {
+        EXPECT_EQ(RaisedMessage([wrapper] {
+                      EXPECT_EQ(Text(wrapper), core::string(""));
+                      EXPECT_EQ(Flag("FenraEngine.TouchScreenKeyboard::get_active", wrapper), 0);
+                      EXPECT_EQ(Flag("FenraEngine.TouchScreenKeyboard::get_done", wrapper), 0);
+                      EXPECT_EQ(Flag("FenraEngine.TouchScreenKeyboard::get_wasCanceled", wrapper), 0);
+                      CallInternal<void(ScriptingObjectPtr, ScriptingStringPtr)>(
+                          "FenraEngine.TouchScreenKeyboard::set_text", wrapper, ScriptingStringNew("lost"));
+                      CallInternal<void(ScriptingObjectPtr, ScriptingBool)>(
+                          "FenraEngine.TouchScreenKeyboard::set_active", wrapper, 1);
+                      CallInternal<void(ScriptingObjectPtr)>("FenraEngine.TouchScreenKeyboard::Destroy", wrapper);
+                  }),
+                  "none");
+    }
+    EXPECT_EQ(KeyboardGetText(), "kept") << "the calls did not reach the platform keyboard";
 }
 }
 }

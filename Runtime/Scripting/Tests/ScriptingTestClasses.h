@@ -127,6 +127,9 @@ class EngineRectOffset : public NativeBacked
 class EngineAsyncOperation : public NativeBacked
 {
 };
+class EngineTouchScreenKeyboard : public NativeBacked
+{
+};
 // Value types of the bindings' arrays.
 struct EngineKeyframe
 {

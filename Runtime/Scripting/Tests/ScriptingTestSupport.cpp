@@ -215,6 +215,8 @@ const ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "RectOffset", ORRERY_CLASS(EngineRectOffset), .parent = &ClassOf<NativeBacked>},
     {.namespaceName = "FenraEngine", .name = "AsyncOperation", ORRERY_CLASS(EngineAsyncOperation),
      .parent = &ClassOf<NativeBacked>},
+    {.namespaceName = "FenraEngine", .name = "TouchScreenKeyboard", ORRERY_CLASS(EngineTouchScreenKeyboard),
+     .parent = &ClassOf<NativeBacked>},
     {.namespaceName = "FenraEngine", .name = "Keyframe", ORRERY_CLASS(EngineKeyframe), .parent = &ClassOf<ValueType>},
     {.namespaceName = "FenraEngine", .name = "GradientColorKey", ORRERY_CLASS(EngineGradientColorKey),
      .parent = &ClassOf<ValueType>},

@@ -1,7 +1,15 @@
 // Internal calls of FenraEngine.Input that the input manager answers: keys,
-// mouse buttons, axes, the mouse, typed text and text composition. Without
-// an input manager the getters answer neutral values and the setters do nothing.
+// mouse buttons, axes, the mouse, typed text, text composition and joystick
+// names. Without an input manager the getters answer neutral values and the
+// setters do nothing. Also the gyroscope's attitude and the touch-screen
+// keyboard, whose wrapper owns a NativeKeyboard; a keyboard call on a missing
+// wrapper or keyboard raises nothing.
 
+#include "PlatformDependent/iPhonePlayer/GameControllers.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
+#include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/InputManager.h"
@@ -9,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -86,6 +95,24 @@ ScriptingBool Input_GetButtonDown(ScriptingStringPtr name)
     return input != nullptr && input->GetButtonDown(ScriptingStringToCoreString(name).c_str());
 }
 
+// The connected controllers' names, then the input manager's own.
+ScriptingArrayPtr Input_GetJoystickNames()
+{
+    dynamic_array<core::string> names(kMemTempAlloc);
+    GetPlatformJoystickNames(names);
+    dynamic_array<core::string> managerNames(kMemTempAlloc);
+    InputManager::GetJoystickNames(managerNames);
+    names.insert(names.end(), managerNames.begin(), managerNames.end());
+
+    ScriptingClassPtr stringClass = GetScriptingManager().GetCommonClasses().string;
+    ScriptingArrayPtr array =
+        ScriptingArrayNew(stringClass, sizeof(ScriptingObjectPtr), static_cast<int64_t>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        ScriptingArraySetElement(array, static_cast<int64_t>(i),
+                                 reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(names[i].c_str())));
+    return array;
+}
+
 void Input_INTERNAL_get_mousePosition(Vector3f* value)
 {
     const InputManager* input = GetInputManagerPtr();
@@ -153,6 +180,107 @@ void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
 }
 }
 
+namespace
+{
+// The gyroscope index is not used: there is one attitude.
+void Gyroscope_INTERNAL_CALL_attitude_Internal(int32_t, Quaternionf* value)
+{
+    *value = GetGyroAttitude();
+}
+
+// The constructor's argument record: five 32-bit values, a flag true when non-zero.
+struct TouchScreenKeyboardArguments
+{
+    int32_t keyboardType;
+    int32_t autocorrection;
+    int32_t multiline;
+    int32_t secure;
+    int32_t alert;
+};
+static_assert(sizeof(TouchScreenKeyboardArguments) == 20);
+
+NativeKeyboard* KeyboardOf(ScriptingObjectPtr self)
+{
+    return static_cast<NativeKeyboard*>(ScriptingObjectGetCachedPtr(self));
+}
+
+void FreeKeyboard(ScriptingObjectPtr self)
+{
+    if (NativeKeyboard* keyboard = KeyboardOf(self))
+    {
+        FENRA_DELETE(keyboard, kMemDefault);
+        ScriptingObjectSetCachedPtr(self, nullptr);
+    }
+}
+
+// A second construction frees the keyboard the wrapper held.
+void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self,
+                                                                       const TouchScreenKeyboardArguments* arguments,
+                                                                       ScriptingStringPtr text,
+                                                                       ScriptingStringPtr placeholder)
+{
+    if (self == nullptr || arguments == nullptr)
+        return;
+    FreeKeyboard(self);
+    const core::string initialText = ScriptingStringToCoreString(text);
+    const core::string placeholderText = ScriptingStringToCoreString(placeholder);
+    auto* keyboard = FENRA_NEW(NativeKeyboard, kMemDefault)(
+        initialText.c_str(), arguments->keyboardType, arguments->autocorrection != 0, arguments->multiline != 0,
+        arguments->secure != 0, arguments->alert != 0, placeholderText.c_str());
+    ScriptingObjectSetCachedPtr(self, keyboard);
+}
+
+void TouchScreenKeyboard_Destroy(ScriptingObjectPtr self) { FreeKeyboard(self); }
+
+ScriptingStringPtr TouchScreenKeyboard_get_text(ScriptingObjectPtr self)
+{
+    const NativeKeyboard* keyboard = KeyboardOf(self);
+    return ScriptingStringNew(keyboard != nullptr ? keyboard->GetText().c_str() : "");
+}
+
+void TouchScreenKeyboard_set_text(ScriptingObjectPtr self, ScriptingStringPtr text)
+{
+    if (NativeKeyboard* keyboard = KeyboardOf(self))
+        keyboard->SetText(ScriptingStringToCoreString(text));
+}
+
+ScriptingBool TouchScreenKeyboard_get_active(ScriptingObjectPtr self)
+{
+    const NativeKeyboard* keyboard = KeyboardOf(self);
+    return keyboard != nullptr && keyboard->IsActive();
+}
+
+void TouchScreenKeyboard_set_active(ScriptingObjectPtr self, ScriptingBool active)
+{
+    if (NativeKeyboard* keyboard = KeyboardOf(self))
+        keyboard->SetActive(active != 0);
+}
+
+ScriptingBool TouchScreenKeyboard_get_done(ScriptingObjectPtr self)
+{
+    const NativeKeyboard* keyboard = KeyboardOf(self);
+    return keyboard != nullptr && keyboard->IsDone();
+}
+
+ScriptingBool TouchScreenKeyboard_get_wasCanceled(ScriptingObjectPtr self)
+{
+    const NativeKeyboard* keyboard = KeyboardOf(self);
+    return keyboard != nullptr && keyboard->WasCanceled();
+}
+
+void TouchScreenKeyboard_set_hideInput(ScriptingBool hidden) { KeyboardSetInputHidden(hidden != 0); }
+ScriptingBool TouchScreenKeyboard_get_canGetSelection() { return KeyboardCanGetSelection(); }
+
+void TouchScreenKeyboard_GetSelectionInternal(int32_t* start, int32_t* length)
+{
+    int32_t selectionStart = 0;
+    int32_t selectionLength = 0;
+    KeyboardGetSelection(selectionStart, selectionLength);
+    *start = selectionStart;
+    *length = selectionLength;
+}
+}
+
 FENRA_INTERNAL_CALL(Input, GetKeyInt)
 FENRA_INTERNAL_CALL(Input, GetKeyDownInt)
 FENRA_INTERNAL_CALL(Input, GetKeyUpInt)
@@ -163,6 +291,7 @@ FENRA_INTERNAL_CALL(Input, GetMouseButtonDown)
 FENRA_INTERNAL_CALL(Input, GetMouseButtonUp)
 FENRA_INTERNAL_CALL(Input, GetAxisRaw)
 FENRA_INTERNAL_CALL(Input, GetButtonDown)
+FENRA_INTERNAL_CALL(Input, GetJoystickNames)
 FENRA_INTERNAL_CALL(Input, INTERNAL_get_mousePosition)
 FENRA_INTERNAL_CALL(Input, INTERNAL_get_mouseScrollDelta)
 FENRA_INTERNAL_CALL(Input, get_mousePresent)
@@ -176,3 +305,15 @@ FENRA_INTERNAL_CALL(Input, set_imeCompositionMode)
 FENRA_INTERNAL_CALL(Input, get_compositionString)
 FENRA_INTERNAL_CALL(Input, INTERNAL_get_compositionCursorPos)
 FENRA_INTERNAL_CALL(Input, INTERNAL_set_compositionCursorPos)
+FENRA_INTERNAL_CALL(Gyroscope, INTERNAL_CALL_attitude_Internal)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, TouchScreenKeyboard_InternalConstructorHelper)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, Destroy)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_text)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, set_text)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_active)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, set_active)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_done)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_wasCanceled)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, set_hideInput)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_canGetSelection)
+FENRA_INTERNAL_CALL(TouchScreenKeyboard, GetSelectionInternal)

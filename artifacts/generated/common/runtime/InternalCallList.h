@@ -26,9 +26,10 @@
     X(GameObject_BroadcastMessage) X(GameObject_Find) \
     X(Gradient_Init) X(Gradient_Cleanup) X(Gradient_INTERNAL_CALL_Evaluate) X(Gradient_get_colorKeys) \
     X(Gradient_SetKeys) \
+    X(Gyroscope_INTERNAL_CALL_attitude_Internal) \
     X(Input_GetKeyInt) X(Input_GetKeyDownInt) X(Input_GetKeyUpInt) X(Input_GetKeyString) \
     X(Input_GetKeyDownString) X(Input_GetMouseButton) X(Input_GetMouseButtonDown) X(Input_GetMouseButtonUp) \
-    X(Input_GetAxisRaw) X(Input_GetButtonDown) X(Input_INTERNAL_get_mousePosition) \
+    X(Input_GetAxisRaw) X(Input_GetButtonDown) X(Input_GetJoystickNames) X(Input_INTERNAL_get_mousePosition) \
     X(Input_INTERNAL_get_mouseScrollDelta) X(Input_get_mousePresent) X(Input_get_anyKey) X(Input_get_anyKeyDown) \
     X(Input_get_inputString) X(Input_get_touchSupported) X(Input_mainGyroIndex_Internal) \
     X(Input_get_imeCompositionMode) X(Input_set_imeCompositionMode) X(Input_get_compositionString) \
@@ -70,6 +71,11 @@
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
     X(TextAsset_get_text) X(TextAsset_get_bytes) \
+    X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper) X(TouchScreenKeyboard_Destroy) \
+    X(TouchScreenKeyboard_get_text) X(TouchScreenKeyboard_set_text) X(TouchScreenKeyboard_get_active) \
+    X(TouchScreenKeyboard_set_active) X(TouchScreenKeyboard_get_done) X(TouchScreenKeyboard_get_wasCanceled) \
+    X(TouchScreenKeyboard_set_hideInput) X(TouchScreenKeyboard_get_canGetSelection) \
+    X(TouchScreenKeyboard_GetSelectionInternal) \
     X(Time_get_time) X(Time_get_timeSinceLevelLoad) X(Time_get_deltaTime) X(Time_get_unscaledTime) \
     X(Time_get_unscaledDeltaTime) X(Time_get_smoothDeltaTime) X(Time_get_fixedDeltaTime) \
     X(Time_set_fixedDeltaTime) X(Time_get_timeScale) X(Time_set_timeScale) X(Time_get_frameCount) \
