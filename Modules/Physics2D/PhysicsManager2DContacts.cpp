@@ -57,14 +57,6 @@ Rigidbody2D* RigidbodyOf(const b2Fixture2D* fixture)
     return static_cast<Rigidbody2D*>(fixture->GetBody()->m_UserData);
 }
 
-// The rigid body of the instance id while it is alive.
-Rigidbody2D* FindRigidbody(int instanceID)
-{
-    Object* object = instanceID != 0 ? Object::FindLiveObject(instanceID) : nullptr;
-    return object != nullptr && object->IsDerivedFrom(Rigidbody2D::s_ClassTypeRecord) ? static_cast<Rigidbody2D*>(object)
-                                                                                      : nullptr;
-}
-
 int InstanceIDOf(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
@@ -328,6 +320,22 @@ void PhysicsManager2D::ForgetColliderContacts(const Collider2D& collider)
     }
 }
 
+void PhysicsManager2D::ForgetRigidbodyContacts(const Rigidbody2D& rigidbody)
+{
+    if (m_ContactPairs.size() == 0)
+        return;
+    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
+    {
+        if (!ColliderPairTable::IsLive(bucket))
+            continue;
+        ContactPairRecord& record = *bucket.record;
+        if (record.rigidbodyA == &rigidbody)
+            record.rigidbodyA = nullptr;
+        if (record.rigidbodyB == &rigidbody)
+            record.rigidbodyB = nullptr;
+    }
+}
+
 void PhysicsManager2D::MarkColliderContactsRebuilding(const Collider2D& collider)
 {
     for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
@@ -376,17 +384,12 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
         bool queued = false;
         if (send)
         {
-            // Found again by id: a body destroyed since the pair last began is gone. No script
-            // runs before the dispatch, which refuses immediate destruction throughout.
-            Rigidbody2D* rigidbodyA = FindRigidbody(record.rigidbodyInstanceIDA);
-            Rigidbody2D* rigidbodyB = FindRigidbody(record.rigidbodyInstanceIDB);
-            queued = !(record.state == kPairStay && IsAsleepOrMissing(rigidbodyA) && IsAsleepOrMissing(rigidbodyB));
+            // A body destroyed since the pair last began has been cleared from the record. No
+            // script runs before the dispatch, which refuses immediate destruction throughout.
+            queued = !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyA) &&
+                       IsAsleepOrMissing(record.rigidbodyB));
             if (queued)
-            {
-                ContactPairRecord& entry = queue.emplace_back(record, kMemTempAlloc);
-                entry.rigidbodyA = rigidbodyA;
-                entry.rigidbodyB = rigidbodyB;
-            }
+                queue.emplace_back(record, kMemTempAlloc);
         }
         size_t removed = 0;
         for (const ContactPointRecord& point : record.contacts)
