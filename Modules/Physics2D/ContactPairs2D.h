@@ -47,7 +47,7 @@ struct ContactPointRecord
 struct ContactPairRecord
 {
     explicit ContactPairRecord(MemLabelId contactsLabel = kMemPhysics2D) : contacts(contactsLabel) {}
-    // A copy whose contacts are kept under the label (the queued entries).
+    // A copy of everything but the contacts, which start empty under the label (the queued entries).
     ContactPairRecord(const ContactPairRecord& other, MemLabelId contactsLabel);
     ContactPairRecord(const ContactPairRecord& other) = default;
 

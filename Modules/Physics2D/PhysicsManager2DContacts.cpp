@@ -14,6 +14,7 @@
 #include "Modules/Physics2D/Solver/Contacts.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
@@ -100,6 +101,18 @@ bool IsAsleepOrMissing(const Rigidbody2D* rigidbody)
 }
 
 constexpr int kReservedContacts = 4;
+
+// Whether sending the message to the GameObject would reach any component's handler.
+bool AnyComponentSupports(const GameObject& gameObject, const EngineMessage& message,
+                          const EngineMessageHandler& handler)
+{
+    for (const ComponentPair& pair : gameObject.GetComponents())
+    {
+        if (handler.Supports(pair.typeIndex, message.messageIndex))
+            return true;
+    }
+    return false;
+}
 }
 
 void PhysicsManager2D::CreateContactCallbacks()
@@ -367,8 +380,22 @@ void PhysicsManager2D::ForgetIgnoredCollisions(const Collider2D& collider)
 void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send)
 {
     dynamic_array<ContactPairRecord> queue(kMemTempAlloc);
+    // The queued entries' contacts in one block, entry i's from contactStarts[i]; each entry
+    // wraps its part once the walk is done and the block no longer moves.
+    dynamic_array<ContactPointRecord> queuedContacts(kMemTempAlloc);
+    dynamic_array<uint32_t> contactStarts(kMemTempAlloc);
+    auto enqueue = [&](const ContactPairRecord& record, bool withContacts) -> ContactPairRecord& {
+        contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
+        if (withContacts)
+            queuedContacts.insert(queuedContacts.end(), record.contacts.begin(), record.contacts.end());
+        return queue.emplace_back(record, kMemTempAlloc);
+    };
     if (send)
+    {
         queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
+        contactStarts.reserve(queue.capacity() + 1);
+        queuedContacts.reserve(queue.capacity() * 2);
+    }
     for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
     {
         if (!ColliderPairTable::IsLive(bucket) ||
@@ -389,7 +416,7 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             queued = !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyA) &&
                        IsAsleepOrMissing(record.rigidbodyB));
             if (queued)
-                queue.emplace_back(record, kMemTempAlloc);
+                enqueue(record, true);
         }
         size_t removed = 0;
         for (const ContactPointRecord& point : record.contacts)
@@ -419,9 +446,8 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             if (queued)
             {
                 queue.back().state = kPairEnter;
-                ContactPairRecord& exit = queue.emplace_back(queue.back(), kMemTempAlloc);
+                ContactPairRecord& exit = enqueue(record, false);
                 exit.state = kPairExit;
-                exit.contacts.clear();
                 exit.touchingCount = 0;
             }
             m_ContactPairs.Erase(bucket);
@@ -430,8 +456,13 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             break;
         }
     }
-    if (send && !m_Dispatching)
-        DispatchContactMessages(queue);
+    if (!send || m_Dispatching)
+        return;
+    contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
+    for (size_t i = 0; i < queue.size(); ++i)
+        queue[i].contacts.assign_external(queuedContacts.data() + contactStarts[i],
+                                          contactStarts[i + 1] - contactStarts[i]);
+    DispatchContactMessages(queue);
 }
 
 // Messages -----------------------------------------------------------------------
@@ -444,6 +475,9 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
     const int32_t previousFlags = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool changeStops = settings != nullptr && settings->m_ChangeStopsCallbacks;
+    // A send that reaches no handler does nothing, unless it has to warn about the restricted phase.
+    const bool sendsWarn = (previousFlags & kRestrictEngineMessages) != 0;
+    const EngineMessageHandler& handler = GetEngineMessageHandler();
     for (ContactPairRecord& entry : entries)
     {
         if (entry.state == kPairNone)
@@ -472,6 +506,8 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
             if (!first && changeStops && entry.state == kPairNone)
                 break;
             first = false;
+            if (!sendsWarn && !AnyComponentSupports(*receivers[side], *message, handler))
+                continue;
             const bool sideA = side < 2;
             MessageData data;
             if (entry.trigger)
