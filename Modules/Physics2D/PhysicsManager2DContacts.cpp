@@ -102,6 +102,65 @@ bool IsAsleepOrMissing(const Rigidbody2D* rigidbody)
 
 constexpr int kReservedContacts = 4;
 
+// Processing and dispatch are bound by memory latency over objects spread through
+// the heap: the walks fetch what the pairs a few steps ahead will read.
+constexpr uint32_t kFetchRecordAhead = 24;
+constexpr uint32_t kFetchBodiesAhead = 14;
+constexpr uint32_t kFetchSolverBodiesAhead = 6;
+
+void Prefetch(const void* address)
+{
+    if (address != nullptr)
+        __builtin_prefetch(address);
+}
+
+const ContactPairRecord* LiveRecordAt(ColliderPairTable& pairs, uint32_t index)
+{
+    if (index >= pairs.capacity())
+        return nullptr;
+    const ColliderPairTable::Bucket& bucket = pairs.begin()[index];
+    return ColliderPairTable::IsLive(bucket) ? bucket.record : nullptr;
+}
+
+void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index)
+{
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchRecordAhead))
+        Prefetch(record);
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchBodiesAhead))
+    {
+        Prefetch(record->rigidbodyA);
+        Prefetch(record->rigidbodyB);
+        Prefetch(record->contacts.data());
+    }
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchSolverBodiesAhead))
+    {
+        if (record->rigidbodyA != nullptr)
+            Prefetch(record->rigidbodyA->GetBody());
+        if (record->rigidbodyB != nullptr)
+            Prefetch(record->rigidbodyB->GetBody());
+    }
+}
+
+void PrefetchEntriesAhead(const dynamic_array<ContactPairRecord>& entries, size_t index)
+{
+    if (index + kFetchBodiesAhead < entries.size())
+    {
+        const ContactPairRecord& entry = entries[index + kFetchBodiesAhead];
+        Prefetch(entry.colliderA);
+        Prefetch(entry.colliderB);
+    }
+    if (index + kFetchSolverBodiesAhead < entries.size())
+    {
+        const ContactPairRecord& entry = entries[index + kFetchSolverBodiesAhead];
+        Prefetch(entry.colliderA->GetGameObjectPtr());
+        Prefetch(entry.colliderB->GetGameObjectPtr());
+        if (entry.rigidbodyA != nullptr)
+            Prefetch(entry.rigidbodyA->GetGameObjectPtr());
+        if (entry.rigidbodyB != nullptr)
+            Prefetch(entry.rigidbodyB->GetGameObjectPtr());
+    }
+}
+
 // Whether sending the message to the GameObject would reach any component's handler.
 bool AnyComponentSupports(const GameObject& gameObject, const EngineMessage& message,
                           const EngineMessageHandler& handler)
@@ -396,11 +455,14 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
         contactStarts.reserve(queue.capacity() + 1);
         queuedContacts.reserve(queue.capacity() * 2);
     }
-    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
+    for (uint32_t index = 0; index < m_ContactPairs.capacity(); ++index)
     {
+        ColliderPairTable::Bucket& bucket = m_ContactPairs.begin()[index];
         if (!ColliderPairTable::IsLive(bucket) ||
             (collider != nullptr && bucket.colliderA != collider && bucket.colliderB != collider))
             continue;
+        if (collider == nullptr)
+            PrefetchPairsAhead(m_ContactPairs, index);
         ContactPairRecord& record = *bucket.record;
         if (record.keepAlive)
         {
@@ -478,8 +540,10 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
     // A send that reaches no handler does nothing, unless it has to warn about the restricted phase.
     const bool sendsWarn = (previousFlags & kRestrictEngineMessages) != 0;
     const EngineMessageHandler& handler = GetEngineMessageHandler();
-    for (ContactPairRecord& entry : entries)
+    for (size_t index = 0; index < entries.size(); ++index)
     {
+        PrefetchEntriesAhead(entries, index);
+        ContactPairRecord& entry = entries[index];
         if (entry.state == kPairNone)
             continue;
         // A rigid body counts when it exists and is not on its collider's own GameObject.
