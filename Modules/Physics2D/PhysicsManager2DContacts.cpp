@@ -103,18 +103,20 @@ bool IsAsleepOrMissing(const Rigidbody2D* rigidbody)
 constexpr int kReservedContacts = 4;
 
 // Processing and dispatch are bound by memory latency over objects spread through
-// the heap: the walks fetch what the pairs a few steps ahead will read.
+// the heap: the walks fetch what the pairs a few steps ahead will read. The helpers
+// are inlined by force, else the compiler takes them for side-effect free and drops the calls.
 constexpr uint32_t kFetchRecordAhead = 24;
 constexpr uint32_t kFetchBodiesAhead = 14;
 constexpr uint32_t kFetchSolverBodiesAhead = 6;
+constexpr uint32_t kFetchComponentsAhead = 2;
 
-void Prefetch(const void* address)
+[[gnu::always_inline]] inline void Prefetch(const void* address)
 {
     if (address != nullptr)
         __builtin_prefetch(address);
 }
 
-const ContactPairRecord* LiveRecordAt(ColliderPairTable& pairs, uint32_t index)
+[[gnu::always_inline]] inline const ContactPairRecord* LiveRecordAt(ColliderPairTable& pairs, uint32_t index)
 {
     if (index >= pairs.capacity())
         return nullptr;
@@ -122,7 +124,7 @@ const ContactPairRecord* LiveRecordAt(ColliderPairTable& pairs, uint32_t index)
     return ColliderPairTable::IsLive(bucket) ? bucket.record : nullptr;
 }
 
-void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index)
+[[gnu::always_inline]] inline void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index)
 {
     if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchRecordAhead))
         Prefetch(record);
@@ -141,7 +143,7 @@ void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index)
     }
 }
 
-void PrefetchEntriesAhead(const dynamic_array<ContactPairRecord>& entries, size_t index)
+[[gnu::always_inline]] inline void PrefetchEntriesAhead(const dynamic_array<ContactPairRecord>& entries, size_t index)
 {
     if (index + kFetchBodiesAhead < entries.size())
     {
@@ -158,6 +160,15 @@ void PrefetchEntriesAhead(const dynamic_array<ContactPairRecord>& entries, size_
             Prefetch(entry.rigidbodyA->GetGameObjectPtr());
         if (entry.rigidbodyB != nullptr)
             Prefetch(entry.rigidbodyB->GetGameObjectPtr());
+    }
+    if (index + kFetchComponentsAhead < entries.size())
+    {
+        const ContactPairRecord& entry = entries[index + kFetchComponentsAhead];
+        for (const Collider2D* collider : {entry.colliderA, entry.colliderB})
+        {
+            if (const GameObject* gameObject = collider->GetGameObjectPtr())
+                Prefetch(gameObject->GetComponents().data());
+        }
     }
 }
 
