@@ -14,7 +14,6 @@ ContactPairRecord::ContactPairRecord(const ContactPairRecord& other, MemLabelId 
       rigidbodyInstanceIDB(other.rigidbodyInstanceIDB), colliderA(other.colliderA), colliderB(other.colliderB),
       enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver)
 {
-    contacts = other.contacts;
 }
 
 ContactPointRecord* ContactPairRecord::FindContact(const b2Fixture2D* fixtureA, int32_t childA,

@@ -47,15 +47,15 @@ struct ContactPointRecord
 struct ContactPairRecord
 {
     explicit ContactPairRecord(MemLabelId contactsLabel = kMemPhysics2D) : contacts(contactsLabel) {}
-    // A copy whose contacts are kept under the label (the queued entries).
+    // A copy of everything but the contacts, which start empty under the label (the queued entries).
     ContactPairRecord(const ContactPairRecord& other, MemLabelId contactsLabel);
     ContactPairRecord(const ContactPairRecord& other) = default;
 
     dynamic_array<ContactPointRecord> contacts;
     int32_t state = kPairNone;
     int32_t touchingCount = 0;
-    // The colliders' rigid bodies as of the last contact begin; processing finds them again by
-    // instance id, so a queued entry holds them only while they are alive.
+    // The colliders' rigid bodies as of the last contact begin; a destroyed body is cleared
+    // here (its id stays), so the pointers are alive or null.
     Rigidbody2D* rigidbodyA = nullptr;
     Rigidbody2D* rigidbodyB = nullptr;
     int32_t rigidbodyInstanceIDA = 0;

@@ -388,7 +388,16 @@ bool PhysicsManager2D::Simulate(float dt)
     {
         RigidbodyListNode2D& head = m_DepthLists[depth];
         for (RigidbodyListNode2D* node = head.next; node != &head; node = node->next)
+        {
+            // The write-back is bound by memory latency: the next body's objects are fetched meanwhile.
+            if (node->next != &head)
+            {
+                const Rigidbody2D& next = *node->next->owner;
+                __builtin_prefetch(next.GetBody());
+                __builtin_prefetch(next.GetGameObjectPtr());
+            }
             WriteBack(*node->owner, depth);
+        }
     }
     m_RebuildInterpolationList = false;
     ClearOwnTransformChanges();

@@ -97,6 +97,8 @@ public:
     void ForgetColliderContacts(const Collider2D& collider);
     // The collider's pairs survive its rebuild: neither exit nor enter.
     void MarkColliderContactsRebuilding(const Collider2D& collider);
+    // The rigid body is going: pairs that still name it hold no pointer to it.
+    void ForgetRigidbodyContacts(const Rigidbody2D& rigidbody);
     bool IsPairIgnored(Collider2D* a, Collider2D* b);
     void ForgetIgnoredCollisions(const Collider2D& collider);
     // The contact points of the live pair, oriented from first towards second;

@@ -14,6 +14,7 @@
 #include "Modules/Physics2D/Solver/Contacts.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
@@ -55,14 +56,6 @@ Collider2D* ColliderOf(const b2Fixture2D* fixture)
 Rigidbody2D* RigidbodyOf(const b2Fixture2D* fixture)
 {
     return static_cast<Rigidbody2D*>(fixture->GetBody()->m_UserData);
-}
-
-// The rigid body of the instance id while it is alive.
-Rigidbody2D* FindRigidbody(int instanceID)
-{
-    Object* object = instanceID != 0 ? Object::FindLiveObject(instanceID) : nullptr;
-    return object != nullptr && object->IsDerivedFrom(Rigidbody2D::s_ClassTypeRecord) ? static_cast<Rigidbody2D*>(object)
-                                                                                      : nullptr;
 }
 
 int InstanceIDOf(const Object* object)
@@ -108,6 +101,88 @@ bool IsAsleepOrMissing(const Rigidbody2D* rigidbody)
 }
 
 constexpr int kReservedContacts = 4;
+
+// Processing and dispatch are bound by memory latency over objects spread through
+// the heap: the walks fetch what the pairs a few steps ahead will read. The helpers
+// are inlined by force, else the compiler takes them for side-effect free and drops the calls.
+constexpr uint32_t kFetchRecordAhead = 24;
+constexpr uint32_t kFetchBodiesAhead = 14;
+constexpr uint32_t kFetchSolverBodiesAhead = 6;
+constexpr uint32_t kFetchComponentsAhead = 2;
+
+[[gnu::always_inline]] inline void Prefetch(const void* address)
+{
+    if (address != nullptr)
+        __builtin_prefetch(address);
+}
+
+[[gnu::always_inline]] inline const ContactPairRecord* LiveRecordAt(ColliderPairTable& pairs, uint32_t index)
+{
+    if (index >= pairs.capacity())
+        return nullptr;
+    const ColliderPairTable::Bucket& bucket = pairs.begin()[index];
+    return ColliderPairTable::IsLive(bucket) ? bucket.record : nullptr;
+}
+
+[[gnu::always_inline]] inline void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index)
+{
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchRecordAhead))
+        Prefetch(record);
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchBodiesAhead))
+    {
+        Prefetch(record->rigidbodyA);
+        Prefetch(record->rigidbodyB);
+        Prefetch(record->contacts.data());
+    }
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchSolverBodiesAhead))
+    {
+        if (record->rigidbodyA != nullptr)
+            Prefetch(record->rigidbodyA->GetBody());
+        if (record->rigidbodyB != nullptr)
+            Prefetch(record->rigidbodyB->GetBody());
+    }
+}
+
+[[gnu::always_inline]] inline void PrefetchEntriesAhead(const dynamic_array<ContactPairRecord>& entries, size_t index)
+{
+    if (index + kFetchBodiesAhead < entries.size())
+    {
+        const ContactPairRecord& entry = entries[index + kFetchBodiesAhead];
+        Prefetch(entry.colliderA);
+        Prefetch(entry.colliderB);
+    }
+    if (index + kFetchSolverBodiesAhead < entries.size())
+    {
+        const ContactPairRecord& entry = entries[index + kFetchSolverBodiesAhead];
+        Prefetch(entry.colliderA->GetGameObjectPtr());
+        Prefetch(entry.colliderB->GetGameObjectPtr());
+        if (entry.rigidbodyA != nullptr)
+            Prefetch(entry.rigidbodyA->GetGameObjectPtr());
+        if (entry.rigidbodyB != nullptr)
+            Prefetch(entry.rigidbodyB->GetGameObjectPtr());
+    }
+    if (index + kFetchComponentsAhead < entries.size())
+    {
+        const ContactPairRecord& entry = entries[index + kFetchComponentsAhead];
+        for (const Collider2D* collider : {entry.colliderA, entry.colliderB})
+        {
+            if (const GameObject* gameObject = collider->GetGameObjectPtr())
+                Prefetch(gameObject->GetComponents().data());
+        }
+    }
+}
+
+// Whether sending the message to the GameObject would reach any component's handler.
+bool AnyComponentSupports(const GameObject& gameObject, const EngineMessage& message,
+                          const EngineMessageHandler& handler)
+{
+    for (const ComponentPair& pair : gameObject.GetComponents())
+    {
+        if (handler.Supports(pair.typeIndex, message.messageIndex))
+            return true;
+    }
+    return false;
+}
 }
 
 void PhysicsManager2D::CreateContactCallbacks()
@@ -328,6 +403,22 @@ void PhysicsManager2D::ForgetColliderContacts(const Collider2D& collider)
     }
 }
 
+void PhysicsManager2D::ForgetRigidbodyContacts(const Rigidbody2D& rigidbody)
+{
+    if (m_ContactPairs.size() == 0)
+        return;
+    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
+    {
+        if (!ColliderPairTable::IsLive(bucket))
+            continue;
+        ContactPairRecord& record = *bucket.record;
+        if (record.rigidbodyA == &rigidbody)
+            record.rigidbodyA = nullptr;
+        if (record.rigidbodyB == &rigidbody)
+            record.rigidbodyB = nullptr;
+    }
+}
+
 void PhysicsManager2D::MarkColliderContactsRebuilding(const Collider2D& collider)
 {
     for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
@@ -359,13 +450,30 @@ void PhysicsManager2D::ForgetIgnoredCollisions(const Collider2D& collider)
 void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send)
 {
     dynamic_array<ContactPairRecord> queue(kMemTempAlloc);
+    // The queued entries' contacts in one block, entry i's from contactStarts[i]; each entry
+    // wraps its part once the walk is done and the block no longer moves.
+    dynamic_array<ContactPointRecord> queuedContacts(kMemTempAlloc);
+    dynamic_array<uint32_t> contactStarts(kMemTempAlloc);
+    auto enqueue = [&](const ContactPairRecord& record, bool withContacts) -> ContactPairRecord& {
+        contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
+        if (withContacts)
+            queuedContacts.insert(queuedContacts.end(), record.contacts.begin(), record.contacts.end());
+        return queue.emplace_back(record, kMemTempAlloc);
+    };
     if (send)
-        queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
-    for (ColliderPairTable::Bucket& bucket : m_ContactPairs)
     {
+        queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
+        contactStarts.reserve(queue.capacity() + 1);
+        queuedContacts.reserve(queue.capacity() * 2);
+    }
+    for (uint32_t index = 0; index < m_ContactPairs.capacity(); ++index)
+    {
+        ColliderPairTable::Bucket& bucket = m_ContactPairs.begin()[index];
         if (!ColliderPairTable::IsLive(bucket) ||
             (collider != nullptr && bucket.colliderA != collider && bucket.colliderB != collider))
             continue;
+        if (collider == nullptr)
+            PrefetchPairsAhead(m_ContactPairs, index);
         ContactPairRecord& record = *bucket.record;
         if (record.keepAlive)
         {
@@ -376,17 +484,12 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
         bool queued = false;
         if (send)
         {
-            // Found again by id: a body destroyed since the pair last began is gone. No script
-            // runs before the dispatch, which refuses immediate destruction throughout.
-            Rigidbody2D* rigidbodyA = FindRigidbody(record.rigidbodyInstanceIDA);
-            Rigidbody2D* rigidbodyB = FindRigidbody(record.rigidbodyInstanceIDB);
-            queued = !(record.state == kPairStay && IsAsleepOrMissing(rigidbodyA) && IsAsleepOrMissing(rigidbodyB));
+            // A body destroyed since the pair last began has been cleared from the record. No
+            // script runs before the dispatch, which refuses immediate destruction throughout.
+            queued = !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyA) &&
+                       IsAsleepOrMissing(record.rigidbodyB));
             if (queued)
-            {
-                ContactPairRecord& entry = queue.emplace_back(record, kMemTempAlloc);
-                entry.rigidbodyA = rigidbodyA;
-                entry.rigidbodyB = rigidbodyB;
-            }
+                enqueue(record, true);
         }
         size_t removed = 0;
         for (const ContactPointRecord& point : record.contacts)
@@ -416,9 +519,8 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             if (queued)
             {
                 queue.back().state = kPairEnter;
-                ContactPairRecord& exit = queue.emplace_back(queue.back(), kMemTempAlloc);
+                ContactPairRecord& exit = enqueue(record, false);
                 exit.state = kPairExit;
-                exit.contacts.clear();
                 exit.touchingCount = 0;
             }
             m_ContactPairs.Erase(bucket);
@@ -427,8 +529,13 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             break;
         }
     }
-    if (send && !m_Dispatching)
-        DispatchContactMessages(queue);
+    if (!send || m_Dispatching)
+        return;
+    contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
+    for (size_t i = 0; i < queue.size(); ++i)
+        queue[i].contacts.assign_external(queuedContacts.data() + contactStarts[i],
+                                          contactStarts[i + 1] - contactStarts[i]);
+    DispatchContactMessages(queue);
 }
 
 // Messages -----------------------------------------------------------------------
@@ -441,8 +548,13 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
     const int32_t previousFlags = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool changeStops = settings != nullptr && settings->m_ChangeStopsCallbacks;
-    for (ContactPairRecord& entry : entries)
+    // A send that reaches no handler does nothing, unless it has to warn about the restricted phase.
+    const bool sendsWarn = (previousFlags & kRestrictEngineMessages) != 0;
+    const EngineMessageHandler& handler = GetEngineMessageHandler();
+    for (size_t index = 0; index < entries.size(); ++index)
     {
+        PrefetchEntriesAhead(entries, index);
+        ContactPairRecord& entry = entries[index];
         if (entry.state == kPairNone)
             continue;
         // A rigid body counts when it exists and is not on its collider's own GameObject.
@@ -469,6 +581,8 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
             if (!first && changeStops && entry.state == kPairNone)
                 break;
             first = false;
+            if (!sendsWarn && !AnyComponentSupports(*receivers[side], *message, handler))
+                continue;
             const bool sideA = side < 2;
             MessageData data;
             if (entry.trigger)

@@ -120,7 +120,11 @@ Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode) : Component(
     m_InterpolationNode.owner = this;
 }
 
-Rigidbody2D::~Rigidbody2D() = default;
+Rigidbody2D::~Rigidbody2D()
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
+        manager->ForgetRigidbodyContacts(*this);
+}
 
 void Rigidbody2D::ResetToDefaults()
 {
