@@ -277,10 +277,23 @@ const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char*
     {
         if (name == nullptr)
             return nullptr;
-        const size_t length = std::strlen(name);
+        // Length, then the last byte (names of a record often share their
+        // beginning), then the bytes.
+        const rapidjson::SizeType length = static_cast<rapidjson::SizeType>(std::strlen(name));
+        if (length == 0)
+        {
+            for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
+                if (member->name.GetStringLength() == 0)
+                    return &member->value;
+            return nullptr;
+        }
+        const char last = name[length - 1];
         for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
         {
-            if (member->name.GetStringLength() == length && std::memcmp(member->name.GetString(), name, length) == 0)
+            if (member->name.GetStringLength() != length)
+                continue;
+            const char* text = member->name.GetString();
+            if (text[length - 1] == last && std::memcmp(text, name, length - 1) == 0)
                 return &member->value;
         }
         return nullptr;
