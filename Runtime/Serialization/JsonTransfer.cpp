@@ -23,6 +23,8 @@ namespace
 {
 constexpr size_t kStackReserve = 64;
 constexpr size_t kParseStackCapacity = 1024;
+// The printed text of a typical object fits without the buffer growing.
+constexpr size_t kOutputBufferCapacity = 8 * 1024;
 constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
 // NaN and the infinities are printed (the build sets the writers' default flags).
 static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
@@ -232,7 +234,7 @@ void JsonWriteTransfer::WriteScalar(uint64_t data)
 void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
 {
     using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
-    Buffer buffer;
+    Buffer buffer(nullptr, kOutputBufferCapacity);
     if (prettyPrint)
     {
         rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
@@ -269,6 +271,25 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
     m_Current = &m_Document;
 }
 
+namespace
+{
+// Objects with fewer members are scanned; wider ones are looked up through an index.
+constexpr rapidjson::SizeType kIndexedMemberCount = 16;
+
+uint32_t HashName(const char* name, rapidjson::SizeType length)
+{
+    uint32_t hash = 2166136261u;
+    for (rapidjson::SizeType i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<uint8_t>(name[i])) * 16777619u;
+    return hash;
+}
+
+bool HasName(const JsonValue& key, const char* name, rapidjson::SizeType length)
+{
+    return key.GetStringLength() == length && std::memcmp(key.GetString(), name, length) == 0;
+}
+}
+
 const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char* name)
 {
     if (node == nullptr)
@@ -277,23 +298,12 @@ const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char*
     {
         if (name == nullptr)
             return nullptr;
-        // Length, then the last byte (names of a record often share their
-        // beginning), then the bytes.
         const rapidjson::SizeType length = static_cast<rapidjson::SizeType>(std::strlen(name));
-        if (length == 0)
-        {
-            for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
-                if (member->name.GetStringLength() == 0)
-                    return &member->value;
-            return nullptr;
-        }
-        const char last = name[length - 1];
+        if (node->MemberCount() >= kIndexedMemberCount)
+            return FindIndexedMember(*node, name, length);
         for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
         {
-            if (member->name.GetStringLength() != length)
-                continue;
-            const char* text = member->name.GetString();
-            if (text[length - 1] == last && std::memcmp(text, name, length - 1) == 0)
+            if (HasName(member->name, name, length))
                 return &member->value;
         }
         return nullptr;
@@ -305,6 +315,44 @@ const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char*
         return &(*node)[m_ArrayCursor++];
     }
     return nullptr;
+}
+
+const JsonValue* JsonReadTransfer::FindIndexedMember(const JsonValue& node, const char* name, rapidjson::SizeType length)
+{
+    if (m_IndexedNode != &node)
+        IndexMembers(node);
+    const size_t mask = m_MemberIndex.size() - 1;
+    const auto members = node.MemberBegin();
+    for (size_t slot = HashName(name, length) & mask; m_MemberIndex[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const auto& member = members[m_MemberIndex[slot] - 1];
+        if (HasName(member.name, name, length))
+            return &member.value;
+    }
+    return nullptr;
+}
+
+void JsonReadTransfer::IndexMembers(const JsonValue& node)
+{
+    size_t slots = 32;
+    while (slots < 2 * static_cast<size_t>(node.MemberCount()))
+        slots *= 2;
+    m_MemberIndex.clear();
+    m_MemberIndex.resize_fill(slots, 0, true);
+    m_IndexedNode = &node;
+    const size_t mask = slots - 1;
+    const auto members = node.MemberBegin();
+    for (rapidjson::SizeType i = 0; i < node.MemberCount(); ++i)
+    {
+        const JsonValue& key = members[i].name;
+        const rapidjson::SizeType length = key.GetStringLength();
+        size_t slot = HashName(key.GetString(), length) & mask;
+        // A later member of a name already indexed is never found: the first one wins.
+        while (m_MemberIndex[slot] != 0 && !HasName(members[m_MemberIndex[slot] - 1].name, key.GetString(), length))
+            slot = (slot + 1) & mask;
+        if (m_MemberIndex[slot] == 0)
+            m_MemberIndex[slot] = i + 1;
+    }
 }
 
 const JsonValue* JsonReadTransfer::FindField(const JsonValue* node, const char* name)

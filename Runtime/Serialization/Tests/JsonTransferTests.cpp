@@ -210,6 +210,28 @@ TEST(JsonTransferTest, MembersAreFoundByNameAndWrongKindsKeepValues)
     EXPECT_EQ(values[2], 0);
 }
 
+TEST(JsonTransferTest, WideObjectsFindTheFirstMemberOfEachName)
+{
+    // Forty members, two of them repeated later with other values, and the empty name.
+    std::string text = "{\"\":-1";
+    for (int i = 0; i < 40; ++i)
+        text += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    text += ",\"m3\":300,\"m39\":3900}";
+    JsonReadTransfer transfer(text.data(), 0, kMemDefault, false);
+    ASSERT_TRUE(transfer.IsRootObject());
+    for (auto [name, expected] : {std::pair{"m0", 0}, std::pair{"m3", 3}, std::pair{"m39", 39}, std::pair{"", -1}})
+    {
+        int32_t value = 7;
+        transfer.Transfer(value, name);
+        EXPECT_TRUE(transfer.DidReadLastField()) << name;
+        EXPECT_EQ(value, expected) << name;
+    }
+    int32_t absent = 7;
+    transfer.Transfer(absent, "m40");
+    EXPECT_FALSE(transfer.DidReadLastField());
+    EXPECT_EQ(absent, 7);
+}
+
 TEST(JsonTransferTest, VersionsComeFromSerializedVersion)
 {
     for (auto [text, expected] : {std::pair{"{\"serializedVersion\":2}", 2}, std::pair{"{\"serializedVersion\":\"2\"}", 2},
