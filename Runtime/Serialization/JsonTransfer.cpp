@@ -108,10 +108,45 @@ uint32_t DoubleToUInt32(double value)
     return static_cast<uint32_t>(value);
 }
 
+// The document depth first into the writer, as RapidJSON's own walk does it,
+// with the writer's steps for each value inlined here.
 template<typename Writer>
-void Print(const JsonDocument& document, Writer& writer)
+[[gnu::flatten]] void Print(const JsonValue& value, Writer& writer)
 {
-    document.Accept(writer);
+    switch (value.GetType())
+    {
+        case rapidjson::kNullType: writer.Null(); break;
+        case rapidjson::kFalseType: writer.Bool(false); break;
+        case rapidjson::kTrueType: writer.Bool(true); break;
+        case rapidjson::kObjectType:
+            writer.StartObject();
+            for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
+            {
+                writer.Key(member->name.GetString(), member->name.GetStringLength());
+                Print(member->value, writer);
+            }
+            writer.EndObject(value.MemberCount());
+            break;
+        case rapidjson::kArrayType:
+            writer.StartArray();
+            for (const JsonValue& element : value.GetArray())
+                Print(element, writer);
+            writer.EndArray(value.Size());
+            break;
+        case rapidjson::kStringType: writer.String(value.GetString(), value.GetStringLength()); break;
+        case rapidjson::kNumberType:
+            if (value.IsDouble())
+                writer.Double(value.GetDouble());
+            else if (value.IsInt())
+                writer.Int(value.GetInt());
+            else if (value.IsUint())
+                writer.Uint(value.GetUint());
+            else if (value.IsInt64())
+                writer.Int64(value.GetInt64());
+            else
+                writer.Uint64(value.GetUint64());
+            break;
+    }
 }
 }
 
