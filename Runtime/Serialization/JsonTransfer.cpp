@@ -25,7 +25,11 @@ constexpr size_t kStackReserve = 64;
 constexpr size_t kParseStackCapacity = 1024;
 // The printed text of a typical object fits without the buffer growing.
 constexpr size_t kOutputBufferCapacity = 8 * 1024;
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+// Texts nested deeper than kRecursiveParseDepth are parsed without recursion,
+// shallower ones by the faster recursive parser, whose stack use stays small.
+constexpr int kRecursiveParseDepth = 64;
+constexpr unsigned kShallowParseFlags = rapidjson::kParseNanAndInfFlag;
+constexpr unsigned kDeepParseFlags = kShallowParseFlags | rapidjson::kParseIterativeFlag;
 // NaN and the infinities are printed (the build sets the writers' default flags).
 static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
 
@@ -60,12 +64,13 @@ const char* NextStructural(const char* c, const char* end)
     return c;
 }
 
-// How deep objects and arrays nest in the text once past the limit, else 0.
-// String contents are skipped; an unterminated string ends the scan (the parser reports it).
-int NestingDepthBeyond(const char* text, int limit)
+// The deepest nesting of objects and arrays in the text, counted until it passes the limit.
+// String contents are skipped; an unterminated string ends the scan (the parser stops there).
+int DeepestNesting(const char* text, int limit)
 {
     const char* const end = text + std::strlen(text);
     int depth = 0;
+    int deepest = 0;
     for (const char* c = NextStructural(text, end); c < end; c = NextStructural(c + 1, end))
     {
         if (*c == '"')
@@ -74,7 +79,7 @@ int NestingDepthBeyond(const char* text, int limit)
             {
                 quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote)));
                 if (quote == nullptr)
-                    return 0;
+                    return deepest;
                 size_t backslashes = 0;
                 for (const char* b = quote - 1; b > c && *b == '\\'; --b)
                     ++backslashes;
@@ -87,15 +92,26 @@ int NestingDepthBeyond(const char* text, int limit)
         }
         else if (*c == '{' || *c == '[')
         {
-            if (++depth > limit)
-                return depth;
+            if (++depth > deepest)
+                deepest = depth;
+            if (deepest > limit)
+                return deepest;
         }
         else
         {
             --depth;
         }
     }
-    return 0;
+    return deepest;
+}
+
+template<unsigned kFlags>
+void ParseInto(JsonDocument& document, char* text, bool inSitu)
+{
+    if (inSitu)
+        document.ParseInsitu<kFlags>(text);
+    else
+        document.Parse<kFlags>(text);
 }
 
 // A number outside 32 bits as an unsigned 32-bit value: toward zero, clamped.
@@ -291,16 +307,16 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
 {
     m_Levels.reserve(kStackReserve);
     m_Levels.push_back({-1, 0});
-    const int depth = NestingDepthBeyond(text, kJsonMaximumDepth);
-    if (depth > 0)
+    const int deepest = DeepestNesting(text, kJsonMaximumDepth);
+    if (deepest > kJsonMaximumDepth)
     {
         m_ParseError = kJsonTooDeep;
         return;
     }
-    if (inSitu)
-        m_Document.ParseInsitu<kParseFlags>(text);
+    if (deepest <= kRecursiveParseDepth)
+        ParseInto<kShallowParseFlags>(m_Document, text, inSitu);
     else
-        m_Document.Parse<kParseFlags>(text);
+        ParseInto<kDeepParseFlags>(m_Document, text, inSitu);
     m_ParseError = static_cast<int>(m_Document.GetParseError());
     m_ParseErrorOffset = m_Document.GetErrorOffset();
     m_Current = &m_Document;

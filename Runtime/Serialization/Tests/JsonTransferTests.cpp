@@ -284,13 +284,26 @@ TEST(JsonTransferTest, ParseErrorsGiveTheParsersMessages)
         {"{\"a\":1.}", "Miss fraction part in number."},
         {"{\"a\":1e}", "Miss exponent in number."},
     };
+    // Shallow texts and texts nested a hundred levels deep take different parsers: both give the same messages.
+    const std::string nested = "\"deep\":" + std::string(100, '[') + std::string(100, ']');
     for (const Case& c : cases)
     {
-        std::string copy(c.text);
-        core::string error;
-        EXPECT_EQ(CreateJsonReadTransfer(copy.data(), error, 0), nullptr) << c.text;
-        EXPECT_EQ(std::string(error.c_str()), std::string("JSON parse error: ") + c.message) << c.text;
+        const std::string text(c.text);
+        for (std::string copy : {text, text[0] == '{' ? "{" + nested + (text[1] == '}' ? "" : ",") + text.substr(1) : text})
+        {
+            core::string error;
+            EXPECT_EQ(CreateJsonReadTransfer(copy.data(), error, 0), nullptr) << copy;
+            EXPECT_EQ(std::string(error.c_str()), std::string("JSON parse error: ") + c.message) << copy;
+        }
     }
+    std::string deepValid = "{" + nested + ",\"a\":5}";
+    core::string deepError;
+    JsonReadTransfer* deep = CreateJsonReadTransfer(deepValid.data(), deepError, 0);
+    ASSERT_NE(deep, nullptr) << deepError.c_str();
+    int32_t a = 0;
+    deep->Transfer(a, "a");
+    EXPECT_EQ(a, 5);
+    DestroyJsonReadTransfer(deep);
     EXPECT_STREQ(GetJsonParseErrorMessage(12), "Invalid encoding in string.");
     EXPECT_STREQ(GetJsonParseErrorMessage(16), "Terminate parsing due to Handler error.");
     EXPECT_STREQ(GetJsonParseErrorMessage(17), "Unspecific syntax error.");
