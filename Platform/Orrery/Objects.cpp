@@ -1,4 +1,5 @@
 // Objects, boxes, strings and arrays on the collected heap.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -162,6 +163,15 @@ String* String::New(const char* utf8, size_t byteCount)
 {
     if (utf8 == nullptr || byteCount > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2))
         return nullptr;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
+    if (std::all_of(bytes, bytes + byteCount, [](uint8_t byte) { return byte < 0x80; }))
+    {
+        // ASCII: one unit per byte.
+        String* string = Allocate(static_cast<int32_t>(byteCount));
+        if (string != nullptr)
+            std::copy(bytes, bytes + byteCount, string->GetChars());
+        return string;
+    }
     std::u16string units;
     units.reserve(byteCount);
     const auto* cursor = reinterpret_cast<const uint8_t*>(utf8);

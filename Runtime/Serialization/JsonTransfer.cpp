@@ -23,7 +23,13 @@ namespace
 {
 constexpr size_t kStackReserve = 64;
 constexpr size_t kParseStackCapacity = 1024;
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+// The printed text of a typical object fits without the buffer growing.
+constexpr size_t kOutputBufferCapacity = 8 * 1024;
+// Texts nested deeper than kRecursiveParseDepth are parsed without recursion,
+// shallower ones by the faster recursive parser, whose stack use stays small.
+constexpr int kRecursiveParseDepth = 64;
+constexpr unsigned kShallowParseFlags = rapidjson::kParseNanAndInfFlag;
+constexpr unsigned kDeepParseFlags = kShallowParseFlags | rapidjson::kParseIterativeFlag;
 // NaN and the infinities are printed (the build sets the writers' default flags).
 static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
 
@@ -58,12 +64,13 @@ const char* NextStructural(const char* c, const char* end)
     return c;
 }
 
-// How deep objects and arrays nest in the text once past the limit, else 0.
-// String contents are skipped; an unterminated string ends the scan (the parser reports it).
-int NestingDepthBeyond(const char* text, int limit)
+// The deepest nesting of objects and arrays in the text, counted until it passes the limit.
+// String contents are skipped; an unterminated string ends the scan (the parser stops there).
+int DeepestNesting(const char* text, int limit)
 {
     const char* const end = text + std::strlen(text);
     int depth = 0;
+    int deepest = 0;
     for (const char* c = NextStructural(text, end); c < end; c = NextStructural(c + 1, end))
     {
         if (*c == '"')
@@ -72,7 +79,7 @@ int NestingDepthBeyond(const char* text, int limit)
             {
                 quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote)));
                 if (quote == nullptr)
-                    return 0;
+                    return deepest;
                 size_t backslashes = 0;
                 for (const char* b = quote - 1; b > c && *b == '\\'; --b)
                     ++backslashes;
@@ -85,15 +92,26 @@ int NestingDepthBeyond(const char* text, int limit)
         }
         else if (*c == '{' || *c == '[')
         {
-            if (++depth > limit)
-                return depth;
+            if (++depth > deepest)
+                deepest = depth;
+            if (deepest > limit)
+                return deepest;
         }
         else
         {
             --depth;
         }
     }
-    return 0;
+    return deepest;
+}
+
+template<unsigned kFlags>
+void ParseInto(JsonDocument& document, char* text, bool inSitu)
+{
+    if (inSitu)
+        document.ParseInsitu<kFlags>(text);
+    else
+        document.Parse<kFlags>(text);
 }
 
 // A number outside 32 bits as an unsigned 32-bit value: toward zero, clamped.
@@ -106,10 +124,45 @@ uint32_t DoubleToUInt32(double value)
     return static_cast<uint32_t>(value);
 }
 
+// The document depth first into the writer, as RapidJSON's own walk does it,
+// with the writer's steps for each value inlined here.
 template<typename Writer>
-void Print(const JsonDocument& document, Writer& writer)
+[[gnu::flatten]] void Print(const JsonValue& value, Writer& writer)
 {
-    document.Accept(writer);
+    switch (value.GetType())
+    {
+        case rapidjson::kNullType: writer.Null(); break;
+        case rapidjson::kFalseType: writer.Bool(false); break;
+        case rapidjson::kTrueType: writer.Bool(true); break;
+        case rapidjson::kObjectType:
+            writer.StartObject();
+            for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
+            {
+                writer.Key(member->name.GetString(), member->name.GetStringLength());
+                Print(member->value, writer);
+            }
+            writer.EndObject(value.MemberCount());
+            break;
+        case rapidjson::kArrayType:
+            writer.StartArray();
+            for (const JsonValue& element : value.GetArray())
+                Print(element, writer);
+            writer.EndArray(value.Size());
+            break;
+        case rapidjson::kStringType: writer.String(value.GetString(), value.GetStringLength()); break;
+        case rapidjson::kNumberType:
+            if (value.IsDouble())
+                writer.Double(value.GetDouble());
+            else if (value.IsInt())
+                writer.Int(value.GetInt());
+            else if (value.IsUint())
+                writer.Uint(value.GetUint());
+            else if (value.IsInt64())
+                writer.Int64(value.GetInt64());
+            else
+                writer.Uint64(value.GetUint64());
+            break;
+    }
 }
 }
 
@@ -232,7 +285,7 @@ void JsonWriteTransfer::WriteScalar(uint64_t data)
 void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
 {
     using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
-    Buffer buffer;
+    Buffer buffer(nullptr, kOutputBufferCapacity);
     if (prettyPrint)
     {
         rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
@@ -254,19 +307,38 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
 {
     m_Levels.reserve(kStackReserve);
     m_Levels.push_back({-1, 0});
-    const int depth = NestingDepthBeyond(text, kJsonMaximumDepth);
-    if (depth > 0)
+    const int deepest = DeepestNesting(text, kJsonMaximumDepth);
+    if (deepest > kJsonMaximumDepth)
     {
         m_ParseError = kJsonTooDeep;
         return;
     }
-    if (inSitu)
-        m_Document.ParseInsitu<kParseFlags>(text);
+    if (deepest <= kRecursiveParseDepth)
+        ParseInto<kShallowParseFlags>(m_Document, text, inSitu);
     else
-        m_Document.Parse<kParseFlags>(text);
+        ParseInto<kDeepParseFlags>(m_Document, text, inSitu);
     m_ParseError = static_cast<int>(m_Document.GetParseError());
     m_ParseErrorOffset = m_Document.GetErrorOffset();
     m_Current = &m_Document;
+}
+
+namespace
+{
+// Objects with fewer members are scanned; wider ones are looked up through an index.
+constexpr rapidjson::SizeType kIndexedMemberCount = 16;
+
+uint32_t HashName(const char* name, rapidjson::SizeType length)
+{
+    uint32_t hash = 2166136261u;
+    for (rapidjson::SizeType i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<uint8_t>(name[i])) * 16777619u;
+    return hash;
+}
+
+bool HasName(const JsonValue& key, const char* name, rapidjson::SizeType length)
+{
+    return key.GetStringLength() == length && std::memcmp(key.GetString(), name, length) == 0;
+}
 }
 
 const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char* name)
@@ -277,10 +349,12 @@ const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char*
     {
         if (name == nullptr)
             return nullptr;
-        const size_t length = std::strlen(name);
+        const rapidjson::SizeType length = static_cast<rapidjson::SizeType>(std::strlen(name));
+        if (node->MemberCount() >= kIndexedMemberCount)
+            return FindIndexedMember(*node, name, length);
         for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
         {
-            if (member->name.GetStringLength() == length && std::memcmp(member->name.GetString(), name, length) == 0)
+            if (HasName(member->name, name, length))
                 return &member->value;
         }
         return nullptr;
@@ -292,6 +366,44 @@ const JsonValue* JsonReadTransfer::FindMember(const JsonValue* node, const char*
         return &(*node)[m_ArrayCursor++];
     }
     return nullptr;
+}
+
+const JsonValue* JsonReadTransfer::FindIndexedMember(const JsonValue& node, const char* name, rapidjson::SizeType length)
+{
+    if (m_IndexedNode != &node)
+        IndexMembers(node);
+    const size_t mask = m_MemberIndex.size() - 1;
+    const auto members = node.MemberBegin();
+    for (size_t slot = HashName(name, length) & mask; m_MemberIndex[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const auto& member = members[m_MemberIndex[slot] - 1];
+        if (HasName(member.name, name, length))
+            return &member.value;
+    }
+    return nullptr;
+}
+
+void JsonReadTransfer::IndexMembers(const JsonValue& node)
+{
+    size_t slots = 32;
+    while (slots < 2 * static_cast<size_t>(node.MemberCount()))
+        slots *= 2;
+    m_MemberIndex.clear();
+    m_MemberIndex.resize_fill(slots, 0, true);
+    m_IndexedNode = &node;
+    const size_t mask = slots - 1;
+    const auto members = node.MemberBegin();
+    for (rapidjson::SizeType i = 0; i < node.MemberCount(); ++i)
+    {
+        const JsonValue& key = members[i].name;
+        const rapidjson::SizeType length = key.GetStringLength();
+        size_t slot = HashName(key.GetString(), length) & mask;
+        // A later member of a name already indexed is never found: the first one wins.
+        while (m_MemberIndex[slot] != 0 && !HasName(members[m_MemberIndex[slot] - 1].name, key.GetString(), length))
+            slot = (slot + 1) & mask;
+        if (m_MemberIndex[slot] == 0)
+            m_MemberIndex[slot] = i + 1;
+    }
 }
 
 const JsonValue* JsonReadTransfer::FindField(const JsonValue* node, const char* name)

@@ -314,9 +314,16 @@ private:
     const char* m_CurrentTypeName = nullptr;
     bool m_DidRead = false;
     const JsonValue* m_Current = nullptr;
+    // The member of a wide object by name, through a hash table of its members.
+    const JsonValue* FindIndexedMember(const JsonValue& node, const char* name, rapidjson::SizeType length);
+    void IndexMembers(const JsonValue& node);
+
     dynamic_array<Level> m_Levels{kMemTempAlloc};
     JsonDocument m_Document;
     uint32_t m_ArrayCursor = 0;
+    // Open addressing over the members of m_IndexedNode: position + 1, 0 for an empty slot.
+    const JsonValue* m_IndexedNode = nullptr;
+    dynamic_array<uint32_t> m_MemberIndex{kMemTempAlloc};
     int m_ParseError = 0;
     size_t m_ParseErrorOffset = 0;
 };

@@ -13,6 +13,8 @@
 
 namespace
 {
+constexpr size_t kTemporaryCommandCapacity = 64;
+
 struct ManagedSerializationRegistry
 {
     dynamic_array<SerializationCommandProvider*> providers{kMemSerialization};
@@ -234,7 +236,10 @@ void TransferManagedObject(TransferBase& transfer, TransferKindId kind, Scriptin
     SerializationCommandProvider* provider = GetSerializationCommandProvider(kind);
     if (provider == nullptr)
         return;
+    // A list for this call only: temporary memory with room for a class of some fifty fields.
     SerializationCommandList temporary;
+    temporary.commands = dynamic_array<SerializationCommand>(kMemTempAlloc);
+    temporary.commands.reserve(kTemporaryCommandCapacity);
     BuildClassSerializationCommands(klass, kind, *provider, temporary);
     RunSerializationCommands(temporary, state);
     DestroySerializationCommandList(temporary);

@@ -1,7 +1,8 @@
 // JSON of a script class of fifty fields, ten of them arrays of 32 numbers:
-// bytes of text per second for FromJson's conversion (parse in place and read
-// every field) and ToJson's (write every field and print), each beside
-// RapidJSON's own in-situ parse and its writer of the same text.
+// FromJson's conversion (parse in place and read every field) paired with
+// RapidJSON's own in-situ parse of the same text, and ToJson's (write every
+// field and print) paired with RapidJSON's writer of it. The goal of both:
+// a ratio (project / anchor time) of at most 1.25, a rate of at least 0.8x.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialization/JsonUtility.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
@@ -56,67 +58,58 @@ struct Wide50Setup
     }
 };
 
-void BM_JsonFromJson(benchmark::State& state)
+void SetTextRate(benchmark::State& state, const Wide50Setup& setup)
 {
+    state.SetBytesProcessed(state.iterations() * int64_t(setup.text.size()));
+}
+
+void BM_JsonFromJsonVsRapidJsonInSituParse(benchmark::State& state)
+{
+    // The engine's threads convert with their temporary memory in place.
+    BenchmarkThreadMemory memory;
     // On the stack, where the collector sees the object.
     Wide50Setup setup;
     std::vector<char> buffer(setup.text.size() + 1);
-    for (auto _ : state)
-    {
-        std::memcpy(buffer.data(), setup.text.c_str(), buffer.size());
-        core::string error;
-        benchmark::DoNotOptimize(DeserializeManagedObjectFromJson(buffer.data(), GameClass("Wide50"), error, 0));
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(setup.text.size()));
+    RunBenchmarkPair(
+        state, 1,
+        [&] {
+            std::memcpy(buffer.data(), setup.text.c_str(), buffer.size());
+            core::string error;
+            benchmark::DoNotOptimize(DeserializeManagedObjectFromJson(buffer.data(), GameClass("Wide50"), error, 0));
+        },
+        [&] {
+            std::memcpy(buffer.data(), setup.text.c_str(), buffer.size());
+            rapidjson::Document document;
+            document.ParseInsitu<rapidjson::kParseNanAndInfFlag>(buffer.data());
+            benchmark::DoNotOptimize(document.IsObject());
+        });
+    SetTextRate(state, setup);
 }
-BENCHMARK(BM_JsonFromJson);
+FENRA_BENCHMARK_PAIR(BM_JsonFromJsonVsRapidJsonInSituParse);
 
-void BM_JsonRapidJsonInSituParse(benchmark::State& state)
+void BM_JsonToJsonVsRapidJsonWriter(benchmark::State& state)
 {
-    // On the stack, where the collector sees the object.
-    Wide50Setup setup;
-    std::vector<char> buffer(setup.text.size() + 1);
-    for (auto _ : state)
-    {
-        std::memcpy(buffer.data(), setup.text.c_str(), buffer.size());
-        rapidjson::Document document;
-        document.ParseInsitu<rapidjson::kParseNanAndInfFlag>(buffer.data());
-        benchmark::DoNotOptimize(document.IsObject());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(setup.text.size()));
-}
-BENCHMARK(BM_JsonRapidJsonInSituParse);
-
-void BM_JsonToJson(benchmark::State& state)
-{
-    // On the stack, where the collector sees the object.
-    Wide50Setup setup;
-    for (auto _ : state)
-    {
-        core::string text;
-        SerializeManagedObjectToJson(setup.object, text, false, 0);
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(setup.text.size()));
-}
-BENCHMARK(BM_JsonToJson);
-
-void BM_JsonRapidJsonWriter(benchmark::State& state)
-{
+    BenchmarkThreadMemory memory;
     // On the stack, where the collector sees the object.
     Wide50Setup setup;
     std::vector<char> buffer(setup.text.begin(), setup.text.end());
     buffer.push_back('\0');
     rapidjson::Document document;
     document.Parse<rapidjson::kParseNanAndInfFlag>(buffer.data());
-    for (auto _ : state)
-    {
-        rapidjson::StringBuffer output;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(output);
-        document.Accept(writer);
-        benchmark::DoNotOptimize(output.GetString());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(setup.text.size()));
+    RunBenchmarkPair(
+        state, 1,
+        [&] {
+            core::string text;
+            SerializeManagedObjectToJson(setup.object, text, false, 0);
+            benchmark::DoNotOptimize(text.data());
+        },
+        [&] {
+            rapidjson::StringBuffer output;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(output);
+            document.Accept(writer);
+            benchmark::DoNotOptimize(output.GetString());
+        });
+    SetTextRate(state, setup);
 }
-BENCHMARK(BM_JsonRapidJsonWriter);
+FENRA_BENCHMARK_PAIR(BM_JsonToJsonVsRapidJsonWriter);
 }

@@ -210,6 +210,28 @@ TEST(JsonTransferTest, MembersAreFoundByNameAndWrongKindsKeepValues)
     EXPECT_EQ(values[2], 0);
 }
 
+TEST(JsonTransferTest, WideObjectsFindTheFirstMemberOfEachName)
+{
+    // Forty members, two of them repeated later with other values, and the empty name.
+    std::string text = "{\"\":-1";
+    for (int i = 0; i < 40; ++i)
+        text += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    text += ",\"m3\":300,\"m39\":3900}";
+    JsonReadTransfer transfer(text.data(), 0, kMemDefault, false);
+    ASSERT_TRUE(transfer.IsRootObject());
+    for (auto [name, expected] : {std::pair{"m0", 0}, std::pair{"m3", 3}, std::pair{"m39", 39}, std::pair{"", -1}})
+    {
+        int32_t value = 7;
+        transfer.Transfer(value, name);
+        EXPECT_TRUE(transfer.DidReadLastField()) << name;
+        EXPECT_EQ(value, expected) << name;
+    }
+    int32_t absent = 7;
+    transfer.Transfer(absent, "m40");
+    EXPECT_FALSE(transfer.DidReadLastField());
+    EXPECT_EQ(absent, 7);
+}
+
 TEST(JsonTransferTest, VersionsComeFromSerializedVersion)
 {
     for (auto [text, expected] : {std::pair{"{\"serializedVersion\":2}", 2}, std::pair{"{\"serializedVersion\":\"2\"}", 2},
@@ -262,13 +284,26 @@ TEST(JsonTransferTest, ParseErrorsGiveTheParsersMessages)
         {"{\"a\":1.}", "Miss fraction part in number."},
         {"{\"a\":1e}", "Miss exponent in number."},
     };
+    // Shallow texts and texts nested a hundred levels deep take different parsers: both give the same messages.
+    const std::string nested = "\"deep\":" + std::string(100, '[') + std::string(100, ']');
     for (const Case& c : cases)
     {
-        std::string copy(c.text);
-        core::string error;
-        EXPECT_EQ(CreateJsonReadTransfer(copy.data(), error, 0), nullptr) << c.text;
-        EXPECT_EQ(std::string(error.c_str()), std::string("JSON parse error: ") + c.message) << c.text;
+        const std::string text(c.text);
+        for (std::string copy : {text, text[0] == '{' ? "{" + nested + (text[1] == '}' ? "" : ",") + text.substr(1) : text})
+        {
+            core::string error;
+            EXPECT_EQ(CreateJsonReadTransfer(copy.data(), error, 0), nullptr) << copy;
+            EXPECT_EQ(std::string(error.c_str()), std::string("JSON parse error: ") + c.message) << copy;
+        }
     }
+    std::string deepValid = "{" + nested + ",\"a\":5}";
+    core::string deepError;
+    JsonReadTransfer* deep = CreateJsonReadTransfer(deepValid.data(), deepError, 0);
+    ASSERT_NE(deep, nullptr) << deepError.c_str();
+    int32_t a = 0;
+    deep->Transfer(a, "a");
+    EXPECT_EQ(a, 5);
+    DestroyJsonReadTransfer(deep);
     EXPECT_STREQ(GetJsonParseErrorMessage(12), "Invalid encoding in string.");
     EXPECT_STREQ(GetJsonParseErrorMessage(16), "Terminate parsing due to Handler error.");
     EXPECT_STREQ(GetJsonParseErrorMessage(17), "Unspecific syntax error.");
