@@ -10,12 +10,11 @@
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
+#include "Classes/TouchInput.h"
 #include "Classes/UI/FenraView.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/ProcessInfo.h"
-#include "PlatformDependent/iPhonePlayer/GameControllers.h"
-#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
@@ -168,11 +167,8 @@ void FenraAppController::processTouchEvents()
 
 void FenraAppController::runFrame()
 {
-    // Making the main display's context current joins with the surfaces, the
-    // touch snapshot with the touch input; the sensors are sampled before it
-    // and the controllers polled after it.
-    SampleMotionSensors(m_FenraView != nullptr ? m_FenraView->contentOrientation() : 0);
-    PollGameControllers();
+    // Making the main display's context current joins with the surfaces.
+    PreparePlayerFrameInput(m_FenraView != nullptr ? m_FenraView->contentOrientation() : 0);
     runPlayerFrame();
 }
 

@@ -5,6 +5,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
+#include "Classes/TouchInput.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
@@ -115,7 +116,7 @@ bool StartEngineGraphics()
     if (!PlayerInitEngineGraphics())
         return FailStart("gfx intialization failed");
     StartMotionSensors();
-    // Touch input joins with its issue.
+    ResetTouchInput();
     // The engine splash screen starts here once textures provide it.
     return true;
 }
@@ -156,6 +157,7 @@ void ShutdownEngine()
 {
     ReleasePendingFirstSceneOperation();
     PlayerCleanup(true);
+    ShutdownTouchInput();
     // Releasing the displays joins with the display manager.
     DestroyGfxDevice();
     CleanupRuntime();

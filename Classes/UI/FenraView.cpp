@@ -6,6 +6,7 @@
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
+#include "Classes/TouchInput.h"
 #include "Platform/Host/HostScreen.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -148,4 +149,9 @@ void FenraView::didRotate()
     FenraAppController* controller = GetAppController();
     if (controller != nullptr && IsEngineStarted() && !IsPlayerPaused())
         controller->runFrame();
+}
+
+void FenraView::touchesChanged(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet& allTouches)
+{
+    UpdateTouchTable(touches, allTouches);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Platform/Host/HostTouch.h"
 #include "Platform/Host/HostView.h"
 
 // The main display surface's settings, in the order the surfaces take them.
@@ -41,6 +42,8 @@ public:
     int contentOrientation() const { return m_CurOrientation; }
     void willRotateToOrientation(int to, int from);
     void didRotate();
+    // Began, moved, ended and cancelled events alike: the changed touches and all the event's touches.
+    void touchesChanged(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet& allTouches);
 
     bool shouldRecreateView() const { return m_ShouldRecreateView; }
     double surfaceWidth() const { return m_SurfaceWidth; }

@@ -29,6 +29,8 @@ public:
     void setContentScaleFactor(double scale) { m_ContentScale = scale; }
     EdgeInsets safeAreaInsets() const { return m_SafeArea; }
     void setSafeAreaInsets(const EdgeInsets& insets) { m_SafeArea = insets; }
+    bool isMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
+    void setMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
 
     void addSubview(HostView* view);
     void removeFromSuperview();
@@ -43,6 +45,7 @@ private:
     double m_Height;
     double m_ContentScale = 1.0;
     EdgeInsets m_SafeArea;
+    bool m_MultipleTouchEnabled = false;
     HostView* m_Superview = nullptr;
     std::vector<HostView*> m_Subviews;
 };

@@ -1,6 +1,6 @@
 // The input manager's internal calls: key codes and names, mouse buttons,
-// the mouse, text composition and joystick names; the gyroscope and the
-// touch-screen keyboard.
+// the mouse, text composition, joystick names and touches; the gyroscope and
+// the touch-screen keyboard.
 #include <gtest/gtest.h>
 
 #include "Platform/Host/GameControllers.h"
@@ -105,6 +105,46 @@ TEST_F(InputBindingsTest, GyroscopeAnswersTheStoredAttitudeForAnyIndex)
     SetGyroAttitude(0.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(attitude.y, 0.6f);
     EXPECT_EQ(attitude.w, 0.8f);
+}
+
+// A snapshot of one touch; the refusing one also denies indices in range.
+bool s_RefuseTouches = false;
+uint32_t OneTouchCount() { return 1; }
+bool OneTouch(uint32_t index, TouchRecord& out)
+{
+    if (s_RefuseTouches || index != 0)
+        return false;
+    out = TouchRecord{};
+    out.fingerId = 5;
+    out.phase = 1;
+    out.azimuthAngle = 0.75f;
+    return true;
+}
+const TouchSnapshotHooks kOneTouchHooks = {&OneTouchCount, &OneTouch};
+
+TEST_F(InputBindingsTest, TouchesComeFromTheSnapshotWithinItsCount)
+{
+    using GetTouchCall = void(int32_t, TouchRecord*);
+    EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Input::get_touchCount"), 0);
+
+    SetTouchSnapshotHooks(&kOneTouchHooks);
+    EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Input::get_touchCount"), 1);
+    TouchRecord touch{};
+    CallInternal<GetTouchCall>("FenraEngine.Input::INTERNAL_CALL_GetTouch", 0, &touch);
+    EXPECT_EQ(touch.fingerId, 5);
+    EXPECT_EQ(touch.azimuthAngle, 0.75f);
+    for (int32_t index : {1, -1})
+        EXPECT_EQ(RaisedMessage([index, &touch] {
+                      CallInternal<GetTouchCall>("FenraEngine.Input::INTERNAL_CALL_GetTouch", index, &touch);
+                  }),
+                  "ArgumentException: Index out of bounds.")
+            << index;
+    s_RefuseTouches = true;
+    const std::string refused = RaisedMessage(
+        [&touch] { CallInternal<GetTouchCall>("FenraEngine.Input::INTERNAL_CALL_GetTouch", 0, &touch); });
+    s_RefuseTouches = false;
+    SetTouchSnapshotHooks(nullptr);
+    EXPECT_NE(refused.find("Internal error."), std::string::npos) << refused;
 }
 
 struct KeyboardArguments

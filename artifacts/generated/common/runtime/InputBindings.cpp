@@ -1,7 +1,7 @@
 // Internal calls of FenraEngine.Input that the input manager answers: keys,
 // mouse buttons, axes, the mouse, typed text, text composition and joystick
-// names. Without an input manager the getters answer neutral values and the
-// setters do nothing. Also the gyroscope's attitude and the touch-screen
+// names; the touches come from the platform's frame snapshot. Without an
+// input manager the getters answer neutral values and the setters do nothing. Also the gyroscope's attitude and the touch-screen
 // keyboard, whose wrapper owns a NativeKeyboard; a keyboard call on a missing
 // wrapper or keyboard raises nothing.
 
@@ -146,6 +146,18 @@ ScriptingStringPtr Input_get_inputString()
     return ScriptingStringNew(input != nullptr ? input->GetInputString().c_str() : "");
 }
 
+// Out of range raises before the snapshot is asked; a snapshot that refuses an index in range is an internal error.
+void Input_INTERNAL_CALL_GetTouch(int32_t index, TouchRecord* value)
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= InputGetTouchCount())
+        RaiseArgumentException("Index out of bounds.");
+    TouchRecord touch{};
+    if (!InputGetTouch(static_cast<uint32_t>(index), touch))
+        RaiseEngineException("Internal error.");
+    *value = touch;
+}
+
+int32_t Input_get_touchCount() { return static_cast<int32_t>(InputGetTouchCount()); }
 ScriptingBool Input_get_touchSupported() { return true; }
 int32_t Input_mainGyroIndex_Internal() { return 0; }
 
@@ -298,6 +310,8 @@ FENRA_INTERNAL_CALL(Input, get_mousePresent)
 FENRA_INTERNAL_CALL(Input, get_anyKey)
 FENRA_INTERNAL_CALL(Input, get_anyKeyDown)
 FENRA_INTERNAL_CALL(Input, get_inputString)
+FENRA_INTERNAL_CALL(Input, INTERNAL_CALL_GetTouch)
+FENRA_INTERNAL_CALL(Input, get_touchCount)
 FENRA_INTERNAL_CALL(Input, get_touchSupported)
 FENRA_INTERNAL_CALL(Input, mainGyroIndex_Internal)
 FENRA_INTERNAL_CALL(Input, get_imeCompositionMode)

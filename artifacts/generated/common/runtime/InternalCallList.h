@@ -31,7 +31,8 @@
     X(Input_GetKeyDownString) X(Input_GetMouseButton) X(Input_GetMouseButtonDown) X(Input_GetMouseButtonUp) \
     X(Input_GetAxisRaw) X(Input_GetButtonDown) X(Input_GetJoystickNames) X(Input_INTERNAL_get_mousePosition) \
     X(Input_INTERNAL_get_mouseScrollDelta) X(Input_get_mousePresent) X(Input_get_anyKey) X(Input_get_anyKeyDown) \
-    X(Input_get_inputString) X(Input_get_touchSupported) X(Input_mainGyroIndex_Internal) \
+    X(Input_get_inputString) X(Input_INTERNAL_CALL_GetTouch) X(Input_get_touchCount) X(Input_get_touchSupported) \
+    X(Input_mainGyroIndex_Internal) \
     X(Input_get_imeCompositionMode) X(Input_set_imeCompositionMode) X(Input_get_compositionString) \
     X(Input_INTERNAL_get_compositionCursorPos) X(Input_INTERNAL_set_compositionCursorPos) \
     X(JsonUtility_ToJson) X(JsonUtility_FromJson) \

@@ -1,0 +1,400 @@
+#include "Classes/TouchInput.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "Classes/FenraAppController.h"
+#include "Classes/PlatformStartup.h"
+#include "Classes/UI/FenraView.h"
+#include "Platform/Host/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/GameControllers.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/PlayerPause.h"
+
+using PlatformHost::HostTouch;
+using PlatformHost::HostView;
+
+namespace
+{
+struct TouchSlot
+{
+    TouchRecord record;
+    // Null: the slot is free.
+    std::shared_ptr<HostTouch> touch;
+    uint32_t lastUpdateFrame;
+    double timestamp;
+    // 3 or 4 when an end arrived in the frame in which the touch began, else 0.
+    int32_t pendingPhase;
+};
+
+TouchSlot s_Table[kMaxTouchCount];
+int s_UsedCount = 0;
+uint32_t s_FrameNumber = 1;
+TouchSlot s_Snapshot[kMaxTouchCount];
+int s_SnapshotCount = 0;
+std::set<const HostView*> s_MainViewSet;
+std::set<const HostView*> s_IgnoreSet;
+bool s_InputStarted = false;
+
+bool IsEnd(int32_t phase)
+{
+    return phase == HostTouch::kEnded || phase == HostTouch::kCancelled;
+}
+
+bool HasForceTouch()
+{
+    static const bool available =
+        IsSystemVersionAtLeast(kSystemVersion9_0) && PlatformHost::GetMainScreen().forceTouchCapability == 2;
+    return available;
+}
+
+bool HasPreciseStylus()
+{
+    static const bool available = IsSystemVersionAtLeast(kSystemVersion9_1) && IsStylusCapableTablet();
+    return available;
+}
+
+// The screen in pixels: the main engine view's, else the host's main screen.
+void GetScreenSize(float& width, float& height)
+{
+    if (const FenraView* view = GetMainFenraView())
+    {
+        width = static_cast<float>(view->pixelWidth());
+        height = static_cast<float>(view->pixelHeight());
+        return;
+    }
+    const PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
+    width = static_cast<float>(screen.width * screen.scale);
+    height = static_cast<float>(screen.height * screen.scale);
+}
+
+struct ScreenConversion
+{
+    float screenWidth, screenHeight;
+    float viewWidth, viewHeight;
+
+    float x(double viewX) const { return screenWidth * (static_cast<float>(viewX) / viewWidth); }
+    float y(double viewY) const { return screenHeight * (1.0f - static_cast<float>(viewY) / viewHeight); }
+};
+
+ScreenConversion ConversionFor(const HostView* view)
+{
+    ScreenConversion conversion;
+    GetScreenSize(conversion.screenWidth, conversion.screenHeight);
+    conversion.viewWidth = view != nullptr ? static_cast<float>(view->width()) : conversion.screenWidth;
+    conversion.viewHeight = view != nullptr ? static_cast<float>(view->height()) : conversion.screenHeight;
+    return conversion;
+}
+
+void ResetSlot(TouchSlot& slot, int32_t phase)
+{
+    TouchRecord& record = slot.record;
+    record.deltaTime = 0.0f;
+    record.tapCount = 0;
+    record.deltaPositionX = 0.0f;
+    record.deltaPositionY = 0.0f;
+    record.phase = phase;
+    slot.pendingPhase = 0;
+    record.pressure = 1.0f;
+    record.maximumPossiblePressure = 1.0f;
+    record.altitudeAngle = 0.0f;
+    record.azimuthAngle = 0.0f;
+}
+
+TouchSlot* FindSlot(const std::shared_ptr<HostTouch>& touch)
+{
+    for (int i = 0; i < s_UsedCount; ++i)
+    {
+        TouchSlot& slot = s_Table[i];
+        if (slot.touch != touch || slot.pendingPhase != 0)
+            continue;
+        if (slot.lastUpdateFrame == s_FrameNumber && IsEnd(slot.record.phase))
+            continue;
+        return &slot;
+    }
+    for (int i = 0; i < kMaxTouchCount; ++i)
+    {
+        TouchSlot& slot = s_Table[i];
+        if (slot.touch != nullptr)
+            continue;
+        slot.touch = touch;
+        s_UsedCount = std::max(s_UsedCount, i + 1);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void UpdateSlotPhase(TouchSlot& slot, const HostTouch& touch)
+{
+    const int32_t phase = touch.phase;
+    if (phase == HostTouch::kBegan)
+    {
+        slot.timestamp = touch.timestamp;
+        ResetSlot(slot, phase);
+    }
+    else if (slot.lastUpdateFrame != s_FrameNumber)
+        ResetSlot(slot, phase);
+    else if (IsEnd(phase))
+    {
+        if (slot.record.phase == HostTouch::kBegan)
+            slot.pendingPhase = phase;
+        else
+            slot.record.phase = phase;
+    }
+    else if (phase == HostTouch::kMoved && slot.record.phase == HostTouch::kStationary)
+        slot.record.phase = HostTouch::kMoved;
+}
+
+void UpdateSlot(TouchSlot& slot, const HostTouch& touch)
+{
+    UpdateSlotPhase(slot, touch);
+    TouchRecord& record = slot.record;
+
+    const HostView* view = touch.view;
+    if (s_MainViewSet.count(view) != 0)
+        if (const FenraView* mainView = GetMainFenraView())
+            view = mainView;
+
+    if (IsSystemVersionAtLeast(kSystemVersion9_0))
+        record.type = touch.type;
+
+    // The host's views share one origin, so the locations need no conversion between views.
+    double x = touch.x, y = touch.y, previousX = touch.previousX, previousY = touch.previousY;
+    if (HasPreciseStylusFeature() && HasPreciseStylus() && record.type == HostTouch::kStylus)
+    {
+        x = touch.preciseX;
+        y = touch.preciseY;
+        previousX = touch.precisePreviousX;
+        previousY = touch.precisePreviousY;
+        record.azimuthAngle = static_cast<float>(touch.azimuthAngle);
+        record.altitudeAngle = static_cast<float>(touch.altitudeAngle);
+    }
+
+    const ScreenConversion convert = ConversionFor(view);
+    record.positionX = convert.x(x);
+    record.positionY = convert.y(y);
+    record.rawPositionX = static_cast<float>(x);
+    record.rawPositionY = static_cast<float>(y);
+    record.deltaPositionX += convert.x(x) - convert.x(previousX);
+    record.deltaPositionY += convert.y(y) - convert.y(previousY);
+
+    if (IsSystemVersionAtLeast(kSystemVersion8_0))
+    {
+        record.radius = static_cast<float>(touch.majorRadius);
+        record.radiusVariance = static_cast<float>(touch.majorRadiusTolerance);
+    }
+    record.tapCount = touch.tapCount;
+    record.deltaTime += static_cast<float>(std::max(0.0, touch.timestamp - slot.timestamp));
+    slot.timestamp = touch.timestamp;
+    slot.lastUpdateFrame = s_FrameNumber;
+
+    if (record.type == HostTouch::kStylus || HasForceTouch())
+    {
+        record.pressure = static_cast<float>(touch.force);
+        record.maximumPossiblePressure = static_cast<float>(touch.maximumPossibleForce);
+    }
+    if (record.deltaTime < 0.0f)
+        record.deltaTime = 0.0f;
+    if (slot.timestamp < 0.0)
+        slot.timestamp = 0.0;
+}
+
+bool Contains(const PlatformHost::TouchSet& touches, const std::shared_ptr<HostTouch>& touch)
+{
+    return std::find(touches.begin(), touches.end(), touch) != touches.end();
+}
+
+// The snapshot as the input manager's mouse simulation reads it.
+class SnapshotInputSource : public InputPlatformSource
+{
+public:
+    int GetHeldDirectTouchCount() const override { return static_cast<int>(GetActiveTouchCount()); }
+    int GetTouchCount() const override { return s_SnapshotCount; }
+    bool GetTouch(int index, InputTouch& out) const override
+    {
+        if (index < 0 || index >= s_SnapshotCount)
+            return false;
+        const TouchRecord& record = s_Snapshot[index].record;
+        out.position = Vector2f(record.positionX, record.positionY);
+        out.tapCount = record.tapCount;
+        out.phase = record.phase;
+        out.type = record.type;
+        return true;
+    }
+    int GetScreenHeight() const override
+    {
+        float width = 0.0f, height = 0.0f;
+        GetScreenSize(width, height);
+        return static_cast<int>(height);
+    }
+};
+
+const SnapshotInputSource s_InputSource;
+const TouchSnapshotHooks s_SnapshotHooks = {&GetTouchCount, &GetTouch};
+}
+
+void UpdateTouchTable(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet& allTouches)
+{
+    for (const std::shared_ptr<HostTouch>& touch : touches)
+    {
+        if (touch == nullptr || s_IgnoreSet.count(touch->view) != 0)
+            continue;
+        TouchSlot* slot = FindSlot(touch);
+        if (slot == nullptr)
+        {
+            ErrorString("Out of free touches!");
+            continue;
+        }
+        UpdateSlot(*slot, *touch);
+    }
+
+    // A finger that vanished without an end event is cancelled.
+    for (int i = 0; i < s_UsedCount; ++i)
+    {
+        TouchSlot& slot = s_Table[i];
+        if (slot.touch == nullptr || IsEnd(slot.record.phase) || IsEnd(slot.pendingPhase))
+            continue;
+        if (!Contains(allTouches, slot.touch))
+            slot.record.phase = HostTouch::kCancelled;
+    }
+}
+
+void BuildTouchSnapshot()
+{
+    const uint32_t frame = s_FrameNumber;
+    int copied = 0;
+    for (int i = 0; i < s_UsedCount; ++i)
+    {
+        TouchSlot& slot = s_Table[i];
+        if (slot.touch == nullptr)
+            continue;
+        if (slot.lastUpdateFrame != frame && !IsEnd(slot.record.phase))
+        {
+            if (IsEnd(slot.pendingPhase))
+            {
+                slot.record.phase = slot.pendingPhase;
+                slot.pendingPhase = 0;
+            }
+            else
+                slot.record.phase = HostTouch::kStationary;
+            // A stationary touch keeps the time delta of its last update.
+            slot.record.deltaPositionX = 0.0f;
+            slot.record.deltaPositionY = 0.0f;
+            slot.lastUpdateFrame = frame;
+        }
+        s_Snapshot[copied++] = slot;
+    }
+    // Entries past the count keep nothing alive.
+    for (int i = copied; i < s_SnapshotCount; ++i)
+        s_Snapshot[i].touch.reset();
+    s_SnapshotCount = copied;
+    ++s_FrameNumber;
+
+    for (int i = 0; i < s_UsedCount; ++i)
+        if (s_Table[i].touch != nullptr && IsEnd(s_Table[i].record.phase))
+            s_Table[i].touch.reset();
+    while (s_UsedCount > 0 && s_Table[s_UsedCount - 1].touch == nullptr)
+        --s_UsedCount;
+
+    if (InputManager* input = GetInputManagerPtr())
+        input->SimulateMouseFromTouches(0);
+    PollGameControllers();
+}
+
+void PreparePlayerFrameInput(int contentOrientation)
+{
+    // The engine splash screen does not show yet (textures provide it), so it counts as finished.
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    if (!s_InputStarted)
+        ResetTouchInput();
+    SampleMotionSensors(contentOrientation);
+    BuildTouchSnapshot();
+}
+
+void ResetTouchInput()
+{
+    s_FrameNumber = 1;
+    ResetTouchTable();
+    SetInputPlatformSource(&s_InputSource);
+    SetTouchSnapshotHooks(&s_SnapshotHooks);
+    s_InputStarted = true;
+}
+
+void ResetTouchTable()
+{
+    s_UsedCount = 0;
+    for (int i = 0; i < kMaxTouchCount; ++i)
+    {
+        TouchSlot& slot = s_Table[i];
+        slot.record = TouchRecord{};
+        slot.record.fingerId = i;
+        slot.record.phase = HostTouch::kCancelled;
+        slot.touch.reset();
+        slot.lastUpdateFrame = 0;
+        slot.timestamp = 0.0;
+        slot.pendingPhase = 0;
+    }
+    for (int i = 0; i < s_SnapshotCount; ++i)
+        s_Snapshot[i].touch.reset();
+    s_SnapshotCount = 0;
+}
+
+void ShutdownTouchInput()
+{
+    ResetTouchTable();
+    SetInputPlatformSource(nullptr);
+    SetTouchSnapshotHooks(nullptr);
+    s_InputStarted = false;
+    // The device-orientation notifications join with the view controllers, which start them.
+}
+
+uint32_t GetTouchCount()
+{
+    return static_cast<uint32_t>(s_SnapshotCount);
+}
+
+bool GetTouch(uint32_t index, TouchRecord& out)
+{
+    if (index >= static_cast<uint32_t>(s_SnapshotCount))
+        return false;
+    out = s_Snapshot[index].record;
+    return true;
+}
+
+uint32_t GetActiveTouchCount()
+{
+    uint32_t count = 0;
+    for (int i = 0; i < s_SnapshotCount; ++i)
+    {
+        const TouchSlot& entry = s_Snapshot[i];
+        if (entry.touch != nullptr && !IsEnd(entry.record.phase) && entry.record.type != HostTouch::kIndirect)
+            ++count;
+    }
+    return count;
+}
+
+bool IsTouchPressureSupported()
+{
+    return HasForceTouch() || HasPreciseStylus();
+}
+
+bool IsMultiTouchEnabled()
+{
+    const FenraView* view = GetMainFenraView();
+    return view != nullptr && view->isMultipleTouchEnabled();
+}
+
+void SetViewTouchHandling(const HostView* view, int mode)
+{
+    s_MainViewSet.erase(view);
+    s_IgnoreSet.erase(view);
+    if (mode == kViewTouchesInMainView)
+        s_MainViewSet.insert(view);
+    else if (mode == kViewTouchesIgnored)
+        s_IgnoreSet.insert(view);
+}
