@@ -78,8 +78,15 @@ struct ScreenConversion
     float screenWidth, screenHeight;
     float viewWidth, viewHeight;
 
-    float x(double viewX) const { return screenWidth * (static_cast<float>(viewX) / viewWidth); }
-    float y(double viewY) const { return screenHeight * (1.0f - static_cast<float>(viewY) / viewHeight); }
+    // A view without extent maps everything to the screen's origin.
+    float x(double viewX) const
+    {
+        return viewWidth > 0.0f ? screenWidth * (static_cast<float>(viewX) / viewWidth) : 0.0f;
+    }
+    float y(double viewY) const
+    {
+        return viewHeight > 0.0f ? screenHeight * (1.0f - static_cast<float>(viewY) / viewHeight) : 0.0f;
+    }
 };
 
 ScreenConversion ConversionFor(const HostView* view)
