@@ -38,7 +38,8 @@ TouchSlot s_Snapshot[kMaxTouchCount];
 int s_SnapshotCount = 0;
 std::set<const HostView*> s_MainViewSet;
 std::set<const HostView*> s_IgnoreSet;
-bool s_InputStarted = false;
+// Whether a running frame's input step has run since start.
+bool s_FrameInputStarted = false;
 
 bool IsEnd(int32_t phase)
 {
@@ -77,8 +78,15 @@ struct ScreenConversion
     float screenWidth, screenHeight;
     float viewWidth, viewHeight;
 
-    float x(double viewX) const { return screenWidth * (static_cast<float>(viewX) / viewWidth); }
-    float y(double viewY) const { return screenHeight * (1.0f - static_cast<float>(viewY) / viewHeight); }
+    // A view without extent maps everything to the screen's origin.
+    float x(double viewX) const
+    {
+        return viewWidth > 0.0f ? screenWidth * (static_cast<float>(viewX) / viewWidth) : 0.0f;
+    }
+    float y(double viewY) const
+    {
+        return viewHeight > 0.0f ? screenHeight * (1.0f - static_cast<float>(viewY) / viewHeight) : 0.0f;
+    }
 };
 
 ScreenConversion ConversionFor(const HostView* view)
@@ -266,37 +274,44 @@ void UpdateTouchTable(const PlatformHost::TouchSet& touches, const PlatformHost:
 void BuildTouchSnapshot()
 {
     const uint32_t frame = s_FrameNumber;
+    // Slots without an event this frame take their pending end, else stand still.
+    for (int i = 0; i < s_UsedCount; ++i)
+    {
+        TouchSlot& slot = s_Table[i];
+        if (slot.touch == nullptr || slot.lastUpdateFrame == frame || IsEnd(slot.record.phase))
+            continue;
+        if (IsEnd(slot.pendingPhase))
+        {
+            slot.record.phase = slot.pendingPhase;
+            slot.pendingPhase = 0;
+        }
+        else if (slot.record.phase != HostTouch::kStationary)
+            slot.record.phase = HostTouch::kStationary;
+        // A stationary touch keeps the time delta of its last update.
+        if (slot.record.deltaPositionX != 0.0f || slot.record.deltaPositionY != 0.0f)
+        {
+            slot.record.deltaPositionX = 0.0f;
+            slot.record.deltaPositionY = 0.0f;
+        }
+        slot.lastUpdateFrame = frame;
+    }
+
+    // Copy the live slots; a slot the snapshot shows ending is free from now on.
     int copied = 0;
     for (int i = 0; i < s_UsedCount; ++i)
     {
         TouchSlot& slot = s_Table[i];
         if (slot.touch == nullptr)
             continue;
-        if (slot.lastUpdateFrame != frame && !IsEnd(slot.record.phase))
-        {
-            if (IsEnd(slot.pendingPhase))
-            {
-                slot.record.phase = slot.pendingPhase;
-                slot.pendingPhase = 0;
-            }
-            else
-                slot.record.phase = HostTouch::kStationary;
-            // A stationary touch keeps the time delta of its last update.
-            slot.record.deltaPositionX = 0.0f;
-            slot.record.deltaPositionY = 0.0f;
-            slot.lastUpdateFrame = frame;
-        }
         s_Snapshot[copied++] = slot;
+        if (IsEnd(slot.record.phase))
+            slot.touch.reset();
     }
     // Entries past the count keep nothing alive.
     for (int i = copied; i < s_SnapshotCount; ++i)
         s_Snapshot[i].touch.reset();
     s_SnapshotCount = copied;
     ++s_FrameNumber;
-
-    for (int i = 0; i < s_UsedCount; ++i)
-        if (s_Table[i].touch != nullptr && IsEnd(s_Table[i].record.phase))
-            s_Table[i].touch.reset();
     while (s_UsedCount > 0 && s_Table[s_UsedCount - 1].touch == nullptr)
         --s_UsedCount;
 
@@ -310,8 +325,11 @@ void PreparePlayerFrameInput(int contentOrientation)
     // The engine splash screen does not show yet (textures provide it), so it counts as finished.
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    if (!s_InputStarted)
+    if (!s_FrameInputStarted)
+    {
         ResetTouchInput();
+        s_FrameInputStarted = true;
+    }
     SampleMotionSensors(contentOrientation);
     BuildTouchSnapshot();
 }
@@ -322,7 +340,6 @@ void ResetTouchInput()
     ResetTouchTable();
     SetInputPlatformSource(&s_InputSource);
     SetTouchSnapshotHooks(&s_SnapshotHooks);
-    s_InputStarted = true;
 }
 
 void ResetTouchTable()
@@ -349,7 +366,7 @@ void ShutdownTouchInput()
     ResetTouchTable();
     SetInputPlatformSource(nullptr);
     SetTouchSnapshotHooks(nullptr);
-    s_InputStarted = false;
+    s_FrameInputStarted = false;
     // The device-orientation notifications join with the view controllers, which start them.
 }
 

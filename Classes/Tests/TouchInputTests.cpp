@@ -5,6 +5,10 @@
 #include "Classes/TouchInput.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/Tests/ManagerTestSupport.h"
+#include "Runtime/Objects/ManagerSlots.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -227,5 +231,30 @@ TEST_F(TouchInputTest, TheFingerPastTheTableIsReportedAndLeftOut)
     BuildTouchSnapshot();
     EXPECT_EQ(static_cast<uint32_t>(kMaxTouchCount), GetTouchCount());
     EXPECT_FLOAT_EQ(kMaxTouchCount * 0.5f, touchAt(0).rawPositionX);
+}
+
+TEST_F(TouchInputTest, TheFrameStepSnapshotsOnlyWhileThePlayerRunsAndMovesTheMouse)
+{
+    ScopedManager<InputManager> input(kInputManagerSlot);
+    auto early = makeTouch(5.0, 5.0, 0.5);
+    UpdateTouchTable({early}, {early});
+    SetPlayerPauseStateDirectly(kPlayerFullyPaused);
+    PreparePlayerFrameInput(1);
+    SetPlayerPauseStateDirectly(kPlayerRunning);
+    EXPECT_EQ(0u, GetTouchCount());
+
+    // The first running frame starts from an empty table.
+    PreparePlayerFrameInput(1);
+    EXPECT_EQ(0u, GetTouchCount());
+
+    auto touch = makeTouch(25.0, 50.0, 1.0);
+    UpdateTouchTable({touch}, {touch});
+    PreparePlayerFrameInput(1);
+    ASSERT_EQ(1u, GetTouchCount());
+    EXPECT_EQ(HostTouch::kBegan, touchAt(0).phase);
+    // The held touch presses mouse button 0 at its position.
+    EXPECT_TRUE(input->GetKey(323));
+    EXPECT_FLOAT_EQ(50.0f, input->GetMousePosition().x);
+    EXPECT_FLOAT_EQ(300.0f, input->GetMousePosition().y);
 }
 }

@@ -1,0 +1,62 @@
+// The frame's touch snapshot with 10 and 128 live touches beside a memcpy of
+// records of the snapshot entries' shape (goal: within 5 times). The snapshot
+// includes its mouse simulation and game-controller poll.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "Classes/TouchInput.h"
+#include "Platform/Host/HostView.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+
+namespace
+{
+// A snapshot entry's shape: the public record, the touch reference, the
+// last-update frame, the timestamp and the pending phase.
+struct SnapshotEntryShape
+{
+    TouchRecord record;
+    void* touch[2];
+    uint32_t lastUpdateFrame;
+    double timestamp;
+    int32_t pendingPhase;
+};
+
+void BM_BuildTouchSnapshotBesideMemcpy(benchmark::State& state)
+{
+    BenchmarkThreadMemory memory;
+    const int count = static_cast<int>(state.range(0));
+    PlatformHost::HostView view(100.0, 200.0);
+    PlatformHost::TouchSet touches;
+    for (int i = 0; i < count; ++i)
+    {
+        auto touch = std::make_shared<PlatformHost::HostTouch>();
+        touch->view = &view;
+        touch->x = i * 0.5;
+        touches.push_back(touch);
+    }
+    ResetTouchInput();
+    UpdateTouchTable(touches, touches);
+    BuildTouchSnapshot();
+
+    SnapshotEntryShape source[kMaxTouchCount] = {};
+    SnapshotEntryShape copy[kMaxTouchCount];
+    constexpr int kFrames = 100;
+    RunBenchmarkPair(
+        state, kFrames,
+        [] {
+            for (int i = 0; i < kFrames; ++i)
+                BuildTouchSnapshot();
+        },
+        [&] {
+            for (int i = 0; i < kFrames; ++i)
+            {
+                std::memcpy(copy, source, sizeof(SnapshotEntryShape) * count);
+                benchmark::ClobberMemory();
+            }
+        });
+    ShutdownTouchInput();
+}
+FENRA_BENCHMARK_PAIR(BM_BuildTouchSnapshotBesideMemcpy)->Arg(10)->Arg(128);
+}
