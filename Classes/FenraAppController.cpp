@@ -6,6 +6,7 @@
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
+#include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/MainTaskQueue.h"
@@ -100,7 +101,8 @@ bool FenraAppController::applicationDidFinishLaunching()
 {
     PrintEventLine("-> applicationDidFinishLaunching()");
     // Copying the preferred language into the "language" default joins with the preferences store.
-    // Device-orientation notifications join with the view controllers.
+    if (!PlatformHost::IsGeneratingDeviceOrientationNotifications())
+        PlatformHost::BeginGeneratingDeviceOrientationNotifications();
     if (!startEngineWithoutGraphics(BundlePath()))
         return false;
     selectRenderingAPI();

@@ -7,6 +7,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/UI/FenraView.h"
+#include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/GameControllers.h"
@@ -367,7 +368,8 @@ void ShutdownTouchInput()
     SetInputPlatformSource(nullptr);
     SetTouchSnapshotHooks(nullptr);
     s_FrameInputStarted = false;
-    // The device-orientation notifications join with the view controllers, which start them.
+    if (PlatformHost::IsGeneratingDeviceOrientationNotifications())
+        PlatformHost::EndGeneratingDeviceOrientationNotifications();
 }
 
 uint32_t GetTouchCount()

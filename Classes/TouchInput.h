@@ -26,7 +26,8 @@ void PreparePlayerFrameInput(int contentOrientation);
 // Frame number 1 and a reset table; installs the snapshot as the input manager's and the bindings' source.
 void ResetTouchInput();
 void ResetTouchTable();
-// At the engine's shutdown: the table is reset and the sources uninstalled.
+// At the engine's shutdown: the table is reset, the sources uninstalled and the
+// device-orientation notifications stopped.
 void ShutdownTouchInput();
 
 uint32_t GetTouchCount();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/TouchInput.h"
+#include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Misc/InputManager.h"
@@ -256,5 +257,19 @@ TEST_F(TouchInputTest, TheFrameStepSnapshotsOnlyWhileThePlayerRunsAndMovesTheMou
     EXPECT_TRUE(input->GetKey(323));
     EXPECT_FLOAT_EQ(50.0f, input->GetMousePosition().x);
     EXPECT_FLOAT_EQ(300.0f, input->GetMousePosition().y);
+}
+
+TEST_F(TouchInputTest, ShutdownEmptiesTheSnapshotAndStopsOrientationNotifications)
+{
+    auto touch = makeTouch(10.0, 10.0, 1.0);
+    UpdateTouchTable({touch}, {touch});
+    BuildTouchSnapshot();
+    PlatformHost::BeginGeneratingDeviceOrientationNotifications();
+
+    ShutdownTouchInput();
+    EXPECT_EQ(0u, GetTouchCount());
+    EXPECT_FALSE(PlatformHost::IsGeneratingDeviceOrientationNotifications());
+    // The last snapshot let go of the touch.
+    EXPECT_EQ(1, touch.use_count());
 }
 }
