@@ -55,7 +55,7 @@ enum class BuiltinRow : uint8_t
     kGUIStyle,
 };
 
-struct BuiltinRowSpec
+struct BuiltinRowEntry
 {
     BuiltinRow row;
     ScriptingClassPtr CommonScriptingClasses::*common;
@@ -65,7 +65,7 @@ struct BuiltinRowSpec
 };
 
 // Rows 1 to 31; the style row follows when the GUI module is loaded.
-inline constexpr BuiltinRowSpec kBuiltinRowSpecs[] = {
+inline constexpr BuiltinRowEntry kBuiltinRowEntrys[] = {
     {BuiltinRow::kInt32, &CommonScriptingClasses::int32, nullptr, 0, true},
     {BuiltinRow::kBoolean, &CommonScriptingClasses::boolean, nullptr, kBooleanValueMetaFlag, true},
     {BuiltinRow::kSingle, &CommonScriptingClasses::single, nullptr, 0, true},
@@ -99,11 +99,11 @@ inline constexpr BuiltinRowSpec kBuiltinRowSpecs[] = {
     {BuiltinRow::kDouble, &CommonScriptingClasses::doubleClass, nullptr, 0, true},
 };
 
-inline ScriptingClassPtr GetBuiltinRowClass(const BuiltinRowSpec& spec, const ManagedSerializationClasses& classes)
+inline ScriptingClassPtr GetBuiltinRowClass(const BuiltinRowEntry& entry, const ManagedSerializationClasses& classes)
 {
-    if (spec.common != nullptr)
-        return classes.common != nullptr ? classes.common->*spec.common : nullptr;
-    return classes.core != nullptr ? classes.core->*spec.core : nullptr;
+    if (entry.common != nullptr)
+        return classes.common != nullptr ? classes.common->*entry.common : nullptr;
+    return classes.core != nullptr ? classes.core->*entry.core : nullptr;
 }
 
 // Empties the provider's rows and appends the table with the kind's operations.
@@ -121,11 +121,11 @@ void AppendBuiltinRows(SerializationCommandProvider& provider, const ManagedSeri
         AddBinding(provider, binding);
     };
     [&]<size_t... kIndex>(std::index_sequence<kIndex...>) {
-        (add.template operator()<kBuiltinRowSpecs[kIndex].row>(GetBuiltinRowClass(kBuiltinRowSpecs[kIndex], classes),
-                                                              kBuiltinRowSpecs[kIndex].metaFlags,
-                                                              kBuiltinRowSpecs[kIndex].fixedBuffer, false),
+        (add.template operator()<kBuiltinRowEntrys[kIndex].row>(GetBuiltinRowClass(kBuiltinRowEntrys[kIndex], classes),
+                                                              kBuiltinRowEntrys[kIndex].metaFlags,
+                                                              kBuiltinRowEntrys[kIndex].fixedBuffer, false),
          ...);
-    }(std::make_index_sequence<std::size(kBuiltinRowSpecs)>());
+    }(std::make_index_sequence<std::size(kBuiltinRowEntrys)>());
     // Only the style row carries references: a style holds textures and a font.
     if (IIMGUI* imgui = GetIIMGUI())
         add.template operator()<BuiltinRow::kGUIStyle>(imgui->GetGUIStyleClass(), 0, false, true);
