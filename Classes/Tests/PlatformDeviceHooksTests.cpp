@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/PlatformDeviceHooks.h"
+#include "Classes/PlatformSettingsHooks.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/PlatformFolders.h"
 
@@ -91,5 +92,24 @@ TEST(PlatformDeviceHooks, FixedAnswersOfThisPlatform)
     EXPECT_FALSE(GetScreenSleepAllowed());
     SetScreenSleepAllowed(true);
     EXPECT_TRUE(GetScreenSleepAllowed());
+}
+
+TEST(PlatformSettingsHooks, FixedDPIScaleOnlyForADenserScreenInFixedDPIMode)
+{
+    struct Case
+    {
+        int mode, density;
+        float qualityFactor, screenDPI, nativeScale, expected;
+    };
+    const Case cases[] = {
+        {1, 200, 1.0f, 400.0f, 2.0f, 1.0f},   // half the density at native scale 2
+        {1, 200, 0.5f, 400.0f, 3.0f, 0.75f},  // the quality level's factor lowers the target
+        {1, 200, 1.0f, 200.0f, 2.0f, -1.0f},  // the screen is not denser
+        {1, 0, 1.0f, 400.0f, 2.0f, -1.0f},    // no target density
+        {0, 200, 1.0f, 400.0f, 2.0f, -1.0f},  // another scaling mode
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.expected, FixedDPIScaleFactor(c.mode, c.density, c.qualityFactor, c.screenDPI, c.nativeScale))
+            << c.mode << " " << c.density << " " << c.screenDPI;
 }
 }
