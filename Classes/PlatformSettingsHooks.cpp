@@ -2,6 +2,7 @@
 
 #include "Classes/GLESContexts.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -43,6 +44,12 @@ int GetBackgroundBehavior()
 int GetRenderingAPIForDevice()
 {
     return FenraSelectedRenderingAPI();
+}
+
+void WaitForGfxDeviceIdle()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().FinishCommands();
 }
 
 float FixedDPIScaleFactor(int scalingMode, int targetPixelDensity, float qualityFactor, float screenDPI,

@@ -9,6 +9,8 @@ int GetAccelerometerFrequency();
 int GetBackgroundBehavior();
 // The rendering API chosen at start-up.
 int GetRenderingAPIForDevice();
+// Waits for every queued graphics command (before an orientation change); nothing without a device.
+void WaitForGfxDeviceIdle();
 
 // The screen scale for the fixed-DPI resolution scaling mode: the target
 // pixel density times the quality level's fixed-DPI factor, over the
