@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/PlatformDisplayList.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -14,6 +15,7 @@ namespace
 bool s_PauseMessageQueued = false;
 bool s_PauseMessagePending = false;
 bool s_ResumeMessagePending = false;
+bool s_DisplayListChanged = false;
 
 void WarnOffMainThread()
 {
@@ -97,9 +99,23 @@ bool IsResumeMessagePending()
     return s_ResumeMessagePending;
 }
 
+void MarkDisplayListChanged()
+{
+    s_DisplayListChanged = true;
+}
+
+bool IsDisplayListChanged()
+{
+    return s_DisplayListChanged;
+}
+
 void DeliverPendingApplicationEvents()
 {
-    // The display-list change joins with the displays.
+    if (s_DisplayListChanged)
+    {
+        s_DisplayListChanged = false;
+        FireDisplaysUpdated();
+    }
     if (s_PauseMessagePending)
     {
         s_PauseMessagePending = false;
@@ -122,4 +138,5 @@ void ResetPlatformPauseHooks()
     s_PauseMessageQueued = false;
     s_PauseMessagePending = false;
     s_ResumeMessagePending = false;
+    s_DisplayListChanged = false;
 }

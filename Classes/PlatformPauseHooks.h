@@ -21,7 +21,10 @@ void RequestPauseMessage();
 void RequestResumeMessage();
 bool IsPauseMessagePending();
 bool IsResumeMessagePending();
-// The player-loop phase: the pending pause, then resume message, each once.
+// The next pass announces the changed display list (FireDisplaysUpdated).
+void MarkDisplayListChanged();
+bool IsDisplayListChanged();
+// The player-loop phase: the display-list change, then the pending pause, then resume message, each once.
 void DeliverPendingApplicationEvents();
 
 // Installs DeliverPendingApplicationEvents as the player loop's phase.

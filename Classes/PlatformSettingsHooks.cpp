@@ -1,0 +1,72 @@
+#include "Classes/PlatformSettingsHooks.h"
+
+#include "Classes/GLESContexts.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+namespace
+{
+constexpr int kResolutionScalingFixedDPI = 1;
+
+const PlayerSettingsValues& GetPlayerSettingsValues()
+{
+    static const PlayerSettingsValues defaults;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->GetValues() : defaults;
+}
+
+float GetQualityFixedDPIFactor()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetLevels().empty())
+        return QualitySetting().resolutionScalingFixedDPIFactor;
+    return quality->GetCurrent().resolutionScalingFixedDPIFactor;
+}
+}
+
+bool GetUseOSAutorotation()
+{
+    return GetPlayerSettingsValues().useOSAutorotation;
+}
+
+int GetAccelerometerFrequency()
+{
+    return GetPlayerSettingsValues().accelerometerFrequency;
+}
+
+int GetBackgroundBehavior()
+{
+    return GetPlayerSettingsValues().iosAppInBackgroundBehavior;
+}
+
+int GetRenderingAPIForDevice()
+{
+    return FenraSelectedRenderingAPI();
+}
+
+void WaitForGfxDeviceIdle()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().FinishCommands();
+}
+
+float FixedDPIScaleFactor(int scalingMode, int targetPixelDensity, float qualityFactor, float screenDPI,
+                          float nativeScale)
+{
+    if (scalingMode != kResolutionScalingFixedDPI || targetPixelDensity <= 0)
+        return -1.0f;
+    const float target = static_cast<float>(targetPixelDensity) * qualityFactor;
+    if (screenDPI <= target)
+        return -1.0f;
+    return target / screenDPI * nativeScale;
+}
+
+float GetFixedDPIScaleFactor(float nativeScale)
+{
+    const PlayerSettingsValues& values = GetPlayerSettingsValues();
+    // The device's density stands for the screen manager's screen DPI.
+    return FixedDPIScaleFactor(values.resolutionScalingMode, values.targetPixelDensity, GetQualityFixedDPIFactor(),
+                               GetDeviceDPI(), nativeScale);
+}
