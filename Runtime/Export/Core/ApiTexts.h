@@ -13,6 +13,9 @@ inline constexpr const char* kInstantiateNullSource = "The Object you want to in
 inline constexpr const char* kInstantiateScriptableObject =
     "Cannot instantiate a ScriptableObject with a position and rotation";
 
+// PlayerPrefs setters, when the store refuses the value.
+inline constexpr const char* kPlayerPrefsStoreFailed = "Could not store preference value";
+
 inline constexpr const char* kIndexOutOfRange = "Invalid index!";
 inline constexpr const char* kVectorIndexOutOfRange = "Invalid Vector index!";
 inline constexpr const char* kMatrixIndexOutOfRange = "Invalid matrix index!";

@@ -8,6 +8,7 @@
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 
@@ -121,6 +122,10 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "State", ORRERY_CLASS(Random::State), .parent = &ClassOf<orrery::ValueType>,
      .enclosing = &ClassOf<Random>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed | orrery::kTypeSerializable,
      .fields = kStateFields},
+    {.namespaceName = kNamespace, .name = "PlayerPrefs", ORRERY_CLASS(PlayerPrefs), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic},
+    {.namespaceName = kNamespace, .name = "PlayerPrefsException", ORRERY_CLASS(PlayerPrefsException),
+     .parent = &ClassOf<orrery::Exception>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "Vector2", ORRERY_CLASS(Vector2), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializableValue, .fields = kVector2Fields, .methods = kVector2Methods},
     {.namespaceName = kNamespace, .name = "Vector3", ORRERY_CLASS(Vector3), .parent = &ClassOf<orrery::ValueType>,

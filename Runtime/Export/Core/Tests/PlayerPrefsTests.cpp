@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Orrery/InternalCall.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
+#include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace export_test
+{
+namespace
+{
+using FenraEngine::PlayerPrefs;
+
+orrery::String* Text(const char* utf8)
+{
+    return orrery::String::New(utf8);
+}
+
+class ManagedPlayerPrefsTest : public ManagedApiTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedApiTest::SetUp();
+        UsePlayerPrefsFile((m_Folder / "PlayerPrefs").c_str());
+    }
+    void TearDown() override
+    {
+        UsePlayerPrefsFile((m_Folder / "unused").c_str());
+        ManagedApiTest::TearDown();
+    }
+    TemporaryFolder m_Folder;
+};
+
+TEST_F(ManagedPlayerPrefsTest, GettersAnswerTheDefaultForMissingKeysAndOtherKinds)
+{
+    EXPECT_EQ(PlayerPrefs::GetString(Text("never"))->ToUtf8(), "");
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("never")), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat(Text("never")), 0.0f);
+    EXPECT_EQ(PlayerPrefs::GetString(Text("never"), Text("fallback"))->ToUtf8(), "fallback");
+
+    PlayerPrefs::SetFloat(Text("half"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("half"), 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat(Text("half"), 1.0f), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString(Text("half"), Text("d"))->ToUtf8(), "d");
+
+    PlayerPrefs::SetInt(Text("three"), 3);
+    EXPECT_EQ(PlayerPrefs::GetFloat(Text("three"), 1.0f), 1.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("three"), 7), 3);
+
+    // Another kind under the same key replaces the value.
+    PlayerPrefs::SetFloat(Text("three"), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("three"), 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat(Text("three")), 2.5f);
+}
+
+TEST_F(ManagedPlayerPrefsTest, AtSignAndUnderscoreNameOneKeyAndDeleteRemovesIt)
+{
+    PlayerPrefs::SetInt(Text("best@level"), 12);
+    EXPECT_TRUE(PlayerPrefs::HasKey(Text("best_level")));
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("best_level")), 12);
+    PlayerPrefs::SetInt(Text("best_level"), 13);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("best@level")), 13);
+
+    PlayerPrefs::DeleteKey(Text("best@level"));
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("best_level")));
+}
+
+TEST_F(ManagedPlayerPrefsTest, DeleteAllEmptiesTheStoreAndSaveKeepsValuesOnDisk)
+{
+    PlayerPrefs::SetInt(Text("a"), 1);
+    PlayerPrefs::SetFloat(Text("b"), 2.0f);
+    PlayerPrefs::Save();
+    UsePlayerPrefsFile((m_Folder / "other").c_str());
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("a")));
+    UsePlayerPrefsFile((m_Folder / "PlayerPrefs").c_str());
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("a")), 1);
+
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("a")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("b")));
+}
+
+bool RefuseString(orrery::String*, orrery::String*)
+{
+    return false;
+}
+
+// The only test that stores a string: the wrapper's call cell keeps the
+// refusing function once resolved.
+TEST_F(ManagedPlayerPrefsTest, ARefusedStoreRaisesPlayerPrefsException)
+{
+    const char* name = "FenraEngine.PlayerPrefs::TrySetSetString";
+    const void* stored = orrery::LookupInternalCall(name);
+    orrery::RegisterInternalCall(name, reinterpret_cast<const void*>(&RefuseString));
+    EXPECT_EQ(RaisedMessage([] { PlayerPrefs::SetString(Text("k"), Text("v")); }),
+              "PlayerPrefsException: Could not store preference value");
+    orrery::RegisterInternalCall(name, stored);
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("k")));
+}
+}
+}
