@@ -4,9 +4,9 @@
 #include <csignal>
 
 #include "Classes/FenraAppController.h"
+#include "Classes/PlatformDeviceHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/ApplicationLoop.h"
-#include "Platform/Host/Clock.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/InputManager.h"
@@ -23,7 +23,7 @@ void RaiseQuitRequest()
 int main(int argc, char** argv)
 {
     // The first reading fixes the start of the engine's time.
-    PlatformHost::GetTimeSinceStartup();
+    GetTimeSinceStartup();
     SetUpPlatformLayer();
     RegisterGfxDeviceGLES();
     InitEngineRuntime(argc, argv);
