@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -84,6 +85,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     SetGraphicsThreadingModeFromCommandLine();
     InitializeRuntime();
     RegisterEngineCoreModule();
+    RegisterEngineJsonModule();
 }
 
 bool StartEngineWithoutGraphics(const char* bundlePath)

@@ -33,6 +33,7 @@ inline constexpr const char* kRectOffsetFormat = "RectOffset (l:{0} r:{1} t:{2} 
 inline constexpr const char* kBoundsFormat = "Center: {0}, Extents: {1}";
 inline constexpr const char* kRayFormat = "Origin: {0}, Dir: {1}";
 inline constexpr const char* kPlaneFormat = "(normal:({0:F1}, {1:F1}, {2:F1}), distance:{3:F1})";
+inline constexpr const char* kPropertyNameFormat = "{0}";
 inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";

@@ -9,8 +9,10 @@
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
+#include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/TextAsset.h"
 
 namespace FenraEngine
 {
@@ -69,6 +71,7 @@ const FieldDefinition kRayFields[] = {NamedField<Ray>("origin", &ClassOf<Vector3
                                       NamedField<Ray>("direction", &ClassOf<Vector3>, offsetof(Ray, m_Direction))};
 const FieldDefinition kPlaneFields[] = {NamedField<Plane>("normal", &ClassOf<Vector3>, offsetof(Plane, m_Normal)),
                                         NamedField<Plane>("distance", &ClassOf<float>, offsetof(Plane, m_Distance))};
+const FieldDefinition kPropertyNameFields[] = {ORRERY_FIELD(PropertyName, id, kFieldPrivate)};
 const FieldDefinition kRangeIntFields[] = {ORRERY_FIELD(RangeInt, start), ORRERY_FIELD(RangeInt, length)};
 const FieldDefinition kMeasuredSizeFields[] = {ORRERY_FIELD(CSSLayout::MeasuredSize, width),
                                                ORRERY_FIELD(CSSLayout::MeasuredSize, height)};
@@ -86,6 +89,7 @@ const orrery::MethodDefinition kRectMethods[] = {ORRERY_METHOD(Rect, ToString)};
 const orrery::MethodDefinition kBoundsMethods[] = {ORRERY_METHOD(Bounds, ToString)};
 const orrery::MethodDefinition kRayMethods[] = {ORRERY_METHOD(Ray, ToString)};
 const orrery::MethodDefinition kPlaneMethods[] = {ORRERY_METHOD(Plane, ToString)};
+const orrery::MethodDefinition kPropertyNameMethods[] = {ORRERY_METHOD(PropertyName, ToString)};
 const orrery::MethodDefinition kMethodInfoExtensionsMethods[] = {
     ORRERY_METHOD(FenraEngineInternal::MethodInfoExtensions, CreateDelegate)};
 const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateExtensions, GetMethodInfo)};
@@ -126,6 +130,11 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic},
     {.namespaceName = kNamespace, .name = "PlayerPrefsException", ORRERY_CLASS(PlayerPrefsException),
      .parent = &ClassOf<orrery::Exception>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "TextAsset", ORRERY_CLASS(TextAsset), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "PropertyName", ORRERY_CLASS(PropertyName), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPropertyNameFields, .methods = kPropertyNameMethods},
+    {.namespaceName = kNamespace, .name = "PropertyNameUtils", ORRERY_CLASS(PropertyNameUtils), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass},
     {.namespaceName = kNamespace, .name = "Vector2", ORRERY_CLASS(Vector2), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializableValue, .fields = kVector2Fields, .methods = kVector2Methods},
     {.namespaceName = kNamespace, .name = "Vector3", ORRERY_CLASS(Vector3), .parent = &ClassOf<orrery::ValueType>,

@@ -3,6 +3,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -17,10 +18,12 @@ const char* const kArguments[] = {"FenraPlayer"};
 void ManagedApiTest::SetUp()
 {
     RegisterEngineCoreModule();
+    RegisterEngineJsonModule();
     RegisterAllClasses();
     GetClassTypeRegistry().AssignRuntimeTypeIndices();
     ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
-    m_Domain = std::make_unique<ScopedScriptDomain>(std::initializer_list<const char*>{"FenraEngine.dll", "FenraEngine.CoreModule.dll"});
+    m_Domain = std::make_unique<ScopedScriptDomain>(std::initializer_list<const char*>{"FenraEngine.dll", "FenraEngine.CoreModule.dll",
+                                                                                      "FenraEngine.JSONSerializeModule.dll"});
 }
 
 void ManagedApiTest::TearDown()

@@ -1,0 +1,45 @@
+#include "Runtime/Export/JSON/JsonUtility.h"
+
+#include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace FenraEngine
+{
+orrery::String* JsonUtility::ToJson(orrery::Object* object, bool prettyPrint)
+{
+    static orrery::InternalCall<orrery::String*(orrery::Object*, bool)> s_Call(
+        "FenraEngine.JsonUtility::ToJson(System.Object,System.Boolean)");
+    return s_Call(object, prettyPrint);
+}
+
+orrery::Object* JsonUtility::FromJson(orrery::String* json, orrery::ReflectionType* type)
+{
+    static orrery::InternalCall<orrery::Object*(orrery::String*, orrery::ReflectionType*)> s_Call(
+        "FenraEngine.JsonUtility::FromJson(System.String,System.Type)");
+    return s_Call(json, type);
+}
+
+orrery::ReflectionType* JsonUtility::TypeOf(orrery::Class* klass)
+{
+    return static_cast<orrery::ReflectionType*>(orrery_api_reflection_type_of(orrery_api_type_of_class(klass)));
+}
+
+namespace
+{
+const orrery::ClassDefinition kJsonModuleClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "JsonUtility", ORRERY_CLASS(JsonUtility), .parent = &orrery::ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed},
+};
+const orrery::AssemblyDefinition kJsonModuleAssembly{"FenraEngine.JSONSerializeModule", kJsonModuleClasses};
+}
+}
+
+void RegisterEngineJsonModule()
+{
+    static const bool s_Registered = [] {
+        orrery::RegisterAssembly(FenraEngine::kJsonModuleAssembly);
+        return true;
+    }();
+    (void)s_Registered;
+}
