@@ -13,6 +13,7 @@
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/TextAsset.h"
+#include "Runtime/Export/Core/TrackedReference.h"
 
 namespace FenraEngine
 {
@@ -72,6 +73,7 @@ const FieldDefinition kRayFields[] = {NamedField<Ray>("origin", &ClassOf<Vector3
 const FieldDefinition kPlaneFields[] = {NamedField<Plane>("normal", &ClassOf<Vector3>, offsetof(Plane, m_Normal)),
                                         NamedField<Plane>("distance", &ClassOf<float>, offsetof(Plane, m_Distance))};
 const FieldDefinition kPropertyNameFields[] = {ORRERY_FIELD(PropertyName, id, kFieldPrivate)};
+const FieldDefinition kTrackedReferenceFields[] = {ORRERY_FIELD(TrackedReference, m_Ptr, orrery::kFieldAssembly)};
 const FieldDefinition kRangeIntFields[] = {ORRERY_FIELD(RangeInt, start), ORRERY_FIELD(RangeInt, length)};
 const FieldDefinition kMeasuredSizeFields[] = {ORRERY_FIELD(CSSLayout::MeasuredSize, width),
                                                ORRERY_FIELD(CSSLayout::MeasuredSize, height)};
@@ -135,6 +137,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPropertyNameFields, .methods = kPropertyNameMethods},
     {.namespaceName = kNamespace, .name = "PropertyNameUtils", ORRERY_CLASS(PropertyNameUtils), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = kStaticClass},
+    {.namespaceName = kNamespace, .name = "TrackedReference", ORRERY_CLASS(TrackedReference), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kTrackedReferenceFields},
     {.namespaceName = kNamespace, .name = "Vector2", ORRERY_CLASS(Vector2), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializableValue, .fields = kVector2Fields, .methods = kVector2Methods},
     {.namespaceName = kNamespace, .name = "Vector3", ORRERY_CLASS(Vector3), .parent = &ClassOf<orrery::ValueType>,

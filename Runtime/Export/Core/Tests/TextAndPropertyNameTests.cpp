@@ -2,6 +2,7 @@
 
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/TextAsset.h"
+#include "Runtime/Export/Core/TrackedReference.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -47,6 +48,27 @@ TEST_F(ManagedApiTest, TextAssetTextStopsAtAZeroByteAndRaisesOnceDestroyed)
 
     DestroyAndFreeObject(native);
     EXPECT_EQ(RaisedMessage([&] { asset->get_text(); }).rfind("NullReferenceException", 0), 0u);
+}
+
+TEST_F(ManagedApiTest, TrackedReferencesAreEqualByPointerAndZeroEqualsNull)
+{
+    using FenraEngine::TrackedReference;
+    auto* a = orrery::New<TrackedReference>();
+    auto* b = orrery::New<TrackedReference>();
+    EXPECT_TRUE(TrackedReference::op_Equality(a, b));
+    EXPECT_TRUE(TrackedReference::op_Equality(a, nullptr));
+    EXPECT_TRUE(TrackedReference::op_Equality(nullptr, nullptr));
+    EXPECT_TRUE(a->Equals(b));
+    EXPECT_TRUE(a->Equals(nullptr));
+
+    b->m_Ptr = 0x1234;
+    EXPECT_FALSE(TrackedReference::op_Equality(a, b));
+    EXPECT_FALSE(TrackedReference::op_Equality(nullptr, b));
+    EXPECT_FALSE(b->Equals(nullptr));
+    EXPECT_FALSE(b->Equals(orrery::String::New("x")));
+    a->m_Ptr = 0x1234;
+    EXPECT_TRUE(b->Equals(a));
+    EXPECT_EQ(b->GetHashCode(), 0x1234);
 }
 }
 }
