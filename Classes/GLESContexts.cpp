@@ -1,10 +1,11 @@
 #include "Classes/GLESContexts.h"
 
-#include <unistd.h>
 
 #include <cstdint>
 
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 
 namespace
 {
@@ -61,22 +62,15 @@ bool QueryDeviceLost(bool& lost)
 
 int GetDeviceGeneration()
 {
-    return 0;
+    return static_cast<int>(QueryDeviceGeneration());
 }
 
 int GetPhysicalMemorySize()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return int((int64_t(pages) * pageSize) >> 20);
+    return QueryPhysicalMemorySize();
 }
 
 int GetVideoMemorySizeMB()
 {
-    int size = 1;
-    while (size < GetPhysicalMemorySize())
-        size <<= 1;
-    return size / 4;
+    return GetGraphicsMemoryMB();
 }

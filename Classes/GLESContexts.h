@@ -31,7 +31,8 @@ void ReleaseGLESSurfaces();
 // The OpenGL ES device never sees a lost device: the flag is false.
 bool QueryDeviceLost(bool& lost);
 
-// The host's device generation (none: 0) and physical memory in MB.
+// The device layer's device generation (none: 0) and physical memory in MB,
+// as the graphics back end asks for them.
 int GetDeviceGeneration();
 int GetPhysicalMemorySize();
 // A quarter of the physical memory, rounded up to a power of two.
