@@ -21,7 +21,6 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/ScenePlayerCalls.h"
-#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -86,34 +85,6 @@ void CollectBundleScenePreload(const AssetBundle& bundle, const core::string& sc
     }
 }
 
-bool IsKeptThroughSwitch(const Object& object)
-{
-    return object.IsPersistent() || (object.GetHideFlags() & kKeepThroughSceneSwitchFlag) != 0;
-}
-
-bool IsRootGameObject(const GameObject& gameObject)
-{
-    Component* transform = gameObject.QueryTransform();
-    return transform == nullptr || !transform->IsDerivedFrom(Transform::s_ClassTypeRecord) ||
-           static_cast<Transform*>(transform)->GetParent() == nullptr;
-}
-
-// Destroys every game object of the old world, roots first.
-void DestroyOldWorld()
-{
-    dynamic_array<int> gameObjects(kMemTempAlloc);
-    Object::FindInstanceIDsOfClass(GameObject::s_ClassTypeRecord, gameObjects, true);
-    for (bool roots : {true, false})
-    {
-        for (int instanceID : gameObjects)
-        {
-            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(instanceID));
-            if (gameObject == nullptr || IsKeptThroughSwitch(*gameObject) || (roots && !IsRootGameObject(*gameObject)))
-                continue;
-            DestroyObjectImmediate(gameObject, false);
-        }
-    }
-}
 } // namespace
 
 // Object lists -------------------------------------------------------------------
@@ -364,15 +335,7 @@ void LoadSceneOperation::MakeSceneTheWorld()
     RunAfterLoadingIntegration(true);
     if (IAudio* audio = GetIAudio())
         audio->OnLevelChange();
-    const ScenePlayerCalls* player = GetScenePlayerCalls();
-    if (player != nullptr && player->unloadSceneObjects != nullptr)
-        player->unloadSceneObjects();
-    else
-    {
-        // Without the player (this library's own tests) the loader clears the old world itself.
-        DestroyOldWorld();
-        scenes.UnloadAllScenesKeepingObjects();
-    }
+    RunPlayerStep(&ScenePlayerCalls::unloadSceneObjects);
     for (int instanceID : flagged)
     {
         if (Object* object = Object::FindLiveObject(instanceID))

@@ -96,6 +96,28 @@ void RecordWorld()
 {
     s_PlayerSteps.push_back("world");
 }
+// The player's unload of the old world, as Runtime/Misc does it: every game
+// object neither persistent nor kept through the switch goes, roots first,
+// and the scene manager forgets the old scenes.
+void UnloadOldWorld()
+{
+    dynamic_array<int> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfClass(GameObject::s_ClassTypeRecord, gameObjects, true);
+    for (bool roots : {true, false})
+    {
+        for (int instanceID : gameObjects)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(instanceID));
+            if (gameObject == nullptr || gameObject->IsPersistent() || (gameObject->GetHideFlags() & 4) != 0)
+                continue;
+            auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
+            if (roots && transform != nullptr && transform->GetParent() != nullptr)
+                continue;
+            DestroyObjectImmediate(gameObject, false);
+        }
+    }
+    GetRuntimeSceneManager().UnloadAllScenesKeepingObjects();
+}
 void RecordLevelTime()
 {
     s_PlayerSteps.push_back("level time");
@@ -106,6 +128,7 @@ constexpr ScenePlayerCalls kRecordingPlayer{.getBuildSceneCount = &NoBuildScenes
                                             .additiveSceneLoaded = &RecordAdditive,
                                             .levelLoaded = &RecordLevelLoaded,
                                             .firstSceneLoaded = &RecordFirstScene,
+                                            .unloadSceneObjects = &UnloadOldWorld,
                                             .afterWorldLoaded = &RecordWorld,
                                             .resetLevelTime = &RecordLevelTime,
                                             .asyncUploadStep = nullptr,
