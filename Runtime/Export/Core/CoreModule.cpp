@@ -5,6 +5,7 @@
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Events/EventClasses.h"
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
@@ -200,6 +201,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+    FENRA_EVENT_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
