@@ -201,6 +201,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+    // Engine events.
     FENRA_EVENT_CLASSES,
 };
 

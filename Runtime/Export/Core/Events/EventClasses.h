@@ -1,7 +1,6 @@
 #pragma once
 
-// Registration tables of the event classes, listed by the core module, and
-// the earlier serialized names of their fields.
+// Registration tables of the event classes, listed by the core module.
 
 #include "Runtime/Export/Core/Events/FenraEvent.h"
 
@@ -130,7 +129,4 @@ constexpr orrery::ClassDefinition GenericDefinition(const char* name, orrery::Cl
     Events::tables::GenericDefinition<Events::FenraEventDefinition<2>>("FenraEvent`2", &orrery::ClassOf<Events::FenraEventBase>, Events::tables::kSerializableClass), \
     Events::tables::GenericDefinition<Events::FenraEventDefinition<3>>("FenraEvent`3", &orrery::ClassOf<Events::FenraEventBase>, Events::tables::kSerializableClass), \
     Events::tables::GenericDefinition<Events::FenraEventDefinition<4>>("FenraEvent`4", &orrery::ClassOf<Events::FenraEventBase>, Events::tables::kSerializableClass)
-
-// Earlier names of the serialized fields, accepted when reading.
-void RegisterEventFieldRenames();
 }

@@ -5,6 +5,8 @@
 
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 
 namespace FenraEngine::Events
 {
@@ -69,6 +71,38 @@ const CachedCallFactory kValueCallFactories[] = {
     {&ClassOf<int32_t>, &MakeValueCall<int32_t>},
     {&ClassOf<float>, &MakeValueCall<float>},
 };
+
+// Earlier names of the serialized fields, accepted when reading.
+struct Rename
+{
+    const char* typeName;
+    const char* oldName;
+    const char* newName;
+};
+constexpr Rename kRenames[] = {
+    {"ArgumentCache", "objectArgument", "m_ObjectArgument"},
+    {"ArgumentCache", "objectArgumentAssemblyTypeName", "m_ObjectArgumentAssemblyTypeName"},
+    {"ArgumentCache", "intArgument", "m_IntArgument"},
+    {"ArgumentCache", "floatArgument", "m_FloatArgument"},
+    {"ArgumentCache", "stringArgument", "m_StringArgument"},
+    {"PersistentCall", "instance", "m_Target"},
+    {"PersistentCall", "methodName", "m_MethodName"},
+    {"PersistentCall", "mode", "m_Mode"},
+    {"PersistentCall", "arguments", "m_Arguments"},
+    {"PersistentCall", "m_Enabled", "m_CallState"},
+    {"PersistentCall", "enabled", "m_CallState"},
+    {"PersistentCallGroup", "m_Listeners", "m_Calls"},
+    {"FenraEventBase", "m_PersistentListeners", "m_PersistentCalls"},
+    {"FenraEvent", "m_PersistentListeners", "m_PersistentCalls"},
+};
+
+void RegisterRenames(void*)
+{
+    for (const Rename& rename : kRenames)
+        RegisterFieldRename(rename.typeName, rename.oldName, rename.newName);
+}
+// After the serialization's registries, which runtime statics make at order 0.
+const RegisterRuntimeInitializeAndCleanup s_RenamesInitializer(&RegisterRenames, nullptr, 1);
 }
 
 // BaseInvokableCall ----------------------------------------------------------
@@ -79,14 +113,6 @@ void BaseInvokableCall::Construct(orrery::Object* target, orrery::MethodInfo* fu
         orrery::Throw(orrery::MakeArgumentNullException(texts::kEventTargetParameter));
     if (function == nullptr)
         orrery::Throw(orrery::MakeArgumentNullException(texts::kEventMethodParameter));
-}
-
-bool BaseInvokableCall::AllowInvoke(orrery::Delegate* delegate)
-{
-    orrery::Object* target = orrery::NullCheck(delegate)->GetTarget();
-    if (target == nullptr || !orrery::ClassDerivesFrom(target->GetClass(), ClassOf<FenraEngine::Object>(), false))
-        return true;
-    return FenraEngine::Object::op_Inequality(static_cast<FenraEngine::Object*>(target), nullptr);
 }
 
 void BaseInvokableCall::ThrowOnInvalidArg(orrery::Object* arg, orrery::Class* expected)

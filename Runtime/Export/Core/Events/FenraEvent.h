@@ -161,9 +161,11 @@ protected:
     template<class Call>
     static Call* As(BaseInvokableCall* call)
     {
-        return orrery::ClassDerivesFrom(orrery::NullCheck(call)->GetClass(), orrery::ClassOf<Call>(), false)
-                   ? static_cast<Call*>(call)
-                   : nullptr;
+        const orrery::Class* wanted = orrery::ClassOf<Call>();
+        for (const orrery::Class* klass = orrery::NullCheck(call)->GetClass(); klass != nullptr; klass = klass->parent)
+            if (klass == wanted)
+                return static_cast<Call*>(call);
+        return nullptr;
     }
 };
 
@@ -217,7 +219,7 @@ public:
         CallObjects* calls = PrepareInvoke();
         for (int32_t i = 0; i < calls->get_Count(); ++i)
         {
-            BaseInvokableCall* call = calls->get_Item(i);
+            BaseInvokableCall* call = calls->m_Items->Data()[i];
             if constexpr (kArity == 1)
             {
                 if (auto* typed = As<InvokableCall<T...>>(call))

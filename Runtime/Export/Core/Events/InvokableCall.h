@@ -15,6 +15,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
+#include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/ApiTexts.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
@@ -31,10 +32,26 @@ public:
     virtual void Invoke(orrery::ArrayOf<orrery::Object*>* args) = 0;
     virtual bool Find(orrery::Object* targetObj, orrery::MethodInfo* method) = 0;
 
-    // False only for a delegate whose target is a destroyed engine object.
-    static bool AllowInvoke(orrery::Delegate* delegate);
+    // False only for a delegate whose target is a destroyed engine object
+    // (one whose native pointer is zero: inequality with null is false).
+    static bool AllowInvoke(orrery::Delegate* delegate)
+    {
+        orrery::Object* target = orrery::NullCheck(delegate)->GetTarget();
+        if (target == nullptr || !IsEngineObjectClass(target->GetClass()))
+            return true;
+        return static_cast<FenraEngine::Object*>(target)->GetCachedPtr() != nullptr;
+    }
 
 protected:
+    // The class is FenraEngine.Object or derives from it.
+    static bool IsEngineObjectClass(const orrery::Class* klass)
+    {
+        const orrery::Class* engineObject = orrery::ClassOf<FenraEngine::Object>();
+        for (; klass != nullptr; klass = klass->parent)
+            if (klass == engineObject)
+                return true;
+        return false;
+    }
     // ArgumentException unless the element is null or an instance of the class.
     static void ThrowOnInvalidArg(orrery::Object* arg, orrery::Class* expected);
     // Delegate.CreateDelegate over a method of the target (see orrery::CreateDelegate).

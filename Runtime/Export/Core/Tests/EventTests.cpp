@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
+#include "Platform/Orrery/Collector.h"
 #include "Runtime/Export/Core/Events/FenraEvent.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
+#include "Runtime/Serialization/JsonUtility.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Serialization/ManagedSerialization.h"
 
 namespace export_test
 {
@@ -190,6 +194,14 @@ TEST_F(EventTest, PersistentListenersRunFirstAndOnlyWhenSwitchedOn)
     event->Invoke();
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"Tick", "Secret", "Shared"}));
 
+    // Later invocations reuse the executing list: nothing is allocated.
+    s_Heard.reserve(4000);
+    const size_t allocated = orrery::GetManagedBytesAllocated();
+    for (int i = 0; i < 1000; ++i)
+        event->Invoke();
+    EXPECT_EQ(orrery::GetManagedBytesAllocated(), allocated);
+    s_Heard.clear();
+
     // Stored listeners changed without a new load keep the bound calls.
     s_Heard.clear();
     event->m_PersistentCalls->m_Calls->Clear();
@@ -329,6 +341,34 @@ TEST_F(EventTest, CallsCheckTheirArgumentsBeforeAnyListenerRuns)
     EXPECT_EQ(Raised([&] { orrery::New<InvokableCall<>>()->Construct(listener, nullptr); }), "ArgumentNullException");
     EXPECT_TRUE(ping->Find(listener, orrery::MethodInfo::Of(MethodOf("Ping", 1))));
     EXPECT_FALSE(ping->Find(orrery::New<Listener>(), orrery::MethodInfo::Of(MethodOf("Ping", 1))));
+}
+
+TEST_F(EventTest, StoredEventsLoadUnderTheirEarlierFieldNames)
+{
+    const char* json =
+        "{\"m_OnClick\":{\"m_PersistentListeners\":{\"m_Listeners\":[{\"methodName\":\"Tick\",\"mode\":1,\"m_Enabled\":1,"
+        "\"arguments\":{\"intArgument\":3,\"objectArgumentAssemblyTypeName\":"
+        "\"FenraEngine.TextAsset, FenraEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null\"}}]}}}";
+    // The serializer's tables over the core module's classes.
+    GetScriptDomainManagerPtr()->SetupCommonClasses();
+    SetupManagedSerialization();
+    BuildJsonTransferTables();
+    auto* holder = FenraEngine::JsonUtility::FromJson<Holder>(String::New(json));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->m_OnClick, nullptr);
+    auto* calls = holder->m_OnClick->m_PersistentCalls->m_Calls;
+    ASSERT_EQ(calls->get_Count(), 1);
+    PersistentCall* call = calls->get_Item(0);
+    EXPECT_EQ(call->m_MethodName->ToUtf8(), "Tick");
+    EXPECT_EQ(call->m_Mode, PersistentListenerMode::Void);
+    EXPECT_EQ(call->m_CallState, FenraEventCallState::EditorAndRuntime);
+    EXPECT_EQ(call->m_Arguments->m_IntArgument, 3);
+    EXPECT_EQ(call->m_Arguments->m_ObjectArgumentAssemblyTypeName->ToUtf8(), "FenraEngine.TextAsset, FenraEngine.CoreModule");
+    EXPECT_EQ(holder->m_OnClick->m_TypeName->ToUtf8(), orrery::AssemblyQualifiedName(ClassOf<FenraEvent<>>()));
+
+    call->m_Target = MakeListener();
+    holder->m_OnClick->Invoke();
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Tick"}));
 }
 }
 }
