@@ -3,11 +3,13 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
+#include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -101,6 +103,28 @@ const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(Fen
 const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
+
+// Input, touches, the on-screen keyboard and the cursor.
+const FieldDefinition kTouchFields[] = {
+    ORRERY_FIELD(Touch, m_FingerId, kFieldPrivate),       ORRERY_FIELD(Touch, m_Position, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_RawPosition, kFieldPrivate),    ORRERY_FIELD(Touch, m_PositionDelta, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_TimeDelta, kFieldPrivate),      ORRERY_FIELD(Touch, m_TapCount, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Phase, kFieldPrivate),          ORRERY_FIELD(Touch, m_Type, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Pressure, kFieldPrivate),       ORRERY_FIELD(Touch, m_maximumPossiblePressure, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Radius, kFieldPrivate),         ORRERY_FIELD(Touch, m_RadiusVariance, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_AltitudeAngle, kFieldPrivate),  ORRERY_FIELD(Touch, m_AzimuthAngle, kFieldPrivate),
+};
+const FieldDefinition kGyroscopeFields[] = {ORRERY_FIELD(Gyroscope, m_GyroIndex, kFieldPrivate)};
+const FieldDefinition kInputStaticFields[] = {
+    ORRERY_STATIC_FIELD(Input::Statics, m_MainGyro, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kKeyboardArgumentFields[] = {
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, keyboardType),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, autocorrection),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, multiline),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, secure),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, alert),
+};
+const FieldDefinition kKeyboardFields[] = {ORRERY_FIELD(TouchScreenKeyboard, m_Ptr, orrery::kFieldAssembly)};
 
 // "m<row><column>", in the column-major order of the elements.
 constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
@@ -204,6 +228,35 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+    {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
+    {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<TouchPhase>},
+    {.namespaceName = kNamespace, .name = "TouchType", ORRERY_CLASS(TouchType), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<TouchType>},
+    {.namespaceName = kNamespace, .name = "IMECompositionMode", ORRERY_CLASS(IMECompositionMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<IMECompositionMode>},
+    {.namespaceName = kNamespace, .name = "CursorLockMode", ORRERY_CLASS(CursorLockMode), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<CursorLockMode>},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboardType", ORRERY_CLASS(TouchScreenKeyboardType),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<TouchScreenKeyboardType>},
+    {.namespaceName = kNamespace, .name = "Touch", ORRERY_CLASS(Touch), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kTouchFields},
+    {.namespaceName = kNamespace, .name = "Gyroscope", ORRERY_CLASS(Gyroscope), .parent = &ClassOf<orrery::Object>,
+     .fields = kGyroscopeFields},
+    {.namespaceName = kNamespace, .name = "Input", ORRERY_CLASS(Input), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .staticSize = sizeof(Input::Statics),
+     .staticFields = kInputStaticFields},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboard_InternalConstructorHelperArguments",
+     ORRERY_CLASS(TouchScreenKeyboard_InternalConstructorHelperArguments), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypeSealed, .fields = kKeyboardArgumentFields},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboard", ORRERY_CLASS(TouchScreenKeyboard),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kKeyboardFields},
+    {.namespaceName = kNamespace, .name = "Cursor", ORRERY_CLASS(Cursor), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
