@@ -146,6 +146,8 @@ void FenraAppController::showGameUI()
         m_Window->addSubview(m_RootView);
         m_WindowRootController = m_RootController;
         m_Window->bringSubviewToFront(m_RootView);
+        // The system lays out a view that joins a window.
+        m_RootView->layoutSubviews();
     }
     updateAppOrientation(ViewControllerOrientation(m_RootController));
     SetEngineStarted();
@@ -171,9 +173,12 @@ void FenraAppController::transitionToViewController(FenraViewControllerBase* con
     {
         const PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
         m_Window->setBounds(screen.width, screen.height);
-        if (m_RootView != nullptr)
-            m_RootView->setBounds(m_Window->width(), m_Window->height());
         m_Window->layoutSubviews();
+        if (m_RootView != nullptr)
+        {
+            m_RootView->setBounds(m_Window->width(), m_Window->height());
+            m_RootView->layoutSubviews();
+        }
     }
 }
 
@@ -263,6 +268,6 @@ void FenraAppController::orientInterface(int orientation)
     interfaceWillChangeOrientationTo(orientation);
     transitionToViewController(createRootViewControllerForOrientation(orientation));
     interfaceDidChangeOrientationFrom(old);
-    PlatformHost::GetMainScreen().statusBarOrientation = orientation;
+    PlatformHost::GetMainScreen().interfaceOrientation = orientation;
     KeyboardDelegate::FinishReorientation();
 }

@@ -272,3 +272,21 @@ TEST_F(FenraAppControllerTest, AGraphicsStartWithoutADevicePrintsItsLineAndExits
     EXPECT_NE(std::string::npos, out.find("   gfx device intialization failed\n"));
 }
 }
+
+TEST_F(FenraAppControllerTest, OnlyOneOfThePauseMessagesIsPendingAtATime)
+{
+    QueuePauseMessage();
+    EXPECT_TRUE(IsPauseMessagePending());
+    SetPlayerPauseStateDirectly(kPlayerFullyPaused);
+    QueueResumeMessage();
+    EXPECT_FALSE(IsResumeMessagePending());
+
+    DeliverPendingApplicationEvents();
+    EXPECT_FALSE(IsPauseMessagePending());
+    QueueResumeMessage();
+    EXPECT_TRUE(IsResumeMessagePending());
+    QueuePauseMessage();
+    EXPECT_FALSE(IsPauseMessagePending());
+    DeliverPendingApplicationEvents();
+    EXPECT_FALSE(IsResumeMessagePending());
+}

@@ -97,6 +97,15 @@ protected:
     PlayerLoopCallbacks m_SavedLoop;
 };
 
+// A phone held upright.
+void UsePortraitScreen()
+{
+    PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
+    screen.width = 720.0;
+    screen.height = 1280.0;
+    screen.interfaceOrientation = 1;
+}
+
 template<typename T>
 bool Is(const FenraViewControllerBase* controller)
 {
@@ -146,6 +155,8 @@ TEST(OrientationSupport, ARotationThatIsNoRightAngleIsRefusedAndKeepsTheOrientat
 
 TEST(OrientationSupport, ApplyingAnOrientationTurnsTheViewAndSwapsItsBounds)
 {
+    const PlatformHost::ScreenState saved = PlatformHost::GetMainScreen();
+    UsePortraitScreen();
     PlatformHost::HostView view(320.0, 480.0);
     ApplyOrientationToView(nullptr, view, 3);
     EXPECT_NEAR(view.width(), 480.0, 1e-9);
@@ -153,6 +164,11 @@ TEST(OrientationSupport, ApplyingAnOrientationTurnsTheViewAndSwapsItsBounds)
     ApplyOrientationToView(nullptr, view, 1);
     EXPECT_NEAR(view.width(), 320.0, 1e-9);
     EXPECT_NEAR(view.transform().a, 1.0, 1e-9);
+    // Relative to a landscape interface, landscape needs no turn.
+    PlatformHost::GetMainScreen().interfaceOrientation = 3;
+    ApplyOrientationToView(nullptr, view, 3);
+    EXPECT_NEAR(view.width(), 320.0, 1e-9);
+    PlatformHost::GetMainScreen() = saved;
 }
 
 TEST(FenraViewReports, TheViewsSizeAndOrientationGoToTheScreenState)
@@ -199,7 +215,7 @@ TEST_F(ViewControllerTest, FixedLandscapeThenAutoRotationSwapsTheControllers)
     ASSERT_TRUE(Is<FenraLandscapeRightOnlyViewController>(app.rootViewController()));
     EXPECT_EQ(app.interfaceOrientation(), 3);
     EXPECT_EQ(app.fenraView()->contentOrientation(), 3);
-    EXPECT_EQ(PlatformHost::GetMainScreen().statusBarOrientation, 3);
+    EXPECT_EQ(PlatformHost::GetMainScreen().interfaceOrientation, 3);
     EXPECT_EQ(app.rootViewController()->view(), app.fenraView());
 
     const int attempts = PlatformHost::GetRotationAttemptCount();
@@ -213,6 +229,7 @@ TEST_F(ViewControllerTest, FixedLandscapeThenAutoRotationSwapsTheControllers)
 
 TEST_F(ViewControllerTest, DisablingTheCurrentOrientationUnderAutoRotationSwapsInTheSpare)
 {
+    UsePortraitScreen();
     ViewTestController& app = Launch(4);
     FenraViewControllerBase* first = app.rootViewController();
     ASSERT_TRUE(Is<FenraDefaultViewController>(first));
@@ -271,6 +288,7 @@ TEST_F(ViewControllerTest, LifecycleNotificationsReachTheObserversThatAnswerThem
 
 TEST_F(ViewControllerTest, ASystemRotationChangesOrientationWhenSupportedAndCompletesLater)
 {
+    UsePortraitScreen();
     ViewTestController& app = Launch(4);
     FenraViewControllerBase* root = app.rootViewController();
     TransitionCoordinator coordinator(TransformBetweenOrientations(1, 3));
@@ -364,6 +382,7 @@ TEST_F(ViewControllerTest, TheSplashTakesTheBestImageInTheBundleAndReportsTheScr
     screen.width = 375.0;
     screen.height = 667.0;
     screen.scale = 2.0;
+    screen.interfaceOrientation = 1;
     Launch(0, false);
 
     ASSERT_NE(SplashScreen::Instance(), nullptr);

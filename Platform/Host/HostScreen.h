@@ -14,9 +14,9 @@ struct ScreenState
     // 0 unknown, 1 unavailable, 2 available.
     int forceTouchCapability = 1;
     // The orientation the system shows the interface in (1 portrait, 2 upside
-    // down, 3 landscape right, 4 landscape left) and the status bar's.
-    int interfaceOrientation = 1;
-    int statusBarOrientation = 1;
+    // down, 3 landscape right, 4 landscape left), which the status bar's
+    // orientation sets; landscape like the default bounds.
+    int interfaceOrientation = 3;
     // 0 phone, 1 pad.
     int userInterfaceIdiom = 0;
 };
