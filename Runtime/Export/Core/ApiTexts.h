@@ -37,4 +37,12 @@ inline constexpr const char* kPropertyNameFormat = "{0}";
 inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
+
+// Transform.parent set on a rect transform, which keeps the world pose.
+inline constexpr const char* kRectTransformParentWarning =
+    "The parent property keeps this RectTransform's world pose; to keep its local layout values, "
+    "call SetParent(parent, false).";
+// The RectTransform corner queries with a null array or one of fewer than four elements.
+inline constexpr const char* kLocalCornersArrayTooShort = "GetLocalCorners needs an array of at least 4 elements.";
+inline constexpr const char* kWorldCornersArrayTooShort = "GetWorldCorners needs an array of at least 4 elements.";
 }

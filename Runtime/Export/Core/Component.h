@@ -15,9 +15,4 @@ class Component : public Object
 class Behaviour : public Component
 {
 };
-
-// FenraEngine.Transform: its members come with the transform API.
-class Transform : public Component
-{
-};
 }
