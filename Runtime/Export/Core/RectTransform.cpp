@@ -146,7 +146,7 @@ void RectTransform::GetWorldCorners(orrery::ArrayOf<Vector3>* fourCornersArray)
         return;
     }
     GetLocalCorners(fourCornersArray);
-    const Matrix4x4 localToWorld = get_localToWorldMatrix();
+    const Matrix4x4 localToWorld = orrery::NullCheck(get_transform())->get_localToWorldMatrix();
     for (int32_t i = 0; i < 4; ++i)
         (*fourCornersArray)[i] = localToWorld.MultiplyPoint((*fourCornersArray)[i]);
 }

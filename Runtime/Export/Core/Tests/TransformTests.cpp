@@ -14,7 +14,6 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test
@@ -46,7 +45,7 @@ void ExpectSameRotation(Quaternion actual, Quaternion expected, const char* what
 class TransformTest : public ManagedApiTest
 {
 protected:
-    // Game objects with transforms, their engine messages, and native classes mapped to managed ones.
+    // Game objects with transforms and rect transforms, and their engine messages.
     void SetUp() override
     {
         ManagedApiTest::SetUp();
@@ -56,7 +55,6 @@ protected:
         InitializeTransformClass();
         InitializeRectTransformClass();
         messages.BuildSupportTable();
-        GetScriptingManager().BuildScriptingClassTables();
     }
     void TearDown() override
     {
