@@ -4,7 +4,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/OrreryApi.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/ValueCalls.h"
 
 namespace FenraEngine
@@ -127,7 +127,7 @@ void RectTransform::GetLocalCorners(orrery::ArrayOf<Vector3>* fourCornersArray)
 {
     if (fourCornersArray == nullptr || fourCornersArray->GetLength() < 4)
     {
-        ErrorString(texts::kLocalCornersArrayTooShort);
+        Debug::LogError(orrery::String::New(texts::kLocalCornersArrayTooShort));
         return;
     }
     const Rect r = get_rect();
@@ -142,7 +142,7 @@ void RectTransform::GetWorldCorners(orrery::ArrayOf<Vector3>* fourCornersArray)
 {
     if (fourCornersArray == nullptr || fourCornersArray->GetLength() < 4)
     {
-        ErrorString(texts::kWorldCornersArrayTooShort);
+        Debug::LogError(orrery::String::New(texts::kWorldCornersArrayTooShort));
         return;
     }
     GetLocalCorners(fourCornersArray);

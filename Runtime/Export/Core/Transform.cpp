@@ -1,6 +1,6 @@
 #include "Runtime/Export/Core/Transform.h"
 
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/ValueCalls.h"
 
@@ -205,7 +205,7 @@ void Transform::set_parentInternal(Transform* value)
 void Transform::set_parent(Transform* value)
 {
     if (GetClass() == orrery::ClassOf<RectTransform>())
-        WarningStringWithInstanceID(texts::kRectTransformParentWarning, GetInstanceID());
+        Debug::LogWarning(orrery::String::New(texts::kRectTransformParentWarning), this);
     set_parentInternal(value);
 }
 

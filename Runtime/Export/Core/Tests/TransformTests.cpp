@@ -188,7 +188,7 @@ TEST_F(TransformTest, TheEnumeratorWalksTheChildrenWithoutASnapshot)
 {
     ManagedTransform* parent = Make("parent");
     auto* enumerator = reinterpret_cast<ManagedTransform::Enumerator*>(parent->GetEnumerator());
-    EXPECT_NE(RaisedMessage([&] { enumerator->get_Current(); }), "none") << "before the first child";
+    EXPECT_EQ(RaisedMessage([&] { enumerator->get_Current(); }), "FenraException: Transform child out of bounds");
     EXPECT_FALSE(enumerator->MoveNext()) << "no children";
 
     ManagedTransform* children[] = {Make("a", parent), Make("b", parent), Make("c", parent)};
@@ -199,7 +199,7 @@ TEST_F(TransformTest, TheEnumeratorWalksTheChildrenWithoutASnapshot)
         EXPECT_EQ(enumerator->get_Current(), child);
     }
     EXPECT_FALSE(enumerator->MoveNext());
-    EXPECT_NE(RaisedMessage([&] { enumerator->get_Current(); }), "none") << "after the last child";
+    EXPECT_EQ(RaisedMessage([&] { enumerator->get_Current(); }), "FenraException: Transform child out of bounds");
     enumerator->Reset();
     ASSERT_TRUE(enumerator->MoveNext());
     EXPECT_EQ(enumerator->get_Current(), children[0]) << "Reset restarts";
@@ -229,6 +229,7 @@ TEST_F(TransformTest, TheParentSetterWarnsOnlyForARectTransform)
         rect->set_parent(parent);
         ASSERT_EQ(log.GetEntries().size(), 1u);
         EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+        EXPECT_EQ(log.GetEntries()[0].instanceID, rect->GetInstanceID()) << "the transform is the context";
     }
     EXPECT_EQ(plain->get_parent(), parent);
     EXPECT_EQ(rect->get_parent(), parent) << "re-parented all the same";
