@@ -25,7 +25,7 @@ enum class Space : int32_t
 class Transform : public Component
 {
 public:
-    // Inline: the hot path of scripts, one call from the native transform.
+    // Inline, so that the most used member costs scripts one call more than the native one.
     Vector3 get_position()
     {
         static orrery::InternalCall<void(Transform*, Vector3*)> s_Call(

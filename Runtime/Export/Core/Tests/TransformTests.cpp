@@ -216,6 +216,40 @@ TEST_F(TransformTest, TheEnumeratorWalksTheChildrenWithoutASnapshot)
     EXPECT_EQ(RaisedMessage([&] { enumerator->get_Current(); }).rfind("NullReferenceException", 0), 0u);
 }
 
+TEST_F(TransformTest, ForwardingMembersReachTheirNativeCalls)
+{
+    ManagedTransform* parent = Make("parent");
+    parent->set_localScale(Vector3(2.0f, 2.0f, 2.0f));
+    parent->set_localRotation(Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    ManagedTransform* first = Make("first", parent);
+    ManagedTransform* second = Make("second", parent);
+    second->set_localPosition(Vector3(1.0f, 0.0f, 0.0f));
+
+    ExpectNear(second->get_lossyScale(), Vector3(2.0f, 2.0f, 2.0f), "lossy scale");
+    ExpectNear(second->get_position(), Vector3(0.0f, 0.0f, -2.0f), "position");
+    ExpectNear(parent->TransformPoint(1.0f, 0.0f, 0.0f), second->get_position(), "point to world");
+    ExpectNear(parent->InverseTransformPoint(second->get_position()), Vector3(1.0f, 0.0f, 0.0f), "point to local");
+    ExpectNear(parent->TransformDirection(Vector3(1.0f, 0.0f, 0.0f)), Vector3(0.0f, 0.0f, -1.0f), "direction to world");
+    ExpectNear(parent->InverseTransformDirection(Vector3(0.0f, 0.0f, -1.0f)), Vector3(1.0f, 0.0f, 0.0f), "direction to local");
+    ExpectNear(second->get_localToWorldMatrix().MultiplyPoint(Vector3(0.0f, 0.0f, 0.0f)), second->get_position(), "to world");
+    ExpectNear(second->get_worldToLocalMatrix().MultiplyPoint(second->get_position()), Vector3(0.0f, 0.0f, 0.0f), "to local");
+
+    EXPECT_EQ(second->get_root(), parent);
+    EXPECT_EQ(parent->get_childCount(), 2);
+    EXPECT_EQ(parent->GetChild(1), second);
+    second->SetAsFirstSibling();
+    EXPECT_EQ(parent->GetChild(0), second);
+    EXPECT_EQ(parent->GetChild(1), first);
+    EXPECT_EQ(parent->Find(orrery::String::New("first")), first);
+    EXPECT_EQ(parent->Find(orrery::String::New("third")), nullptr);
+    EXPECT_TRUE(first->IsChildOf(parent));
+    EXPECT_FALSE(parent->IsChildOf(first));
+    first->set_hasChanged(false);
+    EXPECT_FALSE(first->get_hasChanged());
+    first->set_localPosition(Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(first->get_hasChanged());
+}
+
 TEST_F(TransformTest, TheParentSetterWarnsOnlyForARectTransform)
 {
     ManagedTransform* parent = Make("parent");
