@@ -14,6 +14,11 @@
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/TrackedReference.h"
+#include "Runtime/Export/Core/AsyncOperation.h"
+#include "Runtime/Export/Core/Playables.h"
+#include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/SetupCoroutine.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace FenraEngine
 {
@@ -98,6 +103,39 @@ const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(Fen
 const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
+
+// Scripts, coroutines, resources, scenes and playables.
+constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
+const FieldDefinition kWaitForSecondsFields[] = {ORRERY_FIELD(WaitForSeconds, m_Seconds, orrery::kFieldAssembly)};
+const FieldDefinition kCoroutineFields[] = {ORRERY_FIELD(Coroutine, m_Ptr, orrery::kFieldAssembly)};
+const FieldDefinition kAsyncOperationFields[] = {ORRERY_FIELD(AsyncOperation, m_Ptr, orrery::kFieldAssembly),
+                                                 ORRERY_FIELD(AsyncOperation, m_completeCallback, kFieldPrivate)};
+// Called by native code by name.
+const orrery::MethodDefinition kAsyncOperationMethods[] = {ORRERY_METHOD(AsyncOperation, InvokeCompletionEvent)};
+const orrery::MethodDefinition kSetupCoroutineMethods[] = {ORRERY_METHOD(SetupCoroutine, InvokeMoveNext),
+                                                           ORRERY_METHOD(SetupCoroutine, InvokeMember)};
+// The enumerator interface, which the coroutine driver calls.
+const orrery::MethodDefinition kConditionalYieldMethods[] = {
+    ORRERY_METHOD(ConditionalYieldInstruction, get_stillWaiting, kVirtualMethod | orrery::kMethodAbstract),
+    ORRERY_METHOD(ConditionalYieldInstruction, get_Current, kVirtualMethod),
+    ORRERY_METHOD(ConditionalYieldInstruction, MoveNext, kVirtualMethod),
+    ORRERY_METHOD(ConditionalYieldInstruction, Reset, kVirtualMethod)};
+const orrery::ClassResolver kEnumeratorInterface[] = {&ClassOf<orrery::IEnumerator>};
+const FieldDefinition kPlayableHandleFields[] = {ORRERY_FIELD(Playables::PlayableHandle, m_Handle, orrery::kFieldAssembly),
+                                                 ORRERY_FIELD(Playables::PlayableHandle, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableOutputHandleFields[] = {
+    ORRERY_FIELD(Playables::PlayableOutputHandle, m_Handle, orrery::kFieldAssembly),
+    ORRERY_FIELD(Playables::PlayableOutputHandle, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableGraphFields[] = {ORRERY_FIELD(Playables::PlayableGraph, m_Handle, orrery::kFieldAssembly),
+                                                ORRERY_FIELD(Playables::PlayableGraph, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableFields[] = {ORRERY_FIELD(Playables::Playable, m_Handle, kFieldPrivate)};
+const FieldDefinition kPlayableOutputFields[] = {ORRERY_FIELD(Playables::PlayableOutput, m_Handle, kFieldPrivate)};
+const FieldDefinition kPlayableBindingStaticFields[] = {
+    ORRERY_STATIC_FIELD(Playables::PlayableBinding::Statics, None, orrery::kFieldPublic | orrery::kFieldStatic | orrery::kFieldInitOnly)};
+// Called by the native playable graph by name.
+const orrery::MethodDefinition kPlayableAssetMethods[] = {
+    ORRERY_METHOD(Playables::PlayableAsset, Internal_CreatePlayable),
+    ORRERY_METHOD(Playables::PlayableAsset, Internal_GetPlayableAssetDuration)};
 
 // "m<row><column>", in the column-major order of the elements.
 constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
@@ -200,6 +238,48 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+
+    // Scripts, coroutines, resources, scenes and playables.
+    {.namespaceName = kNamespace, .name = "YieldInstruction", ORRERY_CLASS(YieldInstruction), .parent = &ClassOf<orrery::Object>},
+    {.namespaceName = kNamespace, .name = "WaitForEndOfFrame", ORRERY_CLASS(WaitForEndOfFrame),
+     .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "WaitForFixedUpdate", ORRERY_CLASS(WaitForFixedUpdate),
+     .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "WaitForSeconds", ORRERY_CLASS(WaitForSeconds), .parent = &ClassOf<YieldInstruction>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kWaitForSecondsFields},
+    {.namespaceName = kNamespace, .name = "Coroutine", ORRERY_CLASS(Coroutine), .parent = &ClassOf<YieldInstruction>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .flags = orrery::kClassHasFinalizer, .fields = kCoroutineFields},
+    {.namespaceName = kNamespace, .name = "AsyncOperation", ORRERY_CLASS(AsyncOperation), .parent = &ClassOf<YieldInstruction>,
+     .flags = orrery::kClassHasFinalizer, .fields = kAsyncOperationFields, .methods = kAsyncOperationMethods},
+    {.namespaceName = kNamespace, .name = "ConditionalYieldInstruction", ORRERY_CLASS(ConditionalYieldInstruction),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kConditionalYieldMethods, .interfaces = kEnumeratorInterface},
+    {.namespaceName = kNamespace, .name = "SetupCoroutine", ORRERY_CLASS(SetupCoroutine), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .methods = kSetupCoroutineMethods},
+    {.namespaceName = kNamespace, .name = "Resources", ORRERY_CLASS(Resources), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableHandle", ORRERY_CLASS(Playables::PlayableHandle),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableHandleFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutputHandle", ORRERY_CLASS(Playables::PlayableOutputHandle),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableOutputHandleFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "Playable", ORRERY_CLASS(Playables::Playable),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPlayableFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutput", ORRERY_CLASS(Playables::PlayableOutput),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableOutputFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableGraph", ORRERY_CLASS(Playables::PlayableGraph),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableGraphFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableBinding", ORRERY_CLASS(Playables::PlayableBinding),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .staticSize = sizeof(Playables::PlayableBinding::Statics), .staticFields = kPlayableBindingStaticFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableAsset", ORRERY_CLASS(Playables::PlayableAsset),
+     .parent = &ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kPlayableAssetMethods},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableBehaviour", ORRERY_CLASS(Playables::PlayableBehaviour),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract},
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

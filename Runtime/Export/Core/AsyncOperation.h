@@ -1,0 +1,28 @@
+#pragma once
+
+// FenraEngine.AsyncOperation: the managed handle of an engine operation that
+// finishes later (scene loads, unloading unused assets). The native side
+// makes it, holding one reference of the operation, and calls
+// InvokeCompletionEvent once when the operation completes; the finalizer
+// drops the reference. A coroutine that yields it goes on when it completes.
+
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
+
+namespace FenraEngine
+{
+class AsyncOperation : public YieldInstruction
+{
+public:
+    bool get_isDone();
+    void Finalize() override;
+    // The completion handler with this operation, then cleared; nothing without one.
+    void InvokeCompletionEvent();
+
+    void* m_Ptr;
+    orrery::MulticastDelegate* m_completeCallback;
+
+private:
+    void InternalDestroy();
+};
+}
