@@ -4,7 +4,9 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/TrackedReference.h"
 #include "Runtime/Export/Core/AsyncOperation.h"
@@ -153,6 +156,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "Object", ORRERY_CLASS(Object), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
     {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "Behaviour", ORRERY_CLASS(Behaviour), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
