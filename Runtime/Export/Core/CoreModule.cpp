@@ -5,6 +5,7 @@
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/TextAsset.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
 #include "Runtime/Export/Core/AsyncOperation.h"
 #include "Runtime/Export/Core/Playables.h"
@@ -139,6 +141,73 @@ const FieldDefinition kPlayableBindingStaticFields[] = {
 const orrery::MethodDefinition kPlayableAssetMethods[] = {
     ORRERY_METHOD(Playables::PlayableAsset, Internal_CreatePlayable),
     ORRERY_METHOD(Playables::PlayableAsset, Internal_GetPlayableAssetDuration)};
+
+// Logging, time and device queries.
+using orrery::InterfaceMethod;
+using LogArguments = orrery::ArrayOf<orrery::Object*>*;
+constexpr uint32_t kInterfaceType = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract;
+const orrery::MethodDefinition kLogHandlerMethods[] = {
+    InterfaceMethod<void(LogType, Object*, orrery::String*, LogArguments)>::Define("LogFormat"),
+    InterfaceMethod<void(orrery::Exception*, Object*)>::Define("LogException"),
+};
+const orrery::MethodDefinition kLoggerInterfaceMethods[] = {
+    InterfaceMethod<void(LogType, orrery::Object*)>::Define("Log"),
+    InterfaceMethod<void(LogType, orrery::Object*, Object*)>::Define("Log"),
+    InterfaceMethod<void(LogType, Object*, orrery::String*, LogArguments)>::Define("LogFormat"),
+    InterfaceMethod<void(orrery::Exception*, Object*)>::Define("LogException"),
+    InterfaceMethod<ILogHandler*()>::Define("get_logHandler"),
+    InterfaceMethod<void(ILogHandler*)>::Define("set_logHandler"),
+    InterfaceMethod<bool()>::Define("get_logEnabled"),
+    InterfaceMethod<void(bool)>::Define("set_logEnabled"),
+    InterfaceMethod<LogType()>::Define("get_filterLogType"),
+    InterfaceMethod<void(LogType)>::Define("set_filterLogType"),
+};
+const orrery::ClassResolver kLogHandlerInterfaces[] = {&ClassOf<ILogHandler>};
+const orrery::ClassResolver kLoggerInterfaces[] = {&ClassOf<ILogger>};
+const FieldDefinition kLoggerFields[] = {ORRERY_FIELD(Logger, logHandler, kFieldPrivate), ORRERY_FIELD(Logger, logEnabled, kFieldPrivate),
+                                         ORRERY_FIELD(Logger, filterLogType, kFieldPrivate)};
+const orrery::MethodDefinition kLoggerMethods[] = {
+    ORRERY_CONSTRUCTOR(Logger, Construct),
+    ORRERY_METHOD(Logger, IsLogTypeAllowed, kVirtualMethod),
+    ORRERY_METHOD(Logger, GetString, orrery::kMethodPrivate),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (Logger::*)(LogType, orrery::Object*)>(&Logger::Log)), kVirtualMethod),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (Logger::*)(LogType, orrery::Object*, Object*)>(&Logger::Log)), kVirtualMethod),
+    ORRERY_METHOD(Logger, LogFormat, kVirtualMethod),
+    ORRERY_METHOD(Logger, LogException, kVirtualMethod),
+    ORRERY_METHOD(Logger, get_logHandler, kVirtualMethod),
+    ORRERY_METHOD(Logger, set_logHandler, kVirtualMethod),
+    ORRERY_METHOD(Logger, get_logEnabled, kVirtualMethod),
+    ORRERY_METHOD(Logger, set_logEnabled, kVirtualMethod),
+    ORRERY_METHOD(Logger, get_filterLogType, kVirtualMethod),
+    ORRERY_METHOD(Logger, set_filterLogType, kVirtualMethod),
+};
+const orrery::MethodDefinition kDebugLogHandlerMethods[] = {ORRERY_METHOD(DebugLogHandler, LogFormat, kVirtualMethod),
+                                                            ORRERY_METHOD(DebugLogHandler, LogException, kVirtualMethod)};
+const FieldDefinition kDebugStaticFields[] = {
+    ORRERY_STATIC_FIELD(Debug::Statics, s_Logger, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kDebugMethods[] = {
+    ORRERY_METHOD(Debug, get_logger),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (*)(orrery::Object*)>(&Debug::Log))),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (*)(orrery::Object*, Object*)>(&Debug::Log))),
+    ORRERY_METHOD_NAMED("LogError", (static_cast<void (*)(orrery::Object*)>(&Debug::LogError))),
+    ORRERY_METHOD_NAMED("LogError", (static_cast<void (*)(orrery::Object*, Object*)>(&Debug::LogError))),
+    ORRERY_METHOD_NAMED("LogErrorFormat", (static_cast<void (*)(Object*, orrery::String*, LogArguments)>(&Debug::LogErrorFormat))),
+    ORRERY_METHOD_NAMED("LogWarning", (static_cast<void (*)(orrery::Object*)>(&Debug::LogWarning))),
+    ORRERY_METHOD_NAMED("LogWarning", (static_cast<void (*)(orrery::Object*, Object*)>(&Debug::LogWarning))),
+    ORRERY_METHOD_NAMED("LogWarningFormat", (static_cast<void (*)(Object*, orrery::String*, LogArguments)>(&Debug::LogWarningFormat))),
+    ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*)>(&Debug::LogException))),
+    ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*, Object*)>(&Debug::LogException))),
+    ORRERY_METHOD(Debug, get_isDebugBuild),
+};
+const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kTimeMethods[] = {
+    ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
+    ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
+    ORRERY_METHOD(Time, get_unscaledDeltaTime), ORRERY_METHOD(Time, get_fixedDeltaTime),
+    ORRERY_METHOD(Time, set_fixedDeltaTime), ORRERY_METHOD(Time, get_smoothDeltaTime),
+    ORRERY_METHOD(Time, get_timeScale),     ORRERY_METHOD(Time, set_timeScale),
+    ORRERY_METHOD(Time, get_frameCount),    ORRERY_METHOD(Time, get_realtimeSinceStartup),
+};
 
 // "m<row><column>", in the column-major order of the elements.
 constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
@@ -284,6 +353,25 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .methods = kPlayableAssetMethods},
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableBehaviour", ORRERY_CLASS(Playables::PlayableBehaviour),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract},
+
+    // Logging, time and device queries.
+    {.namespaceName = kNamespace, .name = "LogType", ORRERY_CLASS(LogType), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<LogType>},
+    {.namespaceName = kNamespace, .name = "ILogHandler", ORRERY_CLASS(ILogHandler), .typeAttributes = kInterfaceType,
+     .methods = kLogHandlerMethods},
+    {.namespaceName = kNamespace, .name = "ILogger", ORRERY_CLASS(ILogger), .typeAttributes = kInterfaceType,
+     .methods = kLoggerInterfaceMethods, .interfaces = kLogHandlerInterfaces},
+    {.namespaceName = kNamespace, .name = "Logger", ORRERY_CLASS(Logger), .parent = &ClassOf<orrery::Object>,
+     .fields = kLoggerFields, .methods = kLoggerMethods, .interfaces = kLoggerInterfaces},
+    {.namespaceName = kNamespace, .name = "DebugLogHandler", ORRERY_CLASS(DebugLogHandler), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic, .methods = kDebugLogHandlerMethods, .interfaces = kLogHandlerInterfaces},
+    {.namespaceName = kNamespace, .name = "Debug", ORRERY_CLASS(Debug), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kDebugMethods,
+     .staticSize = sizeof(Debug::Statics), .staticFields = kDebugStaticFields},
+    {.namespaceName = kNamespace, .name = "FenraException", ORRERY_CLASS(FenraException), .parent = &ClassOf<orrery::Exception>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
+    {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

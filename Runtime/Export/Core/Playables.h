@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
-#include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace FenraEngine::Playables
 {

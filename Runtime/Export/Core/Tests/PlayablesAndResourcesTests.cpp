@@ -5,6 +5,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Playables.h"
 #include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
