@@ -11,6 +11,7 @@
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Export/Core/AsyncOperation.h"
 #include "Runtime/Export/Core/Playables.h"
 #include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 
@@ -106,6 +108,8 @@ const orrery::MethodDefinition kMethodInfoExtensionsMethods[] = {
     ORRERY_METHOD(FenraEngineInternal::MethodInfoExtensions, CreateDelegate)};
 const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateExtensions, GetMethodInfo)};
 const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
+// Run by CreateInstance on the object it made, and by a plain managed construction.
+const orrery::MethodDefinition kScriptableObjectMethods[] = {ORRERY_CONSTRUCTOR(ScriptableObject, Construct)};
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
 
@@ -126,6 +130,8 @@ const orrery::MethodDefinition kConditionalYieldMethods[] = {
     ORRERY_METHOD(ConditionalYieldInstruction, MoveNext, kVirtualMethod),
     ORRERY_METHOD(ConditionalYieldInstruction, Reset, kVirtualMethod)};
 const orrery::ClassResolver kEnumeratorInterface[] = {&ClassOf<orrery::IEnumerator>};
+const FieldDefinition kWaitForRealSecondsFields[] = {ORRERY_FIELD(WaitForRealSeconds, m_WaitTime, kFieldPrivate)};
+const orrery::MethodDefinition kWaitForRealSecondsMethods[] = {ORRERY_METHOD(WaitForRealSeconds, get_stillWaiting, kVirtualMethod)};
 const FieldDefinition kPlayableHandleFields[] = {ORRERY_FIELD(Playables::PlayableHandle, m_Handle, orrery::kFieldAssembly),
                                                  ORRERY_FIELD(Playables::PlayableHandle, m_Version, orrery::kFieldAssembly)};
 const FieldDefinition kPlayableOutputHandleFields[] = {
@@ -229,7 +235,12 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
-    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>,
+     .methods = kScriptableObjectMethods},
+    {.namespaceName = kNamespace, .name = "SendMessageOptions", ORRERY_CLASS(SendMessageOptions), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<SendMessageOptions>},
+    {.namespaceName = kNamespace, .name = "NoAllocHelpers", ORRERY_CLASS(NoAllocHelpers), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeAbstract | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "HideFlags", ORRERY_CLASS(HideFlags), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<HideFlags>},
     {.namespaceName = kNamespace, .name = "Mathf", ORRERY_CLASS(Mathf), .parent = &ClassOf<orrery::Object>,
@@ -313,6 +324,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
 
     // Scripts, coroutines, resources, scenes and playables.
+    {.namespaceName = kNamespace, .name = "ScriptBehaviour", ORRERY_CLASS(ScriptBehaviour), .parent = &ClassOf<Behaviour>},
     {.namespaceName = kNamespace, .name = "YieldInstruction", ORRERY_CLASS(YieldInstruction), .parent = &ClassOf<orrery::Object>},
     {.namespaceName = kNamespace, .name = "WaitForEndOfFrame", ORRERY_CLASS(WaitForEndOfFrame),
      .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
@@ -327,6 +339,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "ConditionalYieldInstruction", ORRERY_CLASS(ConditionalYieldInstruction),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
      .methods = kConditionalYieldMethods, .interfaces = kEnumeratorInterface},
+    {.namespaceName = kNamespace, .name = "WaitForRealSeconds", ORRERY_CLASS(WaitForRealSeconds),
+     .parent = &ClassOf<ConditionalYieldInstruction>, .fields = kWaitForRealSecondsFields, .methods = kWaitForRealSecondsMethods},
     {.namespaceName = kNamespace, .name = "SetupCoroutine", ORRERY_CLASS(SetupCoroutine), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .methods = kSetupCoroutineMethods},
     {.namespaceName = kNamespace, .name = "Resources", ORRERY_CLASS(Resources), .parent = &ClassOf<orrery::Object>,

@@ -6,6 +6,7 @@
 #include "Runtime/Export/Core/NativeHandle.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/SystemType.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace FenraEngine
@@ -19,6 +20,16 @@ void Coroutine::ReleaseCoroutine()
 {
     static orrery::InternalCall<void(Coroutine*)> s_Call("FenraEngine.Coroutine::ReleaseCoroutine()");
     s_Call(this);
+}
+
+void WaitForRealSeconds::Construct(float time)
+{
+    m_WaitTime = Time::get_realtimeSinceStartup() + time;
+}
+
+bool WaitForRealSeconds::get_stillWaiting()
+{
+    return Time::get_realtimeSinceStartup() < m_WaitTime;
 }
 
 void SetupCoroutine::InvokeMoveNext(orrery::IEnumerator* enumerator, void* returnValueAddress)
