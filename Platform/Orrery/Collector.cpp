@@ -118,7 +118,7 @@ void CollectGarbage()
         GC_gcollect();
 }
 
-size_t GetTotalAllocatedBytes()
+size_t GetManagedBytesAllocated()
 {
     return IsCollectorInitialized() ? GC_get_total_bytes() : 0;
 }

@@ -21,8 +21,8 @@ void UnregisterCurrentThreadFromCollector();
 
 // A full collection.
 void CollectGarbage();
-// Bytes the managed heap has handed out since the collector started (0 before).
-size_t GetTotalAllocatedBytes();
+// Bytes allocated on the managed heap since the collector started.
+size_t GetManagedBytesAllocated();
 // Runs the finalizers of objects found unreachable; only on the thread that
 // started the runtime (elsewhere it logs an error and runs none). The number run.
 int RunPendingFinalizers();

@@ -34,7 +34,6 @@ const MethodDefinition kObjectMethods[] = {
 };
 
 const FieldDefinition kReflectionTypeFields[] = {ORRERY_FIELD(ReflectionType, m_Type, kFieldPrivate)};
-const MethodDefinition kReflectionTypeMethods[] = {ORRERY_METHOD(ReflectionType, InvokeMember, kVirtual)};
 const FieldDefinition kThreadFields[] = {ORRERY_FIELD(ManagedThread, m_ManagedThreadId, kFieldPrivate)};
 const FieldDefinition kAttributeUsageFields[] = {
     ORRERY_FIELD(AttributeUsageAttribute, m_ValidOn, kFieldPrivate),
@@ -115,9 +114,7 @@ const ClassDefinition kCoreClasses[] = {
      .parent = &ClassOf<Object>, .typeAttributes = kSealedType},
     {.namespaceName = "System", .name = "Array", ORRERY_CLASS(Array), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "Type", ORRERY_CLASS(ReflectionType), .parent = &ClassOf<Object>,
-     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields, .methods = kReflectionTypeMethods},
-    {.namespaceName = "System.Reflection", .name = "BindingFlags", ORRERY_CLASS(BindingFlags), .parent = &ClassOf<Enum>,
-     .typeAttributes = kSealedType, .fields = kEnumValueField<BindingFlags>},
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields},
     {.namespaceName = "System", .name = "DateTime", ORRERY_CLASS(DateTime), .parent = &ClassOf<ValueType>,
      .typeAttributes = kSealedType, .fields = kDateTimeFields},
     {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},

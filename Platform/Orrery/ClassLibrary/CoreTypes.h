@@ -20,37 +20,11 @@ class Enum : public ValueType
 {
 };
 
-// System.Reflection.BindingFlags: the bits that member lookups read.
-enum class BindingFlags : int32_t
-{
-    Default = 0,
-    DeclaredOnly = 2,
-    Instance = 4,
-    Static = 8,
-    Public = 16,
-    NonPublic = 32,
-    InvokeMethod = 256,
-};
-constexpr bool HasBinding(BindingFlags flags, BindingFlags bit)
-{
-    return (static_cast<int32_t>(flags) & static_cast<int32_t>(bit)) != 0;
-}
-
 // System.Type: one object per runtime type.
 class ReflectionType : public Object
 {
 public:
     Type* GetType() const { return static_cast<Type*>(m_Type); }
-    // Calls the first method of the type (then of its bases, unless
-    // DeclaredOnly) that has the name, matches the Instance/Static and
-    // Public/NonPublic bits and takes the arguments as they are (a null
-    // argument for a reference parameter, an instance of the parameter's
-    // class, a boxed value of its value type); private methods of the bases
-    // are not seen. Only InvokeMethod is supported (ArgumentException
-    // otherwise); MissingMethodException when nothing fits; the binder is not
-    // used. Exceptions of the method go on to the caller.
-    Object* InvokeMember(String* name, BindingFlags invokeAttr, Object* binder, Object* target, ArrayOf<Object*>* args);
-
     void* m_Type;
 };
 

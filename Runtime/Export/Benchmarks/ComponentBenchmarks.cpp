@@ -66,10 +66,10 @@ void BM_GetComponentOfTVsNativeQuery(benchmark::State& state)
     RunBenchmarkPair(
         state, kCount,
         [&] {
-            const size_t before = orrery::GetTotalAllocatedBytes();
+            const size_t before = orrery::GetManagedBytesAllocated();
             for (int i = 0; i < kCount; ++i)
                 benchmark::DoNotOptimize(holder->GetComponent<TestBehaviour>());
-            managedBytes += orrery::GetTotalAllocatedBytes() - before;
+            managedBytes += orrery::GetManagedBytesAllocated() - before;
         },
         [&] {
             for (int i = 0; i < kCount; ++i)

@@ -3,12 +3,15 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Events/EventClasses.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
+#include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Export/Core/AsyncOperation.h"
 #include "Runtime/Export/Core/Playables.h"
 #include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -117,8 +121,22 @@ const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Nati
 constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
 const FieldDefinition kWaitForSecondsFields[] = {ORRERY_FIELD(WaitForSeconds, m_Seconds, orrery::kFieldAssembly)};
 const FieldDefinition kCoroutineFields[] = {ORRERY_FIELD(Coroutine, m_Ptr, orrery::kFieldAssembly)};
-const FieldDefinition kAsyncOperationFields[] = {ORRERY_FIELD(AsyncOperation, m_Ptr, orrery::kFieldAssembly),
-                                                 ORRERY_FIELD(AsyncOperation, m_completeCallback, kFieldPrivate)};
+// Delegate fields are registered as System.MulticastDelegate: their generic types are made on first use.
+const FieldDefinition kAsyncOperationFields[] = {
+    ORRERY_FIELD(AsyncOperation, m_Ptr, orrery::kFieldAssembly),
+    {"m_completeCallback", &ClassOf<orrery::MulticastDelegate>, offsetof(AsyncOperation, m_completeCallback), kFieldPrivate}};
+const FieldDefinition kSceneFields[] = {ORRERY_FIELD(SceneManagement::Scene, m_Handle, kFieldPrivate)};
+constexpr uint32_t kStaticEventField = kFieldPrivate | orrery::kFieldStatic;
+const FieldDefinition kSceneManagerStaticFields[] = {
+    {"sceneLoaded", &ClassOf<orrery::MulticastDelegate>, offsetof(SceneManagement::SceneManager::Statics, sceneLoaded), kStaticEventField},
+    {"sceneUnloaded", &ClassOf<orrery::MulticastDelegate>, offsetof(SceneManagement::SceneManager::Statics, sceneUnloaded),
+     kStaticEventField},
+    {"activeSceneChanged", &ClassOf<orrery::MulticastDelegate>,
+     offsetof(SceneManagement::SceneManager::Statics, activeSceneChanged), kStaticEventField}};
+// Called by the native scene manager by name.
+const orrery::MethodDefinition kSceneManagerMethods[] = {ORRERY_METHOD(SceneManagement::SceneManager, Internal_SceneLoaded),
+                                                         ORRERY_METHOD(SceneManagement::SceneManager, Internal_SceneUnloaded),
+                                                         ORRERY_METHOD(SceneManagement::SceneManager, Internal_ActiveSceneChanged)};
 // Called by native code by name.
 const orrery::MethodDefinition kAsyncOperationMethods[] = {ORRERY_METHOD(AsyncOperation, InvokeCompletionEvent)};
 const orrery::MethodDefinition kSetupCoroutineMethods[] = {ORRERY_METHOD(SetupCoroutine, InvokeMoveNext),
@@ -148,6 +166,27 @@ const orrery::MethodDefinition kPlayableAssetMethods[] = {
     ORRERY_METHOD(Playables::PlayableAsset, Internal_CreatePlayable),
     ORRERY_METHOD(Playables::PlayableAsset, Internal_GetPlayableAssetDuration)};
 
+// Input, touches, the on-screen keyboard and the cursor.
+const FieldDefinition kTouchFields[] = {
+    ORRERY_FIELD(Touch, m_FingerId, kFieldPrivate),       ORRERY_FIELD(Touch, m_Position, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_RawPosition, kFieldPrivate),    ORRERY_FIELD(Touch, m_PositionDelta, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_TimeDelta, kFieldPrivate),      ORRERY_FIELD(Touch, m_TapCount, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Phase, kFieldPrivate),          ORRERY_FIELD(Touch, m_Type, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Pressure, kFieldPrivate),       ORRERY_FIELD(Touch, m_maximumPossiblePressure, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Radius, kFieldPrivate),         ORRERY_FIELD(Touch, m_RadiusVariance, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_AltitudeAngle, kFieldPrivate),  ORRERY_FIELD(Touch, m_AzimuthAngle, kFieldPrivate),
+};
+const FieldDefinition kGyroscopeFields[] = {ORRERY_FIELD(Gyroscope, m_GyroIndex, kFieldPrivate)};
+const FieldDefinition kInputStaticFields[] = {
+    ORRERY_STATIC_FIELD(Input::Statics, m_MainGyro, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kKeyboardArgumentFields[] = {
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, keyboardType),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, autocorrection),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, multiline),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, secure),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, alert),
+};
+const FieldDefinition kKeyboardFields[] = {ORRERY_FIELD(TouchScreenKeyboard, m_Ptr, orrery::kFieldAssembly)};
 // Logging, time and device queries.
 using orrery::InterfaceMethod;
 using LogArguments = orrery::ArrayOf<orrery::Object*>*;
@@ -345,6 +384,14 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .methods = kSetupCoroutineMethods},
     {.namespaceName = kNamespace, .name = "Resources", ORRERY_CLASS(Resources), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "Scene", ORRERY_CLASS(SceneManagement::Scene),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kSceneFields},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "LoadSceneMode", ORRERY_CLASS(SceneManagement::LoadSceneMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<SceneManagement::LoadSceneMode>},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "SceneManager", ORRERY_CLASS(SceneManagement::SceneManager),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .methods = kSceneManagerMethods,
+     .staticSize = sizeof(SceneManagement::SceneManager::Statics), .staticFields = kSceneManagerStaticFields},
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableHandle", ORRERY_CLASS(Playables::PlayableHandle),
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .fields = kPlayableHandleFields},
@@ -368,6 +415,35 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableBehaviour", ORRERY_CLASS(Playables::PlayableBehaviour),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract},
 
+    {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
+    {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<TouchPhase>},
+    {.namespaceName = kNamespace, .name = "TouchType", ORRERY_CLASS(TouchType), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<TouchType>},
+    {.namespaceName = kNamespace, .name = "IMECompositionMode", ORRERY_CLASS(IMECompositionMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<IMECompositionMode>},
+    {.namespaceName = kNamespace, .name = "CursorLockMode", ORRERY_CLASS(CursorLockMode), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<CursorLockMode>},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboardType", ORRERY_CLASS(TouchScreenKeyboardType),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<TouchScreenKeyboardType>},
+    {.namespaceName = kNamespace, .name = "Touch", ORRERY_CLASS(Touch), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kTouchFields},
+    {.namespaceName = kNamespace, .name = "Gyroscope", ORRERY_CLASS(Gyroscope), .parent = &ClassOf<orrery::Object>,
+     .fields = kGyroscopeFields},
+    {.namespaceName = kNamespace, .name = "Input", ORRERY_CLASS(Input), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .staticSize = sizeof(Input::Statics),
+     .staticFields = kInputStaticFields},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboard_InternalConstructorHelperArguments",
+     ORRERY_CLASS(TouchScreenKeyboard_InternalConstructorHelperArguments), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypeSealed, .fields = kKeyboardArgumentFields},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboard", ORRERY_CLASS(TouchScreenKeyboard),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kKeyboardFields},
+    {.namespaceName = kNamespace, .name = "Cursor", ORRERY_CLASS(Cursor), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     // Logging, time and device queries.
     {.namespaceName = kNamespace, .name = "LogType", ORRERY_CLASS(LogType), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<LogType>},
@@ -386,6 +462,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
+    // Engine events.
+    FENRA_EVENT_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

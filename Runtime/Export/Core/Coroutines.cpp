@@ -1,6 +1,7 @@
 // Yield instructions, the coroutine handle and the driver's entry points.
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/ApiTexts.h"
 #include "Runtime/Export/Core/NativeHandle.h"
@@ -52,11 +53,9 @@ orrery::Object* SetupCoroutine::InvokeMember(orrery::Object* behaviour, orrery::
         arguments = orrery::ArrayOf<orrery::Object*>::New(1);
         (*arguments)[0] = variable;
     }
-    orrery::ReflectionType* type = SystemTypeOf(orrery::NullCheck(behaviour)->GetClass());
-    using orrery::BindingFlags;
-    constexpr int32_t kFlags = static_cast<int32_t>(BindingFlags::InvokeMethod) | static_cast<int32_t>(BindingFlags::NonPublic) |
-                               static_cast<int32_t>(BindingFlags::Public) | static_cast<int32_t>(BindingFlags::Instance);
+    constexpr int32_t kFlags =
+        orrery::kBindingInvokeMethod | orrery::kBindingNonPublic | orrery::kBindingPublic | orrery::kBindingInstance;
     static_assert(kFlags == 308);
-    return type->InvokeMember(name, static_cast<BindingFlags>(kFlags), nullptr, behaviour, arguments);
+    return orrery::InvokeMember(SystemTypeOf(orrery::NullCheck(behaviour)->GetClass()), name, kFlags, behaviour, arguments);
 }
 }
