@@ -141,6 +141,7 @@ void ScriptDomainManager::LoadAssemblies()
         m_AssemblyNameMap.emplace(DeletePathNameExtension(GetLastPathNameComponent(name)), index);
     }
 
+    InvokeStartupMethod(GetCoreScriptingClasses()->classLibraryInitializerInit);
     InvokeStartupMethod(GetCoreScriptingClasses()->fenraSynchronizationContextInitializeSynchronizationContext);
     ScriptingClassPtr handler = FindClass("FenraEngine.dll", "FenraEngine", "UnhandledExceptionHandler");
     InvokeStartupMethod(ScriptingClassGetMethodByName(handler, "RegisterUECatcher"));

@@ -25,6 +25,10 @@ class ReflectionType : public Object
 {
 public:
     Type* GetType() const { return static_cast<Type*>(m_Type); }
+    // The simple name ("Int32", "Int32[]", "Single&" by reference) and the namespace ("" for none).
+    String* get_Name();
+    String* get_Namespace();
+
     void* m_Type;
 };
 

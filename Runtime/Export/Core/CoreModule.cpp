@@ -13,9 +13,11 @@
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/StackTraceUtility.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
+#include "Runtime/Export/Core/UnhandledExceptionHandler.h"
 
 namespace FenraEngine
 {
@@ -160,6 +162,30 @@ const orrery::MethodDefinition kDebugMethods[] = {
     ORRERY_METHOD(Debug, get_isDebugBuild),
 };
 const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kStackTraceUtilityMethods[] = {
+    ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
+    ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractStringFromExceptionInternal),
+    ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractFormattedStackTrace),
+    ORRERY_METHOD(StackTraceUtility, IsSystemStacktraceType, orrery::kMethodPrivate),
+};
+const FieldDefinition kStackTraceUtilityStaticFields[] = {
+    ORRERY_STATIC_FIELD(StackTraceUtility::Statics, s_ProjectFolder, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kUnhandledExceptionHandlerMethods[] = {
+    ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher),
+    ORRERY_METHOD(UnhandledExceptionHandler, HandleUnhandledException, orrery::kMethodPrivate),
+    ORRERY_METHOD(UnhandledExceptionHandler, PrintException, orrery::kMethodPrivate),
+};
+const FieldDefinition kUnhandledExceptionHandlerStaticFields[] = {
+    ORRERY_STATIC_FIELD(UnhandledExceptionHandler::Statics, s_Handler, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kLogWriterMethods[] = {
+    ORRERY_METHOD(FenraLogWriter, Init),
+    ORRERY_METHOD(FenraLogWriter, get_Encoding, kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(char16_t)>(&FenraLogWriter::Write)), kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(orrery::String*)>(&FenraLogWriter::Write)), kVirtualMethod),
+};
+const orrery::MethodDefinition kClassLibraryInitializerMethods[] = {ORRERY_METHOD(ClassLibraryInitializer, Init)};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -286,6 +312,18 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .staticSize = sizeof(Debug::Statics), .staticFields = kDebugStaticFields},
     {.namespaceName = kNamespace, .name = "FenraException", ORRERY_CLASS(FenraException), .parent = &ClassOf<orrery::Exception>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
+    {.namespaceName = kNamespace, .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kStackTraceUtilityMethods, .staticSize = sizeof(StackTraceUtility::Statics),
+     .staticFields = kStackTraceUtilityStaticFields},
+    {.namespaceName = kNamespace, .name = "UnhandledExceptionHandler", ORRERY_CLASS(UnhandledExceptionHandler),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kUnhandledExceptionHandlerMethods, .staticSize = sizeof(UnhandledExceptionHandler::Statics),
+     .staticFields = kUnhandledExceptionHandlerStaticFields},
+    {.namespaceName = kNamespace, .name = "FenraLogWriter", ORRERY_CLASS(FenraLogWriter), .parent = &ClassOf<orrery::TextWriter>,
+     .typeAttributes = orrery::kTypeNotPublic, .methods = kLogWriterMethods},
+    {.namespaceName = kNamespace, .name = "ClassLibraryInitializer", ORRERY_CLASS(ClassLibraryInitializer),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kClassLibraryInitializerMethods},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
 };
