@@ -3,16 +3,23 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Events/EventClasses.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
+#include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/StackTraceUtility.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
@@ -100,9 +107,32 @@ const orrery::MethodDefinition kMethodInfoExtensionsMethods[] = {
     ORRERY_METHOD(FenraEngineInternal::MethodInfoExtensions, CreateDelegate)};
 const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateExtensions, GetMethodInfo)};
 const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
+// Run by CreateInstance on the object it made, and by a plain managed construction.
+const orrery::MethodDefinition kScriptableObjectMethods[] = {ORRERY_CONSTRUCTOR(ScriptableObject, Construct)};
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
 
+// Input, touches, the on-screen keyboard and the cursor.
+const FieldDefinition kTouchFields[] = {
+    ORRERY_FIELD(Touch, m_FingerId, kFieldPrivate),       ORRERY_FIELD(Touch, m_Position, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_RawPosition, kFieldPrivate),    ORRERY_FIELD(Touch, m_PositionDelta, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_TimeDelta, kFieldPrivate),      ORRERY_FIELD(Touch, m_TapCount, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Phase, kFieldPrivate),          ORRERY_FIELD(Touch, m_Type, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Pressure, kFieldPrivate),       ORRERY_FIELD(Touch, m_maximumPossiblePressure, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_Radius, kFieldPrivate),         ORRERY_FIELD(Touch, m_RadiusVariance, kFieldPrivate),
+    ORRERY_FIELD(Touch, m_AltitudeAngle, kFieldPrivate),  ORRERY_FIELD(Touch, m_AzimuthAngle, kFieldPrivate),
+};
+const FieldDefinition kGyroscopeFields[] = {ORRERY_FIELD(Gyroscope, m_GyroIndex, kFieldPrivate)};
+const FieldDefinition kInputStaticFields[] = {
+    ORRERY_STATIC_FIELD(Input::Statics, m_MainGyro, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kKeyboardArgumentFields[] = {
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, keyboardType),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, autocorrection),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, multiline),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, secure),
+    ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, alert),
+};
+const FieldDefinition kKeyboardFields[] = {ORRERY_FIELD(TouchScreenKeyboard, m_Ptr, orrery::kFieldAssembly)};
 // Logging, time and device queries.
 using orrery::InterfaceMethod;
 using LogArguments = orrery::ArrayOf<orrery::Object*>*;
@@ -211,10 +241,16 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "Object", ORRERY_CLASS(Object), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
     {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "Behaviour", ORRERY_CLASS(Behaviour), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
-    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>,
+     .methods = kScriptableObjectMethods},
+    {.namespaceName = kNamespace, .name = "SendMessageOptions", ORRERY_CLASS(SendMessageOptions), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<SendMessageOptions>},
+    {.namespaceName = kNamespace, .name = "NoAllocHelpers", ORRERY_CLASS(NoAllocHelpers), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeAbstract | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "HideFlags", ORRERY_CLASS(HideFlags), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<HideFlags>},
     {.namespaceName = kNamespace, .name = "Mathf", ORRERY_CLASS(Mathf), .parent = &ClassOf<orrery::Object>,
@@ -296,6 +332,35 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+    {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
+    {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<TouchPhase>},
+    {.namespaceName = kNamespace, .name = "TouchType", ORRERY_CLASS(TouchType), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<TouchType>},
+    {.namespaceName = kNamespace, .name = "IMECompositionMode", ORRERY_CLASS(IMECompositionMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<IMECompositionMode>},
+    {.namespaceName = kNamespace, .name = "CursorLockMode", ORRERY_CLASS(CursorLockMode), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<CursorLockMode>},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboardType", ORRERY_CLASS(TouchScreenKeyboardType),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<TouchScreenKeyboardType>},
+    {.namespaceName = kNamespace, .name = "Touch", ORRERY_CLASS(Touch), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kTouchFields},
+    {.namespaceName = kNamespace, .name = "Gyroscope", ORRERY_CLASS(Gyroscope), .parent = &ClassOf<orrery::Object>,
+     .fields = kGyroscopeFields},
+    {.namespaceName = kNamespace, .name = "Input", ORRERY_CLASS(Input), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .staticSize = sizeof(Input::Statics),
+     .staticFields = kInputStaticFields},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboard_InternalConstructorHelperArguments",
+     ORRERY_CLASS(TouchScreenKeyboard_InternalConstructorHelperArguments), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = orrery::kTypeSealed, .fields = kKeyboardArgumentFields},
+    {.namespaceName = kNamespace, .name = "TouchScreenKeyboard", ORRERY_CLASS(TouchScreenKeyboard),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kKeyboardFields},
+    {.namespaceName = kNamespace, .name = "Cursor", ORRERY_CLASS(Cursor), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     // Logging, time and device queries.
     {.namespaceName = kNamespace, .name = "LogType", ORRERY_CLASS(LogType), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<LogType>},
@@ -326,6 +391,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .methods = kClassLibraryInitializerMethods},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
+    // Engine events.
+    FENRA_EVENT_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

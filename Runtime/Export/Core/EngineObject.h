@@ -103,6 +103,10 @@ public:
 
     void* m_CachedPtr;
 
+protected:
+    // The System.Type object of the class.
+    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
+
 private:
     static bool CompareObjects(Object* lhs, Object* rhs);
     static bool HasNativeObject(Object* obj) { return orrery::NullCheck(obj)->m_CachedPtr != nullptr; }
@@ -111,7 +115,6 @@ private:
     static Object* Internal_CloneSingleWithParent(Object* data, Transform* parent, bool worldPositionStays);
     static Object* Internal_InstantiateSingle(Object* data, Vector3 position, Quaternion rotation);
     static int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
-    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
     template<class T>
     static orrery::ArrayOf<T*>* ConvertObjects(orrery::ArrayOf<Object*>* objects)
     {
@@ -126,18 +129,8 @@ private:
     static inline int32_t s_OffsetOfInstanceIDInCPlusPlusObject = -1;
 };
 
-// The engine classes that the object's members name; their own members come
-// with the components and game objects.
-class Component : public Object
-{
-};
-class Transform : public Component
-{
-};
-class GameObject : public Object
-{
-};
-class ScriptableObject : public Object
-{
-};
+// Declared with their members in Component.h, GameObject.h and ScriptableObject.h.
+class Component;
+class GameObject;
+class ScriptableObject;
 }

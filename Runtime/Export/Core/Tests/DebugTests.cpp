@@ -5,6 +5,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"

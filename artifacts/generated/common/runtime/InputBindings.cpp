@@ -3,7 +3,7 @@
 // names; the touches come from the platform's frame snapshot. Without an
 // input manager the getters answer neutral values and the setters do nothing. Also the gyroscope's attitude and the touch-screen
 // keyboard, whose wrapper owns a NativeKeyboard; a keyboard call on a missing
-// wrapper or keyboard raises nothing.
+// wrapper or keyboard raises nothing. The cursor calls answer for a device without a cursor.
 
 #include "PlatformDependent/iPhonePlayer/GameControllers.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
@@ -293,6 +293,14 @@ void TouchScreenKeyboard_GetSelectionInternal(int32_t* start, int32_t* length)
 }
 }
 
+namespace
+{
+// This platform has no cursor: showing it and locking it do nothing, and it is never locked.
+void Cursor_set_visible(ScriptingBool) {}
+int32_t Cursor_get_lockState() { return 0; }
+void Cursor_set_lockState(int32_t) {}
+}
+
 FENRA_INTERNAL_CALL(Input, GetKeyInt)
 FENRA_INTERNAL_CALL(Input, GetKeyDownInt)
 FENRA_INTERNAL_CALL(Input, GetKeyUpInt)
@@ -331,3 +339,6 @@ FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_wasCanceled)
 FENRA_INTERNAL_CALL(TouchScreenKeyboard, set_hideInput)
 FENRA_INTERNAL_CALL(TouchScreenKeyboard, get_canGetSelection)
 FENRA_INTERNAL_CALL(TouchScreenKeyboard, GetSelectionInternal)
+FENRA_INTERNAL_CALL(Cursor, set_visible)
+FENRA_INTERNAL_CALL(Cursor, get_lockState)
+FENRA_INTERNAL_CALL(Cursor, set_lockState)

@@ -94,4 +94,5 @@
     X(Transform_SetParent) X(Transform_get_root) X(Transform_get_childCount) X(Transform_GetChild) \
     X(Transform_SetAsFirstSibling) X(Transform_Find) X(Transform_IsChildOf) X(Transform_get_hasChanged) \
     X(Transform_set_hasChanged) \
-    X(UnhandledExceptionHandler_NativeUnhandledExceptionHandler)
+    X(UnhandledExceptionHandler_NativeUnhandledExceptionHandler) \
+    X(Cursor_set_visible) X(Cursor_get_lockState) X(Cursor_set_lockState)
