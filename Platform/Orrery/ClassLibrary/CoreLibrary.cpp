@@ -48,6 +48,7 @@ const FieldDefinition kFixedBufferFields[] = {
     ORRERY_FIELD(FixedBufferAttribute, m_Length, kFieldPrivate),
 };
 const FieldDefinition kDateTimeFields[] = {ORRERY_FIELD(DateTime, m_Ticks, kFieldPrivate)};
+const MethodDefinition kDateTimeMethods[] = {ORRERY_METHOD(DateTime, get_Now), ORRERY_METHOD(DateTime, get_Ticks)};
 
 const FieldDefinition kDelegateFields[] = {
     ORRERY_FIELD(Delegate, m_Target, kFieldPrivate),
@@ -158,7 +159,7 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "Type", ORRERY_CLASS(ReflectionType), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields, .methods = kReflectionTypeMethods},
     {.namespaceName = "System", .name = "DateTime", ORRERY_CLASS(DateTime), .parent = &ClassOf<ValueType>,
-     .typeAttributes = kSealedType, .fields = kDateTimeFields},
+     .typeAttributes = kSealedType, .fields = kDateTimeFields, .methods = kDateTimeMethods},
     {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "AttributeUsageAttribute", ORRERY_CLASS(AttributeUsageAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kAttributeUsageFields},

@@ -15,12 +15,15 @@
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
+#include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/StackTraceUtility.h"
+#include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
@@ -216,6 +219,25 @@ const orrery::MethodDefinition kLogWriterMethods[] = {
     ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(orrery::String*)>(&FenraLogWriter::Write)), kVirtualMethod),
 };
 const orrery::MethodDefinition kClassLibraryInitializerMethods[] = {ORRERY_METHOD(ClassLibraryInitializer, Init)};
+const orrery::MethodDefinition kScreenMethods[] = {ORRERY_METHOD(Screen, get_width), ORRERY_METHOD(Screen, get_height),
+                                                   ORRERY_METHOD(Screen, get_dpi), ORRERY_METHOD(Screen, set_sleepTimeout)};
+const orrery::MethodDefinition kSystemInfoMethods[] = {
+    ORRERY_METHOD(SystemInfo, get_operatingSystem),    ORRERY_METHOD(SystemInfo, get_operatingSystemFamily),
+    ORRERY_METHOD(SystemInfo, get_processorType),      ORRERY_METHOD(SystemInfo, get_systemMemorySize),
+    ORRERY_METHOD(SystemInfo, get_graphicsDeviceVersion), ORRERY_METHOD(SystemInfo, get_graphicsShaderLevel),
+    ORRERY_METHOD(SystemInfo, get_supportsImageEffects), ORRERY_METHOD(SystemInfo, get_supportsComputeShaders),
+    ORRERY_METHOD(SystemInfo, SupportsRenderTextureFormat), ORRERY_METHOD(SystemInfo, get_deviceModel),
+};
+const orrery::MethodDefinition kSystemClockMethods[] = {ORRERY_METHOD(SystemClock, get_now)};
+const FieldDefinition kSystemClockStaticFields[] = {
+    ORRERY_STATIC_FIELD(SystemClock::Statics, s_Epoch, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kDeviceMethods[] = {ORRERY_METHOD(iOS::Device, get_generation)};
+const orrery::MethodDefinition kNotificationHelperMethods[] = {ORRERY_METHOD(iOS::NotificationHelper, DestroyLocal),
+                                                               ORRERY_METHOD(iOS::NotificationHelper, DestroyRemote)};
+const FieldDefinition kLocalNotificationFields[] = {ORRERY_FIELD(iOS::LocalNotification, m_Ptr, kFieldPrivate)};
+const FieldDefinition kLocalNotificationStaticFields[] = {
+    ORRERY_STATIC_FIELD(iOS::LocalNotification::Statics, m_NSReferenceDateTicks, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kRemoteNotificationFields[] = {ORRERY_FIELD(iOS::RemoteNotification, m_Ptr, kFieldPrivate)};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -389,6 +411,30 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "ClassLibraryInitializer", ORRERY_CLASS(ClassLibraryInitializer),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
      .methods = kClassLibraryInitializerMethods},
+    {.namespaceName = kNamespace, .name = "Screen", ORRERY_CLASS(Screen), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kScreenMethods},
+    {.namespaceName = kNamespace, .name = "RenderTextureFormat", ORRERY_CLASS(RenderTextureFormat), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RenderTextureFormat>},
+    {.namespaceName = kNamespace, .name = "OperatingSystemFamily", ORRERY_CLASS(OperatingSystemFamily),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<OperatingSystemFamily>},
+    {.namespaceName = kNamespace, .name = "SystemInfo", ORRERY_CLASS(SystemInfo), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kSystemInfoMethods},
+    {.namespaceName = kNamespace, .name = "SystemClock", ORRERY_CLASS(SystemClock), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kSystemClockMethods,
+     .staticSize = sizeof(SystemClock::Statics), .staticFields = kSystemClockStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "Device", ORRERY_CLASS(iOS::Device), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kDeviceMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "NotificationHelper", ORRERY_CLASS(iOS::NotificationHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kNotificationHelperMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "LocalNotification", ORRERY_CLASS(iOS::LocalNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kLocalNotificationFields,
+     .staticSize = sizeof(iOS::LocalNotification::Statics), .staticFields = kLocalNotificationStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "RemoteNotification", ORRERY_CLASS(iOS::RemoteNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kRemoteNotificationFields},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.
