@@ -25,6 +25,10 @@ class ReflectionType : public Object
 {
 public:
     Type* GetType() const { return static_cast<Type*>(m_Type); }
+    // The simple name ("Int32", "Int32[]", "Single&" by reference) and the namespace ("" for none).
+    String* get_Name();
+    String* get_Namespace();
+
     void* m_Type;
 };
 
@@ -52,8 +56,13 @@ public:
     int32_t m_Length;
 };
 
+// Ticks of 100 ns since 0001-01-01 00:00:00.
 struct DateTime
 {
+    // The current local time.
+    static DateTime get_Now();
+    int64_t get_Ticks() const { return m_Ticks; }
+
     int64_t m_Ticks;
 };
 

@@ -15,16 +15,21 @@
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
+#include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/Core/StackTraceUtility.h"
+#include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/UnhandledExceptionHandler.h"
 
 namespace FenraEngine
 {
@@ -192,6 +197,49 @@ const orrery::MethodDefinition kDebugMethods[] = {
     ORRERY_METHOD(Debug, get_isDebugBuild),
 };
 const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kStackTraceUtilityMethods[] = {
+    ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
+    ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractStringFromExceptionInternal),
+    ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractFormattedStackTrace),
+    ORRERY_METHOD(StackTraceUtility, IsSystemStacktraceType, orrery::kMethodPrivate),
+};
+const FieldDefinition kStackTraceUtilityStaticFields[] = {
+    ORRERY_STATIC_FIELD(StackTraceUtility::Statics, s_ProjectFolder, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kUnhandledExceptionHandlerMethods[] = {
+    ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher),
+    ORRERY_METHOD(UnhandledExceptionHandler, HandleUnhandledException, orrery::kMethodPrivate),
+    ORRERY_METHOD(UnhandledExceptionHandler, PrintException, orrery::kMethodPrivate),
+};
+const FieldDefinition kUnhandledExceptionHandlerStaticFields[] = {
+    ORRERY_STATIC_FIELD(UnhandledExceptionHandler::Statics, s_Handler, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kLogWriterMethods[] = {
+    ORRERY_METHOD(FenraLogWriter, Init),
+    ORRERY_METHOD(FenraLogWriter, get_Encoding, kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(char16_t)>(&FenraLogWriter::Write)), kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(orrery::String*)>(&FenraLogWriter::Write)), kVirtualMethod),
+};
+const orrery::MethodDefinition kClassLibraryInitializerMethods[] = {ORRERY_METHOD(ClassLibraryInitializer, Init)};
+const orrery::MethodDefinition kScreenMethods[] = {ORRERY_METHOD(Screen, get_width), ORRERY_METHOD(Screen, get_height),
+                                                   ORRERY_METHOD(Screen, get_dpi), ORRERY_METHOD(Screen, set_sleepTimeout)};
+const orrery::MethodDefinition kSystemInfoMethods[] = {
+    ORRERY_METHOD(SystemInfo, get_operatingSystem),    ORRERY_METHOD(SystemInfo, get_operatingSystemFamily),
+    ORRERY_METHOD(SystemInfo, get_processorType),      ORRERY_METHOD(SystemInfo, get_systemMemorySize),
+    ORRERY_METHOD(SystemInfo, get_graphicsDeviceVersion), ORRERY_METHOD(SystemInfo, get_graphicsShaderLevel),
+    ORRERY_METHOD(SystemInfo, get_supportsImageEffects), ORRERY_METHOD(SystemInfo, get_supportsComputeShaders),
+    ORRERY_METHOD(SystemInfo, SupportsRenderTextureFormat), ORRERY_METHOD(SystemInfo, get_deviceModel),
+};
+const orrery::MethodDefinition kSystemClockMethods[] = {ORRERY_METHOD(SystemClock, get_now)};
+const FieldDefinition kSystemClockStaticFields[] = {
+    ORRERY_STATIC_FIELD(SystemClock::Statics, s_Epoch, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kDeviceMethods[] = {ORRERY_METHOD(iOS::Device, get_generation)};
+const orrery::MethodDefinition kNotificationHelperMethods[] = {ORRERY_METHOD(iOS::NotificationHelper, DestroyLocal),
+                                                               ORRERY_METHOD(iOS::NotificationHelper, DestroyRemote)};
+const FieldDefinition kLocalNotificationFields[] = {ORRERY_FIELD(iOS::LocalNotification, m_Ptr, kFieldPrivate)};
+const FieldDefinition kLocalNotificationStaticFields[] = {
+    ORRERY_STATIC_FIELD(iOS::LocalNotification::Statics, m_NSReferenceDateTicks, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kRemoteNotificationFields[] = {ORRERY_FIELD(iOS::RemoteNotification, m_Ptr, kFieldPrivate)};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -389,6 +437,42 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .staticSize = sizeof(Debug::Statics), .staticFields = kDebugStaticFields},
     {.namespaceName = kNamespace, .name = "FenraException", ORRERY_CLASS(FenraException), .parent = &ClassOf<orrery::Exception>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
+    {.namespaceName = kNamespace, .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kStackTraceUtilityMethods, .staticSize = sizeof(StackTraceUtility::Statics),
+     .staticFields = kStackTraceUtilityStaticFields},
+    {.namespaceName = kNamespace, .name = "UnhandledExceptionHandler", ORRERY_CLASS(UnhandledExceptionHandler),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kUnhandledExceptionHandlerMethods, .staticSize = sizeof(UnhandledExceptionHandler::Statics),
+     .staticFields = kUnhandledExceptionHandlerStaticFields},
+    {.namespaceName = kNamespace, .name = "FenraLogWriter", ORRERY_CLASS(FenraLogWriter), .parent = &ClassOf<orrery::TextWriter>,
+     .typeAttributes = orrery::kTypeNotPublic, .methods = kLogWriterMethods},
+    {.namespaceName = kNamespace, .name = "ClassLibraryInitializer", ORRERY_CLASS(ClassLibraryInitializer),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kClassLibraryInitializerMethods},
+    {.namespaceName = kNamespace, .name = "Screen", ORRERY_CLASS(Screen), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kScreenMethods},
+    {.namespaceName = kNamespace, .name = "RenderTextureFormat", ORRERY_CLASS(RenderTextureFormat), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RenderTextureFormat>},
+    {.namespaceName = kNamespace, .name = "OperatingSystemFamily", ORRERY_CLASS(OperatingSystemFamily),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<OperatingSystemFamily>},
+    {.namespaceName = kNamespace, .name = "SystemInfo", ORRERY_CLASS(SystemInfo), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kSystemInfoMethods},
+    {.namespaceName = kNamespace, .name = "SystemClock", ORRERY_CLASS(SystemClock), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kSystemClockMethods,
+     .staticSize = sizeof(SystemClock::Statics), .staticFields = kSystemClockStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "Device", ORRERY_CLASS(iOS::Device), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kDeviceMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "NotificationHelper", ORRERY_CLASS(iOS::NotificationHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kNotificationHelperMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "LocalNotification", ORRERY_CLASS(iOS::LocalNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kLocalNotificationFields,
+     .staticSize = sizeof(iOS::LocalNotification::Statics), .staticFields = kLocalNotificationStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "RemoteNotification", ORRERY_CLASS(iOS::RemoteNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kRemoteNotificationFields},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.

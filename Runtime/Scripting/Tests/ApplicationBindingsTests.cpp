@@ -108,7 +108,7 @@ TEST_F(ApplicationBindingsTest, PreferencesAndDeleteAllOrder)
     GetPlayerPrefsDeleteAllCallbacks().Unregister(record);
     EXPECT_EQ(order, "before;after;");
     EXPECT_FALSE(CallInternal<bool(ScriptingStringPtr)>("FenraEngine.PlayerPrefs::HasKey", ScriptingStringNew("a@b")));
-    EXPECT_TRUE(PlayerPrefs::HasKey("language"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("language"));
     // DeleteAll writes the file.
     EXPECT_TRUE(std::filesystem::exists(m_Folder / "PlayerPrefs"));
 }

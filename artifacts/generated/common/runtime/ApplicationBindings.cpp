@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/PlatformConversions.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/UrlOpening.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -169,6 +171,24 @@ bool SystemInfo_get_supportsComputeShaders()
     return (GetGraphicsCaps().shaderCaps & (1u << 14)) != 0;
 }
 
+int SystemInfo_get_graphicsShaderLevel()
+{
+    return ShaderLevelFromRequirements(GetGraphicsCaps().shaderCaps);
+}
+
+// Image effects need a render target to draw into.
+bool SystemInfo_get_supportsImageEffects()
+{
+    return GetGraphicsCaps().maxMRTs > 0;
+}
+
+bool SystemInfo_SupportsRenderTextureFormat(int format)
+{
+    if (format < 0 || format >= kRenderTextureFormatCount)
+        RaiseArgumentException("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    return GetGraphicsCaps().supportsRenderTextureFormat[format];
+}
+
 bool Debug_get_isDebugBuild()
 {
     const BuildSettings* settings = GetBuildSettingsIfExists();
@@ -269,6 +289,21 @@ int Device_get_generation()
 {
     return int(QueryDeviceGeneration());
 }
+
+// The records that the managed notifications hold; made with kMemDefault.
+void NotificationHelper_DestroyLocal(void* pointer)
+{
+    auto* record = static_cast<LocalNotificationRecord*>(pointer);
+    DestroyLocalNotificationRecord(record);
+    FENRA_DELETE(record, kMemDefault);
+}
+
+void NotificationHelper_DestroyRemote(void* pointer)
+{
+    auto* record = static_cast<RemoteNotificationRecord*>(pointer);
+    DestroyRemoteNotificationRecord(record);
+    FENRA_DELETE(record, kMemDefault);
+}
 }
 
 FENRA_INTERNAL_CALL(Application, get_isPlaying)
@@ -290,6 +325,9 @@ FENRA_INTERNAL_CALL(SystemInfo, get_systemMemorySize)
 FENRA_INTERNAL_CALL(SystemInfo, get_deviceModel)
 FENRA_INTERNAL_CALL(SystemInfo, get_graphicsDeviceVersion)
 FENRA_INTERNAL_CALL(SystemInfo, get_supportsComputeShaders)
+FENRA_INTERNAL_CALL(SystemInfo, get_graphicsShaderLevel)
+FENRA_INTERNAL_CALL(SystemInfo, get_supportsImageEffects)
+FENRA_INTERNAL_CALL(SystemInfo, SupportsRenderTextureFormat)
 FENRA_INTERNAL_CALL(Debug, get_isDebugBuild)
 FENRA_INTERNAL_CALL(Debug, INTERNAL_CALL_DrawLine)
 FENRA_INTERNAL_CALL(DebugLogHandler, Internal_Log)
@@ -307,3 +345,5 @@ FENRA_INTERNAL_CALL(PlayerPrefs, DeleteKey)
 FENRA_INTERNAL_CALL(PlayerPrefs, DeleteAll)
 FENRA_INTERNAL_CALL(PlayerPrefs, Save)
 FENRA_INTERNAL_CALL_NAMED(Device, get_generation, "FenraEngine.iOS.Device::get_generation")
+FENRA_INTERNAL_CALL_NAMED(NotificationHelper, DestroyLocal, "FenraEngine.iOS.NotificationHelper::DestroyLocal")
+FENRA_INTERNAL_CALL_NAMED(NotificationHelper, DestroyRemote, "FenraEngine.iOS.NotificationHelper::DestroyRemote")
