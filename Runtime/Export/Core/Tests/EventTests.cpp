@@ -333,6 +333,15 @@ TEST_F(EventTest, CallsCheckTheirArgumentsBeforeAnyListenerRuns)
     pair->Invoke(elements({String::New("a"), nullptr}));
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"Pair(a,null)"}));
 
+    // A two-argument event binds its persistent listener over its own argument types.
+    auto* pairEvent = NewEvent<FenraEvent<String*, String*>>();
+    AddPersistent(pairEvent, listener, "Pair", PersistentListenerMode::EventDefined);
+    CallObjects* bound = pairEvent->PrepareInvoke();
+    ASSERT_EQ(bound->get_Count(), 1);
+    s_Heard.clear();
+    bound->get_Item(0)->Invoke(elements({String::New("b"), String::New("c")}));
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Pair(b,c)"}));
+
     auto* ping = orrery::New<InvokableCall<int32_t>>();
     ping->Construct(listener, orrery::MethodInfo::Of(MethodOf("Ping", 1)));
     EXPECT_EQ(Raised([&] { ping->Invoke(elements({nullptr})); }), "NullReferenceException");
