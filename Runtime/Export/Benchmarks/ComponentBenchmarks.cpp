@@ -25,7 +25,7 @@ using export_test::NativeTestBehaviour;
 using export_test::NativeTestComponent;
 using export_test::TestBehaviour;
 
-constexpr int kCount = 256;
+constexpr int kCount = 4096;
 
 // The runtime with the engine's assemblies and the test module in a domain,
 // and the object classes started; once per process, kept to its end.

@@ -40,6 +40,10 @@ inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
 
+// SetupCoroutine.InvokeMoveNext with a zero result address.
+inline constexpr const char* kInvokeMoveNextZeroAddress = "The result address of a coroutine step must not be zero.";
+inline constexpr const char* kInvokeMoveNextAddressParameter = "returnValueAddress";
+
 // Engine events.
 inline constexpr const char* kEventTargetParameter = "target";
 inline constexpr const char* kEventMethodParameter = "function";

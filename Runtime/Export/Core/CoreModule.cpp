@@ -30,6 +30,13 @@
 #include "Runtime/Export/Core/TrackedReference.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/UnhandledExceptionHandler.h"
+#include "Runtime/Export/Core/AsyncOperation.h"
+#include "Runtime/Export/Core/Playables.h"
+#include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/SetupCoroutine.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace FenraEngine
 {
@@ -117,6 +124,55 @@ const orrery::MethodDefinition kScriptableObjectMethods[] = {ORRERY_CONSTRUCTOR(
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
 
+// Scripts, coroutines, resources, scenes and playables.
+constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
+const FieldDefinition kWaitForSecondsFields[] = {ORRERY_FIELD(WaitForSeconds, m_Seconds, orrery::kFieldAssembly)};
+const FieldDefinition kCoroutineFields[] = {ORRERY_FIELD(Coroutine, m_Ptr, orrery::kFieldAssembly)};
+// Delegate fields are registered as System.MulticastDelegate: their generic types are made on first use.
+const FieldDefinition kAsyncOperationFields[] = {
+    ORRERY_FIELD(AsyncOperation, m_Ptr, orrery::kFieldAssembly),
+    {"m_completeCallback", &ClassOf<orrery::MulticastDelegate>, offsetof(AsyncOperation, m_completeCallback), kFieldPrivate}};
+const FieldDefinition kSceneFields[] = {ORRERY_FIELD(SceneManagement::Scene, m_Handle, kFieldPrivate)};
+constexpr uint32_t kStaticEventField = kFieldPrivate | orrery::kFieldStatic;
+const FieldDefinition kSceneManagerStaticFields[] = {
+    {"sceneLoaded", &ClassOf<orrery::MulticastDelegate>, offsetof(SceneManagement::SceneManager::Statics, sceneLoaded), kStaticEventField},
+    {"sceneUnloaded", &ClassOf<orrery::MulticastDelegate>, offsetof(SceneManagement::SceneManager::Statics, sceneUnloaded),
+     kStaticEventField},
+    {"activeSceneChanged", &ClassOf<orrery::MulticastDelegate>,
+     offsetof(SceneManagement::SceneManager::Statics, activeSceneChanged), kStaticEventField}};
+// Called by the native scene manager by name.
+const orrery::MethodDefinition kSceneManagerMethods[] = {ORRERY_METHOD(SceneManagement::SceneManager, Internal_SceneLoaded),
+                                                         ORRERY_METHOD(SceneManagement::SceneManager, Internal_SceneUnloaded),
+                                                         ORRERY_METHOD(SceneManagement::SceneManager, Internal_ActiveSceneChanged)};
+// Called by native code by name.
+const orrery::MethodDefinition kAsyncOperationMethods[] = {ORRERY_METHOD(AsyncOperation, InvokeCompletionEvent)};
+const orrery::MethodDefinition kSetupCoroutineMethods[] = {ORRERY_METHOD(SetupCoroutine, InvokeMoveNext),
+                                                           ORRERY_METHOD(SetupCoroutine, InvokeMember)};
+// The enumerator interface, which the coroutine driver calls.
+const orrery::MethodDefinition kConditionalYieldMethods[] = {
+    ORRERY_METHOD(ConditionalYieldInstruction, get_stillWaiting, kVirtualMethod | orrery::kMethodAbstract),
+    ORRERY_METHOD(ConditionalYieldInstruction, get_Current, kVirtualMethod),
+    ORRERY_METHOD(ConditionalYieldInstruction, MoveNext, kVirtualMethod),
+    ORRERY_METHOD(ConditionalYieldInstruction, Reset, kVirtualMethod)};
+const orrery::ClassResolver kEnumeratorInterface[] = {&ClassOf<orrery::IEnumerator>};
+const FieldDefinition kWaitForRealSecondsFields[] = {ORRERY_FIELD(WaitForRealSeconds, m_WaitTime, kFieldPrivate)};
+const orrery::MethodDefinition kWaitForRealSecondsMethods[] = {ORRERY_METHOD(WaitForRealSeconds, get_stillWaiting, kVirtualMethod)};
+const FieldDefinition kPlayableHandleFields[] = {ORRERY_FIELD(Playables::PlayableHandle, m_Handle, orrery::kFieldAssembly),
+                                                 ORRERY_FIELD(Playables::PlayableHandle, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableOutputHandleFields[] = {
+    ORRERY_FIELD(Playables::PlayableOutputHandle, m_Handle, orrery::kFieldAssembly),
+    ORRERY_FIELD(Playables::PlayableOutputHandle, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableGraphFields[] = {ORRERY_FIELD(Playables::PlayableGraph, m_Handle, orrery::kFieldAssembly),
+                                                ORRERY_FIELD(Playables::PlayableGraph, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableFields[] = {ORRERY_FIELD(Playables::Playable, m_Handle, kFieldPrivate)};
+const FieldDefinition kPlayableOutputFields[] = {ORRERY_FIELD(Playables::PlayableOutput, m_Handle, kFieldPrivate)};
+const FieldDefinition kPlayableBindingStaticFields[] = {
+    ORRERY_STATIC_FIELD(Playables::PlayableBinding::Statics, None, orrery::kFieldPublic | orrery::kFieldStatic | orrery::kFieldInitOnly)};
+// Called by the native playable graph by name.
+const orrery::MethodDefinition kPlayableAssetMethods[] = {
+    ORRERY_METHOD(Playables::PlayableAsset, Internal_CreatePlayable),
+    ORRERY_METHOD(Playables::PlayableAsset, Internal_GetPlayableAssetDuration)};
+
 // Input, touches, the on-screen keyboard and the cursor.
 const FieldDefinition kTouchFields[] = {
     ORRERY_FIELD(Touch, m_FingerId, kFieldPrivate),       ORRERY_FIELD(Touch, m_Position, kFieldPrivate),
@@ -142,7 +198,6 @@ const FieldDefinition kKeyboardFields[] = {ORRERY_FIELD(TouchScreenKeyboard, m_P
 using orrery::InterfaceMethod;
 using LogArguments = orrery::ArrayOf<orrery::Object*>*;
 constexpr uint32_t kInterfaceType = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract;
-constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
 const orrery::MethodDefinition kLogHandlerMethods[] = {
     InterfaceMethod<void(LogType, Object*, orrery::String*, LogArguments)>::Define("LogFormat"),
     InterfaceMethod<void(orrery::Exception*, Object*)>::Define("LogException"),
@@ -392,6 +447,60 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+
+    // Scripts, coroutines, resources, scenes and playables.
+    {.namespaceName = kNamespace, .name = "ScriptBehaviour", ORRERY_CLASS(ScriptBehaviour), .parent = &ClassOf<Behaviour>},
+    {.namespaceName = kNamespace, .name = "YieldInstruction", ORRERY_CLASS(YieldInstruction), .parent = &ClassOf<orrery::Object>},
+    {.namespaceName = kNamespace, .name = "WaitForEndOfFrame", ORRERY_CLASS(WaitForEndOfFrame),
+     .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "WaitForFixedUpdate", ORRERY_CLASS(WaitForFixedUpdate),
+     .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "WaitForSeconds", ORRERY_CLASS(WaitForSeconds), .parent = &ClassOf<YieldInstruction>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kWaitForSecondsFields},
+    {.namespaceName = kNamespace, .name = "Coroutine", ORRERY_CLASS(Coroutine), .parent = &ClassOf<YieldInstruction>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .flags = orrery::kClassHasFinalizer, .fields = kCoroutineFields},
+    {.namespaceName = kNamespace, .name = "AsyncOperation", ORRERY_CLASS(AsyncOperation), .parent = &ClassOf<YieldInstruction>,
+     .flags = orrery::kClassHasFinalizer, .fields = kAsyncOperationFields, .methods = kAsyncOperationMethods},
+    {.namespaceName = kNamespace, .name = "ConditionalYieldInstruction", ORRERY_CLASS(ConditionalYieldInstruction),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kConditionalYieldMethods, .interfaces = kEnumeratorInterface},
+    {.namespaceName = kNamespace, .name = "WaitForRealSeconds", ORRERY_CLASS(WaitForRealSeconds),
+     .parent = &ClassOf<ConditionalYieldInstruction>, .fields = kWaitForRealSecondsFields, .methods = kWaitForRealSecondsMethods},
+    {.namespaceName = kNamespace, .name = "SetupCoroutine", ORRERY_CLASS(SetupCoroutine), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .methods = kSetupCoroutineMethods},
+    {.namespaceName = kNamespace, .name = "Resources", ORRERY_CLASS(Resources), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "Scene", ORRERY_CLASS(SceneManagement::Scene),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kSceneFields},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "LoadSceneMode", ORRERY_CLASS(SceneManagement::LoadSceneMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<SceneManagement::LoadSceneMode>},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "SceneManager", ORRERY_CLASS(SceneManagement::SceneManager),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .methods = kSceneManagerMethods,
+     .staticSize = sizeof(SceneManagement::SceneManager::Statics), .staticFields = kSceneManagerStaticFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableHandle", ORRERY_CLASS(Playables::PlayableHandle),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableHandleFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutputHandle", ORRERY_CLASS(Playables::PlayableOutputHandle),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableOutputHandleFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "Playable", ORRERY_CLASS(Playables::Playable),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPlayableFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutput", ORRERY_CLASS(Playables::PlayableOutput),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableOutputFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableGraph", ORRERY_CLASS(Playables::PlayableGraph),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableGraphFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableBinding", ORRERY_CLASS(Playables::PlayableBinding),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .staticSize = sizeof(Playables::PlayableBinding::Statics), .staticFields = kPlayableBindingStaticFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableAsset", ORRERY_CLASS(Playables::PlayableAsset),
+     .parent = &ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kPlayableAssetMethods},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableBehaviour", ORRERY_CLASS(Playables::PlayableBehaviour),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract},
+
     {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
     {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
