@@ -30,6 +30,8 @@ class ManagedThread : public Object
 {
 public:
     int32_t m_ManagedThreadId;
+    // The thread's current System.Threading.SynchronizationContext.
+    Object* m_SynchronizationContext;
 };
 
 class Attribute : public Object

@@ -70,7 +70,6 @@ public:
     // Obsolete: "Application.RegisterLogCallback is deprecated. Use Application.logMessageReceived instead."
     static void RegisterLogCallback(LogCallback* handler);
     // Replaces the one handler of its own (null: none) on the threaded or the main-thread event.
-    static void RegisterLogCallbackThreaded(LogCallback* handler) { RegisterLogCallback(handler, true); }
     static void RegisterLogCallback(LogCallback* handler, bool threaded);
 
     static LowMemoryCallback* get_lowMemory();
