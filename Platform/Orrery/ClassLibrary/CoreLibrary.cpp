@@ -88,6 +88,7 @@ const FieldDefinition kExceptionFields[] = {
     ORRERY_FIELD(Exception, m_Message, kFieldPrivate),
     ORRERY_FIELD(Exception, m_InnerException, kFieldPrivate),
     ORRERY_FIELD(Exception, m_StackTrace, kFieldPrivate),
+    ORRERY_FIELD(Exception, m_HResult, kFieldPrivate),
 };
 const MethodDefinition kExceptionMethods[] = {
     ORRERY_CONSTRUCTOR(Exception, Construct),
@@ -95,6 +96,7 @@ const MethodDefinition kExceptionMethods[] = {
     ORRERY_METHOD(Exception, get_Message),
     ORRERY_METHOD(Exception, get_StackTrace),
     ORRERY_METHOD(Exception, get_InnerException),
+    ORRERY_METHOD(Exception, get_HResult),
     ORRERY_METHOD(Exception, ToString, kVirtual),
 };
 const FieldDefinition kArgumentExceptionFields[] = {ORRERY_FIELD(ArgumentException, m_ParamName, kFieldPrivate)};

@@ -12,6 +12,9 @@ struct Type;
 // Bases of boxed values and enums; their vtables serve the boxes.
 class ValueType : public Object
 {
+public:
+    // Numbers and booleans in the invariant culture, else the value type's own ToString, else the class name.
+    String* ToString() override;
 };
 class Enum : public ValueType
 {

@@ -14,12 +14,14 @@ public:
     String* get_Message() { return m_Message; }
     String* get_StackTrace() { return m_StackTrace; }
     Exception* get_InnerException() { return m_InnerException; }
+    int32_t get_HResult() { return m_HResult; }
     // "Namespace.Name: message".
     String* ToString() override;
 
     String* m_Message;
     Exception* m_InnerException;
     String* m_StackTrace;
+    int32_t m_HResult;
 };
 
 class SystemException : public Exception

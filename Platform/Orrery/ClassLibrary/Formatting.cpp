@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/Metadata.h"
 
@@ -101,38 +102,51 @@ std::string FormatInteger(I value, const NumberFormat& format)
     return negative ? "-" + digits : digits;
 }
 
+// The text of a boxed number or boolean, or of a value type with its own
+// registered ToString; false for any other object.
+bool FormatBoxedValue(Object* box, const std::string& formatText, std::string& text)
+{
+    Class* klass = box->GetClass();
+    void* value = UnboxAddress(box);
+    if (klass == ClassOf<float>())
+        text = FormatFloat(*static_cast<float*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<double>())
+        text = FormatFloat(*static_cast<double*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<int32_t>())
+        text = FormatInteger(*static_cast<int32_t*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<uint32_t>())
+        text = FormatInteger(*static_cast<uint32_t*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<int64_t>())
+        text = FormatInteger(*static_cast<int64_t*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<uint64_t>())
+        text = FormatInteger(*static_cast<uint64_t*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<int16_t>())
+        text = FormatInteger(*static_cast<int16_t*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<uint8_t>())
+        text = FormatInteger(*static_cast<uint8_t*>(value), ParseNumberFormat(formatText));
+    else if (klass == ClassOf<bool>())
+        text = *static_cast<bool*>(value) ? "True" : "False";
+    else
+    {
+        // Boxes share their base's vtable: a value type's own ToString is a registered method.
+        const Method* own = klass->IsValueType() ? FindMethodInHierarchy(klass, "ToString", 0) : nullptr;
+        if (own == nullptr || own->owner != klass)
+            return false;
+        String* result = static_cast<String*>(own->invoker(own, value, nullptr));
+        text = result != nullptr ? result->ToUtf8() : std::string();
+    }
+    return true;
+}
+
 std::string FormatArgument(Object* argument, const std::string& formatText)
 {
     if (argument == nullptr)
         return std::string();
-    Class* klass = argument->GetClass();
-    void* value = UnboxAddress(argument);
-    if (klass == ClassOf<float>())
-        return FormatFloat(*static_cast<float*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<double>())
-        return FormatFloat(*static_cast<double*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<int32_t>())
-        return FormatInteger(*static_cast<int32_t*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<uint32_t>())
-        return FormatInteger(*static_cast<uint32_t*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<int64_t>())
-        return FormatInteger(*static_cast<int64_t*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<uint64_t>())
-        return FormatInteger(*static_cast<uint64_t*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<int16_t>())
-        return FormatInteger(*static_cast<int16_t*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<uint8_t>())
-        return FormatInteger(*static_cast<uint8_t*>(value), ParseNumberFormat(formatText));
-    if (klass == ClassOf<bool>())
-        return *static_cast<bool*>(value) ? "True" : "False";
-    // Boxes share their base's vtable: a value type's own ToString is a registered method.
-    String* text = nullptr;
-    const Method* own = klass->IsValueType() ? FindMethodInHierarchy(klass, "ToString", 0) : nullptr;
-    if (own != nullptr && own->owner == klass)
-        text = static_cast<String*>(own->invoker(own, value, nullptr));
-    else
-        text = argument->ToString();
-    return text != nullptr ? text->ToUtf8() : std::string();
+    std::string text;
+    if (FormatBoxedValue(argument, formatText, text))
+        return text;
+    String* own = argument->ToString();
+    return own != nullptr ? own->ToUtf8() : std::string();
 }
 
 int ParseNumber(const std::string& text, size_t& position)
@@ -234,5 +248,11 @@ String* FormatComposite(String* format, ArrayOf<Object*>* arguments)
     if (format == nullptr)
         Throw(MakeArgumentNullException("format"));
     return FormatComposite(format->ToUtf8().c_str(), arguments);
+}
+
+String* ValueType::ToString()
+{
+    std::string text;
+    return FormatBoxedValue(this, std::string(), text) ? String::New(text.c_str()) : Object::ToString();
 }
 }

@@ -8,7 +8,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Export/Core/CoreModule.h"
-#include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"

@@ -4,6 +4,8 @@
 // leave open: exception messages and the composite format strings of the
 // value types' ToString.
 
+#include <cstdint>
+
 namespace FenraEngine::texts
 {
 // Object.Instantiate (source, position, rotation) refuses scriptable objects:
@@ -37,4 +39,61 @@ inline constexpr const char* kPropertyNameFormat = "{0}";
 inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
+}
+
+// Logging and stack traces ----------------------------------------------------
+namespace FenraEngine::texts
+{
+// Logger.Log hands its message over as this format's one argument.
+inline constexpr const char* kLoggerFormat = "{0}";
+inline constexpr const char* kLoggerNullText = "Null";
+inline constexpr const char* kFenraExceptionMessage = "An engine operation failed.";
+inline constexpr int32_t kFenraExceptionResult = -2147467261;  // 0x80004003
+
+// Lines of ExtractFormattedStackTrace:
+//   "Game.Player:Jump(Single, Int32) (at Game/Player.cpp:42)\n"
+inline constexpr const char* kNamespaceSeparator = ".";
+inline constexpr const char* kMemberSeparator = ":";
+inline constexpr const char* kParametersOpen = "(";
+inline constexpr const char* kParameterSeparator = ", ";
+inline constexpr const char* kParametersClose = ")";
+inline constexpr const char* kLocationOpen = " (at ";
+inline constexpr const char* kLineTerminator = "\n";
+// Exception descriptions: "Type: message", and "Rethrow as Type: message" before an outer trace.
+inline constexpr const char* kMessageSeparator = ": ";
+inline constexpr const char* kRethrowPrefix = "Rethrow as ";
+// SetProjectFolder and PostprocessStacktrace: backslashes of file names become slashes.
+inline constexpr const char* kFolderSeparatorFrom = "\\";
+inline constexpr const char* kFolderSeparatorTo = "/";
+inline constexpr const char* kExtractNullException = "ExtractStringFromExceptionInternal called with null exception";
+inline constexpr const char* kExtractNotAnException = "ExtractStringFromExceptionInternal called with an object that is not an exception";
+
+// The frames of the class library, the engine and the runtime.
+inline constexpr const char* kSystemStacktracePrefixes[6] = {
+    "System.", "Orrery.", "FenraEngine.", "FenraEngineInternal.", "FenraEditor.", "Interop."};
+
+// PostprocessStacktrace over the runtime's raw frames (Platform/Orrery/StackTrace.h):
+//   "  at Game.Player:Jump(Single) in <Game/Player.cpp>:42"
+//   "  at Game.Player:Update() (from native)"
+//   "  (end of managed frames)"
+// Lines starting with it are dropped.
+inline constexpr const char* kTraceSkippedLine = "(end of managed frames)";
+// Stripping: the engine's own invocation of script code; it and everything below it are dropped.
+inline constexpr const char* kTraceEngineEntry = "FenraEngine.SetupCoroutine:Invoke";
+// Stripping: a system frame followed by a non-system one loses its location from here.
+inline constexpr const char* kTraceSystemLocation = " in <";
+// Frames of the logging path itself, dropped.
+inline constexpr const char* kTraceLoggingFrames[3] = {"FenraEngine.Debug:Log", "FenraEngine.Logger:Log",
+                                                       "FenraEngine.DebugLogHandler:"};
+// Stripping: frames of this class without a location (ending in kTraceEndMarker) are dropped.
+inline constexpr const char* kTraceWrapperFrame = "FenraEngine.StackTraceUtility:";
+inline constexpr const char* kTraceEndMarker = ")";
+// Cut from the start of a frame.
+inline constexpr const char* kTraceFramePrefix = "at ";
+// Removed up to and with the next kTraceEndMarker.
+inline constexpr const char* kTraceNativeEntry = " (from native";
+// Removed wherever it occurs.
+inline constexpr const char* kTraceRemoved = ">";
+// Five characters replaced by kLocationOpen, with kParametersClose appended to the line.
+inline constexpr const char* kTraceLocation = " in <";
 }

@@ -12,6 +12,7 @@
 
 namespace FenraEngine
 {
+// Debug.h.
 enum class LogType : int32_t;
 
 // The platform numbers of the runtime platform enumeration; this player is 8.

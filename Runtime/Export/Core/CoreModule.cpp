@@ -5,8 +5,11 @@
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/FenraSynchronizationContext.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
@@ -16,7 +19,9 @@
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/RenderPipelineManager.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/TextAsset.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
 
 namespace FenraEngine
@@ -124,6 +129,73 @@ const FieldDefinition kKeyboardArgumentFields[] = {
     ORRERY_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, alert),
 };
 const FieldDefinition kKeyboardFields[] = {ORRERY_FIELD(TouchScreenKeyboard, m_Ptr, orrery::kFieldAssembly)};
+// Logging, time and device queries.
+using orrery::InterfaceMethod;
+using LogArguments = orrery::ArrayOf<orrery::Object*>*;
+constexpr uint32_t kInterfaceType = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract;
+constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
+const orrery::MethodDefinition kLogHandlerMethods[] = {
+    InterfaceMethod<void(LogType, Object*, orrery::String*, LogArguments)>::Define("LogFormat"),
+    InterfaceMethod<void(orrery::Exception*, Object*)>::Define("LogException"),
+};
+const orrery::MethodDefinition kLoggerInterfaceMethods[] = {
+    InterfaceMethod<void(LogType, orrery::Object*)>::Define("Log"),
+    InterfaceMethod<void(LogType, orrery::Object*, Object*)>::Define("Log"),
+    InterfaceMethod<void(LogType, Object*, orrery::String*, LogArguments)>::Define("LogFormat"),
+    InterfaceMethod<void(orrery::Exception*, Object*)>::Define("LogException"),
+    InterfaceMethod<ILogHandler*()>::Define("get_logHandler"),
+    InterfaceMethod<void(ILogHandler*)>::Define("set_logHandler"),
+    InterfaceMethod<bool()>::Define("get_logEnabled"),
+    InterfaceMethod<void(bool)>::Define("set_logEnabled"),
+    InterfaceMethod<LogType()>::Define("get_filterLogType"),
+    InterfaceMethod<void(LogType)>::Define("set_filterLogType"),
+};
+const orrery::ClassResolver kLogHandlerInterfaces[] = {&ClassOf<ILogHandler>};
+const orrery::ClassResolver kLoggerInterfaces[] = {&ClassOf<ILogger>};
+const FieldDefinition kLoggerFields[] = {ORRERY_FIELD(Logger, logHandler, kFieldPrivate), ORRERY_FIELD(Logger, logEnabled, kFieldPrivate),
+                                         ORRERY_FIELD(Logger, filterLogType, kFieldPrivate)};
+const orrery::MethodDefinition kLoggerMethods[] = {
+    ORRERY_CONSTRUCTOR(Logger, Construct),
+    ORRERY_METHOD(Logger, IsLogTypeAllowed, kVirtualMethod),
+    ORRERY_METHOD(Logger, GetString, orrery::kMethodPrivate),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (Logger::*)(LogType, orrery::Object*)>(&Logger::Log)), kVirtualMethod),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (Logger::*)(LogType, orrery::Object*, Object*)>(&Logger::Log)), kVirtualMethod),
+    ORRERY_METHOD(Logger, LogFormat, kVirtualMethod),
+    ORRERY_METHOD(Logger, LogException, kVirtualMethod),
+    ORRERY_METHOD(Logger, get_logHandler, kVirtualMethod),
+    ORRERY_METHOD(Logger, set_logHandler, kVirtualMethod),
+    ORRERY_METHOD(Logger, get_logEnabled, kVirtualMethod),
+    ORRERY_METHOD(Logger, set_logEnabled, kVirtualMethod),
+    ORRERY_METHOD(Logger, get_filterLogType, kVirtualMethod),
+    ORRERY_METHOD(Logger, set_filterLogType, kVirtualMethod),
+};
+const orrery::MethodDefinition kDebugLogHandlerMethods[] = {ORRERY_METHOD(DebugLogHandler, LogFormat, kVirtualMethod),
+                                                            ORRERY_METHOD(DebugLogHandler, LogException, kVirtualMethod)};
+const FieldDefinition kDebugStaticFields[] = {
+    ORRERY_STATIC_FIELD(Debug::Statics, s_Logger, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kDebugMethods[] = {
+    ORRERY_METHOD(Debug, get_logger),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (*)(orrery::Object*)>(&Debug::Log))),
+    ORRERY_METHOD_NAMED("Log", (static_cast<void (*)(orrery::Object*, Object*)>(&Debug::Log))),
+    ORRERY_METHOD_NAMED("LogError", (static_cast<void (*)(orrery::Object*)>(&Debug::LogError))),
+    ORRERY_METHOD_NAMED("LogError", (static_cast<void (*)(orrery::Object*, Object*)>(&Debug::LogError))),
+    ORRERY_METHOD_NAMED("LogErrorFormat", (static_cast<void (*)(Object*, orrery::String*, LogArguments)>(&Debug::LogErrorFormat))),
+    ORRERY_METHOD_NAMED("LogWarning", (static_cast<void (*)(orrery::Object*)>(&Debug::LogWarning))),
+    ORRERY_METHOD_NAMED("LogWarning", (static_cast<void (*)(orrery::Object*, Object*)>(&Debug::LogWarning))),
+    ORRERY_METHOD_NAMED("LogWarningFormat", (static_cast<void (*)(Object*, orrery::String*, LogArguments)>(&Debug::LogWarningFormat))),
+    ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*)>(&Debug::LogException))),
+    ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*, Object*)>(&Debug::LogException))),
+    ORRERY_METHOD(Debug, get_isDebugBuild),
+};
+const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kTimeMethods[] = {
+    ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
+    ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
+    ORRERY_METHOD(Time, get_unscaledDeltaTime), ORRERY_METHOD(Time, get_fixedDeltaTime),
+    ORRERY_METHOD(Time, set_fixedDeltaTime), ORRERY_METHOD(Time, get_smoothDeltaTime),
+    ORRERY_METHOD(Time, get_timeScale),     ORRERY_METHOD(Time, set_timeScale),
+    ORRERY_METHOD(Time, get_frameCount),    ORRERY_METHOD(Time, get_realtimeSinceStartup),
+};
 
 // Application, its callbacks from native code, the synchronization context and the render pipeline switch.
 using Experimental::Rendering::IRenderPipeline;
@@ -188,6 +260,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "Object", ORRERY_CLASS(Object), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
     {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "Behaviour", ORRERY_CLASS(Behaviour), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
     {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
@@ -273,6 +346,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+    // Input, touches, the on-screen keyboard and the cursor.
     {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
     {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
@@ -302,6 +376,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .flags = orrery::kClassHasFinalizer, .fields = kKeyboardFields},
     {.namespaceName = kNamespace, .name = "Cursor", ORRERY_CLASS(Cursor), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    // Application, its callbacks from native code, the synchronization context and the render pipeline switch.
     {.namespaceName = kNamespace, .name = "RuntimePlatform", ORRERY_CLASS(RuntimePlatform), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RuntimePlatform>},
     {.namespaceName = kNamespace, .name = "SystemLanguage", ORRERY_CLASS(SystemLanguage), .parent = &ClassOf<orrery::Enum>,
@@ -328,6 +403,24 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "RenderPipelineManager", ORRERY_CLASS(RenderPipelineManager),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kPipelineManagerMethods,
      .staticSize = sizeof(RenderPipelineManager::Statics), .staticFields = kPipelineManagerStaticFields},
+    // Logging, time and device queries.
+    {.namespaceName = kNamespace, .name = "LogType", ORRERY_CLASS(LogType), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<LogType>},
+    {.namespaceName = kNamespace, .name = "ILogHandler", ORRERY_CLASS(ILogHandler), .typeAttributes = kInterfaceType,
+     .methods = kLogHandlerMethods},
+    {.namespaceName = kNamespace, .name = "ILogger", ORRERY_CLASS(ILogger), .typeAttributes = kInterfaceType,
+     .methods = kLoggerInterfaceMethods, .interfaces = kLogHandlerInterfaces},
+    {.namespaceName = kNamespace, .name = "Logger", ORRERY_CLASS(Logger), .parent = &ClassOf<orrery::Object>,
+     .fields = kLoggerFields, .methods = kLoggerMethods, .interfaces = kLoggerInterfaces},
+    {.namespaceName = kNamespace, .name = "DebugLogHandler", ORRERY_CLASS(DebugLogHandler), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic, .methods = kDebugLogHandlerMethods, .interfaces = kLogHandlerInterfaces},
+    {.namespaceName = kNamespace, .name = "Debug", ORRERY_CLASS(Debug), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kDebugMethods,
+     .staticSize = sizeof(Debug::Statics), .staticFields = kDebugStaticFields},
+    {.namespaceName = kNamespace, .name = "FenraException", ORRERY_CLASS(FenraException), .parent = &ClassOf<orrery::Exception>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
+    {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

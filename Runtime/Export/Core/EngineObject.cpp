@@ -4,6 +4,8 @@
 
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace FenraEngine
 {

@@ -126,18 +126,8 @@ private:
     static inline int32_t s_OffsetOfInstanceIDInCPlusPlusObject = -1;
 };
 
-// The engine classes that the object's members name; their own members come
-// with the components and game objects.
-class Component : public Object
-{
-};
-class Transform : public Component
-{
-};
-class GameObject : public Object
-{
-};
-class ScriptableObject : public Object
-{
-};
+// Declared with their members in Component.h, GameObject.h and ScriptableObject.h.
+class Component;
+class GameObject;
+class ScriptableObject;
 }

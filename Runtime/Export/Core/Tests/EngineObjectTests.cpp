@@ -2,7 +2,8 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
-#include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 
