@@ -118,6 +118,11 @@ void CollectGarbage()
         GC_gcollect();
 }
 
+size_t GetManagedBytesAllocated()
+{
+    return IsCollectorInitialized() ? GC_get_total_bytes() : 0;
+}
+
 int RunPendingFinalizers()
 {
     if (!IsRuntimeMainThread())

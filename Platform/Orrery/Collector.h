@@ -7,6 +7,8 @@
 // they start and UnregisterCurrentThreadFromCollector before they return; a
 // registered thread that forgets is unregistered as it exits.
 
+#include <cstddef>
+
 namespace orrery
 {
 // Starts the collector. Only the process's first thread may do it; the
@@ -19,6 +21,8 @@ void UnregisterCurrentThreadFromCollector();
 
 // A full collection.
 void CollectGarbage();
+// Bytes allocated on the managed heap since the collector started.
+size_t GetManagedBytesAllocated();
 // Runs the finalizers of objects found unreachable; only on the thread that
 // started the runtime (elsewhere it logs an error and runs none). The number run.
 int RunPendingFinalizers();

@@ -39,6 +39,24 @@ inline constexpr const char* kPropertyNameFormat = "{0}";
 inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
+
+// Engine events.
+inline constexpr const char* kEventTargetParameter = "target";
+inline constexpr const char* kEventMethodParameter = "function";
+inline constexpr const char* kInvokeArgumentCount = "Passed argument 'args' is invalid size.";
+// Filled with the element's runtime type and the expected type.
+inline constexpr const char* kInvokeArgumentTypeFormat = "Passed argument 'args' is of the wrong type. Type:{0} Expected:{1}";
+inline constexpr const char* kCachedArgumentType = "The stored argument does not fit the method's parameter.";
+// Between the base text and the event's type name in an event's ToString.
+inline constexpr const char* kEventToStringSeparator = " ";
+// Parts of an assembly-qualified name that a stored argument type drops: the earliest of the three cuts the rest.
+inline constexpr const char* kTypeNameVersionMarkers[] = {", Version=", ", Culture=", ", PublicKeyToken="};
+// A type of the facade assembly "FenraEngine" (a name ending with the second
+// text) is looked up in the core module: the text before the first becomes
+// the name, followed by the third.
+inline constexpr const char* kTypeNameFacadeMarker = ", FenraEngine";
+inline constexpr const char* kTypeNameFacadeSuffix = ", FenraEngine";
+inline constexpr const char* kTypeNameCoreModule = ", FenraEngine.CoreModule";
 }
 
 // Logging and stack traces ----------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Events/EventClasses.h"
 #include "Runtime/Export/Core/FenraSynchronizationContext.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
@@ -421,6 +422,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
+    // Engine events.
+    FENRA_EVENT_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

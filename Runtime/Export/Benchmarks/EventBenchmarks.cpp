@@ -1,0 +1,87 @@
+// An engine event with one persistent and three runtime listeners beside the
+// four delegates invoked directly (goal: within 1.5x). After the first call an
+// invocation allocates nothing: the managed bytes allocated per invocation
+// are reported as "managed_bytes" (goal: 0).
+#include "Platform/Orrery/ClassLibrary/Reflection.h"
+#include "Platform/Orrery/Collector.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/Core/Events/FenraEvent.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+using namespace FenraEngine::Events;
+constexpr int kInvocations = 64;
+
+class Counter : public FenraEngine::Object
+{
+public:
+    void Count() { ++m_Count; }
+    int32_t m_Count;
+};
+
+const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(Counter, Count)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "EventBenchmarks", .name = "Counter", ORRERY_CLASS(Counter),
+     .parent = &orrery::ClassOf<FenraEngine::Object>, .methods = kCounterMethods},
+};
+const orrery::AssemblyDefinition kAssembly{"EventBenchmarks", kClasses};
+
+void StartRuntime()
+{
+    static const bool s_Started = [] {
+        static const char* const kArguments[] = {"FenraPlayer"};
+        RegisterEngineCoreModule();
+        orrery::RegisterAssembly(kAssembly);
+        return ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
+    }();
+    (void)s_Started;
+}
+
+FenraAction<>* CountAction(Counter* counter)
+{
+    const orrery::Method* count = orrery_api_find_method(orrery::ClassOf<Counter>(), "Count", 0);
+    return orrery::Cast<FenraAction<>>(orrery::CreateDelegate(orrery::ClassOf<FenraAction<>>(), counter, count));
+}
+
+void BM_EventInvokeVsDirectDelegates(benchmark::State& state)
+{
+    StartRuntime();
+    auto* counter = orrery::New<Counter>();
+    counter->m_CachedPtr = counter;
+    auto* event = orrery::New<FenraEvent<>>();
+    event->Construct();
+    auto* persistent = orrery::New<PersistentCall>();
+    persistent->Construct();
+    persistent->m_Target = counter;
+    persistent->m_MethodName = orrery::String::New("Count");
+    persistent->m_Mode = PersistentListenerMode::Void;
+    event->m_PersistentCalls->m_Calls->Add(persistent);
+    FenraAction<>* actions[4];
+    for (FenraAction<>*& action : actions)
+        action = CountAction(counter);
+    for (int i = 1; i < 4; ++i)
+        event->AddListener(actions[i]);
+    event->Invoke();
+
+    const size_t bytesBefore = orrery::GetManagedBytesAllocated();
+    RunBenchmarkPair(
+        state, kInvocations,
+        [event] {
+            for (int i = 0; i < kInvocations; ++i)
+                event->Invoke();
+        },
+        [&actions] {
+            for (int i = 0; i < kInvocations; ++i)
+                for (FenraAction<>* action : actions)
+                    action->Invoke();
+        });
+    const double invocations = static_cast<double>(state.iterations()) * kInvocations;
+    state.counters["managed_bytes"] =
+        benchmark::Counter(static_cast<double>(orrery::GetManagedBytesAllocated() - bytesBefore) / invocations);
+    benchmark::DoNotOptimize(counter->m_Count);
+}
+FENRA_BENCHMARK_PAIR(BM_EventInvokeVsDirectDelegates);
+}
