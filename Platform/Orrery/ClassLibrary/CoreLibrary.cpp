@@ -47,6 +47,10 @@ const FieldDefinition kFixedBufferFields[] = {
     ORRERY_FIELD(FixedBufferAttribute, m_ElementType, kFieldPrivate),
     ORRERY_FIELD(FixedBufferAttribute, m_Length, kFieldPrivate),
 };
+const FieldDefinition kObsoleteFields[] = {
+    ORRERY_FIELD(ObsoleteAttribute, m_Message, kFieldPrivate),
+    ORRERY_FIELD(ObsoleteAttribute, m_Error, kFieldPrivate),
+};
 const FieldDefinition kDateTimeFields[] = {ORRERY_FIELD(DateTime, m_Ticks, kFieldPrivate)};
 
 const FieldDefinition kDelegateFields[] = {
@@ -131,6 +135,8 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "AttributeUsageAttribute", ORRERY_CLASS(AttributeUsageAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kAttributeUsageFields},
+    {.namespaceName = "System", .name = "ObsoleteAttribute", ORRERY_CLASS(ObsoleteAttribute), .parent = &ClassOf<Attribute>,
+     .typeAttributes = kSealedType, .fields = kObsoleteFields},
     {.namespaceName = "System.Runtime.CompilerServices", .name = "FixedBufferAttribute", ORRERY_CLASS(FixedBufferAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kFixedBufferFields},
     {.namespaceName = "System", .name = "Delegate", ORRERY_CLASS(Delegate), .parent = &ClassOf<Object>,

@@ -54,6 +54,14 @@ public:
     int32_t m_Length;
 };
 
+// System.ObsoleteAttribute: a member kept for old callers, with the text that names its replacement.
+class ObsoleteAttribute : public Attribute
+{
+public:
+    String* m_Message;
+    bool m_Error;
+};
+
 struct DateTime
 {
     int64_t m_Ticks;

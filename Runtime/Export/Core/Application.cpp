@@ -3,6 +3,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/BeforeRenderHelper.h"
 
 namespace FenraEngine
 {
@@ -197,5 +198,10 @@ void Application::CallLowMemory()
 {
     if (LowMemoryCallback* handler = ApplicationStatics().lowMemory)
         handler->Invoke();
+}
+
+void Application::InvokeOnBeforeRender()
+{
+    BeforeRenderHelper::Invoke();
 }
 }

@@ -4,6 +4,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/BeforeRenderHelper.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -208,10 +209,32 @@ const FieldDefinition kApplicationStaticFields[] = {
     ORRERY_STATIC_FIELD(Application::Statics, s_LogCallbackHandlerThreaded, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(Application::Statics, s_RegisterLogCallbackDeprecated, kFieldPrivate | orrery::kFieldStatic),
 };
+constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
+                                                 std::span<const orrery::AttributeDefinition> attributes)
+{
+    method.attributes = attributes;
+    return method;
+}
+const orrery::AttributeDefinition kRegisterLogCallbackObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, []() -> orrery::Object* {
+    auto* obsolete = orrery::New<orrery::ObsoleteAttribute>();
+    obsolete->m_Message = orrery::String::New(
+        "Application.RegisterLogCallback is deprecated. Use Application.logMessageReceived instead.");
+    return obsolete;
+}}};
 const orrery::MethodDefinition kApplicationMethods[] = {
     ORRERY_METHOD(Application, CallLogCallback, orrery::kMethodPrivate),
     ORRERY_METHOD(Application, CallLowMemory, orrery::kMethodPrivate),
+    ORRERY_METHOD(Application, InvokeOnBeforeRender, orrery::kMethodPrivate),
+    WithAttributes(ORRERY_METHOD_NAMED("RegisterLogCallback",
+                                       static_cast<void (*)(Application::LogCallback*)>(&Application::RegisterLogCallback)),
+                   kRegisterLogCallbackObsolete),
 };
+const FieldDefinition kOrderBlockFields[] = {
+    ORRERY_FIELD(BeforeRenderHelper::OrderBlock, order, orrery::kFieldAssembly),
+    ORRERY_FIELD(BeforeRenderHelper::OrderBlock, callback, orrery::kFieldAssembly),
+};
+const FieldDefinition kBeforeRenderStaticFields[] = {
+    ORRERY_STATIC_FIELD(BeforeRenderHelper::Statics, s_OrderBlocks, kFieldPrivate | orrery::kFieldStatic)};
 const FieldDefinition kWorkRequestFields[] = {
     ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_DelegateCallback, kFieldPrivate),
     ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_DelegateState, kFieldPrivate),
@@ -391,6 +414,12 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "LowMemoryCallback", ORRERY_CLASS(Application::LowMemoryCallback),
      .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<Application>,
      .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "BeforeRenderHelper", ORRERY_CLASS(BeforeRenderHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeAbstract | orrery::kTypeSealed,
+     .staticSize = sizeof(BeforeRenderHelper::Statics), .staticFields = kBeforeRenderStaticFields},
+    {.namespaceName = kNamespace, .name = "OrderBlock", ORRERY_CLASS(BeforeRenderHelper::OrderBlock),
+     .parent = &ClassOf<orrery::ValueType>, .enclosing = &ClassOf<BeforeRenderHelper>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .fields = kOrderBlockFields},
     {.namespaceName = kNamespace, .name = "WorkRequest", ORRERY_CLASS(FenraSynchronizationContext::WorkRequest),
      .parent = &ClassOf<orrery::ValueType>, .enclosing = &ClassOf<FenraSynchronizationContext>,
      .typeAttributes = orrery::kTypeSealed, .fields = kWorkRequestFields},

@@ -18,11 +18,14 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/BeforeRenderHelper.h"
 #include "Runtime/Export/Core/FenraSynchronizationContext.h"
 #include "Runtime/Export/Core/RenderPipelineManager.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -79,6 +82,10 @@ public:
     static void LowMemory() { s_Heard.Add("low memory"); }
     static void Work(orrery::Object* state) { s_Heard.Add("work " + static_cast<orrery::String*>(state)->ToUtf8()); }
     static void FailingWork(orrery::Object*) { orrery::ThrowNew<orrery::InvalidOperationException>("work failed"); }
+    static void RenderFirst() { s_Heard.Add("first"); }
+    static void RenderSecond() { s_Heard.Add("second"); }
+    static void RenderLate() { s_Heard.Add("late"); }
+    static void RenderFail() { orrery::ThrowNew<orrery::InvalidOperationException>("render hook failed"); }
     // Waits for a worker that posts "late" to the current context.
     static void WaitForPostingWorker(orrery::Object*);
 };
@@ -111,6 +118,8 @@ const orrery::MethodDefinition kHandlerMethods[] = {
     ORRERY_METHOD(Handlers, Main),     ORRERY_METHOD(Handlers, Threaded),  ORRERY_METHOD(Handlers, Raise),
     ORRERY_METHOD(Handlers, LogAgain), ORRERY_METHOD(Handlers, LowMemory), ORRERY_METHOD(Handlers, Work),
     ORRERY_METHOD(Handlers, FailingWork), ORRERY_METHOD(Handlers, WaitForPostingWorker),
+    ORRERY_METHOD(Handlers, RenderFirst), ORRERY_METHOD(Handlers, RenderSecond),
+    ORRERY_METHOD(Handlers, RenderLate), ORRERY_METHOD(Handlers, RenderFail),
 };
 const orrery::ClassResolver kPipelineInterfaces[] = {&orrery::ClassOf<IRenderPipeline>};
 const orrery::ClassResolver kAssetInterfaces[] = {&orrery::ClassOf<IRenderPipelineAsset>};
@@ -192,6 +201,8 @@ TEST_F(ManagedApplicationTest, RegisterLogCallbackKeepsOneHandlerOfItsOwn)
 
     Application::RegisterLogCallback(nullptr);
     LogString("third");
+    EXPECT_TRUE(orrery_api_method_has_attribute(orrery_api_find_method(orrery::ClassOf<Application>(), "RegisterLogCallback", 1),
+                                                orrery::ClassOf<orrery::ObsoleteAttribute>()));
     EXPECT_TRUE(s_Heard.Take().empty());
     EXPECT_EQ(static_cast<Application::Statics*>(orrery_api_class_static_data(orrery::ClassOf<Application>()))
                   ->s_RegisterLogCallbackDeprecated,
@@ -241,6 +252,40 @@ TEST_F(ManagedApplicationTest, SystemLanguageComesFromThePlatformsPreferredLangu
     }
     SetSystemLanguageQuery(nullptr);
     EXPECT_EQ(Application::get_platform(), RuntimePlatform::ThisPlayer);
+}
+
+Events::FenraAction<>* RenderHook(const char* name)
+{
+    return HandlerDelegate<Events::FenraAction<>>(name, 0);
+}
+
+// As the player loop calls it once a frame.
+void RunBeforeRenderPhase()
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses()->applicationInvokeOnBeforeRender);
+    invocation.Invoke();
+}
+
+TEST_F(ManagedApplicationTest, BeforeRenderRunsTheBlocksInOrderAndAFailureReleasesTheList)
+{
+    Events::FenraAction<>* late = RenderHook("RenderLate");
+    BeforeRenderHelper::RegisterCallback(late, 5);
+    BeforeRenderHelper::RegisterCallback(RenderHook("RenderFirst"));
+    BeforeRenderHelper::RegisterCallback(nullptr);
+    BeforeRenderHelper::RegisterCallback(RenderHook("RenderSecond"));
+    RunBeforeRenderPhase();
+    EXPECT_EQ(s_Heard.Take(), (std::vector<std::string>{"first", "second", "late"}));
+
+    BeforeRenderHelper::UnregisterCallback(late);
+    BeforeRenderHelper::RegisterCallback(RenderHook("RenderFail"), 1);
+    LogCapture log;
+    RunBeforeRenderPhase();
+    EXPECT_TRUE(log.HasMessage("render hook failed")) << "the native caller logs it";
+    EXPECT_EQ(s_Heard.Take(), (std::vector<std::string>{"first", "second"}));
+    std::thread other([late] { BeforeRenderHelper::RegisterCallback(late, 9); });
+    other.join();  // would wait forever on a list left locked
+    EXPECT_EQ(RaisedMessage([] { BeforeRenderHelper::Invoke(); }), "InvalidOperationException: render hook failed");
+    EXPECT_EQ(s_Heard.Take(), (std::vector<std::string>{"first", "second"}));
 }
 
 FenraSynchronizationContext* MainContext()
