@@ -6,6 +6,7 @@
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
+#include "Classes/UI/FenraViewController.h"
 #include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
@@ -36,6 +37,11 @@ FenraAppController* GetAppController()
     return s_AppController;
 }
 
+FenraViewControllerBase* GetRootViewController()
+{
+    return s_AppController != nullptr ? s_AppController->rootViewController() : nullptr;
+}
+
 FenraView* GetMainFenraView()
 {
     return s_AppController != nullptr ? s_AppController->fenraView() : nullptr;
@@ -55,6 +61,11 @@ void PostAppControllerNotification(const std::string& name, const std::map<std::
 bool IsEngineStarted()
 {
     return s_EngineStarted;
+}
+
+void SetEngineStarted()
+{
+    s_EngineStarted = true;
 }
 
 bool IsApplicationInactive()
@@ -122,15 +133,6 @@ std::unique_ptr<FenraView> FenraAppController::createFenraView()
     return std::unique_ptr<FenraView>(FenraView::initFromMainScreen());
 }
 
-void FenraAppController::createUI()
-{
-    // The view controllers per orientation join with the view hierarchy; the
-    // root view holds the engine view in the window meanwhile.
-    m_RootView = std::make_unique<PlatformHost::HostView>(m_Window->width(), m_Window->height());
-    m_Window->addSubview(m_RootView.get());
-    m_RootView->addSubview(m_FenraView.get());
-}
-
 void FenraAppController::applicationDidBecomeActive()
 {
     PrintEventLine("-> applicationDidBecomeActive()");
@@ -165,13 +167,6 @@ void FenraAppController::startFenra()
     showGameUI();
     createDisplayLink();
     PlatformSetPlayerFocus(true);
-}
-
-void FenraAppController::showGameUI()
-{
-    // The splash screen's removal and the root view controller join with the view hierarchy.
-    s_EngineStarted = true;
-    runFrameWithoutPresent();
 }
 
 void FenraAppController::applicationWillResignActive()
@@ -261,8 +256,9 @@ void FenraAppController::applicationWillChangeStatusBarOrientation(int orientati
 
 int FenraAppController::supportedInterfaceOrientations() const
 {
-    // The root view controller's own mask joins with the view controllers.
-    return 30;
+    if (m_WindowRootController == nullptr)
+        return 30;
+    return m_WindowRootController->supportedInterfaceOrientations() | s_ExtraOrientationBit;
 }
 
 bool FenraAppController::startEngineWithoutGraphics(const char* bundlePath)

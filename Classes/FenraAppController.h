@@ -17,6 +17,7 @@
 #include "Platform/Host/ApplicationLoop.h"
 
 class FenraView;
+class FenraViewControllerBase;
 class RenderPluginDelegate;
 namespace PlatformHost
 {
@@ -78,12 +79,48 @@ public:
     bool paused() const;
     void setPaused(bool paused);
 
-    // The game view appears: the engine counts as started, one frame runs unpresented.
+    // The game view appears: splash and indicator go, a pending orientation
+    // request is applied, the engine counts as started, one frame runs unpresented.
     virtual void showGameUI();
+
+    // View handling (FenraAppControllerViewHandling.cpp).
+    std::unique_ptr<FenraViewControllerBase> createFenraViewControllerDefault();
+    // 1..4; any other value is refused with null.
+    std::unique_ptr<FenraViewControllerBase> createFenraViewControllerForOrientation(int orientation);
+    // The kept controller of the orientation, made on first use; null for 0.
+    FenraViewControllerBase* createRootViewControllerForOrientation(int orientation);
+    // The auto-rotating controller under auto-rotation, else the effective orientation's.
+    FenraViewControllerBase* createRootViewController();
+    // Swaps the spare auto-rotating controller into slot 0 and answers it.
+    FenraViewControllerBase* createSecondaryAutorotatingViewController();
+    FenraViewControllerBase* topMostController() const;
+    void willStartWithViewController(FenraViewControllerBase* controller);
+    virtual void willTransitionToViewController(FenraViewControllerBase* to, FenraViewControllerBase* from)
+    {
+        (void)to, (void)from;
+    }
+    void transitionToViewController(FenraViewControllerBase* controller);
+    void updateAppOrientation(int orientation);
+    void interfaceWillChangeOrientationTo(int orientation);
+    void interfaceDidChangeOrientationFrom(int orientation);
+    void executeForEveryViewController(const std::function<void(FenraViewControllerBase&)>& block);
+    void notifyHideHomeButtonChange();
+    void notifyDeferSystemGesturesChange();
+    void forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
+    // Each tick: applies the screen manager's pending orientation request.
+    void checkOrientationRequest();
+    void orientInterface(int orientation);
+    void orientFenra(int orientation) { orientInterface(orientation); }
+
+    FenraViewControllerBase* rootViewController() const { return m_RootController; }
+    FenraViewControllerBase* windowRootViewController() const { return m_WindowRootController; }
+    void setWindowRootViewController(FenraViewControllerBase* controller) { m_WindowRootController = controller; }
+    PlatformHost::HostView* window() const { return m_Window.get(); }
+    int interfaceOrientation() const { return m_CurOrientation; }
 
     FenraView* fenraView() const { return m_FenraView.get(); }
     PlatformHost::FrameTicker* fenraDisplayLink() const { return m_DisplayLink.get(); }
-    PlatformHost::HostView* rootView() const { return m_RootView.get(); }
+    PlatformHost::HostView* rootView() const { return m_RootView; }
     PlatformHost::HostView* snapshotView() const { return m_SnapshotView.get(); }
     bool touchPumpEnabled() const { return m_TouchPump; }
     bool isGfxInitialized() const { return m_GfxInitialized; }
@@ -114,7 +151,14 @@ private:
 
     std::unique_ptr<PlatformHost::HostView> m_Window;
     std::unique_ptr<FenraView> m_FenraView;
-    std::unique_ptr<PlatformHost::HostView> m_RootView;
+    // The engine view once the first root controller took it.
+    PlatformHost::HostView* m_RootView = nullptr;
+    // Slot 0 auto-rotating, 1..4 one per orientation; the spare auto-rotating one.
+    std::unique_ptr<FenraViewControllerBase> m_ViewControllerForOrientation[5];
+    std::unique_ptr<FenraViewControllerBase> m_SecondaryAutorotatingController;
+    FenraViewControllerBase* m_RootController = nullptr;
+    FenraViewControllerBase* m_WindowRootController = nullptr;
+    int m_CurOrientation = 0;
     std::unique_ptr<PlatformHost::HostView> m_SnapshotView;
     std::unique_ptr<PlatformHost::FrameTicker> m_DisplayLink;
     bool m_RenderingAPISelected = false;
@@ -125,12 +169,16 @@ private:
 
 // The process's application controller, or null.
 FenraAppController* GetAppController();
+FenraViewControllerBase* GetRootViewController();
+// The screen manager's calls into the view controllers.
+void InstallScreenManagerPlatformCalls();
 FenraView* GetMainFenraView();
 int GetContentOrientation();
 void PostAppControllerNotification(const std::string& name, const std::map<std::string, std::string>& userInfo);
 
 // Process-wide flags of the application layer.
 bool IsEngineStarted();
+void SetEngineStarted();
 bool IsApplicationInactive();
 void SetApplicationInactive(bool inactive);
 

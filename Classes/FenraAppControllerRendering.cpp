@@ -14,7 +14,9 @@
 #include "Classes/UI/FenraView.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
+#include "Platform/Host/HostView.h"
 #include "Platform/Host/ProcessInfo.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
@@ -151,18 +153,19 @@ void FenraAppController::repaintDisplayLink()
 
 void FenraAppController::repaint()
 {
-    // The orientation request check joins with the view controllers, the
-    // keyboard, home-indicator and gesture requests with the screen manager.
+    checkOrientationRequest();
     if (m_FenraView != nullptr)
         m_FenraView->recreateRenderingSurfaceIfNeeded();
+    ApplyPendingPlatformRequests();
     if (!IsPlayerPaused())
         runFrame();
 }
 
 void FenraAppController::processTouchEvents()
 {
-    // The host delivers input between passes of its loop; pumping it here
-    // joins with the touch input.
+    // The host never ignores interaction events.
+    if (m_TouchPump)
+        PlatformHost::AcceptPendingInput();
 }
 
 void FenraAppController::runFrame()

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/BundleInfo.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/PlatformFolders.h"
@@ -15,7 +16,6 @@ namespace
 // Readings are never negative, so -1 marks the start as not taken.
 constexpr double kStartNotTaken = -1.0;
 std::atomic<double> s_StartTime{kStartNotTaken};
-bool s_IdleTimerDisabled = false;
 }
 
 double GetTimeSinceBoot()
@@ -126,10 +126,10 @@ int GetRelativeMousePosition(float, float, float* relativeX, float* relativeY)
 
 bool GetScreenSleepAllowed()
 {
-    return !s_IdleTimerDisabled;
+    return !PlatformHost::IsIdleTimerDisabled();
 }
 
 void SetScreenSleepAllowed(bool allowed)
 {
-    s_IdleTimerDisabled = !allowed;
+    PlatformHost::SetIdleTimerDisabled(!allowed);
 }

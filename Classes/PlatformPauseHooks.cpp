@@ -46,7 +46,7 @@ void FenraPause(int pause)
         SendApplicationPause(pause == 1);
     s_PauseMessageQueued = false;
     SetPlayerPauseState(pause != 0 ? kPlayerFullyPaused : kPlayerRunning, true);
-    // Writing the player preferences out joins with the preferences store.
+    // The preferences are written out by their flush point on the pause change.
 }
 
 void QueuePauseMessage()

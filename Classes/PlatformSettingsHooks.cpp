@@ -1,9 +1,13 @@
 #include "Classes/PlatformSettingsHooks.h"
 
+#include <cmath>
+
 #include "Classes/GLESContexts.h"
+#include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 namespace
@@ -66,7 +70,20 @@ float FixedDPIScaleFactor(int scalingMode, int targetPixelDensity, float quality
 float GetFixedDPIScaleFactor(float nativeScale)
 {
     const PlayerSettingsValues& values = GetPlayerSettingsValues();
-    // The device's density stands for the screen manager's screen DPI.
+    const ScreenManager* screen = GetScreenManager();
     return FixedDPIScaleFactor(values.resolutionScalingMode, values.targetPixelDensity, GetQualityFixedDPIFactor(),
-                               GetDeviceDPI(), nativeScale);
+                               screen != nullptr ? screen->GetDPI() : GetDeviceDPI(), nativeScale);
+}
+
+float ComputeScreenScale(double nativeScale)
+{
+    if (std::isnan(nativeScale) || nativeScale == 0.0)
+        return 1.0f;
+    const float fixed = GetFixedDPIScaleFactor(static_cast<float>(nativeScale));
+    return fixed > 0.0f ? fixed : static_cast<float>(nativeScale);
+}
+
+float ComputeMainScreenScale()
+{
+    return ComputeScreenScale(PlatformHost::GetMainScreen().scale);
 }

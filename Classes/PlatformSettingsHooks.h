@@ -17,5 +17,9 @@ void WaitForGfxDeviceIdle();
 // device's density, times the screen's native scale; -1 when the mode is
 // not fixed DPI, no density is set, or the screen is not denser.
 float GetFixedDPIScaleFactor(float nativeScale);
+// The scale of new views: the native scale (1 when it is 0 or NaN), or the
+// fixed-DPI scale when that is positive.
+float ComputeScreenScale(double nativeScale);
+float ComputeMainScreenScale();
 float FixedDPIScaleFactor(int scalingMode, int targetPixelDensity, float qualityFactor, float screenDPI,
                           float nativeScale);

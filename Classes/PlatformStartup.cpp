@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -75,6 +76,8 @@ void SetUpPlatformLayer()
     if (!PlatformHost::IsDebuggerAttached())
         SetConsoleWriterHook(&PlatformHost::LogLineToSystemLog);
     InstallPlatformPlayerLoopCalls();
+    SetScreenManagerFactory(&CreateScreenManagerIPhone);
+    InstallScreenManagerPlatformCalls();
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
@@ -91,6 +94,23 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineJsonModule();
 }
 
+void SetUpScreenOrientations()
+{
+    ScreenManager* screen = GetScreenManager();
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (screen == nullptr || settings == nullptr)
+        return;
+    const PlayerSettingsValues& values = settings->GetValues();
+    screen->ApplyAllowedOrientationsFromSettings(values.allowedAutorotateToPortrait,
+                                                 values.allowedAutorotateToPortraitUpsideDown,
+                                                 values.allowedAutorotateToLandscapeRight,
+                                                 values.allowedAutorotateToLandscapeLeft);
+    if (values.defaultScreenOrientation == 4)
+        screen->RequestOrientation(kAutoRotation);
+    else
+        screen->RequestDefaultOrientation(values.defaultScreenOrientation);
+}
+
 bool StartEngineWithoutGraphics(const char* bundlePath)
 {
     const core::string dataPath = AppendPathName(core::string(bundlePath), core::string("Data"));
@@ -100,7 +120,7 @@ bool StartEngineWithoutGraphics(const char* bundlePath)
     MountAssetCatalogFileSystem();
     if (!PlayerInitEngineNoGraphics(dataPath, core::string(bundlePath)))
         return FailStart("engine intialization failed");
-    // The orientation set-up joins with the screen manager.
+    SetUpScreenOrientations();
     return true;
 }
 

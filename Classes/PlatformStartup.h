@@ -37,6 +37,9 @@ void LogUncaughtException(const char* name, const char* reason);
 
 // False after a failure whose exit did not end the process (a test's exit handler).
 bool StartEngineWithoutGraphics(const char* bundlePath);
+// The screen manager's allowed auto-rotation orientations and its first
+// request from the player settings ("defaultScreenOrientation" 4: automatic rotation).
+void SetUpScreenOrientations();
 bool StartEngineGraphics();
 bool FinishEngineStart();
 void RecreateManagedDisplayList();

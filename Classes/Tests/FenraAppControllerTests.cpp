@@ -8,6 +8,7 @@
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -35,7 +36,11 @@ public:
     int shutdowns = 0;
 
 protected:
-    bool startEngineWithoutGraphics(const char*) override { return true; }
+    bool startEngineWithoutGraphics(const char*) override
+    {
+        SetUpScreenOrientations();
+        return true;
+    }
     bool startEngineGraphics() override
     {
         ++graphicsStarts;
@@ -57,6 +62,9 @@ protected:
         PlatformHost::ResetApplicationLoop();
         PlatformHost::ClearMainQueue();
         PlatformHost::SetVirtualClock(100.0);
+        ResetPlatformScreenState();
+        SetScreenManagerFactory(&CreateScreenManagerIPhone);
+        InitializeScreenManager();
     }
     void TearDown() override
     {
@@ -65,6 +73,9 @@ protected:
         PlatformHost::ResetApplicationLoop();
         PlatformHost::ClearVirtualClock();
         GetPlayerLoopCallbacks() = m_SavedLoop;
+        CleanupScreenManager();
+        SetScreenManagerFactory(nullptr);
+        ResetPlatformScreenState();
     }
 
     // Launch, the first activation and the scheduled start.
@@ -260,4 +271,22 @@ TEST_F(FenraAppControllerTest, AGraphicsStartWithoutADevicePrintsItsLineAndExits
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("   gfx device intialization failed\n"));
 }
+}
+
+TEST_F(FenraAppControllerTest, OnlyOneOfThePauseMessagesIsPendingAtATime)
+{
+    QueuePauseMessage();
+    EXPECT_TRUE(IsPauseMessagePending());
+    SetPlayerPauseStateDirectly(kPlayerFullyPaused);
+    QueueResumeMessage();
+    EXPECT_FALSE(IsResumeMessagePending());
+
+    DeliverPendingApplicationEvents();
+    EXPECT_FALSE(IsPauseMessagePending());
+    QueueResumeMessage();
+    EXPECT_TRUE(IsResumeMessagePending());
+    QueuePauseMessage();
+    EXPECT_FALSE(IsPauseMessagePending());
+    DeliverPendingApplicationEvents();
+    EXPECT_FALSE(IsResumeMessagePending());
 }

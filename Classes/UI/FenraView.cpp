@@ -7,35 +7,11 @@
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/TouchInput.h"
+#include "Classes/UI/OrientationSupport.h"
 #include "Platform/Host/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
-
-namespace
-{
-// Quarter turns clockwise from portrait, the order the orientations follow round.
-int QuarterTurns(int orientation)
-{
-    switch (orientation)
-    {
-        case 2: return 2;
-        case 3: return 1;
-        case 4: return 3;
-        default: return 0;
-    }
-}
-
-int OrientationOfQuarterTurns(int turns)
-{
-    static const int kOrientations[4] = {1, 3, 2, 4};
-    return kOrientations[((turns % 4) + 4) % 4];
-}
-}
-
-int OrientationAfterTransform(int orientation, int from, int to)
-{
-    return OrientationOfQuarterTurns(QuarterTurns(orientation) + QuarterTurns(to) - QuarterTurns(from));
-}
 
 FenraView* FenraView::initFromMainScreen()
 {
@@ -64,18 +40,19 @@ void FenraView::onUpdateSurfaceSize(double width, double height)
 {
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
-    // The pixel size, the content orientation and the safe area go to the
-    // screen manager once it lands; it corrects the orientation to the aspect.
+    m_CurOrientation = SetScreenSizeAndOrientation(pixelWidth(), pixelHeight(), m_CurOrientation);
+    const SafeAreaRect area = safeArea();
+    SetSafeArea(area.x, area.y, area.width, area.height);
 }
 
-SafeAreaRect FenraView::safeArea() const
+SafeAreaRect ComputeSafeArea(const PlatformHost::HostView& view)
 {
     const PlatformHost::EdgeInsets insets =
-        IsSystemVersionAtLeast(kSystemVersion11_0) ? safeAreaInsets() : PlatformHost::EdgeInsets{};
-    const double s = static_cast<float>(contentScaleFactor());
+        IsSystemVersionAtLeast(kSystemVersion11_0) ? view.safeAreaInsets() : PlatformHost::EdgeInsets{};
+    const double s = static_cast<float>(view.contentScaleFactor());
     return SafeAreaRect{static_cast<float>(insets.left * s), static_cast<float>(insets.bottom * s),
-                        static_cast<float>((width() - insets.left - insets.right) * s),
-                        static_cast<float>((height() - insets.top - insets.bottom) * s)};
+                        static_cast<float>((view.width() - insets.left - insets.right) * s),
+                        static_cast<float>((view.height() - insets.top - insets.bottom) * s)};
 }
 
 void FenraView::layoutSubviews()
@@ -91,9 +68,10 @@ RenderingSurfaceParams FenraView::surfaceParams() const
     RenderingSurfaceParams params = {};
     if (const QualitySettings* quality = GetQualitySettingsPtr(); quality != nullptr && !quality->GetLevels().empty())
         params.msaaSampleCount = std::clamp(quality->GetCurrent().antiAliasing, 0, 4);
-    // A resolution requested through the screen manager takes precedence once it lands.
-    params.renderW = static_cast<int32_t>(pixelWidth());
-    params.renderH = static_cast<int32_t>(pixelHeight());
+    const PlatformScreenState& screen = GetPlatformScreenState();
+    const bool requested = screen.requestedWidth > 0 && screen.requestedHeight > 0;
+    params.renderW = requested ? screen.requestedWidth : static_cast<int32_t>(pixelWidth());
+    params.renderH = requested ? screen.requestedHeight : static_cast<int32_t>(pixelHeight());
     if (const PlayerSettings* settings = GetPlayerSettingsIfExists())
     {
         // Colour space 1 is linear.
@@ -108,8 +86,9 @@ RenderingSurfaceParams FenraView::surfaceParams() const
 
 void FenraView::recreateRenderingSurfaceIfNeeded()
 {
-    // Comparing the parameters with the main display's surface joins with the surfaces.
-    if (m_ShouldRecreateView)
+    // The surface's sample count, sRGB and wide-colour settings are compared
+    // too: this host supports multisampling.
+    if (m_ShouldRecreateView || !m_HasSurface || !(surfaceParams() == m_SurfaceParams))
         recreateRenderingSurface();
 }
 
@@ -122,8 +101,11 @@ void FenraView::recreateRenderingSurface()
         RenderPluginDelegate* delegate = controller->renderDelegate.get();
         if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate))
             delegate->onBeforeMainDisplaySurfaceRecreate(&params);
-        // The main display's rebuild with these parameters and the back-buffer
-        // hand-over join with the displays and surfaces.
+        // The main display's rebuild with these parameters joins with the
+        // displays; its colour buffer will have the render size.
+        m_SurfaceParams = params;
+        m_HasSurface = true;
+        SetScreenSize(params.renderW, params.renderH);
         if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate))
             delegate->onAfterMainDisplaySurfaceRecreate();
         if (IsEngineStarted() && !IsPlayerPaused())
@@ -138,7 +120,7 @@ void FenraView::willRotateToOrientation(int to, int from)
         to = 1;
     if (from > 4)
         from = 1;
-    m_CurOrientation = from == 0 ? to : OrientationAfterTransform(m_CurOrientation, from, to);
+    m_CurOrientation = from == 0 ? to : OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(from, to));
 }
 
 void FenraView::didRotate()

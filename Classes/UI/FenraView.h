@@ -1,8 +1,9 @@
 #pragma once
 
-// The engine view: the host view the game is drawn into. It keeps the size it
-// last reported, the content orientation, and whether its bounds changed since
-// the main display's surface was last rebuilt; the next tick rebuilds it.
+// The engine view: the host view the game is drawn into. It reports its size,
+// content orientation and safe area to the screen state, keeps whether its
+// bounds changed since the main display's surface was last rebuilt, and the
+// next tick rebuilds the surface when that or its settings changed.
 
 #include <cstdint>
 
@@ -28,6 +29,16 @@ struct SafeAreaRect
     float x, y, width, height;
 };
 
+inline bool operator==(const RenderingSurfaceParams& a, const RenderingSurfaceParams& b)
+{
+    return a.msaaSampleCount == b.msaaSampleCount && a.renderW == b.renderW && a.renderH == b.renderH &&
+           a.srgb == b.srgb && a.wideColor == b.wideColor && a.metalFramebufferOnly == b.metalFramebufferOnly &&
+           a.disableDepthAndStencil == b.disableDepthAndStencil && a.useCVTextureCache == b.useCVTextureCache;
+}
+
+// A view's safe area in pixels, origin bottom-left (the whole view before system 11.0).
+SafeAreaRect ComputeSafeArea(const PlatformHost::HostView& view);
+
 class FenraView : public PlatformHost::HostView
 {
 public:
@@ -43,7 +54,7 @@ public:
     void willRotateToOrientation(int to, int from);
     void didRotate();
     // Began, moved, ended and cancelled events alike: the changed touches and all the event's touches.
-    void touchesChanged(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet& allTouches);
+    void touchesChanged(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet& allTouches) override;
 
     bool shouldRecreateView() const { return m_ShouldRecreateView; }
     double surfaceWidth() const { return m_SurfaceWidth; }
@@ -51,7 +62,7 @@ public:
     // The system screen size in pixels: the surface size times the content scale, truncated.
     uint32_t pixelWidth() const;
     uint32_t pixelHeight() const;
-    SafeAreaRect safeArea() const;
+    SafeAreaRect safeArea() const { return ComputeSafeArea(*this); }
     RenderingSurfaceParams surfaceParams() const;
 
 private:
@@ -59,8 +70,8 @@ private:
     double m_SurfaceHeight = 0.0;
     int m_CurOrientation = 0;
     bool m_ShouldRecreateView = false;
+    // The main display surface's settings as last built; none before the first build.
+    bool m_HasSurface = false;
+    RenderingSurfaceParams m_SurfaceParams = {};
 };
 
-// The orientation after a rotation by the turn from `from` to `to` (1 portrait,
-// 2 upside down, 3 landscape right, 4 landscape left).
-int OrientationAfterTransform(int orientation, int from, int to);

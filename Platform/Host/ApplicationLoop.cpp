@@ -9,6 +9,7 @@
 
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/FrameTicker.h"
+#include "Platform/Host/HostView.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 
@@ -20,6 +21,7 @@ std::deque<ApplicationEventRecord> s_Events;
 volatile std::sig_atomic_t s_TerminateSignalled = 0;
 bool s_StopRequested = false;
 bool s_Headless = true;
+bool s_IdleTimerDisabled = false;
 UncaughtExceptionHandler s_ExceptionHandler = nullptr;
 std::terminate_handler s_PreviousTerminate = nullptr;
 
@@ -136,6 +138,7 @@ bool RunApplicationLoopPass(ApplicationDelegate& delegate)
 {
     if (!DeliverApplicationEvents(delegate) || s_StopRequested)
         return false;
+    AcceptPendingInput();
     RunDueMainQueueTasks();
     if (s_StopRequested)
         return false;
@@ -193,6 +196,16 @@ void SetHeadless(bool headless)
     s_Headless = headless;
 }
 
+bool IsIdleTimerDisabled()
+{
+    return s_IdleTimerDisabled;
+}
+
+void SetIdleTimerDisabled(bool disabled)
+{
+    s_IdleTimerDisabled = disabled;
+}
+
 void InstallUncaughtExceptionHandler(UncaughtExceptionHandler handler)
 {
     s_ExceptionHandler = handler;
@@ -203,6 +216,8 @@ void InstallUncaughtExceptionHandler(UncaughtExceptionHandler handler)
 
 void ResetApplicationLoop()
 {
+    ClearPendingInput();
+    s_IdleTimerDisabled = false;
     s_Events.clear();
     s_TerminateSignalled = 0;
     s_StopRequested = false;

@@ -84,6 +84,10 @@ void StopApplicationLoop();
 bool IsHeadless();
 void SetHeadless(bool headless);
 
+// The application's idle timer: while it is disabled the screen never sleeps.
+bool IsIdleTimerDisabled();
+void SetIdleTimerDisabled(bool disabled);
+
 // The host's stand-in feature "-frames N": after N ticks the handler runs,
 // before the N-th tick's target, so that the frame can see its request.
 using FrameLimitHandler = void (*)();
@@ -96,6 +100,6 @@ FrameLimitHandler GetFrameLimitHandler();
 using UncaughtExceptionHandler = void (*)(const char* name, const char* reason);
 void InstallUncaughtExceptionHandler(UncaughtExceptionHandler handler);
 
-// Forgets queued events, the stop request and the frame limit (tests).
+// Forgets queued events, the stop request, the frame limit and the idle-timer switch (tests).
 void ResetApplicationLoop();
 }

@@ -1,9 +1,73 @@
 #include "Platform/Host/HostView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PlatformHost
 {
+namespace
+{
+struct PendingTouchEvent
+{
+    HostView* view;
+    TouchSet touches;
+    TouchSet allTouches;
+};
+std::vector<PendingTouchEvent> s_PendingTouches;
+bool s_AnimationsEnabled = true;
+}
+
+AffineTransform AffineTransform::Rotation(double radians)
+{
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    return AffineTransform{cosine, sine, -sine, cosine, 0.0, 0.0};
+}
+
+AffineTransform AffineTransform::Then(const AffineTransform& n) const
+{
+    return AffineTransform{a * n.a + b * n.c,           a * n.b + b * n.d,           c * n.a + d * n.c,
+                           c * n.b + d * n.d,           tx * n.a + ty * n.c + n.tx, tx * n.b + ty * n.d + n.ty};
+}
+
+AffineTransform AffineTransform::Inverted() const
+{
+    const double determinant = a * d - b * c;
+    if (determinant == 0.0)
+        return *this;
+    const double ia = d / determinant, ib = -b / determinant, ic = -c / determinant, id = a / determinant;
+    return AffineTransform{ia, ib, ic, id, -(tx * ia + ty * ic), -(tx * ib + ty * id)};
+}
+
+bool AreViewAnimationsEnabled()
+{
+    return s_AnimationsEnabled;
+}
+
+void SetViewAnimationsEnabled(bool enabled)
+{
+    s_AnimationsEnabled = enabled;
+}
+
+void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& allTouches)
+{
+    if (view != nullptr)
+        s_PendingTouches.push_back(PendingTouchEvent{view, touches, allTouches});
+}
+
+void AcceptPendingInput()
+{
+    // A handler may inject further events: those wait for the next acceptance.
+    std::vector<PendingTouchEvent> events;
+    events.swap(s_PendingTouches);
+    for (size_t i = 0; i < events.size(); ++i)
+        events[i].view->touchesChanged(events[i].touches, events[i].allTouches);
+}
+
+void ClearPendingInput()
+{
+    s_PendingTouches.clear();
+}
 HostView::HostView(double width, double height)
     : m_Width(width), m_Height(height)
 {
@@ -11,6 +75,9 @@ HostView::HostView(double width, double height)
 
 HostView::~HostView()
 {
+    s_PendingTouches.erase(std::remove_if(s_PendingTouches.begin(), s_PendingTouches.end(),
+                                          [this](const PendingTouchEvent& event) { return event.view == this; }),
+                           s_PendingTouches.end());
     removeFromSuperview();
     for (HostView* child : m_Subviews)
         child->m_Superview = nullptr;
@@ -28,6 +95,15 @@ void HostView::addSubview(HostView* view)
         return;
     view->removeFromSuperview();
     view->m_Superview = this;
+    m_Subviews.push_back(view);
+}
+
+void HostView::bringSubviewToFront(HostView* view)
+{
+    auto found = std::find(m_Subviews.begin(), m_Subviews.end(), view);
+    if (found == m_Subviews.end())
+        return;
+    m_Subviews.erase(found);
     m_Subviews.push_back(view);
 }
 

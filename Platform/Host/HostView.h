@@ -6,11 +6,24 @@
 
 #include <vector>
 
+#include "Platform/Host/HostTouch.h"
+
 namespace PlatformHost
 {
 struct EdgeInsets
 {
     double top = 0.0, left = 0.0, bottom = 0.0, right = 0.0;
+};
+
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct AffineTransform
+{
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, tx = 0.0, ty = 0.0;
+
+    static AffineTransform Rotation(double radians);
+    // This transform, then `next`.
+    AffineTransform Then(const AffineTransform& next) const;
+    AffineTransform Inverted() const;
 };
 
 class HostView
@@ -32,13 +45,22 @@ public:
     bool isMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
 
+    const AffineTransform& transform() const { return m_Transform; }
+    void setTransform(const AffineTransform& transform) { m_Transform = transform; }
+    // Flexible width 2, flexible height 16.
+    int autoresizingMask() const { return m_AutoresizingMask; }
+    void setAutoresizingMask(int mask) { m_AutoresizingMask = mask; }
+
     void addSubview(HostView* view);
+    void bringSubviewToFront(HostView* view);
     void removeFromSuperview();
     HostView* superview() const { return m_Superview; }
     const std::vector<HostView*>& subviews() const { return m_Subviews; }
 
     // The layout pass the system runs after a bounds change.
     virtual void layoutSubviews() {}
+    // A touch event of the host's feed: the changed touches and all the event's touches.
+    virtual void touchesChanged(const TouchSet& touches, const TouchSet& allTouches) { (void)touches, (void)allTouches; }
 
 private:
     double m_Width;
@@ -46,7 +68,20 @@ private:
     double m_ContentScale = 1.0;
     EdgeInsets m_SafeArea;
     bool m_MultipleTouchEnabled = false;
+    AffineTransform m_Transform;
+    int m_AutoresizingMask = 0;
     HostView* m_Superview = nullptr;
     std::vector<HostView*> m_Subviews;
 };
+
+// The views' animation switch (on at start).
+bool AreViewAnimationsEnabled();
+void SetViewAnimationsEnabled(bool enabled);
+
+// The host's touch feed: an injected event waits for the next loop pass, or
+// for the run loop to accept pending input; a view that goes away drops its events.
+void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& allTouches);
+// Delivers every queued touch event now, in order.
+void AcceptPendingInput();
+void ClearPendingInput();
 }

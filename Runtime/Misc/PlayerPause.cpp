@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -38,6 +39,12 @@ void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
         audio->SetPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(state == kPlayerFullyPaused);
+    if (ScreenManager* screen = GetScreenManager())
+    {
+        if (state == kPlayerFullyPaused)
+            screen->SetIsMouseInside(false);
+        screen->SetActive(state != kPlayerFullyPaused);
+    }
 
     s_PauseState = state;
     if (runCallbacks && state != kPlayerPausedWithoutCallbacks)

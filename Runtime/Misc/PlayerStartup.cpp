@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/InputManager.h"
@@ -57,6 +58,21 @@ constexpr const char* kPlayerDataArchiveFile = "data.fenra3d";
 constexpr uint32_t kAllGlobalManagerSlots = (1u << kGlobalManagerSlotCount) - 1u;
 // Objects carrying this hide flag survive the first passes of the shutdown and single-mode unloads.
 constexpr uint32_t kDontUnloadHideFlag = 4;
+
+// The two screen steps of the player loop.
+void UpdateScreenMouseInside()
+{
+    ScreenManager* screen = GetScreenManager();
+    const InputManager* input = GetInputManagerPtr();
+    if (screen != nullptr && input != nullptr)
+        screen->UpdateMouseInside(input->GetMousePosition());
+}
+
+void ApplyScreenResolutionRequest()
+{
+    if (ScreenManager* screen = GetScreenManager())
+        screen->UpdateResolution();
+}
 
 // What the start-up made, so that shutdown undoes exactly that.
 struct StartupState
@@ -214,6 +230,10 @@ bool InitializeEngine()
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
+    InitializeScreenManager();
+    PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
+    loopCalls.updateScreen = &UpdateScreenMouseInside;
+    loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
     registry.PostInitializeAllClasses();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
@@ -352,6 +372,13 @@ bool PrepareQuit(bool force)
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerAt(slot)))
             manager->ApplicationQuit();
     }
+    if (ScreenManager* screen = GetScreenManager())
+    {
+        screen->SetShowCursor(true);
+        screen->SetIsMouseInside(false);
+        screen->SetLockCursor(0);
+        screen->SetActive(false);
+    }
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {
         preload->WaitForAllAsyncOperationsToComplete();
@@ -383,6 +410,7 @@ void CleanupEngine()
     modules.cleanup.Invoke();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
+    CleanupScreenManager();
     if (state.jobSystemsCreated)
         ShutdownJobSystems();
     ClearGameManagerTable();

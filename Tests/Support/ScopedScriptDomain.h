@@ -5,6 +5,7 @@
 // in the player. The managed runtime must be running.
 
 #include <initializer_list>
+#include <span>
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
@@ -13,6 +14,10 @@ class ScopedScriptDomain
 {
 public:
     explicit ScopedScriptDomain(std::initializer_list<const char*> assemblyFileNames)
+        : ScopedScriptDomain(std::span<const char* const>(assemblyFileNames.begin(), assemblyFileNames.size()))
+    {
+    }
+    explicit ScopedScriptDomain(std::span<const char* const> assemblyFileNames)
     {
         m_Manager = static_cast<ScriptDomainManager*>(::Object::ProduceObject(
             ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,

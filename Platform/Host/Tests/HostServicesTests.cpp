@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "Platform/Host/HostView.h"
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Platform/Host/SystemFonts.h"
 #include "Platform/Host/UrlOpener.h"
@@ -110,4 +112,29 @@ TEST(SystemFonts, KeepsTheFamilyAskedAndReportsTheFaceFound)
     EXPECT_EQ(match.familyName[0], '\0');
     EXPECT_EQ(match.filePath[0], '\0');
 }
+}
+
+TEST(HostTouchFeed, InjectedTouchEventsWaitForAcceptanceAndDieWithTheirView)
+{
+    struct CountingView : PlatformHost::HostView
+    {
+        CountingView() : HostView(10.0, 10.0) {}
+        void touchesChanged(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet&) override
+        {
+            received += static_cast<int>(touches.size());
+        }
+        int received = 0;
+    };
+    CountingView kept;
+    PlatformHost::TouchSet touches{std::make_shared<PlatformHost::HostTouch>()};
+    PlatformHost::InjectTouchEvent(&kept, touches, touches);
+    {
+        CountingView gone;
+        PlatformHost::InjectTouchEvent(&gone, touches, touches);
+    }
+    EXPECT_EQ(kept.received, 0);
+    PlatformHost::AcceptPendingInput();
+    EXPECT_EQ(kept.received, 1);
+    PlatformHost::AcceptPendingInput();
+    EXPECT_EQ(kept.received, 1);
 }

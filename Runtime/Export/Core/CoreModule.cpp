@@ -16,15 +16,18 @@
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/RenderPipelineManager.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace FenraEngine
 {
@@ -107,6 +110,8 @@ const orrery::MethodDefinition kMethodInfoExtensionsMethods[] = {
     ORRERY_METHOD(FenraEngineInternal::MethodInfoExtensions, CreateDelegate)};
 const orrery::MethodDefinition kDelegateExtensionsMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateExtensions, GetMethodInfo)};
 const orrery::MethodDefinition kDelegateFactoryMethods[] = {ORRERY_METHOD(FenraEngineInternal::DelegateFactory, CreateDelegate)};
+// Run by CreateInstance on the object it made, and by a plain managed construction.
+const orrery::MethodDefinition kScriptableObjectMethods[] = {ORRERY_CONSTRUCTOR(ScriptableObject, Construct)};
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
 
@@ -198,6 +203,23 @@ const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_timeScale),     ORRERY_METHOD(Time, set_timeScale),
     ORRERY_METHOD(Time, get_frameCount),    ORRERY_METHOD(Time, get_realtimeSinceStartup),
 };
+// Transforms: the interface methods that the runtime dispatches, and what native code calls by name.
+const orrery::MethodDefinition kTransformMethods[] = {ORRERY_METHOD(Transform, GetEnumerator)};
+const orrery::ClassResolver kTransformInterfaces[] = {&ClassOf<orrery::IEnumerable>};
+const FieldDefinition kTransformEnumeratorFields[] = {ORRERY_FIELD(Transform::Enumerator, outer, kFieldPrivate),
+                                                      ORRERY_FIELD(Transform::Enumerator, currentIndex, kFieldPrivate)};
+const orrery::MethodDefinition kTransformEnumeratorMethods[] = {
+    ORRERY_METHOD(Transform::Enumerator, get_Current, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(Transform::Enumerator, MoveNext, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(Transform::Enumerator, Reset, orrery::kMethodPublic | orrery::kMethodVirtual)};
+const orrery::ClassResolver kTransformEnumeratorInterfaces[] = {&ClassOf<orrery::IEnumerator>};
+const orrery::MethodDefinition kRectTransformMethods[] = {ORRERY_METHOD(RectTransform, add_reapplyDrivenProperties),
+                                                          ORRERY_METHOD(RectTransform, remove_reapplyDrivenProperties),
+                                                          ORRERY_METHOD(RectTransform, SendReapplyDrivenProperties)};
+const FieldDefinition kRectTransformStaticFields[] = {ORRERY_STATIC_FIELD(
+    RectTransform::Statics, reapplyDrivenProperties, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kReapplyDrivenPropertiesMethods[] = {
+    ORRERY_METHOD(RectTransform::ReapplyDrivenProperties, Invoke, orrery::kMethodPublic | orrery::kMethodVirtual)};
 
 // Application, its callbacks from native code, the synchronization context and the render pipeline switch.
 using Experimental::Rendering::IRenderPipeline;
@@ -285,10 +307,16 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
     {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>},
     {.namespaceName = kNamespace, .name = "Behaviour", ORRERY_CLASS(Behaviour), .parent = &ClassOf<Component>},
-    {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
+    {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>,
+     .methods = kTransformMethods, .interfaces = kTransformInterfaces},
     {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
-    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>},
+    {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>,
+     .methods = kScriptableObjectMethods},
+    {.namespaceName = kNamespace, .name = "SendMessageOptions", ORRERY_CLASS(SendMessageOptions), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<SendMessageOptions>},
+    {.namespaceName = kNamespace, .name = "NoAllocHelpers", ORRERY_CLASS(NoAllocHelpers), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeAbstract | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "HideFlags", ORRERY_CLASS(HideFlags), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<HideFlags>},
     {.namespaceName = kNamespace, .name = "Mathf", ORRERY_CLASS(Mathf), .parent = &ClassOf<orrery::Object>,
@@ -362,6 +390,24 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.CSSLayout", .name = "Native", ORRERY_CLASS(CSSLayout::Native),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kNativeMethods,
      .staticSize = sizeof(CSSLayout::Native::Statics), .staticFields = kNativeStaticFields},
+    // Transforms and rect transforms.
+    {.namespaceName = kNamespace, .name = "Space", ORRERY_CLASS(Space), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<Space>},
+    {.namespaceName = kNamespace, .name = "Enumerator", ORRERY_CLASS(Transform::Enumerator), .parent = &ClassOf<orrery::Object>,
+     .enclosing = &ClassOf<Transform>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed,
+     .fields = kTransformEnumeratorFields, .methods = kTransformEnumeratorMethods, .interfaces = kTransformEnumeratorInterfaces},
+    {.namespaceName = kNamespace, .name = "RectTransform", ORRERY_CLASS(RectTransform), .parent = &ClassOf<Transform>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kRectTransformMethods,
+     .staticSize = sizeof(RectTransform::Statics), .staticFields = kRectTransformStaticFields},
+    {.namespaceName = kNamespace, .name = "Edge", ORRERY_CLASS(RectTransform::Edge), .parent = &ClassOf<orrery::Enum>,
+     .enclosing = &ClassOf<RectTransform>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<RectTransform::Edge>},
+    {.namespaceName = kNamespace, .name = "Axis", ORRERY_CLASS(RectTransform::Axis), .parent = &ClassOf<orrery::Enum>,
+     .enclosing = &ClassOf<RectTransform>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<RectTransform::Axis>},
+    {.namespaceName = kNamespace, .name = "ReapplyDrivenProperties", ORRERY_CLASS(RectTransform::ReapplyDrivenProperties),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<RectTransform>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .methods = kReapplyDrivenPropertiesMethods},
     {.namespaceName = "FenraEngineInternal", .name = "GenericStack", ORRERY_CLASS(FenraEngineInternal::GenericStack),
      .parent = &ClassOf<orrery::Stack>},
     {.namespaceName = "FenraEngineInternal", .name = "MethodInfoExtensions", ORRERY_CLASS(FenraEngineInternal::MethodInfoExtensions),

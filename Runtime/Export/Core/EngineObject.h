@@ -103,6 +103,10 @@ public:
 
     void* m_CachedPtr;
 
+protected:
+    // The System.Type object of the class.
+    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
+
 private:
     static bool CompareObjects(Object* lhs, Object* rhs);
     static bool HasNativeObject(Object* obj) { return orrery::NullCheck(obj)->m_CachedPtr != nullptr; }
@@ -111,7 +115,6 @@ private:
     static Object* Internal_CloneSingleWithParent(Object* data, Transform* parent, bool worldPositionStays);
     static Object* Internal_InstantiateSingle(Object* data, Vector3 position, Quaternion rotation);
     static int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
-    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
     template<class T>
     static orrery::ArrayOf<T*>* ConvertObjects(orrery::ArrayOf<Object*>* objects)
     {

@@ -22,8 +22,12 @@ void ManagedApiTest::SetUp()
     RegisterAllClasses();
     GetClassTypeRegistry().AssignRuntimeTypeIndices();
     ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
-    m_Domain = std::make_unique<ScopedScriptDomain>(std::initializer_list<const char*>{"FenraEngine.dll", "FenraEngine.CoreModule.dll",
-                                                                                      "FenraEngine.JSONSerializeModule.dll"});
+    std::vector<const char*> assemblies{"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll"};
+    for (const char* extra : ExtraAssemblies())
+        assemblies.push_back(extra);
+    m_Domain = std::make_unique<ScopedScriptDomain>(std::span<const char* const>(assemblies));
+    // Engine objects' wrappers take the managed classes of their engine classes.
+    m_Domain->Get().BuildScriptingClassTables();
 }
 
 void ManagedApiTest::TearDown()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Tests/Support/ScopedScriptDomain.h"
 
@@ -18,6 +19,8 @@ class ManagedApiTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Assembly file names the domain lists after the engine's own.
+    virtual std::vector<const char*> ExtraAssemblies() const { return {}; }
 
 private:
     std::unique_ptr<ScopedScriptDomain> m_Domain;

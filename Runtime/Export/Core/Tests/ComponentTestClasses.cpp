@@ -1,0 +1,50 @@
+#include "Runtime/Export/Core/Tests/ComponentTestClasses.h"
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+
+namespace export_test
+{
+constinit ClassTypeRecord NativeTestComponent::s_ClassTypeRecord{.base = &::Component::s_ClassTypeRecord,
+                                                                 .factory = &ObjectFactory<NativeTestComponent>,
+                                                                 .className = "TestComponent",
+                                                                 .module = "ExportTest",
+                                                                 .persistentTypeID = 9801,
+                                                                 .size = sizeof(NativeTestComponent)};
+constinit ClassTypeRecord NativeTestBehaviour::s_ClassTypeRecord{.base = &::Behaviour::s_ClassTypeRecord,
+                                                                 .factory = &ObjectFactory<NativeTestBehaviour>,
+                                                                 .className = "TestBehaviour",
+                                                                 .module = "ExportTest",
+                                                                 .persistentTypeID = 9802,
+                                                                 .size = sizeof(NativeTestBehaviour)};
+
+namespace
+{
+using orrery::ClassOf;
+
+const orrery::FieldDefinition kSettingsFields[] = {ORRERY_FIELD(TestSettings, m_Awoken)};
+const orrery::MethodDefinition kSettingsMethods[] = {ORRERY_METHOD(TestSettings, Awake, orrery::kMethodPrivate)};
+
+const orrery::ClassDefinition kTestModuleClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "TestComponent", ORRERY_CLASS(TestComponent),
+     .parent = &ClassOf<FenraEngine::Component>},
+    {.namespaceName = "FenraEngine", .name = "TestBehaviour", ORRERY_CLASS(TestBehaviour),
+     .parent = &ClassOf<FenraEngine::Behaviour>},
+    {.namespaceName = "ExportTests", .name = "TestSettings", ORRERY_CLASS(TestSettings),
+     .parent = &ClassOf<FenraEngine::ScriptableObject>, .fields = kSettingsFields, .methods = kSettingsMethods},
+};
+const orrery::AssemblyDefinition kTestModule{"FenraEngine.ExportTestModule", kTestModuleClasses};
+}
+
+void RegisterComponentTestClasses()
+{
+    static const bool s_Registered = [] {
+        ClassTypeRegistry& registry = GetClassTypeRegistry();
+        registry.RegisterClass({&NativeTestComponent::s_ClassTypeRecord});
+        registry.RegisterClass({&NativeTestBehaviour::s_ClassTypeRecord});
+        orrery::RegisterAssembly(kTestModule);
+        return true;
+    }();
+    (void)s_Registered;
+}
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Engine component classes of the tests' own, with managed classes in the
+// test module "FenraEngine.ExportTestModule.dll" (found from their native
+// class names, as the engine's own modules are):
+//
+//   Component
+//   +- TestComponent (9801)
+//   Behaviour
+//   +- TestBehaviour (9802): no manager of its own
+//
+// and a script class ExportTests.TestSettings, a scriptable object that counts its Awake calls.
+
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Objects/Behaviour.h"
+
+namespace export_test
+{
+class NativeTestComponent : public ::Component
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using ::Component::Component;
+};
+
+class NativeTestBehaviour : public ::Behaviour
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    using ::Behaviour::Behaviour;
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+class TestComponent : public FenraEngine::Component
+{
+};
+
+class TestBehaviour : public FenraEngine::Behaviour
+{
+};
+
+class TestSettings : public FenraEngine::ScriptableObject
+{
+public:
+    void Awake() { ++m_Awoken; }
+    int32_t m_Awoken;
+};
+
+inline constexpr const char* kTestModuleFileName = "FenraEngine.ExportTestModule.dll";
+
+// Registers the native classes and the test module, once per process; call
+// before the class registry assigns its indices and before the runtime starts.
+void RegisterComponentTestClasses();
+}
