@@ -156,7 +156,13 @@ TEST_F(ResourcesTest, LoadFindsAnObjectByItsPathInAnySpelling)
     EXPECT_EQ(Resources::Load<FenraEngine::TextAsset>(orrery::String::New("Texts\\INTRO")), loaded);
     EXPECT_EQ(Resources::Load<FenraEngine::GameObject>(orrery::String::New("texts/intro")), nullptr);
     EXPECT_EQ(Resources::Load(orrery::String::New("texts/outro")), nullptr);
-    EXPECT_EQ(RaisedMessage([] { Resources::Load(orrery::String::New("texts/intro"), nullptr); }), "NullReferenceException: (null)");
+    for (auto call : {+[] { Resources::Load(orrery::String::New("texts/intro"), nullptr); },
+                      +[] { Resources::GetBuiltinResource(nullptr, orrery::String::New("texts/intro")); },
+                      +[] { Resources::FindObjectsOfTypeAll(nullptr); }})
+        EXPECT_EQ(RaisedMessage(call), "NullReferenceException: (null)");
+    auto* found = Resources::FindObjectsOfTypeAll(FenraEngine::SystemTypeOf<FenraEngine::TextAsset>());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetLength(), 1);
 }
 }
 }

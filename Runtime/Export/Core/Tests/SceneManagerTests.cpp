@@ -11,6 +11,8 @@
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Objects/AsyncOperation.h"
+#include "Runtime/Objects/PreloadManager.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
 #include "artifacts/generated/common/runtime/AsyncOperationWrapper.h"
 
 namespace export_test
@@ -18,7 +20,9 @@ namespace export_test
 namespace
 {
 using FenraEngine::AsyncOperation;
-using namespace FenraEngine::SceneManagement;
+using FenraEngine::SceneManagement::LoadSceneMode;
+using FenraEngine::SceneManagement::Scene;
+using FenraEngine::SceneManagement::SceneManager;
 using orrery::ClassOf;
 
 std::vector<std::string>& Calls()
@@ -132,6 +136,17 @@ TEST_F(SceneManagerTest, SceneEventsReachTheirHandlersInOrder)
     SceneManager::remove_sceneLoaded(also);
     SceneManager::Internal_SceneLoaded({10}, LoadSceneMode::Single);
     EXPECT_EQ(TakeCalls(), Calls_{"also 9"});
+}
+
+TEST_F(SceneManagerTest, TheScriptDomainTellsTheManagedSideOfActiveSceneChanges)
+{
+    GetDomain().AwakeAfterLoad(kAwakeAfterLoad);
+    SceneManager::add_activeSceneChanged(Handler<SceneManager::ActiveChangedHandler>("Changed"));
+    CreateRuntimeSceneManager();
+    const int32_t handle = GetRuntimeSceneManager().CreateEmptySceneAndSetActive()->GetHandle();
+    DestroyPreloadManager();
+    DestroyRuntimeSceneManager();
+    EXPECT_EQ(TakeCalls(), Calls_{"changed 0 " + std::to_string(handle)});
 }
 
 TEST_F(SceneManagerTest, ScenesEqualOnlyBoxedScenesOfTheirHandle)
