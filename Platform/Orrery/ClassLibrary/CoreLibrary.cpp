@@ -8,6 +8,7 @@
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/ClassLibrary/Stream.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -132,6 +133,11 @@ const MethodDefinition kTextWriterMethods[] = {
 const FieldDefinition kConsoleStaticFields[] = {ORRERY_STATIC_FIELD(Console::Statics, s_Out, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kConsoleMethods[] = {ORRERY_METHOD(Console, get_Out), ORRERY_METHOD(Console, SetOut),
                                             ORRERY_METHOD(Console, Write), ORRERY_METHOD(Console, WriteLine)};
+const MethodDefinition kStreamMethods[] = {
+    ORRERY_METHOD(Stream, get_CanRead, kVirtual), ORRERY_METHOD(Stream, get_CanSeek, kVirtual),
+    ORRERY_METHOD(Stream, Read, kVirtual),        ORRERY_METHOD(Stream, Seek, kVirtual),
+    ORRERY_METHOD(Stream, get_Length, kVirtual),
+};
 
 const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "Object", .slot = &g_ClassSlot<Object>, .layout = LayoutOf<Object>(kTypeObject),
@@ -238,6 +244,10 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kTypePublic | kTypeSerializable},
     {.namespaceName = "System.IO", .name = "TextWriter", ORRERY_CLASS(TextWriter), .parent = &ClassOf<Object>,
      .typeAttributes = kAbstractType, .methods = kTextWriterMethods},
+    {.namespaceName = "System.IO", .name = "SeekOrigin", ORRERY_CLASS(SeekOrigin), .parent = &ClassOf<Enum>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<SeekOrigin>},
+    {.namespaceName = "System.IO", .name = "Stream", ORRERY_CLASS(Stream), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .methods = kStreamMethods},
     {.namespaceName = "System", .name = "Console", ORRERY_CLASS(Console), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kConsoleMethods,
      .staticSize = sizeof(Console::Statics), .staticFields = kConsoleStaticFields},

@@ -82,6 +82,8 @@ class FormatException : public SystemException
 Exception* MakeException(Class* exceptionClass, const char* message);
 // "Value cannot be null." with the parameter name.
 ArgumentNullException* MakeArgumentNullException(const char* parameterName);
+// An ArgumentException naming the parameter, its name also after the message.
+ArgumentException* MakeArgumentException(const char* message, const char* parameterName);
 
 // InvalidCastException "Unable to cast object of type 'A' to type 'B'." unless
 // the object is null or an instance of the class.

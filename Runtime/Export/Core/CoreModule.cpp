@@ -14,6 +14,7 @@
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/ManagedStreamHelpers.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -238,6 +239,12 @@ const FieldDefinition kLocalNotificationFields[] = {ORRERY_FIELD(iOS::LocalNotif
 const FieldDefinition kLocalNotificationStaticFields[] = {
     ORRERY_STATIC_FIELD(iOS::LocalNotification::Statics, m_NSReferenceDateTicks, kFieldPrivate | orrery::kFieldStatic)};
 const FieldDefinition kRemoteNotificationFields[] = {ORRERY_FIELD(iOS::RemoteNotification, m_Ptr, kFieldPrivate)};
+const orrery::MethodDefinition kStreamHelpersMethods[] = {
+    ORRERY_METHOD(ManagedStreamHelpers, ValidateLoadFromStream),
+    ORRERY_METHOD(ManagedStreamHelpers, ManagedStreamRead),
+    ORRERY_METHOD(ManagedStreamHelpers, ManagedStreamSeek),
+    ORRERY_METHOD(ManagedStreamHelpers, ManagedStreamLength),
+};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -435,6 +442,9 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.iOS", .name = "RemoteNotification", ORRERY_CLASS(iOS::RemoteNotification),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .flags = orrery::kClassHasFinalizer, .fields = kRemoteNotificationFields},
+    {.namespaceName = kNamespace, .name = "ManagedStreamHelpers", ORRERY_CLASS(ManagedStreamHelpers),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kStreamHelpersMethods},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.
