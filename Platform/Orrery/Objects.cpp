@@ -110,6 +110,17 @@ Object* AllocateObject(Class* klass)
     return object;
 }
 
+Object* MemberwiseClone(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    Class* klass = object->GetClass();
+    Object* copy = NewObject(klass);
+    std::memcpy(reinterpret_cast<uint8_t*>(copy) + kObjectHeaderSize, reinterpret_cast<const uint8_t*>(object) + kObjectHeaderSize,
+                klass->instanceSize - kObjectHeaderSize);
+    return copy;
+}
+
 Object* NewObject(Class* klass)
 {
     if (klass == nullptr)

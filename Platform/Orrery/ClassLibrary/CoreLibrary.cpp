@@ -10,6 +10,8 @@
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Stream.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
+#include "Platform/Orrery/ClassLibrary/Queue.h"
+#include "Platform/Orrery/ClassLibrary/Threading.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace orrery
@@ -38,7 +40,8 @@ const MethodDefinition kObjectMethods[] = {
 };
 
 const FieldDefinition kReflectionTypeFields[] = {ORRERY_FIELD(ReflectionType, m_Type, kFieldPrivate)};
-const FieldDefinition kThreadFields[] = {ORRERY_FIELD(ManagedThread, m_ManagedThreadId, kFieldPrivate)};
+const FieldDefinition kThreadFields[] = {ORRERY_FIELD(ManagedThread, m_ManagedThreadId, kFieldPrivate),
+                                        ORRERY_FIELD(ManagedThread, m_SynchronizationContext, kFieldPrivate)};
 const FieldDefinition kAttributeUsageFields[] = {
     ORRERY_FIELD(AttributeUsageAttribute, m_ValidOn, kFieldPrivate),
     ORRERY_FIELD(AttributeUsageAttribute, m_AllowMultiple, kFieldPrivate),
@@ -47,6 +50,10 @@ const FieldDefinition kAttributeUsageFields[] = {
 const FieldDefinition kFixedBufferFields[] = {
     ORRERY_FIELD(FixedBufferAttribute, m_ElementType, kFieldPrivate),
     ORRERY_FIELD(FixedBufferAttribute, m_Length, kFieldPrivate),
+};
+const FieldDefinition kObsoleteFields[] = {
+    ORRERY_FIELD(ObsoleteAttribute, m_Message, kFieldPrivate),
+    ORRERY_FIELD(ObsoleteAttribute, m_Error, kFieldPrivate),
 };
 const FieldDefinition kDateTimeFields[] = {ORRERY_FIELD(DateTime, m_Ticks, kFieldPrivate)};
 const MethodDefinition kDateTimeMethods[] = {ORRERY_METHOD(DateTime, get_Now), ORRERY_METHOD(DateTime, get_Ticks)};
@@ -57,6 +64,14 @@ const FieldDefinition kDelegateFields[] = {
 };
 const FieldDefinition kMethodInfoFields[] = {ORRERY_FIELD(MethodInfo, m_Method, kFieldPrivate)};
 const FieldDefinition kMulticastDelegateFields[] = {ORRERY_FIELD(MulticastDelegate, m_InvocationList, kFieldPrivate)};
+
+const MethodDefinition kSynchronizationContextMethods[] = {
+    ORRERY_METHOD(SynchronizationContext, Send, kVirtual),
+    ORRERY_METHOD(SynchronizationContext, Post, kVirtual),
+    ORRERY_METHOD(SynchronizationContext, CreateCopy, kVirtual),
+    ORRERY_METHOD(SynchronizationContext, get_Current),
+    ORRERY_METHOD(SynchronizationContext, SetSynchronizationContext),
+};
 
 const MethodDefinition kEnumeratorInterfaceMethods[] = {
     InterfaceMethod<bool()>::Define("MoveNext"),
@@ -169,6 +184,8 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "AttributeUsageAttribute", ORRERY_CLASS(AttributeUsageAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kAttributeUsageFields},
+    {.namespaceName = "System", .name = "ObsoleteAttribute", ORRERY_CLASS(ObsoleteAttribute), .parent = &ClassOf<Attribute>,
+     .typeAttributes = kSealedType, .fields = kObsoleteFields},
     {.namespaceName = "System.Runtime.CompilerServices", .name = "FixedBufferAttribute", ORRERY_CLASS(FixedBufferAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kFixedBufferFields},
     {.namespaceName = "System", .name = "Delegate", ORRERY_CLASS(Delegate), .parent = &ClassOf<Object>,
@@ -201,6 +218,17 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "Orrery", .name = "CoroutineEnumerator", ORRERY_CLASS(CoroutineEnumerator), .parent = &ClassOf<Object>,
      .typeAttributes = kTypeSealed, .flags = kClassHasFinalizer | kClassCoroutine, .fields = kCoroutineEnumeratorFields,
      .methods = kCoroutineEnumeratorMethods, .interfaces = kCoroutineEnumeratorInterfaces},
+
+    {.namespaceName = "System.Collections.Generic", .name = "Queue`1", ORRERY_CLASS(QueueDefinition), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassGenericDefinition},
+    {.namespaceName = "System.Threading", .name = "Monitor", ORRERY_CLASS(Monitor), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed},
+    {.namespaceName = "System.Threading", .name = "SendOrPostCallback", ORRERY_CLASS(SendOrPostCallback),
+     .parent = &ClassOf<MulticastDelegate>, .typeAttributes = kSealedType},
+    {.namespaceName = "System.Threading", .name = "ManualResetEvent", ORRERY_CLASS(ManualResetEvent), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSealed},
+    {.namespaceName = "System.Threading", .name = "SynchronizationContext", ORRERY_CLASS(SynchronizationContext),
+     .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .methods = kSynchronizationContextMethods},
 
     {.namespaceName = "System", .name = "Exception", ORRERY_CLASS(Exception), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kExceptionFields, .methods = kExceptionMethods},

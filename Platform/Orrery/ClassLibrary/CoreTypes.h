@@ -37,6 +37,8 @@ class ManagedThread : public Object
 {
 public:
     int32_t m_ManagedThreadId;
+    // The thread's current System.Threading.SynchronizationContext.
+    Object* m_SynchronizationContext;
 };
 
 class Attribute : public Object
@@ -54,6 +56,14 @@ class FixedBufferAttribute : public Attribute
 public:
     ReflectionType* m_ElementType;
     int32_t m_Length;
+};
+
+// System.ObsoleteAttribute: a member kept for old callers, with the text that names its replacement.
+class ObsoleteAttribute : public Attribute
+{
+public:
+    String* m_Message;
+    bool m_Error;
 };
 
 // Ticks of 100 ns since 0001-01-01 00:00:00.

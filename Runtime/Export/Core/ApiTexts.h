@@ -40,6 +40,10 @@ inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
 
+// SetupCoroutine.InvokeMoveNext with a zero result address.
+inline constexpr const char* kInvokeMoveNextZeroAddress = "The result address of a coroutine step must not be zero.";
+inline constexpr const char* kInvokeMoveNextAddressParameter = "returnValueAddress";
+
 // Engine events.
 inline constexpr const char* kEventTargetParameter = "target";
 inline constexpr const char* kEventMethodParameter = "function";
@@ -57,6 +61,13 @@ inline constexpr const char* kTypeNameVersionMarkers[] = {", Version=", ", Cultu
 inline constexpr const char* kTypeNameFacadeMarker = ", FenraEngine";
 inline constexpr const char* kTypeNameFacadeSuffix = ", FenraEngine";
 inline constexpr const char* kTypeNameCoreModule = ", FenraEngine.CoreModule";
+// Transform.parent set on a rect transform, which keeps the world pose.
+inline constexpr const char* kRectTransformParentWarning =
+    "The parent property keeps this RectTransform's world pose; to keep its local layout values, "
+    "call SetParent(parent, false).";
+// The RectTransform corner queries with a null array or one of fewer than four elements.
+inline constexpr const char* kLocalCornersArrayTooShort = "GetLocalCorners needs an array of at least 4 elements.";
+inline constexpr const char* kWorldCornersArrayTooShort = "GetWorldCorners needs an array of at least 4 elements.";
 }
 
 // Logging and stack traces ----------------------------------------------------

@@ -2,15 +2,13 @@
 // FenraLogWriter, UnhandledExceptionHandler, PlayerPrefs and iOS.Device: the
 // running player, the device, managed log output and the preferences.
 
-#include <cctype>
-#include <cstring>
-
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlatformConversions.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/UrlOpening.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -21,12 +19,15 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "artifacts/generated/common/runtime/ApplicationBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
@@ -34,29 +35,6 @@ CallbackArray<bool>& GetPlayerPrefsDeleteAllCallbacks()
 {
     static CallbackArray<bool> callbacks;
     return callbacks;
-}
-
-int SystemLanguageForCode(const char* code)
-{
-    if (code == nullptr || code[0] == '\0')
-        return kSystemLanguageUnknown;
-    // The whole code first ("zh-hant"), then its language part ("en" of "en-GB").
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (int language = 0; language < kSystemLanguageUnknown; ++language)
-        {
-            const core::string known = SystemLanguageToCode(language);
-            const size_t length = pass == 0 ? std::strlen(code) : std::strcspn(code, "-_");
-            if (known.size() != length)
-                continue;
-            bool same = true;
-            for (size_t i = 0; i < length && same; ++i)
-                same = std::tolower(static_cast<unsigned char>(code[i])) == known[i];
-            if (same)
-                return language;
-        }
-    }
-    return kSystemLanguageUnknown;
 }
 
 namespace
@@ -133,7 +111,35 @@ void Application_set_targetFrameRate(int framesPerSecond)
 
 int Application_get_systemLanguage()
 {
-    return SystemLanguageForCode(GetSystemLanguageCode());
+    return QuerySystemLanguage();
+}
+
+// Every log entry to Application.CallLogCallback, on the thread that logged it.
+// The exception of a failing handler is logged without reaching the
+// listeners, so the handler does not hear about itself.
+void ForwardLogEntryToScripts(const LogEntry& entry, LogType logType, bool isMainThread)
+{
+    if (GetScriptDomainManagerPtr() == nullptr || !ScriptingIsCurrentThreadAttached())
+        return;
+    ScriptingInvocation invocation(GetCoreScriptingClasses()->applicationCallLogCallback);
+    invocation.logException = false;
+    invocation.AddString(entry.message);
+    invocation.AddString(entry.processedStackTrace);
+    invocation.AddInt(logType);
+    invocation.AddBool(isMainThread);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, 0, nullptr, false);
+}
+
+void Application_SetLogCallbackDefined(ScriptingBool defined)
+{
+    LogListenerList& listeners = GlobalCallbacks::Get().logEntry;
+    if (defined)
+        listeners.RegisterOnce(&ForwardLogEntryToScripts);
+    else
+        listeners.Unregister(&ForwardLogEntryToScripts);
 }
 
 ScriptingStringPtr SystemInfo_get_operatingSystem()
@@ -318,6 +324,7 @@ FENRA_INTERNAL_CALL(Application, get_productName)
 FENRA_INTERNAL_CALL(Application, OpenURL)
 FENRA_INTERNAL_CALL(Application, set_targetFrameRate)
 FENRA_INTERNAL_CALL(Application, get_systemLanguage)
+FENRA_INTERNAL_CALL(Application, SetLogCallbackDefined)
 FENRA_INTERNAL_CALL(SystemInfo, get_operatingSystem)
 FENRA_INTERNAL_CALL(SystemInfo, get_operatingSystemFamily)
 FENRA_INTERNAL_CALL(SystemInfo, get_processorType)
