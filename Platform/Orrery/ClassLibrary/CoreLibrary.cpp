@@ -102,12 +102,15 @@ const FieldDefinition kExceptionFields[] = {
 const MethodDefinition kExceptionMethods[] = {
     ORRERY_CONSTRUCTOR(Exception, Construct),
     ORRERY_METHOD_NAMED(".ctor", &Exception::ConstructWithMessage, kConstructor),
+    ORRERY_METHOD_NAMED(".ctor", &Exception::ConstructFromSerializationInfo, kConstructor),
     ORRERY_METHOD(Exception, get_Message),
     ORRERY_METHOD(Exception, get_StackTrace),
     ORRERY_METHOD(Exception, get_InnerException),
     ORRERY_METHOD(Exception, get_HResult),
     ORRERY_METHOD(Exception, ToString, kVirtual),
 };
+const FieldDefinition kStreamingContextFields[] = {ORRERY_FIELD(StreamingContext, m_Additional, kFieldPrivate),
+                                                   ORRERY_FIELD(StreamingContext, m_State, kFieldPrivate)};
 const FieldDefinition kArgumentExceptionFields[] = {ORRERY_FIELD(ArgumentException, m_ParamName, kFieldPrivate)};
 
 // Reflection over stack frames, the unhandled-exception event and console output.
@@ -230,6 +233,10 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System.Threading", .name = "SynchronizationContext", ORRERY_CLASS(SynchronizationContext),
      .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .methods = kSynchronizationContextMethods},
 
+    {.namespaceName = "System.Runtime.Serialization", .name = "SerializationInfo", ORRERY_CLASS(SerializationInfo),
+     .parent = &ClassOf<Object>, .typeAttributes = kSealedType},
+    {.namespaceName = "System.Runtime.Serialization", .name = "StreamingContext", ORRERY_CLASS(StreamingContext),
+     .parent = &ClassOf<ValueType>, .typeAttributes = kSealedType, .fields = kStreamingContextFields},
     {.namespaceName = "System", .name = "Exception", ORRERY_CLASS(Exception), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kExceptionFields, .methods = kExceptionMethods},
     ORRERY_EXCEPTION("System", SystemException, Exception),

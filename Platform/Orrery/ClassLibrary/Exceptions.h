@@ -6,11 +6,24 @@
 
 namespace orrery
 {
+// System.Runtime.Serialization.SerializationInfo and StreamingContext: the
+// runtime serializes no exceptions, so the information carries no values.
+class SerializationInfo : public Object
+{
+};
+struct StreamingContext
+{
+    Object* m_Additional;
+    int32_t m_State;
+};
+
 class Exception : public Object
 {
 public:
     void Construct() {}
     void ConstructWithMessage(String* message) { m_Message = message; }
+    // ArgumentNullException for null information; nothing is restored from it.
+    void ConstructFromSerializationInfo(SerializationInfo* info, StreamingContext context);
     String* get_Message() { return m_Message; }
     String* get_StackTrace() { return m_StackTrace; }
     Exception* get_InnerException() { return m_InnerException; }

@@ -254,8 +254,17 @@ const orrery::MethodDefinition kDebugMethods[] = {
     ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*)>(&Debug::LogException))),
     ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*, Object*)>(&Debug::LogException))),
     ORRERY_METHOD(Debug, get_isDebugBuild),
+    ORRERY_METHOD_NAMED("DrawLine", (static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawLine))),
+    ORRERY_METHOD_NAMED("DrawLine", (static_cast<void (*)(Vector3, Vector3, Color)>(&Debug::DrawLine))),
+    ORRERY_METHOD_NAMED("DrawLine", (static_cast<void (*)(Vector3, Vector3)>(&Debug::DrawLine))),
+    ORRERY_METHOD_NAMED("DrawRay", (static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawRay))),
+    ORRERY_METHOD_NAMED("DrawRay", (static_cast<void (*)(Vector3, Vector3)>(&Debug::DrawRay))),
 };
-const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kFenraExceptionMethods[] = {
+    ORRERY_CONSTRUCTOR(FenraException, Construct),
+    ORRERY_METHOD_NAMED(".ctor", &FenraException::ConstructFromSerializationInfo,
+                        orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName),
+};
 const orrery::MethodDefinition kStackTraceUtilityMethods[] = {
     ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
     ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
