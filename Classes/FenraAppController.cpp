@@ -58,6 +58,11 @@ void PostAppControllerNotification(const std::string& name, const std::map<std::
     PlatformHost::PostNotification(PlatformHost::Notification{name, s_AppController, userInfo});
 }
 
+void PostFenraViewControllerNotification(const std::string& name)
+{
+    PlatformHost::PostNotification(PlatformHost::Notification{name, GetRootViewController(), {}});
+}
+
 bool IsEngineStarted()
 {
     return s_EngineStarted;

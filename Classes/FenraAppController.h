@@ -175,6 +175,8 @@ void InstallScreenManagerPlatformCalls();
 FenraView* GetMainFenraView();
 int GetContentOrientation();
 void PostAppControllerNotification(const std::string& name, const std::map<std::string, std::string>& userInfo);
+// Posts with the root view controller as object.
+void PostFenraViewControllerNotification(const std::string& name);
 
 // Process-wide flags of the application layer.
 bool IsEngineStarted();

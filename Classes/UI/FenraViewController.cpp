@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "Classes/FenraAppController.h"
 #include "Classes/PlatformSettingsHooks.h"
@@ -38,19 +39,13 @@ std::map<ViewControllerObserver*, std::vector<int>>& ObserverTokens()
     return tokens;
 }
 
-void PostControllerNotification(const char* name)
-{
-    FenraAppController* app = GetAppController();
-    PlatformHost::PostNotification(PlatformHost::Notification{name, app != nullptr ? app->rootViewController() : nullptr, {}});
-}
-
 bool UseOSAutorotation()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     return settings == nullptr || settings->GetValues().useOSAutorotation;
 }
 
-ActivityIndicator* s_ActivityIndicator = nullptr;
+std::unique_ptr<ActivityIndicator> s_ActivityIndicator;
 }
 
 void TransitionCoordinator::complete()
@@ -92,32 +87,32 @@ bool FenraViewControllerBase::prefersHomeIndicatorAutoHidden() const
 
 void FenraViewControllerBase::viewWillLayoutSubviews()
 {
-    PostControllerNotification(kFenraViewWillLayoutSubviews);
+    PostFenraViewControllerNotification(kFenraViewWillLayoutSubviews);
 }
 
 void FenraViewControllerBase::viewDidLayoutSubviews()
 {
-    PostControllerNotification(kFenraViewDidLayoutSubviews);
+    PostFenraViewControllerNotification(kFenraViewDidLayoutSubviews);
 }
 
 void FenraViewControllerBase::viewWillAppear(bool)
 {
-    PostControllerNotification(kFenraViewWillAppear);
+    PostFenraViewControllerNotification(kFenraViewWillAppear);
 }
 
 void FenraViewControllerBase::viewDidAppear(bool)
 {
-    PostControllerNotification(kFenraViewDidAppear);
+    PostFenraViewControllerNotification(kFenraViewDidAppear);
 }
 
 void FenraViewControllerBase::viewWillDisappear(bool)
 {
-    PostControllerNotification(kFenraViewWillDisappear);
+    PostFenraViewControllerNotification(kFenraViewWillDisappear);
 }
 
 void FenraViewControllerBase::viewDidDisappear(bool)
 {
-    PostControllerNotification(kFenraViewDidDisappear);
+    PostFenraViewControllerNotification(kFenraViewDidDisappear);
 }
 
 void FenraViewControllerBase::viewWillTransitionToSize(double, double, TransitionCoordinator* coordinator)
@@ -154,7 +149,7 @@ void FenraViewControllerBase::willRotateToInterfaceOrientation(int orientation, 
     if (FenraAppController* app = GetAppController())
         app->interfaceWillChangeOrientationTo(orientation);
     KeyboardDelegate::StartReorientation();
-    PostControllerNotification(kFenraInterfaceWillChangeOrientation);
+    PostFenraViewControllerNotification(kFenraInterfaceWillChangeOrientation);
 }
 
 void FenraViewControllerBase::didRotateFromInterfaceOrientation(int fromOrientation)
@@ -165,7 +160,7 @@ void FenraViewControllerBase::didRotateFromInterfaceOrientation(int fromOrientat
         app->interfaceDidChangeOrientationFrom(fromOrientation);
     KeyboardDelegate::FinishReorientation();
     PlatformHost::SetViewAnimationsEnabled(true);
-    PostControllerNotification(kFenraInterfaceDidChangeOrientation);
+    PostFenraViewControllerNotification(kFenraInterfaceDidChangeOrientation);
 }
 
 int FenraDefaultViewController::supportedInterfaceOrientations() const
@@ -243,7 +238,7 @@ void ShowActivityIndicator(PlatformHost::HostView* parent, int style)
 {
     if (style < 0 || s_ActivityIndicator != nullptr)
         return;
-    s_ActivityIndicator = new ActivityIndicator(style);
+    s_ActivityIndicator = std::make_unique<ActivityIndicator>(style);
     s_ActivityIndicator->setContentScaleFactor(ComputeMainScreenScale());
     s_ActivityIndicator->show(parent);
 }
@@ -253,12 +248,10 @@ void HideActivityIndicator()
     if (s_ActivityIndicator == nullptr)
         return;
     s_ActivityIndicator->stopAnimating();
-    s_ActivityIndicator->removeFromSuperview();
-    delete s_ActivityIndicator;
-    s_ActivityIndicator = nullptr;
+    s_ActivityIndicator.reset();
 }
 
 ActivityIndicator* GetActivityIndicator()
 {
-    return s_ActivityIndicator;
+    return s_ActivityIndicator.get();
 }

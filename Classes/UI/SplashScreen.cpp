@@ -135,11 +135,6 @@ std::vector<std::string> LaunchImageNames(const LaunchImageQuery& q)
     return names;
 }
 
-SplashScreen::~SplashScreen()
-{
-    freeSubviews();
-}
-
 SplashScreen* SplashScreen::Instance()
 {
     return s_Splash.get();
@@ -147,16 +142,14 @@ SplashScreen* SplashScreen::Instance()
 
 void SplashScreen::layoutSubviews()
 {
-    if (PlatformHost::HostView* content = m_XibView != nullptr ? m_XibView : m_ImageView)
+    if (PlatformHost::HostView* content = m_XibView != nullptr ? m_XibView.get() : m_ImageView.get())
         content->setBounds(width(), height());
 }
 
 void SplashScreen::freeSubviews()
 {
-    delete m_ImageView;
-    m_ImageView = nullptr;
-    delete m_XibView;
-    m_XibView = nullptr;
+    m_ImageView.reset();
+    m_XibView.reset();
 }
 
 void SplashScreen::updateOrientation(int orientation)
@@ -175,8 +168,8 @@ void SplashScreen::updateOrientation(int orientation)
     {
         if (m_XibView == nullptr)
         {
-            m_XibView = new PlatformHost::HostView(width(), height());
-            addSubview(m_XibView);
+            m_XibView = std::make_unique<PlatformHost::HostView>(width(), height());
+            addSubview(m_XibView.get());
         }
         return;
     }
@@ -191,8 +184,8 @@ void SplashScreen::updateOrientation(int orientation)
         m_ImageName = name;
         if (m_ImageView == nullptr)
         {
-            m_ImageView = new PlatformHost::HostView(width(), height());
-            addSubview(m_ImageView);
+            m_ImageView = std::make_unique<PlatformHost::HostView>(width(), height());
+            addSubview(m_ImageView.get());
         }
         return;
     }

@@ -8,6 +8,7 @@
 // and the launch image is the first of its names that the bundle holds as
 // "<name>.png", recorded as the splash's image.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ class SplashScreen : public PlatformHost::HostView
 {
 public:
     SplashScreen(double width, double height) : HostView(width, height) {}
-    ~SplashScreen() override;
     static SplashScreen* Instance();
 
     void layoutSubviews() override;
@@ -29,8 +29,8 @@ public:
     bool hasNibView() const { return m_XibView != nullptr; }
 
 private:
-    PlatformHost::HostView* m_ImageView = nullptr;
-    PlatformHost::HostView* m_XibView = nullptr;
+    std::unique_ptr<PlatformHost::HostView> m_ImageView;
+    std::unique_ptr<PlatformHost::HostView> m_XibView;
     std::string m_ImageName;
 };
 

@@ -166,7 +166,9 @@ void ScriptDomainManager::LoadAssemblies()
         m_AssemblyNameMap.emplace(DeletePathNameExtension(GetLastPathNameComponent(name)), index);
     }
 
-    InvokeStartupMethod(GetCoreScriptingClasses()->fenraSynchronizationContextInitializeSynchronizationContext);
+    // Looked up directly: the class tables are built once, by the next step.
+    ScriptingClassPtr context = FindClass("FenraEngine.dll", "FenraEngine", "FenraSynchronizationContext");
+    InvokeStartupMethod(ScriptingClassGetMethodByName(context, "InitializeSynchronizationContext"));
     ScriptingClassPtr handler = FindClass("FenraEngine.dll", "FenraEngine", "UnhandledExceptionHandler");
     InvokeStartupMethod(ScriptingClassGetMethodByName(handler, "RegisterUECatcher"));
 }

@@ -1,8 +1,5 @@
 #include "Runtime/Serialization/JsonUtility.h"
 
-#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
-#include "Platform/Orrery/InternalCall.h"
-#include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
@@ -28,36 +25,6 @@ constexpr JsonKindTable kJsonKindTables[] = {
 };
 
 void NoBindings() {}
-
-// FenraEngine.JsonUtility: its static members call the native side by name.
-class JsonUtility : public orrery::Object
-{
-public:
-    static orrery::String* ToJson(orrery::Object* object, bool prettyPrint)
-    {
-        static orrery::InternalCall<orrery::String*(orrery::Object*, bool)> s_Call("FenraEngine.JsonUtility::ToJson");
-        return s_Call(object, prettyPrint);
-    }
-    static orrery::Object* FromJson(orrery::String* json, orrery::Object* type)
-    {
-        static orrery::InternalCall<orrery::Object*(orrery::String*, orrery::Object*)> s_Call(
-            "FenraEngine.JsonUtility::FromJson");
-        return s_Call(json, type);
-    }
-};
-
-const orrery::MethodDefinition kJsonUtilityMethods[] = {
-    ORRERY_METHOD_NAMED("ToJson", &JsonUtility::ToJson),
-    ORRERY_METHOD_NAMED("FromJson", &JsonUtility::FromJson),
-};
-
-const orrery::ClassDefinition kJsonModuleClasses[] = {
-    {.namespaceName = "FenraEngine", .name = "JsonUtility", ORRERY_CLASS(JsonUtility),
-     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
-     .methods = kJsonUtilityMethods},
-};
-
-const orrery::AssemblyDefinition kJsonModuleAssembly{"FenraEngine.JSONSerializeModule", kJsonModuleClasses};
 }
 
 JsonReadTransfer* CreateJsonReadTransfer(char* text, core::string& error, uint32_t flags)
@@ -122,15 +89,6 @@ void PrecomputeJsonCommandLists(ScriptingClassPtr klass, SerializationCommandCac
     }
 }
 
-void RegisterJSONSerializeModuleAssembly()
-{
-    static bool s_Registered = false;
-    if (s_Registered)
-        return;
-    s_Registered = true;
-    orrery::RegisterAssembly(kJsonModuleAssembly);
-}
-
 void JSONSerializeModuleInitialize()
 {
     GlobalCallbacks::Get().scriptingRuntimeSetUp.RegisterOnce(&BuildJsonTransferTables);
@@ -145,7 +103,6 @@ void JSONSerializeModuleCleanup()
 
 void RegisterModule_JSONSerialize()
 {
-    RegisterJSONSerializeModuleAssembly();
     ModuleCallbacks& callbacks = GetModuleCallbacks();
     callbacks.initialize.Register(&JSONSerializeModuleInitialize);
     callbacks.bindings.Register(&NoBindings);

@@ -1,9 +1,9 @@
 #pragma once
 
 // Managed objects as JSON text and back, through the managed-field commands
-// of the JSON kinds, and the module that registers those kinds: its managed
-// assembly "FenraEngine.JSONSerializeModule" with FenraEngine.JsonUtility,
-// whose internal calls (ToJson, FromJson) live in the JSON binding unit.
+// of the JSON kinds, and the module that registers those kinds. The managed
+// FenraEngine.JsonUtility is the managed API's (Runtime/Export/JSON); its
+// internal calls (ToJson, FromJson) live in the JSON binding unit.
 
 #include <cstdint>
 
@@ -32,10 +32,8 @@ void BuildJsonTransferTables();
 // Adds the JSON kinds' command lists to a script class's cache.
 void PrecomputeJsonCommandLists(ScriptingClassPtr klass, SerializationCommandCache& cache, uint8_t& depthReported);
 
-// The module: its managed assembly, its initialize (tables built whenever the
+// The module: its initialize (tables built whenever the
 // script domain is set up, command lists added to script caches) and clean-up.
 void RegisterModule_JSONSerialize();
 void JSONSerializeModuleInitialize();
 void JSONSerializeModuleCleanup();
-// Makes the module's managed assembly known to the runtime (once per process).
-void RegisterJSONSerializeModuleAssembly();

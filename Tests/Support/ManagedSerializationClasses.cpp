@@ -4,6 +4,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
@@ -350,7 +351,7 @@ void RegisterManagedSerializationAssemblies()
     RegisterAssembly(kEngineAssembly);
     RegisterAssembly(kCoreModuleAssembly);
     RegisterAssembly(kGameAssembly);
-    RegisterJSONSerializeModuleAssembly();
+    RegisterEngineJsonModule();
 }
 
 Class* GameClass(const char* name)

@@ -61,6 +61,13 @@ inline constexpr const char* kTypeNameVersionMarkers[] = {", Version=", ", Cultu
 inline constexpr const char* kTypeNameFacadeMarker = ", FenraEngine";
 inline constexpr const char* kTypeNameFacadeSuffix = ", FenraEngine";
 inline constexpr const char* kTypeNameCoreModule = ", FenraEngine.CoreModule";
+// Transform.parent set on a rect transform, which keeps the world pose.
+inline constexpr const char* kRectTransformParentWarning =
+    "The parent property keeps this RectTransform's world pose; to keep its local layout values, "
+    "call SetParent(parent, false).";
+// The RectTransform corner queries with a null array or one of fewer than four elements.
+inline constexpr const char* kLocalCornersArrayTooShort = "GetLocalCorners needs an array of at least 4 elements.";
+inline constexpr const char* kWorldCornersArrayTooShort = "GetWorldCorners needs an array of at least 4 elements.";
 }
 
 // Logging and stack traces ----------------------------------------------------

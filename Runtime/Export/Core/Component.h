@@ -122,9 +122,4 @@ public:
     // Enabled on a game object active in the hierarchy.
     bool get_isActiveAndEnabled();
 };
-
-// FenraEngine.Transform: its members come with the transform API.
-class Transform : public Component
-{
-};
 }

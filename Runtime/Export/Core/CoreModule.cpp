@@ -19,6 +19,7 @@
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace FenraEngine
 {
@@ -253,6 +255,23 @@ const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_timeScale),     ORRERY_METHOD(Time, set_timeScale),
     ORRERY_METHOD(Time, get_frameCount),    ORRERY_METHOD(Time, get_realtimeSinceStartup),
 };
+// Transforms: the interface methods that the runtime dispatches, and what native code calls by name.
+const orrery::MethodDefinition kTransformMethods[] = {ORRERY_METHOD(Transform, GetEnumerator)};
+const orrery::ClassResolver kTransformInterfaces[] = {&ClassOf<orrery::IEnumerable>};
+const FieldDefinition kTransformEnumeratorFields[] = {ORRERY_FIELD(Transform::Enumerator, outer, kFieldPrivate),
+                                                      ORRERY_FIELD(Transform::Enumerator, currentIndex, kFieldPrivate)};
+const orrery::MethodDefinition kTransformEnumeratorMethods[] = {
+    ORRERY_METHOD(Transform::Enumerator, get_Current, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(Transform::Enumerator, MoveNext, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(Transform::Enumerator, Reset, orrery::kMethodPublic | orrery::kMethodVirtual)};
+const orrery::ClassResolver kTransformEnumeratorInterfaces[] = {&ClassOf<orrery::IEnumerator>};
+const orrery::MethodDefinition kRectTransformMethods[] = {ORRERY_METHOD(RectTransform, add_reapplyDrivenProperties),
+                                                          ORRERY_METHOD(RectTransform, remove_reapplyDrivenProperties),
+                                                          ORRERY_METHOD(RectTransform, SendReapplyDrivenProperties)};
+const FieldDefinition kRectTransformStaticFields[] = {ORRERY_STATIC_FIELD(
+    RectTransform::Statics, reapplyDrivenProperties, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kReapplyDrivenPropertiesMethods[] = {
+    ORRERY_METHOD(RectTransform::ReapplyDrivenProperties, Invoke, orrery::kMethodPublic | orrery::kMethodVirtual)};
 
 // "m<row><column>", in the column-major order of the elements.
 constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
@@ -271,7 +290,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
     {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>},
     {.namespaceName = kNamespace, .name = "Behaviour", ORRERY_CLASS(Behaviour), .parent = &ClassOf<Component>},
-    {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>},
+    {.namespaceName = kNamespace, .name = "Transform", ORRERY_CLASS(Transform), .parent = &ClassOf<Component>,
+     .methods = kTransformMethods, .interfaces = kTransformInterfaces},
     {.namespaceName = kNamespace, .name = "GameObject", ORRERY_CLASS(GameObject), .parent = &ClassOf<Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "ScriptableObject", ORRERY_CLASS(ScriptableObject), .parent = &ClassOf<Object>,
@@ -353,6 +373,24 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.CSSLayout", .name = "Native", ORRERY_CLASS(CSSLayout::Native),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kNativeMethods,
      .staticSize = sizeof(CSSLayout::Native::Statics), .staticFields = kNativeStaticFields},
+    // Transforms and rect transforms.
+    {.namespaceName = kNamespace, .name = "Space", ORRERY_CLASS(Space), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<Space>},
+    {.namespaceName = kNamespace, .name = "Enumerator", ORRERY_CLASS(Transform::Enumerator), .parent = &ClassOf<orrery::Object>,
+     .enclosing = &ClassOf<Transform>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed,
+     .fields = kTransformEnumeratorFields, .methods = kTransformEnumeratorMethods, .interfaces = kTransformEnumeratorInterfaces},
+    {.namespaceName = kNamespace, .name = "RectTransform", ORRERY_CLASS(RectTransform), .parent = &ClassOf<Transform>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kRectTransformMethods,
+     .staticSize = sizeof(RectTransform::Statics), .staticFields = kRectTransformStaticFields},
+    {.namespaceName = kNamespace, .name = "Edge", ORRERY_CLASS(RectTransform::Edge), .parent = &ClassOf<orrery::Enum>,
+     .enclosing = &ClassOf<RectTransform>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<RectTransform::Edge>},
+    {.namespaceName = kNamespace, .name = "Axis", ORRERY_CLASS(RectTransform::Axis), .parent = &ClassOf<orrery::Enum>,
+     .enclosing = &ClassOf<RectTransform>, .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<RectTransform::Axis>},
+    {.namespaceName = kNamespace, .name = "ReapplyDrivenProperties", ORRERY_CLASS(RectTransform::ReapplyDrivenProperties),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<RectTransform>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .methods = kReapplyDrivenPropertiesMethods},
     {.namespaceName = "FenraEngineInternal", .name = "GenericStack", ORRERY_CLASS(FenraEngineInternal::GenericStack),
      .parent = &ClassOf<orrery::Stack>},
     {.namespaceName = "FenraEngineInternal", .name = "MethodInfoExtensions", ORRERY_CLASS(FenraEngineInternal::MethodInfoExtensions),

@@ -6,6 +6,7 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace FenraEngine
 {

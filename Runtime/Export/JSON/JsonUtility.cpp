@@ -27,9 +27,13 @@ orrery::ReflectionType* JsonUtility::TypeOf(orrery::Class* klass)
 
 namespace
 {
+const orrery::MethodDefinition kJsonUtilityMethods[] = {
+    ORRERY_METHOD_NAMED("ToJson", &JsonUtility::ToJson),
+    ORRERY_METHOD_NAMED("FromJson", (static_cast<orrery::Object* (*)(orrery::String*, orrery::ReflectionType*)>(&JsonUtility::FromJson))),
+};
 const orrery::ClassDefinition kJsonModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "JsonUtility", ORRERY_CLASS(JsonUtility), .parent = &orrery::ClassOf<orrery::Object>,
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed},
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kJsonUtilityMethods},
 };
 const orrery::AssemblyDefinition kJsonModuleAssembly{"FenraEngine.JSONSerializeModule", kJsonModuleClasses};
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Tests/ComponentTestClasses.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
