@@ -8,6 +8,7 @@
 #include "Platform/Orrery/CollectorHeader.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/RuntimeInternal.h"
+#include "Platform/Orrery/ShadowStack.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace orrery
@@ -303,6 +304,16 @@ void Throw(Object* exception)
                                   (ClassFullName(exception->GetClass()) +
                                    " cannot be thrown: its class does not derive from System.Exception.")
                                       .c_str());
+    // The trace of the first throw stays when the exception is thrown again;
+    // the one shared out-of-memory exception keeps none.
+    auto* thrown = static_cast<Exception*>(exception);
+    RuntimeState* runtime = GetRuntimeState();
+    if (thrown->m_StackTrace == nullptr && (runtime == nullptr || exception != runtime->outOfMemoryException))
+    {
+        const std::string trace = DescribeShadowStack();
+        if (!trace.empty())
+            thrown->m_StackTrace = String::New(trace.c_str(), trace.size());
+    }
     // The C++ exception object is not scanned by the collector: the thread's record keeps the managed one alive.
     if (ThreadState* state = CurrentThreadState())
         state->pendingException = exception;

@@ -167,6 +167,8 @@ void ScriptDomainManager::LoadAssemblies()
     }
 
     // Looked up directly: the class tables are built once, by the next step.
+    ScriptingClassPtr initializer = FindClass("FenraEngine.dll", "FenraEngine", "ClassLibraryInitializer");
+    InvokeStartupMethod(ScriptingClassGetMethodByName(initializer, "Init"));
     ScriptingClassPtr context = FindClass("FenraEngine.dll", "FenraEngine", "FenraSynchronizationContext");
     InvokeStartupMethod(ScriptingClassGetMethodByName(context, "InitializeSynchronizationContext"));
     ScriptingClassPtr handler = FindClass("FenraEngine.dll", "FenraEngine", "UnhandledExceptionHandler");

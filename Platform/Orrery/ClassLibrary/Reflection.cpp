@@ -272,4 +272,18 @@ Delegate* CreateDelegate(Class* delegateClass, Object* target, const Method* met
         ThrowNew<ArgumentException>("The method cannot be bound: its target or signature does not match the delegate type.");
     return Delegate::Create(delegateClass, target, method);
 }
+
+String* ReflectionType::get_Name()
+{
+    const Type* type = GetType();
+    return String::New((type->klass->name + (type->byRef ? "&" : "")).c_str());
+}
+
+String* ReflectionType::get_Namespace()
+{
+    const Class* klass = GetType()->klass;
+    while (klass->enclosing != nullptr)
+        klass = klass->enclosing;
+    return String::New(klass->namespaceName.c_str());
+}
 }

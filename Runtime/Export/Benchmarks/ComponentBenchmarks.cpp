@@ -18,7 +18,7 @@ using export_test::NativeTestBehaviour;
 using export_test::NativeTestComponent;
 using export_test::TestBehaviour;
 
-constexpr int kCount = 256;
+constexpr int kCount = 4096;
 
 void BM_GetComponentOfTVsNativeQuery(benchmark::State& state)
 {

@@ -4,26 +4,35 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/BeforeRenderHelper.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/Events/EventClasses.h"
+#include "Runtime/Export/Core/FenraSynchronizationContext.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
+#include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Core/RenderPipelineManager.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/Core/StackTraceUtility.h"
+#include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/UnhandledExceptionHandler.h"
 #include "Runtime/Export/Core/AsyncOperation.h"
 #include "Runtime/Export/Core/Playables.h"
 #include "Runtime/Export/Core/Resources.h"
@@ -31,7 +40,6 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
-#include "Runtime/Export/Core/Transform.h"
 
 namespace FenraEngine
 {
@@ -247,6 +255,49 @@ const orrery::MethodDefinition kDebugMethods[] = {
     ORRERY_METHOD(Debug, get_isDebugBuild),
 };
 const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kStackTraceUtilityMethods[] = {
+    ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
+    ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractStringFromExceptionInternal),
+    ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractFormattedStackTrace),
+    ORRERY_METHOD(StackTraceUtility, IsSystemStacktraceType, orrery::kMethodPrivate),
+};
+const FieldDefinition kStackTraceUtilityStaticFields[] = {
+    ORRERY_STATIC_FIELD(StackTraceUtility::Statics, s_ProjectFolder, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kUnhandledExceptionHandlerMethods[] = {
+    ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher),
+    ORRERY_METHOD(UnhandledExceptionHandler, HandleUnhandledException, orrery::kMethodPrivate),
+    ORRERY_METHOD(UnhandledExceptionHandler, PrintException, orrery::kMethodPrivate),
+};
+const FieldDefinition kUnhandledExceptionHandlerStaticFields[] = {
+    ORRERY_STATIC_FIELD(UnhandledExceptionHandler::Statics, s_Handler, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kLogWriterMethods[] = {
+    ORRERY_METHOD(FenraLogWriter, Init),
+    ORRERY_METHOD(FenraLogWriter, get_Encoding, kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(char16_t)>(&FenraLogWriter::Write)), kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(orrery::String*)>(&FenraLogWriter::Write)), kVirtualMethod),
+};
+const orrery::MethodDefinition kClassLibraryInitializerMethods[] = {ORRERY_METHOD(ClassLibraryInitializer, Init)};
+const orrery::MethodDefinition kScreenMethods[] = {ORRERY_METHOD(Screen, get_width), ORRERY_METHOD(Screen, get_height),
+                                                   ORRERY_METHOD(Screen, get_dpi), ORRERY_METHOD(Screen, set_sleepTimeout)};
+const orrery::MethodDefinition kSystemInfoMethods[] = {
+    ORRERY_METHOD(SystemInfo, get_operatingSystem),    ORRERY_METHOD(SystemInfo, get_operatingSystemFamily),
+    ORRERY_METHOD(SystemInfo, get_processorType),      ORRERY_METHOD(SystemInfo, get_systemMemorySize),
+    ORRERY_METHOD(SystemInfo, get_graphicsDeviceVersion), ORRERY_METHOD(SystemInfo, get_graphicsShaderLevel),
+    ORRERY_METHOD(SystemInfo, get_supportsImageEffects), ORRERY_METHOD(SystemInfo, get_supportsComputeShaders),
+    ORRERY_METHOD(SystemInfo, SupportsRenderTextureFormat), ORRERY_METHOD(SystemInfo, get_deviceModel),
+};
+const orrery::MethodDefinition kSystemClockMethods[] = {ORRERY_METHOD(SystemClock, get_now)};
+const FieldDefinition kSystemClockStaticFields[] = {
+    ORRERY_STATIC_FIELD(SystemClock::Statics, s_Epoch, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kDeviceMethods[] = {ORRERY_METHOD(iOS::Device, get_generation)};
+const orrery::MethodDefinition kNotificationHelperMethods[] = {ORRERY_METHOD(iOS::NotificationHelper, DestroyLocal),
+                                                               ORRERY_METHOD(iOS::NotificationHelper, DestroyRemote)};
+const FieldDefinition kLocalNotificationFields[] = {ORRERY_FIELD(iOS::LocalNotification, m_Ptr, kFieldPrivate)};
+const FieldDefinition kLocalNotificationStaticFields[] = {
+    ORRERY_STATIC_FIELD(iOS::LocalNotification::Statics, m_NSReferenceDateTicks, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kRemoteNotificationFields[] = {ORRERY_FIELD(iOS::RemoteNotification, m_Ptr, kFieldPrivate)};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -272,6 +323,75 @@ const FieldDefinition kRectTransformStaticFields[] = {ORRERY_STATIC_FIELD(
     RectTransform::Statics, reapplyDrivenProperties, kFieldPrivate | orrery::kFieldStatic)};
 const orrery::MethodDefinition kReapplyDrivenPropertiesMethods[] = {
     ORRERY_METHOD(RectTransform::ReapplyDrivenProperties, Invoke, orrery::kMethodPublic | orrery::kMethodVirtual)};
+
+// Application, its callbacks from native code, the synchronization context and the render pipeline switch.
+using Experimental::Rendering::IRenderPipeline;
+using Experimental::Rendering::IRenderPipelineAsset;
+using Experimental::Rendering::RenderPipelineManager;
+const FieldDefinition kApplicationStaticFields[] = {
+    ORRERY_STATIC_FIELD(Application::Statics, lowMemory, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Application::Statics, s_LogCallbackHandler, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Application::Statics, s_LogCallbackHandlerThreaded, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Application::Statics, s_RegisterLogCallbackDeprecated, kFieldPrivate | orrery::kFieldStatic),
+};
+constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
+                                                 std::span<const orrery::AttributeDefinition> attributes)
+{
+    method.attributes = attributes;
+    return method;
+}
+const orrery::AttributeDefinition kRegisterLogCallbackObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, []() -> orrery::Object* {
+    auto* obsolete = orrery::New<orrery::ObsoleteAttribute>();
+    obsolete->m_Message = orrery::String::New(
+        "Application.RegisterLogCallback is deprecated. Use Application.logMessageReceived instead.");
+    return obsolete;
+}}};
+const orrery::MethodDefinition kApplicationMethods[] = {
+    ORRERY_METHOD(Application, CallLogCallback, orrery::kMethodPrivate),
+    ORRERY_METHOD(Application, CallLowMemory, orrery::kMethodPrivate),
+    ORRERY_METHOD(Application, InvokeOnBeforeRender, orrery::kMethodPrivate),
+    WithAttributes(ORRERY_METHOD_NAMED("RegisterLogCallback",
+                                       static_cast<void (*)(Application::LogCallback*)>(&Application::RegisterLogCallback)),
+                   kRegisterLogCallbackObsolete),
+};
+const FieldDefinition kOrderBlockFields[] = {
+    ORRERY_FIELD(BeforeRenderHelper::OrderBlock, order, orrery::kFieldAssembly),
+    ORRERY_FIELD(BeforeRenderHelper::OrderBlock, callback, orrery::kFieldAssembly),
+};
+const FieldDefinition kBeforeRenderStaticFields[] = {
+    ORRERY_STATIC_FIELD(BeforeRenderHelper::Statics, s_OrderBlocks, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kWorkRequestFields[] = {
+    ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_DelegateCallback, kFieldPrivate),
+    ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_DelegateState, kFieldPrivate),
+    ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_WaitHandle, kFieldPrivate),
+};
+const FieldDefinition kSynchronizationContextFields[] = {
+    ORRERY_FIELD(FenraSynchronizationContext, m_AsyncWorkQueue, kFieldPrivate),
+    ORRERY_FIELD(FenraSynchronizationContext, m_MainThreadID, kFieldPrivate),
+};
+const orrery::MethodDefinition kSynchronizationContextMethods[] = {
+    ORRERY_METHOD(FenraSynchronizationContext, Send, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(FenraSynchronizationContext, Post, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(FenraSynchronizationContext, CreateCopy, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(FenraSynchronizationContext, InitializeSynchronizationContext, orrery::kMethodPrivate),
+    ORRERY_METHOD(FenraSynchronizationContext, ExecuteTasks, orrery::kMethodPrivate),
+};
+const orrery::MethodDefinition kPipelineAssetMethods[] = {
+    orrery::InterfaceMethod<void()>::Define("DestroyCreatedInstances"),
+    orrery::InterfaceMethod<IRenderPipeline*()>::Define("InternalCreatePipeline"),
+};
+const orrery::MethodDefinition kPipelineMethods[] = {
+    orrery::InterfaceMethod<bool()>::Define("get_disposed"),
+    orrery::InterfaceMethod<void(void*, orrery::Object*)>::Define("Render"),
+};
+const FieldDefinition kPipelineManagerStaticFields[] = {
+    ORRERY_STATIC_FIELD(RenderPipelineManager::Statics, s_CurrentPipelineAsset, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(RenderPipelineManager::Statics, s_CurrentPipeline, kFieldPrivate | orrery::kFieldStatic),
+};
+const orrery::MethodDefinition kPipelineManagerMethods[] = {
+    ORRERY_METHOD(RenderPipelineManager, CleanupRenderPipeline, orrery::kMethodPrivate),
+    ORRERY_METHOD(RenderPipelineManager, DoRenderLoop_Internal, orrery::kMethodPrivate),
+};
 
 // "m<row><column>", in the column-major order of the elements.
 constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
@@ -453,6 +573,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableBehaviour", ORRERY_CLASS(Playables::PlayableBehaviour),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract},
 
+    // Input, touches, the on-screen keyboard and the cursor.
     {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
     {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
@@ -482,6 +603,39 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .flags = orrery::kClassHasFinalizer, .fields = kKeyboardFields},
     {.namespaceName = kNamespace, .name = "Cursor", ORRERY_CLASS(Cursor), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    // Application, its callbacks from native code, the synchronization context and the render pipeline switch.
+    {.namespaceName = kNamespace, .name = "RuntimePlatform", ORRERY_CLASS(RuntimePlatform), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RuntimePlatform>},
+    {.namespaceName = kNamespace, .name = "SystemLanguage", ORRERY_CLASS(SystemLanguage), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<SystemLanguage>},
+    {.namespaceName = kNamespace, .name = "Application", ORRERY_CLASS(Application), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kApplicationMethods,
+     .staticSize = sizeof(Application::Statics), .staticFields = kApplicationStaticFields},
+    {.namespaceName = kNamespace, .name = "LogCallback", ORRERY_CLASS(Application::LogCallback),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<Application>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "LowMemoryCallback", ORRERY_CLASS(Application::LowMemoryCallback),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<Application>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "BeforeRenderHelper", ORRERY_CLASS(BeforeRenderHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeAbstract | orrery::kTypeSealed,
+     .staticSize = sizeof(BeforeRenderHelper::Statics), .staticFields = kBeforeRenderStaticFields},
+    {.namespaceName = kNamespace, .name = "OrderBlock", ORRERY_CLASS(BeforeRenderHelper::OrderBlock),
+     .parent = &ClassOf<orrery::ValueType>, .enclosing = &ClassOf<BeforeRenderHelper>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .fields = kOrderBlockFields},
+    {.namespaceName = kNamespace, .name = "WorkRequest", ORRERY_CLASS(FenraSynchronizationContext::WorkRequest),
+     .parent = &ClassOf<orrery::ValueType>, .enclosing = &ClassOf<FenraSynchronizationContext>,
+     .typeAttributes = orrery::kTypeSealed, .fields = kWorkRequestFields},
+    {.namespaceName = kNamespace, .name = "FenraSynchronizationContext", ORRERY_CLASS(FenraSynchronizationContext),
+     .parent = &ClassOf<orrery::SynchronizationContext>, .typeAttributes = orrery::kTypeSealed,
+     .fields = kSynchronizationContextFields, .methods = kSynchronizationContextMethods},
+    {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "IRenderPipelineAsset", ORRERY_CLASS(IRenderPipelineAsset),
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract, .methods = kPipelineAssetMethods},
+    {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "IRenderPipeline", ORRERY_CLASS(IRenderPipeline),
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract, .methods = kPipelineMethods},
+    {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "RenderPipelineManager", ORRERY_CLASS(RenderPipelineManager),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kPipelineManagerMethods,
+     .staticSize = sizeof(RenderPipelineManager::Statics), .staticFields = kPipelineManagerStaticFields},
     // Logging, time and device queries.
     {.namespaceName = kNamespace, .name = "LogType", ORRERY_CLASS(LogType), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<LogType>},
@@ -498,6 +652,42 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .staticSize = sizeof(Debug::Statics), .staticFields = kDebugStaticFields},
     {.namespaceName = kNamespace, .name = "FenraException", ORRERY_CLASS(FenraException), .parent = &ClassOf<orrery::Exception>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
+    {.namespaceName = kNamespace, .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kStackTraceUtilityMethods, .staticSize = sizeof(StackTraceUtility::Statics),
+     .staticFields = kStackTraceUtilityStaticFields},
+    {.namespaceName = kNamespace, .name = "UnhandledExceptionHandler", ORRERY_CLASS(UnhandledExceptionHandler),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kUnhandledExceptionHandlerMethods, .staticSize = sizeof(UnhandledExceptionHandler::Statics),
+     .staticFields = kUnhandledExceptionHandlerStaticFields},
+    {.namespaceName = kNamespace, .name = "FenraLogWriter", ORRERY_CLASS(FenraLogWriter), .parent = &ClassOf<orrery::TextWriter>,
+     .typeAttributes = orrery::kTypeNotPublic, .methods = kLogWriterMethods},
+    {.namespaceName = kNamespace, .name = "ClassLibraryInitializer", ORRERY_CLASS(ClassLibraryInitializer),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kClassLibraryInitializerMethods},
+    {.namespaceName = kNamespace, .name = "Screen", ORRERY_CLASS(Screen), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kScreenMethods},
+    {.namespaceName = kNamespace, .name = "RenderTextureFormat", ORRERY_CLASS(RenderTextureFormat), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RenderTextureFormat>},
+    {.namespaceName = kNamespace, .name = "OperatingSystemFamily", ORRERY_CLASS(OperatingSystemFamily),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<OperatingSystemFamily>},
+    {.namespaceName = kNamespace, .name = "SystemInfo", ORRERY_CLASS(SystemInfo), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kSystemInfoMethods},
+    {.namespaceName = kNamespace, .name = "SystemClock", ORRERY_CLASS(SystemClock), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kSystemClockMethods,
+     .staticSize = sizeof(SystemClock::Statics), .staticFields = kSystemClockStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "Device", ORRERY_CLASS(iOS::Device), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kDeviceMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "NotificationHelper", ORRERY_CLASS(iOS::NotificationHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kNotificationHelperMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "LocalNotification", ORRERY_CLASS(iOS::LocalNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kLocalNotificationFields,
+     .staticSize = sizeof(iOS::LocalNotification::Statics), .staticFields = kLocalNotificationStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "RemoteNotification", ORRERY_CLASS(iOS::RemoteNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kRemoteNotificationFields},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.

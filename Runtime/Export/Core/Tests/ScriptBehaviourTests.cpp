@@ -113,8 +113,6 @@ protected:
         Steps().clear();
         orrery::RegisterAssembly(kAssembly);
         ManagedApiTest::SetUp();
-        // The core library's enumerator methods, which the coroutine driver calls.
-        GetDomain().SetupCommonClasses();
         ::GameObject::InitializeClass();
         EngineMessageHandler& messages = GetEngineMessageHandler();
         messages.Initialize(::Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
