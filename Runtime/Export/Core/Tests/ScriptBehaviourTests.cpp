@@ -256,6 +256,15 @@ TEST_F(ScriptBehaviourApiTest, StartingByNameStoppingAndRefusals)
     EXPECT_EQ(RaisedMessage([&] { mover->StopCoroutine(static_cast<FenraEngine::Coroutine*>(nullptr)); }),
               "NullReferenceException: (null)");
 
+    // Without the core library's enumerator methods nothing can be stepped: refused, not a crash.
+    GetDomain().ClearCommonClasses();
+    {
+        LogCapture log;
+        EXPECT_EQ(mover->StartCoroutine(mover->ThreeNulls()), nullptr);
+        EXPECT_TRUE(log.HasMessage("Coroutine couldn't be started!"));
+    }
+    GetDomain().SetupCommonClasses();
+
     Mover* idle = MakeMover("Sleeper", false);
     LogCapture log;
     EXPECT_EQ(idle->StartCoroutine(idle->ThreeNulls()), nullptr);
