@@ -1,6 +1,7 @@
 // The frame's touch snapshot with 10 and 128 live touches beside a memcpy of
 // records of the snapshot entries' shape (goal: within 5 times). The snapshot
-// includes its mouse simulation and game-controller poll.
+// includes its mouse simulation, for which an input manager is installed as in
+// the player, and its game-controller poll.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,13 @@
 #include "Classes/TouchInput.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 
 namespace
 {
@@ -23,9 +31,25 @@ struct SnapshotEntryShape
     int32_t pendingPhase;
 };
 
+// The runtime and the player's input manager in its slot, made once.
+void StartInputManager()
+{
+    static bool started = [] {
+        InitializeRuntime();
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+        SetGameManagerAt(kInputManagerSlot,
+                         Object::ProduceObject(InputManager::s_ClassTypeRecord, &InputManager::s_ClassTypeRecord, 0,
+                                               kMemBaseObject, kCreateObjectDefault));
+        return true;
+    }();
+    (void)started;
+}
+
 void BM_BuildTouchSnapshotBesideMemcpy(benchmark::State& state)
 {
     BenchmarkThreadMemory memory;
+    StartInputManager();
     const int count = static_cast<int>(state.range(0));
     PlatformHost::HostView view(100.0, 200.0);
     PlatformHost::TouchSet touches;
