@@ -5,6 +5,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
+#include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/ProcessInfo.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ProcessExit.h"
@@ -78,6 +80,7 @@ void SetUpPlatformLayer()
     InstallScreenManagerPlatformCalls();
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
+    SetSystemLanguageQuery(&GetSystemLanguage);
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)

@@ -2,9 +2,11 @@
 #include <exception>
 #include <vector>
 
+#include "Platform/Orrery/ClassLibrary/AppDomain.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/RuntimeInternal.h"
+#include "Platform/Orrery/ShadowStack.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace orrery
@@ -17,6 +19,7 @@ Object* CallCatching(const Method* method, void* self, void** arguments, Object*
     Object* raised = nullptr;
     try
     {
+        MethodFrame frame(method, true);
         return method->invoker(method, self, arguments);
     }
     catch (const ManagedException& managed)
@@ -32,9 +35,12 @@ Object* CallCatching(const Method* method, void* self, void** arguments, Object*
         raised = MakeException(ClassOf<Exception>(), "A native exception was raised in managed code.");
     }
     if (exception != nullptr)
+    {
         *exception = raised;
-    else
-        ErrorString(("Orrery: an exception of " + ClassFullName(method->owner) + "::" + method->name +
+        return nullptr;
+    }
+    RaiseUnhandledException(raised, false);
+    ErrorString(("Orrery: an exception of " + ClassFullName(method->owner) + "::" + method->name +
                      " was raised with nobody to receive it")
                         .c_str());
     return nullptr;
@@ -49,6 +55,7 @@ Object* InvokeInterfaceMethod(const Method* method, void* self, void** arguments
         {
             // A boxed value runs the value type's implementation on the value itself.
             void* implementationSelf = implementation->owner->IsValueType() ? UnboxAddress(target) : self;
+            MethodFrame frame(implementation);
             return implementation->invoker(implementation, implementationSelf, arguments);
         }
     std::string name = ClassFullName(method->owner) + "::" + method->name;

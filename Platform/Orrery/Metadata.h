@@ -79,6 +79,7 @@ struct Class
     std::vector<uint32_t> referenceOffsets;
     std::vector<uint32_t> staticReferenceOffsets;
     std::atomic<Class*> arrayClass{nullptr};
+    std::atomic<const void*> hostData{nullptr};  // kept for the embedding program
     bool linked = false;
 
     bool IsValueType() const { return (flags & kClassValueType) != 0; }

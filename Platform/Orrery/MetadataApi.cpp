@@ -166,6 +166,16 @@ uint32_t orrery_api_class_attributes(OrreryClass* klass)
     return klass->typeAttributes;
 }
 
+void orrery_api_class_set_host_data(OrreryClass* klass, const void* data)
+{
+    klass->hostData.store(data, std::memory_order_release);
+}
+
+const void* orrery_api_class_host_data(OrreryClass* klass)
+{
+    return klass->hostData.load(std::memory_order_acquire);
+}
+
 uint32_t orrery_api_class_instance_size(OrreryClass* klass)
 {
     return klass->instanceSize;

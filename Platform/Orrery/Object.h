@@ -107,6 +107,9 @@ T* New()
 {
     return static_cast<T*>(NewObject(ClassOf<T>()));
 }
+// Object.MemberwiseClone: a new object of the object's class whose fields are
+// copies of the object's; not for arrays and strings. Null gives null.
+Object* MemberwiseClone(Object* object);
 
 // A boxed copy of a value: the value lies at byte 16 of the object.
 Object* BoxValue(Class* valueClass, const void* value);

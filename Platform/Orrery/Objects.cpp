@@ -8,6 +8,7 @@
 #include "Platform/Orrery/CollectorHeader.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/RuntimeInternal.h"
+#include "Platform/Orrery/ShadowStack.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace orrery
@@ -107,6 +108,17 @@ Object* AllocateObject(Class* klass)
     if ((klass->flags & kClassHasFinalizer) != 0)
         RegisterFinalizer(object);
     return object;
+}
+
+Object* MemberwiseClone(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    Class* klass = object->GetClass();
+    Object* copy = NewObject(klass);
+    std::memcpy(reinterpret_cast<uint8_t*>(copy) + kObjectHeaderSize, reinterpret_cast<const uint8_t*>(object) + kObjectHeaderSize,
+                klass->instanceSize - kObjectHeaderSize);
+    return copy;
 }
 
 Object* NewObject(Class* klass)
@@ -292,6 +304,16 @@ void Throw(Object* exception)
                                   (ClassFullName(exception->GetClass()) +
                                    " cannot be thrown: its class does not derive from System.Exception.")
                                       .c_str());
+    // The trace of the first throw stays when the exception is thrown again;
+    // the one shared out-of-memory exception keeps none.
+    auto* thrown = static_cast<Exception*>(exception);
+    RuntimeState* runtime = GetRuntimeState();
+    if (thrown->m_StackTrace == nullptr && (runtime == nullptr || exception != runtime->outOfMemoryException))
+    {
+        const std::string trace = DescribeShadowStack();
+        if (!trace.empty())
+            thrown->m_StackTrace = String::New(trace.c_str(), trace.size());
+    }
     // The C++ exception object is not scanned by the collector: the thread's record keeps the managed one alive.
     if (ThreadState* state = CurrentThreadState())
         state->pendingException = exception;

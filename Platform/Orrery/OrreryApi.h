@@ -80,6 +80,9 @@ bool orrery_api_class_is_generic_definition(OrreryClass* klass);
 bool orrery_api_class_is_generic_instance(OrreryClass* klass);
 uint32_t orrery_api_class_attributes(OrreryClass* klass);
 uint32_t orrery_api_class_instance_size(OrreryClass* klass);
+// A pointer the embedding program keeps with the class: null until set, read without a lock.
+void orrery_api_class_set_host_data(OrreryClass* klass, const void* data);
+const void* orrery_api_class_host_data(OrreryClass* klass);
 uint32_t orrery_api_class_value_size(OrreryClass* klass);
 uint32_t orrery_api_array_class_element_size(OrreryClass* arrayClass);
 OrreryType* orrery_api_enum_underlying_type(OrreryClass* enumClass);

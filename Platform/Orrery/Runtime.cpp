@@ -1,4 +1,5 @@
 // Runtime start and stop, and the metadata built from the registration tables.
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -350,17 +351,21 @@ Object* ReflectionTypeOf(Type* type)
 {
     if (type == nullptr || s_State == nullptr)
         return nullptr;
+    // Made once under the lock, published with release: later requests read it without the lock.
+    std::atomic_ref<Object*> published(type->reflectionObject);
+    if (Object* made = published.load(std::memory_order_acquire))
+        return made;
     Mutex::AutoLock lock(s_State->lock);
-    if (type->reflectionObject == nullptr)
+    if (published.load(std::memory_order_relaxed) == nullptr)
     {
         auto* reflectionType = static_cast<ReflectionType*>(AllocateObject(ClassOf<ReflectionType>()));
         if (reflectionType == nullptr)
             return nullptr;
         reflectionType->m_Type = type;
         s_State->roots.Add(reflectionType);
-        type->reflectionObject = reflectionType;
+        published.store(reflectionType, std::memory_order_release);
     }
-    return type->reflectionObject;
+    return published.load(std::memory_order_relaxed);
 }
 
 Class* ArrayClassOf(Class* elementClass, uint32_t rank)
@@ -597,7 +602,10 @@ OrreryObject* orrery_api_reflection_type_of(OrreryType* type)
 
 OrreryClass* orrery_api_class_of_reflection_type(OrreryObject* reflectionType)
 {
-    if (reflectionType == nullptr || !ClassDerivesFrom(reflectionType->GetClass(), ClassOf<ReflectionType>(), false))
+    if (reflectionType == nullptr)
+        return nullptr;
+    Class* klass = reflectionType->GetClass();
+    if (klass != ClassOf<ReflectionType>() && !ClassDerivesFrom(klass, ClassOf<ReflectionType>(), false))
         return nullptr;
     return static_cast<ReflectionType*>(reflectionType)->GetType()->klass;
 }

@@ -293,14 +293,9 @@ void DeleteAll()
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    PlayerPrefsTable kept;
-    LoadedStore().table.for_each([&](const core::string& key, const PlayerPrefsValue& value) {
-        if (!value.writtenByStore)
-            kept.insert(key, value);
-    });
-    if (kept.size() != store.table.size())
+    if (LoadedStore().table.size() != 0)
         store.dirty = true;
-    store.table = kept;
+    store.table = PlayerPrefsTable();
 }
 }
 

@@ -32,8 +32,7 @@ core::string GetString(const core::string& key, const core::string& defaultValue
 // True for a value of any type, whoever wrote it.
 bool HasKey(const core::string& key);
 void DeleteKey(const core::string& key);
-// Removes every value that the store wrote; values of other code (the
-// launch's "language" copy) stay.
+// Removes every value, also those of other code (the launch's "language" copy).
 void DeleteAll();
 }
 

@@ -10,6 +10,7 @@ constexpr const char* kSystemLanguageCodes[kSystemLanguageUnknown] = {
 
 constinit int s_TargetFrameRate = -1;
 constinit FrameRateChangedCallback s_FrameRateChanged = nullptr;
+constinit SystemLanguageQuery s_SystemLanguageQuery = nullptr;
 }
 
 int GetRuntimePlatform()
@@ -37,6 +38,16 @@ bool SupportsCapabilityA()
 bool SupportsCapabilityB()
 {
     return true;
+}
+
+void SetSystemLanguageQuery(SystemLanguageQuery query)
+{
+    s_SystemLanguageQuery = query;
+}
+
+int QuerySystemLanguage()
+{
+    return s_SystemLanguageQuery != nullptr ? s_SystemLanguageQuery() : kSystemLanguageUnknown;
 }
 
 FrameRateChangedCallback SetFrameRateChangedCallback(FrameRateChangedCallback callback)

@@ -19,6 +19,12 @@ int GetOperatingSystemFamily();
 // any other value.
 core::string SystemLanguageToCode(int language);
 
+// The platform layer's system-language value, installed at its start
+// (null: none). Without one the language is kSystemLanguageUnknown.
+using SystemLanguageQuery = int (*)();
+void SetSystemLanguageQuery(SystemLanguageQuery query);
+int QuerySystemLanguage();
+
 // Device capabilities that the services client reports as sensor flags.
 bool SupportsCapabilityA();
 bool SupportsCapabilityB();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -82,6 +83,28 @@ namespace
 {
 constexpr const char* kCoreLibraryAssemblyName = "mscorlib.dll";
 
+// The scene events of the managed SceneManager (a scene passes as its handle); an exception is logged.
+void InvokeSceneEvent(ScriptingMethodPtr method, int32_t first, int32_t second, bool hasSecond)
+{
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(first);
+    if (hasSecond)
+        invocation.AddInt(second);
+    invocation.Invoke();
+}
+
+constexpr SceneManagedCalls kSceneManagedCalls{
+    [](int32_t handle, int32_t mode) {
+        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalSceneLoaded, handle, mode, true);
+    },
+    [](int32_t handle) { InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalSceneUnloaded, handle, 0, false); },
+    [](int32_t previousHandle, int32_t newHandle) {
+        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalActiveSceneChanged, previousHandle, newHandle, true);
+    },
+};
+
 // A static method without arguments; an exception is logged and start-up goes on.
 void InvokeStartupMethod(ScriptingMethodPtr method)
 {
@@ -103,6 +126,7 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     SetStackTraceProvider(&LogStackTraceProvider);
     InstallManagedSerializationCalls(true);
     SetupManagedSerialization();
+    SetSceneManagedCalls(&kSceneManagedCalls);
     GlobalCallbacks::Get().scriptingRuntimeSetUp.Invoke();
 }
 
@@ -110,6 +134,7 @@ void ScriptDomainManager::CleanupBeforeDestroy()
 {
     SetStackTraceProvider(nullptr);
     InstallManagedSerializationCalls(false);
+    SetSceneManagedCalls(nullptr);
     // The domain's classes go away: no cached lookup may outlive them, and no finaliser runs after this.
     GlobalCallbacks::Get().managedMethodCachesCleared.Invoke();
     FreeCoroutinesHeldOnlyByManagedObjects();
@@ -142,6 +167,8 @@ void ScriptDomainManager::LoadAssemblies()
     }
 
     // Looked up directly: the class tables are built once, by the next step.
+    ScriptingClassPtr initializer = FindClass("FenraEngine.dll", "FenraEngine", "ClassLibraryInitializer");
+    InvokeStartupMethod(ScriptingClassGetMethodByName(initializer, "Init"));
     ScriptingClassPtr context = FindClass("FenraEngine.dll", "FenraEngine", "FenraSynchronizationContext");
     InvokeStartupMethod(ScriptingClassGetMethodByName(context, "InitializeSynchronizationContext"));
     ScriptingClassPtr handler = FindClass("FenraEngine.dll", "FenraEngine", "UnhandledExceptionHandler");

@@ -27,6 +27,16 @@ const char* ScriptingClassGetName(ScriptingClassPtr klass)
     return orrery_api_class_name(klass);
 }
 
+const void* ScriptingClassGetHostData(ScriptingClassPtr klass)
+{
+    return orrery_api_class_host_data(klass);
+}
+
+void ScriptingClassSetHostData(ScriptingClassPtr klass, const void* data)
+{
+    orrery_api_class_set_host_data(klass, data);
+}
+
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass)
 {
     return orrery_api_class_namespace(klass);

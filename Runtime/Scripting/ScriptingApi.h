@@ -14,6 +14,9 @@
 // Classes ----------------------------------------------------------------
 
 const char* ScriptingClassGetName(ScriptingClassPtr klass);
+// The engine's own pointer kept with the class (null until set), read without a lock.
+const void* ScriptingClassGetHostData(ScriptingClassPtr klass);
+void ScriptingClassSetHostData(ScriptingClassPtr klass, const void* data);
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingClassGetParent(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingClassGetEnclosingClass(ScriptingClassPtr klass);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -141,7 +142,7 @@ void ScriptingManager::BuildScriptingClassTables()
     registry.FindAllDerivedClasses(Object::s_ClassTypeRecord, records, false);
 
     m_ManagedClassByEngineClass.resize_fill(registry.GetIndexedClassCount(), nullptr);
-    m_EngineTypeByManagedClass.clear();
+    ClearEngineTypesOfClasses();
     ScriptingClassPtr managedBase = FindScriptingClassInAssembly("FenraEngine.dll", "FenraEngine", "Object");
 
     auto ownManagedClass = [managedBase](const ClassTypeRecord& record) -> ScriptingClassPtr {
@@ -191,6 +192,18 @@ void ScriptingManager::BuildScriptingClassTables()
                                return a.managedClass == b.managedClass;
                            });
     m_EngineTypeByManagedClass.resize_uninitialized(static_cast<size_t>(end - m_EngineTypeByManagedClass.begin()));
+    // Each class keeps its engine type, for the component queries' lookup without a search.
+    for (const ManagedClassToEngineType& entry : m_EngineTypeByManagedClass)
+        ScriptingClassSetHostData(entry.managedClass, entry.engineType);
+}
+
+// The classes die with a stopped runtime: nothing to clear then.
+void ScriptingManager::ClearEngineTypesOfClasses()
+{
+    if (orrery_api_is_running())
+        for (const ManagedClassToEngineType& entry : m_EngineTypeByManagedClass)
+            ScriptingClassSetHostData(entry.managedClass, nullptr);
+    m_EngineTypeByManagedClass.clear();
 }
 
 ScriptingClassPtr ScriptingManager::GetManagedClassOfNativeType(const ClassTypeRecord& record) const
@@ -201,11 +214,7 @@ ScriptingClassPtr ScriptingManager::GetManagedClassOfNativeType(const ClassTypeR
 
 const ClassTypeRecord* ScriptingManager::GetNativeTypeOfManagedClass(ScriptingClassPtr klass) const
 {
-    auto found = std::lower_bound(m_EngineTypeByManagedClass.begin(), m_EngineTypeByManagedClass.end(), klass,
-                                  [](const ManagedClassToEngineType& pair, ScriptingClassPtr wanted) {
-                                      return pair.managedClass < wanted;
-                                  });
-    return found != m_EngineTypeByManagedClass.end() && found->managedClass == klass ? found->engineType : nullptr;
+    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
 }
 
 ScriptingObjectPtr ScriptingManager::CreateInstance(ScriptingClassPtr klass)
@@ -270,6 +279,7 @@ void ScriptingManager::CleanupBeforeDestroy()
     m_ScriptCaches.clear();
     for (auto& entry : caches)
         entry.second->Release();
+    ClearEngineTypesOfClasses();
     GlobalGameManager::CleanupBeforeDestroy();
 }
 

@@ -125,6 +125,8 @@ public:
     dynamic_array<int32_t>& EditAssemblyTypes() { return m_AssemblyTypes; }
 
 protected:
+    void ClearEngineTypesOfClasses();
+
     struct ManagedClassToEngineType
     {
         ScriptingClassPtr managedClass;

@@ -82,7 +82,8 @@ void RegisterIntegerConversionsFrom(const char* storedName)
 
 void FieldRenameTable::Add(const char* typeName, const char* oldName, const char* newName)
 {
-    if (IsOldName(typeName, newName, oldName))
+    Mutex::AutoLock lock(m_Lock);
+    if (Contains(typeName, newName, oldName))
         return;
     Entry& entry = m_Entries.emplace_back();
     entry.typeName = typeName;
@@ -92,6 +93,12 @@ void FieldRenameTable::Add(const char* typeName, const char* oldName, const char
 
 bool FieldRenameTable::IsOldName(const char* typeName, const char* newName, const char* candidate) const
 {
+    Mutex::AutoLock lock(m_Lock);
+    return Contains(typeName, newName, candidate);
+}
+
+bool FieldRenameTable::Contains(const char* typeName, const char* newName, const char* candidate) const
+{
     for (const Entry& entry : m_Entries)
     {
         if (entry.oldName == candidate && entry.newName == newName && entry.typeName == typeName)
@@ -100,18 +107,32 @@ bool FieldRenameTable::IsOldName(const char* typeName, const char* newName, cons
     return false;
 }
 
-int FieldRenameTable::GetOldNames(const char* typeName, const char* newName, const char** names, int capacity) const
+int FieldRenameTable::GetOldNames(const char* typeName, const char* newName, core::string* names, int capacity) const
 {
+    Mutex::AutoLock lock(m_Lock);
     int count = 0;
     for (const Entry& entry : m_Entries)
     {
         if (count < capacity && entry.newName == newName && entry.typeName == typeName)
-            names[count++] = entry.oldName.c_str();
+            names[count++] = entry.oldName;
     }
     return count;
 }
 
-int GetOldFieldNames(const char* typeName, const char* newName, const char** names, int capacity)
+void FieldRenameTable::Inherit(const char* baseTypeName, const char* derivedTypeName)
+{
+    Mutex::AutoLock lock(m_Lock);
+    dynamic_array<Entry> inherited(kMemTempAlloc);
+    for (const Entry& entry : m_Entries)
+    {
+        if (entry.typeName == baseTypeName && !Contains(derivedTypeName, entry.newName.c_str(), entry.oldName.c_str()))
+            inherited.push_back(entry);
+    }
+    for (const Entry& entry : inherited)
+        m_Entries.push_back(Entry{derivedTypeName, entry.oldName, entry.newName});
+}
+
+int GetOldFieldNames(const char* typeName, const char* newName, core::string* names, int capacity)
 {
     return s_Registries.Get().renames.GetOldNames(typeName, newName, names, capacity);
 }
@@ -146,6 +167,11 @@ ConversionFunction FindTypeConverter(const char* storedTypeName, const char* req
 void RegisterFieldRename(const char* typeName, const char* oldName, const char* newName)
 {
     s_Registries.Get().renames.Add(typeName, oldName, newName);
+}
+
+void InheritFieldRenames(const char* baseTypeName, const char* derivedTypeName)
+{
+    s_Registries.Get().renames.Inherit(baseTypeName, derivedTypeName);
 }
 
 void RegisterAllowedTypeConversions()

@@ -20,6 +20,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Serialization/BlockCachedReader.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/StreamingInfo.h"
@@ -34,6 +35,7 @@ class ConvertingReadTransfer;
 using ConversionFunction = bool (*)(void* destination, ConvertingReadTransfer& transfer);
 
 // Old names of fields, keyed by the type that holds the field and its current name.
+// Guarded by its lock: command lists, which inherit renames, are built on any thread.
 class FieldRenameTable
 {
 public:
@@ -41,7 +43,9 @@ public:
     void Add(const char* typeName, const char* oldName, const char* newName);
     bool IsOldName(const char* typeName, const char* newName, const char* candidate) const;
     // Up to capacity old names of the field, in registration order; answers how many.
-    int GetOldNames(const char* typeName, const char* newName, const char** names, int capacity) const;
+    // Copies: another thread may add entries meanwhile.
+    int GetOldNames(const char* typeName, const char* newName, core::string* names, int capacity) const;
+    void Inherit(const char* baseTypeName, const char* derivedTypeName);
 
 private:
     struct Entry
@@ -50,6 +54,9 @@ private:
         core::string oldName;
         core::string newName;
     };
+    bool Contains(const char* typeName, const char* newName, const char* candidate) const;
+
+    mutable Mutex m_Lock;
     dynamic_array<Entry> m_Entries;
 };
 
@@ -58,8 +65,11 @@ void RegisterTypeConverter(const char* storedTypeName, const char* requestedType
 // The converter registered for the pair, or null.
 ConversionFunction FindTypeConverter(const char* storedTypeName, const char* requestedTypeName);
 void RegisterFieldRename(const char* typeName, const char* oldName, const char* newName);
+// Gives the derived type every old name registered for the base type's fields:
+// a class holds its bases' fields, and lookups go by the class's own name.
+void InheritFieldRenames(const char* baseTypeName, const char* derivedTypeName);
 // The registered old names of a field, as FieldRenameTable::GetOldNames.
-int GetOldFieldNames(const char* typeName, const char* newName, const char** names, int capacity);
+int GetOldFieldNames(const char* typeName, const char* newName, core::string* names, int capacity);
 // The built-in converters: numbers between their types, and class ids read
 // as class records ("Type*", a const ClassTypeRecord*).
 void RegisterAllowedTypeConversions();

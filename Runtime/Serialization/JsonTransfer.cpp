@@ -413,11 +413,11 @@ const JsonValue* JsonReadTransfer::FindField(const JsonValue* node, const char* 
     if (m_CurrentTypeName == nullptr || name == nullptr)
         return nullptr;
     constexpr int kMaximumOldNames = 8;
-    const char* oldNames[kMaximumOldNames];
+    core::string oldNames[kMaximumOldNames];
     const int count = GetOldFieldNames(m_CurrentTypeName, name, oldNames, kMaximumOldNames);
     for (int i = 0; i < count; ++i)
     {
-        if (const JsonValue* found = FindMember(node, oldNames[i]))
+        if (const JsonValue* found = FindMember(node, oldNames[i].c_str()))
             return found;
     }
     return nullptr;

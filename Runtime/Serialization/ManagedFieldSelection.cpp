@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedSerializationCalls.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -196,6 +197,13 @@ void AddCallbackCommand(ScriptingMethodPtr interfaceMethod, ScriptingClassPtr kl
     command.data.afterDeserialize = after ? 1 : 0;
     AppendSerializationCommand(list, command);
 }
+
+// Bases whose fields a class's list holds: all but the engine's object, behaviour and scriptable-object roots and dictionaries.
+bool IsWalkedBase(ScriptingClassPtr base, const CoreScriptingClasses* core)
+{
+    return base != nullptr && !ScriptingClassIsCoreLibraryDictionary(base) &&
+           (core == nullptr || (base != core->scriptBehaviour && base != core->scriptableObject && base != core->object));
+}
 }
 
 ManagedSerializationClasses GetManagedSerializationClasses()
@@ -223,9 +231,11 @@ void BuildSerializationCommands(const SerializationBuildContext& context, Serial
                            true);
 
     ScriptingClassPtr base = ScriptingClassGetParent(klass);
-    const bool walkBase = base != nullptr && !ScriptingClassIsCoreLibraryDictionary(base) &&
-                          (core == nullptr || (base != core->scriptBehaviour && base != core->scriptableObject &&
-                                               base != core->object));
+    const bool walkBase = IsWalkedBase(base, core);
+    // The class's fields are looked up by its own name, also those its bases declare.
+    if (!baseWalk)
+        for (ScriptingClassPtr ancestor = base; IsWalkedBase(ancestor, core); ancestor = ScriptingClassGetParent(ancestor))
+            InheritFieldRenames(ScriptingClassGetName(ancestor), ScriptingClassGetName(klass));
     if (walkBase)
     {
         SerializationBuildContext baseContext = context;

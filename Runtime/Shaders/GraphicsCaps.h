@@ -34,6 +34,7 @@ enum GraphicsFormatUsage : uint32_t
 };
 
 inline constexpr int kGraphicsFormatCount = 146;
+inline constexpr int kRenderTextureFormatCount = 28;
 
 struct GraphicsCaps
 {
@@ -112,6 +113,9 @@ struct GraphicsCaps
     uint8_t vertexFormatComponents[13] = {};
     // Per graphics format: GraphicsFormatUsage bits.
     uint32_t formatUsage[kGraphicsFormatCount] = {};
+    // Per render-texture format: whether the device renders to it (7 and 9 until a back end says otherwise).
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount] = {false, false, false, false, false, false, false, true,
+                                                                   false, true};
 
     GraphicsCapsGLES gles;
 

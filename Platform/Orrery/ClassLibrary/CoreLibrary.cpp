@@ -1,11 +1,16 @@
 // The core library "mscorlib": the registration tables of the managed class
 // library's types that the bridge, the managed engine API and the game use.
+#include "Platform/Orrery/ClassLibrary/AppDomain.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/Diagnostics.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/ClassLibrary/TextIO.h"
+#include "Platform/Orrery/ClassLibrary/Queue.h"
+#include "Platform/Orrery/ClassLibrary/Threading.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace orrery
@@ -34,7 +39,8 @@ const MethodDefinition kObjectMethods[] = {
 };
 
 const FieldDefinition kReflectionTypeFields[] = {ORRERY_FIELD(ReflectionType, m_Type, kFieldPrivate)};
-const FieldDefinition kThreadFields[] = {ORRERY_FIELD(ManagedThread, m_ManagedThreadId, kFieldPrivate)};
+const FieldDefinition kThreadFields[] = {ORRERY_FIELD(ManagedThread, m_ManagedThreadId, kFieldPrivate),
+                                        ORRERY_FIELD(ManagedThread, m_SynchronizationContext, kFieldPrivate)};
 const FieldDefinition kAttributeUsageFields[] = {
     ORRERY_FIELD(AttributeUsageAttribute, m_ValidOn, kFieldPrivate),
     ORRERY_FIELD(AttributeUsageAttribute, m_AllowMultiple, kFieldPrivate),
@@ -44,7 +50,12 @@ const FieldDefinition kFixedBufferFields[] = {
     ORRERY_FIELD(FixedBufferAttribute, m_ElementType, kFieldPrivate),
     ORRERY_FIELD(FixedBufferAttribute, m_Length, kFieldPrivate),
 };
+const FieldDefinition kObsoleteFields[] = {
+    ORRERY_FIELD(ObsoleteAttribute, m_Message, kFieldPrivate),
+    ORRERY_FIELD(ObsoleteAttribute, m_Error, kFieldPrivate),
+};
 const FieldDefinition kDateTimeFields[] = {ORRERY_FIELD(DateTime, m_Ticks, kFieldPrivate)};
+const MethodDefinition kDateTimeMethods[] = {ORRERY_METHOD(DateTime, get_Now), ORRERY_METHOD(DateTime, get_Ticks)};
 
 const FieldDefinition kDelegateFields[] = {
     ORRERY_FIELD(Delegate, m_Target, kFieldPrivate),
@@ -52,6 +63,14 @@ const FieldDefinition kDelegateFields[] = {
 };
 const FieldDefinition kMethodInfoFields[] = {ORRERY_FIELD(MethodInfo, m_Method, kFieldPrivate)};
 const FieldDefinition kMulticastDelegateFields[] = {ORRERY_FIELD(MulticastDelegate, m_InvocationList, kFieldPrivate)};
+
+const MethodDefinition kSynchronizationContextMethods[] = {
+    ORRERY_METHOD(SynchronizationContext, Send, kVirtual),
+    ORRERY_METHOD(SynchronizationContext, Post, kVirtual),
+    ORRERY_METHOD(SynchronizationContext, CreateCopy, kVirtual),
+    ORRERY_METHOD(SynchronizationContext, get_Current),
+    ORRERY_METHOD(SynchronizationContext, SetSynchronizationContext),
+};
 
 const MethodDefinition kEnumeratorInterfaceMethods[] = {
     InterfaceMethod<bool()>::Define("MoveNext"),
@@ -90,6 +109,45 @@ const MethodDefinition kExceptionMethods[] = {
 };
 const FieldDefinition kArgumentExceptionFields[] = {ORRERY_FIELD(ArgumentException, m_ParamName, kFieldPrivate)};
 
+// Reflection over stack frames, the unhandled-exception event and console output.
+const MethodDefinition kReflectionTypeMethods[] = {ORRERY_METHOD(ReflectionType, get_Name, kVirtual),
+                                                   ORRERY_METHOD(ReflectionType, get_Namespace, kVirtual)};
+const FieldDefinition kParameterInfoFields[] = {ORRERY_FIELD(ParameterInfo, m_ParameterType, kFieldPrivate)};
+const MethodDefinition kParameterInfoMethods[] = {ORRERY_METHOD(ParameterInfo, get_ParameterType, kVirtual)};
+const MethodDefinition kMethodInfoMethods[] = {ORRERY_METHOD(MethodInfo, get_Name, kVirtual),
+                                               ORRERY_METHOD(MethodInfo, get_DeclaringType, kVirtual),
+                                               ORRERY_METHOD(MethodInfo, GetParameters, kVirtual)};
+const FieldDefinition kStackFrameFields[] = {ORRERY_FIELD(StackFrame, m_Method, kFieldPrivate),
+                                             ORRERY_FIELD(StackFrame, m_FileName, kFieldPrivate),
+                                             ORRERY_FIELD(StackFrame, m_LineNumber, kFieldPrivate)};
+const MethodDefinition kStackFrameMethods[] = {ORRERY_METHOD(StackFrame, GetMethod, kVirtual),
+                                               ORRERY_METHOD(StackFrame, GetFileName, kVirtual),
+                                               ORRERY_METHOD(StackFrame, GetFileLineNumber, kVirtual)};
+const FieldDefinition kStackTraceFields[] = {ORRERY_FIELD(StackTrace, m_Frames, kFieldPrivate)};
+const MethodDefinition kStackTraceMethods[] = {ORRERY_CONSTRUCTOR(StackTrace, Construct),
+                                               ORRERY_METHOD(StackTrace, get_FrameCount, kVirtual),
+                                               ORRERY_METHOD(StackTrace, GetFrame, kVirtual)};
+const FieldDefinition kUnhandledArgumentsFields[] = {ORRERY_FIELD(UnhandledExceptionEventArgs, m_Exception, kFieldPrivate),
+                                                     ORRERY_FIELD(UnhandledExceptionEventArgs, m_IsTerminating, kFieldPrivate)};
+const MethodDefinition kUnhandledArgumentsMethods[] = {ORRERY_METHOD(UnhandledExceptionEventArgs, get_ExceptionObject),
+                                                       ORRERY_METHOD(UnhandledExceptionEventArgs, get_IsTerminating)};
+const FieldDefinition kAppDomainFields[] = {ORRERY_FIELD(AppDomain, m_UnhandledException, kFieldPrivate)};
+const FieldDefinition kAppDomainStaticFields[] = {ORRERY_STATIC_FIELD(AppDomain::Statics, s_CurrentDomain, kFieldPrivate | kFieldStatic)};
+const MethodDefinition kAppDomainMethods[] = {ORRERY_METHOD(AppDomain, get_CurrentDomain),
+                                              ORRERY_METHOD(AppDomain, add_UnhandledException),
+                                              ORRERY_METHOD(AppDomain, remove_UnhandledException)};
+const FieldDefinition kEncodingStaticFields[] = {ORRERY_STATIC_FIELD(Encoding::Statics, s_UTF8, kFieldPrivate | kFieldStatic)};
+const MethodDefinition kEncodingMethods[] = {ORRERY_METHOD(Encoding, get_UTF8), ORRERY_METHOD(Encoding, get_WebName, kVirtual)};
+const MethodDefinition kTextWriterMethods[] = {
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(char16_t)>(&TextWriter::Write)), kVirtual),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(String*)>(&TextWriter::Write)), kVirtual),
+    ORRERY_METHOD(TextWriter, WriteLine, kVirtual),
+    ORRERY_METHOD(TextWriter, get_Encoding, kVirtual),
+};
+const FieldDefinition kConsoleStaticFields[] = {ORRERY_STATIC_FIELD(Console::Statics, s_Out, kFieldPrivate | kFieldStatic)};
+const MethodDefinition kConsoleMethods[] = {ORRERY_METHOD(Console, get_Out), ORRERY_METHOD(Console, SetOut),
+                                            ORRERY_METHOD(Console, Write), ORRERY_METHOD(Console, WriteLine)};
+
 const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "Object", .slot = &g_ClassSlot<Object>, .layout = LayoutOf<Object>(kTypeObject),
      .typeAttributes = kTypePublic | kTypeSerializable, .methods = kObjectMethods},
@@ -114,12 +172,14 @@ const ClassDefinition kCoreClasses[] = {
      .parent = &ClassOf<Object>, .typeAttributes = kSealedType},
     {.namespaceName = "System", .name = "Array", ORRERY_CLASS(Array), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "Type", ORRERY_CLASS(ReflectionType), .parent = &ClassOf<Object>,
-     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields},
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields, .methods = kReflectionTypeMethods},
     {.namespaceName = "System", .name = "DateTime", ORRERY_CLASS(DateTime), .parent = &ClassOf<ValueType>,
-     .typeAttributes = kSealedType, .fields = kDateTimeFields},
+     .typeAttributes = kSealedType, .fields = kDateTimeFields, .methods = kDateTimeMethods},
     {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "AttributeUsageAttribute", ORRERY_CLASS(AttributeUsageAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kAttributeUsageFields},
+    {.namespaceName = "System", .name = "ObsoleteAttribute", ORRERY_CLASS(ObsoleteAttribute), .parent = &ClassOf<Attribute>,
+     .typeAttributes = kSealedType, .fields = kObsoleteFields},
     {.namespaceName = "System.Runtime.CompilerServices", .name = "FixedBufferAttribute", ORRERY_CLASS(FixedBufferAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kFixedBufferFields},
     {.namespaceName = "System", .name = "Delegate", ORRERY_CLASS(Delegate), .parent = &ClassOf<Object>,
@@ -127,7 +187,7 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "MulticastDelegate", ORRERY_CLASS(MulticastDelegate), .parent = &ClassOf<Delegate>,
      .typeAttributes = kAbstractType, .fields = kMulticastDelegateFields},
     {.namespaceName = "System.Reflection", .name = "MethodInfo", ORRERY_CLASS(MethodInfo), .parent = &ClassOf<Object>,
-     .typeAttributes = kAbstractType, .fields = kMethodInfoFields},
+     .typeAttributes = kAbstractType, .fields = kMethodInfoFields, .methods = kMethodInfoMethods},
     {.namespaceName = "System.Threading", .name = "Thread", ORRERY_CLASS(ManagedThread), .parent = &ClassOf<Object>,
      .typeAttributes = kSealedType, .fields = kThreadFields},
 
@@ -153,6 +213,17 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kTypeSealed, .flags = kClassHasFinalizer | kClassCoroutine, .fields = kCoroutineEnumeratorFields,
      .methods = kCoroutineEnumeratorMethods, .interfaces = kCoroutineEnumeratorInterfaces},
 
+    {.namespaceName = "System.Collections.Generic", .name = "Queue`1", ORRERY_CLASS(QueueDefinition), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassGenericDefinition},
+    {.namespaceName = "System.Threading", .name = "Monitor", ORRERY_CLASS(Monitor), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed},
+    {.namespaceName = "System.Threading", .name = "SendOrPostCallback", ORRERY_CLASS(SendOrPostCallback),
+     .parent = &ClassOf<MulticastDelegate>, .typeAttributes = kSealedType},
+    {.namespaceName = "System.Threading", .name = "ManualResetEvent", ORRERY_CLASS(ManualResetEvent), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSealed},
+    {.namespaceName = "System.Threading", .name = "SynchronizationContext", ORRERY_CLASS(SynchronizationContext),
+     .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .methods = kSynchronizationContextMethods},
+
     {.namespaceName = "System", .name = "Exception", ORRERY_CLASS(Exception), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kExceptionFields, .methods = kExceptionMethods},
     ORRERY_EXCEPTION("System", SystemException, Exception),
@@ -173,6 +244,31 @@ const ClassDefinition kCoreClasses[] = {
     ORRERY_EXCEPTION("System", MissingMethodException, MissingMemberException),
     ORRERY_EXCEPTION("System.Collections.Generic", KeyNotFoundException, SystemException),
     ORRERY_EXCEPTION("System", FormatException, SystemException),
+
+    {.namespaceName = "System.Reflection", .name = "ParameterInfo", ORRERY_CLASS(ParameterInfo), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kParameterInfoFields, .methods = kParameterInfoMethods},
+    {.namespaceName = "System.Diagnostics", .name = "StackFrame", ORRERY_CLASS(StackFrame), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kStackFrameFields, .methods = kStackFrameMethods},
+    {.namespaceName = "System.Diagnostics", .name = "StackTrace", ORRERY_CLASS(StackTrace), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kStackTraceFields, .methods = kStackTraceMethods},
+    {.namespaceName = "System", .name = "UnhandledExceptionEventArgs", ORRERY_CLASS(UnhandledExceptionEventArgs),
+     .parent = &ClassOf<Object>, .typeAttributes = kTypePublic | kTypeSerializable, .fields = kUnhandledArgumentsFields,
+     .methods = kUnhandledArgumentsMethods},
+    {.namespaceName = "System", .name = "UnhandledExceptionEventHandler", ORRERY_CLASS(UnhandledExceptionEventHandler),
+     .parent = &ClassOf<MulticastDelegate>, .typeAttributes = kSealedType},
+    {.namespaceName = "System", .name = "AppDomain", ORRERY_CLASS(AppDomain), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kAppDomainFields, .methods = kAppDomainMethods,
+     .staticSize = sizeof(AppDomain::Statics), .staticFields = kAppDomainStaticFields},
+    {.namespaceName = "System.Text", .name = "Encoding", ORRERY_CLASS(Encoding), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .methods = kEncodingMethods, .staticSize = sizeof(Encoding::Statics),
+     .staticFields = kEncodingStaticFields},
+    {.namespaceName = "System.Text", .name = "UTF8Encoding", ORRERY_CLASS(UTF8Encoding), .parent = &ClassOf<Encoding>,
+     .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System.IO", .name = "TextWriter", ORRERY_CLASS(TextWriter), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .methods = kTextWriterMethods},
+    {.namespaceName = "System", .name = "Console", ORRERY_CLASS(Console), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kConsoleMethods,
+     .staticSize = sizeof(Console::Statics), .staticFields = kConsoleStaticFields},
 };
 }
 

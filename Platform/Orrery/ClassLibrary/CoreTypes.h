@@ -25,6 +25,10 @@ class ReflectionType : public Object
 {
 public:
     Type* GetType() const { return static_cast<Type*>(m_Type); }
+    // The simple name ("Int32", "Int32[]", "Single&" by reference) and the namespace ("" for none).
+    String* get_Name();
+    String* get_Namespace();
+
     void* m_Type;
 };
 
@@ -33,6 +37,8 @@ class ManagedThread : public Object
 {
 public:
     int32_t m_ManagedThreadId;
+    // The thread's current System.Threading.SynchronizationContext.
+    Object* m_SynchronizationContext;
 };
 
 class Attribute : public Object
@@ -52,8 +58,21 @@ public:
     int32_t m_Length;
 };
 
+// System.ObsoleteAttribute: a member kept for old callers, with the text that names its replacement.
+class ObsoleteAttribute : public Attribute
+{
+public:
+    String* m_Message;
+    bool m_Error;
+};
+
+// Ticks of 100 ns since 0001-01-01 00:00:00.
 struct DateTime
 {
+    // The current local time.
+    static DateTime get_Now();
+    int64_t get_Ticks() const { return m_Ticks; }
+
     int64_t m_Ticks;
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/Metadata.h"
 
 namespace orrery
 {
@@ -48,5 +49,13 @@ void CoroutineEnumerator::Dispose()
     FrameHandle::from_address(m_Frame).destroy();
     m_Frame = nullptr;
     m_Current = nullptr;
+}
+
+bool EnumeratorMoveNext(Object* enumerator)
+{
+    if (NullCheck(enumerator)->GetClass() == ClassOf<CoroutineEnumerator>())
+        return static_cast<CoroutineEnumerator*>(enumerator)->MoveNext();
+    const Method* moveNext = FindMethodInHierarchy(ClassOf<IEnumerator>(), "MoveNext", 0);
+    return Unbox<bool>(NullCheck(InvokeInterfaceMethod(moveNext, enumerator, nullptr)));
 }
 }

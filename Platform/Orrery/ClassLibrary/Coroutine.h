@@ -75,6 +75,11 @@ struct ManagedClassOf<Enumerator>
     static Class* Get() { return g_ClassSlot<IEnumerator>.Get(); }
 };
 
+// IEnumerator.MoveNext of any enumerator, through the interface (the runtime's
+// own coroutine enumerators directly). NullReferenceException for null,
+// MissingMethodException for an object that is no enumerator.
+bool EnumeratorMoveNext(Object* enumerator);
+
 // The object frame of a coroutine enumerator, for the reachability walk; null once ended.
 inline void* CoroutineFrameOf(Object* enumerator)
 {

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/RuntimeInternal.h"
+#include "Platform/Orrery/ShadowStack.h"
 
 namespace orrery
 {
@@ -49,9 +51,33 @@ MethodInfo* MethodInfo::Of(const Method* method)
     return info;
 }
 
+String* MethodInfo::get_Name()
+{
+    return String::New(GetMethod()->name);
+}
+
+ReflectionType* MethodInfo::get_DeclaringType()
+{
+    return static_cast<ReflectionType*>(ReflectionTypeOf(TypeOfClass(GetMethod()->owner, false)));
+}
+
+ArrayOf<ParameterInfo*>* MethodInfo::GetParameters()
+{
+    const std::vector<Type*>& types = GetMethod()->parameters;
+    auto* parameters = ArrayOf<ParameterInfo*>::New(static_cast<int32_t>(types.size()));
+    for (size_t i = 0; i < types.size(); ++i)
+    {
+        auto* parameter = New<ParameterInfo>();
+        parameter->m_ParameterType = static_cast<ReflectionType*>(ReflectionTypeOf(types[i]));
+        (*parameters)[static_cast<int32_t>(i)] = parameter;
+    }
+    return parameters;
+}
+
 Object* Delegate::DynamicInvoke(void** arguments)
 {
     const Method* method = GetMethod();
+    MethodFrame frame(method);
     return method->invoker(method, m_Target, arguments);
 }
 

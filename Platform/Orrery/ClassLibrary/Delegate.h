@@ -29,12 +29,28 @@ public:
     void* m_Method;
 };
 
+class ReflectionType;
+
+// System.Reflection.ParameterInfo: one declared parameter of a method.
+class ParameterInfo : public Object
+{
+public:
+    ReflectionType* get_ParameterType() { return m_ParameterType; }
+
+    ReflectionType* m_ParameterType;
+};
+
 // System.Reflection.MethodInfo: the reflection object of a method, a new one per request.
 class MethodInfo : public Object
 {
 public:
     static MethodInfo* Of(const Method* method);
     const Method* GetMethod() const { return static_cast<const Method*>(m_Method); }
+
+    String* get_Name();
+    ReflectionType* get_DeclaringType();
+    // A new array each call, in declaration order.
+    ArrayOf<ParameterInfo*>* GetParameters();
 
     void* m_Method;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -144,6 +145,65 @@ const Method* FindMethodWithFlags(const Class* klass, std::string_view name, int
     return nullptr;
 }
 
+namespace
+{
+bool TakesArgument(const Type& parameter, Object* argument)
+{
+    const Class* parameterClass = parameter.klass;
+    if (argument == nullptr)
+        return parameterClass->IsReferenceType();
+    if (parameterClass->IsValueType())
+        return argument->GetClass() == parameterClass;
+    return ClassDerivesFrom(argument->GetClass(), parameterClass, true);
+}
+
+bool TakesArguments(const Method& method, ArrayOf<Object*>* arguments)
+{
+    const int32_t count = arguments != nullptr ? arguments->GetLength() : 0;
+    if (method.parameters.size() != static_cast<size_t>(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!TakesArgument(*method.parameters[static_cast<size_t>(i)], (*arguments)[i]))
+            return false;
+    return true;
+}
+
+const Method* FindInvocable(const Class* klass, std::string_view name, int32_t bindingFlags, ArrayOf<Object*>* arguments)
+{
+    for (const Class* current = klass; current != nullptr; current = current->parent)
+    {
+        for (const Method& method : current->methods)
+            if (method.name == name && MatchesBinding(method, bindingFlags, current != klass) &&
+                TakesArguments(method, arguments))
+                return &method;
+        if ((bindingFlags & kBindingDeclaredOnly) != 0)
+            break;
+    }
+    return nullptr;
+}
+}
+
+Object* InvokeMember(ReflectionType* type, String* name, int32_t bindingFlags, Object* target, ArrayOf<Object*>* arguments)
+{
+    if (name == nullptr)
+        Throw(MakeArgumentNullException("name"));
+    if ((bindingFlags & kBindingInvokeMethod) == 0)
+        ThrowNew<ArgumentException>("Only methods can be invoked: BindingFlags.InvokeMethod is required.");
+    const Class* klass = NullCheck(type)->GetType()->klass;
+    const std::string methodName = name->ToUtf8();
+    const Method* method = FindInvocable(klass, methodName, bindingFlags, arguments);
+    if (method == nullptr)
+        ThrowNew<MissingMethodException>(("Method '" + FullTypeName(klass) + "." + methodName + "' not found.").c_str());
+    void* self = nullptr;
+    if ((method->flags & kMethodStatic) == 0)
+        self = method->owner->IsValueType() ? UnboxAddress(NullCheck(target)) : NullCheck(target);
+    Object* exception = nullptr;
+    Object* result = orrery_api_call_method_with_object_args(const_cast<Method*>(method), self, arguments, &exception);
+    if (exception != nullptr)
+        Throw(exception);
+    return result;
+}
+
 bool IsPrimitiveClass(const Class* klass)
 {
     if (klass == nullptr || (klass->flags & kClassEnum) != 0)
@@ -211,5 +271,19 @@ Delegate* CreateDelegate(Class* delegateClass, Object* target, const Method* met
     if (!Binds(*invoke, *method, target, anyReferenceParameter))
         ThrowNew<ArgumentException>("The method cannot be bound: its target or signature does not match the delegate type.");
     return Delegate::Create(delegateClass, target, method);
+}
+
+String* ReflectionType::get_Name()
+{
+    const Type* type = GetType();
+    return String::New((type->klass->name + (type->byRef ? "&" : "")).c_str());
+}
+
+String* ReflectionType::get_Namespace()
+{
+    const Class* klass = GetType()->klass;
+    while (klass->enclosing != nullptr)
+        klass = klass->enclosing;
+    return String::New(klass->namespaceName.c_str());
 }
 }

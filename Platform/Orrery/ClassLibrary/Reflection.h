@@ -16,6 +16,7 @@ namespace orrery
 {
 struct Method;
 class Delegate;
+class ReflectionType;
 
 // System.Reflection.BindingFlags.
 enum BindingFlags : int32_t
@@ -25,6 +26,7 @@ enum BindingFlags : int32_t
     kBindingStatic = 8,
     kBindingPublic = 16,
     kBindingNonPublic = 32,
+    kBindingInvokeMethod = 256,
 };
 
 // Type.GetMethod (name, flags, parameter types): the first method of the name
@@ -33,6 +35,16 @@ enum BindingFlags : int32_t
 // ones of its bases. Null when none matches.
 const Method* FindMethodWithFlags(const Class* klass, std::string_view name, int32_t bindingFlags,
                                   std::span<Class* const> parameterTypes);
+
+// Type.InvokeMember (name, flags, no binder, target, arguments) of the type
+// object: calls the first method found as FindMethodWithFlags finds it whose
+// parameters take the arguments as they are (null for a reference parameter,
+// an instance of a reference parameter's class, a boxed value of a value
+// parameter's exact type); a null array is no arguments. Only methods are
+// invoked: ArgumentException without kBindingInvokeMethod;
+// MissingMethodException when nothing fits. The method's exceptions go on to
+// the caller.
+Object* InvokeMember(ReflectionType* type, String* name, int32_t bindingFlags, Object* target, ArrayOf<Object*>* arguments);
 
 // Type.IsPrimitive: booleans, characters, the integer and floating-point numbers and the pointer-sized integers.
 bool IsPrimitiveClass(const Class* klass);

@@ -91,7 +91,7 @@ TEST_F(PlayerPrefsTest, KeysAreDataNotFileNames)
     EXPECT_EQ(files, 1u);
 }
 
-TEST_F(PlayerPrefsTest, DeleteAllKeepsValuesOfOtherCode)
+TEST_F(PlayerPrefsTest, DeleteAllRemovesValuesOfOtherCodeToo)
 {
     PlayerPrefsSetApplicationString("language", "en");
     PlayerPrefs::SetInt("a", 1);
@@ -100,7 +100,7 @@ TEST_F(PlayerPrefsTest, DeleteAllKeepsValuesOfOtherCode)
     Relaunch();
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));
-    EXPECT_EQ(PlayerPrefs::GetString("language", ""), "en");
+    EXPECT_FALSE(PlayerPrefs::HasKey("language"));
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileIsLoggedAndMovedAside)

@@ -40,6 +40,10 @@ inline constexpr const char* kMatrix4x4Format =
     "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
     "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
 
+// SetupCoroutine.InvokeMoveNext with a zero result address.
+inline constexpr const char* kInvokeMoveNextZeroAddress = "The result address of a coroutine step must not be zero.";
+inline constexpr const char* kInvokeMoveNextAddressParameter = "returnValueAddress";
+
 // Engine events.
 inline constexpr const char* kEventTargetParameter = "target";
 inline constexpr const char* kEventMethodParameter = "function";
@@ -93,16 +97,25 @@ inline constexpr const char* kFolderSeparatorTo = "/";
 inline constexpr const char* kExtractNullException = "ExtractStringFromExceptionInternal called with null exception";
 inline constexpr const char* kExtractNotAnException = "ExtractStringFromExceptionInternal called with an object that is not an exception";
 
-// The frames of the class library, the engine and the runtime.
-inline constexpr const char* kSystemStacktracePrefixes[6] = {
-    "System.", "Orrery.", "FenraEngine.", "FenraEngineInternal.", "FenraEditor.", "Interop."};
+// The frames of the class library, the runtime and the engine, in the formatted
+// and in the runtime's raw form.
+inline constexpr const char* kSystemStacktracePrefixes[6] = {"System.",    "Orrery.",    "FenraEngine.",
+                                                             "at System.", "at Orrery.", "at FenraEngine."};
+// Frames that ExtractFormattedStackTrace lists without their location: the
+// logging classes, the log-trace entry, and the runtime's coroutine enumerator.
+inline constexpr const char* kUnlocatedNamespace = "FenraEngine";
+inline constexpr const char* kUnlocatedTypes[3] = {"Debug", "Logger", "DebugLogHandler"};
+inline constexpr const char* kUnlocatedMethodType = "StackTraceUtility";
+inline constexpr const char* kUnlocatedMethod = "ExtractStackTrace";
+inline constexpr const char* kUnlocatedRuntimeNamespace = "Orrery";
+inline constexpr const char* kUnlocatedRuntimeType = "CoroutineEnumerator";
 
-// PostprocessStacktrace over the runtime's raw frames (Platform/Orrery/StackTrace.h):
+// PostprocessStacktrace, over formatted lines and the runtime's raw frames (Platform/Orrery/ShadowStack.h):
 //   "  at Game.Player:Jump(Single) in <Game/Player.cpp>:42"
 //   "  at Game.Player:Update() (from native)"
-//   "  (end of managed frames)"
+//   "  (native frames)"
 // Lines starting with it are dropped.
-inline constexpr const char* kTraceSkippedLine = "(end of managed frames)";
+inline constexpr const char* kTraceSkippedLine = "(native frames)";
 // Stripping: the engine's own invocation of script code; it and everything below it are dropped.
 inline constexpr const char* kTraceEngineEntry = "FenraEngine.SetupCoroutine:Invoke";
 // Stripping: a system frame followed by a non-system one loses its location from here.

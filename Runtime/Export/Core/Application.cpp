@@ -1,6 +1,9 @@
 #include "Runtime/Export/Core/Application.h"
 
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/BeforeRenderHelper.h"
 
 namespace FenraEngine
 {
@@ -80,5 +83,125 @@ void Application::SetLogCallbackDefined(bool defined)
 {
     static orrery::InternalCall<void(bool)> s_Call("FenraEngine.Application::SetLogCallbackDefined(System.Boolean)");
     s_Call(defined);
+}
+}
+
+namespace FenraEngine
+{
+namespace
+{
+Application::Statics& ApplicationStatics()
+{
+    return *static_cast<Application::Statics*>(orrery_api_class_static_data(orrery::ClassOf<Application>()));
+}
+
+Application::LogCallback* Combined(Application::LogCallback* handlers, Application::LogCallback* handler)
+{
+    return orrery::Cast<Application::LogCallback>(orrery::MulticastDelegate::Combine(handlers, handler));
+}
+
+Application::LogCallback* Removed(Application::LogCallback* handlers, Application::LogCallback* handler)
+{
+    return orrery::Cast<Application::LogCallback>(orrery::MulticastDelegate::Remove(handlers, handler));
+}
+}
+
+void Application::LogCallback::Invoke(orrery::String* condition, orrery::String* stackTrace, LogType type)
+{
+    void* arguments[] = {condition, stackTrace, &type};
+    DynamicInvoke(arguments);
+}
+
+void Application::LowMemoryCallback::Invoke()
+{
+    DynamicInvoke(nullptr);
+}
+
+void Application::add_logMessageReceived(LogCallback* handler)
+{
+    Statics& statics = ApplicationStatics();
+    statics.s_LogCallbackHandler = Combined(statics.s_LogCallbackHandler, handler);
+    SetLogCallbackDefined(true);
+}
+
+void Application::remove_logMessageReceived(LogCallback* handler)
+{
+    Statics& statics = ApplicationStatics();
+    statics.s_LogCallbackHandler = Removed(statics.s_LogCallbackHandler, handler);
+}
+
+void Application::add_logMessageReceivedThreaded(LogCallback* handler)
+{
+    Statics& statics = ApplicationStatics();
+    statics.s_LogCallbackHandlerThreaded = Combined(statics.s_LogCallbackHandlerThreaded, handler);
+    SetLogCallbackDefined(true);
+}
+
+void Application::remove_logMessageReceivedThreaded(LogCallback* handler)
+{
+    Statics& statics = ApplicationStatics();
+    statics.s_LogCallbackHandlerThreaded = Removed(statics.s_LogCallbackHandlerThreaded, handler);
+}
+
+void Application::RegisterLogCallback(LogCallback* handler)
+{
+    RegisterLogCallback(handler, false);
+}
+
+void Application::RegisterLogCallback(LogCallback* handler, bool threaded)
+{
+    Statics& statics = ApplicationStatics();
+    if (LogCallback* previous = statics.s_RegisterLogCallbackDeprecated)
+    {
+        remove_logMessageReceived(previous);
+        remove_logMessageReceivedThreaded(previous);
+    }
+    statics.s_RegisterLogCallbackDeprecated = handler;
+    if (handler == nullptr)
+        return;
+    if (threaded)
+        add_logMessageReceivedThreaded(handler);
+    else
+        add_logMessageReceived(handler);
+}
+
+Application::LowMemoryCallback* Application::get_lowMemory()
+{
+    return ApplicationStatics().lowMemory;
+}
+
+void Application::add_lowMemory(LowMemoryCallback* handler)
+{
+    Statics& statics = ApplicationStatics();
+    statics.lowMemory = orrery::Cast<LowMemoryCallback>(orrery::MulticastDelegate::Combine(statics.lowMemory, handler));
+}
+
+void Application::remove_lowMemory(LowMemoryCallback* handler)
+{
+    Statics& statics = ApplicationStatics();
+    statics.lowMemory = orrery::Cast<LowMemoryCallback>(orrery::MulticastDelegate::Remove(statics.lowMemory, handler));
+}
+
+// The fields are read once each: a handler may replace them while it runs.
+void Application::CallLogCallback(orrery::String* condition, orrery::String* stackTrace, int32_t type,
+                                  bool invokedOnMainThread)
+{
+    const Statics& statics = ApplicationStatics();
+    if (invokedOnMainThread)
+        if (LogCallback* handler = statics.s_LogCallbackHandler)
+            handler->Invoke(condition, stackTrace, static_cast<LogType>(type));
+    if (LogCallback* handler = statics.s_LogCallbackHandlerThreaded)
+        handler->Invoke(condition, stackTrace, static_cast<LogType>(type));
+}
+
+void Application::CallLowMemory()
+{
+    if (LowMemoryCallback* handler = ApplicationStatics().lowMemory)
+        handler->Invoke();
+}
+
+void Application::InvokeOnBeforeRender()
+{
+    BeforeRenderHelper::Invoke();
 }
 }

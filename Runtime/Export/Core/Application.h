@@ -12,6 +12,7 @@
 
 namespace FenraEngine
 {
+// Debug.h.
 enum class LogType : int32_t;
 
 // The platform numbers of the runtime platform enumeration; this player is 8.
@@ -20,10 +21,49 @@ enum class RuntimePlatform : int32_t
     ThisPlayer = 8,
 };
 
-// 0 Afrikaans ... 39 Vietnamese, 40 simplified and 41 traditional Chinese, 42 unknown.
+// The languages the platform recognises; Unknown for any other.
 enum class SystemLanguage : int32_t
 {
+    Afrikaans = 0,
+    Arabic = 1,
+    Basque = 2,
+    Belarusian = 3,
+    Bulgarian = 4,
+    Catalan = 5,
+    Chinese = 6,
+    Czech = 7,
+    Danish = 8,
+    Dutch = 9,
+    English = 10,
+    Estonian = 11,
+    Faroese = 12,
+    Finnish = 13,
+    French = 14,
+    German = 15,
+    Greek = 16,
+    Hebrew = 17,
+    Hungarian = 18,
+    Icelandic = 19,
+    Indonesian = 20,
+    Italian = 21,
+    Japanese = 22,
+    Korean = 23,
+    Latvian = 24,
+    Lithuanian = 25,
+    Norwegian = 26,
+    Polish = 27,
     Portuguese = 28,
+    Romanian = 29,
+    Russian = 30,
+    SerboCroatian = 31,
+    Slovak = 32,
+    Slovenian = 33,
+    Spanish = 34,
+    Swedish = 35,
+    Thai = 36,
+    Turkish = 37,
+    Ukrainian = 38,
+    Vietnamese = 39,
     ChineseSimplified = 40,
     ChineseTraditional = 41,
     Unknown = 42,
@@ -70,7 +110,6 @@ public:
     // Obsolete: "Application.RegisterLogCallback is deprecated. Use Application.logMessageReceived instead."
     static void RegisterLogCallback(LogCallback* handler);
     // Replaces the one handler of its own (null: none) on the threaded or the main-thread event.
-    static void RegisterLogCallbackThreaded(LogCallback* handler) { RegisterLogCallback(handler, true); }
     static void RegisterLogCallback(LogCallback* handler, bool threaded);
 
     static LowMemoryCallback* get_lowMemory();

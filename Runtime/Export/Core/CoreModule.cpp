@@ -4,27 +4,42 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/BeforeRenderHelper.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/Events/EventClasses.h"
+#include "Runtime/Export/Core/FenraSynchronizationContext.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
+#include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Core/RenderPipelineManager.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/Core/StackTraceUtility.h"
+#include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/Core/TextAsset.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/TrackedReference.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/UnhandledExceptionHandler.h"
+#include "Runtime/Export/Core/AsyncOperation.h"
+#include "Runtime/Export/Core/Playables.h"
+#include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/SetupCoroutine.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace FenraEngine
 {
@@ -112,6 +127,55 @@ const orrery::MethodDefinition kScriptableObjectMethods[] = {ORRERY_CONSTRUCTOR(
 // Called by native layout code by name.
 const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(CSSLayout::Native, CSSNodeMeasureInvoke)};
 
+// Scripts, coroutines, resources, scenes and playables.
+constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
+const FieldDefinition kWaitForSecondsFields[] = {ORRERY_FIELD(WaitForSeconds, m_Seconds, orrery::kFieldAssembly)};
+const FieldDefinition kCoroutineFields[] = {ORRERY_FIELD(Coroutine, m_Ptr, orrery::kFieldAssembly)};
+// Delegate fields are registered as System.MulticastDelegate: their generic types are made on first use.
+const FieldDefinition kAsyncOperationFields[] = {
+    ORRERY_FIELD(AsyncOperation, m_Ptr, orrery::kFieldAssembly),
+    {"m_completeCallback", &ClassOf<orrery::MulticastDelegate>, offsetof(AsyncOperation, m_completeCallback), kFieldPrivate}};
+const FieldDefinition kSceneFields[] = {ORRERY_FIELD(SceneManagement::Scene, m_Handle, kFieldPrivate)};
+constexpr uint32_t kStaticEventField = kFieldPrivate | orrery::kFieldStatic;
+const FieldDefinition kSceneManagerStaticFields[] = {
+    {"sceneLoaded", &ClassOf<orrery::MulticastDelegate>, offsetof(SceneManagement::SceneManager::Statics, sceneLoaded), kStaticEventField},
+    {"sceneUnloaded", &ClassOf<orrery::MulticastDelegate>, offsetof(SceneManagement::SceneManager::Statics, sceneUnloaded),
+     kStaticEventField},
+    {"activeSceneChanged", &ClassOf<orrery::MulticastDelegate>,
+     offsetof(SceneManagement::SceneManager::Statics, activeSceneChanged), kStaticEventField}};
+// Called by the native scene manager by name.
+const orrery::MethodDefinition kSceneManagerMethods[] = {ORRERY_METHOD(SceneManagement::SceneManager, Internal_SceneLoaded),
+                                                         ORRERY_METHOD(SceneManagement::SceneManager, Internal_SceneUnloaded),
+                                                         ORRERY_METHOD(SceneManagement::SceneManager, Internal_ActiveSceneChanged)};
+// Called by native code by name.
+const orrery::MethodDefinition kAsyncOperationMethods[] = {ORRERY_METHOD(AsyncOperation, InvokeCompletionEvent)};
+const orrery::MethodDefinition kSetupCoroutineMethods[] = {ORRERY_METHOD(SetupCoroutine, InvokeMoveNext),
+                                                           ORRERY_METHOD(SetupCoroutine, InvokeMember)};
+// The enumerator interface, which the coroutine driver calls.
+const orrery::MethodDefinition kConditionalYieldMethods[] = {
+    ORRERY_METHOD(ConditionalYieldInstruction, get_stillWaiting, kVirtualMethod | orrery::kMethodAbstract),
+    ORRERY_METHOD(ConditionalYieldInstruction, get_Current, kVirtualMethod),
+    ORRERY_METHOD(ConditionalYieldInstruction, MoveNext, kVirtualMethod),
+    ORRERY_METHOD(ConditionalYieldInstruction, Reset, kVirtualMethod)};
+const orrery::ClassResolver kEnumeratorInterface[] = {&ClassOf<orrery::IEnumerator>};
+const FieldDefinition kWaitForRealSecondsFields[] = {ORRERY_FIELD(WaitForRealSeconds, m_WaitTime, kFieldPrivate)};
+const orrery::MethodDefinition kWaitForRealSecondsMethods[] = {ORRERY_METHOD(WaitForRealSeconds, get_stillWaiting, kVirtualMethod)};
+const FieldDefinition kPlayableHandleFields[] = {ORRERY_FIELD(Playables::PlayableHandle, m_Handle, orrery::kFieldAssembly),
+                                                 ORRERY_FIELD(Playables::PlayableHandle, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableOutputHandleFields[] = {
+    ORRERY_FIELD(Playables::PlayableOutputHandle, m_Handle, orrery::kFieldAssembly),
+    ORRERY_FIELD(Playables::PlayableOutputHandle, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableGraphFields[] = {ORRERY_FIELD(Playables::PlayableGraph, m_Handle, orrery::kFieldAssembly),
+                                                ORRERY_FIELD(Playables::PlayableGraph, m_Version, orrery::kFieldAssembly)};
+const FieldDefinition kPlayableFields[] = {ORRERY_FIELD(Playables::Playable, m_Handle, kFieldPrivate)};
+const FieldDefinition kPlayableOutputFields[] = {ORRERY_FIELD(Playables::PlayableOutput, m_Handle, kFieldPrivate)};
+const FieldDefinition kPlayableBindingStaticFields[] = {
+    ORRERY_STATIC_FIELD(Playables::PlayableBinding::Statics, None, orrery::kFieldPublic | orrery::kFieldStatic | orrery::kFieldInitOnly)};
+// Called by the native playable graph by name.
+const orrery::MethodDefinition kPlayableAssetMethods[] = {
+    ORRERY_METHOD(Playables::PlayableAsset, Internal_CreatePlayable),
+    ORRERY_METHOD(Playables::PlayableAsset, Internal_GetPlayableAssetDuration)};
+
 // Input, touches, the on-screen keyboard and the cursor.
 const FieldDefinition kTouchFields[] = {
     ORRERY_FIELD(Touch, m_FingerId, kFieldPrivate),       ORRERY_FIELD(Touch, m_Position, kFieldPrivate),
@@ -137,7 +201,6 @@ const FieldDefinition kKeyboardFields[] = {ORRERY_FIELD(TouchScreenKeyboard, m_P
 using orrery::InterfaceMethod;
 using LogArguments = orrery::ArrayOf<orrery::Object*>*;
 constexpr uint32_t kInterfaceType = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract;
-constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
 const orrery::MethodDefinition kLogHandlerMethods[] = {
     InterfaceMethod<void(LogType, Object*, orrery::String*, LogArguments)>::Define("LogFormat"),
     InterfaceMethod<void(orrery::Exception*, Object*)>::Define("LogException"),
@@ -192,6 +255,49 @@ const orrery::MethodDefinition kDebugMethods[] = {
     ORRERY_METHOD(Debug, get_isDebugBuild),
 };
 const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kStackTraceUtilityMethods[] = {
+    ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
+    ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractStringFromExceptionInternal),
+    ORRERY_METHOD(StackTraceUtility, PostprocessStacktrace),
+    ORRERY_METHOD(StackTraceUtility, ExtractFormattedStackTrace),
+    ORRERY_METHOD(StackTraceUtility, IsSystemStacktraceType, orrery::kMethodPrivate),
+};
+const FieldDefinition kStackTraceUtilityStaticFields[] = {
+    ORRERY_STATIC_FIELD(StackTraceUtility::Statics, s_ProjectFolder, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kUnhandledExceptionHandlerMethods[] = {
+    ORRERY_METHOD(UnhandledExceptionHandler, RegisterUECatcher),
+    ORRERY_METHOD(UnhandledExceptionHandler, HandleUnhandledException, orrery::kMethodPrivate),
+    ORRERY_METHOD(UnhandledExceptionHandler, PrintException, orrery::kMethodPrivate),
+};
+const FieldDefinition kUnhandledExceptionHandlerStaticFields[] = {
+    ORRERY_STATIC_FIELD(UnhandledExceptionHandler::Statics, s_Handler, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kLogWriterMethods[] = {
+    ORRERY_METHOD(FenraLogWriter, Init),
+    ORRERY_METHOD(FenraLogWriter, get_Encoding, kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(char16_t)>(&FenraLogWriter::Write)), kVirtualMethod),
+    ORRERY_METHOD_NAMED("Write", (static_cast<void (FenraLogWriter::*)(orrery::String*)>(&FenraLogWriter::Write)), kVirtualMethod),
+};
+const orrery::MethodDefinition kClassLibraryInitializerMethods[] = {ORRERY_METHOD(ClassLibraryInitializer, Init)};
+const orrery::MethodDefinition kScreenMethods[] = {ORRERY_METHOD(Screen, get_width), ORRERY_METHOD(Screen, get_height),
+                                                   ORRERY_METHOD(Screen, get_dpi), ORRERY_METHOD(Screen, set_sleepTimeout)};
+const orrery::MethodDefinition kSystemInfoMethods[] = {
+    ORRERY_METHOD(SystemInfo, get_operatingSystem),    ORRERY_METHOD(SystemInfo, get_operatingSystemFamily),
+    ORRERY_METHOD(SystemInfo, get_processorType),      ORRERY_METHOD(SystemInfo, get_systemMemorySize),
+    ORRERY_METHOD(SystemInfo, get_graphicsDeviceVersion), ORRERY_METHOD(SystemInfo, get_graphicsShaderLevel),
+    ORRERY_METHOD(SystemInfo, get_supportsImageEffects), ORRERY_METHOD(SystemInfo, get_supportsComputeShaders),
+    ORRERY_METHOD(SystemInfo, SupportsRenderTextureFormat), ORRERY_METHOD(SystemInfo, get_deviceModel),
+};
+const orrery::MethodDefinition kSystemClockMethods[] = {ORRERY_METHOD(SystemClock, get_now)};
+const FieldDefinition kSystemClockStaticFields[] = {
+    ORRERY_STATIC_FIELD(SystemClock::Statics, s_Epoch, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kDeviceMethods[] = {ORRERY_METHOD(iOS::Device, get_generation)};
+const orrery::MethodDefinition kNotificationHelperMethods[] = {ORRERY_METHOD(iOS::NotificationHelper, DestroyLocal),
+                                                               ORRERY_METHOD(iOS::NotificationHelper, DestroyRemote)};
+const FieldDefinition kLocalNotificationFields[] = {ORRERY_FIELD(iOS::LocalNotification, m_Ptr, kFieldPrivate)};
+const FieldDefinition kLocalNotificationStaticFields[] = {
+    ORRERY_STATIC_FIELD(iOS::LocalNotification::Statics, m_NSReferenceDateTicks, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kRemoteNotificationFields[] = {ORRERY_FIELD(iOS::RemoteNotification, m_Ptr, kFieldPrivate)};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -217,6 +323,75 @@ const FieldDefinition kRectTransformStaticFields[] = {ORRERY_STATIC_FIELD(
     RectTransform::Statics, reapplyDrivenProperties, kFieldPrivate | orrery::kFieldStatic)};
 const orrery::MethodDefinition kReapplyDrivenPropertiesMethods[] = {
     ORRERY_METHOD(RectTransform::ReapplyDrivenProperties, Invoke, orrery::kMethodPublic | orrery::kMethodVirtual)};
+
+// Application, its callbacks from native code, the synchronization context and the render pipeline switch.
+using Experimental::Rendering::IRenderPipeline;
+using Experimental::Rendering::IRenderPipelineAsset;
+using Experimental::Rendering::RenderPipelineManager;
+const FieldDefinition kApplicationStaticFields[] = {
+    ORRERY_STATIC_FIELD(Application::Statics, lowMemory, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Application::Statics, s_LogCallbackHandler, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Application::Statics, s_LogCallbackHandlerThreaded, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Application::Statics, s_RegisterLogCallbackDeprecated, kFieldPrivate | orrery::kFieldStatic),
+};
+constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
+                                                 std::span<const orrery::AttributeDefinition> attributes)
+{
+    method.attributes = attributes;
+    return method;
+}
+const orrery::AttributeDefinition kRegisterLogCallbackObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, []() -> orrery::Object* {
+    auto* obsolete = orrery::New<orrery::ObsoleteAttribute>();
+    obsolete->m_Message = orrery::String::New(
+        "Application.RegisterLogCallback is deprecated. Use Application.logMessageReceived instead.");
+    return obsolete;
+}}};
+const orrery::MethodDefinition kApplicationMethods[] = {
+    ORRERY_METHOD(Application, CallLogCallback, orrery::kMethodPrivate),
+    ORRERY_METHOD(Application, CallLowMemory, orrery::kMethodPrivate),
+    ORRERY_METHOD(Application, InvokeOnBeforeRender, orrery::kMethodPrivate),
+    WithAttributes(ORRERY_METHOD_NAMED("RegisterLogCallback",
+                                       static_cast<void (*)(Application::LogCallback*)>(&Application::RegisterLogCallback)),
+                   kRegisterLogCallbackObsolete),
+};
+const FieldDefinition kOrderBlockFields[] = {
+    ORRERY_FIELD(BeforeRenderHelper::OrderBlock, order, orrery::kFieldAssembly),
+    ORRERY_FIELD(BeforeRenderHelper::OrderBlock, callback, orrery::kFieldAssembly),
+};
+const FieldDefinition kBeforeRenderStaticFields[] = {
+    ORRERY_STATIC_FIELD(BeforeRenderHelper::Statics, s_OrderBlocks, kFieldPrivate | orrery::kFieldStatic)};
+const FieldDefinition kWorkRequestFields[] = {
+    ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_DelegateCallback, kFieldPrivate),
+    ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_DelegateState, kFieldPrivate),
+    ORRERY_FIELD(FenraSynchronizationContext::WorkRequest, m_WaitHandle, kFieldPrivate),
+};
+const FieldDefinition kSynchronizationContextFields[] = {
+    ORRERY_FIELD(FenraSynchronizationContext, m_AsyncWorkQueue, kFieldPrivate),
+    ORRERY_FIELD(FenraSynchronizationContext, m_MainThreadID, kFieldPrivate),
+};
+const orrery::MethodDefinition kSynchronizationContextMethods[] = {
+    ORRERY_METHOD(FenraSynchronizationContext, Send, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(FenraSynchronizationContext, Post, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(FenraSynchronizationContext, CreateCopy, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(FenraSynchronizationContext, InitializeSynchronizationContext, orrery::kMethodPrivate),
+    ORRERY_METHOD(FenraSynchronizationContext, ExecuteTasks, orrery::kMethodPrivate),
+};
+const orrery::MethodDefinition kPipelineAssetMethods[] = {
+    orrery::InterfaceMethod<void()>::Define("DestroyCreatedInstances"),
+    orrery::InterfaceMethod<IRenderPipeline*()>::Define("InternalCreatePipeline"),
+};
+const orrery::MethodDefinition kPipelineMethods[] = {
+    orrery::InterfaceMethod<bool()>::Define("get_disposed"),
+    orrery::InterfaceMethod<void(void*, orrery::Object*)>::Define("Render"),
+};
+const FieldDefinition kPipelineManagerStaticFields[] = {
+    ORRERY_STATIC_FIELD(RenderPipelineManager::Statics, s_CurrentPipelineAsset, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(RenderPipelineManager::Statics, s_CurrentPipeline, kFieldPrivate | orrery::kFieldStatic),
+};
+const orrery::MethodDefinition kPipelineManagerMethods[] = {
+    ORRERY_METHOD(RenderPipelineManager, CleanupRenderPipeline, orrery::kMethodPrivate),
+    ORRERY_METHOD(RenderPipelineManager, DoRenderLoop_Internal, orrery::kMethodPrivate),
+};
 
 // "m<row><column>", in the column-major order of the elements.
 constexpr FieldDefinition MatrixElement(const char* name, uint32_t index)
@@ -344,6 +519,61 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateExtensionsMethods},
     {.namespaceName = "FenraEngineInternal", .name = "DelegateFactory", ORRERY_CLASS(FenraEngineInternal::DelegateFactory),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
+
+    // Scripts, coroutines, resources, scenes and playables.
+    {.namespaceName = kNamespace, .name = "ScriptBehaviour", ORRERY_CLASS(ScriptBehaviour), .parent = &ClassOf<Behaviour>},
+    {.namespaceName = kNamespace, .name = "YieldInstruction", ORRERY_CLASS(YieldInstruction), .parent = &ClassOf<orrery::Object>},
+    {.namespaceName = kNamespace, .name = "WaitForEndOfFrame", ORRERY_CLASS(WaitForEndOfFrame),
+     .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "WaitForFixedUpdate", ORRERY_CLASS(WaitForFixedUpdate),
+     .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "WaitForSeconds", ORRERY_CLASS(WaitForSeconds), .parent = &ClassOf<YieldInstruction>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kWaitForSecondsFields},
+    {.namespaceName = kNamespace, .name = "Coroutine", ORRERY_CLASS(Coroutine), .parent = &ClassOf<YieldInstruction>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .flags = orrery::kClassHasFinalizer, .fields = kCoroutineFields},
+    {.namespaceName = kNamespace, .name = "AsyncOperation", ORRERY_CLASS(AsyncOperation), .parent = &ClassOf<YieldInstruction>,
+     .flags = orrery::kClassHasFinalizer, .fields = kAsyncOperationFields, .methods = kAsyncOperationMethods},
+    {.namespaceName = kNamespace, .name = "ConditionalYieldInstruction", ORRERY_CLASS(ConditionalYieldInstruction),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kConditionalYieldMethods, .interfaces = kEnumeratorInterface},
+    {.namespaceName = kNamespace, .name = "WaitForRealSeconds", ORRERY_CLASS(WaitForRealSeconds),
+     .parent = &ClassOf<ConditionalYieldInstruction>, .fields = kWaitForRealSecondsFields, .methods = kWaitForRealSecondsMethods},
+    {.namespaceName = kNamespace, .name = "SetupCoroutine", ORRERY_CLASS(SetupCoroutine), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .methods = kSetupCoroutineMethods},
+    {.namespaceName = kNamespace, .name = "Resources", ORRERY_CLASS(Resources), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "Scene", ORRERY_CLASS(SceneManagement::Scene),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kSceneFields},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "LoadSceneMode", ORRERY_CLASS(SceneManagement::LoadSceneMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<SceneManagement::LoadSceneMode>},
+    {.namespaceName = "FenraEngine.SceneManagement", .name = "SceneManager", ORRERY_CLASS(SceneManagement::SceneManager),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .methods = kSceneManagerMethods,
+     .staticSize = sizeof(SceneManagement::SceneManager::Statics), .staticFields = kSceneManagerStaticFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableHandle", ORRERY_CLASS(Playables::PlayableHandle),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableHandleFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutputHandle", ORRERY_CLASS(Playables::PlayableOutputHandle),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableOutputHandleFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "Playable", ORRERY_CLASS(Playables::Playable),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPlayableFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutput", ORRERY_CLASS(Playables::PlayableOutput),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableOutputFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableGraph", ORRERY_CLASS(Playables::PlayableGraph),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kPlayableGraphFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableBinding", ORRERY_CLASS(Playables::PlayableBinding),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .staticSize = sizeof(Playables::PlayableBinding::Statics), .staticFields = kPlayableBindingStaticFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableAsset", ORRERY_CLASS(Playables::PlayableAsset),
+     .parent = &ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kPlayableAssetMethods},
+    {.namespaceName = "FenraEngine.Playables", .name = "PlayableBehaviour", ORRERY_CLASS(Playables::PlayableBehaviour),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract},
+
+    // Input, touches, the on-screen keyboard and the cursor.
     {.namespaceName = kNamespace, .name = "KeyCode", ORRERY_CLASS(KeyCode), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<KeyCode>},
     {.namespaceName = kNamespace, .name = "TouchPhase", ORRERY_CLASS(TouchPhase), .parent = &ClassOf<orrery::Enum>,
@@ -373,6 +603,39 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .flags = orrery::kClassHasFinalizer, .fields = kKeyboardFields},
     {.namespaceName = kNamespace, .name = "Cursor", ORRERY_CLASS(Cursor), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
+    // Application, its callbacks from native code, the synchronization context and the render pipeline switch.
+    {.namespaceName = kNamespace, .name = "RuntimePlatform", ORRERY_CLASS(RuntimePlatform), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RuntimePlatform>},
+    {.namespaceName = kNamespace, .name = "SystemLanguage", ORRERY_CLASS(SystemLanguage), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<SystemLanguage>},
+    {.namespaceName = kNamespace, .name = "Application", ORRERY_CLASS(Application), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kApplicationMethods,
+     .staticSize = sizeof(Application::Statics), .staticFields = kApplicationStaticFields},
+    {.namespaceName = kNamespace, .name = "LogCallback", ORRERY_CLASS(Application::LogCallback),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<Application>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "LowMemoryCallback", ORRERY_CLASS(Application::LowMemoryCallback),
+     .parent = &ClassOf<orrery::MulticastDelegate>, .enclosing = &ClassOf<Application>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = kNamespace, .name = "BeforeRenderHelper", ORRERY_CLASS(BeforeRenderHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeAbstract | orrery::kTypeSealed,
+     .staticSize = sizeof(BeforeRenderHelper::Statics), .staticFields = kBeforeRenderStaticFields},
+    {.namespaceName = kNamespace, .name = "OrderBlock", ORRERY_CLASS(BeforeRenderHelper::OrderBlock),
+     .parent = &ClassOf<orrery::ValueType>, .enclosing = &ClassOf<BeforeRenderHelper>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .fields = kOrderBlockFields},
+    {.namespaceName = kNamespace, .name = "WorkRequest", ORRERY_CLASS(FenraSynchronizationContext::WorkRequest),
+     .parent = &ClassOf<orrery::ValueType>, .enclosing = &ClassOf<FenraSynchronizationContext>,
+     .typeAttributes = orrery::kTypeSealed, .fields = kWorkRequestFields},
+    {.namespaceName = kNamespace, .name = "FenraSynchronizationContext", ORRERY_CLASS(FenraSynchronizationContext),
+     .parent = &ClassOf<orrery::SynchronizationContext>, .typeAttributes = orrery::kTypeSealed,
+     .fields = kSynchronizationContextFields, .methods = kSynchronizationContextMethods},
+    {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "IRenderPipelineAsset", ORRERY_CLASS(IRenderPipelineAsset),
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract, .methods = kPipelineAssetMethods},
+    {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "IRenderPipeline", ORRERY_CLASS(IRenderPipeline),
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract, .methods = kPipelineMethods},
+    {.namespaceName = "FenraEngine.Experimental.Rendering", .name = "RenderPipelineManager", ORRERY_CLASS(RenderPipelineManager),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kPipelineManagerMethods,
+     .staticSize = sizeof(RenderPipelineManager::Statics), .staticFields = kPipelineManagerStaticFields},
     // Logging, time and device queries.
     {.namespaceName = kNamespace, .name = "LogType", ORRERY_CLASS(LogType), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<LogType>},
@@ -389,6 +652,42 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .staticSize = sizeof(Debug::Statics), .staticFields = kDebugStaticFields},
     {.namespaceName = kNamespace, .name = "FenraException", ORRERY_CLASS(FenraException), .parent = &ClassOf<orrery::Exception>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .methods = kFenraExceptionMethods},
+    {.namespaceName = kNamespace, .name = "StackTraceUtility", ORRERY_CLASS(StackTraceUtility), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kStackTraceUtilityMethods, .staticSize = sizeof(StackTraceUtility::Statics),
+     .staticFields = kStackTraceUtilityStaticFields},
+    {.namespaceName = kNamespace, .name = "UnhandledExceptionHandler", ORRERY_CLASS(UnhandledExceptionHandler),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kUnhandledExceptionHandlerMethods, .staticSize = sizeof(UnhandledExceptionHandler::Statics),
+     .staticFields = kUnhandledExceptionHandlerStaticFields},
+    {.namespaceName = kNamespace, .name = "FenraLogWriter", ORRERY_CLASS(FenraLogWriter), .parent = &ClassOf<orrery::TextWriter>,
+     .typeAttributes = orrery::kTypeNotPublic, .methods = kLogWriterMethods},
+    {.namespaceName = kNamespace, .name = "ClassLibraryInitializer", ORRERY_CLASS(ClassLibraryInitializer),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kClassLibraryInitializerMethods},
+    {.namespaceName = kNamespace, .name = "Screen", ORRERY_CLASS(Screen), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kScreenMethods},
+    {.namespaceName = kNamespace, .name = "RenderTextureFormat", ORRERY_CLASS(RenderTextureFormat), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<RenderTextureFormat>},
+    {.namespaceName = kNamespace, .name = "OperatingSystemFamily", ORRERY_CLASS(OperatingSystemFamily),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<OperatingSystemFamily>},
+    {.namespaceName = kNamespace, .name = "SystemInfo", ORRERY_CLASS(SystemInfo), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kSystemInfoMethods},
+    {.namespaceName = kNamespace, .name = "SystemClock", ORRERY_CLASS(SystemClock), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kSystemClockMethods,
+     .staticSize = sizeof(SystemClock::Statics), .staticFields = kSystemClockStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "Device", ORRERY_CLASS(iOS::Device), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kDeviceMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "NotificationHelper", ORRERY_CLASS(iOS::NotificationHelper),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kNotificationHelperMethods},
+    {.namespaceName = "FenraEngine.iOS", .name = "LocalNotification", ORRERY_CLASS(iOS::LocalNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kLocalNotificationFields,
+     .staticSize = sizeof(iOS::LocalNotification::Statics), .staticFields = kLocalNotificationStaticFields},
+    {.namespaceName = "FenraEngine.iOS", .name = "RemoteNotification", ORRERY_CLASS(iOS::RemoteNotification),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassHasFinalizer, .fields = kRemoteNotificationFields},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.

@@ -68,12 +68,8 @@ TEST_F(ApplicationBindingsTest, AnswersTheFixedFacts)
     caps.shaderCaps = savedCaps;
 }
 
-TEST(ApplicationBindings, SystemLanguageAndLogModes)
+TEST(ApplicationBindings, LogModes)
 {
-    EXPECT_EQ(SystemLanguageToCode(SystemLanguageForCode("en-GB")), "en");
-    EXPECT_EQ(SystemLanguageToCode(SystemLanguageForCode("zh-Hant")), "zh-hant");
-    EXPECT_EQ(SystemLanguageForCode("xx"), kSystemLanguageUnknown);
-    EXPECT_EQ(SystemLanguageForCode(nullptr), kSystemLanguageUnknown);
     EXPECT_EQ(LogModeForManagedLogType(0), 0x4100);
     EXPECT_EQ(LogModeForManagedLogType(3), 0x4400);
     EXPECT_EQ(LogModeForManagedLogType(7), 0x204000);
@@ -108,7 +104,7 @@ TEST_F(ApplicationBindingsTest, PreferencesAndDeleteAllOrder)
     GetPlayerPrefsDeleteAllCallbacks().Unregister(record);
     EXPECT_EQ(order, "before;after;");
     EXPECT_FALSE(CallInternal<bool(ScriptingStringPtr)>("FenraEngine.PlayerPrefs::HasKey", ScriptingStringNew("a@b")));
-    EXPECT_TRUE(PlayerPrefs::HasKey("language"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("language"));
     // DeleteAll writes the file.
     EXPECT_TRUE(std::filesystem::exists(m_Folder / "PlayerPrefs"));
 }

@@ -245,7 +245,7 @@ TEST_F(JsonUtilityTest, ArraysAreReusedAndFixedBuffersKeepTheirCapacity)
     EXPECT_EQ(ToJson(buffers), "{\"m_Holder\":{\"values\":[9,8,3,4],\"after\":7}}");
 }
 
-TEST_F(JsonUtilityTest, RenamesApplyBelowTheRootAndLayerMasksUpgrade)
+TEST_F(JsonUtilityTest, RenamesApplyBelowTheRootAndToSubclassesAndLayerMasksUpgrade)
 {
     RegisterFieldRename("Point", "px", "x");
     RegisterFieldRename("LayoutNew", "m_Score", "m_Total");
@@ -255,6 +255,13 @@ TEST_F(JsonUtilityTest, RenamesApplyBelowTheRootAndLayerMasksUpgrade)
     // The root object's own members go by their names only.
     EXPECT_NE(layout->m_Total, 9);
     EXPECT_EQ(layout->m_Added, 11);
+
+    // A base class's renames hold for the fields its subclasses inherit.
+    RegisterFieldRename("Basic", "m_Old", "m_Base");
+    auto* holder = FromJson<WithBase>("{\"m_Value\":{\"m_Old\":3,\"m_Own\":4}}", "WithBase");
+    ASSERT_NE(holder->m_Value, nullptr);
+    EXPECT_EQ(holder->m_Value->m_Base, 3);
+    EXPECT_EQ(holder->m_Value->m_Own, 4);
 
     auto* old = FromJson<Extras>("{\"m_Layers\":{\"m_Bits\":32}}", "Extras");
     EXPECT_EQ(old->m_Layers.m_Mask, 0xFFFF0020u);

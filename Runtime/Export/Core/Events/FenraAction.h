@@ -8,6 +8,7 @@
 // ones; arguments are managed references or values.
 
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/Events/GenericClasses.h"
 
 namespace FenraEngine::Events

@@ -92,8 +92,8 @@ constexpr Rename kRenames[] = {
     {"PersistentCall", "m_Enabled", "m_CallState"},
     {"PersistentCall", "enabled", "m_CallState"},
     {"PersistentCallGroup", "m_Listeners", "m_Calls"},
+    // Event classes inherit it.
     {"FenraEventBase", "m_PersistentListeners", "m_PersistentCalls"},
-    {"FenraEvent", "m_PersistentListeners", "m_PersistentCalls"},
 };
 
 void RegisterRenames(void*)
@@ -206,18 +206,14 @@ void InvokableCallList::ClearPersistent()
     m_NeedsUpdate = true;
 }
 
-CallObjects* InvokableCallList::PrepareInvoke()
+void InvokableCallList::Prepare()
 {
-    if (m_NeedsUpdate)
-    {
-        m_ExecutingCalls->Clear();
-        for (BaseInvokableCall* call : *m_PersistentCalls)
-            m_ExecutingCalls->Add(call);
-        for (BaseInvokableCall* call : *m_RuntimeCalls)
-            m_ExecutingCalls->Add(call);
-        m_NeedsUpdate = false;
-    }
-    return m_ExecutingCalls;
+    m_ExecutingCalls->Clear();
+    for (BaseInvokableCall* call : *m_PersistentCalls)
+        m_ExecutingCalls->Add(call);
+    for (BaseInvokableCall* call : *m_RuntimeCalls)
+        m_ExecutingCalls->Add(call);
+    m_NeedsUpdate = false;
 }
 
 // PersistentCall -------------------------------------------------------------
@@ -310,16 +306,8 @@ void FenraEventBase::Construct()
     m_TypeName = orrery::String::New(orrery::AssemblyQualifiedName(GetClass()).c_str());
 }
 
-CallObjects* FenraEventBase::PrepareInvoke()
+void FenraEventBase::RebuildPersistentCalls()
 {
-    RebuildPersistentCallsIfNeeded();
-    return m_Calls->PrepareInvoke();
-}
-
-void FenraEventBase::RebuildPersistentCallsIfNeeded()
-{
-    if (!m_CallsDirty)
-        return;
     m_PersistentCalls->Initialize(m_Calls, this);
     m_CallsDirty = false;
 }

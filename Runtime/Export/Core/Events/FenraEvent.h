@@ -83,12 +83,21 @@ public:
     void RemoveListener(orrery::Object* targetObj, orrery::MethodInfo* method);
     void ClearPersistent();
     // The same list object every time.
-    CallObjects* PrepareInvoke();
+    CallObjects* PrepareInvoke()
+    {
+        if (m_NeedsUpdate)
+            Prepare();
+        return m_ExecutingCalls;
+    }
 
     CallObjects* m_PersistentCalls;
     CallObjects* m_RuntimeCalls;
     CallObjects* m_ExecutingCalls;
     bool m_NeedsUpdate;
+
+private:
+    // Refills the executing list: persistent calls, then runtime ones.
+    void Prepare();
 };
 
 class PersistentCall : public orrery::Object
@@ -131,8 +140,16 @@ public:
     void AddCall(BaseInvokableCall* call) { m_Calls->AddListener(call); }
     void RemoveListener(orrery::Object* targetObj, orrery::MethodInfo* method) { m_Calls->RemoveListener(targetObj, method); }
     // Rebuilds the persistent call objects when dirty, then prepares the executing list.
-    CallObjects* PrepareInvoke();
-    void RebuildPersistentCallsIfNeeded();
+    CallObjects* PrepareInvoke()
+    {
+        RebuildPersistentCallsIfNeeded();
+        return m_Calls->PrepareInvoke();
+    }
+    void RebuildPersistentCallsIfNeeded()
+    {
+        if (m_CallsDirty)
+            RebuildPersistentCalls();
+    }
     void DirtyPersistentCalls();
     void OnBeforeSerialize() {}
     void OnAfterDeserialize();
@@ -155,6 +172,8 @@ public:
     bool m_CallsDirty;
 
 protected:
+    // Binds the stored persistent listeners again and clears the dirty flag.
+    void RebuildPersistentCalls();
     // The System.Type objects of the classes, as GetValidMethodInfo takes them.
     static orrery::ArrayOf<orrery::ReflectionType*>* TypesOf(std::initializer_list<orrery::Class*> classes);
     // The element as a call over exactly that class's type arguments, or null.

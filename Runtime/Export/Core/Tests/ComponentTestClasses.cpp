@@ -1,6 +1,9 @@
 #include "Runtime/Export/Core/Tests/ComponentTestClasses.h"
 
+#include <utility>
+
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 
 namespace export_test
@@ -18,12 +21,32 @@ constinit ClassTypeRecord NativeTestBehaviour::s_ClassTypeRecord{.base = &::Beha
                                                                  .persistentTypeID = 9802,
                                                                  .size = sizeof(NativeTestBehaviour)};
 
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> s_Heard;
+    return s_Heard;
+}
+
+void Receiver::OnPing()
+{
+    Heard().push_back(get_gameObject()->get_name()->ToUtf8());
+    if (FenraEngine::GameObject* doomed = std::exchange(s_Doomed, nullptr))
+        FenraEngine::Object::DestroyImmediate(doomed);
+}
+
+void Receiver::TakeValue(orrery::Object* value)
+{
+    Heard().push_back(get_gameObject()->get_name()->ToUtf8() + " " + static_cast<orrery::String*>(value)->ToUtf8());
+}
+
 namespace
 {
 using orrery::ClassOf;
 
 const orrery::FieldDefinition kSettingsFields[] = {ORRERY_FIELD(TestSettings, m_Awoken)};
 const orrery::MethodDefinition kSettingsMethods[] = {ORRERY_METHOD(TestSettings, Awake, orrery::kMethodPrivate)};
+
+const orrery::MethodDefinition kReceiverMethods[] = {ORRERY_METHOD(Receiver, OnPing), ORRERY_METHOD(Receiver, TakeValue)};
 
 const orrery::ClassDefinition kTestModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "TestComponent", ORRERY_CLASS(TestComponent),
@@ -32,6 +55,8 @@ const orrery::ClassDefinition kTestModuleClasses[] = {
      .parent = &ClassOf<FenraEngine::Behaviour>},
     {.namespaceName = "ExportTests", .name = "TestSettings", ORRERY_CLASS(TestSettings),
      .parent = &ClassOf<FenraEngine::ScriptableObject>, .fields = kSettingsFields, .methods = kSettingsMethods},
+    {.namespaceName = "ExportTests", .name = "Receiver", ORRERY_CLASS(Receiver),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kReceiverMethods},
 };
 const orrery::AssemblyDefinition kTestModule{"FenraEngine.ExportTestModule", kTestModuleClasses};
 }

@@ -9,9 +9,15 @@
 //   Behaviour
 //   +- TestBehaviour (9802): no manager of its own
 //
-// and a script class ExportTests.TestSettings, a scriptable object that counts its Awake calls.
+// and the script classes ExportTests.TestSettings, a scriptable object that
+// counts its Awake calls, and ExportTests.Receiver, a script behaviour whose
+// message methods record "<game object name>[ <value>]" in Heard().
+
+#include <string>
+#include <vector>
 
 #include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Objects/Behaviour.h"
 
@@ -48,6 +54,17 @@ class TestSettings : public FenraEngine::ScriptableObject
 public:
     void Awake() { ++m_Awoken; }
     int32_t m_Awoken;
+};
+
+std::vector<std::string>& Heard();
+
+class Receiver : public FenraEngine::ScriptBehaviour
+{
+public:
+    // The first OnPing of any receiver destroys s_Doomed (when set) and clears it.
+    void OnPing();
+    void TakeValue(orrery::Object* value);
+    static inline FenraEngine::GameObject* s_Doomed = nullptr;
 };
 
 inline constexpr const char* kTestModuleFileName = "FenraEngine.ExportTestModule.dll";

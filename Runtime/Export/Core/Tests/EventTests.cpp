@@ -46,11 +46,14 @@ public:
     void Revive() { m_CachedPtr = this; }
 };
 
-// A plain record holding an event, for the JSON reads.
+// A game's own event class, and a plain record holding one, for the JSON reads.
+class ClickedEvent : public FenraEvent<>
+{
+};
 class Holder : public orrery::Object
 {
 public:
-    FenraEvent<>* m_OnClick;
+    ClickedEvent* m_OnClick;
 };
 
 const orrery::MethodDefinition kBaseMethods[] = {ORRERY_METHOD(ListenerBase, Secret, orrery::kMethodPrivate)};
@@ -71,6 +74,8 @@ const orrery::ClassDefinition kClasses[] = {
      .methods = kBaseMethods},
     {.namespaceName = "EventTests", .name = "Listener", ORRERY_CLASS(Listener), .parent = &ClassOf<ListenerBase>,
      .methods = kListenerMethods},
+    {.namespaceName = "EventTests", .name = "ClickedEvent", ORRERY_CLASS(ClickedEvent), .parent = &ClassOf<FenraEvent<>>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable},
     {.namespaceName = "EventTests", .name = "Holder", ORRERY_CLASS(Holder), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kHolderFields},
 };
@@ -333,6 +338,15 @@ TEST_F(EventTest, CallsCheckTheirArgumentsBeforeAnyListenerRuns)
     pair->Invoke(elements({String::New("a"), nullptr}));
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"Pair(a,null)"}));
 
+    // A two-argument event binds its persistent listener over its own argument types.
+    auto* pairEvent = NewEvent<FenraEvent<String*, String*>>();
+    AddPersistent(pairEvent, listener, "Pair", PersistentListenerMode::EventDefined);
+    CallObjects* bound = pairEvent->PrepareInvoke();
+    ASSERT_EQ(bound->get_Count(), 1);
+    s_Heard.clear();
+    bound->get_Item(0)->Invoke(elements({String::New("b"), String::New("c")}));
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Pair(b,c)"}));
+
     auto* ping = orrery::New<InvokableCall<int32_t>>();
     ping->Construct(listener, orrery::MethodInfo::Of(MethodOf("Ping", 1)));
     EXPECT_EQ(Raised([&] { ping->Invoke(elements({nullptr})); }), "NullReferenceException");
@@ -349,8 +363,11 @@ TEST_F(EventTest, StoredEventsLoadUnderTheirEarlierFieldNames)
         "{\"m_OnClick\":{\"m_PersistentListeners\":{\"m_Listeners\":[{\"methodName\":\"Tick\",\"mode\":1,\"m_Enabled\":1,"
         "\"arguments\":{\"intArgument\":3,\"objectArgumentAssemblyTypeName\":"
         "\"FenraEngine.TextAsset, FenraEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null\"}}]}}}";
-    // The serializer's tables over the core module's classes.
-    GetScriptDomainManagerPtr()->SetupCommonClasses();
+    // The serializer's tables over the core module's classes, with this test's assembly in the domain.
+    ScriptDomainManager* domain = GetScriptDomainManagerPtr();
+    domain->EditAssemblyNames().push_back(core::string("EventTests.dll"));
+    domain->LoadAssemblies();
+    domain->SetupCommonClasses();
     SetupManagedSerialization();
     BuildJsonTransferTables();
     auto* holder = FenraEngine::JsonUtility::FromJson<Holder>(String::New(json));
@@ -364,7 +381,8 @@ TEST_F(EventTest, StoredEventsLoadUnderTheirEarlierFieldNames)
     EXPECT_EQ(call->m_CallState, FenraEventCallState::EditorAndRuntime);
     EXPECT_EQ(call->m_Arguments->m_IntArgument, 3);
     EXPECT_EQ(call->m_Arguments->m_ObjectArgumentAssemblyTypeName->ToUtf8(), "FenraEngine.TextAsset, FenraEngine.CoreModule");
-    EXPECT_EQ(holder->m_OnClick->m_TypeName->ToUtf8(), orrery::AssemblyQualifiedName(ClassOf<FenraEvent<>>()));
+    EXPECT_EQ(holder->m_OnClick->m_TypeName->ToUtf8(),
+              "EventTests.ClickedEvent, EventTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 
     call->m_Target = MakeListener();
     holder->m_OnClick->Invoke();

@@ -11,6 +11,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -55,6 +56,9 @@ protected:
         InitializeTransformClass();
         InitializeScriptBehaviourClass();
         messages.BuildSupportTable();
+        CreateBehaviourManagers();
+        Heard().clear();
+        Receiver::s_Doomed = nullptr;
     }
     void TearDown() override
     {
@@ -62,6 +66,7 @@ protected:
             if (::Object* native = ::Object::FindLiveObject(id))
                 DestroyObjectImmediate(native, false);
         m_Made.clear();
+        DestroyBehaviourManagers();
         CleanupScriptBehaviourClass();
         CleanupTransformClass();
         GetEngineMessageHandler().Cleanup();
@@ -264,7 +269,47 @@ TEST_F(ManagedGameObjectTest, AddComponentRefusalsGiveNullWithoutException)
         EXPECT_EQ(RaisedMessage([&] { EXPECT_EQ(holder->AddComponent<Transform>(), nullptr); }), "none");
         EXPECT_FALSE(log.GetEntries().empty()) << "the engine says why";
     }
+    {
+        LogCapture log;
+        EXPECT_EQ(holder->AddComponent<FenraEngine::ScriptBehaviour>(), nullptr);
+        EXPECT_TRUE(log.HasMessage("AddComponent with ScriptBehaviour is not allowed. Create a class that derives from "
+                                   "ScriptBehaviour and add it instead."));
+    }
     EXPECT_EQ(holder->GetComponents(TypeOf<Component>())->GetLength(), 1);
+}
+
+TEST_F(ManagedGameObjectTest, MessagesReachScriptsAndABroadcastSkipsAChildDestroyedOnTheWay)
+{
+    // root > first, second; each holds a receiver, and root's destroys first.
+    GameObject* root = Make("Root");
+    GameObject* first = Make("First", root);
+    GameObject* second = Make("Second", root);
+    Receiver* rootReceiver = root->AddComponent<Receiver>();
+    ASSERT_NE(rootReceiver, nullptr);
+    first->AddComponent<Receiver>();
+    second->AddComponent<Receiver>();
+    EXPECT_EQ(root->GetComponent<Receiver>(), rootReceiver) << "a script class through the fast path";
+    EXPECT_EQ(second->GetComponentInParent<Receiver>(), second->GetComponent<Receiver>());
+
+    Receiver::s_Doomed = first;
+    root->BroadcastMessage(String::New("OnPing"));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Root", "Second"}));
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(first));
+
+    Heard().clear();
+    LogCapture log;
+    root->SendMessage(String::New("OnPing"));
+    root->SendMessage(String::New("Nobody"), FenraEngine::SendMessageOptions::RequireReceiver);
+    second->get_transform()->SendMessage(String::New("TakeValue"), String::New("hi"), FenraEngine::SendMessageOptions::DontRequireReceiver);
+    second->SendMessage(String::New("TakeValue"), String::New("there"));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Root", "Second hi", "Second there"}));
+    EXPECT_TRUE(log.GetEntries().empty()) << "a message without receiver is silent";
+
+    Heard().clear();
+    second->SetActive(false);
+    second->SendMessage(String::New("OnPing"));
+    root->get_transform()->BroadcastMessage(String::New("OnPing"), FenraEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Root"})) << "inactive game objects hear nothing";
 }
 
 TEST_F(ManagedGameObjectTest, BehavioursFollowTheirFlagAndTheirGameObject)
@@ -310,7 +355,8 @@ TEST_F(ManagedGameObjectTest, AComponentWithoutGameObjectHasNoTransform)
         ::Component::s_ClassTypeRecord, &NativeTestComponent::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     auto* loose = static_cast<Component*>(GetOrCreateScriptingObject(native));
     ASSERT_NE(loose, nullptr);
-    EXPECT_NE(RaisedMessage([&] { loose->get_transform(); }), "none");
+    EXPECT_EQ(RaisedMessage([&] { loose->get_transform(); }),
+              "FenraException: The component is not attached to any game object!");
     EXPECT_EQ(loose->get_gameObject(), nullptr);
     EXPECT_EQ(RaisedMessage([&] { loose->GetComponent(TypeOf<Transform>()); }).rfind("NullReferenceException", 0), 0u);
     EXPECT_EQ(RaisedMessage([&] { loose->GetComponent<Transform>(); }), "NullReferenceException: ");

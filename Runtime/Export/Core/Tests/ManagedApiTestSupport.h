@@ -21,6 +21,7 @@ protected:
     void TearDown() override;
     // Assembly file names the domain lists after the engine's own.
     virtual std::vector<const char*> ExtraAssemblies() const { return {}; }
+    ScriptDomainManager& GetDomain() const { return m_Domain->Get(); }
 
 private:
     std::unique_ptr<ScopedScriptDomain> m_Domain;

@@ -77,9 +77,12 @@ TEST_F(ManagedPlayerPrefsTest, DeleteAllEmptiesTheStoreAndSaveKeepsValuesOnDisk)
     UsePlayerPrefsFile((m_Folder / "PlayerPrefs").c_str());
     EXPECT_EQ(PlayerPrefs::GetInt(Text("a")), 1);
 
+    // Also the keys that other code of the application wrote.
+    PlayerPrefsSetApplicationString("language", "en");
     PlayerPrefs::DeleteAll();
     EXPECT_FALSE(PlayerPrefs::HasKey(Text("a")));
     EXPECT_FALSE(PlayerPrefs::HasKey(Text("b")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("language")));
 }
 
 bool RefuseString(orrery::String*, orrery::String*)

@@ -2,14 +2,13 @@
 // FenraLogWriter, UnhandledExceptionHandler, PlayerPrefs and iOS.Device: the
 // running player, the device, managed log output and the preferences.
 
-#include <cctype>
-#include <cstring>
-
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/PlatformConversions.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/UrlOpening.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -20,11 +19,15 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "artifacts/generated/common/runtime/ApplicationBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
@@ -32,29 +35,6 @@ CallbackArray<bool>& GetPlayerPrefsDeleteAllCallbacks()
 {
     static CallbackArray<bool> callbacks;
     return callbacks;
-}
-
-int SystemLanguageForCode(const char* code)
-{
-    if (code == nullptr || code[0] == '\0')
-        return kSystemLanguageUnknown;
-    // The whole code first ("zh-hant"), then its language part ("en" of "en-GB").
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (int language = 0; language < kSystemLanguageUnknown; ++language)
-        {
-            const core::string known = SystemLanguageToCode(language);
-            const size_t length = pass == 0 ? std::strlen(code) : std::strcspn(code, "-_");
-            if (known.size() != length)
-                continue;
-            bool same = true;
-            for (size_t i = 0; i < length && same; ++i)
-                same = std::tolower(static_cast<unsigned char>(code[i])) == known[i];
-            if (same)
-                return language;
-        }
-    }
-    return kSystemLanguageUnknown;
 }
 
 namespace
@@ -131,7 +111,35 @@ void Application_set_targetFrameRate(int framesPerSecond)
 
 int Application_get_systemLanguage()
 {
-    return SystemLanguageForCode(GetSystemLanguageCode());
+    return QuerySystemLanguage();
+}
+
+// Every log entry to Application.CallLogCallback, on the thread that logged it.
+// The exception of a failing handler is logged without reaching the
+// listeners, so the handler does not hear about itself.
+void ForwardLogEntryToScripts(const LogEntry& entry, LogType logType, bool isMainThread)
+{
+    if (GetScriptDomainManagerPtr() == nullptr || !ScriptingIsCurrentThreadAttached())
+        return;
+    ScriptingInvocation invocation(GetCoreScriptingClasses()->applicationCallLogCallback);
+    invocation.logException = false;
+    invocation.AddString(entry.message);
+    invocation.AddString(entry.processedStackTrace);
+    invocation.AddInt(logType);
+    invocation.AddBool(isMainThread);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, 0, nullptr, false);
+}
+
+void Application_SetLogCallbackDefined(ScriptingBool defined)
+{
+    LogListenerList& listeners = GlobalCallbacks::Get().logEntry;
+    if (defined)
+        listeners.RegisterOnce(&ForwardLogEntryToScripts);
+    else
+        listeners.Unregister(&ForwardLogEntryToScripts);
 }
 
 ScriptingStringPtr SystemInfo_get_operatingSystem()
@@ -167,6 +175,24 @@ ScriptingStringPtr SystemInfo_get_graphicsDeviceVersion()
 bool SystemInfo_get_supportsComputeShaders()
 {
     return (GetGraphicsCaps().shaderCaps & (1u << 14)) != 0;
+}
+
+int SystemInfo_get_graphicsShaderLevel()
+{
+    return ShaderLevelFromRequirements(GetGraphicsCaps().shaderCaps);
+}
+
+// Image effects need a render target to draw into.
+bool SystemInfo_get_supportsImageEffects()
+{
+    return GetGraphicsCaps().maxMRTs > 0;
+}
+
+bool SystemInfo_SupportsRenderTextureFormat(int format)
+{
+    if (format < 0 || format >= kRenderTextureFormatCount)
+        RaiseArgumentException("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    return GetGraphicsCaps().supportsRenderTextureFormat[format];
 }
 
 bool Debug_get_isDebugBuild()
@@ -269,6 +295,21 @@ int Device_get_generation()
 {
     return int(QueryDeviceGeneration());
 }
+
+// The records that the managed notifications hold; made with kMemDefault.
+void NotificationHelper_DestroyLocal(void* pointer)
+{
+    auto* record = static_cast<LocalNotificationRecord*>(pointer);
+    DestroyLocalNotificationRecord(record);
+    FENRA_DELETE(record, kMemDefault);
+}
+
+void NotificationHelper_DestroyRemote(void* pointer)
+{
+    auto* record = static_cast<RemoteNotificationRecord*>(pointer);
+    DestroyRemoteNotificationRecord(record);
+    FENRA_DELETE(record, kMemDefault);
+}
 }
 
 FENRA_INTERNAL_CALL(Application, get_isPlaying)
@@ -283,6 +324,7 @@ FENRA_INTERNAL_CALL(Application, get_productName)
 FENRA_INTERNAL_CALL(Application, OpenURL)
 FENRA_INTERNAL_CALL(Application, set_targetFrameRate)
 FENRA_INTERNAL_CALL(Application, get_systemLanguage)
+FENRA_INTERNAL_CALL(Application, SetLogCallbackDefined)
 FENRA_INTERNAL_CALL(SystemInfo, get_operatingSystem)
 FENRA_INTERNAL_CALL(SystemInfo, get_operatingSystemFamily)
 FENRA_INTERNAL_CALL(SystemInfo, get_processorType)
@@ -290,6 +332,9 @@ FENRA_INTERNAL_CALL(SystemInfo, get_systemMemorySize)
 FENRA_INTERNAL_CALL(SystemInfo, get_deviceModel)
 FENRA_INTERNAL_CALL(SystemInfo, get_graphicsDeviceVersion)
 FENRA_INTERNAL_CALL(SystemInfo, get_supportsComputeShaders)
+FENRA_INTERNAL_CALL(SystemInfo, get_graphicsShaderLevel)
+FENRA_INTERNAL_CALL(SystemInfo, get_supportsImageEffects)
+FENRA_INTERNAL_CALL(SystemInfo, SupportsRenderTextureFormat)
 FENRA_INTERNAL_CALL(Debug, get_isDebugBuild)
 FENRA_INTERNAL_CALL(Debug, INTERNAL_CALL_DrawLine)
 FENRA_INTERNAL_CALL(DebugLogHandler, Internal_Log)
@@ -307,3 +352,5 @@ FENRA_INTERNAL_CALL(PlayerPrefs, DeleteKey)
 FENRA_INTERNAL_CALL(PlayerPrefs, DeleteAll)
 FENRA_INTERNAL_CALL(PlayerPrefs, Save)
 FENRA_INTERNAL_CALL_NAMED(Device, get_generation, "FenraEngine.iOS.Device::get_generation")
+FENRA_INTERNAL_CALL_NAMED(NotificationHelper, DestroyLocal, "FenraEngine.iOS.NotificationHelper::DestroyLocal")
+FENRA_INTERNAL_CALL_NAMED(NotificationHelper, DestroyRemote, "FenraEngine.iOS.NotificationHelper::DestroyRemote")

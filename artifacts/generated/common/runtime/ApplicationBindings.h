@@ -8,7 +8,3 @@
 // and true after it; the services client registers here.
 CallbackArray<bool>& GetPlayerPrefsDeleteAllCallbacks();
 
-// The system-language value of a language code ("en", "en-GB", "zh-hant");
-// kSystemLanguageUnknown for none.
-int SystemLanguageForCode(const char* code);
-

@@ -3,12 +3,13 @@
 // names; the touches come from the platform's frame snapshot. Without an
 // input manager the getters answer neutral values and the setters do nothing. Also the gyroscope's attitude and the touch-screen
 // keyboard, whose wrapper owns a NativeKeyboard; a keyboard call on a missing
-// wrapper or keyboard raises nothing. The cursor calls answer for a device without a cursor.
+// wrapper or keyboard raises nothing. The cursor goes to the screen manager.
 
 #include "PlatformDependent/iPhonePlayer/GameControllers.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -295,10 +296,24 @@ void TouchScreenKeyboard_GetSelectionInternal(int32_t* start, int32_t* length)
 
 namespace
 {
-// This platform has no cursor: showing it and locking it do nothing, and it is never locked.
-void Cursor_set_visible(ScriptingBool) {}
-int32_t Cursor_get_lockState() { return 0; }
-void Cursor_set_lockState(int32_t) {}
+// The screen manager's cursor; without one the cursor is never locked.
+void Cursor_set_visible(ScriptingBool visible)
+{
+    if (ScreenManager* screen = GetScreenManager())
+        screen->SetShowCursor(visible != 0);
+}
+
+int32_t Cursor_get_lockState()
+{
+    const ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? screen->GetLockCursor() : 0;
+}
+
+void Cursor_set_lockState(int32_t mode)
+{
+    if (ScreenManager* screen = GetScreenManager())
+        screen->SetLockCursor(mode);
+}
 }
 
 FENRA_INTERNAL_CALL(Input, GetKeyInt)

@@ -7,7 +7,7 @@
 #define FENRA_BUILD_INTERNAL_CALLS(X) \
     X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
     X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) \
-    X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) \
+    X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
     X(Bounds_INTERNAL_CALL_Internal_Contains) \
@@ -15,7 +15,7 @@
     X(Component_GetComponentsForListInternal) X(Component_SendMessage) X(Component_BroadcastMessage) \
     X(Debug_get_isDebugBuild) X(Debug_INTERNAL_CALL_DrawLine) \
     X(DebugLogHandler_Internal_Log) X(DebugLogHandler_Internal_LogException) \
-    X(Device_get_generation) \
+    X(Device_get_generation) X(NotificationHelper_DestroyLocal) X(NotificationHelper_DestroyRemote) \
     X(FenraLogWriter_WriteStringToFenraLog) \
     X(GameObject_Internal_CreateGameObject) X(GameObject_Internal_AddComponentWithType) \
     X(GameObject_GetComponent) X(GameObject_GetComponentFastPath) X(GameObject_GetComponentInChildren) \
@@ -71,6 +71,7 @@
     X(SortingLayer_GetLayerValueFromID) \
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
+    X(SystemInfo_get_graphicsShaderLevel) X(SystemInfo_get_supportsImageEffects) X(SystemInfo_SupportsRenderTextureFormat) \
     X(TextAsset_get_text) X(TextAsset_get_bytes) \
     X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper) X(TouchScreenKeyboard_Destroy) \
     X(TouchScreenKeyboard_get_text) X(TouchScreenKeyboard_set_text) X(TouchScreenKeyboard_get_active) \
@@ -81,6 +82,7 @@
     X(Time_get_unscaledDeltaTime) X(Time_get_smoothDeltaTime) X(Time_get_fixedDeltaTime) \
     X(Time_set_fixedDeltaTime) X(Time_get_timeScale) X(Time_set_timeScale) X(Time_get_frameCount) \
     X(Time_get_realtimeSinceStartup) \
+    X(Screen_get_width) X(Screen_get_height) X(Screen_get_dpi) X(Screen_set_sleepTimeout) \
     X(Transform_INTERNAL_get_position) X(Transform_INTERNAL_set_position) \
     X(Transform_INTERNAL_get_localPosition) X(Transform_INTERNAL_set_localPosition) \
     X(Transform_INTERNAL_get_rotation) X(Transform_INTERNAL_set_rotation) \

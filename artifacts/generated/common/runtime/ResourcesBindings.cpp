@@ -19,7 +19,7 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr ty
 
 ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingObjectPtr type)
 {
-    return FindObjectsOfTypeForScript(type, kFindAllObjects);
+    return FindObjectsOfTypeForScript(ScriptingNullCheck(type), kFindAllObjects);
 }
 
 ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr type, ScriptingStringPtr path)
