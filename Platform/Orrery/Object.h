@@ -46,11 +46,15 @@ private:
 static_assert(sizeof(Object) == kObjectHeaderSize);
 
 // Managed classes are found from their C++ types: the runtime fills each
-// registered type's slot when it loads the type's class.
+// registered type's slot when it loads the type's class, and keeps there the
+// class's System.Type object once that is made; both go when the runtime stops.
 struct ClassSlot
 {
     std::atomic<Class*> value{nullptr};
+    std::atomic<Object*> systemType{nullptr};
     Class* Get() const { return value.load(std::memory_order_acquire); }
+    // Null until the class's System.Type object was first requested.
+    Object* GetSystemType() const { return systemType.load(std::memory_order_acquire); }
 };
 template<class T>
 inline ClassSlot g_ClassSlot;

@@ -50,7 +50,10 @@ std::string ClassKey(std::string_view namespaceName, std::string_view name)
 void Forget(Class* klass)
 {
     if (klass->slot != nullptr && klass->slot->Get() == klass)
+    {
         klass->slot->value.store(nullptr, std::memory_order_release);
+        klass->slot->systemType.store(nullptr, std::memory_order_release);
+    }
     if (klass->staticData != nullptr)
         FreeRootBlock(klass->staticData);
     FENRA_DELETE(klass, kMemScriptingNativeRuntime);
@@ -364,6 +367,9 @@ Object* ReflectionTypeOf(Type* type)
         reflectionType->m_Type = type;
         s_State->roots.Add(reflectionType);
         published.store(reflectionType, std::memory_order_release);
+        Class* klass = type->klass;
+        if (type == &klass->type && klass->slot != nullptr && klass->slot->Get() == klass)
+            klass->slot->systemType.store(reflectionType, std::memory_order_release);
     }
     return published.load(std::memory_order_relaxed);
 }

@@ -27,11 +27,6 @@ const char* ScriptingClassGetName(ScriptingClassPtr klass)
     return orrery_api_class_name(klass);
 }
 
-const void* ScriptingClassGetHostData(ScriptingClassPtr klass)
-{
-    return orrery_api_class_host_data(klass);
-}
-
 void ScriptingClassSetHostData(ScriptingClassPtr klass, const void* data)
 {
     orrery_api_class_set_host_data(klass, data);
@@ -125,11 +120,6 @@ ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass)
 ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass)
 {
     return klass != nullptr ? orrery_api_reflection_type_of(orrery_api_type_of_class(klass)) : nullptr;
-}
-
-ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
-{
-    return systemType != nullptr ? orrery_api_class_of_reflection_type(systemType) : nullptr;
 }
 
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type)

@@ -15,7 +15,10 @@
 
 const char* ScriptingClassGetName(ScriptingClassPtr klass);
 // The engine's own pointer kept with the class (null until set), read without a lock.
-const void* ScriptingClassGetHostData(ScriptingClassPtr klass);
+inline const void* ScriptingClassGetHostData(ScriptingClassPtr klass)
+{
+    return orrery_api_class_host_data(klass);
+}
 void ScriptingClassSetHostData(ScriptingClassPtr klass, const void* data);
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingClassGetParent(ScriptingClassPtr klass);
@@ -41,7 +44,10 @@ ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass);
 // The System.Type object of the class; null for null.
 ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass);
 // Null for null.
-ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType);
+inline ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
+{
+    return systemType != nullptr ? orrery_api_class_of_reflection_type(systemType) : nullptr;
+}
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
 // The element class for array types.
 ScriptingClassPtr ScriptingTypeToClass(ScriptingTypePtr type);

@@ -255,11 +255,6 @@ ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record)
 }
 
 // The manager's tables mark the classes while it lives: no lookup of the manager.
-const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass)
-{
-    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
-}
-
 ScriptingManager* GetScriptingManagerPtr()
 {
     return static_cast<ScriptingManager*>(GetGameManagerAt(kScriptDomainManagerSlot));

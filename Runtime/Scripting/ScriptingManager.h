@@ -12,6 +12,7 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 struct ScriptClassCache;
@@ -162,4 +163,7 @@ ScriptingClassPtr FindManagedClassForNativeClass(const char* className, const ch
 const ClassTypeRecord* FindNativeClassOfScriptingClass(ScriptingClassPtr klass);
 // The tables of the current manager; null while there is none.
 ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record);
-const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass);
+inline const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
+}

@@ -46,12 +46,3 @@ void ScriptingObjectHandle::Release()
     m_Mode = kScriptingGCHandleNone;
     m_CachedObject = nullptr;
 }
-
-ScriptingObjectPtr ScriptingObjectHandle::GetTarget() const
-{
-    if (m_Mode == kScriptingGCHandleStrongPinned)
-        return m_CachedObject;
-    if (HasHandle())
-        return ScriptingGCHandleGetTarget(static_cast<ScriptingGCHandle>(m_Handle));
-    return nullptr;
-}

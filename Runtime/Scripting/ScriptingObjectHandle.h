@@ -65,7 +65,12 @@ public:
     void Release();
     // The managed object: the cached one of a strong handle, else the
     // handle's target; null when there is none.
-    ScriptingObjectPtr GetTarget() const;
+    ScriptingObjectPtr GetTarget() const
+    {
+        if (m_Mode == kScriptingGCHandleStrongPinned)
+            return m_CachedObject;
+        return HasHandle() ? ScriptingGCHandleGetTarget(static_cast<ScriptingGCHandle>(m_Handle)) : nullptr;
+    }
 
 private:
     uint64_t m_Handle = kNoHandle;

@@ -228,6 +228,7 @@ TEST_F(MetadataTest, OneSystemTypeObjectPerType)
     OrreryObject* reflection = orrery_api_reflection_type_of(nodeType);
     ASSERT_NE(reflection, nullptr);
     EXPECT_EQ(orrery_api_reflection_type_of(nodeType), reflection);
+    EXPECT_EQ(g_ClassSlot<Node>.GetSystemType(), reflection);
     EXPECT_EQ(orrery_api_class_of_object(reflection), orrery_api_find_class(orrery_api_corlib_image(), "System", "Type"));
     EXPECT_EQ(orrery_api_class_of_reflection_type(reflection), TestClass("Node"));
     EXPECT_NE(orrery_api_reflection_type_of(orrery_api_type_of_class(TestClass("Point"))), reflection);
@@ -258,8 +259,10 @@ TEST_F(MetadataTest, TheCoreLibraryHasTheClassesTheBridgeLooksUp)
 TEST_F(MetadataTest, ARestartGivesFreshClassesAndStatics)
 {
     static_cast<HolderStatics*>(orrery_api_class_static_data(TestClass("Holder")))->s_Count = 3;
+    ASSERT_NE(orrery_api_reflection_type_of(orrery_api_type_of_class(TestClass("Node"))), nullptr);
     orrery_api_stop_runtime();
     EXPECT_EQ(ClassOf<Node>(), nullptr);
+    EXPECT_EQ(g_ClassSlot<Node>.GetSystemType(), nullptr);
     EXPECT_EQ(ClassOf<List<Node*>>(), nullptr);
     ASSERT_NE(orrery_api_start_runtime("Orrery Root Domain"), nullptr);
     m_Image = orrery_api_image_of_assembly(orrery_api_open_assembly("OrreryTests"));

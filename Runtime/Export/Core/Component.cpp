@@ -81,13 +81,6 @@ void Component::BroadcastMessage(orrery::String* methodName, orrery::Object* val
     s_Call(this, methodName, value, static_cast<int32_t>(options));
 }
 
-void Component::GetComponentFastPath(orrery::ReflectionType* type, void* endMarker)
-{
-    static orrery::InternalCall<Object*(Component*, orrery::ReflectionType*, void*)> s_Call(
-        "FenraEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
-    s_Call(this, type, endMarker);
-}
-
 void Component::GetComponentsForListInternal(orrery::ReflectionType* type, orrery::Object* results)
 {
     static orrery::InternalCall<void(Component*, orrery::ReflectionType*, orrery::Object*)> s_Call(

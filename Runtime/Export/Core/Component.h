@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/EngineObject.h"
 
 namespace FenraEngine
@@ -110,7 +111,13 @@ public:
     void GetComponentsInParent(bool includeInactive, orrery::List<T*>* results);
 
 private:
-    void GetComponentFastPath(orrery::ReflectionType* type, void* endMarker);
+    // Inline, so that GetComponent<T> reaches the native search in one call.
+    void GetComponentFastPath(orrery::ReflectionType* type, void* endMarker)
+    {
+        static orrery::InternalCall<Object*(Component*, orrery::ReflectionType*, void*)> s_Call(
+            "FenraEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+        s_Call(this, type, endMarker);
+    }
     void GetComponentsForListInternal(orrery::ReflectionType* type, orrery::Object* results);
 };
 

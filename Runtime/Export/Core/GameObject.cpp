@@ -77,13 +77,6 @@ orrery::ArrayOf<Component*>* GameObject::GetComponentsInChildren(orrery::Reflect
     return CastArray<Component>(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
 }
 
-void GameObject::GetComponentFastPath(orrery::ReflectionType* type, void* endMarker)
-{
-    static orrery::InternalCall<Object*(GameObject*, orrery::ReflectionType*, void*)> s_Call(
-        "FenraEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
-    s_Call(this, type, endMarker);
-}
-
 orrery::Array* GameObject::GetComponentsInternal(orrery::ReflectionType* type, bool useSearchTypeAsArrayType,
                                                  bool recursive, bool includeInactive, bool searchAncestors,
                                                  orrery::Object* resultList)

@@ -130,7 +130,13 @@ private:
     }
     static bool IsInstanceOf(orrery::Object* object, orrery::Class* klass);
     void Internal_CreateGameObject(orrery::String* name);
-    void GetComponentFastPath(orrery::ReflectionType* type, void* endMarker);
+    // Inline, so that GetComponent<T> reaches the native search in one call.
+    void GetComponentFastPath(orrery::ReflectionType* type, void* endMarker)
+    {
+        static orrery::InternalCall<Object*(GameObject*, orrery::ReflectionType*, void*)> s_Call(
+            "FenraEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+        s_Call(this, type, endMarker);
+    }
     // The flags in order: result array typed as the searched type, recursive,
     // include inactive, towards the root; then the list to fill, or null for a new array.
     orrery::Array* GetComponentsInternal(orrery::ReflectionType* type, bool useSearchTypeAsArrayType, bool recursive,
