@@ -39,20 +39,16 @@ ScriptingObjectPtr ScriptingObjectNewForNativeAndConstruct(ScriptingClassPtr kla
     return wrapper;
 }
 
-ScriptingObjectPtr GetOrCreateScriptingObject(Object* native)
+ScriptingObjectPtr CreateScriptingObject(Object& native)
 {
-    if (native == nullptr)
-        return nullptr;
-    if (ScriptingObjectPtr existing = native->GetScriptingHandle().GetTarget())
-        return existing;
-    if (native->HasScriptOwnedManagedObject())
+    if (native.HasScriptOwnedManagedObject())
         return nullptr;
     // The table already holds each class's nearest mapped base.
-    const ClassTypeRecord* record = native->GetType();
+    const ClassTypeRecord* record = native.GetType();
     if (record == nullptr || record == &Object::s_ClassTypeRecord)
         return nullptr;
     ScriptingClassPtr klass = GetManagedClassOfNativeType(*record);
-    return klass != nullptr ? ScriptingObjectNewForNative(klass, *native) : nullptr;
+    return klass != nullptr ? ScriptingObjectNewForNative(klass, native) : nullptr;
 }
 
 ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID)

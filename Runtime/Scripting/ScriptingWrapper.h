@@ -8,9 +8,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-
-class Object;
 
 // The native object's instance id; 0 for a null wrapper or a cut pointer.
 int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper);
@@ -23,9 +22,19 @@ ScriptingObjectPtr ScriptingObjectNewForNative(ScriptingClassPtr klass, Object& 
 // The same, then the parameterless constructor; its exception goes to *exception.
 ScriptingObjectPtr ScriptingObjectNewForNativeAndConstruct(ScriptingClassPtr klass, Object& native,
                                                            ScriptingExceptionPtr* exception);
-// Null for null, for objects whose managed object only their script machinery
-// makes, and for classes with no managed class up to Object.
-ScriptingObjectPtr GetOrCreateScriptingObject(Object* native);
+// A new wrapper for an object that has none alive; null for objects whose
+// managed object only their script machinery makes, and for classes with no
+// managed class up to Object.
+ScriptingObjectPtr CreateScriptingObject(Object& native);
+// The object's live wrapper, else a new one as above; null for null.
+inline ScriptingObjectPtr GetOrCreateScriptingObject(Object* native)
+{
+    if (native == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr existing = native->GetScriptingHandle().GetTarget())
+        return existing;
+    return CreateScriptingObject(*native);
+}
 // Null for 0; else the wrapper of the object the id resolves to (loading it when needed).
 ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID);
 // The managed object of a native holder that is not an engine object (its
