@@ -37,6 +37,8 @@ int s_UsedCount = 0;
 uint32_t s_FrameNumber = 1;
 TouchSlot s_Snapshot[kMaxTouchCount];
 int s_SnapshotCount = 0;
+// Snapshot entries not ended or cancelled and not indirect, counted as the snapshot is built.
+uint32_t s_SnapshotActiveCount = 0;
 std::set<const HostView*> s_MainViewSet;
 std::set<const HostView*> s_IgnoreSet;
 // Whether a running frame's input step has run since start.
@@ -275,46 +277,59 @@ void UpdateTouchTable(const PlatformHost::TouchSet& touches, const PlatformHost:
 void BuildTouchSnapshot()
 {
     const uint32_t frame = s_FrameNumber;
-    // Slots without an event this frame take their pending end, else stand still.
-    for (int i = 0; i < s_UsedCount; ++i)
-    {
-        TouchSlot& slot = s_Table[i];
-        if (slot.touch == nullptr || slot.lastUpdateFrame == frame || IsEnd(slot.record.phase))
-            continue;
-        if (IsEnd(slot.pendingPhase))
-        {
-            slot.record.phase = slot.pendingPhase;
-            slot.pendingPhase = 0;
-        }
-        else if (slot.record.phase != HostTouch::kStationary)
-            slot.record.phase = HostTouch::kStationary;
-        // A stationary touch keeps the time delta of its last update.
-        if (slot.record.deltaPositionX != 0.0f || slot.record.deltaPositionY != 0.0f)
-        {
-            slot.record.deltaPositionX = 0.0f;
-            slot.record.deltaPositionY = 0.0f;
-        }
-        slot.lastUpdateFrame = frame;
-    }
-
-    // Copy the live slots; a slot the snapshot shows ending is free from now on.
+    // One pass over the used slots: a slot without an event this frame takes its
+    // pending end, else stands still; every live slot is copied; a slot the
+    // snapshot shows ending is free from now on.
     int copied = 0;
+    int usedCount = 0;
+    uint32_t activeCount = 0;
     for (int i = 0; i < s_UsedCount; ++i)
     {
         TouchSlot& slot = s_Table[i];
         if (slot.touch == nullptr)
             continue;
-        s_Snapshot[copied++] = slot;
-        if (IsEnd(slot.record.phase))
-            slot.touch.reset();
+        // The record is copied before this frame's changes, which then go to both
+        // copies: reading it back right after storing into it stalls the copy.
+        TouchSlot& entry = s_Snapshot[copied++];
+        entry.record = slot.record;
+        if (slot.lastUpdateFrame != frame && !IsEnd(slot.record.phase))
+        {
+            int32_t phase = HostTouch::kStationary;
+            if (IsEnd(slot.pendingPhase))
+            {
+                phase = slot.pendingPhase;
+                slot.pendingPhase = 0;
+            }
+            slot.record.phase = phase;
+            entry.record.phase = phase;
+            // A stationary touch keeps the time delta of its last update.
+            if (slot.record.deltaPositionX != 0.0f || slot.record.deltaPositionY != 0.0f)
+            {
+                slot.record.deltaPositionX = entry.record.deltaPositionX = 0.0f;
+                slot.record.deltaPositionY = entry.record.deltaPositionY = 0.0f;
+            }
+            slot.lastUpdateFrame = frame;
+        }
+        entry.lastUpdateFrame = slot.lastUpdateFrame;
+        entry.timestamp = slot.timestamp;
+        entry.pendingPhase = slot.pendingPhase;
+        if (IsEnd(entry.record.phase))
+            entry.touch = std::move(slot.touch);
+        else
+        {
+            entry.touch = slot.touch;
+            usedCount = i + 1;
+            if (entry.record.type != HostTouch::kIndirect)
+                ++activeCount;
+        }
     }
     // Entries past the count keep nothing alive.
     for (int i = copied; i < s_SnapshotCount; ++i)
         s_Snapshot[i].touch.reset();
     s_SnapshotCount = copied;
+    s_SnapshotActiveCount = activeCount;
+    s_UsedCount = usedCount;
     ++s_FrameNumber;
-    while (s_UsedCount > 0 && s_Table[s_UsedCount - 1].touch == nullptr)
-        --s_UsedCount;
 
     if (InputManager* input = GetInputManagerPtr())
         input->SimulateMouseFromTouches(0);
@@ -360,6 +375,7 @@ void ResetTouchTable()
     for (int i = 0; i < s_SnapshotCount; ++i)
         s_Snapshot[i].touch.reset();
     s_SnapshotCount = 0;
+    s_SnapshotActiveCount = 0;
 }
 
 void ShutdownTouchInput()
@@ -387,14 +403,7 @@ bool GetTouch(uint32_t index, TouchRecord& out)
 
 uint32_t GetActiveTouchCount()
 {
-    uint32_t count = 0;
-    for (int i = 0; i < s_SnapshotCount; ++i)
-    {
-        const TouchSlot& entry = s_Snapshot[i];
-        if (entry.touch != nullptr && !IsEnd(entry.record.phase) && entry.record.type != HostTouch::kIndirect)
-            ++count;
-    }
-    return count;
+    return s_SnapshotActiveCount;
 }
 
 bool IsTouchPressureSupported()

@@ -1,6 +1,8 @@
 // The frame's touch snapshot with 10 and 128 live touches beside a memcpy of
 // records of the snapshot entries' shape (goal: within 5 times). The snapshot
-// includes its mouse simulation and game-controller poll.
+// includes its game-controller poll and, with the second argument 1, the
+// input manager's mouse simulation, which runs only while there is an input
+// manager (as in the player); with 0 the manager's slot is empty.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +11,13 @@
 #include "Classes/TouchInput.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 
 namespace
 {
@@ -23,10 +32,24 @@ struct SnapshotEntryShape
     int32_t pendingPhase;
 };
 
+// The runtime and an input manager, made once.
+Object* GetBenchmarkInputManager()
+{
+    static Object* manager = [] {
+        InitializeRuntime();
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+        return Object::ProduceObject(InputManager::s_ClassTypeRecord, &InputManager::s_ClassTypeRecord, 0,
+                                     kMemBaseObject, kCreateObjectDefault);
+    }();
+    return manager;
+}
+
 void BM_BuildTouchSnapshotBesideMemcpy(benchmark::State& state)
 {
     BenchmarkThreadMemory memory;
     const int count = static_cast<int>(state.range(0));
+    SetGameManagerAt(kInputManagerSlot, state.range(1) != 0 ? GetBenchmarkInputManager() : nullptr);
     PlatformHost::HostView view(100.0, 200.0);
     PlatformHost::TouchSet touches;
     for (int i = 0; i < count; ++i)
@@ -42,7 +65,8 @@ void BM_BuildTouchSnapshotBesideMemcpy(benchmark::State& state)
 
     SnapshotEntryShape source[kMaxTouchCount] = {};
     SnapshotEntryShape copy[kMaxTouchCount];
-    constexpr int kFrames = 100;
+    // Enough frames that even the 10 records' copy takes microseconds beside the clock readings.
+    constexpr int kFrames = 2000;
     RunBenchmarkPair(
         state, kFrames,
         [] {
@@ -57,6 +81,7 @@ void BM_BuildTouchSnapshotBesideMemcpy(benchmark::State& state)
             }
         });
     ShutdownTouchInput();
+    SetGameManagerAt(kInputManagerSlot, nullptr);
 }
-FENRA_BENCHMARK_PAIR(BM_BuildTouchSnapshotBesideMemcpy)->Arg(10)->Arg(128);
+FENRA_BENCHMARK_PAIR(BM_BuildTouchSnapshotBesideMemcpy)->Args({10, 0})->Args({128, 0})->Args({10, 1})->Args({128, 1});
 }
