@@ -408,7 +408,29 @@ const orrery::MethodDefinition kConditionalYieldMethods[] = {
     ORRERY_METHOD(ConditionalYieldInstruction, Reset, kVirtualMethod)};
 const orrery::ClassResolver kEnumeratorInterface[] = {&ClassOf<orrery::IEnumerator>};
 const FieldDefinition kWaitForRealSecondsFields[] = {ORRERY_FIELD(WaitForRealSeconds, m_WaitTime, kFieldPrivate)};
-const orrery::MethodDefinition kWaitForRealSecondsMethods[] = {ORRERY_METHOD(WaitForRealSeconds, get_stillWaiting, kVirtualMethod)};
+const orrery::MethodDefinition kWaitForRealSecondsMethods[] = {ORRERY_CONSTRUCTOR(WaitForRealSeconds, Construct),
+                                                               ORRERY_METHOD(WaitForRealSeconds, get_stillWaiting, kVirtualMethod)};
+const orrery::MethodDefinition kWaitForSecondsMethods[] = {ORRERY_CONSTRUCTOR(WaitForSeconds, Construct)};
+// The public members of scripts, which persistent calls and calls by name find on every script.
+using FenraEngine::Coroutine;
+const orrery::MethodDefinition kScriptBehaviourMethods[] = {
+    ORRERY_METHOD(ScriptBehaviour, Invoke),
+    ORRERY_METHOD(ScriptBehaviour, InvokeRepeating),
+    ORRERY_METHOD_NAMED("CancelInvoke", (static_cast<void (ScriptBehaviour::*)()>(&ScriptBehaviour::CancelInvoke))),
+    ORRERY_METHOD_NAMED("CancelInvoke", (static_cast<void (ScriptBehaviour::*)(orrery::String*)>(&ScriptBehaviour::CancelInvoke))),
+    ORRERY_METHOD_NAMED("StartCoroutine",
+                        (static_cast<Coroutine* (ScriptBehaviour::*)(orrery::IEnumerator*)>(&ScriptBehaviour::StartCoroutine))),
+    ORRERY_METHOD_NAMED("StartCoroutine", (static_cast<Coroutine* (ScriptBehaviour::*)(orrery::String*, orrery::Object*)>(
+                                              &ScriptBehaviour::StartCoroutine))),
+    ORRERY_METHOD_NAMED("StartCoroutine",
+                        (static_cast<Coroutine* (ScriptBehaviour::*)(orrery::String*)>(&ScriptBehaviour::StartCoroutine))),
+    ORRERY_METHOD_NAMED("StopCoroutine", (static_cast<void (ScriptBehaviour::*)(orrery::String*)>(&ScriptBehaviour::StopCoroutine))),
+    ORRERY_METHOD_NAMED("StopCoroutine",
+                        (static_cast<void (ScriptBehaviour::*)(orrery::IEnumerator*)>(&ScriptBehaviour::StopCoroutine))),
+    ORRERY_METHOD_NAMED("StopCoroutine", (static_cast<void (ScriptBehaviour::*)(Coroutine*)>(&ScriptBehaviour::StopCoroutine))),
+    ORRERY_METHOD(ScriptBehaviour, StopAllCoroutines),
+    ORRERY_METHOD(ScriptBehaviour, print),
+};
 const FieldDefinition kPlayableHandleFields[] = {ORRERY_FIELD(Playables::PlayableHandle, m_Handle, orrery::kFieldAssembly),
                                                  ORRERY_FIELD(Playables::PlayableHandle, m_Version, orrery::kFieldAssembly)};
 const FieldDefinition kPlayableOutputHandleFields[] = {
@@ -935,14 +957,15 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kStaticClass, .methods = kDelegateFactoryMethods},
 
     // Scripts, coroutines, resources, scenes and playables.
-    {.namespaceName = kNamespace, .name = "ScriptBehaviour", ORRERY_CLASS(ScriptBehaviour), .parent = &ClassOf<Behaviour>},
+    {.namespaceName = kNamespace, .name = "ScriptBehaviour", ORRERY_CLASS(ScriptBehaviour), .parent = &ClassOf<Behaviour>,
+     .methods = kScriptBehaviourMethods},
     {.namespaceName = kNamespace, .name = "YieldInstruction", ORRERY_CLASS(YieldInstruction), .parent = &ClassOf<orrery::Object>},
     {.namespaceName = kNamespace, .name = "WaitForEndOfFrame", ORRERY_CLASS(WaitForEndOfFrame),
      .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "WaitForFixedUpdate", ORRERY_CLASS(WaitForFixedUpdate),
      .parent = &ClassOf<YieldInstruction>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "WaitForSeconds", ORRERY_CLASS(WaitForSeconds), .parent = &ClassOf<YieldInstruction>,
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kWaitForSecondsFields},
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kWaitForSecondsFields, .methods = kWaitForSecondsMethods},
     {.namespaceName = kNamespace, .name = "Coroutine", ORRERY_CLASS(Coroutine), .parent = &ClassOf<YieldInstruction>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .flags = orrery::kClassHasFinalizer, .fields = kCoroutineFields},
     {.namespaceName = kNamespace, .name = "AsyncOperation", ORRERY_CLASS(AsyncOperation), .parent = &ClassOf<YieldInstruction>,

@@ -11,6 +11,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
@@ -271,6 +272,17 @@ TEST_F(ScriptBehaviourApiTest, StartingByNameStoppingAndRefusals)
     EXPECT_TRUE(log.HasMessage("Coroutine couldn't be started because the the game object 'Sleeper' is inactive!"));
     RunFrame();
     EXPECT_TRUE(TakeSteps().empty());
+}
+
+TEST_F(ScriptBehaviourApiTest, TheScriptMembersAreFoundByName)
+{
+    Mover* mover = MakeMover();
+    mover->StartCoroutine(mover->ThreeNulls());
+    mover->Invoke(String::New("StopAllCoroutines"), 0.0f);
+    RunFrames(4);
+    EXPECT_EQ(TakeSteps(), Steps_{"null 0"}) << "the invoked stop ran before the coroutine's next step";
+    FenraEngine::SetupCoroutine::InvokeMember(mover, String::New("StartCoroutine"), String::New("ThreeNulls"));
+    EXPECT_EQ(TakeSteps(), Steps_{"null 0"});
 }
 
 TEST_F(ScriptBehaviourApiTest, InvokeRepeatingWithRateZeroIsAnInvokeAndTinyRatesRaise)
