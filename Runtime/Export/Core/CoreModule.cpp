@@ -181,7 +181,21 @@ const orrery::MethodDefinition kQuaternionMethods[] = {
     ORRERY_METHOD_NAMED("Euler", static_cast<Quaternion (*)(Vector3)>(&Quaternion::Euler)),
     ORRERY_METHOD(Quaternion, Dot),
 };
-const orrery::MethodDefinition kMatrix4x4Methods[] = {ORRERY_METHOD(Matrix4x4, ToString)};
+const orrery::MethodDefinition kMatrix4x4Methods[] = {
+    ORRERY_METHOD(Matrix4x4, ToString),
+    ORRERY_METHOD(Matrix4x4, Equals),
+    ORRERY_METHOD(Matrix4x4, GetHashCode),
+    ORRERY_METHOD(Matrix4x4, get_zero),
+    ORRERY_METHOD(Matrix4x4, get_identity),
+    ORRERY_METHOD(Matrix4x4, TRS),
+    ORRERY_METHOD(Matrix4x4, Scale),
+    ORRERY_METHOD_NAMED("get_Item", static_cast<float (Matrix4x4::*)(int32_t) const>(&Matrix4x4::get_Item)),
+    ORRERY_METHOD_NAMED("get_Item", static_cast<float (Matrix4x4::*)(int32_t, int32_t) const>(&Matrix4x4::get_Item)),
+    ORRERY_METHOD(Matrix4x4, GetColumn),
+    ORRERY_METHOD(Matrix4x4, MultiplyPoint),
+    ORRERY_METHOD(Matrix4x4, MultiplyPoint3x4),
+    ORRERY_METHOD(Matrix4x4, MultiplyVector),
+};
 const orrery::MethodDefinition kColorMethods[] = {
     ORRERY_METHOD(Color, ToString),
     ORRERY_METHOD(Color, Equals),

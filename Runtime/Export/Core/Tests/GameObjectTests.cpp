@@ -507,6 +507,12 @@ TEST_F(ManagedGameObjectTest, MembersAreFoundByNameAndOverloadsByExactParameterT
     float value = 5.5f, low = 0.0f, high = 2.0f;
     void* arguments[] = {&value, &low, &high};
     EXPECT_EQ(orrery::Unbox<float>(clamp->invoker(clamp, nullptr, arguments)), 2.0f);
+    // A value type's member runs on the value's address.
+    const orrery::Method* magnitude =
+        ScriptingClassFindMethod(FindScriptingClass(kCore, "FenraEngine", "Vector3"), "get_magnitude", 0, kScriptingMethodNotStatic);
+    ASSERT_NE(magnitude, nullptr);
+    FenraEngine::Vector3 vector(3.0f, 4.0f, 0.0f);
+    EXPECT_EQ(orrery::Unbox<float>(magnitude->invoker(magnitude, &vector, nullptr)), 5.0f);
 }
 }
 }
