@@ -78,15 +78,28 @@ Exception* MakeException(Class* exceptionClass, const char* message)
     return exception;
 }
 
-ArgumentNullException* MakeArgumentNullException(const char* parameterName)
+namespace
 {
-    std::string message = "Value cannot be null.";
+template<class E>
+E* MakeNamingParameter(std::string message, const char* parameterName)
+{
     if (parameterName != nullptr && *parameterName != '\0')
         message += std::string("\nParameter name: ") + parameterName;
-    auto* exception = static_cast<ArgumentNullException*>(MakeException(ClassOf<ArgumentNullException>(), message.c_str()));
+    auto* exception = static_cast<E*>(MakeException(ClassOf<E>(), message.c_str()));
     if (exception != nullptr && parameterName != nullptr)
         exception->m_ParamName = String::New(parameterName);
     return exception;
+}
+}
+
+ArgumentNullException* MakeArgumentNullException(const char* parameterName)
+{
+    return MakeNamingParameter<ArgumentNullException>("Value cannot be null.", parameterName);
+}
+
+ArgumentException* MakeArgumentException(const char* message, const char* parameterName)
+{
+    return MakeNamingParameter<ArgumentException>(message != nullptr ? message : "", parameterName);
 }
 }
 

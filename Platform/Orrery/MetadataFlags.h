@@ -74,6 +74,8 @@ enum MethodAttributes : uint32_t
 {
     kMethodAccessMask = 0x7,
     kMethodPrivate = 0x1,
+    kMethodAssembly = 0x3,
+    kMethodFamily = 0x4,
     kMethodPublic = 0x6,
     kMethodStatic = 0x10,
     kMethodFinal = 0x20,

@@ -276,7 +276,9 @@ bool CoroutineStart(ScriptBehaviour& behaviour, ScriptingObjectPtr enumerator, S
     ScriptingManager* manager = GetScriptingManagerPtr();
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
-    if (manager != nullptr && enumerator != nullptr)
+    // Without the core library's enumerator methods no enumerator can be stepped.
+    if (manager != nullptr && enumerator != nullptr && manager->GetCommonClasses().iEnumeratorMoveNext != nullptr &&
+        manager->GetCommonClasses().iEnumeratorGetCurrent != nullptr)
     {
         moveNext = ScriptingObjectGetVirtualMethod(enumerator, manager->GetCommonClasses().iEnumeratorMoveNext);
         current = ScriptingObjectGetVirtualMethod(enumerator, manager->GetCommonClasses().iEnumeratorGetCurrent);

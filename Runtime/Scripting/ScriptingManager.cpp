@@ -214,7 +214,7 @@ ScriptingClassPtr ScriptingManager::GetManagedClassOfNativeType(const ClassTypeR
 
 const ClassTypeRecord* ScriptingManager::GetNativeTypeOfManagedClass(ScriptingClassPtr klass) const
 {
-    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
+    return ::GetNativeTypeOfManagedClass(klass);
 }
 
 ScriptingObjectPtr ScriptingManager::CreateInstance(ScriptingClassPtr klass)
@@ -254,10 +254,10 @@ ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record)
     return manager != nullptr ? manager->GetManagedClassOfNativeType(record) : nullptr;
 }
 
+// The manager's tables mark the classes while it lives: no lookup of the manager.
 const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass)
 {
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager != nullptr ? manager->GetNativeTypeOfManagedClass(klass) : nullptr;
+    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
 }
 
 ScriptingManager* GetScriptingManagerPtr()

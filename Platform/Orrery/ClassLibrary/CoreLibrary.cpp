@@ -8,6 +8,7 @@
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/ClassLibrary/Stream.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 #include "Platform/Orrery/ClassLibrary/Queue.h"
 #include "Platform/Orrery/ClassLibrary/Threading.h"
@@ -101,12 +102,15 @@ const FieldDefinition kExceptionFields[] = {
 const MethodDefinition kExceptionMethods[] = {
     ORRERY_CONSTRUCTOR(Exception, Construct),
     ORRERY_METHOD_NAMED(".ctor", &Exception::ConstructWithMessage, kConstructor),
+    ORRERY_METHOD_NAMED(".ctor", &Exception::ConstructFromSerializationInfo, kConstructor),
     ORRERY_METHOD(Exception, get_Message),
     ORRERY_METHOD(Exception, get_StackTrace),
     ORRERY_METHOD(Exception, get_InnerException),
     ORRERY_METHOD(Exception, get_HResult),
     ORRERY_METHOD(Exception, ToString, kVirtual),
 };
+const FieldDefinition kStreamingContextFields[] = {ORRERY_FIELD(StreamingContext, m_Additional, kFieldPrivate),
+                                                   ORRERY_FIELD(StreamingContext, m_State, kFieldPrivate)};
 const FieldDefinition kArgumentExceptionFields[] = {ORRERY_FIELD(ArgumentException, m_ParamName, kFieldPrivate)};
 
 // Reflection over stack frames, the unhandled-exception event and console output.
@@ -147,6 +151,11 @@ const MethodDefinition kTextWriterMethods[] = {
 const FieldDefinition kConsoleStaticFields[] = {ORRERY_STATIC_FIELD(Console::Statics, s_Out, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kConsoleMethods[] = {ORRERY_METHOD(Console, get_Out), ORRERY_METHOD(Console, SetOut),
                                             ORRERY_METHOD(Console, Write), ORRERY_METHOD(Console, WriteLine)};
+const MethodDefinition kStreamMethods[] = {
+    ORRERY_METHOD(Stream, get_CanRead, kVirtual), ORRERY_METHOD(Stream, get_CanSeek, kVirtual),
+    ORRERY_METHOD(Stream, Read, kVirtual),        ORRERY_METHOD(Stream, Seek, kVirtual),
+    ORRERY_METHOD(Stream, get_Length, kVirtual),
+};
 
 const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System", .name = "Object", .slot = &g_ClassSlot<Object>, .layout = LayoutOf<Object>(kTypeObject),
@@ -224,6 +233,10 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System.Threading", .name = "SynchronizationContext", ORRERY_CLASS(SynchronizationContext),
      .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .methods = kSynchronizationContextMethods},
 
+    {.namespaceName = "System.Runtime.Serialization", .name = "SerializationInfo", ORRERY_CLASS(SerializationInfo),
+     .parent = &ClassOf<Object>, .typeAttributes = kSealedType},
+    {.namespaceName = "System.Runtime.Serialization", .name = "StreamingContext", ORRERY_CLASS(StreamingContext),
+     .parent = &ClassOf<ValueType>, .typeAttributes = kSealedType, .fields = kStreamingContextFields},
     {.namespaceName = "System", .name = "Exception", ORRERY_CLASS(Exception), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kExceptionFields, .methods = kExceptionMethods},
     ORRERY_EXCEPTION("System", SystemException, Exception),
@@ -266,6 +279,10 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kTypePublic | kTypeSerializable},
     {.namespaceName = "System.IO", .name = "TextWriter", ORRERY_CLASS(TextWriter), .parent = &ClassOf<Object>,
      .typeAttributes = kAbstractType, .methods = kTextWriterMethods},
+    {.namespaceName = "System.IO", .name = "SeekOrigin", ORRERY_CLASS(SeekOrigin), .parent = &ClassOf<Enum>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<SeekOrigin>},
+    {.namespaceName = "System.IO", .name = "Stream", ORRERY_CLASS(Stream), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .methods = kStreamMethods},
     {.namespaceName = "System", .name = "Console", ORRERY_CLASS(Console), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kConsoleMethods,
      .staticSize = sizeof(Console::Statics), .staticFields = kConsoleStaticFields},

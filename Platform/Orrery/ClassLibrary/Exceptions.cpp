@@ -7,6 +7,12 @@
 
 namespace orrery
 {
+void Exception::ConstructFromSerializationInfo(SerializationInfo* info, StreamingContext)
+{
+    if (info == nullptr)
+        Throw(MakeArgumentNullException("info"));
+}
+
 String* Exception::ToString()
 {
     std::string text = ClassFullName(GetClass());

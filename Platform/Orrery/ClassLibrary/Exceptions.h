@@ -6,11 +6,24 @@
 
 namespace orrery
 {
+// System.Runtime.Serialization.SerializationInfo and StreamingContext: the
+// runtime serializes no exceptions, so the information carries no values.
+class SerializationInfo : public Object
+{
+};
+struct StreamingContext
+{
+    Object* m_Additional;
+    int32_t m_State;
+};
+
 class Exception : public Object
 {
 public:
     void Construct() {}
     void ConstructWithMessage(String* message) { m_Message = message; }
+    // ArgumentNullException for null information; nothing is restored from it.
+    void ConstructFromSerializationInfo(SerializationInfo* info, StreamingContext context);
     String* get_Message() { return m_Message; }
     String* get_StackTrace() { return m_StackTrace; }
     Exception* get_InnerException() { return m_InnerException; }
@@ -82,6 +95,8 @@ class FormatException : public SystemException
 Exception* MakeException(Class* exceptionClass, const char* message);
 // "Value cannot be null." with the parameter name.
 ArgumentNullException* MakeArgumentNullException(const char* parameterName);
+// An ArgumentException naming the parameter, its name also after the message.
+ArgumentException* MakeArgumentException(const char* message, const char* parameterName);
 
 // InvalidCastException "Unable to cast object of type 'A' to type 'B'." unless
 // the object is null or an instance of the class.

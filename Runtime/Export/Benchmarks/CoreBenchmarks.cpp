@@ -2,17 +2,31 @@
 // internal call through its resolved wrapper beside the native function
 // called directly (goal: within 1.5x), the engine-object null test beside a
 // raw pointer test, and the value-type arithmetic beside Runtime/Math's
-// (goal: within 1.1x).
+// (goal: within 1.1x). Logging and time: Time.deltaTime through its wrapper
+// beside the time manager's getter (goal: within 1.5x), a Debug.Log that the
+// logger filters out (goal: under 20 ns), and the PropertyName of a
+// 16-character name beside Runtime/Utilities' CRC-32 of its UTF-8 bytes
+// (goal: within 2x).
 #include <array>
 
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/PropertyName.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/CRC32.h"
 
 namespace
 {
@@ -172,4 +186,69 @@ FENRA_VALUE_PAIR(BM_Matrix4x4ProductVsMatrix4x4f, FENRA_MATRIX_INPUTS, apiMatric
                  mathMatrices[i] * mathMatrices[kCount - 1 - i]);
 FENRA_VALUE_PAIR(BM_Matrix4x4MultiplyPointVsMatrix4x4f, FENRA_MATRIX_INPUTS, apiMatrices[i].MultiplyPoint(api.a[i]),
                  mathMatrices[i].MultiplyPoint(math.a[i]));
+
+// Logging and time ---------------------------------------------------------------
+
+void BM_TimeDeltaTimeThroughWrapperVsTimeManager(benchmark::State& state)
+{
+    StartRuntime();
+    static const bool s_ClassesRegistered = [] {
+        InitializeRuntime();
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+        return true;
+    }();
+    (void)s_ClassesRegistered;
+    auto* manager = static_cast<TimeManager*>(::Object::ProduceObject(TimeManager::s_ClassTypeRecord, &TimeManager::s_ClassTypeRecord,
+                                                                      0, kMemBaseObject, kCreateObjectDefault));
+    ::Object* previous = GetGameManagerAt(kTimeManagerSlot);
+    SetGameManagerAt(kTimeManagerSlot, manager);
+    // Many reads a side: one read is a few nanoseconds, the clock's resolution is not.
+    constexpr int kReads = 16 * kCount;
+    RunBenchmarkPair(
+        state, kReads,
+        [] {
+            for (int i = 0; i < kReads; ++i)
+                benchmark::DoNotOptimize(Time::get_deltaTime());
+        },
+        [] {
+            for (int i = 0; i < kReads; ++i)
+                benchmark::DoNotOptimize(GetTimeManagerPtr()->GetDeltaTime());
+        });
+    SetGameManagerAt(kTimeManagerSlot, previous);
+    DestroyAndFreeObject(manager);
+}
+FENRA_BENCHMARK_PAIR(BM_TimeDeltaTimeThroughWrapperVsTimeManager);
+
+// Nanoseconds per call in the report's time column.
+void BM_DebugLogFilteredOut(benchmark::State& state)
+{
+    StartRuntime();
+    Logger* logger = Debug::DefaultLogger();
+    logger->set_filterLogType(LogType::Warning);
+    orrery::String* message = orrery::String::New("dropped");
+    for (auto _ : state)
+        Debug::Log(message);
+    logger->set_filterLogType(LogType::Log);
+}
+BENCHMARK(BM_DebugLogFilteredOut)->Repetitions(5)->ReportAggregatesOnly(true)->DisplayAggregatesOnly(true);
+
+void BM_PropertyNameVsCrc32OfUtf8(benchmark::State& state)
+{
+    StartRuntime();
+    constexpr const char* kName = "_MainTex_Scroll1";
+    static_assert(std::char_traits<char>::length(kName) == 16);
+    orrery::String* name = orrery::String::New(kName);
+    RunBenchmarkPair(
+        state, kCount,
+        [name] {
+            for (int i = 0; i < kCount; ++i)
+                benchmark::DoNotOptimize(PropertyName(name).id);
+        },
+        [] {
+            for (int i = 0; i < kCount; ++i)
+                benchmark::DoNotOptimize(CRC32End(CRC32Update(CRC32Begin(), kName, 16)));
+        });
+}
+FENRA_BENCHMARK_PAIR(BM_PropertyNameVsCrc32OfUtf8);
 }

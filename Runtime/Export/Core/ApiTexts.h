@@ -135,3 +135,11 @@ inline constexpr const char* kTraceRemoved = ">";
 // Five characters replaced by kLocationOpen, with kParametersClose appended to the line.
 inline constexpr const char* kTraceLocation = " in <";
 }
+
+// ManagedStreamHelpers.
+namespace FenraEngine::texts
+{
+inline constexpr const char* kStreamCannotRead = "Stream does not support reading.";
+inline constexpr const char* kStreamCannotSeek = "Stream does not support seeking.";
+inline constexpr const char* kStreamResultAddressZero = "Return value address cannot be 0.";
+}

@@ -78,7 +78,7 @@ public:
     T* GetComponent()
     {
         ComponentFastPathRecord record;
-        GetComponentFastPath(TypeOf(orrery::ClassOf<T>()), record.EndMarker());
+        GetComponentFastPath(SystemTypeOf<T>(), record.EndMarker());
         return static_cast<T*>(record.Result());
     }
     // The forms below, but for GetComponents<T> (list), go through the game object (GameObject.h).
@@ -97,7 +97,7 @@ public:
     template<class T>
     void GetComponents(orrery::List<T*>* results)
     {
-        GetComponentsForListInternal(TypeOf(orrery::ClassOf<T>()), results);
+        GetComponentsForListInternal(SystemTypeOf<T>(), results);
     }
     template<class T>
     void GetComponentsInChildren(orrery::List<T*>* results)

@@ -16,6 +16,7 @@
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
+#include "Runtime/Export/Core/ManagedStreamHelpers.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -253,8 +254,17 @@ const orrery::MethodDefinition kDebugMethods[] = {
     ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*)>(&Debug::LogException))),
     ORRERY_METHOD_NAMED("LogException", (static_cast<void (*)(orrery::Exception*, Object*)>(&Debug::LogException))),
     ORRERY_METHOD(Debug, get_isDebugBuild),
+    ORRERY_METHOD_NAMED("DrawLine", (static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawLine))),
+    ORRERY_METHOD_NAMED("DrawLine", (static_cast<void (*)(Vector3, Vector3, Color)>(&Debug::DrawLine))),
+    ORRERY_METHOD_NAMED("DrawLine", (static_cast<void (*)(Vector3, Vector3)>(&Debug::DrawLine))),
+    ORRERY_METHOD_NAMED("DrawRay", (static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawRay))),
+    ORRERY_METHOD_NAMED("DrawRay", (static_cast<void (*)(Vector3, Vector3)>(&Debug::DrawRay))),
 };
-const orrery::MethodDefinition kFenraExceptionMethods[] = {ORRERY_CONSTRUCTOR(FenraException, Construct)};
+const orrery::MethodDefinition kFenraExceptionMethods[] = {
+    ORRERY_CONSTRUCTOR(FenraException, Construct),
+    ORRERY_METHOD_NAMED(".ctor", &FenraException::ConstructFromSerializationInfo,
+                        orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName),
+};
 const orrery::MethodDefinition kStackTraceUtilityMethods[] = {
     ORRERY_METHOD(StackTraceUtility, SetProjectFolder),
     ORRERY_METHOD(StackTraceUtility, ExtractStackTrace),
@@ -298,6 +308,12 @@ const FieldDefinition kLocalNotificationFields[] = {ORRERY_FIELD(iOS::LocalNotif
 const FieldDefinition kLocalNotificationStaticFields[] = {
     ORRERY_STATIC_FIELD(iOS::LocalNotification::Statics, m_NSReferenceDateTicks, kFieldPrivate | orrery::kFieldStatic)};
 const FieldDefinition kRemoteNotificationFields[] = {ORRERY_FIELD(iOS::RemoteNotification, m_Ptr, kFieldPrivate)};
+const orrery::MethodDefinition kStreamHelpersMethods[] = {
+    ORRERY_METHOD(ManagedStreamHelpers, ValidateLoadFromStream),
+    ORRERY_METHOD(ManagedStreamHelpers, ManagedStreamRead),
+    ORRERY_METHOD(ManagedStreamHelpers, ManagedStreamSeek),
+    ORRERY_METHOD(ManagedStreamHelpers, ManagedStreamLength),
+};
 const orrery::MethodDefinition kTimeMethods[] = {
     ORRERY_METHOD(Time, get_time),          ORRERY_METHOD(Time, get_timeSinceLevelLoad),
     ORRERY_METHOD(Time, get_deltaTime),     ORRERY_METHOD(Time, get_unscaledTime),
@@ -688,6 +704,9 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.iOS", .name = "RemoteNotification", ORRERY_CLASS(iOS::RemoteNotification),
      .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .flags = orrery::kClassHasFinalizer, .fields = kRemoteNotificationFields},
+    {.namespaceName = kNamespace, .name = "ManagedStreamHelpers", ORRERY_CLASS(ManagedStreamHelpers),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kStreamHelpersMethods},
     {.namespaceName = kNamespace, .name = "Time", ORRERY_CLASS(Time), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.

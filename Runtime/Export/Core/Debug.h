@@ -145,5 +145,10 @@ class FenraException : public orrery::Exception
 {
 public:
     void Construct();
+    // Forwards to the base class only.
+    void ConstructFromSerializationInfo(orrery::SerializationInfo* info, orrery::StreamingContext context)
+    {
+        orrery::Exception::ConstructFromSerializationInfo(info, context);
+    }
 };
 }

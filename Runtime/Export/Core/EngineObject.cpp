@@ -162,9 +162,4 @@ Object* Object::FindObjectOfType(orrery::ReflectionType* type)
     orrery::ArrayOf<Object*>* objects = FindObjectsOfType(type);
     return orrery::NullCheck(objects)->GetLength() > 0 ? (*objects)[0] : nullptr;
 }
-
-orrery::ReflectionType* Object::TypeOf(orrery::Class* klass)
-{
-    return static_cast<orrery::ReflectionType*>(orrery_api_reflection_type_of(orrery_api_type_of_class(klass)));
-}
 }

@@ -15,6 +15,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Runtime/Export/Core/ApiTexts.h"
 #include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/SystemType.h"
 
 namespace FenraEngine
 {
@@ -91,21 +92,17 @@ public:
     template<class T>
     static T* FindObjectOfType()
     {
-        return orrery::Cast<T>(FindObjectOfType(TypeOf(orrery::ClassOf<T>())));
+        return orrery::Cast<T>(FindObjectOfType(SystemTypeOf<T>()));
     }
     template<class T>
     static orrery::ArrayOf<T*>* FindObjectsOfType()
     {
-        return ConvertObjects<T>(FindObjectsOfType(TypeOf(orrery::ClassOf<T>())));
+        return ConvertObjects<T>(FindObjectsOfType(SystemTypeOf<T>()));
     }
 
     void* GetCachedPtr() const { return m_CachedPtr; }
 
     void* m_CachedPtr;
-
-protected:
-    // The System.Type object of the class.
-    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
 
 private:
     static bool CompareObjects(Object* lhs, Object* rhs);

@@ -64,7 +64,7 @@ public:
     T* GetComponent()
     {
         ComponentFastPathRecord record;
-        GetComponentFastPath(TypeOf(orrery::ClassOf<T>()), record.EndMarker());
+        GetComponentFastPath(SystemTypeOf<T>(), record.EndMarker());
         return static_cast<T*>(record.Result());
     }
     template<class T>
@@ -75,17 +75,17 @@ public:
     template<class T>
     T* GetComponentInChildren(bool includeInactive)
     {
-        return orrery::Cast<T>(GetComponentInChildren(TypeOf(orrery::ClassOf<T>()), includeInactive));
+        return orrery::Cast<T>(GetComponentInChildren(SystemTypeOf<T>(), includeInactive));
     }
     template<class T>
     T* GetComponentInParent()
     {
-        return orrery::Cast<T>(GetComponentInParent(TypeOf(orrery::ClassOf<T>())));
+        return orrery::Cast<T>(GetComponentInParent(SystemTypeOf<T>()));
     }
     template<class T>
     orrery::ArrayOf<T*>* GetComponents()
     {
-        return CastArray<T>(GetComponentsInternal(TypeOf(orrery::ClassOf<T>()), true, false, true, false, nullptr));
+        return CastArray<T>(GetComponentsInternal(SystemTypeOf<T>(), true, false, true, false, nullptr));
     }
     template<class T>
     orrery::ArrayOf<T*>* GetComponentsInChildren()
@@ -96,29 +96,29 @@ public:
     orrery::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive)
     {
         return CastArray<T>(
-            GetComponentsInternal(TypeOf(orrery::ClassOf<T>()), true, true, includeInactive, false, nullptr));
+            GetComponentsInternal(SystemTypeOf<T>(), true, true, includeInactive, false, nullptr));
     }
     // The list forms replace the list's content with the matches.
     template<class T>
     void GetComponents(orrery::List<T*>* results)
     {
-        GetComponentsInternal(TypeOf(orrery::ClassOf<T>()), false, false, true, false, results);
+        GetComponentsInternal(SystemTypeOf<T>(), false, false, true, false, results);
     }
     template<class T>
     void GetComponentsInChildren(bool includeInactive, orrery::List<T*>* results)
     {
-        GetComponentsInternal(TypeOf(orrery::ClassOf<T>()), true, true, includeInactive, false, results);
+        GetComponentsInternal(SystemTypeOf<T>(), true, true, includeInactive, false, results);
     }
     template<class T>
     void GetComponentsInParent(bool includeInactive, orrery::List<T*>* results)
     {
-        GetComponentsInternal(TypeOf(orrery::ClassOf<T>()), true, true, includeInactive, true, results);
+        GetComponentsInternal(SystemTypeOf<T>(), true, true, includeInactive, true, results);
     }
     // Null, without exception, when the engine refuses T or makes something else.
     template<class T>
     T* AddComponent()
     {
-        Component* added = AddComponent(TypeOf(orrery::ClassOf<T>()));
+        Component* added = AddComponent(SystemTypeOf<T>());
         return IsInstanceOf(added, orrery::ClassOf<T>()) ? static_cast<T*>(added) : nullptr;
     }
 

@@ -20,7 +20,7 @@ public:
     template<class T>
     static T* CreateInstance()
     {
-        return orrery::Cast<T>(CreateInstance(TypeOf(orrery::ClassOf<T>())));
+        return orrery::Cast<T>(CreateInstance(SystemTypeOf<T>()));
     }
 
 private:

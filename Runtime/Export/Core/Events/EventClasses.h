@@ -33,6 +33,12 @@ inline constexpr FieldDefinition kArgumentCacheFields[] = {
 };
 inline constexpr MethodDefinition kArgumentCacheMethods[] = {
     ORRERY_CONSTRUCTOR(ArgumentCache, Construct),
+    ORRERY_METHOD(ArgumentCache, get_objectArgument),
+    ORRERY_METHOD(ArgumentCache, get_objectArgumentAssemblyTypeName),
+    ORRERY_METHOD(ArgumentCache, get_intArgument),
+    ORRERY_METHOD(ArgumentCache, get_floatArgument),
+    ORRERY_METHOD(ArgumentCache, get_stringArgument),
+    ORRERY_METHOD(ArgumentCache, get_boolArgument),
     ORRERY_METHOD(ArgumentCache, OnBeforeSerialize),
     ORRERY_METHOD(ArgumentCache, OnAfterDeserialize),
 };
@@ -42,10 +48,22 @@ inline constexpr FieldDefinition kPersistentCallFields[] = {
     ORRERY_FIELD(PersistentCall, m_Mode),      ORRERY_FIELD(PersistentCall, m_Arguments),
     ORRERY_FIELD(PersistentCall, m_CallState),
 };
-inline constexpr MethodDefinition kPersistentCallMethods[] = {ORRERY_CONSTRUCTOR(PersistentCall, Construct)};
+inline constexpr MethodDefinition kPersistentCallMethods[] = {
+    ORRERY_CONSTRUCTOR(PersistentCall, Construct),
+    ORRERY_METHOD(PersistentCall, get_target),
+    ORRERY_METHOD(PersistentCall, get_methodName),
+    ORRERY_METHOD(PersistentCall, get_mode),
+    ORRERY_METHOD(PersistentCall, get_arguments),
+    ORRERY_METHOD(PersistentCall, IsValid),
+    ORRERY_METHOD(PersistentCall, GetRuntimeCall),
+    ORRERY_METHOD(PersistentCall, GetObjectCall, orrery::kMethodPrivate),
+};
 
 inline constexpr FieldDefinition kPersistentCallGroupFields[] = {ORRERY_FIELD(PersistentCallGroup, m_Calls)};
-inline constexpr MethodDefinition kPersistentCallGroupMethods[] = {ORRERY_CONSTRUCTOR(PersistentCallGroup, Construct)};
+inline constexpr MethodDefinition kPersistentCallGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(PersistentCallGroup, Construct),
+    ORRERY_METHOD(PersistentCallGroup, Initialize),
+};
 
 inline constexpr FieldDefinition kInvokableCallListFields[] = {
     ORRERY_FIELD(InvokableCallList, m_PersistentCalls, kFieldPrivate),
@@ -53,7 +71,27 @@ inline constexpr FieldDefinition kInvokableCallListFields[] = {
     ORRERY_FIELD(InvokableCallList, m_ExecutingCalls, kFieldPrivate),
     ORRERY_FIELD(InvokableCallList, m_NeedsUpdate, kFieldPrivate),
 };
-inline constexpr MethodDefinition kInvokableCallListMethods[] = {ORRERY_CONSTRUCTOR(InvokableCallList, Construct)};
+inline constexpr MethodDefinition kInvokableCallListMethods[] = {
+    ORRERY_CONSTRUCTOR(InvokableCallList, Construct),
+    ORRERY_METHOD(InvokableCallList, AddPersistentInvokableCall),
+    ORRERY_METHOD(InvokableCallList, AddListener),
+    ORRERY_METHOD(InvokableCallList, RemoveListener),
+    ORRERY_METHOD(InvokableCallList, ClearPersistent),
+    ORRERY_METHOD(InvokableCallList, PrepareInvoke),
+};
+
+inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr uint32_t kAbstract = kVirtual | orrery::kMethodAbstract;
+inline constexpr uint32_t kProtected = orrery::kMethodFamily;
+inline constexpr MethodDefinition kBaseInvokableCallMethods[] = {
+    orrery::DefineMethod<static_cast<void (BaseInvokableCall::*)()>(&BaseInvokableCall::Construct)>(
+        ".ctor", kProtected | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName),
+    orrery::DefineMethod<static_cast<void (BaseInvokableCall::*)(orrery::Object*, orrery::MethodInfo*)>(
+        &BaseInvokableCall::Construct)>(".ctor", kProtected | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName),
+    ORRERY_METHOD(BaseInvokableCall, Invoke, kAbstract),
+    ORRERY_METHOD(BaseInvokableCall, Find, kAbstract),
+    ORRERY_METHOD(BaseInvokableCall, AllowInvoke, kProtected),
+};
 
 // The persistent calls and the type name are serialized; the call objects and the dirty flag are not.
 inline constexpr FieldDefinition kEventBaseFields[] = {
@@ -63,8 +101,24 @@ inline constexpr FieldDefinition kEventBaseFields[] = {
     ORRERY_FIELD(FenraEventBase, m_CallsDirty, kFieldPrivate | orrery::kFieldNotSerialized),
 };
 inline constexpr MethodDefinition kEventBaseMethods[] = {
+    orrery::DefineMethod<&FenraEventBase::Construct>(".ctor", kProtected | orrery::kMethodSpecialName |
+                                                                   orrery::kMethodRTSpecialName),
+    ORRERY_METHOD(FenraEventBase, AddCall, orrery::kMethodAssembly),
+    ORRERY_METHOD(FenraEventBase, RemoveListener, kProtected),
+    ORRERY_METHOD(FenraEventBase, PrepareInvoke, kProtected),
+    ORRERY_METHOD(FenraEventBase, RebuildPersistentCallsIfNeeded, orrery::kMethodPrivate),
+    ORRERY_METHOD(FenraEventBase, DirtyPersistentCalls, orrery::kMethodPrivate),
     ORRERY_METHOD(FenraEventBase, OnBeforeSerialize),
     ORRERY_METHOD(FenraEventBase, OnAfterDeserialize),
+    orrery::DefineMethod<static_cast<orrery::MethodInfo* (FenraEventBase::*)(PersistentCall*)>(&FenraEventBase::FindMethod)>(
+        "FindMethod", orrery::kMethodAssembly),
+    orrery::DefineMethod<static_cast<orrery::MethodInfo* (FenraEventBase::*)(
+        orrery::String*, orrery::Object*, PersistentListenerMode, orrery::ReflectionType*)>(&FenraEventBase::FindMethod)>(
+        "FindMethod", orrery::kMethodAssembly),
+    ORRERY_METHOD(FenraEventBase, GetValidMethodInfo),
+    ORRERY_METHOD(FenraEventBase, ToString, kVirtual),
+    ORRERY_METHOD(FenraEventBase, FindMethod_Impl, kProtected | orrery::kMethodVirtual | orrery::kMethodAbstract),
+    ORRERY_METHOD(FenraEventBase, GetDelegate, orrery::kMethodAssembly | orrery::kMethodVirtual | orrery::kMethodAbstract),
 };
 
 inline constexpr FieldDefinition kListenerModeFields[] = {orrery::kEnumValueField<PersistentListenerMode>[0]};
@@ -107,7 +161,7 @@ constexpr orrery::ClassDefinition GenericDefinition(const char* name, orrery::Cl
     {.namespaceName = Events::kEventsNamespace, .name = "BaseInvokableCall",                                          \
      .slot = &orrery::g_ClassSlot<Events::BaseInvokableCall>,                                                          \
      .layout = Events::tables::kAbstractLayout<Events::BaseInvokableCall>, .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = Events::tables::kAbstractClass},                                                                \
+     .typeAttributes = Events::tables::kAbstractClass, .methods = Events::tables::kBaseInvokableCallMethods},          \
     {.namespaceName = Events::kEventsNamespace, .name = "FenraEventBase",                                             \
      .slot = &orrery::g_ClassSlot<Events::FenraEventBase>,                                                             \
      .layout = Events::tables::kAbstractLayout<Events::FenraEventBase>, .parent = &orrery::ClassOf<orrery::Object>,    \

@@ -282,12 +282,48 @@ class FenraEventDefinition : public orrery::Object
 {
 };
 
+namespace tables
+{
+inline constexpr uint32_t kProtectedVirtual = orrery::kMethodFamily | orrery::kMethodVirtual;
+
+// The members of an event that adds, removes and invokes (parameterless and one argument) or not.
+template<bool Invocable, class... T>
+struct FenraEventMethods;
+template<class... T>
+struct FenraEventMethods<true, T...>
+{
+    using Event = FenraEvent<T...>;
+    using GetCall = BaseInvokableCall* (Event::*)(orrery::Object*, orrery::MethodInfo*);
+    using GetCallOfAction = BaseInvokableCall* (*)(FenraAction<T...>*);
+    static constexpr orrery::MethodDefinition kValue[] = {
+        ORRERY_CONSTRUCTOR(Event, Construct),
+        ORRERY_METHOD(Event, AddListener),
+        orrery::DefineMethod<static_cast<void (Event::*)(FenraAction<T...>*)>(&Event::RemoveListener)>("RemoveListener"),
+        ORRERY_METHOD(Event, FindMethod_Impl, kProtectedVirtual),
+        orrery::DefineMethod<static_cast<GetCall>(&Event::GetDelegate)>("GetDelegate", kProtectedVirtual),
+        orrery::DefineMethod<static_cast<GetCallOfAction>(&Event::GetDelegate)>("GetDelegate", orrery::kMethodPrivate),
+        ORRERY_METHOD(Event, Invoke),
+    };
+};
+template<class... T>
+struct FenraEventMethods<false, T...>
+{
+    using Event = FenraEvent<T...>;
+    static constexpr orrery::MethodDefinition kValue[] = {
+        ORRERY_CONSTRUCTOR(Event, Construct),
+        ORRERY_METHOD(Event, FindMethod_Impl, kProtectedVirtual),
+        orrery::DefineMethod<static_cast<BaseInvokableCall* (Event::*)(orrery::Object*, orrery::MethodInfo*)>(
+            &Event::GetDelegate)>("GetDelegate", kProtectedVirtual),
+    };
+};
+}
+
 template<class... T>
 struct FenraEventClass
 {
     using Event = FenraEvent<T...>;
     static constexpr orrery::FieldDefinition kFields[] = {ORRERY_FIELD(Event, m_InvokeArray, orrery::kFieldPrivate)};
-    static constexpr orrery::MethodDefinition kMethods[] = {ORRERY_CONSTRUCTOR(Event, Construct)};
+    static constexpr const auto& kMethods = tables::FenraEventMethods<(sizeof...(T) <= 1), T...>::kValue;
     static constexpr orrery::ClassDefinition kDefinition{
         .namespaceName = kEventsNamespace,
         .name = kEventNames[sizeof...(T)],

@@ -182,6 +182,42 @@ class CachedInvokableCallDefinition : public orrery::Object
 {
 };
 
+namespace tables
+{
+inline constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr uint32_t kConstructor = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
+
+// The members of a call with add and remove (parameterless and one argument) or without.
+template<bool Combinable, class... T>
+struct InvokableCallMethods;
+template<class... T>
+struct InvokableCallMethods<true, T...>
+{
+    using Call = InvokableCall<T...>;
+    static constexpr orrery::MethodDefinition kValue[] = {
+        orrery::DefineMethod<&Call::Construct>(".ctor", kConstructor),
+        orrery::DefineMethod<&Call::ConstructWithAction>(".ctor", kConstructor),
+        ORRERY_METHOD(Call, add_Delegate, orrery::kMethodPublic | orrery::kMethodSpecialName),
+        ORRERY_METHOD(Call, remove_Delegate, orrery::kMethodPublic | orrery::kMethodSpecialName),
+        orrery::DefineMethod<static_cast<void (Call::*)(T...)>(&Call::Invoke)>("Invoke", kVirtualMethod),
+        orrery::DefineMethod<static_cast<void (Call::*)(orrery::ArrayOf<orrery::Object*>*)>(&Call::Invoke)>("Invoke",
+                                                                                                          kVirtualMethod),
+        ORRERY_METHOD(Call, Find, kVirtualMethod),
+    };
+};
+template<class... T>
+struct InvokableCallMethods<false, T...>
+{
+    using Call = InvokableCall<T...>;
+    static constexpr orrery::MethodDefinition kValue[] = {
+        orrery::DefineMethod<&Call::Construct>(".ctor", kConstructor),
+        orrery::DefineMethod<static_cast<void (Call::*)(orrery::ArrayOf<orrery::Object*>*)>(&Call::Invoke)>("Invoke",
+                                                                                                          kVirtualMethod),
+        ORRERY_METHOD(Call, Find, kVirtualMethod),
+    };
+};
+}
+
 template<class... T>
 struct InvokableCallClass
 {
@@ -194,6 +230,7 @@ struct InvokableCallClass
         .parent = &orrery::ClassOf<BaseInvokableCall>,
         .typeAttributes = orrery::kTypePublic,
         .fields = kFields,
+        .methods = tables::InvokableCallMethods<(sizeof...(T) <= 1), T...>::kValue,
     };
 };
 
@@ -202,7 +239,12 @@ struct CachedInvokableCallClass
 {
     using Call = CachedInvokableCall<T>;
     static constexpr orrery::FieldDefinition kFields[] = {ORRERY_FIELD(Call, m_Arg1, orrery::kFieldPrivate)};
-    static constexpr orrery::MethodDefinition kMethods[] = {ORRERY_CONSTRUCTOR(Call, Construct)};
+    static constexpr orrery::MethodDefinition kMethods[] = {
+        ORRERY_CONSTRUCTOR(Call, Construct),
+        orrery::DefineMethod<static_cast<void (Call::*)(orrery::ArrayOf<orrery::Object*>*)>(&Call::Invoke)>(
+            "Invoke", tables::kVirtualMethod),
+        orrery::DefineMethod<static_cast<void (Call::*)(T)>(&Call::Invoke)>("Invoke", tables::kVirtualMethod),
+    };
     static constexpr orrery::ClassDefinition kDefinition{
         .namespaceName = kEventsNamespace,
         .name = "CachedInvokableCall`1",

@@ -160,6 +160,8 @@ protected:
         static const bool s_Registered = (orrery::RegisterAssembly(kTestAssembly), true);
         (void)s_Registered;
         ManagedApiTest::SetUp();
+        // Built before any handler listens: the entries the build cannot find are logged.
+        GetCoreScriptingClasses();
         s_Heard.Take();
     }
     void TearDown() override

@@ -148,6 +148,18 @@ TEST_F(ManagedApiTest, EngineExceptionHasItsDefaultMessageAndResult)
     exception->Construct();
     EXPECT_EQ(exception->get_Message()->ToUtf8(), FenraEngine::texts::kFenraExceptionMessage);
     EXPECT_EQ(exception->get_HResult(), static_cast<int32_t>(0x80004003u));
+    EXPECT_EQ(RaisedMessage([exception] { exception->ConstructFromSerializationInfo(nullptr, {}); }).substr(0, 21),
+              "ArgumentNullException");
+}
+
+TEST_F(ManagedApiTest, DrawingLinesAndRaysHasNoEffect)
+{
+    LogCapture log;
+    const FenraEngine::Vector3 start(1.0f, 2.0f, 3.0f);
+    Debug::DrawLine(start, FenraEngine::Vector3(4.0f, 5.0f, 6.0f));
+    Debug::DrawLine(start, start, FenraEngine::Color::get_red(), 2.0f, false);
+    Debug::DrawRay(start, FenraEngine::Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(log.GetEntries().empty());
 }
 }
 }

@@ -293,12 +293,15 @@ TEST_F(EventTest, ArgumentModesBindTheirOverloadAndPassTheStoredArgument)
 TEST_F(EventTest, MethodsAreFoundUpTheBaseTypesWithExactParameters)
 {
     Listener* listener = MakeListener();
-    auto find = [&](const char* name, std::initializer_list<orrery::Class*> types) -> const orrery::Method* {
-        auto* array = orrery::ArrayOf<orrery::ReflectionType*>::New(static_cast<int32_t>(types.size()));
+    auto typesOf = [](std::initializer_list<orrery::Class*> classes) {
+        auto* array = orrery::ArrayOf<orrery::ReflectionType*>::New(static_cast<int32_t>(classes.size()));
         int32_t index = 0;
-        for (orrery::Class* klass : types)
+        for (orrery::Class* klass : classes)
             (*array)[index++] = static_cast<orrery::ReflectionType*>(orrery_api_reflection_type_of(orrery_api_type_of_class(klass)));
-        orrery::MethodInfo* info = FenraEventBase::GetValidMethodInfo(listener, String::New(name), array);
+        return array;
+    };
+    auto find = [&](const char* name, std::initializer_list<orrery::Class*> types) -> const orrery::Method* {
+        orrery::MethodInfo* info = FenraEventBase::GetValidMethodInfo(listener, String::New(name), typesOf(types));
         return info != nullptr ? info->GetMethod() : nullptr;
     };
     EXPECT_EQ(find("Secret", {}), orrery_api_find_method(ClassOf<ListenerBase>(), "Secret", 0));
@@ -309,6 +312,12 @@ TEST_F(EventTest, MethodsAreFoundUpTheBaseTypesWithExactParameters)
     EXPECT_EQ(find("Shared", {}), nullptr);
     EXPECT_EQ(Raised([] { FenraEventBase::GetValidMethodInfo(nullptr, String::New("Tick"), nullptr); }),
               "NullReferenceException");
+
+    // The events' own members are registered: a float event's Invoke is found, an invoke of two values not.
+    auto* event = NewEvent<FenraEvent<float>>();
+    EXPECT_NE(FenraEventBase::GetValidMethodInfo(event, String::New("Invoke"), typesOf({ClassOf<float>()})), nullptr);
+    EXPECT_EQ(FenraEventBase::GetValidMethodInfo(event, String::New("Invoke"), typesOf({ClassOf<float>(), ClassOf<float>()})),
+              nullptr);
 }
 
 TEST_F(EventTest, CallsCheckTheirArgumentsBeforeAnyListenerRuns)

@@ -26,7 +26,10 @@ void ManagedApiTest::SetUp()
     for (const char* extra : ExtraAssemblies())
         assemblies.push_back(extra);
     m_Domain = std::make_unique<ScopedScriptDomain>(std::span<const char* const>(assemblies));
-    // Engine objects' wrappers take the managed classes of their engine classes.
+    // As the player's domain starts: the managed class tables (their misses
+    // logged now, before a test listens to the log), then engine objects'
+    // wrappers take the managed classes of their engine classes.
+    m_Domain->Get().SetupCommonClasses();
     m_Domain->Get().BuildScriptingClassTables();
 }
 

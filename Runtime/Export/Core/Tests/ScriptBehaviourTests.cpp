@@ -113,8 +113,6 @@ protected:
         Steps().clear();
         orrery::RegisterAssembly(kAssembly);
         ManagedApiTest::SetUp();
-        // The core library's enumerator methods, which the coroutine driver calls.
-        GetDomain().SetupCommonClasses();
         ::GameObject::InitializeClass();
         EngineMessageHandler& messages = GetEngineMessageHandler();
         messages.Initialize(::Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
@@ -257,6 +255,15 @@ TEST_F(ScriptBehaviourApiTest, StartingByNameStoppingAndRefusals)
               "NullReferenceException: (null)");
     EXPECT_EQ(RaisedMessage([&] { mover->StopCoroutine(static_cast<FenraEngine::Coroutine*>(nullptr)); }),
               "NullReferenceException: (null)");
+
+    // Without the core library's enumerator methods nothing can be stepped: refused, not a crash.
+    GetDomain().ClearCommonClasses();
+    {
+        LogCapture log;
+        EXPECT_EQ(mover->StartCoroutine(mover->ThreeNulls()), nullptr);
+        EXPECT_TRUE(log.HasMessage("Coroutine couldn't be started!"));
+    }
+    GetDomain().SetupCommonClasses();
 
     Mover* idle = MakeMover("Sleeper", false);
     LogCapture log;
