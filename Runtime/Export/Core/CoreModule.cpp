@@ -852,9 +852,34 @@ const FieldDefinition kMatrix4x4Fields[] = {
     MatrixElement("m03", 12), MatrixElement("m13", 13), MatrixElement("m23", 14), MatrixElement("m33", 15),
 };
 
+// The engine object's public members.
+const orrery::MethodDefinition kObjectMethods[] = {
+    ORRERY_METHOD(Object, get_name),
+    ORRERY_METHOD(Object, set_name),
+    ORRERY_METHOD(Object, get_hideFlags),
+    ORRERY_METHOD(Object, set_hideFlags),
+    ORRERY_METHOD(Object, GetInstanceID),
+    ORRERY_METHOD(Object, op_Equality),
+    ORRERY_METHOD(Object, op_Inequality),
+    ORRERY_METHOD(Object, op_Implicit),
+    ORRERY_METHOD_NAMED("Instantiate", static_cast<Object* (*)(Object*, Vector3, Quaternion)>(&Object::Instantiate)),
+    ORRERY_METHOD_NAMED("Instantiate", static_cast<Object* (*)(Object*, Transform*, bool)>(&Object::Instantiate)),
+    ORRERY_METHOD_NAMED("Destroy", static_cast<void (*)(Object*, float)>(&Object::Destroy)),
+    ORRERY_METHOD_NAMED("Destroy", static_cast<void (*)(Object*)>(&Object::Destroy)),
+    ORRERY_METHOD_NAMED("DestroyObject", static_cast<void (*)(Object*, float)>(&Object::DestroyObject)),
+    ORRERY_METHOD_NAMED("DestroyObject", static_cast<void (*)(Object*)>(&Object::DestroyObject)),
+    ORRERY_METHOD_NAMED("DestroyImmediate", static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)),
+    ORRERY_METHOD_NAMED("DestroyImmediate", static_cast<void (*)(Object*)>(&Object::DestroyImmediate)),
+    ORRERY_METHOD(Object, DontDestroyOnLoad),
+    ORRERY_METHOD_NAMED("FindObjectsOfType",
+                        static_cast<orrery::ArrayOf<Object*>* (*)(orrery::ReflectionType*)>(&Object::FindObjectsOfType)),
+    ORRERY_METHOD_NAMED("FindObjectOfType", static_cast<Object* (*)(orrery::ReflectionType*)>(&Object::FindObjectOfType)),
+};
+
 const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "Object", ORRERY_CLASS(Object), .parent = &ClassOf<orrery::Object>,
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields},
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kObjectFields,
+     .methods = kObjectMethods},
     {.namespaceName = kNamespace, .name = "Component", ORRERY_CLASS(Component), .parent = &ClassOf<Object>,
      .methods = kComponentMethods},
     {.namespaceName = kNamespace, .name = "Behaviour", ORRERY_CLASS(Behaviour), .parent = &ClassOf<Component>,

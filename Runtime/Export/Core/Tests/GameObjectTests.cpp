@@ -477,6 +477,10 @@ TEST_F(ManagedGameObjectTest, MembersAreFoundByNameAndOverloadsByExactParameterT
         {holder->get_transform(), "SetParent", {ClassOf<Transform>(), ClassOf<bool>()}, true},
         {holder->get_transform(), "get_gameObject", {}, true},
         {holder->get_transform(), "CompareTag", {ClassOf<String>()}, true},
+        // The engine object's own members, found from a derived class.
+        {holder, "set_name", {ClassOf<String>()}, true},
+        {holder, "set_hideFlags", {ClassOf<FenraEngine::HideFlags>()}, true},
+        {holder, "set_name", {ClassOf<int32_t>()}, false},
     };
     for (const Overload& overload : overloads)
     {
@@ -497,6 +501,7 @@ TEST_F(ManagedGameObjectTest, MembersAreFoundByNameAndOverloadsByExactParameterT
     EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "RectTransform", "set_anchorMin"), nullptr);
     // Found up the bases: a behaviour's transform accessor is Component's.
     EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "Behaviour", "get_transform"), nullptr);
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "Object", "DontDestroyOnLoad"), nullptr);
     EXPECT_EQ(FindScriptingMethod(kCore, "FenraEngine", "Application", "get_noSuchThing"), nullptr);
 
     // Registered statics run and box their results.
