@@ -27,11 +27,6 @@ void RegisterClass_InputManager(ClassTypeRegistry& registry)
     registry.RegisterClass({&InputManager::s_ClassTypeRecord});
 }
 
-InputManager* GetInputManagerPtr()
-{
-    return static_cast<InputManager*>(GetGameManagerAt(kInputManagerSlot));
-}
-
 InputManager& GetInputManager()
 {
     return *GetInputManagerPtr();

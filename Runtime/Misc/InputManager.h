@@ -18,6 +18,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/KeyNames.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
 class InputManager;
@@ -299,8 +300,12 @@ private:
     Vector2f m_LastSimulatedPosition{0.0f, 0.0f};
 };
 
-// The manager of the table's slot, or null while none is loaded.
-InputManager* GetInputManagerPtr();
+// The manager of the table's slot, or null while none is loaded; inline, as
+// every key and touch hook asks for it.
+inline InputManager* GetInputManagerPtr()
+{
+    return static_cast<InputManager*>(GetGameManagerAt(kInputManagerSlot));
+}
 InputManager& GetInputManager();
 
 // The cursor the player settings ask for; nothing on this platform draws it.

@@ -7,6 +7,12 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 
+namespace
+{
+// Spare nodes beyond this are freed: after a pass that ran many calls, fewer are queued again.
+constexpr size_t kMaxSpareNodes = 4096;
+}
+
 constinit ClassTypeRecord DelayedCallManager::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
     .factory = &ObjectFactory<DelayedCallManager>, .className = "DelayedCallManager", .persistentTypeID = 98,
     .size = sizeof(DelayedCallManager)};
@@ -64,7 +70,31 @@ void DelayedCallManager::CallDelayed(Callback callback, int objectInstanceID, vo
     call.mode = mode;
     call.passStamp = m_PassCounter;
     call.runPass = m_PassCounter - 1;
-    m_Calls.insert(call);
+    Enqueue(call);
+}
+
+void DelayedCallManager::Enqueue(const DelayedCall& call)
+{
+    // The end as hint costs nothing for a call due no earlier than the last
+    // one, and still places the call after its equals otherwise.
+    if (m_SpareNodes.empty())
+    {
+        m_Calls.insert(m_Calls.end(), call);
+        return;
+    }
+    CallNode node = std::move(m_SpareNodes.back());
+    m_SpareNodes.pop_back();
+    node.value() = call;
+    m_Calls.insert(m_Calls.end(), std::move(node));
+}
+
+DelayedCallManager::DelayedCall DelayedCallManager::TakeForReuse(CallQueue::iterator it)
+{
+    CallNode node = m_Calls.extract(it);
+    const DelayedCall call = node.value();
+    if (m_SpareNodes.size() < kMaxSpareNodes)
+        m_SpareNodes.push_back(std::move(node));
+    return call;
 }
 
 void DelayedCallManager::EraseCall(CallQueue::iterator it)
@@ -76,7 +106,9 @@ void DelayedCallManager::EraseCall(CallQueue::iterator it)
 
 void DelayedCallManager::RunRepeating(CallQueue::iterator it, Object& owner, double now, int32_t frame)
 {
-    DelayedCall next = *it;
+    // The call's own node is queued again.
+    CallNode node = m_Calls.extract(it);
+    DelayedCall& next = node.value();
     if (next.runPass != m_PassCounter)
     {
         next.runPass = m_PassCounter;
@@ -96,12 +128,13 @@ void DelayedCallManager::RunRepeating(CallQueue::iterator it, Object& owner, dou
     if (next.mode & kDelayedCallNextFrame)
         next.frame = frame + 1;
 
-    CallQueue::iterator inserted = m_Calls.insert(next);
+    const Callback callback = next.callback;
+    void* const userData = next.userData;
+    CallQueue::iterator inserted = m_Calls.insert(m_Calls.end(), std::move(node));
     // A repetition due before the call the walk looks at next is visited in this pass too.
     if (m_NextIterator == m_Calls.end() || inserted->time < m_NextIterator->time)
         m_NextIterator = inserted;
-    m_Calls.erase(it);
-    next.callback(&owner, next.userData);
+    callback(&owner, userData);
 }
 
 void DelayedCallManager::Update(int32_t mask)
@@ -121,8 +154,7 @@ void DelayedCallManager::Update(int32_t mask)
         Object* owner = Object::FindLiveObject(call.objectInstanceID);
         if (owner == nullptr)
         {
-            DelayedCall dropped = call;
-            m_Calls.erase(it);
+            const DelayedCall dropped = TakeForReuse(it);
             if (dropped.cleanup != nullptr)
                 dropped.cleanup(dropped.userData);
         }
@@ -132,8 +164,7 @@ void DelayedCallManager::Update(int32_t mask)
         }
         else
         {
-            DelayedCall ran = call;
-            m_Calls.erase(it);
+            const DelayedCall ran = TakeForReuse(it);
             if (ran.callback(owner, ran.userData) == 1 && ran.cleanup != nullptr)
                 ran.cleanup(ran.userData);
         }
@@ -179,6 +210,7 @@ void DelayedCallManager::ClearAll()
     CallQueue calls;
     calls.swap(m_Calls);
     m_NextIterator = m_Calls.end();
+    m_SpareNodes.clear();
     for (const DelayedCall& call : calls)
     {
         if (call.mode & kDelayedCallRunOnClear)

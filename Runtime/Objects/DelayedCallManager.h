@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Objects/GameManager.h"
@@ -106,6 +107,12 @@ private:
     // Equal times keep their insertion order: multiset inserts after its equals.
     using CallQueue = std::multiset<DelayedCall, EarlierDueTime, stl_allocator<DelayedCall, kMemManagerId>>;
 
+    using CallNode = CallQueue::node_type;
+
+    // Queues the call in a spare node when there is one.
+    void Enqueue(const DelayedCall& call);
+    // Takes a call that ran out of the queue, keeping its node for the next call queued.
+    DelayedCall TakeForReuse(CallQueue::iterator it);
     void RunRepeating(CallQueue::iterator it, Object& owner, double now, int32_t frame);
     void EraseCall(CallQueue::iterator it);
     // Removes the object's calls that matches accepts, running their cleanups.
@@ -115,6 +122,9 @@ private:
     int32_t GetFrameCount() const;
 
     CallQueue m_Calls;
+    // Nodes of calls that ran, reused by the calls queued after them (a
+    // coroutine re-queues itself every step) so that a step allocates nothing.
+    std::vector<CallNode, stl_allocator<CallNode, kMemManagerId>> m_SpareNodes;
     CallQueue::iterator m_NextIterator;
     int32_t m_PassCounter = 0;
     const DelayedCallTimeSource* m_TimeSource = nullptr;

@@ -40,10 +40,10 @@ void RegisterClass_LevelGameManager(ClassTypeRegistry& registry)
 
 static_assert(sizeof(ManagerTable::managers) / sizeof(Object*) == kManagerSlotCount);
 
+constinit ManagerTable g_GameManagerTable{};
+
 namespace
 {
-constinit ManagerTable s_ManagerTable{};
-
 // The global managers the engine needs before graphics, in loading order.
 constexpr int kFirstPassSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,     kBuildSettingsSlot,
                                    kGraphicsSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
@@ -66,7 +66,7 @@ Object* LoadManagerOfSlot(const char* path, int slot)
 
 void GameManager::CleanupBeforeDestroy()
 {
-    for (Object*& manager : s_ManagerTable.managers)
+    for (Object*& manager : g_GameManagerTable.managers)
     {
         if (manager == this)
             manager = nullptr;
@@ -76,22 +76,17 @@ void GameManager::CleanupBeforeDestroy()
 
 ManagerTable& GetGameManagerTable()
 {
-    return s_ManagerTable;
-}
-
-Object* GetGameManagerAt(int slot)
-{
-    return s_ManagerTable.managers[slot];
+    return g_GameManagerTable;
 }
 
 void SetGameManagerAt(int slot, Object* manager)
 {
-    s_ManagerTable.managers[slot] = manager;
+    g_GameManagerTable.managers[slot] = manager;
 }
 
 bool HasGameManagerAt(int slot)
 {
-    return s_ManagerTable.managers[slot] != nullptr;
+    return g_GameManagerTable.managers[slot] != nullptr;
 }
 
 void InitializeManagerClassRecords()
@@ -102,12 +97,12 @@ void InitializeManagerClassRecords()
 void InitializeManagerClassRecords(const ClassTypeRegistry& registry)
 {
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        s_ManagerTable.classRecords[slot] = registry.FindByName(kManagerSlotClassNames[slot], kClassNameExact);
+        g_GameManagerTable.classRecords[slot] = registry.FindByName(kManagerSlotClassNames[slot], kClassNameExact);
 }
 
 void ClearGameManagerTable()
 {
-    s_ManagerTable = ManagerTable{};
+    g_GameManagerTable = ManagerTable{};
 }
 
 core::string LoadGlobalGameManagers(const char* path)
@@ -115,8 +110,8 @@ core::string LoadGlobalGameManagers(const char* path)
     for (int slot : kFirstPassSlots)
     {
         Object* manager = LoadManagerOfSlot(path, slot);
-        s_ManagerTable.managers[slot] = manager;
-        const ClassTypeRecord* record = s_ManagerTable.classRecords[slot];
+        g_GameManagerTable.managers[slot] = manager;
+        const ClassTypeRecord* record = g_GameManagerTable.classRecords[slot];
         if (manager == nullptr || record == nullptr || !manager->IsDerivedFrom(*record))
         {
             return FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
@@ -131,9 +126,9 @@ core::string LoadRemainingGlobalGameManagers(const char* managersPath, const cha
 {
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
-        if ((slotMask & (1u << slot)) == 0 || s_ManagerTable.classRecords[slot] == nullptr)
+        if ((slotMask & (1u << slot)) == 0 || g_GameManagerTable.classRecords[slot] == nullptr)
             continue;
-        s_ManagerTable.managers[slot] = LoadManagerOfSlot(managersPath, slot);
+        g_GameManagerTable.managers[slot] = LoadManagerOfSlot(managersPath, slot);
     }
 
     Object* preloadObject = LoadObjectOfFile(assetsPath, 1);
@@ -152,7 +147,7 @@ core::string LoadRemainingGlobalGameManagers(const char* managersPath, const cha
 
 TagManager* GetTagManagerPtr()
 {
-    return static_cast<TagManager*>(s_ManagerTable.managers[kTagManagerSlot]);
+    return static_cast<TagManager*>(g_GameManagerTable.managers[kTagManagerSlot]);
 }
 
 TagManager& GetTagManager()

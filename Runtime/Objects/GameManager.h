@@ -56,8 +56,14 @@ struct ManagerTable
     const ClassTypeRecord* classRecords[28];
 };
 
+// The table itself is read directly only by the inline getter, which the
+// per-frame and per-key lookups call.
+extern ManagerTable g_GameManagerTable;
 ManagerTable& GetGameManagerTable();
-Object* GetGameManagerAt(int slot);
+inline Object* GetGameManagerAt(int slot)
+{
+    return g_GameManagerTable.managers[slot];
+}
 void SetGameManagerAt(int slot, Object* manager);
 bool HasGameManagerAt(int slot);
 

@@ -87,9 +87,10 @@ private:
     void* AddWithSlot(ScriptingArgumentKind kind);
     void AddReference(ScriptingArgumentKind kind, void* pointer);
 
-    uint64_t m_Values[kMaxArguments] = {};
+    // Values and kinds are read only below the count: only the pointers start zeroed.
+    uint64_t m_Values[kMaxArguments];
     void* m_Pointers[kMaxArguments] = {};
-    int32_t m_Kinds[kMaxArguments] = {};
+    int32_t m_Kinds[kMaxArguments];
     int32_t m_Count = 0;
     bool m_Refused = false;
 };

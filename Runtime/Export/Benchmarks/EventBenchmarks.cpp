@@ -13,7 +13,7 @@
 namespace
 {
 using namespace FenraEngine::Events;
-constexpr int kInvocations = 64;
+constexpr int kInvocations = 1024;
 
 class Counter : public FenraEngine::Object
 {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/Events/FenraEvent.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Tests/ComponentTestClasses.h"
@@ -18,7 +21,11 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialization/JsonUtility.h"
+#include "Runtime/Serialization/ManagedSerialization.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test
@@ -401,6 +408,116 @@ TEST_F(ManagedGameObjectTest, NoAllocHelpersReachTheListStorage)
     EXPECT_EQ(FenraEngine::NoAllocHelpers::SafeLength<Component*>(nullptr), 0);
     list->Add(nullptr);
     EXPECT_EQ(FenraEngine::NoAllocHelpers::SafeLength(list), 1);
+}
+
+// A stored event whose one persistent call, in the RuntimeOnly state, passes a stored bool.
+FenraEngine::Events::FenraEvent<>* StoredBoolCall(const char* methodName, bool argument)
+{
+    SetupManagedSerialization();
+    BuildJsonTransferTables();
+    const std::string json = std::string("{\"m_PersistentCalls\":{\"m_Calls\":[{\"m_MethodName\":\"") + methodName +
+                             "\",\"m_Mode\":6,\"m_CallState\":2,\"m_Arguments\":{\"m_BoolArgument\":" +
+                             (argument ? "true" : "false") + "}}]}}";
+    return FenraEngine::JsonUtility::FromJson<FenraEngine::Events::FenraEvent<>>(String::New(json.c_str()));
+}
+
+TEST_F(ManagedGameObjectTest, StoredPersistentCallsReachTheEngineClassesMembers)
+{
+    GameObject* target = Make("Target");
+    auto* deactivate = StoredBoolCall("SetActive", false);
+    ASSERT_NE(deactivate, nullptr);
+    ASSERT_EQ(deactivate->m_PersistentCalls->m_Calls->get_Count(), 1);
+    deactivate->m_PersistentCalls->m_Calls->get_Item(0)->m_Target = target;
+    deactivate->Invoke();
+    EXPECT_FALSE(target->get_activeSelf());
+
+    target->SetActive(true);
+    TestBehaviour* behaviour = target->AddComponent<TestBehaviour>();
+    auto* disable = StoredBoolCall("set_enabled", false);
+    ASSERT_NE(disable, nullptr);
+    disable->m_PersistentCalls->m_Calls->get_Item(0)->m_Target = behaviour;
+    disable->Invoke();
+    EXPECT_FALSE(behaviour->get_enabled());
+
+    // Exact parameter types: a bool call does not bind a member that takes none or another type.
+    auto* wrongType = StoredBoolCall("set_layer", true);
+    wrongType->m_PersistentCalls->m_Calls->get_Item(0)->m_Target = target;
+    wrongType->Invoke();
+    EXPECT_EQ(target->get_layer(), 0);
+}
+
+TEST_F(ManagedGameObjectTest, MembersAreFoundByNameAndOverloadsByExactParameterTypes)
+{
+    auto typesOf = [](const std::vector<orrery::Class*>& classes) {
+        auto* array = orrery::ArrayOf<orrery::ReflectionType*>::New(static_cast<int32_t>(classes.size()));
+        int32_t index = 0;
+        for (orrery::Class* klass : classes)
+            (*array)[index++] = TypeOf(klass);
+        return array;
+    };
+    GameObject* holder = Make("Holder");
+    using FenraEngine::Events::FenraEventBase;
+    struct Overload
+    {
+        orrery::Object* target;
+        const char* name;
+        std::vector<orrery::Class*> types;
+        bool found;
+    };
+    const Overload overloads[] = {
+        {holder, "SetActive", {ClassOf<bool>()}, true},
+        {holder, "SetActive", {ClassOf<int32_t>()}, false},
+        {holder, "SendMessage", {ClassOf<String>()}, true},
+        {holder, "SendMessage", {ClassOf<String>(), ClassOf<orrery::Object>()}, true},
+        {holder, "SendMessage", {ClassOf<String>(), ClassOf<FenraEngine::SendMessageOptions>()}, true},
+        {holder, "SendMessage", {ClassOf<String>(), ClassOf<float>()}, false},
+        {holder->get_transform(), "set_localScale", {ClassOf<FenraEngine::Vector3>()}, true},
+        {holder->get_transform(), "LookAt", {ClassOf<Transform>(), ClassOf<FenraEngine::Vector3>()}, true},
+        {holder->get_transform(), "LookAt", {ClassOf<FenraEngine::Vector3>()}, true},
+        {holder->get_transform(), "SetParent", {ClassOf<Transform>(), ClassOf<bool>()}, true},
+        {holder->get_transform(), "get_gameObject", {}, true},
+        {holder->get_transform(), "CompareTag", {ClassOf<String>()}, true},
+        // The engine object's own members, found from a derived class.
+        {holder, "set_name", {ClassOf<String>()}, true},
+        {holder, "set_hideFlags", {ClassOf<FenraEngine::HideFlags>()}, true},
+        {holder, "set_name", {ClassOf<int32_t>()}, false},
+    };
+    for (const Overload& overload : overloads)
+    {
+        orrery::MethodInfo* info = FenraEventBase::GetValidMethodInfo(
+            overload.target, String::New(overload.name), typesOf(overload.types));
+        EXPECT_EQ(info != nullptr, overload.found) << overload.name << " with " << overload.types.size() << " parameters";
+        if (info != nullptr)
+            EXPECT_EQ(info->GetMethod()->parameters.size(), overload.types.size()) << overload.name;
+    }
+
+    // Statics and property accessors through the scripting lookup.
+    const char* kCore = "FenraEngine.CoreModule.dll";
+    for (const char* className : {"Application", "Time", "Input", "Screen", "Mathf", "Vector3", "Quaternion"})
+        EXPECT_NE(FindScriptingClass(kCore, "FenraEngine", className), nullptr) << className;
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "Application", "get_isPlaying"), nullptr);
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "Time", "get_deltaTime"), nullptr);
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "GameObject", "get_activeSelf"), nullptr);
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "RectTransform", "set_anchorMin"), nullptr);
+    // Found up the bases: a behaviour's transform accessor is Component's.
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "Behaviour", "get_transform"), nullptr);
+    EXPECT_NE(FindScriptingMethod(kCore, "FenraEngine", "Object", "DontDestroyOnLoad"), nullptr);
+    EXPECT_EQ(FindScriptingMethod(kCore, "FenraEngine", "Application", "get_noSuchThing"), nullptr);
+
+    // Registered statics run and box their results.
+    EXPECT_EQ(ScriptingInvocation(FindScriptingMethod(kCore, "FenraEngine", "Application", "get_isPlaying")).InvokeReturningBool(),
+              FenraEngine::Application::get_isPlaying());
+    const orrery::Method* clamp = ScriptingClassFindMethod(FindScriptingClass(kCore, "FenraEngine", "Mathf"), "Clamp", 3, 0);
+    ASSERT_NE(clamp, nullptr);
+    float value = 5.5f, low = 0.0f, high = 2.0f;
+    void* arguments[] = {&value, &low, &high};
+    EXPECT_EQ(orrery::Unbox<float>(clamp->invoker(clamp, nullptr, arguments)), 2.0f);
+    // A value type's member runs on the value's address.
+    const orrery::Method* magnitude =
+        ScriptingClassFindMethod(FindScriptingClass(kCore, "FenraEngine", "Vector3"), "get_magnitude", 0, kScriptingMethodNotStatic);
+    ASSERT_NE(magnitude, nullptr);
+    FenraEngine::Vector3 vector(3.0f, 4.0f, 0.0f);
+    EXPECT_EQ(orrery::Unbox<float>(magnitude->invoker(magnitude, &vector, nullptr)), 5.0f);
 }
 }
 }
