@@ -5,6 +5,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/DelegateField.h"
 #include "Runtime/Export/Core/ValueCalls.h"
 
 namespace FenraEngine
@@ -201,24 +202,10 @@ Vector2 RectTransform::GetParentSize()
 
 namespace
 {
-std::atomic_ref<RectTransform::ReapplyDrivenProperties*> ReapplyField()
+RectTransform::ReapplyDrivenProperties*& ReapplyField()
 {
     auto* statics = static_cast<RectTransform::Statics*>(orrery_api_class_static_data(orrery::ClassOf<RectTransform>()));
-    return std::atomic_ref<RectTransform::ReapplyDrivenProperties*>(statics->reapplyDrivenProperties);
-}
-
-// Stores change(field) unless another thread changed the field meanwhile, then tries again.
-template<class Change>
-void ChangeReapplyField(Change change)
-{
-    auto field = ReapplyField();
-    RectTransform::ReapplyDrivenProperties* seen = field.load();
-    for (;;)
-    {
-        auto* changed = orrery::Cast<RectTransform::ReapplyDrivenProperties>(change(seen));
-        if (field.compare_exchange_weak(seen, changed))
-            return;
-    }
+    return statics->reapplyDrivenProperties;
 }
 }
 
@@ -230,17 +217,17 @@ void RectTransform::ReapplyDrivenProperties::Invoke(RectTransform* driven)
 
 void RectTransform::add_reapplyDrivenProperties(ReapplyDrivenProperties* value)
 {
-    ChangeReapplyField([value](ReapplyDrivenProperties* current) { return orrery::MulticastDelegate::Combine(current, value); });
+    AddToDelegateField(ReapplyField(), value);
 }
 
 void RectTransform::remove_reapplyDrivenProperties(ReapplyDrivenProperties* value)
 {
-    ChangeReapplyField([value](ReapplyDrivenProperties* current) { return orrery::MulticastDelegate::Remove(current, value); });
+    RemoveFromDelegateField(ReapplyField(), value);
 }
 
 void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 {
-    if (ReapplyDrivenProperties* subscribers = ReapplyField().load())
+    if (ReapplyDrivenProperties* subscribers = std::atomic_ref<ReapplyDrivenProperties*>(ReapplyField()).load())
         subscribers->Invoke(driven);
 }
 }

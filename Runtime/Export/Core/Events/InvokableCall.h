@@ -10,13 +10,13 @@
 //     auto* call = orrery::New<InvokableCall<float>>();
 //     call->Construct(target, method);
 
-#include <atomic>
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/ApiTexts.h"
+#include "Runtime/Export/Core/DelegateField.h"
 #include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
 
@@ -82,12 +82,12 @@ public:
     void add_Delegate(Action* value)
         requires(kArity <= 1)
     {
-        Exchange([value](Action* current) { return orrery::MulticastDelegate::Combine(current, value); });
+        AddToDelegateField(Delegate, value);
     }
     void remove_Delegate(Action* value)
         requires(kArity <= 1)
     {
-        Exchange([value](Action* current) { return orrery::MulticastDelegate::Remove(current, value); });
+        RemoveFromDelegateField(Delegate, value);
     }
 
     virtual void Invoke(T... arguments)
@@ -119,17 +119,6 @@ protected:
     }
 
 private:
-    template<class Change>
-    void Exchange(Change change)
-    {
-        std::atomic_ref<Action*> slot(Delegate);
-        Action* current = slot.load();
-        Action* next;
-        do
-            next = orrery::Cast<Action>(change(current));
-        while (!slot.compare_exchange_weak(current, next));
-    }
-
     template<class Argument>
     static Argument Converted(orrery::Object* element)
     {
