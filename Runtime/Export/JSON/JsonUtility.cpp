@@ -20,11 +20,6 @@ orrery::Object* JsonUtility::FromJson(orrery::String* json, orrery::ReflectionTy
     return s_Call(json, type);
 }
 
-orrery::ReflectionType* JsonUtility::TypeOf(orrery::Class* klass)
-{
-    return static_cast<orrery::ReflectionType*>(orrery_api_reflection_type_of(orrery_api_type_of_class(klass)));
-}
-
 namespace
 {
 const orrery::MethodDefinition kJsonUtilityMethods[] = {

@@ -6,6 +6,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Runtime/Export/Core/SystemType.h"
 
 namespace FenraEngine
 {
@@ -20,11 +21,8 @@ public:
     template<class T>
     static T* FromJson(orrery::String* json)
     {
-        return orrery::Cast<T>(FromJson(json, TypeOf(orrery::ClassOf<T>())));
+        return orrery::Cast<T>(FromJson(json, SystemTypeOf<T>()));
     }
-
-private:
-    static orrery::ReflectionType* TypeOf(orrery::Class* klass);
 };
 }
 
