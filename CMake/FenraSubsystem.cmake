@@ -55,6 +55,9 @@ endfunction()
 # (starting the engine's statics once per suite instead of once per test).
 # The list is written after each link and read when CTest runs.
 function(fenra_register_test_suites executable label environment)
+  if(FENRA_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp")
+  endif()
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${executable}_suites.cmake")
   string(REPLACE ";" "|" environment "${environment}")
   add_custom_command(TARGET ${executable} POST_BUILD
