@@ -5,12 +5,9 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Objects/EngineMessageHandler.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/ScopedScriptDomain.h"
+#include "Runtime/Export/Core/Tests/SceneClasses.h"
 
 void StartBenchmarkScene()
 {
@@ -26,12 +23,7 @@ void StartBenchmarkScene()
         auto* domain = new ScopedScriptDomain{"FenraEngine.dll", "FenraEngine.CoreModule.dll", export_test::kTestModuleFileName};
         domain->Get().SetupCommonClasses();
         domain->Get().BuildScriptingClassTables();
-        ::GameObject::InitializeClass();
-        EngineMessageHandler& messages = GetEngineMessageHandler();
-        messages.Initialize(::Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-        InitializeTransformClass();
-        InitializeScriptBehaviourClass();
-        messages.BuildSupportTable();
+        export_test::StartSceneClasses();
         return true;
     }();
     (void)s_Started;

@@ -27,6 +27,7 @@
 #include "Runtime/Serialization/JsonUtility.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Export/Core/Tests/SceneClasses.h"
 
 namespace export_test
 {
@@ -57,12 +58,7 @@ protected:
         RegisterAllClasses();
         RegisterComponentTestClasses();
         ManagedApiTest::SetUp();
-        ::GameObject::InitializeClass();
-        EngineMessageHandler& messages = GetEngineMessageHandler();
-        messages.Initialize(::Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-        InitializeTransformClass();
-        InitializeScriptBehaviourClass();
-        messages.BuildSupportTable();
+        StartSceneClasses();
         CreateBehaviourManagers();
         Heard().clear();
         Receiver::s_Doomed = nullptr;
@@ -74,10 +70,7 @@ protected:
                 DestroyObjectImmediate(native, false);
         m_Made.clear();
         DestroyBehaviourManagers();
-        CleanupScriptBehaviourClass();
-        CleanupTransformClass();
-        GetEngineMessageHandler().Cleanup();
-        ::GameObject::CleanupClass();
+        StopSceneClasses();
         ManagedApiTest::TearDown();
     }
     std::vector<const char*> ExtraAssemblies() const override { return {kTestModuleFileName}; }

@@ -25,6 +25,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Export/Core/Tests/SceneClasses.h"
 
 namespace export_test
 {
@@ -114,12 +115,7 @@ protected:
         Steps().clear();
         orrery::RegisterAssembly(kAssembly);
         ManagedApiTest::SetUp();
-        ::GameObject::InitializeClass();
-        EngineMessageHandler& messages = GetEngineMessageHandler();
-        messages.Initialize(::Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-        InitializeTransformClass();
-        InitializeScriptBehaviourClass();
-        messages.BuildSupportTable();
+        StartSceneClasses();
         CreateBehaviourManagers();
         m_Delayed = std::make_unique<ScopedManager<DelayedCallManager>>(kDelayedCallManagerSlot);
         (*m_Delayed)->SetTimeSource(&m_Clock);
@@ -132,10 +128,7 @@ protected:
         m_Made.clear();
         m_Delayed.reset();
         DestroyBehaviourManagers();
-        CleanupScriptBehaviourClass();
-        CleanupTransformClass();
-        GetEngineMessageHandler().Cleanup();
-        ::GameObject::CleanupClass();
+        StopSceneClasses();
         ManagedApiTest::TearDown();
     }
     std::vector<const char*> ExtraAssemblies() const override { return {"ScriptApiTests.dll"}; }

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Export/Core/Tests/SceneClasses.h"
 
 namespace export_test
 {
@@ -49,12 +50,7 @@ protected:
     void SetUp() override
     {
         ManagedApiTest::SetUp();
-        GameObject::InitializeClass();
-        EngineMessageHandler& messages = GetEngineMessageHandler();
-        messages.Initialize(::Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-        InitializeTransformClass();
-        InitializeRectTransformClass();
-        messages.BuildSupportTable();
+        StartSceneClasses();
     }
     void TearDown() override
     {
@@ -63,10 +59,7 @@ protected:
             if (::Object* gameObject = ::Object::FindLiveObject(instanceID))
                 DestroyObjectImmediate(gameObject, false);
         m_GameObjects.clear();
-        CleanupRectTransformClass();
-        CleanupTransformClass();
-        GetEngineMessageHandler().Cleanup();
-        GameObject::CleanupClass();
+        StopSceneClasses();
         ManagedApiTest::TearDown();
     }
 
