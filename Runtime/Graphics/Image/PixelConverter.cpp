@@ -59,6 +59,70 @@ inline uint32_t ConvertField(uint32_t word)
     }
 }
 
+// Where each destination byte comes from when both formats keep whole-byte
+// channels: a source byte index, or kZeroByte / kOpaqueByte for a missing
+// colour or alpha channel. Empty when some field is not a whole byte.
+constexpr int kZeroByte = -1;
+constexpr int kOpaqueByte = -2;
+
+struct BytePermutation
+{
+    bool valid = false;
+    int sourceByte[4] = {};
+};
+
+constexpr bool IsWholeByte(const ChannelField& field)
+{
+    return field.bits == 0 || (field.bits == 8 && field.shift % 8 == 0);
+}
+
+constexpr BytePermutation FindBytePermutation(const PixelLayout& s, const PixelLayout& d)
+{
+    BytePermutation permutation;
+    const ChannelField sourceFields[] = {s.alpha, s.red, s.green, s.blue};
+    const ChannelField destinationFields[] = {d.alpha, d.red, d.green, d.blue};
+    for (int channel = 0; channel < 4; ++channel)
+        if (!IsWholeByte(sourceFields[channel]) || !IsWholeByte(destinationFields[channel]))
+            return permutation;
+    for (int byte = 0; byte < d.bytesPerPixel; ++byte)
+    {
+        permutation.sourceByte[byte] = kZeroByte;
+        for (int channel = 0; channel < 4; ++channel)
+            if (destinationFields[channel].bits == 8 && destinationFields[channel].shift == byte * 8)
+                permutation.sourceByte[byte] = sourceFields[channel].bits == 8 ? sourceFields[channel].shift / 8
+                                               : channel == 0                 ? kOpaqueByte
+                                                                              : kZeroByte;
+    }
+    permutation.valid = true;
+    return permutation;
+}
+
+template<int sourceByte>
+inline uint8_t PermutedByte(const uint8_t* pixel)
+{
+    if constexpr (sourceByte == kOpaqueByte)
+        return 255;
+    else if constexpr (sourceByte == kZeroByte)
+        return 0;
+    else
+        return pixel[sourceByte];
+}
+
+template<int sourceBytes, int destinationBytes, BytePermutation permutation>
+void PermuteBytesRow(uint8_t* __restrict out, const uint8_t* __restrict in, int count)
+{
+    for (int i = 0; i < count; ++i, in += sourceBytes, out += destinationBytes)
+    {
+        out[0] = PermutedByte<permutation.sourceByte[0]>(in);
+        if constexpr (destinationBytes > 1)
+            out[1] = PermutedByte<permutation.sourceByte[1]>(in);
+        if constexpr (destinationBytes > 2)
+            out[2] = PermutedByte<permutation.sourceByte[2]>(in);
+        if constexpr (destinationBytes > 3)
+            out[3] = PermutedByte<permutation.sourceByte[3]>(in);
+    }
+}
+
 template<TextureFormat source, TextureFormat destination>
 void ConvertIntegerRow(void* destinationRow, const void* sourceRow, int count)
 {
@@ -66,6 +130,13 @@ void ConvertIntegerRow(void* destinationRow, const void* sourceRow, int count)
     constexpr PixelLayout d = PixelLayouts::Of(destination);
     const uint8_t* in = static_cast<const uint8_t*>(sourceRow);
     uint8_t* out = static_cast<uint8_t*>(destinationRow);
+    constexpr BytePermutation permutation = FindBytePermutation(s, d);
+    if constexpr (permutation.valid)
+    {
+        // The byte reorders: a plain shuffle the compiler can vectorise.
+        PermuteBytesRow<s.bytesPerPixel, d.bytesPerPixel, permutation>(out, in, count);
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         const uint32_t word = LoadPixel<s.bytesPerPixel>(in + i * s.bytesPerPixel);
@@ -205,6 +276,8 @@ struct DirectConverter
 
 #define FENRA_INTEGER_CONVERTER(from, to) {from, to, &ConvertIntegerRow<from, to>}
 
+// Every pair of the four-byte orders (4, 5, 14, 1000) is one byte shuffle;
+// the other integer pairs without an entry go through ARGB32.
 constexpr DirectConverter kIntegerConverters[] = {
     FENRA_INTEGER_CONVERTER(1, 5),
     FENRA_INTEGER_CONVERTER(2, 3),
@@ -216,6 +289,7 @@ constexpr DirectConverter kIntegerConverters[] = {
     FENRA_INTEGER_CONVERTER(3, 7),
     FENRA_INTEGER_CONVERTER(4, 5),
     FENRA_INTEGER_CONVERTER(4, 1000),
+    FENRA_INTEGER_CONVERTER(4, 14),
     FENRA_INTEGER_CONVERTER(4, 1002),
     FENRA_INTEGER_CONVERTER(5, 1),
     FENRA_INTEGER_CONVERTER(5, 2),
@@ -234,9 +308,12 @@ constexpr DirectConverter kIntegerConverters[] = {
     FENRA_INTEGER_CONVERTER(8, 5),
     FENRA_INTEGER_CONVERTER(13, 5),
     FENRA_INTEGER_CONVERTER(13, 1000),
+    FENRA_INTEGER_CONVERTER(14, 4),
     FENRA_INTEGER_CONVERTER(14, 5),
     FENRA_INTEGER_CONVERTER(14, 1000),
+    FENRA_INTEGER_CONVERTER(1000, 4),
     FENRA_INTEGER_CONVERTER(1000, 5),
+    FENRA_INTEGER_CONVERTER(1000, 14),
     FENRA_INTEGER_CONVERTER(1002, 4),
     FENRA_INTEGER_CONVERTER(1002, 5),
 };
