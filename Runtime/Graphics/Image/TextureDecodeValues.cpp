@@ -1,23 +1,12 @@
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 
-#include <cmath>
+#include "Runtime/Math/ColorUtility.h"
 
 namespace
 {
 // 5 and 2 to the power 2.2.
 constexpr float kFivePow22 = 34.493244f;
 constexpr float kTwoPow22 = 4.594794f;
-
-float GammaToLinear(float t)
-{
-    if (t <= 0.04045f)
-        return t / 12.92f;
-    if (t < 1.0f)
-        return std::pow((t + 0.055f) / 1.055f, 2.4f);
-    if (t == 1.0f)
-        return 1.0f;
-    return std::pow(t, 2.2f);
-}
 } // namespace
 
 Vector4f GetTextureDecodeValues(int lightmapFormat, bool decodeSRGB)
@@ -40,15 +29,15 @@ Vector4f GetTextureDecodeValuesWithIntensity(int lightmapFormat, bool decodeSRGB
     const bool linear = activeColorSpace == kLinearColorSpace;
     switch (lightmapFormat)
     {
-        case 0: return Vector4f(linear ? GammaToLinear(intensity) : intensity, 1, 0, 0);
+        case 0: return Vector4f(linear ? GammaToLinearSpace(intensity) : intensity, 1, 0, 0);
         case 1:
-        case 7: return Vector4f(decodeSRGB ? GammaToLinear(2 * intensity) : 2 * intensity, 1, 0, 0);
+        case 7: return Vector4f(decodeSRGB ? GammaToLinearSpace(2 * intensity) : 2 * intensity, 1, 0, 0);
         case 2:
         case 5:
         case 9:
             if (decodeSRGB)
-                return Vector4f(GammaToLinear(intensity) * kFivePow22, 2.2f, 0, 1);
-            return Vector4f(5 * (linear ? GammaToLinear(intensity) : intensity), 1, 0, 1);
+                return Vector4f(GammaToLinearSpace(intensity) * kFivePow22, 2.2f, 0, 1);
+            return Vector4f(5 * (linear ? GammaToLinearSpace(intensity) : intensity), 1, 0, 1);
         case 4: return Vector4f(2, 1, -1, 0);
         default: return Vector4f(1, 1, 0, 0);
     }
