@@ -220,6 +220,19 @@ int64_t ThreadNanoseconds()
     return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+// What one reading of that clock costs (a system call), taken off every timed step.
+int64_t ThreadClockReadingCost()
+{
+    static const int64_t cost = [] {
+        constexpr int kReadings = 1000;
+        int64_t start = ThreadNanoseconds();
+        for (int i = 0; i < kReadings; ++i)
+            ThreadNanoseconds();
+        return (ThreadNanoseconds() - start) / (kReadings + 1);
+    }();
+    return cost;
+}
+
 double TotalEnergy(const SceneSimulation& simulation, const SceneDescription& scene)
 {
     double energy = 0.0;
@@ -248,11 +261,12 @@ SceneQuality RunAndMeasure(SceneSimulation& simulation, const SceneDescription& 
 
     SceneQuality quality;
     int64_t stepNanoseconds = 0;
+    const int64_t readingCost = ThreadClockReadingCost();
     for (int i = 0; i < steps; ++i)
     {
         int64_t start = ThreadNanoseconds();
         simulation.Step();
-        stepNanoseconds += ThreadNanoseconds() - start;
+        stepNanoseconds += ThreadNanoseconds() - start - readingCost;
         quality.maxPenetration = std::fmax(quality.maxPenetration, simulation.MaxPenetration());
     }
     quality.stepSeconds = static_cast<double>(stepNanoseconds) * 1e-9;
