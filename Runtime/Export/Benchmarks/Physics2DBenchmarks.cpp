@@ -53,6 +53,22 @@ void StartPhysicsScene()
     (void)s_Started;
 }
 
+// kCount calls, the managed heap's growth over them added to bytes.
+template<class Call>
+void CountManagedBytes(size_t& bytes, Call call)
+{
+    const size_t before = orrery::GetManagedBytesAllocated();
+    for (int i = 0; i < kCount; ++i)
+        call();
+    bytes += orrery::GetManagedBytesAllocated() - before;
+}
+
+void ReportManagedBytes(benchmark::State& state, size_t bytes)
+{
+    state.counters["managed_bytes"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations() * kCount));
+}
+
 ContactFilter2D NativeLegacyFilter()
 {
     ContactFilter2D filter;
@@ -75,12 +91,7 @@ void BM_ManagedRaycastVsNativeQuery(benchmark::State& state)
     size_t managedBytes = 0;
     RunBenchmarkPair(
         state, kCount,
-        [&] {
-            const size_t before = orrery::GetManagedBytesAllocated();
-            for (int i = 0; i < kCount; ++i)
-                benchmark::DoNotOptimize(FenraEngine::Physics2D::Raycast(origin, direction));
-            managedBytes += orrery::GetManagedBytesAllocated() - before;
-        },
+        [&] { CountManagedBytes(managedBytes, [&] { benchmark::DoNotOptimize(FenraEngine::Physics2D::Raycast(origin, direction)); }); },
         [&] {
             for (int i = 0; i < kCount; ++i)
             {
@@ -89,8 +100,7 @@ void BM_ManagedRaycastVsNativeQuery(benchmark::State& state)
                 benchmark::DoNotOptimize(hit);
             }
         });
-    state.counters["managed_bytes"] =
-        benchmark::Counter(static_cast<double>(managedBytes) / static_cast<double>(state.iterations() * kCount));
+    ReportManagedBytes(state, managedBytes);
 }
 FENRA_BENCHMARK_PAIR(BM_ManagedRaycastVsNativeQuery);
 
@@ -105,17 +115,15 @@ void BM_ManagedRaycastNonAllocVsNativeQuery(benchmark::State& state)
     RunBenchmarkPair(
         state, kCount,
         [&] {
-            const size_t before = orrery::GetManagedBytesAllocated();
-            for (int i = 0; i < kCount; ++i)
+            CountManagedBytes(managedBytes, [&] {
                 benchmark::DoNotOptimize(FenraEngine::Physics2D::RaycastNonAlloc(origin, direction, results, INFINITY, -5));
-            managedBytes += orrery::GetManagedBytesAllocated() - before;
+            });
         },
         [&] {
             for (int i = 0; i < kCount; ++i)
                 benchmark::DoNotOptimize(Physics2DQueries::Raycast(kOrigin, kDirection, INFINITY, filter, nativeResults, 4));
         });
-    state.counters["managed_bytes"] =
-        benchmark::Counter(static_cast<double>(managedBytes) / static_cast<double>(state.iterations() * kCount));
+    ReportManagedBytes(state, managedBytes);
 }
 FENRA_BENCHMARK_PAIR(BM_ManagedRaycastNonAllocVsNativeQuery);
 }

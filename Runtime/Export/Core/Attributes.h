@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Runtime/Export/Core/MarkerAttribute.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -111,18 +112,10 @@ public:
     int32_t value;
 };
 
-class HideInInspector : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
+FENRA_MARKER_ATTRIBUTE(HideInInspector);
 
 // A non-public field that is serialized.
-class SerializeField : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
+FENRA_MARKER_ATTRIBUTE(SerializeField);
 
 namespace Serialization
 {
@@ -152,11 +145,7 @@ public:
     orrery::ReflectionType* m_Type2;
 };
 
-class ComponentMarkerAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
+FENRA_MARKER_ATTRIBUTE(ComponentMarkerAttribute);
 
 // An engine class whose native class has another name ("UI::Canvas").
 class NativeClassNameAttribute : public orrery::Attribute
@@ -187,33 +176,13 @@ public:
 };
 
 // Markers the engine's managed libraries place; nothing reads them by name.
-class ExcludeFromDocsAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class PreserveAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class ExcludeFromObjectFactoryAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
+FENRA_MARKER_ATTRIBUTE(ExcludeFromDocsAttribute);
+FENRA_MARKER_ATTRIBUTE(PreserveAttribute);
+FENRA_MARKER_ATTRIBUTE(ExcludeFromObjectFactoryAttribute);
 
 // The component rules AttributeHelperEngine reads.
-class DisallowMultipleInclusionAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class EditorScriptAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
+FENRA_MARKER_ATTRIBUTE(DisallowMultipleInclusionAttribute);
+FENRA_MARKER_ATTRIBUTE(EditorScriptAttribute);
 class DefaultExecutionOrder : public orrery::Attribute
 {
 public:

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Runtime/Export/Core/MarkerAttribute.h"
 
 namespace FenraEngine
 {
@@ -142,34 +143,10 @@ public:
 };
 
 // Markers. The most common one, on members native code reaches by name, is BindingVisibleToNativeAttribute.
-class BindingVisibleToNativeAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class BindingNotNullAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class BindingWritableAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class BindingIgnoreAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class BindingInjectedAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
-class BindingExplicitThisAttribute : public orrery::Attribute
-{
-public:
-    void Construct() {}
-};
+FENRA_MARKER_ATTRIBUTE(BindingVisibleToNativeAttribute);
+FENRA_MARKER_ATTRIBUTE(BindingNotNullAttribute);
+FENRA_MARKER_ATTRIBUTE(BindingWritableAttribute);
+FENRA_MARKER_ATTRIBUTE(BindingIgnoreAttribute);
+FENRA_MARKER_ATTRIBUTE(BindingInjectedAttribute);
+FENRA_MARKER_ATTRIBUTE(BindingExplicitThisAttribute);
 }

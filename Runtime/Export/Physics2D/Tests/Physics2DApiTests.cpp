@@ -154,15 +154,6 @@ protected:
     std::vector<int32_t> m_Made;
 };
 
-bool SameFilter(const ContactFilter2D& a, const ContactFilter2D& b)
-{
-    return a.useTriggers == b.useTriggers && a.useLayerMask == b.useLayerMask && a.useDepth == b.useDepth &&
-           a.useOutsideDepth == b.useOutsideDepth && a.useNormalAngle == b.useNormalAngle &&
-           a.useOutsideNormalAngle == b.useOutsideNormalAngle && a.layerMask == b.layerMask &&
-           a.minDepth == b.minDepth && a.maxDepth == b.maxDepth && a.minNormalAngle == b.minNormalAngle &&
-           a.maxNormalAngle == b.maxNormalAngle;
-}
-
 TEST_F(Physics2DApiTest, LegacyFiltersAreSanitisedAndFollowTheTriggerSetting)
 {
     const ContactFilter2D full = ContactFilter2D::CreateLegacyFilter(-5, -kInfinity, kInfinity);
