@@ -106,25 +106,29 @@ bool ArchiveFileSystem::Mount(const char* archivePath, const char* prefix)
         return false;
     }
     reader->SetPrefix(prefix);
-    {
-        Mutex::AutoLock lock(m_Lock);
-        for (ArchiveStorageReader* mounted : m_Archives)
-            if (std::strcmp(mounted->GetArchivePath(), reader->GetArchivePath()) == 0)
-            {
-                reader->CloseIfIdle();
-                reader->Release();
-                return false;
-            }
-        reader->SetBasePath(DeleteLastPathNameComponent(reader->GetArchivePath()));
-        m_Archives.push_back(reader);
-        for (const ArchiveStorageNode& node : reader->GetDirectory())
-        {
-            core::string path(reader->GetPrefix(), kMemFile);
-            path += node.path;
-            m_Files.insert_or_assign(std::move(path), FileRecord{reader, &node});
-        }
-    }
+    // A reader's file lock is never taken under this handler's lock: opening
+    // the archive file asks this handler's Accepts, which takes them the other way.
+    const bool mounted = AddMountedReader(reader);
     reader->CloseIfIdle();
+    if (!mounted)
+        reader->Release();
+    return mounted;
+}
+
+bool ArchiveFileSystem::AddMountedReader(ArchiveStorageReader* reader)
+{
+    Mutex::AutoLock lock(m_Lock);
+    for (ArchiveStorageReader* mounted : m_Archives)
+        if (std::strcmp(mounted->GetArchivePath(), reader->GetArchivePath()) == 0)
+            return false;
+    reader->SetBasePath(DeleteLastPathNameComponent(reader->GetArchivePath()));
+    m_Archives.push_back(reader);
+    for (const ArchiveStorageNode& node : reader->GetDirectory())
+    {
+        core::string path(reader->GetPrefix(), kMemFile);
+        path += node.path;
+        m_Files.insert_or_assign(std::move(path), FileRecord{reader, &node});
+    }
     return true;
 }
 
@@ -169,13 +173,18 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FilePermission permission, 
 {
     if (permission != kFilePermissionRead)
         return false;
-    Mutex::AutoLock lock(m_Lock);
-    const FileRecord* record = FindFile(entry.Path());
-    if (record == nullptr)
+    FileRecord record;
+    {
+        Mutex::AutoLock lock(m_Lock);
+        const FileRecord* found = FindFile(entry.Path());
+        if (found == nullptr)
+            return false;
+        record = *found;
+    }
+    // Mounted readers and their directories stay until this handler goes.
+    if (!record.reader->OpenFile())
         return false;
-    if (!record->reader->OpenFile())
-        return false;
-    ArchiveReadFile* file = FENRA_NEW(ArchiveReadFile, kMemFile)(record->reader, record->node);
+    ArchiveReadFile* file = FENRA_NEW(ArchiveReadFile, kMemFile)(record.reader, record.node);
     entry.SetHandlers(this, this);
     entry.SetData(file);
     return true;

@@ -110,6 +110,8 @@ private:
     using FileTable = std::map<core::string, FileRecord, std::less<>,
                                stl_allocator<std::pair<const core::string, FileRecord>, kMemFileId>>;
 
+    // False when an archive of that path is mounted already.
+    bool AddMountedReader(ArchiveStorageReader* reader);
     // Under the lock.
     const FileRecord* FindFile(const char* path);
     bool IsBelowMountedFolder(const char* path);

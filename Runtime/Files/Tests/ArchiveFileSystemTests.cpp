@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/HandlerChain.h"
+#include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/ArchiveFixtures.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -509,6 +510,25 @@ TEST_F(MountedArchive, ThePlayerDataArchiveGoesInFrontOfTheLocalFiles)
     EXPECT_EQ(read("level0"), "archived");
     EXPECT_EQ(read("level1"), "more");
     EXPECT_EQ(read("loose.txt"), "only loose");
+}
+
+// In front of the local files of the process file system, as the player's
+// data archive is, the handler is asked about the archive file itself while
+// the reader opens it:
+// mounting and opening take the two locks in one order (the thread sanitizer
+// checks the order).
+TEST_F(MountedArchive, MountingAndOpeningThroughTheProcessFileSystemTakeTheLocksInOneOrder)
+{
+    std::string path = WriteArchive("data.fenra3d", {{"level0", CompressibleText(100)}});
+    HandlerChain chain;
+    chain.Add(&GetFileSystem()->GetLocal());
+    chain.Add(&Handler());
+    ASSERT_TRUE(GetFileSystem()->Mount(&chain));
+    ASSERT_TRUE(Handler().Mount(path.c_str()));
+    EXPECT_FALSE(Handler().Mount(path.c_str()));
+    EXPECT_EQ(ReadWhole(InFolder("level0")), CompressibleText(100));
+    EXPECT_TRUE(GetFileSystem()->Unmount(&chain));
+    m_Handler.reset();  // its archive entry is bound to the chain
 }
 
 TEST_F(MountedArchive, AnArchiveThatCannotBeReadIsNotMounted)
