@@ -14,6 +14,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -73,6 +74,26 @@ bool ReadWholeFile(const char* path, core::string& text, bool& missing)
     return !failed;
 }
 
+// The first free name of "<file>.corrupt", "<file>.corrupt.1", ...: every
+// damaged copy is kept. Linking never replaces a name that exists.
+core::string MoveDamagedFileAside(const core::string& path)
+{
+    constexpr int kMaxDamagedCopies = 1000;
+    for (int number = 0; number < kMaxDamagedCopies; ++number)
+    {
+        const core::string aside =
+            number == 0 ? path + ".corrupt" : FormatString("%s.corrupt.%d", path.c_str(), number);
+        if (::link(path.c_str(), aside.c_str()) == 0)
+        {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return core::string();
+}
+
 void LoadLocked(PlayerPrefsStore& store)
 {
     store.loaded = true;
@@ -85,6 +106,8 @@ void LoadLocked(PlayerPrefsStore& store)
         ErrorString("PlayerPrefs: no configuration folder (HOME is not set); preferences are not kept");
         return;
     }
+    // A temporary file left by a writer that stopped before its rename.
+    ::unlink((store.path + ".tmp").c_str());
     core::string text;
     bool missing = false;
     if (!ReadWholeFile(store.path.c_str(), text, missing))
@@ -96,9 +119,12 @@ void LoadLocked(PlayerPrefsStore& store)
     if (ReadPlayerPrefsText(text.c_str(), text.size(), store.table))
         return;
     // Keep the damaged file for inspection; the store starts empty.
-    const core::string aside = store.path + ".corrupt";
-    std::rename(store.path.c_str(), aside.c_str());
-    ErrorString(core::string("PlayerPrefs: the file ") + store.path + " is damaged; it was moved to " + aside);
+    const core::string aside = MoveDamagedFileAside(store.path);
+    if (aside.empty())
+        ErrorString(core::string("PlayerPrefs: the file ") + store.path + " is damaged and could not be moved aside: " +
+                    std::strerror(errno));
+    else
+        ErrorString(core::string("PlayerPrefs: the file ") + store.path + " is damaged; it was moved to " + aside);
 }
 
 PlayerPrefsStore& LoadedStore()

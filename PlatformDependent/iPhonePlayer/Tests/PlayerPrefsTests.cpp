@@ -128,6 +128,38 @@ TEST_F(PlayerPrefsTest, DamagedFileIsLoggedAndMovedAside)
     EXPECT_EQ(PlayerPrefs::GetInt("new", 0), 2);
 }
 
+TEST_F(PlayerPrefsTest, EveryDamagedFileIsKeptUnderItsOwnNumber)
+{
+    fs::create_directories(m_File.parent_path());
+    LogCapture log("PlayerPrefs");
+    for (const char* damage : {"first damage", "second damage", "third damage"})
+    {
+        std::ofstream(m_File, std::ios::trunc) << damage;
+        UsePlayerPrefsFile(m_File.c_str());
+    }
+    const std::pair<std::string, std::string> kept[] = {
+        {".corrupt", "first damage"}, {".corrupt.1", "second damage"}, {".corrupt.2", "third damage"}};
+    for (const auto& [suffix, contents] : kept)
+    {
+        std::ifstream in(m_File.string() + suffix);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), contents) << suffix;
+        EXPECT_TRUE(log.HasMessage("it was moved to " + m_File.string() + suffix)) << suffix;
+    }
+    EXPECT_FALSE(fs::exists(m_File));
+}
+
+TEST_F(PlayerPrefsTest, AStaleTemporaryFileIsRemovedAtStart)
+{
+    PlayerPrefs::SetInt("kept", 1);
+    PlayerPrefsSync();
+    std::ofstream(m_File.string() + ".tmp") << "FenraPlayerPrefs 1\nhalf";
+    UsePlayerPrefsFile(m_File.c_str());
+    EXPECT_FALSE(fs::exists(m_File.string() + ".tmp"));
+    EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 1);
+}
+
 // A writer killed at any point of a flush leaves the old or the new file.
 TEST_F(PlayerPrefsTest, KilledWriterLeavesAWholeFile)
 {
