@@ -2,7 +2,7 @@
 #   make test           build and run every test
 #   make test SAN=1     the same with address and undefined-behaviour sanitizers
 #   make test TSAN=1    the same with the thread sanitizer
-#   make run            build and run the player on the built-in default data
+#   make run            build the player and its data only and run it on them
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute (FUZZ_SECONDS=n for another time)
@@ -37,7 +37,10 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-run: build
+# The player's target brings the data builder and the data folder; tests and
+# benchmarks are left to `make test`.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target FenraPlayer
 	@$(BUILD_DIR)/Classes/FenraPlayer -frames 3
 
 bench: build
