@@ -165,6 +165,7 @@ bool RunApplicationLoopPass(ApplicationDelegate& delegate)
 int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& delegate)
 {
     std::signal(SIGTERM, &OnTerminateSignal);
+    std::signal(SIGINT, &OnTerminateSignal);
     const long frames = FrameLimitFromArguments(argc, argv);
     if (frames > 0)
         SetFrameLimit(frames, GetFrameLimitHandler());

@@ -4,8 +4,8 @@
 // application events to the delegate (launch, activation, backgrounding,
 // memory warnings, termination, opened URLs, local notifications), runs the
 // main-thread tasks and ticks the frame tickers until something asks it to
-// end. Events can be injected from tests or other code; SIGTERM becomes the
-// terminate event. Headless by default: the clock is virtual and every pass
+// end. Events can be injected from tests or other code; SIGTERM and SIGINT
+// become the terminate event. Headless by default: the clock is virtual and every pass
 // ticks each running frame ticker once.
 
 #include <optional>
