@@ -5,7 +5,7 @@
 #   make run            build the player and its data only and run it on them
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
-#                       for a minute (FUZZ_SECONDS=n for another time)
+#                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -51,17 +51,9 @@ FUZZ_SECONDS ?= 60
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedFileFuzzer ArchiveHeaderFuzzer TessellatorFuzzer ManagedStreamReadFuzzer JsonReadFuzzer PlayerPrefsFileFuzzer FuzzSeeds
-	@$(FUZZ_DIR)/Tools/Fuzz/FuzzSeeds $(FUZZ_DIR)/corpus
-	@mkdir -p $(FUZZ_DIR)/corpus/Tessellator $(FUZZ_DIR)/corpus/ManagedStreamRead $(FUZZ_DIR)/corpus/JsonRead $(FUZZ_DIR)/corpus/PlayerPrefsFile
-	@printf 'FenraPlayerPrefs 1\nq p 1 2\na-3\n@ a 4 2\nnameen\nend 2\n' > $(FUZZ_DIR)/corpus/PlayerPrefsFile/seed
-	@$(FUZZ_DIR)/Tools/Fuzz/SerializedFileFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/SerializedFile
-	@$(FUZZ_DIR)/Tools/Fuzz/ArchiveHeaderFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/ArchiveHeader
-	@$(FUZZ_DIR)/Tools/Fuzz/TessellatorFuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_DIR)/corpus/Tessellator
-	@$(FUZZ_DIR)/Tools/Fuzz/ManagedStreamReadFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/ManagedStreamRead
-	@$(FUZZ_DIR)/Tools/Fuzz/JsonReadFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/JsonRead
-	@$(FUZZ_DIR)/Tools/Fuzz/PlayerPrefsFileFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/PlayerPrefsFile
+	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF \
+	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
 
 clean:
 	@rm -rf build

@@ -1,38 +1,55 @@
-// Writes the seed corpora of the fuzz targets with the engine's own writers:
-// a few valid serialized files (with and without type trees, with external
-// references) and archives of each block layout holding them.
+// Writes the seed folders of the fuzz targets with the engine's own writers:
+// serialized files (with and without type trees, with external references)
+// and archives of each block layout holding them, polygons of the polygon
+// generators, managed objects in their stream and JSON forms, and a
+// preferences file.
 //
-//     FuzzSeeds <corpus folder>
-// fills <corpus folder>/SerializedFile and <corpus folder>/ArchiveHeader.
+//     FuzzSeeds <corpus folder> <target>...
+// fills <corpus folder>/<target> for each target named, and fails for a
+// target it has no seeds for.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
+#include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Serialization/JsonUtility.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
-#include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
 {
-// Classes whose default objects make up the serialized-file seeds.
-constexpr const char* kSeedClasses[] = {"GameObject",   "Transform",  "RectTransform", "TimeManager",
-                                        "InputManager", "TagManager", "BuildSettings", "PreloadData"};
+namespace fs = std::filesystem;
+using namespace managed_test;
 
-bool WriteSeed(const std::filesystem::path& path, const dynamic_array<uint8_t>& bytes)
+bool WriteSeed(const fs::path& path, const void* bytes, size_t size)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = std::fwrite(bytes, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
 }
+
+bool WriteSeed(const fs::path& path, const dynamic_array<uint8_t>& bytes)
+{
+    return WriteSeed(path, bytes.data(), bytes.size());
+}
+
+// Serialized files -----------------------------------------------------------
+
+// Classes whose default objects make up the serialized-file seeds.
+constexpr const char* kSeedClasses[] = {"GameObject",   "Transform",  "RectTransform", "TimeManager",
+                                        "InputManager", "TagManager", "BuildSettings", "PreloadData"};
 
 struct SerializedSeed
 {
@@ -46,6 +63,61 @@ constexpr SerializedSeed kSerializedSeeds[] = {
     {"externals.serialized", SerializedFileWriter::kWriteTypeTrees, true},
 };
 
+struct NamedBytes
+{
+    std::string name;
+    dynamic_array<uint8_t> bytes{kMemSerialization};
+};
+
+// The serialized-file seeds, written once for both targets that use them.
+bool MakeSerializedFiles(std::vector<NamedBytes>& files)
+{
+    std::vector<Object*> objects;
+    bool ok = true;
+    for (const char* className : kSeedClasses)
+    {
+        const ClassTypeRecord* record = GetClassTypeRegistry().FindByName(className);
+        Object* object = record != nullptr ? Object::ProduceObject(*record, record, 0, kMemBaseObject, kCreateObjectDefault)
+                                           : nullptr;
+        if (object == nullptr)
+        {
+            std::fprintf(stderr, "FuzzSeeds: no object of class %s\n", className);
+            ok = false;
+            continue;
+        }
+        object->ResetToDefaults();
+        objects.push_back(object);
+    }
+    std::vector<WritableObject> writables;
+    for (Object* object : objects)
+        writables.emplace_back(*object);
+    for (const SerializedSeed& seed : kSerializedSeeds)
+    {
+        SerializedFileWriter writer(seed.mode);
+        for (size_t i = 0; i < writables.size(); ++i)
+            writer.AddObject(static_cast<int64_t>(i + 1), writables[i]);
+        if (seed.externals)
+        {
+            writer.AddExternalReference("library/default resources");
+            writer.AddExternalReference("sharedassets0.assets");
+        }
+        NamedBytes& file = files.emplace_back();
+        file.name = seed.name;
+        ok = writer.Write(file.bytes) && ok;
+    }
+    for (Object* object : objects)
+        DestroyObjectImmediate(object, true);
+    return ok;
+}
+
+bool WriteSerializedFileSeeds(const fs::path& folder, const std::vector<NamedBytes>& files)
+{
+    bool ok = true;
+    for (const NamedBytes& file : files)
+        ok = WriteSeed(folder / file.name, file.bytes) && ok;
+    return ok;
+}
+
 struct ArchiveSeed
 {
     const char* name;
@@ -57,69 +129,247 @@ const ArchiveSeed kArchiveSeeds[] = {
     {"lzma-at-end.archive", {.blockCompression = kCompressionLzma, .blockInfoAtEnd = true}},
     {"streamed.archive", {.blockCompression = kCompressionLzma, .streamedBlocks = true}},
 };
+
+bool WriteArchiveHeaderSeeds(const fs::path& folder, const std::vector<NamedBytes>& files)
+{
+    ArchiveStorageWriter archive;
+    for (const NamedBytes& file : files)
+        archive.AddFile(("data/" + file.name).c_str(), file.bytes.data(), file.bytes.size());
+    bool ok = true;
+    for (const ArchiveSeed& seed : kArchiveSeeds)
+    {
+        dynamic_array<uint8_t> bytes(kMemFile);
+        ok = archive.Write(seed.settings, bytes) && WriteSeed(folder / seed.name, bytes) && ok;
+    }
+    return ok;
+}
+
+// Polygons -------------------------------------------------------------------
+
+// The tessellator target's input: winding rule, element type and polygon
+// size, then per contour a count byte and its points as two 16-bit values
+// (x doubled, since its lowest bit picks a fine scale; y below 64).
+struct TessellatorSeed
+{
+    const char* name;
+    uint8_t windingRule;
+    uint8_t elementType;
+    int sides[3];  // regular polygons in one input; 4 is the unit square
+};
+constexpr TessellatorSeed kTessellatorSeeds[] = {
+    {"square", 0, 0, {4, 0, 0}},
+    {"hexagon-in-square", 0, 1, {4, 6, 0}},
+    {"overlapping-stars", 2, 2, {5, 7, 3}},
+    {"many-sides", 1, 0, {30, 0, 0}},
+};
+
+void AppendContour(std::vector<uint8_t>& input, const Polygon2DPath& path)
+{
+    input.push_back(static_cast<uint8_t>(path.size()));
+    for (const Vector2f& point : path)
+    {
+        const int16_t x = static_cast<int16_t>(static_cast<int>(point.x) * 2);
+        const int16_t y = static_cast<int16_t>(point.y);
+        uint8_t bytes[4];
+        std::memcpy(bytes, &x, 2);
+        std::memcpy(bytes + 2, &y, 2);
+        input.insert(input.end(), bytes, bytes + 4);
+    }
+}
+
+bool WriteTessellatorSeeds(const fs::path& folder)
+{
+    bool ok = true;
+    for (const TessellatorSeed& seed : kTessellatorSeeds)
+    {
+        std::vector<uint8_t> input = {seed.windingRule, seed.elementType, 0};
+        for (int index = 0; index < 3 && seed.sides[index] > 0; ++index)
+        {
+            Polygon2D polygon;
+            const float size = 28.0f - 8.0f * index;
+            if (seed.sides[index] == 4)
+            {
+                polygon.SetUnitSquare();
+                for (Vector2f& point : polygon.GetPath(0))
+                    point = Vector2f(32.0f + point.x * size, 32.0f + point.y * size);
+            }
+            else
+                polygon.GenerateRegularPolygon(seed.sides[index], Vector2f(size, size), Vector2f(32.0f, 32.0f));
+            AppendContour(input, polygon.GetPath(0));
+        }
+        ok = WriteSeed(folder / seed.name, input.data(), input.size()) && ok;
+    }
+    return ok;
+}
+
+// Managed objects ------------------------------------------------------------
+
+template<typename T>
+T* NewGameObject(const char* className)
+{
+    return static_cast<T*>(ScriptingObjectCreateAndConstructLogged(GameClass(className)));
+}
+
+// The classes that the managed read targets read, with a value in most fields.
+Collections* MakeCollections()
+{
+    auto* object = NewGameObject<Collections>("Collections");
+    object->m_Ints = orrery::ArrayOf<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*object->m_Ints)[i] = i * 1000 - 1;
+    object->m_Bytes = orrery::ArrayOf<uint8_t>::New(2);
+    (*object->m_Bytes)[1] = 0xff;
+    object->m_List = orrery::List<int32_t>::New();
+    object->m_List->Add(7);
+    object->m_List->Add(-7);
+    object->m_Names = orrery::ArrayOf<orrery::String*>::New(2);
+    (*object->m_Names)[0] = orrery::String::New("first");
+    (*object->m_Names)[1] = orrery::String::New("");
+    object->m_Points = orrery::ArrayOf<Point>::New(2);
+    (*object->m_Points)[1] = Point{3, -4};
+    object->m_Items = orrery::ArrayOf<Item*>::New(2);
+    (*object->m_Items)[0] = NewGameObject<Item>("Item");
+    (*object->m_Items)[0]->m_Label = orrery::String::New("label");
+    object->m_ItemList = orrery::List<Item*>::New();
+    object->m_ItemList->Add(NewGameObject<Item>("Item"));
+    object->m_Curves = orrery::ArrayOf<AnimationCurveObject*>::New(1);
+    (*object->m_Curves)[0] = static_cast<AnimationCurveObject*>(
+        ScriptingObjectCreateAndConstructLogged(orrery::ClassOf<AnimationCurveObject>()));
+    (*object->m_Curves)[0]->Curve()->AddKey(Keyframe(0.5f, 2.0f));
+    return object;
+}
+
+Scalars* MakeScalars()
+{
+    auto* object = NewGameObject<Scalars>("Scalars");
+    object->m_Flag = true;
+    object->m_Count = -12;
+    object->m_Byte = 200;
+    object->m_Short = -300;
+    object->m_Letter = u'\u00e9';
+    object->m_Unsigned16 = 60000;
+    object->m_Long = -(int64_t(1) << 40);
+    object->m_Double = 2.5;
+    object->m_Single = -0.25f;
+    object->m_Name = orrery::String::New("scalars");
+    object->m_Position = Vector3{1, 2, 3};
+    object->m_Tint = Color32{1, 2, 3, 4};
+    object->m_Matrix.m[0] = object->m_Matrix.m[5] = object->m_Matrix.m[10] = object->m_Matrix.m[15] = 1;
+    object->m_Mode = Mode::Busy;
+    object->m_Curve = static_cast<AnimationCurveObject*>(
+        ScriptingObjectCreateAndConstructLogged(orrery::ClassOf<AnimationCurveObject>()));
+    return object;
+}
+
+Extras* MakeExtras()
+{
+    auto* object = NewGameObject<Extras>("Extras");
+    object->m_Area = Rect{1, 2, 30, 40};
+    object->m_Layers = LayerMask{0x81};
+    object->m_Letters = orrery::ArrayOf<char16_t>::New(2);
+    (*object->m_Letters)[0] = u'a';
+    object->m_Switches = orrery::ArrayOf<bool>::New(2);
+    (*object->m_Switches)[1] = true;
+    object->m_Path = orrery::ArrayOf<Vector3>::New(1);
+    (*object->m_Path)[0] = Vector3{-1, 0, 1};
+    return object;
+}
+
+bool WriteManagedStreamReadSeeds(const fs::path& folder)
+{
+    return WriteSeed(folder / "collections", WriteManaged(MakeCollections())) &&
+           WriteSeed(folder / "scalars", WriteManaged(MakeScalars()));
+}
+
+bool WriteJsonReadSeeds(const fs::path& folder)
+{
+    struct JsonSeed
+    {
+        const char* name;
+        orrery::Object* object;
+        bool pretty;
+    };
+    const JsonSeed seeds[] = {{"collections.json", MakeCollections(), false},
+                              {"scalars.json", MakeScalars(), true},
+                              {"extras.json", MakeExtras(), false}};
+    bool ok = true;
+    for (const JsonSeed& seed : seeds)
+    {
+        core::string text;
+        SerializeManagedObjectToJson(seed.object, text, seed.pretty, 0);
+        ok = !text.empty() && WriteSeed(folder / seed.name, text.c_str(), text.size()) && ok;
+    }
+    return ok;
+}
+
+// Preferences ----------------------------------------------------------------
+
+bool WritePlayerPrefsFileSeeds(const fs::path& folder)
+{
+    PlayerPrefsTable table;
+    PlayerPrefsValue number;
+    number.type = 'q';
+    number.integer = -3;
+    table.insert("score", number);
+    PlayerPrefsValue real;
+    real.type = 'f';
+    real.real = 0.5;
+    table.insert("volume", real);
+    PlayerPrefsValue text;
+    text.type = kPlayerPrefsStringType;
+    text.writtenByStore = false;
+    text.text = "en\nline \"two\"";
+    table.insert("language", text);
+    const core::string written = WritePlayerPrefsText(table);
+    return WriteSeed(folder / "prefs", written.c_str(), written.size());
+}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: FuzzSeeds <corpus folder>\n");
+        std::fprintf(stderr, "usage: FuzzSeeds <corpus folder> <target>...\n");
         return 2;
     }
     InitializeQuietRuntime();
-    RegisterAllClasses();
-    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    // Registers the engine's classes and the managed test classes.
+    auto* domain = new ManagedSerializationDomain();
+    BuildJsonTransferTables();
+    std::vector<NamedBytes> serializedFiles;
+    bool ok = MakeSerializedFiles(serializedFiles);
 
-    std::vector<Object*> objects;
-    for (const char* className : kSeedClasses)
+    const fs::path root = argv[1];
+    for (int i = 2; i < argc; ++i)
     {
-        const ClassTypeRecord* record = GetClassTypeRegistry().FindByName(className);
-        Object* object = record != nullptr ? Object::ProduceObject(*record, record, 0, kMemBaseObject, kCreateObjectDefault)
-                                           : nullptr;
-        if (object == nullptr)
+        const std::string target = argv[i];
+        const fs::path folder = root / target;
+        fs::create_directories(folder);
+        bool written;
+        if (target == "SerializedFile")
+            written = WriteSerializedFileSeeds(folder, serializedFiles);
+        else if (target == "ArchiveHeader")
+            written = WriteArchiveHeaderSeeds(folder, serializedFiles);
+        else if (target == "Tessellator")
+            written = WriteTessellatorSeeds(folder);
+        else if (target == "ManagedStreamRead")
+            written = WriteManagedStreamReadSeeds(folder);
+        else if (target == "JsonRead")
+            written = WriteJsonReadSeeds(folder);
+        else if (target == "PlayerPrefsFile")
+            written = WritePlayerPrefsFileSeeds(folder);
+        else
         {
-            std::fprintf(stderr, "FuzzSeeds: no object of class %s\n", className);
-            return 1;
+            std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());
+            ok = false;
+            continue;
         }
-        object->ResetToDefaults();
-        objects.push_back(object);
-    }
-    std::vector<WritableObject> writables;
-    for (Object* object : objects)
-        writables.emplace_back(*object);
-
-    const std::filesystem::path root = argv[1];
-    const std::filesystem::path serializedFolder = root / "SerializedFile";
-    const std::filesystem::path archiveFolder = root / "ArchiveHeader";
-    std::filesystem::create_directories(serializedFolder);
-    std::filesystem::create_directories(archiveFolder);
-
-    bool ok = true;
-    ArchiveStorageWriter archive;
-    for (const SerializedSeed& seed : kSerializedSeeds)
-    {
-        SerializedFileWriter writer(seed.mode);
-        for (size_t i = 0; i < writables.size(); ++i)
-            writer.AddObject(static_cast<int64_t>(i + 1), writables[i]);
-        if (seed.externals)
-        {
-            writer.AddExternalReference("library/default resources");
-            writer.AddExternalReference("sharedassets0.assets");
-        }
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        ok = writer.Write(bytes) && WriteSeed(serializedFolder / seed.name, bytes) && ok;
-        archive.AddFile((std::string("data/") + seed.name).c_str(), bytes.data(), bytes.size());
-    }
-    for (const ArchiveSeed& seed : kArchiveSeeds)
-    {
-        dynamic_array<uint8_t> bytes(kMemFile);
-        ok = archive.Write(seed.settings, bytes) && WriteSeed(archiveFolder / seed.name, bytes) && ok;
+        if (!written)
+            std::fprintf(stderr, "FuzzSeeds: the seeds of %s could not be written\n", target.c_str());
+        ok = written && ok;
     }
 
-    for (Object* object : objects)
-        DestroyObjectImmediate(object, true);
+    delete domain;
     CleanupRuntime();
-    if (!ok)
-        std::fprintf(stderr, "FuzzSeeds: a seed could not be written\n");
     return ok ? 0 : 1;
 }

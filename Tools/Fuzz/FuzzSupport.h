@@ -1,7 +1,10 @@
 #pragma once
 
 // Shared start of the fuzz targets: the runtime as the player sets it up,
-// with the console muted, since every refused input logs an error.
+// with the console muted, since every refused input logs an error. Every
+// target registered with fenra_fuzz_target links FuzzTargetStart.cpp, whose
+// LLVMFuzzerInitialize does this and then calls the target's own
+// FuzzTargetInitialize.
 
 #include <cstdarg>
 
@@ -18,3 +21,6 @@ inline void InitializeQuietRuntime()
     InitializeRuntime();
     SetConsoleWriterHook(&SwallowConsoleLine);
 }
+
+// Defined by each target: its own set-up, once, after the runtime is up and muted.
+void FuzzTargetInitialize();

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Serialization/JsonUtility.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -27,13 +27,11 @@ void ReadAs(const char* className, const uint8_t* data, size_t size)
 }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void FuzzTargetInitialize()
 {
-    InitializeRuntime();
     s_Domain = new managed_test::ManagedSerializationDomain();
     BuildJsonTransferTables();
     std::atexit([] { delete s_Domain; });
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

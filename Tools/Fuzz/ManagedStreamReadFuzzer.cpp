@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -29,13 +29,11 @@ void ReadAs(TransferKindId kind, const char* className, const uint8_t* data, siz
 }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void FuzzTargetInitialize()
 {
-    InitializeRuntime();
     s_Domain = new managed_test::ManagedSerializationDomain();
     // Before the leak check at exit: the domain frees the native values that reads made.
     std::atexit([] { delete s_Domain; });
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

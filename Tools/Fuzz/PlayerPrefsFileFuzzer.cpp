@@ -9,10 +9,8 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void FuzzTargetInitialize()
 {
-    InitializeQuietRuntime();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

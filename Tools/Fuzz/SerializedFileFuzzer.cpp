@@ -7,10 +7,8 @@
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void FuzzTargetInitialize()
 {
-    InitializeQuietRuntime();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "Runtime/2D/Geometry/Tessellator.h"
+#include "Tools/Fuzz/FuzzSupport.h"
+
+void FuzzTargetInitialize()
+{
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
