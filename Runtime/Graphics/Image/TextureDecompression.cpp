@@ -105,14 +105,13 @@ void DecodeBlockImage(const BlockFormat& blockFormat, int width, int height, con
 {
     uint8_t* scratch = static_cast<uint8_t*>(FENRA_MALLOC(kMemTempAlloc, sizeof(DecodedBlock)));
     const int blocksPerRow = (width + 3) / 4, blockRows = (height + 3) / 4;
-    const bool whole = (width & 3) == 0 && (height & 3) == 0;
     const size_t rowBytes = size_t(destinationPitch) * 4;
     for (int by = 0; by < blockRows; ++by)
     {
-        const int rows = whole ? 4 : std::min(4, destinationRows - 4 * by);
+        const int rows = std::min(4, destinationRows - 4 * by);
         for (int bx = 0; bx < blocksPerRow; ++bx)
         {
-            const int columns = whole ? 4 : std::min(4, destinationPitch - 4 * bx);
+            const int columns = std::min(4, destinationPitch - 4 * bx);
             blockFormat.decode(src + size_t(by * blocksPerRow + bx) * size_t(blockFormat.bytes), scratch);
             if (rows <= 0 || columns <= 0)
                 continue;
@@ -177,11 +176,13 @@ bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat, int width, i
                             int destinationPitch, int destinationRows, uint8_t* dst)
 {
     if (width < 1 || height < 1 || src == nullptr || dst == nullptr || destinationPitch < width ||
-        destinationRows < height)
+        destinationRows < 1)
         return false;
     if (srcFormat >= kTexFormatPVRTC_RGB2 && srcFormat <= kTexFormatPVRTC_RGBA4)
     {
         const bool twoBits = srcFormat <= kTexFormatPVRTC_RGBA2;
+        if (destinationRows < height)
+            return false;
         if (DecodePVRTCImage(src, width, height, twoBits, destinationPitch, dst))
             return true;
         ErrorString("PVRTC texture sides must be powers of two");
