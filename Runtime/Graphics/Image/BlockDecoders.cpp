@@ -244,11 +244,11 @@ void DecodeRGTCChannelBlock(const uint8_t* block, int channel, DecodedBlock texe
     uint8_t values[8] = {uint8_t(a0), uint8_t(a1)};
     if (a0 > a1)
         for (int i = 1; i < 7; ++i)
-            values[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
+            values[i + 1] = uint8_t(((7 - i) * a0 + i * a1 + 3) / 7);
     else
     {
         for (int i = 1; i < 5; ++i)
-            values[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
+            values[i + 1] = uint8_t(((5 - i) * a0 + i * a1 + 2) / 5);
         values[6] = 0;
         values[7] = 255;
     }
