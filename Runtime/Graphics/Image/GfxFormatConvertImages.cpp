@@ -75,3 +75,16 @@ void WarnGfxFormatDecompressed(GfxFormat format)
     ConsolePrintf("WARNING: %s texture format is not supported, decompressing texture\n",
                   GfxFormatDescription(format).c_str());
 }
+
+GfxFormat GetUploadFormatOrDecompress(GfxFormat requested, bool (*isSupported)(GfxFormat format))
+{
+    GfxFormat format = requested;
+    // The chains are short; the bound only guards a table that loops.
+    for (int step = 0; format != kGfxFormatNone && !isSupported(format) && step < kGfxFormatCount; ++step)
+        format = GetGfxFormatDesc(format).fallbackFormat;
+    if (format != kGfxFormatNone && !isSupported(format))
+        format = kGfxFormatNone;
+    if (format != requested && GfxFormatIsCompressed(requested))
+        WarnTextureFormatDecompressed(TextureFormat(GfxFormatToTextureFormat(requested)));
+    return format;
+}

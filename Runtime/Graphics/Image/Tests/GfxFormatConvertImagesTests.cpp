@@ -58,3 +58,31 @@ TEST(GfxFormatConvertImages, WarningNamesTheDescription)
     EXPECT_EQ(log.GetConsoleText(),
               "WARNING: RGB Compressed DXT1 UNorm texture format is not supported, decompressing texture\n");
 }
+
+namespace
+{
+bool OnlyUncompressed(GfxFormat format)
+{
+    return !GfxFormatIsCompressed(format);
+}
+bool Everything(GfxFormat)
+{
+    return true;
+}
+bool Nothing(GfxFormat)
+{
+    return false;
+}
+} // namespace
+
+TEST(GetUploadFormatOrDecompress, WalksTheFallbackChainAndWarns)
+{
+    const GfxFormat etc2 = TextureFormatToGfxFormat(kTexFormatETC2_RGBA8, false);
+    LogCapture log;
+    EXPECT_EQ(GetUploadFormatOrDecompress(etc2, &Everything), etc2);
+    EXPECT_EQ(log.GetConsoleText(), "");
+    const GfxFormat upload = GetUploadFormatOrDecompress(etc2, &OnlyUncompressed);
+    EXPECT_EQ(GfxFormatToTextureFormat(upload), uint32_t(kTexFormatRGBA32));
+    EXPECT_EQ(log.GetConsoleText(), "WARNING: ETC2 texture format is not supported, decompressing texture\n");
+    EXPECT_EQ(GetUploadFormatOrDecompress(kGfxFormatRGBA8UNorm, &Nothing), kGfxFormatNone);
+}
