@@ -75,8 +75,10 @@ bool DecodeASTCImage(int footprint, const uint8_t* blocks, int width, int height
 
     const size_t rowBytes = size_t(width) * 4;
     const size_t blockCount = size_t((width + footprint - 1) / footprint) * size_t((height + footprint - 1) / footprint);
-    uint8_t* pixels = static_cast<uint8_t*>(FENRA_MALLOC(kMemTempAlloc, rowBytes * size_t(height)));
-    std::memset(pixels, 0, rowBytes * size_t(height));
+    // A tightly packed destination with every row takes the texels directly;
+    // any other decodes aside and copies the rows that fit.
+    const bool direct = destinationPitch == width && destinationRows >= height;
+    uint8_t* pixels = direct ? dst : static_cast<uint8_t*>(FENRA_MALLOC(kMemTempAlloc, rowBytes * size_t(height)));
     void* slices[1] = {pixels};
     astcenc_image image = {unsigned(width), unsigned(height), 1, ASTCENC_TYPE_U8, slices};
     const astcenc_swizzle identity = {ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
@@ -89,6 +91,8 @@ bool DecodeASTCImage(int footprint, const uint8_t* blocks, int width, int height
     if (status != ASTCENC_SUCCESS)
         ReportASTCInternalError(__FILE__, __LINE__);
 
+    if (direct)
+        return true;
     const int rows = std::min(destinationRows, height);
     for (int row = 0; row < rows; ++row)
         std::memcpy(dst + size_t(row) * size_t(destinationPitch) * 4, pixels + size_t(row) * rowBytes, rowBytes);

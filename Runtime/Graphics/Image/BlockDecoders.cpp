@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Image/BlockDecoders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -44,18 +45,19 @@ struct RGB
     int r, g, b;
 };
 
+// Each sub-block's four colours are made once; texels then copy theirs.
 void DecodeSubBlocks(uint64_t word, const RGB base[2], bool punchThrough, bool opaque, DecodedBlock texels)
 {
     const bool flip = word >> 32 & 1;
     const int table[2] = {int(Bits(word, 39, 37)), int(Bits(word, 36, 34))};
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
+    uint8_t palette[2][4][4];
+    for (int sub = 0; sub < 2; ++sub)
+        for (int index = 0; index < 4; ++index)
         {
-            const int sub = flip ? (y >= 2) : (x >= 2);
-            const int index = ETCIndex(word, x, y);
+            uint8_t* color = palette[sub][index];
             if (punchThrough && !opaque && index == 2)
             {
-                StoreTexel(texels, x, y, 0, 0, 0, 0);
+                color[0] = color[1] = color[2] = color[3] = 0;
                 continue;
             }
             int modifier = kETCModifiers[table[sub]][index & 1];
@@ -63,8 +65,16 @@ void DecodeSubBlocks(uint64_t word, const RGB base[2], bool punchThrough, bool o
                 modifier = -modifier;
             if (punchThrough && !opaque && index == 0)
                 modifier = 0;
-            const RGB& c = base[sub];
-            StoreTexel(texels, x, y, c.r + modifier, c.g + modifier, c.b + modifier, 255);
+            color[0] = ClampByte(base[sub].r + modifier);
+            color[1] = ClampByte(base[sub].g + modifier);
+            color[2] = ClampByte(base[sub].b + modifier);
+            color[3] = 255;
+        }
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int sub = flip ? (y >= 2) : (x >= 2);
+            std::memcpy(texels + y * 16 + x * 4, palette[sub][ETCIndex(word, x, y)], 4);
         }
 }
 
