@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
@@ -133,6 +134,10 @@ void PlayerLoopTimeUpdate()
     CallHook(s_SubsystemCalls.processCameraRequests);
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
+    // Motion vectors compare this frame's view-projections with the last frame's.
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager != nullptr && renderManager->AnyCameraNeedsMotionVectors())
+        renderManager->StorePreviousMatrices();
 }
 
 bool StepFixedTimeOfTimeManager()

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -112,9 +115,20 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"Ground"});
-    for (int frame = 0; frame < 3; ++frame)
-        PlayerLoop();
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
+    // The scene's camera registered with the rendering module's render manager.
+    ASSERT_NE(GetRenderManagerPtr(), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    {
+        // With a device the frames' render phase walks the cameras.
+        FakeGfxDevice device;
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoop();
+        const Camera* rendered = GetRenderManager().GetCurrentCamera();
+        ASSERT_NE(rendered, nullptr);
+        EXPECT_STREQ(rendered->GetGameObjectPtr()->GetName(), "Main Camera");
+        EXPECT_TRUE(rendered->GetOrthographic());
+    }
 
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
@@ -236,7 +250,7 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     ASSERT_TRUE(PlayerInitEngineGraphics());
     StartFirstSceneLoad(false);
-    ASSERT_EQ(RootNames(), std::vector<std::string>{"Ground"});
+    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
     const int runner = CreateGameObject("Runner", {"Transform"})->GetInstanceID();
     const int keeper = CreateGameObjectWithHideFlags("Keeper", true, 4, {"Transform"})->GetInstanceID();
     LogCapture log;
