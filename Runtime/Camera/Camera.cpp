@@ -76,6 +76,23 @@ dynamic_array<Camera*>& GetAllCameras()
     return s_AllCameras.Get().cameras;
 }
 
+namespace
+{
+// The last camera of the list takes the place of the one that goes.
+void RemoveFromAllCameras(const Camera& camera)
+{
+    CameraList* list = s_AllCameras.GetIfExists();
+    if (list == nullptr)
+        return;
+    dynamic_array<Camera*>& cameras = list->cameras;
+    auto found = std::find(cameras.begin(), cameras.end(), &camera);
+    if (found == cameras.end())
+        return;
+    *found = cameras.back();
+    cameras.pop_back();
+}
+}
+
 RectInt RectfToRectInt(const Rectf& rect)
 {
     RectInt result;
@@ -101,6 +118,8 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mod
 
 Camera::~Camera()
 {
+    // A camera destroyed without its clean-up (never entered into the instance-id map) leaves the list here.
+    RemoveFromAllCameras(*this);
     FENRA_DELETE(m_RenderLoop, GetMemoryLabel());
 }
 
@@ -111,13 +130,7 @@ void Camera::CleanupBeforeDestroy()
     m_DepthTexture = nullptr;
     m_DepthNormalsTexture = nullptr;
     m_RenderLoop->context = nullptr;
-    dynamic_array<Camera*>& cameras = GetAllCameras();
-    auto found = std::find(cameras.begin(), cameras.end(), this);
-    if (found != cameras.end())
-    {
-        *found = cameras.back();
-        cameras.pop_back();
-    }
+    RemoveFromAllCameras(*this);
 }
 
 void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -12,45 +12,7 @@
 
 class RenderTexture;
 
-struct RenderTextureReference
-{
-    int32_t instanceID = 0;
-
-    bool operator==(const RenderTextureReference&) const = default;
-};
-
-template<>
-struct TransferTypeName<RenderTextureReference>
-{
-    static const char* Get() { return "PPtr<RenderTexture>"; }
-};
-
-template<>
-struct SerializeTraits<RenderTextureReference>
-{
-    static constexpr uint64_t kMinimumStoredSize = 12;
-
-    static void Transfer(RenderTextureReference& data, StreamWriteTransfer& transfer)
-    {
-        TransferPPtrStreamWrite(data.instanceID, transfer);
-    }
-    static void Transfer(RenderTextureReference& data, StreamReadTransfer& transfer)
-    {
-        TransferPPtrStreamRead(data.instanceID, transfer);
-    }
-    static void Transfer(RenderTextureReference& data, TypeTreeBuildTransfer& transfer)
-    {
-        TransferPPtrTypeTree(data.instanceID, transfer);
-    }
-    static void Transfer(RenderTextureReference& data, ConvertingReadTransfer& transfer)
-    {
-        TransferPPtrConvertingRead(data.instanceID, transfer);
-    }
-    static void Transfer(RenderTextureReference& data, PPtrRemapTransfer& transfer)
-    {
-        transfer.TransferInstanceID(data.instanceID);
-    }
-};
+using RenderTextureReference = NamedPPtr<"RenderTexture">;
 
 // What the camera asks of render textures; installed by the texture subsystem (not owned).
 struct RenderTextureQueries

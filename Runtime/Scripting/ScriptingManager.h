@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialization/PPtr.h"
 
 struct ScriptClassCache;
 
@@ -63,10 +64,7 @@ void FindCommonScriptingClasses(ScriptingImagePtr coreLibrary, ScriptingImagePtr
                                 CommonScriptingClasses& classes);
 
 // A script asset reference of the script list, stored as "PPtr<ScriptAsset>".
-struct ScriptAssetReference
-{
-    int32_t instanceID = 0;
-};
+using ScriptAssetReference = NamedPPtr<"ScriptAsset">;
 
 // The script list as stored: a "set" of references, kept sorted and without duplicates.
 struct ScriptAssetSet

@@ -3,7 +3,7 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
-#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -65,25 +65,7 @@ CameraFixture::CameraFixture()
 
 CameraFixture::~CameraFixture()
 {
-    for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
-    {
-        auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
-        if (gameObject != nullptr && gameObject->IsActive())
-            gameObject->Deactivate(0);
-    }
-    for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
-    {
-        auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
-        if (gameObject == nullptr)
-            continue;
-        while (gameObject->GetComponentCount() > 0)
-        {
-            Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
-            gameObject->RemoveComponentAtIndex(gameObject->GetComponentCount() - 1);
-            DestroyAndFreeObject(component);
-        }
-        DestroyAndFreeObject(gameObject);
-    }
+    DestroyTestGameObjects(m_GameObjects);
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();
@@ -95,13 +77,7 @@ CameraFixture::~CameraFixture()
 
 GameObject& CameraFixture::MakeGameObject(const Vector3f& position)
 {
-    auto* gameObject = Produce<GameObject>();
-    m_GameObjects.push_back(gameObject->GetInstanceID());
-    auto* transform = Produce<Transform>();
-    gameObject->AddComponentInternal(*transform);
-    BuildTransformHierarchy(*transform);
-    transform->SetPosition(position);
-    return *gameObject;
+    return MakeTestGameObject(m_GameObjects, position);
 }
 
 Camera& CameraFixture::MakeCamera(float depth, bool activate)

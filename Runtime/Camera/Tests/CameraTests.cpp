@@ -56,9 +56,25 @@ TEST_F(CameraTest, ANewCameraHasTheDefaultSettings)
     EXPECT_EQ(camera.GetTargetEye(), 3);
     EXPECT_FLOAT_EQ(camera.GetStereoSeparation(), 0.022f);
     EXPECT_FLOAT_EQ(camera.GetStereoConvergence(), 10.0f);
-    // Every camera is in the list of all cameras until it is destroyed.
+}
+
+TEST_F(CameraTest, TheListOfAllCamerasFillsARemovedPlaceWithTheLastCamera)
+{
+    const size_t before = GetAllCameras().size();
+    auto make = [] {
+        return static_cast<Camera*>(Object::ProduceObject(Camera::s_ClassTypeRecord, &Camera::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    };
+    Camera* first = make();
+    Camera* second = make();
+    Camera* third = make();
     const dynamic_array<Camera*>& all = GetAllCameras();
-    EXPECT_NE(std::find(all.begin(), all.end(), &camera), all.end());
+    ASSERT_EQ(all.size(), before + 3);
+    DestroyAndFreeObject(first);
+    EXPECT_EQ(std::vector<Camera*>(all.begin() + before, all.end()), (std::vector<Camera*>{third, second}));
+    DestroyAndFreeObject(second);
+    DestroyAndFreeObject(third);
+    EXPECT_EQ(all.size(), before);
 }
 
 TEST_F(CameraTest, ResetToDefaultsKeepsTheMasksAndTheStoredTarget)

@@ -180,9 +180,12 @@ TEST_F(RenderManagerTest, ACameraDisabledByItsOwnPreCullIsNotRenderedAndLeavesTh
 
 TEST_F(RenderManagerTest, AScreenSizeChangeResetsImplicitAspectsOnly)
 {
+    Screen().width = 800;
+    Screen().height = 800;
     Camera& implicit = MakeCamera(0.0f);
     Camera& fixed = MakeCamera(1.0f);
     fixed.SetAspect(0.5f);
+    EXPECT_FLOAT_EQ(implicit.GetAspect(), 1.0f);
     Screen().width = 1000;
     Screen().height = 500;
     Manager().ResetCameraAspects();
@@ -190,19 +193,19 @@ TEST_F(RenderManagerTest, AScreenSizeChangeResetsImplicitAspectsOnly)
     EXPECT_FLOAT_EQ(fixed.GetAspect(), 0.5f);
 }
 
-TEST_F(RenderManagerTest, MotionVectorCamerasStoreTheirViewProjectionEachFrame)
+TEST_F(RenderManagerTest, OnlyEnabledCamerasAskForMotionVectors)
 {
     Camera& camera = MakeCamera(0.0f);
     EXPECT_FALSE(Manager().AnyCameraNeedsMotionVectors());
     camera.SetDepthTextureModeBits(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
     EXPECT_TRUE(Manager().AnyCameraNeedsMotionVectors());
-
-    const Matrix4x4f before = camera.GetPreviousViewProjection();
-    static_cast<Transform*>(camera.GetGameObjectPtr()->QueryTransform())->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
-    camera.ResetPreviousMatrices();
-    EXPECT_NE(camera.GetPreviousViewProjection().Get(2, 3), before.Get(2, 3));
-
     camera.SetEnabled(false);
-    EXPECT_FALSE(Manager().AnyCameraNeedsMotionVectors()) << "only enabled cameras count";
+    EXPECT_FALSE(Manager().AnyCameraNeedsMotionVectors());
+
+    // Registering starts both view-projections at the current one.
+    camera.SetEnabled(true);
+    Matrix4x4f expected = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(camera.GetPreviousViewProjection().m_Data[i], expected.m_Data[i]);
 }
 } // namespace
