@@ -25,7 +25,6 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-#include "Tests/Support/TestGameObjects.h"
 
 
 // A collider of one circle of the radius at its offset, carried by the matrix.
@@ -159,14 +158,43 @@ public:
     }
     ~Physics2DSceneFixture()
     {
-        DestroyTestGameObjects(m_GameObjects);
+        // Every object is deactivated before any is freed: deactivation walks the children.
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
+            if (gameObject != nullptr && gameObject->IsActive())
+                gameObject->Deactivate(0);
+        }
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        {
+            auto* gameObject = static_cast<GameObject*>(Object::FindLiveObject(*it));
+            if (gameObject == nullptr)
+                continue;
+            while (gameObject->GetComponentCount() > 0)
+            {
+                Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                gameObject->RemoveComponentAtIndex(gameObject->GetComponentCount() - 1);
+                if (component != nullptr)
+                    DestroyAndFreeObject(component);
+            }
+            DestroyAndFreeObject(gameObject);
+        }
         CleanupTransformClass();
         GetEngineMessageHandler().Cleanup();
         GameObject::CleanupClass();
     }
 
     // An inactive game object with a Transform at the position; activate it after adding components.
-    GameObject& Make(const Vector3f& position) { return MakeTestGameObject(m_GameObjects, position); }
+    GameObject& Make(const Vector3f& position)
+    {
+        auto* gameObject = ProducePhysics2DObject<GameObject>();
+        m_GameObjects.push_back(gameObject->GetInstanceID());
+        auto* transform = ProducePhysics2DObject<Transform>();
+        gameObject->AddComponentInternal(*transform);
+        BuildTransformHierarchy(*transform);
+        transform->SetPosition(position);
+        return *gameObject;
+    }
 
     template<typename T>
     T& Add(GameObject& gameObject)

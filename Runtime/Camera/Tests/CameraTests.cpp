@@ -345,11 +345,14 @@ TEST_F(CameraTest, TheStreamIsAlignedOnlyAfterTheOrthographicFlagAndTheRunOfFlag
     // The type tree: version 2, the flags of the table, alignment after the two fields only.
     const TypeTreeCursor root = form.tree.Root();
     EXPECT_EQ(root.Node().version, 2);
+    for (const char* path : {"m_CullingMask", "m_CullingMask.m_Bits", "m_RenderingPath", "m_TargetTexture",
+                             "m_TargetTexture.m_PathID", "m_ClearFlags"})
+        ASSERT_FALSE(root.FindByPath(path).IsEmpty()) << path;
     EXPECT_EQ(root.FindByPath("m_CullingMask").Node().version, 2);
-    EXPECT_EQ(root.FindByPath("m_CullingMask/m_Bits").Node().metaFlags, 0x400001u);
+    EXPECT_EQ(root.FindByPath("m_CullingMask.m_Bits").Node().metaFlags, 0x400001u);
     EXPECT_EQ(root.FindByPath("m_RenderingPath").Node().metaFlags, 0x800000u);
     EXPECT_EQ(root.FindByPath("m_TargetTexture").TypeName(), std::string("PPtr<RenderTexture>"));
-    EXPECT_EQ(root.FindByPath("m_TargetTexture/m_PathID").Node().byteSize, 8);
+    EXPECT_EQ(root.FindByPath("m_TargetTexture.m_PathID").Node().byteSize, 8);
     std::vector<std::string> aligned;
     for (TypeTreeCursor field = root.FindByPath("m_ClearFlags"); !field.IsEmpty(); field = field.NextSibling())
     {
