@@ -25,7 +25,8 @@ constinit ClassTypeRecord Camera::s_ClassTypeRecord{.base = &Behaviour::s_ClassT
                                                     .factory = &ObjectFactory<Camera>,
                                                     .className = "Camera",
                                                     .persistentTypeID = 20,
-                                                    .size = sizeof(Camera)};
+                                                    .size = sizeof(Camera),
+                                                    .flagA = true};
 
 namespace
 {
