@@ -3,7 +3,9 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Tests/Support/FakeGfxDevice.h"
 
 namespace
 {
@@ -176,6 +178,37 @@ TEST_F(RenderManagerTest, ACameraDisabledByItsOwnPreCullIsNotRenderedAndLeavesTh
     EXPECT_TRUE(Onscreen().empty());
     // Removed after the walk, outside it: no camera is left to be current.
     EXPECT_EQ(Manager().GetCurrentCamera(), nullptr);
+}
+
+std::vector<std::string>* s_OverlayCalls = nullptr;
+void RecordOverlays(int displayIndex)
+{
+    s_OverlayCalls->push_back("overlays " + std::to_string(displayIndex));
+}
+
+TEST_F(RenderManagerTest, TheRenderPhaseWalksTheCamerasThroughTheModulesHooksAndOpensTheFrameWithoutAny)
+{
+    FakeGfxDevice device;
+    s_OverlayCalls = &device.calls;
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    const PlayerLoopDisplayFunction savedOverlays = loop.displayOverlayCanvases;
+    loop.displayOverlayCanvases = &RecordOverlays;
+
+    RenderAllDisplays(false);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin", "display 0", "overlays 0", "buffers"}));
+
+    Camera& offscreen = MakeCamera(0.0f);
+    offscreen.SetTargetTexture({kTestRenderTextureID});
+    Camera& onscreen = MakeCamera(0.0f);
+    PreCullSwitch& offscreenProbe = AddSwitch(offscreen);
+    PreCullSwitch& onscreenProbe = AddSwitch(onscreen);
+    RenderAllDisplays(false);
+    EXPECT_EQ(offscreenProbe.preCullCount, 1);
+    EXPECT_EQ(onscreenProbe.preCullCount, 1);
+    EXPECT_EQ(Manager().GetCurrentCamera(), &onscreen) << "off-screen cameras first";
+
+    loop.displayOverlayCanvases = savedOverlays;
+    s_OverlayCalls = nullptr;
 }
 
 TEST_F(RenderManagerTest, AScreenSizeChangeResetsImplicitAspectsOnly)
