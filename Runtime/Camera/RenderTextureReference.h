@@ -8,11 +8,12 @@
 
 #include <cstdint>
 
-#include "Runtime/Serialization/PPtr.h"
+#include "Runtime/Serialization/NamedClassPPtr.h"
 
 class RenderTexture;
 
-using RenderTextureReference = NamedPPtr<"RenderTexture">;
+inline constexpr char kRenderTextureClassName[] = "RenderTexture";
+using RenderTextureReference = NamedClassPPtr<kRenderTextureClassName>;
 
 // What the camera asks of render textures; installed by the texture subsystem (not owned).
 struct RenderTextureQueries

@@ -26,6 +26,39 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+template<>
+struct TransferTypeName<ScriptAssetReference>
+{
+    static const char* Get() { return "PPtr<ScriptAsset>"; }
+};
+
+template<>
+struct SerializeTraits<ScriptAssetReference>
+{
+    static constexpr uint64_t kMinimumStoredSize = 12;
+
+    static void Transfer(ScriptAssetReference& data, StreamWriteTransfer& transfer)
+    {
+        TransferPPtrStreamWrite(data.instanceID, transfer);
+    }
+    static void Transfer(ScriptAssetReference& data, StreamReadTransfer& transfer)
+    {
+        TransferPPtrStreamRead(data.instanceID, transfer);
+    }
+    static void Transfer(ScriptAssetReference& data, TypeTreeBuildTransfer& transfer)
+    {
+        TransferPPtrTypeTree(data.instanceID, transfer);
+    }
+    static void Transfer(ScriptAssetReference& data, ConvertingReadTransfer& transfer)
+    {
+        TransferPPtrConvertingRead(data.instanceID, transfer);
+    }
+    static void Transfer(ScriptAssetReference& data, PPtrRemapTransfer& transfer)
+    {
+        transfer.TransferInstanceID(data.instanceID);
+    }
+};
+
 template<typename TransferFunction>
 void ScriptAssetSet::Transfer(TransferFunction& transfer)
 {

@@ -14,7 +14,6 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialization/PPtr.h"
 
 struct ScriptClassCache;
 
@@ -64,7 +63,10 @@ void FindCommonScriptingClasses(ScriptingImagePtr coreLibrary, ScriptingImagePtr
                                 CommonScriptingClasses& classes);
 
 // A script asset reference of the script list, stored as "PPtr<ScriptAsset>".
-using ScriptAssetReference = NamedPPtr<"ScriptAsset">;
+struct ScriptAssetReference
+{
+    int32_t instanceID = 0;
+};
 
 // The script list as stored: a "set" of references, kept sorted and without duplicates.
 struct ScriptAssetSet

@@ -93,66 +93,6 @@ struct SerializeTraits<PPtr<T>>
     static void Transfer(PPtr<T>& data, PPtrRemapTransfer& transfer) { transfer.TransferInstanceID(data.GetInstanceIDRef()); }
 };
 
-// The class name of a NamedPPtr, as a template argument.
-template<size_t N>
-struct ReferencedClassName
-{
-    constexpr ReferencedClassName(const char (&text)[N])
-    {
-        for (size_t i = 0; i < N; ++i)
-            name[i] = text[i];
-    }
-    char name[N];
-};
-
-// A reference to an object of a class this library cannot name (one of a
-// higher layer, or one not built yet): the instance id alone, stored like a
-// PPtr as "PPtr<ClassName>".
-template<ReferencedClassName ClassName>
-struct NamedPPtr
-{
-    int32_t instanceID = 0;
-
-    bool operator==(const NamedPPtr&) const = default;
-};
-
-template<ReferencedClassName ClassName>
-struct TransferTypeName<NamedPPtr<ClassName>>
-{
-    static const char* Get()
-    {
-        static const PPtrTypeName name(ClassName.name);
-        return name.text;
-    }
-};
-
-template<ReferencedClassName ClassName>
-struct SerializeTraits<NamedPPtr<ClassName>>
-{
-    static constexpr uint64_t kMinimumStoredSize = 12;
-
-    static void Transfer(NamedPPtr<ClassName>& data, StreamWriteTransfer& transfer)
-    {
-        TransferPPtrStreamWrite(data.instanceID, transfer);
-    }
-    static void Transfer(NamedPPtr<ClassName>& data, StreamReadTransfer& transfer)
-    {
-        TransferPPtrStreamRead(data.instanceID, transfer);
-    }
-    static void Transfer(NamedPPtr<ClassName>& data, TypeTreeBuildTransfer& transfer)
-    {
-        TransferPPtrTypeTree(data.instanceID, transfer);
-    }
-    static void Transfer(NamedPPtr<ClassName>& data, ConvertingReadTransfer& transfer)
-    {
-        TransferPPtrConvertingRead(data.instanceID, transfer);
-    }
-    static void Transfer(NamedPPtr<ClassName>& data, PPtrRemapTransfer& transfer)
-    {
-        transfer.TransferInstanceID(data.instanceID);
-    }
-};
-
 // The object of a reference read from data: null unless it is a T. With
 // kTransferPersistentManagerLoad it is found or produced for the loading thread.
 template<typename T>
