@@ -115,19 +115,6 @@ uint32_t ShaderPropertySheet::ComputeHash()
     return m_Hash;
 }
 
-int ShaderPropertySheet::FindPropertyIndex(int id, ShaderPropertyKind kind) const
-{
-    if (m_Names.empty())
-        return -1;
-    const int32_t* names = m_Names.data();
-    for (int i = m_RangeStarts[kind], end = m_RangeStarts[kind + 1]; i < end; ++i)
-    {
-        if (names[i] == id)
-            return i;
-    }
-    return -1;
-}
-
 bool ShaderPropertySheet::HasProperty(int id) const
 {
     for (int32_t name : m_Names)

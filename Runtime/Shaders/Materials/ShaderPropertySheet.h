@@ -14,6 +14,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -114,7 +118,12 @@ public:
     static int CountOf(uint32_t descriptor) { return static_cast<int>((descriptor >> kCountShift) & kCountMask); }
 
     // Lookups: the index (or value offset) of the first property with the id, or -1.
-    int FindPropertyIndex(int id, ShaderPropertyKind kind) const;
+    int FindPropertyIndex(int id, ShaderPropertyKind kind) const
+    {
+        if (m_Names.empty())
+            return -1;
+        return FindName(m_Names.data(), m_RangeStarts[kind], m_RangeStarts[kind + 1], id);
+    }
     int FindFloatIndex(int id) const { return FindPropertyIndex(id, kShaderPropertyFloat); }
     int FindVectorIndex(int id) const { return FindPropertyIndex(id, kShaderPropertyVector); }
     int FindFloatOffset(int id) const { return OffsetAt(FindFloatIndex(id)); }
@@ -170,6 +179,28 @@ public:
     bool ReadFlat(const void* source, size_t size);
 
 protected:
+    // The first index in [first, end) whose name is id, or -1; four names per step.
+    static int FindName(const int32_t* names, int first, int end, int id)
+    {
+        int i = first;
+#if defined(__SSE2__)
+        const __m128i wanted = _mm_set1_epi32(id);
+        for (; i + 4 <= end; i += 4)
+        {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(names + i));
+            const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted)));
+            if (mask != 0)
+                return i + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+#endif
+        for (; i < end; ++i)
+        {
+            if (names[i] == id)
+                return i;
+        }
+        return -1;
+    }
+
     int OffsetAt(int index) const { return index < 0 ? -1 : static_cast<int>(OffsetOf(m_Descriptors[index])); }
     uint8_t* ValueAt(int index) { return m_Values.data() + OffsetOf(m_Descriptors[index]); }
     const uint8_t* ValueAt(int index) const { return m_Values.data() + OffsetOf(m_Descriptors[index]); }
