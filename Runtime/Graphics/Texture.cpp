@@ -25,21 +25,3 @@ void Texture::TransferFields(TransferFunction& transfer)
 }
 
 FENRA_IMPLEMENT_OBJECT_TRANSFERS(Texture, NamedObject)
-
-Vector4f GetTextureDecodeValues(int usageMode, int linear)
-{
-    switch (usageMode)
-    {
-        case 2:
-        case 5:
-        case 9:
-            return linear != 0 ? Vector4f(34.493244f, 2.2f, 0.0f, 1.0f) : Vector4f(5.0f, 1.0f, 0.0f, 1.0f);
-        case 1:
-        case 7:
-            return linear != 0 ? Vector4f(4.5947938f, 1.0f, 0.0f, 0.0f) : Vector4f(2.0f, 1.0f, 0.0f, 0.0f);
-        case 4:
-            return Vector4f(2.0f, 1.0f, -1.0f, 0.0f);
-        default:
-            return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
-    }
-}

@@ -7,7 +7,6 @@
 // registry come with the texture classes.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/NamedObject.h"
 
 class Texture : public NamedObject
@@ -38,7 +37,7 @@ public:
     TextureID GetUnmodifiedTextureID() const { return m_TexID; }
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
-    // m_LightmapFormat: how the texel data is used (the first argument of GetTextureDecodeValues).
+    // m_LightmapFormat: how the texel data is used (the first argument of GetTextureDecodeValues, Image/TextureDecodeValues.h).
     int GetUsageMode() const { return m_LightmapFormat; }
     // 1 for sRGB-encoded texel data, 0 for linear data.
     int GetStoredColorSpace() const { return m_ColorSpace; }
@@ -55,10 +54,6 @@ protected:
     int m_ForcedFallbackFormat = 4;
     bool m_DownscaleFallback = false;
 };
-
-// The "_HDR" decode vector of a texture with the usage mode; linear is the
-// texture's colour space in a linear project, 0 otherwise.
-Vector4f GetTextureDecodeValues(int usageMode, int linear);
 
 class ClassTypeRegistry;
 void RegisterClass_Texture(ClassTypeRegistry& registry);

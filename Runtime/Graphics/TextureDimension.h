@@ -12,12 +12,15 @@ enum TextureDimension : int
     kTexDimCube = 4,
     kTexDim2DArray = 5,
     kTexDimCubeArray = 6,
-    kTexDimCount = 7,
+    // A buffer bound as a texture (device only).
+    kTexDimBuffer = 7,
+    kTexDimFirst = kTexDim2D,
+    kTexDimLast = kTexDimBuffer,
 };
 
 // The code's name as messages show it ("2D", "cubemap", ...); "unknown" outside the codes.
 inline const char* GetTextureDimensionName(int dimension)
 {
-    constexpr const char* kNames[kTexDimCount] = {"NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"};
-    return dimension >= 0 && dimension < kTexDimCount ? kNames[dimension] : "unknown";
+    constexpr const char* kNames[] = {"NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"};
+    return dimension >= kTexDimNone && dimension <= kTexDimCubeArray ? kNames[dimension] : "unknown";
 }

@@ -13,8 +13,3 @@ ColorSpace GetActiveColorSpace();
 // Called by the player settings when they are loaded (their value) and
 // destroyed (kUninitializedColorSpace).
 void SetActiveColorSpace(ColorSpace colorSpace);
-
-// One colour component from gamma to linear space and back (the sRGB curve
-// below 1; a plain power of 2.2 above it).
-float GammaToLinearSpace(float value);
-float LinearToGammaSpace(float value);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/TexturePropertyDimensionCheck.h"
+#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -60,7 +61,7 @@ int ShaderPropertySheet::AddTextureProperty(const TexturePropertyName& name,
     TextureEntryAt(offset) = entry;
     StoreDerivedVector(name, offset, kTextureScaleOffset, kDefaultScaleOffset);
     StoreDerivedVector(name, offset, kTextureTexelSize, kDefaultTexelSize);
-    StoreDerivedVector(name, offset, kTextureHDRDecode, GetTextureDecodeValues(0, 0));
+    StoreDerivedVector(name, offset, kTextureHDRDecode, GetTextureDecodeValues(0, false));
     return offset;
 }
 
@@ -135,8 +136,8 @@ void ShaderPropertySheet::AssignTextureObject(const TexturePropertyName& name, c
     StoreDerivedVector(name, offset, kTextureTexelSize,
                        Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), static_cast<float>(width),
                                 static_cast<float>(height)));
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? texture->GetStoredColorSpace() : 0;
-    StoreDerivedVector(name, offset, kTextureHDRDecode, GetTextureDecodeValues(texture->GetUsageMode(), colorSpace));
+    const bool decodeSRGB = GetActiveColorSpace() == kLinearColorSpace && texture->GetStoredColorSpace() != 0;
+    StoreDerivedVector(name, offset, kTextureHDRDecode, GetTextureDecodeValues(texture->GetUsageMode(), decodeSRGB));
 }
 
 void ShaderPropertySheet::AssignTexture(const TexturePropertyName& name, const Texture* texture)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
