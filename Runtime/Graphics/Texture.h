@@ -41,6 +41,8 @@ public:
     int GetUsageMode() const { return m_LightmapFormat; }
     // 1 for sRGB-encoded texel data, 0 for linear data.
     int GetStoredColorSpace() const { return m_ColorSpace; }
+    int GetForcedFallbackFormat() const { return m_ForcedFallbackFormat; }
+    bool GetDownscaleFallback() const { return m_DownscaleFallback; }
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
