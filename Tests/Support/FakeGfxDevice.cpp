@@ -28,6 +28,8 @@ FakeGfxDevice::FakeGfxDevice() : GfxThreadableDevice(kMemGfxDevice)
 
 FakeGfxDevice::~FakeGfxDevice()
 {
+    // The dynamic vertex buffer deletes its buffers through this device.
+    ReleaseDynamicVBO();
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     DeallocRenderSurface(GetBackBufferColorSurface());
