@@ -62,25 +62,25 @@ uint16_t FloatToHalf(float value)
 float HalfToFloat(uint16_t half)
 {
     const uint32_t sign = uint32_t(half & 0x8000) << 16;
-    const uint32_t exponent = (half >> 10) & 0x1F;
+    uint32_t exponent = (half >> 10) & 0x1F;
     uint32_t mantissa = half & 0x3FF;
     uint32_t bits;
     if (exponent == 0x1F)
-        bits = sign | 0x7F800000 | (mantissa << 13);
+        bits = sign | 0x7F800000 | mantissa << 13;
     else if (exponent != 0)
-        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
+        bits = sign | (exponent + 112) << 23 | mantissa << 13;
     else if (mantissa == 0)
         bits = sign;
     else
     {
-        // A subnormal: shift the mantissa up until its leading bit is the implicit one.
-        int shifted = 0;
-        while (!(mantissa & 0x400))
+        // Subnormal: normalise the mantissa.
+        exponent = 113;
+        while ((mantissa & 0x400) == 0)
         {
             mantissa <<= 1;
-            ++shifted;
+            --exponent;
         }
-        bits = sign | (uint32_t(113 - shifted) << 23) | ((mantissa & 0x3FF) << 13);
+        bits = sign | exponent << 23 | (mantissa & 0x3FF) << 13;
     }
     float value;
     std::memcpy(&value, &bits, sizeof(value));
