@@ -88,6 +88,7 @@ VertexData::VertexData(const VertexData& source, uint32_t channelMask)
         return;
     if (source.m_Data == nullptr)
         return;
+    // The copy's channels are a subset of the source's (its stream masks are the source's): an equal size is the same layout.
     if (m_DataSize == source.m_DataSize)
         std::memcpy(m_Data, source.m_Data, size_t(m_DataSize));
     else
