@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
@@ -106,13 +107,6 @@ void InvokeManaged(ScriptingMethodPtr method)
 {
     ScriptingInvocation invocation(method);
     invocation.Invoke();
-}
-
-// The frame number the device's dynamic buffers step with.
-uint32_t GetDeviceFrameNumber()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<uint32_t>(time->GetFrameCount()) : 0;
 }
 
 bool RendersWithDevice()
@@ -577,7 +571,7 @@ void RenderAllDisplays(bool present)
 
     device.EndGeometryJobFrame();
     if (device.StepsGeometryFramesItself())
-        device.DynamicVBOFrameStep(GetDeviceFrameNumber());
+        device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
     CallHook(s_SubsystemCalls.activateBackBuffer);
     s_RenderedFramePending = true;
 

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -207,12 +208,18 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
 
 TEST_F(PlayerStartupTest, AQuitWithoutManagersProceedsAndStartUpStepsRunOnce)
 {
+    static StaticVertexFormat normals;
+    StaticVertexFormat::Register(normals, 1u << kShaderChannelNormal);
     EXPECT_TRUE(PrepareQuit(false));
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     EXPECT_TRUE(InitializeEngine());
     ASSERT_TRUE(InitializeEngineGraphics());
     ASSERT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(std::count(s_Events.begin(), s_Events.end(), "initializedEngineGraphics"), 1);
+    ASSERT_NE(normals.format, nullptr) << "graphics start resolves the static vertex formats";
+    EXPECT_EQ(normals.format->GetChannelMask(), 1u << kShaderChannelNormal);
+    EXPECT_TRUE(CleanupEngineGraphics());
+    EXPECT_EQ(normals.format, nullptr);
 }
 
 int s_KeptID;
