@@ -181,17 +181,7 @@ bool IsPVRTC(TextureFormat format)
 bool IsPartiallyDecodable(TextureFormat format)
 {
     return format == kTexFormatETC_RGB4 || (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8) ||
-           (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12);
-}
-
-int BlockSide(TextureFormat format)
-{
-    static constexpr int kASTCSides[] = {4, 5, 6, 8, 10, 12};
-    if (format >= kTexFormatASTC_RGBA_4x4 && format <= kTexFormatASTC_RGBA_12x12)
-        return kASTCSides[format - kTexFormatASTC_RGBA_4x4];
-    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGB_12x12)
-        return kASTCSides[format - kTexFormatASTC_RGB_4x4];
-    return 4;
+           IsASTCFormat(format);
 }
 
 bool CheckReadRectangle(const TextureImagePixels& image, int x, int y, int width, int height)
@@ -243,7 +233,7 @@ bool ReadCompressed(const TextureImagePixels& image, int x, int y, int width, in
         FENRA_FREE(kMemTempAlloc, rgba);
         return decoded;
     }
-    const int side = BlockSide(format);
+    const int side = CompressedBlockSide(format);
     const int blocksPerRow = (image.width + side - 1) / side;
     const uint64_t blockBytes = CalculateImageSize(side, side, format);
     const int firstColumn = x / side, lastColumn = (x + width - 1) / side;

@@ -123,16 +123,6 @@ void DecodeBlockImage(const BlockFormat& blockFormat, int width, int height, con
     FENRA_FREE(kMemTempAlloc, scratch);
 }
 
-int ASTCFootprint(TextureFormat format)
-{
-    static constexpr int kFootprints[] = {4, 5, 6, 8, 10, 12};
-    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGB_12x12)
-        return kFootprints[format - kTexFormatASTC_RGB_4x4];
-    if (format >= kTexFormatASTC_RGBA_4x4 && format <= kTexFormatASTC_RGBA_12x12)
-        return kFootprints[format - kTexFormatASTC_RGBA_4x4];
-    return 0;
-}
-
 // The base-2 logarithm of the smallest power of two at or above v.
 int CeilLog2(int v)
 {
@@ -158,7 +148,7 @@ void WarnTextureFormatDecompressed(TextureFormat format)
         family = "EAC";
     else if ((format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8) || format == kTexFormatETC2_RGBA8Crunched)
         family = "ETC2";
-    else if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12)
+    else if (IsASTCFormat(format))
         family = "ASTC";
     else if (format == kTexFormatBC6H || format == kTexFormatBC7)
         family = "BC6H/BC7";
@@ -188,8 +178,8 @@ bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat, int width, i
         ErrorString("PVRTC texture sides must be powers of two");
         return false;
     }
-    if (const int footprint = ASTCFootprint(srcFormat))
-        return DecodeASTCImage(footprint, src, width, height, destinationPitch, destinationRows, dst);
+    if (IsASTCFormat(srcFormat))
+        return DecodeASTCImage(CompressedBlockSide(srcFormat), src, width, height, destinationPitch, destinationRows, dst);
     const BlockFormat blockFormat = GetBlockFormat(srcFormat);
     if (blockFormat.decode == nullptr)
         return false;
