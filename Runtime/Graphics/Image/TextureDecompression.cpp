@@ -109,12 +109,12 @@ void DecodeBlockImage(const BlockFormat& blockFormat, int width, int height, con
     for (int by = 0; by < blockRows; ++by)
     {
         const int rows = std::min(4, destinationRows - 4 * by);
+        if (rows <= 0)
+            break;
         for (int bx = 0; bx < blocksPerRow; ++bx)
         {
             const int columns = std::min(4, destinationPitch - 4 * bx);
             blockFormat.decode(src + size_t(by * blocksPerRow + bx) * size_t(blockFormat.bytes), scratch);
-            if (rows <= 0 || columns <= 0)
-                continue;
             uint8_t* out = dst + size_t(4 * by) * rowBytes + size_t(4 * bx) * 4;
             for (int y = 0; y < rows; ++y)
                 std::memcpy(out + size_t(y) * rowBytes, scratch + y * 16, size_t(columns) * 4);
