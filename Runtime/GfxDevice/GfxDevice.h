@@ -288,7 +288,7 @@ public:
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                          int depth, int dimension, int format, uint32_t flags);
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                         int dimension, int depthFormat, uint32_t flags);
+                                                         int depth, int dimension, int depthFormat, uint32_t flags);
     // Clears the handle; null and back-buffer surfaces are left alone.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
@@ -563,6 +563,8 @@ public:
     // Created through CreateDynamicVBO on first use, under the device mutex.
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
+    // Makes both default vertex buffers with one element each; devices call it when they are ready.
+    void CreateDefaultVertexBuffers();
     // Deletes the default vertex buffers; devices call it before they go.
     void ReleaseDefaultVertexBuffers();
 
