@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace

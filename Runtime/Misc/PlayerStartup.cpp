@@ -43,6 +43,7 @@
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -265,6 +266,7 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", FENRA_VERSION);
     CreateFrameTimingManager();
+    CreateGlobalPassApplyContext();
     InitializeJobSystems();
     state.jobSystemsCreated = true;
     GetEngineMessageHandler().BuildSupportTable();
@@ -418,6 +420,7 @@ bool CleanupEngineGraphics()
         return true;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
+    DestroyGlobalPassApplyContext();
     DestroyFrameTimingManager();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
     state.engineGraphicsInitialized = false;

@@ -23,6 +23,7 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -250,7 +251,9 @@ void CheckKeptObjectsDuringCleanup()
 TEST_F(PlayerStartupTest, ShutdownDestroysKeptObjectsLateManagersLaterAndThePlayerSettingsLast)
 {
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    EXPECT_EQ(gGlobalPassApplyContext, nullptr);
     ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_NE(gGlobalPassApplyContext, nullptr) << "graphics start creates the global pass context";
     StartFirstSceneLoad(false);
     Object* kept = Object::ProduceObject(PreloadData::s_ClassTypeRecord, &PreloadData::s_ClassTypeRecord, 0,
                                          kMemBaseObject, kCreateObjectDefault);
@@ -263,6 +266,7 @@ TEST_F(PlayerStartupTest, ShutdownDestroysKeptObjectsLateManagersLaterAndThePlay
     GlobalCallbacks::Get().duringCleanupAllObjects.Unregister(&CheckKeptObjectsDuringCleanup);
     EXPECT_TRUE(s_KeptAliveDuring);
     EXPECT_EQ(Object::FindLiveObject(s_KeptID), nullptr);
+    EXPECT_EQ(gGlobalPassApplyContext, nullptr) << "graphics shutdown destroys it";
 }
 } // namespace
 
