@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -277,6 +278,7 @@ bool InitializeEngineGraphics()
         GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
         settings->SelectActiveTier(0);
     }
+    StaticVertexFormat::ResolveAll();
     state.engineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -422,6 +424,7 @@ bool CleanupEngineGraphics()
         builtins->UnloadAllResources();
     DestroyGlobalPassApplyContext();
     DestroyFrameTimingManager();
+    StaticVertexFormat::ClearAll();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
     state.engineGraphicsInitialized = false;
     return true;
