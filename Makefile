@@ -1,5 +1,5 @@
 # Thin wrapper over CMake. `make run` and `make test` install what is missing first.
-#   make test           build and run every test
+#   make test           build and run every test (CTEST_FLAGS=... adds ctest options)
 #   make test SAN=1     the same with address and undefined-behaviour sanitizers
 #   make test TSAN=1    the same with the thread sanitizer
 #   make run            build the player and its data only and run it on them
@@ -10,6 +10,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS :=
+CTEST_FLAGS ?=
 
 ifeq ($(SAN),1)
   BUILD_DIR ?= build/san
@@ -35,7 +36,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300 $(CTEST_FLAGS)
 
 # The player's target brings the data builder and the data folder; tests and
 # benchmarks are left to `make test`.

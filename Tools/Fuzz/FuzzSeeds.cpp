@@ -1,8 +1,10 @@
 // Writes the seed folders of the fuzz targets with the engine's own writers:
 // serialized files (with and without type trees, with external references)
 // and archives of each block layout holding them, polygons of the polygon
-// generators, managed objects in their stream and JSON forms, and a
-// preferences file.
+// generators, managed objects in their stream and JSON forms, a preferences
+// file, the stored vertex data of a one-stream and a two-stream layout,
+// crunch containers of each native block format, and compressed blocks for
+// the decoders.
 //
 //     FuzzSeeds <corpus folder> <target>...
 // fills <corpus folder>/<target> for each target named, and fails for a
@@ -14,15 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Crunch/CrunchKit.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialization/JsonUtility.h"
+#include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -40,7 +46,8 @@ bool WriteSeed(const fs::path& path, const void* bytes, size_t size)
     return std::fclose(file) == 0 && written;
 }
 
-bool WriteSeed(const fs::path& path, const dynamic_array<uint8_t>& bytes)
+template<typename Bytes>
+bool WriteSeed(const fs::path& path, const Bytes& bytes)
 {
     return WriteSeed(path, bytes.data(), bytes.size());
 }
@@ -323,6 +330,75 @@ bool WritePlayerPrefsFileSeeds(const fs::path& folder)
     const core::string written = WritePlayerPrefsText(table);
     return WriteSeed(folder / "prefs", written.c_str(), written.size());
 }
+
+// Vertex data and textures --------------------------------------------------
+
+// The stream form of vertex data with position, normal, colour and texture coordinates.
+bool WriteVertexDataSeed(const fs::path& path, const VertexStreamsLayout& streams)
+{
+    VertexData data;
+    data.Resize(3, 0x0F, 0, streams, kDefaultVertexChannelFormats);
+    for (uint64_t i = 0; i < data.GetDataSize(); ++i)
+        data.GetData()[i] = uint8_t(i * 13);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write;
+    write.GetCachedWriter().InitWrite(sink);
+    data.Transfer(write);
+    return write.GetCachedWriter().CompleteWriting() && WriteSeed(path, bytes);
+}
+
+bool WriteVertexDataSeeds(const fs::path& folder)
+{
+    return WriteVertexDataSeed(folder / "one-stream", kVertexStreamsDefault) &&
+           WriteVertexDataSeed(folder / "two-streams", kVertexStreamsSplit);
+}
+
+// Crunch containers; the decrunch target's first two bytes select the
+// caller's arguments (1 takes them from the container's record).
+bool WriteDecrunchTextureSeeds(const fs::path& folder)
+{
+    struct CrunchSeed
+    {
+        const char* name;
+        uint32_t format, bytesPerBlock, side, levels, faces;
+    };
+    const CrunchSeed crunchSeeds[] = {
+        {"dxt1.crn", 0, 8, 16, 5, 1}, {"etc-cube.crn", 10, 8, 8, 4, 6}, {"etc2a.crn", 12, 16, 32, 2, 1}};
+    bool ok = true;
+    for (const CrunchSeed& seed : crunchSeeds)
+    {
+        CrunchTextureInfo info;
+        info.width = info.height = seed.side;
+        info.levels = seed.levels;
+        info.faces = seed.faces;
+        info.bytesPerBlock = seed.bytesPerBlock;
+        info.userData0 = 1;
+        info.format = seed.format;
+        std::vector<uint8_t> native(size_t(seed.side) * seed.side * seed.faces * seed.bytesPerBlock);
+        for (size_t i = 0; i < native.size(); ++i)
+            native[i] = uint8_t(i * 131 + i / 7);
+        std::vector<uint8_t> bytes = {1, 0};
+        const std::vector<uint8_t> container = CrunchPackTexture(info, native.data(), native.size());
+        bytes.insert(bytes.end(), container.begin(), container.end());
+        ok = !container.empty() && WriteSeed(folder / seed.name, bytes) && ok;
+    }
+    return ok;
+}
+
+// Decoder inputs: format index, sides, pitch and row padding, then blocks.
+bool WriteTextureDecoderSeeds(const fs::path& folder)
+{
+    bool ok = true;
+    for (uint8_t formatIndex = 0; formatIndex < 30; ++formatIndex)
+    {
+        std::vector<uint8_t> bytes = {formatIndex, 15, 15, 0, 0, 3};
+        for (int i = 0; i < 16 * 16; ++i)
+            bytes.push_back(uint8_t(i * 37 + formatIndex));
+        ok = WriteSeed(folder / ("format" + std::to_string(formatIndex)), bytes) && ok;
+    }
+    return ok;
+}
 }
 
 int main(int argc, char** argv)
@@ -358,6 +434,12 @@ int main(int argc, char** argv)
             written = WriteJsonReadSeeds(folder);
         else if (target == "PlayerPrefsFile")
             written = WritePlayerPrefsFileSeeds(folder);
+        else if (target == "VertexData")
+            written = WriteVertexDataSeeds(folder);
+        else if (target == "DecrunchTexture")
+            written = WriteDecrunchTextureSeeds(folder);
+        else if (target == "TextureDecoder")
+            written = WriteTextureDecoderSeeds(folder);
         else
         {
             std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/GlobalShaderProperties.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -28,10 +28,10 @@ protected:
         m_Surfaces.push_back(surface);
         return surface;
     }
-    RenderSurfaceHandle Depth(int width = 64, int height = 32, int samples = 1, uint32_t flags = 0)
+    RenderSurfaceHandle Depth(int width = 64, int height = 32, int samples = 1, uint32_t flags = 0, int depth = 1)
     {
         RenderSurfaceHandle surface =
-            device.CreateRenderDepthSurface(device.AllocateTextureID(), width, height, samples, 2, 0, flags);
+            device.CreateRenderDepthSurface(device.AllocateTextureID(), width, height, samples, depth, 2, 0, flags);
         m_Surfaces.push_back(surface);
         return surface;
     }
@@ -114,6 +114,7 @@ TEST_F(RenderTargetTest, SurfacesAreCreatedFlaggedAndRegisteredForScaling)
     EXPECT_TRUE(GetRenderSurfaceScaleManager().IsRegistered(color));
     EXPECT_FALSE(GetRenderSurfaceScaleManager().IsRegistered(Depth(64, 32, 1, kSurfaceScalable | kSurfaceDepthNoScale)));
     EXPECT_TRUE(GetRenderSurfaceScaleManager().IsRegistered(Depth(64, 32, 1, kSurfaceScalable)));
+    EXPECT_EQ(6, Depth(16, 16, 1, 0, 6)->depth) << "a depth surface keeps its depth (its slices)";
 
     device.createsSurfaceStorage = false;
     RenderSurfaceHandle withoutStorage = Color(16, 16, 1, kSurfaceScalable);
@@ -254,6 +255,7 @@ TEST_F(RenderTargetTest, ADontCareAttachmentReadAsInputIsStored)
 
 TEST_F(RenderTargetTest, InputsAreBoundAsFramebufferInputsInTheirOrder)
 {
+    CreateGlobalPassApplyContext();
     RenderPassSetup setup;
     for (int i = 0; i < 3; ++i)
         setup.attachments.push_back(Attachment(Color(), kGfxLoadActionLoad, kGfxStoreActionStore));
@@ -264,15 +266,17 @@ TEST_F(RenderTargetTest, InputsAreBoundAsFramebufferInputsInTheirOrder)
 
     const char* names[] = {"_FenraFBInput0", "_FenraFBInput1"};
     const int attachments[] = {2, 0};
+    const ShaderPropertySheet& globals = gGlobalPassApplyContext->properties;
     for (int k = 0; k < 2; ++k)
     {
-        TextureID texture = 0;
-        int dimension = 0;
-        ASSERT_TRUE(GetGlobalShaderTexture(FastPropertyName::GetID(names[k]), &texture, &dimension));
-        EXPECT_EQ(setup.attachments[attachments[k]].surface->textureID, texture) << names[k];
-        EXPECT_EQ(2, dimension);
+        const int offset = globals.FindPropertyOffset(FastPropertyName::GetID(names[k]));
+        ASSERT_GE(offset, 0) << names[k];
+        EXPECT_EQ(setup.attachments[attachments[k]].surface->textureID, globals.GetTextureEntry(offset).textureID)
+            << names[k];
+        EXPECT_EQ(2, globals.GetTextureEntry(offset).dimension);
     }
     device.EndRenderPass();
+    DestroyGlobalPassApplyContext();
 }
 
 TEST_F(RenderTargetTest, ResolvingAttachmentsAreStoredBetweenSubpassesAndResolvedAtTheEnd)

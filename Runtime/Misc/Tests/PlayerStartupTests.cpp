@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -21,6 +26,8 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -106,15 +113,29 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_NE(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
     ASSERT_NE(GetQualitySettingsPtr(), nullptr);
     EXPECT_EQ(GetQualitySettingsPtr()->GetCurrentIndex(), 3);
+    ASSERT_NE(GetBuildSettingsIfExists(), nullptr);
+    const dynamic_array<int32_t>& apis = GetBuildSettingsIfExists()->GetValues().graphicsAPIs;
+    EXPECT_EQ(std::vector<int32_t>(apis.begin(), apis.end()), (std::vector<int32_t>{11, 8})) << "OpenGL ES 3 first";
     EXPECT_NE(GetGraphicsSettingsPtr(), nullptr);
     EXPECT_EQ(GetResourceManagerPtr(), nullptr) << "loaded with the other managers at graphics start";
 
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"Ground"});
-    for (int frame = 0; frame < 3; ++frame)
-        PlayerLoop();
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
+    // The scene's camera registered with the rendering module's render manager.
+    ASSERT_NE(GetRenderManagerPtr(), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    {
+        // With a device the frames' render phase walks the cameras.
+        FakeGfxDevice device;
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoop();
+        const Camera* rendered = GetRenderManager().GetCurrentCamera();
+        ASSERT_NE(rendered, nullptr);
+        EXPECT_STREQ(rendered->GetGameObjectPtr()->GetName(), "Main Camera");
+        EXPECT_TRUE(rendered->GetOrthographic());
+    }
 
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
@@ -190,14 +211,52 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
     }
 }
 
+TEST_F(PlayerStartupTest, ALaterManagerOfTheWrongClassStaysOutOfItsSlotAndAMissingFirstSceneFails)
+{
+    const std::string data = BuildData(false);
+    // The resource manager's place holds preload data; the first scene is gone.
+    std::string managers;
+    {
+        std::ifstream in(std::string(FENRA_CONTENT_DIR) + "/globalgamemanagers.json");
+        managers.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string resourceManager = "{\"class\": \"ResourceManager\", \"id\": 13}";
+    const size_t at = managers.find(resourceManager);
+    ASSERT_NE(at, std::string::npos);
+    managers.replace(at, resourceManager.size(), "{\"class\": \"PreloadData\", \"id\": 13}");
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("globalgamemanagers.json", managers.c_str(), bytes));
+    m_Folder.WriteFile("Data/globalgamemanagers", std::string(bytes.begin(), bytes.end()));
+    fs::remove(fs::path(data) / "level0");
+
+    LogCapture log;
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(GetResourceManagerPtr(), nullptr);
+    bool failed = false;
+    EXPECT_EQ(StartFirstSceneLoad(false, &failed), nullptr);
+    EXPECT_TRUE(failed);
+    // Each object is freed once.
+    EXPECT_TRUE(PlayerCleanup(true));
+    dynamic_array<int> live(kMemTest);
+    Object::FindInstanceIDsOfClass(Object::s_ClassTypeRecord, live, false);
+    EXPECT_TRUE(live.empty());
+}
+
 TEST_F(PlayerStartupTest, AQuitWithoutManagersProceedsAndStartUpStepsRunOnce)
 {
+    static StaticVertexFormat normals;
+    StaticVertexFormat::Register(normals, 1u << kShaderChannelNormal);
     EXPECT_TRUE(PrepareQuit(false));
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     EXPECT_TRUE(InitializeEngine());
     ASSERT_TRUE(InitializeEngineGraphics());
     ASSERT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(std::count(s_Events.begin(), s_Events.end(), "initializedEngineGraphics"), 1);
+    ASSERT_NE(normals.format, nullptr) << "graphics start resolves the static vertex formats";
+    EXPECT_EQ(normals.format->GetChannelMask(), 1u << kShaderChannelNormal);
+    EXPECT_TRUE(CleanupEngineGraphics());
+    EXPECT_EQ(normals.format, nullptr);
 }
 
 int s_KeptID;
@@ -213,7 +272,9 @@ void CheckKeptObjectsDuringCleanup()
 TEST_F(PlayerStartupTest, ShutdownDestroysKeptObjectsLateManagersLaterAndThePlayerSettingsLast)
 {
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    EXPECT_EQ(gGlobalPassApplyContext, nullptr);
     ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_NE(gGlobalPassApplyContext, nullptr) << "graphics start creates the global pass context";
     StartFirstSceneLoad(false);
     Object* kept = Object::ProduceObject(PreloadData::s_ClassTypeRecord, &PreloadData::s_ClassTypeRecord, 0,
                                          kMemBaseObject, kCreateObjectDefault);
@@ -226,6 +287,7 @@ TEST_F(PlayerStartupTest, ShutdownDestroysKeptObjectsLateManagersLaterAndThePlay
     GlobalCallbacks::Get().duringCleanupAllObjects.Unregister(&CheckKeptObjectsDuringCleanup);
     EXPECT_TRUE(s_KeptAliveDuring);
     EXPECT_EQ(Object::FindLiveObject(s_KeptID), nullptr);
+    EXPECT_EQ(gGlobalPassApplyContext, nullptr) << "graphics shutdown destroys it";
 }
 } // namespace
 
@@ -236,7 +298,7 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     ASSERT_TRUE(PlayerInitEngineGraphics());
     StartFirstSceneLoad(false);
-    ASSERT_EQ(RootNames(), std::vector<std::string>{"Ground"});
+    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
     const int runner = CreateGameObject("Runner", {"Transform"})->GetInstanceID();
     const int keeper = CreateGameObjectWithHideFlags("Keeper", true, 4, {"Transform"})->GetInstanceID();
     LogCapture log;
