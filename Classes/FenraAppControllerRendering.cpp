@@ -12,6 +12,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/TouchInput.h"
 #include "Classes/UI/FenraView.h"
+#include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
@@ -55,6 +56,7 @@ void PlatformFramerateChanged(int framesPerSecond)
 
 void RunPlayerFrame(bool skipRendering)
 {
+    PlatformHost::CountFrameTowardsLimit();
     SetBatchMode(false);
     SetRenderingEnabledForFrame(!skipRendering);
     PlayerLoop();

@@ -20,6 +20,7 @@
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -194,12 +195,24 @@ bool FinishPendingFirstSceneLoad()
 
 void ShutdownEngine()
 {
+    // A quit while the first scene still loads behind the splash screen waits
+    // for the loading thread's verdict: a scene that failed ends the run as it
+    // does at start, once the engine is down.
+    bool firstSceneFailed = false;
+    if (s_PendingFirstScene != nullptr)
+    {
+        while (s_PendingFirstScene->GetState() == PreloadManagerOperation::kQueued)
+            Thread::Sleep(0.001);
+        firstSceneFailed = s_PendingFirstScene->HasFailed();
+    }
     ReleasePendingFirstSceneOperation();
     PlayerCleanup(true);
     ShutdownTouchInput();
     // Releasing the displays joins with the display manager.
     DestroyGfxDevice();
     CleanupRuntime();
+    if (firstSceneFailed)
+        FailStart(kFirstSceneFailure);
 }
 
 void QuitApplication()

@@ -232,9 +232,9 @@ TEST_F(FenraAppControllerTest, TheFrameLimitRaisesTheQuitRequestAndTheFrameQuits
     EXPECT_EQ(1, quits);
     EXPECT_EQ(1, controller.shutdowns);
     EXPECT_TRUE(IsApplicationInactive());
-    // The frame of "showGameUI" and four ticks.
-    EXPECT_EQ(5, s_Frames);
-    EXPECT_EQ(4, PlatformHost::GetTotalTickCount());
+    // Four frames: the one of "showGameUI" and three ticks.
+    EXPECT_EQ(4, s_Frames);
+    EXPECT_EQ(3, PlatformHost::GetTotalTickCount());
 }
 
 TEST_F(FenraAppControllerTest, AStopRequestShutsDownAndDestroysTheDisplayLink)

@@ -125,6 +125,42 @@ protected:
     TemporaryFolder m_Bundle;
 };
 
+// A first scene or managers file that cannot be read ends the run with
+// status 1 after the line that names it, however few frames were asked for.
+TEST_F(PlayerProcessTest, DamagedOrMissingDataEndsTheRunWithStatusOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        long keptBytes;  // -1 removes the file
+        const char* namingLine;
+        const char* reasonLine;
+    };
+    const Case cases[] = {
+        {"empty level0", "level0", 0, "Unknown error occurred while loading 'level0'.", "   first scene load failed"},
+        {"missing level0", "level0", -1, "The scene file 'level0' could not be opened.", "   first scene load failed"},
+        {"truncated level0", "level0", 300, "Unknown error occurred while loading 'level0'.", "   first scene load failed"},
+        {"truncated managers", "globalgamemanagers", 2000, "Failed to load PlayerSettings", "   engine intialization failed"},
+    };
+    const fs::path original = fs::path(m_Bundle.Path()) / "original";
+    fs::copy(DataFolder(), original, fs::copy_options::recursive);
+    for (const Case& c : cases)
+    {
+        fs::remove_all(DataFolder());
+        fs::copy(original, DataFolder(), fs::copy_options::recursive);
+        const fs::path file = fs::path(DataFolder()) / c.file;
+        if (c.keptBytes < 0)
+            fs::remove(file);
+        else
+            fs::resize_file(file, uintmax_t(c.keptBytes));
+        const PlayerRun run = Run({"-frames", "2"});
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.namingLine), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(std::string(c.reasonLine) + "\n"), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
 TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
 {
     for (const char* help : {"-h", "--help"})

@@ -93,10 +93,13 @@ void SetHeadless(bool headless);
 bool IsIdleTimerDisabled();
 void SetIdleTimerDisabled(bool disabled);
 
-// The host's stand-in feature "-frames N": after N ticks the handler runs,
-// before the N-th tick's target, so that the frame can see its request.
+// The host's stand-in feature "-frames N": the application counts each frame
+// it runs, the frames of its launch included, as the frame begins; the N-th
+// runs the handler first, so that the frame can see its request. Setting a
+// limit starts the count again.
 using FrameLimitHandler = void (*)();
 void SetFrameLimit(long frames, FrameLimitHandler handler);
+void CountFrameTowardsLimit();
 long GetFrameLimit();
 FrameLimitHandler GetFrameLimitHandler();
 

@@ -17,6 +17,7 @@ namespace
 std::vector<FrameTicker*> s_Tickers;
 long s_TotalTicks = 0;
 long s_FrameLimit = 0;
+long s_CountedFrames = 0;
 FrameLimitHandler s_FrameLimitHandler = nullptr;
 
 // The monotonic clock's reading that GetTimeSinceStartup calls 0.
@@ -68,8 +69,7 @@ void FrameTicker::tick()
         SleepUntilMonotonic(m_NextFrameTime);
         m_NextFrameTime += frameTime;
     }
-    if (++s_TotalTicks == s_FrameLimit && s_FrameLimitHandler != nullptr)
-        s_FrameLimitHandler();
+    ++s_TotalTicks;
     if (!m_Paused && m_Target)
         m_Target();
 }
@@ -78,6 +78,13 @@ void SetFrameLimit(long frames, FrameLimitHandler handler)
 {
     s_FrameLimit = frames;
     s_FrameLimitHandler = handler;
+    s_CountedFrames = 0;
+}
+
+void CountFrameTowardsLimit()
+{
+    if (++s_CountedFrames == s_FrameLimit && s_FrameLimitHandler != nullptr)
+        s_FrameLimitHandler();
 }
 
 long GetFrameLimit()

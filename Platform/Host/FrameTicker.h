@@ -43,7 +43,7 @@ private:
 // The tickers added to the loop, each ticked once; the number ticked.
 int TickAllFrameTickers();
 int GetFrameTickerCount();
-// The ticks of all tickers since the start (the frame limit counts these).
+// The ticks of all tickers since the start.
 long GetTotalTickCount();
 void ResetTotalTickCount();
 

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Version.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -59,6 +61,32 @@ constexpr const char* kPlayerDataArchiveFile = "data.fenra3d";
 constexpr uint32_t kAllGlobalManagerSlots = (1u << kGlobalManagerSlotCount) - 1u;
 // Objects carrying this hide flag survive the first passes of the shutdown and single-mode unloads.
 constexpr uint32_t kDontUnloadHideFlag = 4;
+
+// Counts the fatal errors logged while it lives: a reader that reports its
+// file corrupted logs one and goes on with zeros, so the managers it leaves
+// are not the stored ones and the start must end.
+class FatalErrorWatch
+{
+public:
+    FatalErrorWatch()
+    {
+        s_FatalErrors.store(0);
+        GlobalCallbacks::Get().logEntry.Register(&Count);
+    }
+    ~FatalErrorWatch() { GlobalCallbacks::Get().logEntry.Unregister(&Count); }
+    FatalErrorWatch(const FatalErrorWatch&) = delete;
+    FatalErrorWatch& operator=(const FatalErrorWatch&) = delete;
+
+    bool Seen() const { return s_FatalErrors.load() != 0; }
+
+private:
+    static void Count(const LogEntry& entry, LogType, bool)
+    {
+        if ((entry.mode & kLogModeFatal) != 0)
+            s_FatalErrors.fetch_add(1);
+    }
+    static inline std::atomic<int> s_FatalErrors{0};
+};
 
 // The two screen steps of the player loop.
 void UpdateScreenMouseInside()
@@ -192,10 +220,12 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
         return false;
     }
     // Loaded by the names relative to the data folder that scenes use for them.
+    FatalErrorWatch watch;
     const core::string error = LoadGlobalGameManagers(kGlobalManagersFile);
-    if (!error.empty())
+    if (!error.empty() || watch.Seen())
     {
-        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n",
+                      !error.empty() ? error.c_str() : "the global managers could not be read whole");
         return false;
     }
     GlobalCallbacks::Get().initializedEngineNoGraphics.Invoke();
@@ -246,11 +276,13 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     // The GPU check of the shader system comes with the shaders; every device passes until then.
+    FatalErrorWatch watch;
     const core::string error =
         LoadRemainingGlobalGameManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
-    if (!error.empty())
+    if (!error.empty() || watch.Seen())
     {
-        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n",
+                      !error.empty() ? error.c_str() : "the global managers could not be read whole");
         return false;
     }
     // Delayed calls, coroutine waits and invokes become due by the game's time.

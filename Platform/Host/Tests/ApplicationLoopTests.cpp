@@ -67,18 +67,27 @@ TEST_F(ApplicationLoopTest, HeadlessTicksMoveTheVirtualClockAndPausedTickersRunN
     EXPECT_EQ(0, PlatformHost::GetFrameTickerCount());
 }
 
-long s_TicksAtLimit = -1;
+int s_LimitCalls = 0;
 
-TEST_F(ApplicationLoopTest, TheFrameLimitHandlerRunsBeforeTheLimitsTickTarget)
+TEST_F(ApplicationLoopTest, TheFrameLimitHandlerRunsOnceAsTheLimitsFrameBegins)
 {
-    std::vector<long> seenBeforeTarget;
-    PlatformHost::FrameTicker ticker([&] { seenBeforeTarget.push_back(s_TicksAtLimit); });
+    s_LimitCalls = 0;
+    PlatformHost::SetFrameLimit(2, [] { ++s_LimitCalls; });
+    std::vector<int> callsAtEachFrame;
+    for (int i = 0; i < 4; ++i)
+    {
+        PlatformHost::CountFrameTowardsLimit();
+        callsAtEachFrame.push_back(s_LimitCalls);
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 1, 1}), callsAtEachFrame);
+    // A new limit counts from its own start; ticks count nothing.
+    PlatformHost::SetFrameLimit(1, [] { ++s_LimitCalls; });
+    PlatformHost::FrameTicker ticker([] {});
     ticker.addToRunLoop();
-    s_TicksAtLimit = -1;
-    PlatformHost::SetFrameLimit(2, [] { s_TicksAtLimit = PlatformHost::GetTotalTickCount(); });
-    for (int i = 0; i < 3; ++i)
-        PlatformHost::TickAllFrameTickers();
-    EXPECT_EQ((std::vector<long>{-1, 2, 2}), seenBeforeTarget);
+    PlatformHost::TickAllFrameTickers();
+    EXPECT_EQ(1, s_LimitCalls);
+    PlatformHost::CountFrameTowardsLimit();
+    EXPECT_EQ(2, s_LimitCalls);
 }
 
 struct RecordingDelegate : PlatformHost::ApplicationDelegate
