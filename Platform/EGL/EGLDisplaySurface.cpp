@@ -1,10 +1,12 @@
 #include "Platform/EGL/EGLDisplaySurface.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <EGL/egl.h>
@@ -37,6 +39,27 @@ using BindFramebufferFunction = void (*)(unsigned, unsigned);
 void ReportEGLFailure(const char* step)
 {
     std::fprintf(stderr, "EGL: %s failed (0x%x)\n", step, eglGetError());
+}
+
+// Sanitizer builds check for leaks at exit, after eglTerminate has unloaded
+// the driver: a leak inside it would then name no library. Keeping the
+// driver's libraries loaded lets Tools/Sanitizers/lsan.supp suppress exactly
+// their leaks while every leak of the engine's own still fails.
+void KeepDriverLoadedForTheLeakCheck()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const char* name = info->dlpi_name;
+            if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libgallium") != nullptr))
+                static_cast<std::vector<std::string>*>(found)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 EGLDisplay OpenDisplay(bool forWindow)
@@ -83,6 +106,7 @@ bool CreateMainContext(const MainSurfaceDesc& desc)
         gMain.display = EGL_NO_DISPLAY;
         return false;
     }
+    KeepDriverLoadedForTheLeakCheck();
     const EGLint renderable = desc.esMajorVersion >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT;
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, desc.nativeWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT,
                                        EGL_RENDERABLE_TYPE, renderable, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
