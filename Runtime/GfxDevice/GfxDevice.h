@@ -19,6 +19,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class GpuProgram;
+struct GpuProgramCreateInfo;
 class ImageReference;
 class ShaderPropertySheet;
 struct ComputeProgram;
@@ -33,7 +34,7 @@ struct GfxStencilState;
 struct GfxSamplerBinding;
 struct GfxTextureBinding;
 struct GfxTextureSamplingParams;
-struct GpuProgramParameters;
+class GpuProgramParamTable;
 struct VertexChannelsLayout;
 struct VertexDeclaration;
 struct VertexStreamSource;
@@ -233,11 +234,11 @@ public:
     virtual void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) = 0;
     virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
     virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
-    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size);
+    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
     virtual void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
                                       const ShaderPropertySheet* sheet) = 0;
     virtual bool IsShaderStageActive(int shaderStage) const = 0;
-    virtual void DestroyGpuProgramParameters(GpuProgramParameters* parameters) = 0;
+    virtual void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) = 0;
     // Null is allowed; programs are allocated with the GfxDevice label.
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void UpdateConstantBuffer(int /*id*/, const void* /*data*/, int /*size*/) {}

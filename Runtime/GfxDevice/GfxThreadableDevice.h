@@ -5,7 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-struct GpuProgramParameters;
+class GpuProgramParamTable;
 
 class GfxThreadableDevice : public GfxDevice
 {
@@ -20,6 +20,6 @@ public:
     virtual void OnDeviceCreated(bool /*onRenderThread*/) {}
     // Binds the programs of a pass, prepared on the main thread, on the thread that owns the device.
     virtual void SetShadersThreadable(GpuProgram* const (&/*programs*/)[kShaderStageCount],
-                                      const GpuProgramParameters* const (&/*parameters*/)[kShaderStageCount],
+                                      const GpuProgramParamTable* const (&/*parameters*/)[kShaderStageCount],
                                       const uint8_t* const (&/*constantData*/)[kShaderStageCount]) {}
 };

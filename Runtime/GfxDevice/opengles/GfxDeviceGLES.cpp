@@ -464,7 +464,7 @@ bool GfxDeviceGLES::IsShaderStageActive(int) const
 {
     return false;
 }
-void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParameters*) {}
+void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParamTable*) {}
 // Buffers ----------------------------------------------------------------------------
 
 namespace

@@ -109,7 +109,7 @@ public:
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     bool IsShaderStageActive(int shaderStage) const override;
-    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
     void UpdateConstantBuffer(int id, const void* data, int size) override;
     void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int layoutValue) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;

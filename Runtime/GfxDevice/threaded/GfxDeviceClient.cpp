@@ -362,15 +362,16 @@ void GfxDeviceClient::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
     OnRealDevice([&](GfxDevice& device) { device.ApplyShaderPrograms(sheet); });
 }
 
-GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* data, size_t size)
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
 {
     if (!m_Threaded || m_OwnershipDepth > 0 || m_Worker == nullptr || !m_Worker->HasThread() ||
         IsRealGfxDeviceThread())
-        return m_RealDevice->CreateGpuProgram(programType, data, size);
+        return m_RealDevice->CreateGpuProgram(programType, data, size, info);
     GpuProgram* result = nullptr;
     GpuProgramRequest request;
     request.programType = programType;
     request.source.assign(data, data + size);
+    request.info = &info;
     request.result = &result;
     request.done.Create();
     m_Worker->PushProgramRequest(request);
@@ -402,7 +403,7 @@ bool GfxDeviceClient::IsShaderStageActive(int shaderStage) const
     return OnRealDevice([&](GfxDevice& device) { return device.IsShaderStageActive(shaderStage); });
 }
 
-void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParameters* parameters)
+void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
 {
     Forward(GfxCmdDestroyGpuProgramParameters{parameters},
             [parameters](GfxDevice& device) { device.DestroyGpuProgramParameters(parameters); });
