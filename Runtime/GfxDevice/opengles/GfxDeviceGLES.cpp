@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -185,6 +186,7 @@ void RegisterGfxDeviceGLES()
 {
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceFactory(renderer, &CreateGfxDeviceGLES);
+    RegisterGlslGpuProgramFactory();
 }
 
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
@@ -459,12 +461,6 @@ RectInt GfxDeviceGLES::GetScissorRect() const
 
 // Programs wait for the GLSL programs; buffers and surfaces -----------------------------
 
-void GfxDeviceGLES::ApplyShaderPrograms(const ShaderPropertySheet*) {}
-bool GfxDeviceGLES::IsShaderStageActive(int) const
-{
-    return false;
-}
-void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParamTable*) {}
 // Buffers ----------------------------------------------------------------------------
 
 namespace
@@ -599,7 +595,6 @@ bool GfxDeviceGLES::ReadPixels(const RectInt&, int, void*)
     return false;
 }
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
-void GfxDeviceGLES::BeforeDrawCall() {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     return FENRA_NEW(DynamicVBOGLES, GetMemLabel())();
