@@ -51,6 +51,13 @@ struct ComputeUniformParam;
 
 inline constexpr int kShaderStageCount = 6;
 
+// One shader stage of a pass: its program and the program's parameter table.
+struct GpuProgramStageRecord
+{
+    GpuProgram* program;
+    const GpuProgramParamTable* params;
+};
+
 // The draw, batching and memory counters of a frame, with its time.
 struct GfxDeviceStats
 {
@@ -235,8 +242,11 @@ public:
     virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
     virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
     virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
-    virtual void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                                      const ShaderPropertySheet* sheet) = 0;
+    // Binds a pass's programs; their parameter values come from the local
+    // sheet, then the context (global) sheet.
+    virtual void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                                      const ShaderPropertySheet* localSheet,
+                                      const ShaderPropertySheet* contextSheet) = 0;
     virtual bool IsShaderStageActive(int shaderStage) const = 0;
     virtual void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) = 0;
     // Null is allowed; programs are allocated with the GfxDevice label.

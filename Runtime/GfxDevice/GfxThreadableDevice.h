@@ -13,8 +13,8 @@ public:
     using GfxDevice::GfxDevice;
 
     // Logs an error: programs reach a threadable device through SetShadersThreadable.
-    void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                              const ShaderPropertySheet* sheet) override;
+    void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                              const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
 
     // Once after creation (false) and once when a render thread starts (true).
     virtual void OnDeviceCreated(bool /*onRenderThread*/) {}

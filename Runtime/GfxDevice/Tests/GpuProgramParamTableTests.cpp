@@ -67,7 +67,9 @@ TEST(GlslHelpers, StructParamNamesParseOrReportTheirError)
         EXPECT_STREQ(c.member, member.c_str()) << c.name;
         EXPECT_STREQ(c.error, error.c_str()) << c.name;
         if (c.error[0] == '\0' && c.isStruct)
+        {
             EXPECT_EQ(c.index, index) << c.name;
+        }
     }
 }
 

@@ -85,8 +85,8 @@ public:
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
-    void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                              const ShaderPropertySheet* sheet) override;
+    void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                              const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
     bool IsShaderStageActive(int shaderStage) const override;
     void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
     void DestroyGpuProgram(GpuProgram* program) override;
