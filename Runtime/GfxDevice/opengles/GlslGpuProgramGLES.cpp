@@ -496,10 +496,21 @@ void GlslGpuProgramGLES::WriteGlobalValue(uint32_t counter, int slotIndex, const
     GlslValueSlot& slot = m_ValueSlots[slotIndex];
     count = std::min(count, param.ElementCount());
     const int words = WordsPerElement(param) * count;
+    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
+    // Float values whose stream layout is the cache's are compared and copied as they are.
+    const bool dense = (param.type == kGpuValueFloat || param.type == kGpuValueHalf) &&
+                       WordsPerElement(param) * 4 == StreamElementBytes(param);
+    if (dense)
+    {
+        if (words <= 16 && std::memcmp(cached, data, size_t(words) * 4) == 0)
+            return;
+        std::memcpy(cached, data, size_t(words) * 4);
+        slot.changeStamp = counter;
+        return;
+    }
     TemporaryWords buffer(words);
     uint32_t* converted = buffer.Get();
     ConvertToWords(param, data, count, converted);
-    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
     if (words <= 16 && std::memcmp(cached, converted, size_t(words) * 4) == 0)
         return;
     std::memcpy(cached, converted, size_t(words) * 4);
