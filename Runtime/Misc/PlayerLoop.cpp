@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
@@ -106,13 +108,6 @@ void InvokeManaged(ScriptingMethodPtr method)
 {
     ScriptingInvocation invocation(method);
     invocation.Invoke();
-}
-
-// The frame number the device's dynamic buffers step with.
-uint32_t GetDeviceFrameNumber()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<uint32_t>(time->GetFrameCount()) : 0;
 }
 
 bool RendersWithDevice()
@@ -406,6 +401,8 @@ void PlayerLoopProcessDeferredReleases()
 
 void PlayerLoopMemoryMaintenance()
 {
+    // Finalized managed wrappers release their native records before the allocators tidy up.
+    ScriptingGCRunPendingFinalizers();
     GetMemoryManager().FrameMaintenance(false);
 }
 
@@ -577,7 +574,7 @@ void RenderAllDisplays(bool present)
 
     device.EndGeometryJobFrame();
     if (device.StepsGeometryFramesItself())
-        device.DynamicVBOFrameStep(GetDeviceFrameNumber());
+        device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
     CallHook(s_SubsystemCalls.activateBackBuffer);
     s_RenderedFramePending = true;
 

@@ -13,11 +13,18 @@ struct LogEntry;
 enum LogType : int32_t;
 class GameObject;
 class AfterLoadQueue;
-struct GarbageCollectorState;
+struct UnusedAssetCollectionState;
 struct ScriptClassCache;
+class BaseRenderer;
+struct CullingParameters;
+struct Matrix4x4f;
 
 // Scenes are passed by their handle.
 using SceneHandle = int32_t;
+
+// Lists 43 to 54, one per renderer type: the visible renderers of the type,
+// their count, the culling parameters and their world-to-camera matrix.
+using RendererCullingCallbacks = CallbackArray<BaseRenderer* const*, int, const CullingParameters&, const Matrix4x4f&>;
 
 struct GlobalCallbacks
 {
@@ -29,7 +36,7 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedBeforeAwake;       // 5: handle, loaded objects, load mode
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
-    CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
+    CallbackArray<UnusedAssetCollectionState&> unusedAssetsExtraRoots;                      // 8
     CallbackArray<> levelLoaded;                                                       // 9: a single or first scene replaced the world
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneIntegrated;              // 10: the lighting and renderer side: handle, loaded objects, load mode
     CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 11: a script class cache was built
@@ -64,7 +71,7 @@ struct GlobalCallbacks
     CallbackArray<> reserved40;
     CallbackArray<> reserved41;
     CallbackArray<> reserved42;
-    CallbackArray<> reservedRendererTypes[12];                                         // 43-54: one per renderer type
+    RendererCullingCallbacks rendererCullingFinished[12];                              // 43-54: one per renderer type
     CallbackArray<const LogEntry&, LogType, bool> logEntry;                            // 55: entry, log type, on the main thread
     CallbackArray<SceneHandle, SceneHandle> activeSceneChanged;                        // 56: previous, new
     CallbackArray<SceneHandle, SceneHandle> scenesMerged;                              // 57: source, destination

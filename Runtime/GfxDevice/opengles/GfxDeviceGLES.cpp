@@ -7,6 +7,7 @@
 #include "Classes/GLESContexts.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
@@ -23,9 +24,9 @@ int gGLESLevel = kGfxLevelUninitialized;
 // SetActiveContext's value for the context current on the thread.
 constexpr uint64_t kCurrentContextKey = 1;
 
-class DynamicVBOGLES : public DynamicVBO
-{
-};
+// Shared dynamic buffers start at 1 MB of vertices and 64 KB of indices.
+constexpr uint32_t kSharedDynamicVertexBufferSize = 1024 * 1024;
+constexpr uint32_t kSharedDynamicIndexBufferSize = 64 * 1024;
 
 uint64_t CurrentNativeContext()
 {
@@ -241,6 +242,7 @@ bool GfxDeviceGLES::Init(int level)
     SetInvertCullingFlag(false);
     MarkStateDirty();
     GetStereoSupport().Init(*this, *this);
+    CreateDefaultVertexBuffers();
     m_Initialized = true;
     InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventInitialize);
     return true;
@@ -260,6 +262,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
+        DeleteCachedSamplers();
     }
     if (GetBackBufferColorSurface())
         DeallocRenderSurface(GetBackBufferColorSurface());
@@ -316,8 +319,35 @@ void GfxDeviceGLES::InvalidateState()
         context->framebufferNeedsApply = true;
 }
 
+void GfxDeviceGLES::DeleteCachedSamplers()
+{
+    if (!GetGraphicsCaps().gles.hasSamplerObjects)
+        return;
+    for (uint32_t& sampler : m_DeviceState.samplerCache)
+    {
+        if (sampler != 0)
+            m_Api.DeleteSampler(sampler);
+        sampler = 0;
+    }
+}
+
+void GfxDeviceGLES::ApplyPendingFramebuffer()
+{
+    ContextGLES* context = m_ContextMap != nullptr ? m_ContextMap->GetCurrent() : nullptr;
+    if (context == nullptr || !context->framebufferNeedsApply)
+        return;
+    // The record holds the wanted viewport and scissor; framebuffer objects
+    // and load actions join with the render surfaces' framebuffers.
+    if (m_Viewport.width > 0 && m_Viewport.height > 0)
+        StereoSetViewport(m_Viewport);
+    if (m_ScissorEnabled)
+        StereoSetScissor(m_Scissor);
+    context->framebufferNeedsApply = false;
+}
+
 void GfxDeviceGLES::BeforePluginEvent()
 {
+    ApplyPendingFramebuffer();
     m_Api.CheckError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
 }
 
@@ -597,7 +627,10 @@ bool GfxDeviceGLES::ReadPixels(const RectInt&, int, void*)
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    return FENRA_NEW(DynamicVBOGLES, GetMemLabel())();
+    if (GetGraphicsCaps().gles.useSharedDynamicBuffers)
+        return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOSharedBuffers,
+                                                           kSharedDynamicVertexBufferSize, kSharedDynamicIndexBufferSize);
+    return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOBufferPerChunk, 0, 0);
 }
 void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
