@@ -42,6 +42,7 @@ struct GpuProgramCreateInfo
     // Allocates the table a reflecting back end fills, owned by the record.
     GpuProgramParamTable* CreateReflectedTable();
 
+    // Freed with the record; a caller that keeps the table takes it and sets this to null.
     GpuProgramParamTable* reflected = nullptr;
     // A value the back end may leave for the shader layer.
     int32_t programValue = -1;

@@ -455,6 +455,9 @@ void GlslGpuProgramGLES::ApplyGpuProgramParameters(uint32_t counter, const GpuPr
         if (index == kValueListEnd)
             break;
         const int count = int(header >> 16);
+        // A position outside the table means a stream of another table: nothing after it can be read.
+        if (index >= params.values.size())
+            return;
         const ValueParamRecord& param = params.values[index];
         if (index < m_ValueSlots.size())
             WriteGlobalValue(counter, int(index), param, at, count);
@@ -472,6 +475,8 @@ void GlslGpuProgramGLES::ApplyGpuProgramParameters(uint32_t counter, const GpuPr
             if (index == kValueListEnd)
                 break;
             const int count = int(header >> 16);
+            if (index >= buffer.values.size())
+                return;
             const ValueParamRecord& param = buffer.values[index];
             if (deviceBuffer >= 0)
                 WriteConstantBufferValue(deviceBuffer, param, at, count);
