@@ -1,7 +1,7 @@
 // The managed API's calls and value types beside what they stand for: an
 // internal call through its resolved wrapper beside the native function
 // called directly (goal: within 1.5x), the engine-object null test beside a
-// raw pointer test, and the value-type arithmetic beside Runtime/Math's
+// raw pointer test (goal: within 1.5x), and the value-type arithmetic beside Runtime/Math's
 // (goal: within 1.1x). Logging and time: Time.deltaTime through its wrapper
 // beside the time manager's getter (goal: within 1.5x), a Debug.Log that the
 // logger filters out (goal: under 20 ns), and the PropertyName of a
