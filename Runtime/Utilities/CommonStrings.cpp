@@ -130,7 +130,6 @@ constexpr uint32_t kSlotCount = 256;
 struct HashSlots
 {
     uint8_t slots[kSlotCount] = {};
-    uint8_t byOffset[CommonStringBuffer::kBufferSize] = {};
 };
 
 constexpr HashSlots BuildSlots()
@@ -142,12 +141,19 @@ constexpr HashSlots BuildSlots()
         while (table.slots[slot] != 0)
             slot = (slot + 1) % kSlotCount;
         table.slots[slot] = static_cast<uint8_t>(i + 1);
-        table.byOffset[kEntries[i].offset] = static_cast<uint8_t>(i + 1);
     }
     return table;
 }
 
 constexpr HashSlots kSlots = BuildSlots();
+
+constexpr CommonStringBuffer::TextsByOffset BuildTextsByOffset()
+{
+    CommonStringBuffer::TextsByOffset table{};
+    for (const CommonStringEntry& entry : kEntries)
+        table.texts[entry.offset] = entry.text;
+    return table;
+}
 
 int FindEntry(const char* text)
 {
@@ -168,6 +174,9 @@ int FindEntry(const char* text)
 
 namespace CommonStringBuffer
 {
+// Constant: filled before any dynamic initialisation, so readers in static constructors see it.
+constexpr TextsByOffset kTextsByOffset = BuildTextsByOffset();
+
 const char* Find(const char* text)
 {
     int index = FindEntry(text);
@@ -186,10 +195,4 @@ uint32_t OffsetOf(const char* commonText)
     return index < 0 ? 0 : kEntries[index].offset;
 }
 
-const char* FromOffset(uint32_t offset)
-{
-    if (offset >= kBufferSize || kSlots.byOffset[offset] == 0)
-        return nullptr;
-    return kEntries[kSlots.byOffset[offset] - 1].text;
-}
 } // namespace CommonStringBuffer

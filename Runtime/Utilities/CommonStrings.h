@@ -26,6 +26,15 @@ const char* Find(const char* text);
 bool IsCommonString(const char* text);
 // The stored offset of a registered text (as Find returns it).
 uint32_t OffsetOf(const char* commonText);
+// The name at each offset of the buffer, null where none starts.
+struct TextsByOffset
+{
+    const char* texts[kBufferSize];
+};
+extern const TextsByOffset kTextsByOffset;
 // The name that starts at a stored offset, or null when no name starts there.
-const char* FromOffset(uint32_t offset);
+inline const char* FromOffset(uint32_t offset)
+{
+    return offset < kBufferSize ? kTextsByOffset.texts[offset] : nullptr;
+}
 } // namespace CommonStringBuffer
