@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Utilities/StringFormat.h"
+
 namespace
 {
 // Built at compile time, so the table needs no one-time initialisation.
@@ -160,20 +162,185 @@ const GfxFormatDesc& GetGfxFormatDesc(GfxFormat format)
     return kFormatDescs[format];
 }
 
-bool IsSizedAllocationFormat(GfxFormat format)
+namespace
 {
-    return (GetGfxFormatDesc(format).flags & (kFormatInteger | kFormatFloat)) != 0;
+bool HasFlag(GfxFormat format, uint32_t flag)
+{
+    return (GetGfxFormatDesc(format).flags & flag) != 0;
 }
 
-int GetFormatBlockSize(GfxFormat format)
+// Bytes per channel, 0 for a format without channels.
+int ChannelBytes(const GfxFormatDesc& desc)
+{
+    const int components = desc.colorComponents + desc.alphaComponents;
+    return components == 0 ? 0 : desc.blockSize / components;
+}
+
+bool IsPVRTC(GfxFormat format)
+{
+    return format >= 107 && format <= 114;
+}
+} // namespace
+
+int GfxFormatComponentCount(GfxFormat format)
+{
+    return GetGfxFormatDesc(format).colorComponents;
+}
+
+int GfxFormatAlphaCount(GfxFormat format)
+{
+    return GetGfxFormatDesc(format).alphaComponents;
+}
+
+bool GfxFormatIsCompressed(GfxFormat format)
+{
+    return HasFlag(format, kFormatCompressed);
+}
+
+bool GfxFormatIsAlphaOnly(GfxFormat format)
+{
+    const GfxFormatDesc& desc = GetGfxFormatDesc(format);
+    return desc.alphaComponents == 1 && desc.colorComponents == 0;
+}
+
+bool GfxFormatIsDepth(GfxFormat format)
+{
+    return HasFlag(format, kFormatDepth);
+}
+
+bool GfxFormatIsStencil(GfxFormat format)
+{
+    return HasFlag(format, kFormatStencil);
+}
+
+bool GfxFormatIsFloat(GfxFormat format)
+{
+    return HasFlag(format, kFormatFloat);
+}
+
+bool GfxFormatIs32BitFloat(GfxFormat format)
+{
+    return GfxFormatIsFloat(format) && ChannelBytes(GetGfxFormatDesc(format)) == 4;
+}
+
+bool GfxFormatIsHalf(GfxFormat format)
+{
+    return GfxFormatIsFloat(format) && ChannelBytes(GetGfxFormatDesc(format)) == 2;
+}
+
+bool GfxFormatIsUnnormalized(GfxFormat format)
+{
+    return !HasFlag(format, kFormatNormalized) || HasFlag(format, kFormatInteger);
+}
+
+bool GfxFormatIsSRGB(GfxFormat format)
+{
+    return HasFlag(format, kFormatSRGB);
+}
+
+int GfxFormatBlockSize(GfxFormat format)
+{
+    return GetGfxFormatDesc(format).blockSize;
+}
+
+int GfxFormatLargestBlockSide(GfxFormat format)
 {
     const GfxFormatDesc& desc = GetGfxFormatDesc(format);
     return std::max({1, int(desc.blockWidth), int(desc.blockHeight), int(desc.blockDepth)});
 }
 
-int GetBytesPerPixel(GfxFormat format)
+int GfxFormatMinimumExtent(GfxFormat format)
 {
-    return GetGfxFormatDesc(format).blockSize;
+    return HasFlag(format, kFormatMinimumOneBlock) ? GfxFormatLargestBlockSide(format) : 1;
+}
+
+bool IsSizedAllocationFormat(GfxFormat format)
+{
+    return HasFlag(format, kFormatInteger | kFormatFloat);
+}
+
+uint64_t GfxFormatImageSize(int width, int height, GfxFormat format)
+{
+    if (width < 1 || height < 1)
+        return 0;
+    const GfxFormatDesc& desc = GetGfxFormatDesc(format);
+    // PVRTC is laid out by its bit rate over at least one block, 16 x 8 or
+    // 8 x 8; the other block formats take whole blocks, so ETC and EAC levels
+    // of sides that are not multiples of 4 keep their last partial block.
+    if (IsPVRTC(format))
+    {
+        const uint64_t bitsPerPixel = desc.blockSize * 8u / desc.blockWidth / desc.blockHeight;
+        const uint64_t w = uint64_t(std::max(width, int(desc.blockWidth)));
+        const uint64_t h = uint64_t(std::max(height, int(desc.blockHeight)));
+        return (bitsPerPixel * w * h + 7) / 8;
+    }
+    const int minimum = GfxFormatMinimumExtent(format);
+    const uint64_t w = uint64_t(std::max(width, minimum));
+    const uint64_t h = uint64_t(std::max(height, minimum));
+    if (desc.flags & kFormatCompressed)
+        return (w + desc.blockWidth - 1) / desc.blockWidth * ((h + desc.blockHeight - 1) / desc.blockHeight) *
+               desc.blockSize;
+    return w * h * desc.blockSize;
+}
+
+uint64_t GfxFormatImageSize3D(int width, int height, int depth, GfxFormat format)
+{
+    return depth < 1 ? 0 : GfxFormatImageSize(width, height, format) * uint64_t(depth);
+}
+
+uint32_t GfxFormatToTextureFormat(GfxFormat format)
+{
+    return GetGfxFormatDesc(format).textureFormat;
+}
+
+core::string GfxFormatDescription(GfxFormat format)
+{
+    if (format == 0)
+        return core::string("None");
+    if (format == 140 || format == 145)
+        return core::string("YUV");
+
+    const GfxFormatDesc& desc = GetGfxFormatDesc(format);
+    const bool packed = (desc.flags & kFormatPacked) != 0;
+    core::string text;
+    if (packed)
+        text = desc.name;
+    else if (GfxFormatIsAlphaOnly(format))
+        text = "Alpha";
+    else
+        for (uint32_t source : desc.swizzle)
+            if (source < 4)
+                text += "RGBA"[source];
+
+    if (desc.flags & kFormatCompressed)
+    {
+        text += " Compressed ";
+        text += desc.name;
+    }
+    else if (!packed)
+        text += FormatString("%d", ChannelBytes(desc) * 8).c_str();
+
+    if (desc.flags & (kFormatDepth | kFormatStencil))
+        return text;
+    const bool isUnsigned = (desc.flags & kFormatUnsigned) != 0;
+    const bool isSigned = (desc.flags & kFormatSigned) != 0;
+    const bool isFloat = (desc.flags & kFormatFloat) != 0;
+    const bool isNormalized = (desc.flags & kFormatNormalized) != 0;
+    if (desc.flags & kFormatSRGB)
+        text += " sRGB";
+    else if (isFloat && isUnsigned)
+        text += " UFloat";
+    else if (isFloat && isSigned)
+        text += " SFloat";
+    else if (isNormalized && isUnsigned)
+        text += " UNorm";
+    else if (isNormalized && isSigned)
+        text += " SNorm";
+    else if (GfxFormatIsUnnormalized(format) && isUnsigned)
+        text += " UInt";
+    else if (GfxFormatIsUnnormalized(format) && isSigned)
+        text += " SInt";
+    return text;
 }
 
 int CalculateMipMapCount3D(int width, int height, int depth)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/String.h"
+
 using GfxFormat = uint32_t;
 
 inline constexpr int kGfxFormatCount = 146;
@@ -68,29 +70,39 @@ struct GfxFormatDesc
 
 const GfxFormatDesc& GetGfxFormatDesc(GfxFormat format);
 
-inline bool IsCompressedFormat(GfxFormat format)
-{
-    return (GetGfxFormatDesc(format).flags & kFormatCompressed) != 0;
-}
-inline bool IsDepthFormat(GfxFormat format)
-{
-    return (GetGfxFormatDesc(format).flags & kFormatDepth) != 0;
-}
-inline bool IsStencilFormat(GfxFormat format)
-{
-    return (GetGfxFormatDesc(format).flags & kFormatStencil) != 0;
-}
-inline bool IsSRGBFormat(GfxFormat format)
-{
-    return (GetGfxFormatDesc(format).flags & kFormatSRGB) != 0;
-}
+// Queries of one row.
+int GfxFormatComponentCount(GfxFormat format);
+int GfxFormatAlphaCount(GfxFormat format);
+bool GfxFormatIsCompressed(GfxFormat format);
+bool GfxFormatIsAlphaOnly(GfxFormat format);
+bool GfxFormatIsDepth(GfxFormat format);
+bool GfxFormatIsStencil(GfxFormat format);
+bool GfxFormatIsFloat(GfxFormat format);
+bool GfxFormatIs32BitFloat(GfxFormat format);
+bool GfxFormatIsHalf(GfxFormat format);
+// Channels that are not normalized, or pure integers.
+bool GfxFormatIsUnnormalized(GfxFormat format);
+bool GfxFormatIsSRGB(GfxFormat format);
+// Bytes of one block (one pixel for uncompressed formats).
+int GfxFormatBlockSize(GfxFormat format);
+// The smallest side of an image: the largest block dimension for the formats
+// marked kFormatMinimumOneBlock, else 1.
+int GfxFormatMinimumExtent(GfxFormat format);
+// The largest block side: 1 for uncompressed formats.
+int GfxFormatLargestBlockSide(GfxFormat format);
 // Formats that newer Adreno drivers want allocated with their sized internal
 // format: those with integer or floating-point channels.
 bool IsSizedAllocationFormat(GfxFormat format);
-// The largest block side: 1 for uncompressed formats.
-int GetFormatBlockSize(GfxFormat format);
-// Bytes of one pixel, or of one block for block formats.
-int GetBytesPerPixel(GfxFormat format);
+
+// Bytes of one 2D image; 0 for a width or height below 1. Block formats take
+// whole blocks, PVRTC its bit rate over at least one block.
+uint64_t GfxFormatImageSize(int width, int height, GfxFormat format);
+uint64_t GfxFormatImageSize3D(int width, int height, int depth, GfxFormat format);
+
+// The equivalent texture format (0 for none).
+uint32_t GfxFormatToTextureFormat(GfxFormat format);
+// "RGBA8 sRGB", "RGB Compressed DXT1 UNorm", "D24 UInt S8 UInt", "None", "YUV".
+core::string GfxFormatDescription(GfxFormat format);
 
 // 1 + the bit length of the largest side.
 int CalculateMipMapCount3D(int width, int height, int depth);

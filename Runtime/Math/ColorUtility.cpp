@@ -1,5 +1,7 @@
 #include "Runtime/Math/ColorUtility.h"
 
+#include <cmath>
+
 #include "Runtime/Utilities/HexString.h"
 #include "Runtime/Utilities/StringComparison.h"
 
@@ -125,4 +127,15 @@ bool ParseHtmlColor(const char* text, size_t length, ColorRGBA32& out)
     out = ColorRGBA32(static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]),
                       static_cast<uint8_t>(bytes[2]), static_cast<uint8_t>(bytes[3]));
     return true;
+}
+
+float GammaToLinearSpace(float value)
+{
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 2.2f);
 }

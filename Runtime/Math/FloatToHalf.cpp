@@ -58,3 +58,31 @@ uint16_t FloatToHalf(float value)
     const uint32_t sign = (bits >> 16) & 0x8000;
     return static_cast<uint16_t>(sign | (((v & 0xFFFF) + 1) >> 1));
 }
+
+float HalfToFloat(uint16_t half)
+{
+    const uint32_t sign = uint32_t(half & 0x8000) << 16;
+    uint32_t exponent = (half >> 10) & 0x1F;
+    uint32_t mantissa = half & 0x3FF;
+    uint32_t bits;
+    if (exponent == 0x1F)
+        bits = sign | 0x7F800000 | mantissa << 13;
+    else if (exponent != 0)
+        bits = sign | (exponent + 112) << 23 | mantissa << 13;
+    else if (mantissa == 0)
+        bits = sign;
+    else
+    {
+        // Subnormal: normalise the mantissa.
+        exponent = 113;
+        while ((mantissa & 0x400) == 0)
+        {
+            mantissa <<= 1;
+            --exponent;
+        }
+        bits = sign | exponent << 23 | (mantissa & 0x3FF) << 13;
+    }
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}

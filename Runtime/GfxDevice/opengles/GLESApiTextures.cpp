@@ -165,7 +165,7 @@ int GLESApi::AllocateTexture(uint32_t name, GLenum target, GfxFormat format, int
     int reduced = levels;
     if (levels >= 2)
     {
-        const int block = GetFormatBlockSize(format);
+        const int block = GfxFormatLargestBlockSide(format);
         const int blockLevels = CalculateMipMapCount3D(block, block, block);
         reduced = levels < blockLevels ? 1 : levels - blockLevels + 1;
     }
@@ -207,7 +207,7 @@ int GLESApi::AllocateTexture(uint32_t name, GLenum target, GfxFormat format, int
         return reduced;
     }
 
-    const bool compressed = IsCompressedFormat(format);
+    const bool compressed = GfxFormatIsCompressed(format);
     if (!compressed)
     {
         GLenum internal = caps.gles.glesLevel == kGfxLevelES2 ? desc.format : desc.internalFormat;
@@ -271,7 +271,7 @@ void GLESApi::UploadTextureLevel(uint32_t name, GLenum target, int faceOrSlice, 
 {
     const int dimension = translation->GetTextureDimension(target);
     const GLESFormatDesc& desc = translation->GetFormatDesc(format);
-    const bool compressed = IsCompressedFormat(format);
+    const bool compressed = GfxFormatIsCompressed(format);
     const GLenum destination = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(faceOrSlice) : target;
     const bool array = dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
 
@@ -320,7 +320,7 @@ void GLESApi::UploadTextureRegion(uint32_t name, GLenum target, GfxFormat format
     const GLESFormatDesc& desc = translation->GetFormatDesc(format);
     ScopedTextureBinding restore(*this);
     BindTextureOnActiveUnit(name, target);
-    if (IsCompressedFormat(format))
+    if (GfxFormatIsCompressed(format))
         gl.glCompressedTexSubImage2D(target, level, x, y, width, height, desc.internalFormat, byteSize, data);
     else if (target == GL_TEXTURE_3D)
         gl.glTexSubImage3D(target, level, x, y, z, width, height, depth, desc.format, desc.type, data);

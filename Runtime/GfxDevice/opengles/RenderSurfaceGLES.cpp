@@ -101,7 +101,7 @@ void CreateRenderSurfaceObjects(GfxDeviceGLES& device, RenderSurfaceGLES& surfac
     if (surface.renderbuffer == 0)
         surface.renderbuffer = api.CreateRenderbuffer(surface.samples, surface.format, surface.width, surface.height);
     if (surface.stencilRenderbuffer == 0 && !caps.hasPackedDepthStencil && !caps.gles.adrenoES2DepthQuirk &&
-        (IsDepthFormat(surface.format) || IsStencilFormat(surface.format)))
+        (GfxFormatIsDepth(surface.format) || GfxFormatIsStencil(surface.format)))
         surface.stencilRenderbuffer =
             api.CreateRenderbuffer(surface.samples, kGfxFormatS8UInt, surface.width, surface.height);
 }

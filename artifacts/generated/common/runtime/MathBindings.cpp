@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
@@ -100,13 +101,7 @@ int32_t Bounds_INTERNAL_CALL_Internal_Contains(const AABB* bounds, const Vector3
 
 float Mathf_GammaToLinearSpace(float value)
 {
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
+    return GammaToLinearSpace(value);
 }
 
 float Mathf_PerlinNoise(float x, float y)
