@@ -125,18 +125,28 @@ void BM_EngineObjectNullTestVsRawPointerTest(benchmark::State& state)
     }
     benchmark::DoNotOptimize(objects.data());
     benchmark::DoNotOptimize(pointers.data());
+    // Many passes a side: one test is a nanosecond or less, the clock's resolution is not.
+    constexpr int kPasses = 16;
     RunBenchmarkPair(
-        state, kCount,
+        state, kPasses * kCount,
         [&] {
             int live = 0;
-            for (FenraEngine::Object* object : objects)
-                live += FenraEngine::Object::op_Equality(object, nullptr) ? 0 : 1;
+            for (int pass = 0; pass < kPasses; ++pass)
+            {
+                benchmark::DoNotOptimize(objects.data());
+                for (FenraEngine::Object* object : objects)
+                    live += FenraEngine::Object::op_Equality(object, nullptr) ? 0 : 1;
+            }
             benchmark::DoNotOptimize(live);
         },
         [&] {
             int live = 0;
-            for (void* pointer : pointers)
-                live += pointer == nullptr ? 0 : 1;
+            for (int pass = 0; pass < kPasses; ++pass)
+            {
+                benchmark::DoNotOptimize(pointers.data());
+                for (void* pointer : pointers)
+                    live += pointer == nullptr ? 0 : 1;
+            }
             benchmark::DoNotOptimize(live);
         });
 }
