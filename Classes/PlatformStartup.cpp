@@ -17,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -92,6 +93,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     InitializeRuntime();
     RegisterEngineCoreModule();
     RegisterEngineJsonModule();
+    RegisterEnginePhysics2DModule();
 }
 
 void SetUpScreenOrientations()

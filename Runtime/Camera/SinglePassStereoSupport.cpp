@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace

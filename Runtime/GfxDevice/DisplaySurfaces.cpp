@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -8,7 +9,6 @@ namespace
 {
 constexpr int kDisplayFormatDefault = 0;
 constexpr int kDisplayFormatWideColor = 3;
-constexpr int kTextureDimension2D = 2;
 
 void DeleteSurfaceTexture(RenderSurfaceBase& surface)
 {
@@ -47,7 +47,7 @@ RenderSurfaceBase* ResetDisplaySurface(RenderSurfaceBase* surface, bool isColor,
     surface->depth = 0;
     surface->samples = 1;
     surface->flags = kSurfaceNoStorage;
-    surface->dimension = kTextureDimension2D;
+    surface->dimension = kTexDim2D;
     surface->resolveSurface = nullptr;
     surface->isColor = isColor ? 1 : 0;
     surface->isBackBuffer = size.isBackBuffer ? 1 : 0;

@@ -8,14 +8,13 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
-#include "Runtime/Shaders/GlobalShaderProperties.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
-constexpr int kTextureDimension2D = 2;
-
 // Surfaces with storage of their own that follow the dynamic scale.
 bool IsScalable(const RenderSurfaceBase& surface)
 {
@@ -485,10 +484,11 @@ void GfxDevice::NextSubPassImpl()
     SetRenderTargets(setup);
     if (clearFlags != 0)
         Clear(clearFlags, clearColor, clearDepth, clearStencil);
-    for (size_t k = 0; k < subPass.inputs.size() && k < kMaxColorRenderTargets; ++k)
+    for (size_t k = 0; gGlobalPassApplyContext != nullptr && k < subPass.inputs.size() && k < kMaxColorRenderTargets;
+         ++k)
     {
         const RenderSurfaceBase* input = m_PassAttachments[subPass.inputs[k]].surface;
-        SetGlobalShaderTexture(m_FramebufferInputNames[k], input->textureID, kTextureDimension2D);
+        gGlobalPassApplyContext->properties.SetTexture(m_FramebufferInputNames[k], input->textureID, kTexDim2D, 0);
     }
 }
 

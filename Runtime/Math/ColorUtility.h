@@ -8,6 +8,9 @@
 // The sRGB curve from gamma to linear values: t / 12.92 up to 0.04045, the
 // 2.4 power segment below 1, exactly 1 at 1, and t^2.2 above it.
 float GammaToLinearSpace(float value);
+// Its inverse: 0 at or below 0, t * 12.92 up to 0.0031308, the 1/2.4 power
+// segment below 1, exactly 1 at 1, and t^(1/2.2) above it.
+float LinearToGammaSpace(float value);
 
 // The colour of a black body at the temperature (kelvin, 1000 to 40000; lower
 // values count as 1000, higher as 40000), opaque.

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -67,12 +68,6 @@ PlayerSettings& GetPlayerSettings()
     return *GetPlayerSettingsIfExists();
 }
 
-int GetActiveColorSpace()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr ? settings->GetActiveColorSpace() : -1;
-}
-
 template<typename TransferFunction>
 void AspectRatios::Transfer(TransferFunction& transfer)
 {
@@ -130,6 +125,11 @@ PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
+PlayerSettings::~PlayerSettings()
+{
+    SetActiveColorSpace(kUninitializedColorSpace);
+}
+
 void PlayerSettings::ResizeStackTraceTypes()
 {
     dynamic_array<int32_t>& types = m_Values.m_StackTraceTypes;
@@ -185,6 +185,7 @@ void PlayerSettings::ApplyDefaultCursor() const
 void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     GlobalGameManager::AwakeAfterLoad(mode);
+    SetActiveColorSpace(m_Values.m_ActiveColorSpace == 1 ? kLinearColorSpace : kGammaColorSpace);
     if ((mode == 1 || mode == 2) && IsGfxDeviceCreated())
         ApplyDefaultCursor();
     // Loaded data may hold fewer than six entries: never read past them.

@@ -227,6 +227,8 @@ public:
     static constexpr int kStackTraceTypeCount = 6;
 
     PlayerSettings(MemLabelId label, ObjectCreationMode mode);
+    // The project has no colour space without player settings (Runtime/Math/ColorSpace.h).
+    ~PlayerSettings() override;
 
     // Every field to its default but the identity strings and GUID.
     void ResetToDefaults() override;
@@ -234,6 +236,7 @@ public:
     void CheckConsistency() override;
     // Applies the stack-trace policy; sets the default cursor when asked to
     // at creation or copy time with a graphics device.
+    // Also makes the colour space the project's active one.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void TransferStreamWrite(StreamWriteTransfer& transfer) override;
     void TransferStreamRead(StreamReadTransfer& transfer) override;
@@ -271,7 +274,5 @@ private:
 PlayerSettings& GetPlayerSettings();
 // The manager of slot 0 or null.
 PlayerSettings* GetPlayerSettingsIfExists();
-// The player settings' colour space; -1 without player settings.
-int GetActiveColorSpace();
 // The earlier names of the record's fields, for the converting read; run at class start.
 void RegisterPlayerSettingsRenames();

@@ -15,6 +15,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -44,6 +45,7 @@
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -273,6 +275,7 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", FENRA_VERSION);
     CreateFrameTimingManager();
+    CreateGlobalPassApplyContext();
     InitializeJobSystems();
     state.jobSystemsCreated = true;
     GetEngineMessageHandler().BuildSupportTable();
@@ -283,6 +286,7 @@ bool InitializeEngineGraphics()
         GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
         settings->SelectActiveTier(0);
     }
+    StaticVertexFormat::ResolveAll();
     state.engineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -424,7 +428,9 @@ bool CleanupEngineGraphics()
         return true;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
+    DestroyGlobalPassApplyContext();
     DestroyFrameTimingManager();
+    StaticVertexFormat::ClearAll();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
     state.engineGraphicsInitialized = false;
     return true;

@@ -2,6 +2,7 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -164,9 +165,9 @@ public:
         m_Space = cpSpaceNew();
         cpSpaceSetIterations(m_Space, scene.velocityIterations);
         cpSpaceSetGravity(m_Space, cpv(0.0, scene.gravityY));
-        cpSpaceSetSleepTimeThreshold(m_Space, scene.sleepTime);
+        cpSpaceSetSleepTimeThreshold(m_Space, scene.allowSleep ? scene.sleepTime : INFINITY);
         cpSpaceSetIdleSpeedThreshold(m_Space, scene.linearSleepTolerance);
-        cpSpaceSetCollisionSlop(m_Space, scene.skin);
+        cpSpaceSetCollisionSlop(m_Space, scene.linearSlop);
         // The peer multiplies the two frictions where the solver takes the root of the product.
         const double friction = std::sqrt(scene.friction);
 
@@ -199,7 +200,7 @@ public:
                 continue;
             cpShape* shape = body.shape == SceneBody::kCircle
                                  ? cpCircleShapeNew(peerBody, body.radius, cpvzero)
-                                 : cpBoxShapeNew(peerBody, 2.0 * body.halfWidth, 2.0 * body.halfHeight, 0.0);
+                                 : cpBoxShapeNew(peerBody, 2.0 * body.halfWidth, 2.0 * body.halfHeight, scene.skin);
             cpShapeSetFriction(shape, friction);
             cpShapeSetElasticity(shape, scene.restitution);
             cpSpaceAddShape(m_Space, shape);
@@ -247,13 +248,14 @@ public:
 
     bool IsAsleep(int index) const override { return cpBodyIsSleeping(m_Bodies[index]) != 0; }
 
+    // A body's arbiters are visited from each of its bodies: each is counted once.
     int TouchingContactCount() const override
     {
-        int count = 0;
+        std::unordered_set<cpArbiter*> touching;
         for (cpBody* body : m_Bodies)
             if (cpBodyGetType(body) != CP_BODY_TYPE_STATIC)
-                cpBodyEachArbiter(body, &CountArbiter, &count);
-        return count;
+                cpBodyEachArbiter(body, &CollectTouching, &touching);
+        return static_cast<int>(touching.size());
     }
 
     double MaxPenetration() const override
@@ -266,14 +268,10 @@ public:
     }
 
 private:
-    static void CountArbiter(cpBody* body, cpArbiter* arbiter, void* data)
+    static void CollectTouching(cpBody*, cpArbiter* arbiter, void* data)
     {
-        cpBody *a, *b;
-        cpArbiterGetBodies(arbiter, &a, &b);
-        // Each arbiter once: from its first body, or from the second when the first is static.
-        bool owner = body == a || cpBodyGetType(a) == CP_BODY_TYPE_STATIC;
-        if (owner && cpArbiterGetCount(arbiter) > 0)
-            ++*static_cast<int*>(data);
+        if (cpArbiterGetCount(arbiter) > 0)
+            static_cast<std::unordered_set<cpArbiter*>*>(data)->insert(arbiter);
     }
 
     static void DeepestPoint(cpBody*, cpArbiter* arbiter, void* data)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "Modules/Physics2D/Solver/World.h"
@@ -37,6 +38,7 @@ SceneDescription MakeChainScene(int links)
 {
     SceneDescription scene;
     const double height = 30.0;
+    scene.energyFloorY = height - links;
     SceneBody anchor;
     anchor.dynamic = false;
     anchor.y = height;
@@ -112,6 +114,7 @@ public:
             definition.type = body.dynamic ? kDynamicBody : kStaticBody;
             definition.position = {static_cast<float>(body.x), static_cast<float>(body.y)};
             definition.angle = static_cast<float>(body.angle);
+            definition.allowSleep = scene.allowSleep;
             b2Body2D* solverBody = m_World.CreateBody(definition);
             m_Bodies.push_back(solverBody);
             if (!body.hasFixture)
@@ -209,6 +212,27 @@ double BodyInertia(const SceneBody& body, double density)
     return mass * (4.0 * body.halfWidth * body.halfWidth + 4.0 * body.halfHeight * body.halfHeight) / 12.0;
 }
 
+// The calling thread's processor time: a loaded machine's preemptions do not count.
+int64_t ThreadNanoseconds()
+{
+    timespec time;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// What one reading of that clock costs (a system call), taken off every timed step.
+int64_t ThreadClockReadingCost()
+{
+    static const int64_t cost = [] {
+        constexpr int kReadings = 1000;
+        int64_t start = ThreadNanoseconds();
+        for (int i = 0; i < kReadings; ++i)
+            ThreadNanoseconds();
+        return (ThreadNanoseconds() - start) / (kReadings + 1);
+    }();
+    return cost;
+}
+
 double TotalEnergy(const SceneSimulation& simulation, const SceneDescription& scene)
 {
     double energy = 0.0;
@@ -220,7 +244,7 @@ double TotalEnergy(const SceneSimulation& simulation, const SceneDescription& sc
         ScenePose pose = simulation.GetPose(static_cast<int>(i));
         double mass = BodyMass(body, scene.density);
         energy += 0.5 * mass * (pose.vx * pose.vx + pose.vy * pose.vy) + 0.5 * BodyInertia(body, scene.density) * pose.w * pose.w;
-        energy -= mass * scene.gravityY * pose.y;
+        energy -= mass * scene.gravityY * (pose.y - scene.energyFloorY);
     }
     return energy;
 }
@@ -233,19 +257,19 @@ std::unique_ptr<SceneSimulation> BuildSolverScene(const SceneDescription& scene)
 
 SceneQuality RunAndMeasure(SceneSimulation& simulation, const SceneDescription& scene, int steps)
 {
-    double energyScale = 0.0;
-    for (const SceneBody& body : scene.bodies)
-        if (body.dynamic)
-            energyScale += BodyMass(body, scene.density) * -scene.gravityY;
-    energyScale *= std::fmax(1.0, static_cast<double>(scene.joints.size()));
     double startEnergy = TotalEnergy(simulation, scene);
 
     SceneQuality quality;
+    int64_t stepNanoseconds = 0;
+    const int64_t readingCost = ThreadClockReadingCost();
     for (int i = 0; i < steps; ++i)
     {
+        int64_t start = ThreadNanoseconds();
         simulation.Step();
+        stepNanoseconds += ThreadNanoseconds() - start - readingCost;
         quality.maxPenetration = std::fmax(quality.maxPenetration, simulation.MaxPenetration());
     }
+    quality.stepSeconds = static_cast<double>(stepNanoseconds) * 1e-9;
 
     quality.allAsleep = true;
     for (size_t i = 0; i < scene.bodies.size(); ++i)
@@ -270,7 +294,7 @@ SceneQuality RunAndMeasure(SceneSimulation& simulation, const SceneDescription& 
         double worldX = link.x + c * localX - s * localY, worldY = link.y + s * localX + c * localY;
         quality.anchorGap = std::hypot(worldX - joint.anchorX, worldY - joint.anchorY);
     }
-    quality.energyDrift = (TotalEnergy(simulation, scene) - startEnergy) / energyScale;
+    quality.energyDrift = startEnergy != 0.0 ? (TotalEnergy(simulation, scene) - startEnergy) / startEnergy : 0.0;
     quality.contacts = simulation.TouchingContactCount();
     return quality;
 }

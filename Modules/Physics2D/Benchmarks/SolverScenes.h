@@ -41,12 +41,18 @@ struct SceneDescription
     double friction = 0.4;
     double restitution = 0.0;
     double density = 1.0;
+    // The boxes' rounding radius (the solver's polygon skin, the peer's box radius) and the
+    // overlap both sides leave uncorrected.
     double skin = 0.01;
+    double linearSlop = 0.005;
+    bool allowSleep = true;
     double sleepTime = 0.5;
     double linearSleepTolerance = 0.01;
     double angularSleepToleranceDegrees = 2.0;
     // Inside this box, bodies count as contained.
     double containerMinX = -1e9, containerMaxX = 1e9, containerMinY = -1e9, containerMaxY = 1e9;
+    // The height of zero potential energy: the lowest the bodies' centres can come to rest.
+    double energyFloorY = 0.0;
 };
 
 SceneDescription MakePyramidScene(int rows);
@@ -74,16 +80,18 @@ std::unique_ptr<SceneSimulation> BuildSolverScene(const SceneDescription& scene)
 
 struct SceneQuality
 {
+    double stepSeconds = 0.0;      // processor time spent in Step alone
     double maxDisplacement = 0.0;  // dynamic bodies from their start
     bool allAsleep = false;
     double maxPenetration = 0.0;
     double anchorGap = 0.0;        // first joint's anchors apart (chain)
-    double energyDrift = 0.0;      // relative change of kinetic plus potential energy
+    double energyDrift = 0.0;      // (end - start) / start of kinetic plus potential energy
     int escaped = 0;               // dynamic bodies outside the container
-    int contacts = 0;
+    int contacts = 0;              // touching contacts, each pair of shapes once
 };
 
-// Runs steps and measures; pass the scene it was built from.
+// Runs steps and measures; pass the scene it was built from. Only the steps are timed:
+// the probes between them are not.
 SceneQuality RunAndMeasure(SceneSimulation& simulation, const SceneDescription& scene, int steps);
 // A hash of every body's pose bits.
 uint64_t PoseHash(const SceneSimulation& simulation, const SceneDescription& scene);

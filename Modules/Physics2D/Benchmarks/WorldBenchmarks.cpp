@@ -1,8 +1,13 @@
-// Whole-world steps of the three scenes in the solver and in the peer (Peer_ prefix):
-// steps per second and the quality figures of each run. Run on one core.
+// Whole-world steps of the three scenes (a 20-row pyramid, a 40-link chain and
+// 500 falling circles), with sleeping on and with sleeping off, in the solver
+// and in the peer, both sides in every iteration on the same scene. Only the
+// steps are timed (the thread's processor time); the quality probes run
+// between them. Each row reports both sides' steps per second, their ratio
+// (solver over peer; goal: at least 1.2 with sleeping off) and both sides'
+// quality figures (the peer's with the peer_ prefix). Pin to one core.
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <string>
 
 #include "Modules/Physics2D/Benchmarks/PeerPhysics.h"
 #include "Modules/Physics2D/Benchmarks/SolverScenes.h"
@@ -14,43 +19,58 @@ constexpr int kSteps = 1000;
 
 using SceneBuilder = std::unique_ptr<SceneSimulation> (*)(const SceneDescription&);
 
-void RunScene(benchmark::State& state, const SceneDescription& scene, SceneBuilder build)
+SceneQuality Run(const SceneDescription& scene, SceneBuilder build)
 {
-    SceneQuality quality;
+    ResetSolverProcessState();
+    std::unique_ptr<SceneSimulation> simulation = build(scene);
+    return RunAndMeasure(*simulation, scene, kSteps);
+}
+
+void Report(benchmark::State& state, const std::string& prefix, const SceneQuality& quality, double seconds)
+{
+    state.counters[prefix + "steps_per_s"] = seconds > 0.0 ? kSteps * static_cast<double>(state.iterations()) / seconds : 0.0;
+    state.counters[prefix + "displacement"] = quality.maxDisplacement;
+    state.counters[prefix + "asleep"] = quality.allAsleep ? 1.0 : 0.0;
+    state.counters[prefix + "penetration"] = quality.maxPenetration;
+    state.counters[prefix + "anchor_gap"] = quality.anchorGap;
+    state.counters[prefix + "energy_drift"] = quality.energyDrift;
+    state.counters[prefix + "escaped"] = quality.escaped;
+    state.counters[prefix + "contacts"] = quality.contacts;
+}
+
+void RunSceneBesidePeer(benchmark::State& state, SceneDescription scene)
+{
+    scene.allowSleep = state.range(0) != 0;
+    SceneQuality solver, peer;
+    double solverSeconds = 0.0, peerSeconds = 0.0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        ResetSolverProcessState();
-        std::unique_ptr<SceneSimulation> simulation = build(scene);
-        state.ResumeTiming();
-        quality = RunAndMeasure(*simulation, scene, kSteps);
-        state.PauseTiming();
-        simulation.reset();
-        state.ResumeTiming();
+        solver = Run(scene, &BuildSolverScene);
+        peer = Run(scene, &BuildPeerScene);
+        solverSeconds += solver.stepSeconds;
+        peerSeconds += peer.stepSeconds;
+        state.SetIterationTime(solver.stepSeconds);
     }
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(kSteps) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["displacement"] = quality.maxDisplacement;
-    state.counters["asleep"] = quality.allAsleep ? 1.0 : 0.0;
-    state.counters["penetration"] = quality.maxPenetration;
-    state.counters["anchor_gap"] = quality.anchorGap;
-    state.counters["energy_drift"] = quality.energyDrift;
-    state.counters["escaped"] = quality.escaped;
-    state.counters["contacts"] = quality.contacts;
+    Report(state, "", solver, solverSeconds);
+    Report(state, "peer_", peer, peerSeconds);
+    state.counters["ratio"] = solverSeconds > 0.0 ? peerSeconds / solverSeconds : 0.0;
 }
 
-void Pyramid(benchmark::State& state) { RunScene(state, MakePyramidScene(20), &BuildSolverScene); }
-void Peer_Pyramid(benchmark::State& state) { RunScene(state, MakePyramidScene(20), &BuildPeerScene); }
-void Chain(benchmark::State& state) { RunScene(state, MakeChainScene(40), &BuildSolverScene); }
-void Peer_Chain(benchmark::State& state) { RunScene(state, MakeChainScene(40), &BuildPeerScene); }
-void Circles(benchmark::State& state) { RunScene(state, MakeCirclesScene(500, 1234), &BuildSolverScene); }
-void Peer_Circles(benchmark::State& state) { RunScene(state, MakeCirclesScene(500, 1234), &BuildPeerScene); }
+void Pyramid(benchmark::State& state) { RunSceneBesidePeer(state, MakePyramidScene(20)); }
+void Chain(benchmark::State& state) { RunSceneBesidePeer(state, MakeChainScene(40)); }
+void Circles(benchmark::State& state) { RunSceneBesidePeer(state, MakeCirclesScene(500, 1234)); }
+
+// The Debian build of the peer keeps its runtime assertion checks (it says so when
+// its first space is made), which costs it some speed.
+const bool kPeerNoted = [] {
+    benchmark::AddCustomContext("peer", "Chipmunk2D from Debian libchipmunk, built with its runtime assertion checks on");
+    return true;
+}();
 }
 
-#define FENRA_SCENE_BENCHMARK(name) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+#define FENRA_SCENE_BENCHMARK(name)                                                                                          \
+    BENCHMARK(name)->ArgName("sleep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5) \
+        ->ReportAggregatesOnly(true)
 FENRA_SCENE_BENCHMARK(Pyramid);
-FENRA_SCENE_BENCHMARK(Peer_Pyramid);
 FENRA_SCENE_BENCHMARK(Chain);
-FENRA_SCENE_BENCHMARK(Peer_Chain);
 FENRA_SCENE_BENCHMARK(Circles);
-FENRA_SCENE_BENCHMARK(Peer_Circles);

@@ -138,15 +138,18 @@ void b2ContactImpulseSolver::InitializeVelocityConstraints()
     {
         b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
         const b2ContactPositionConstraint& pc = m_PositionConstraints[i];
-        const b2ContactManifold& manifold = m_Contacts[vc.contactIndex]->m_Manifold;
+        const b2Contact* contact = m_Contacts[vc.contactIndex];
+        const b2ContactManifold& manifold = contact->m_Manifold;
 
         float mA = vc.invMassA, mB = vc.invMassB, iA = vc.invIA, iB = vc.invIB;
         b2Vector2D cA = m_Positions[vc.indexA].c;
         b2Vector2D cB = m_Positions[vc.indexB].c;
-        b2Vector2D vA = m_Velocities[vc.indexA].v;
-        b2Vector2D vB = m_Velocities[vc.indexB].v;
-        float wA = m_Velocities[vc.indexA].w;
-        float wB = m_Velocities[vc.indexB].w;
+        // Restitution answers the approach speed the bodies brought into the step,
+        // before this step's gravity and forces were added.
+        const b2Body2D* bodyA = contact->m_FixtureA->GetBody();
+        const b2Body2D* bodyB = contact->m_FixtureB->GetBody();
+        const b2Vector2D approachVA = bodyA->m_LinearVelocity, approachVB = bodyB->m_LinearVelocity;
+        const float approachWA = bodyA->m_AngularVelocity, approachWB = bodyB->m_AngularVelocity;
 
         b2Transform2D xfA = TransformAt(cA, m_Positions[vc.indexA].a, pc.localCenterA);
         b2Transform2D xfB = TransformAt(cB, m_Positions[vc.indexB].a, pc.localCenterB);
@@ -171,7 +174,7 @@ void b2ContactImpulseSolver::InitializeVelocityConstraints()
             vcp.tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
 
             vcp.velocityBias = 0.0f;
-            float vRel = Dot(vc.normal, vB + Cross(wB, vcp.rB) - vA - Cross(wA, vcp.rA));
+            float vRel = Dot(vc.normal, approachVB + Cross(approachWB, vcp.rB) - approachVA - Cross(approachWA, vcp.rA));
             if (vRel < -velocityThreshold)
                 vcp.velocityBias = -vc.restitution * vRel;
         }

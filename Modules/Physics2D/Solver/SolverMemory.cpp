@@ -118,29 +118,55 @@ b2StackArena::~b2StackArena()
     // caller that stopped early are still released.
     while (m_EntryCount > 0)
         ArenaFree(m_Entries[m_EntryCount - 1].data);
+    if (m_Spill != nullptr)
+        LabeledFree(m_Spill, kMemPhysics2D);
 }
 
-// Blocks inside the arena start on 16-byte boundaries so that every array
-// taken after another is aligned for its elements.
+// Blocks start on 16-byte boundaries so that every array taken after another
+// is aligned for its elements.
 static int32_t ArenaStride(int32_t size)
 {
     return (size + 15) & ~15;
+}
+
+char* b2StackArena::AllocateBeyondData(int32_t stride, Source& source)
+{
+    m_Overflow += stride;
+    if (m_Overflow > m_MaxOverflow)
+        m_MaxOverflow = m_Overflow;
+    if (m_SpillIndex == 0 && m_SpillCapacity < m_MaxOverflow)
+    {
+        // The spill is empty: regrow it to hold every overflow seen so far at once.
+        if (m_Spill != nullptr)
+            LabeledFree(m_Spill, kMemPhysics2D);
+        m_SpillCapacity = m_MaxOverflow;
+        m_Spill = static_cast<char*>(LabeledAllocWithOptions(m_SpillCapacity, 16, kMemPhysics2D, kAllocateOptionNone, nullptr, 0));
+    }
+    if (m_SpillIndex + stride <= m_SpillCapacity)
+    {
+        source = kFromSpill;
+        char* data = m_Spill + m_SpillIndex;
+        m_SpillIndex += stride;
+        return data;
+    }
+    source = kFromHeap;
+    return static_cast<char*>(LabeledAllocWithOptions(stride, 16, kMemPhysics2D, kAllocateOptionNone, nullptr, 0));
 }
 
 void* b2StackArena::ArenaAllocate(int32_t size)
 {
     Entry* entry = m_Entries + m_EntryCount;
     entry->size = size;
-    if (m_Index + ArenaStride(size) > kStackArenaSize)
+    const int32_t stride = ArenaStride(size);
+    if (m_Index + stride > kStackArenaSize)
     {
-        entry->data = static_cast<char*>(LabeledAllocWithOptions(size, 16, kMemPhysics2D, kAllocateOptionNone, nullptr, 0));
-        entry->fromHeap = true;
+        entry->data = AllocateBeyondData(stride, entry->source);
     }
     else
     {
         entry->data = m_Data + m_Index;
-        entry->fromHeap = false;
-        m_Index += ArenaStride(size);
+        entry->source = kFromData;
+        m_Index += stride;
     }
     m_Allocation += size;
     if (m_Allocation > m_MaxAllocation)
@@ -152,10 +178,19 @@ void* b2StackArena::ArenaAllocate(int32_t size)
 void b2StackArena::ArenaFree(void* /*ptr*/)
 {
     Entry* entry = m_Entries + m_EntryCount - 1;
-    if (entry->fromHeap)
-        LabeledFree(entry->data, kMemPhysics2D);
-    else
-        m_Index -= ArenaStride(entry->size);
+    const int32_t stride = ArenaStride(entry->size);
+    switch (entry->source)
+    {
+        case kFromData: m_Index -= stride; break;
+        case kFromSpill:
+            m_SpillIndex -= stride;
+            m_Overflow -= stride;
+            break;
+        case kFromHeap:
+            LabeledFree(entry->data, kMemPhysics2D);
+            m_Overflow -= stride;
+            break;
+    }
     m_Allocation -= entry->size;
     --m_EntryCount;
 }

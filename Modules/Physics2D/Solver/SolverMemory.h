@@ -72,7 +72,10 @@ void DestroyInPool(b2SmallBlockAllocator* allocator, T* object)
 inline constexpr int kStackArenaSize = 102400;
 inline constexpr int kStackArenaMaxEntries = 32;
 
-// Last in, first out scratch memory of one step; overflow goes to the heap.
+// Last in, first out scratch memory of one step. Blocks beyond the arena's own
+// bytes go to a spill block from the heap, kept from step to step and grown,
+// while empty, to the largest overflow seen; a block that does not fit while
+// the spill is in use comes from the heap on its own.
 class b2StackArena
 {
 public:
@@ -96,15 +99,29 @@ public:
     }
 
 private:
+    enum Source : uint8_t
+    {
+        kFromData,
+        kFromSpill,
+        kFromHeap,
+    };
     struct Entry
     {
         char* data;
         int32_t size;
-        bool fromHeap;
+        Source source;
     };
+
+    char* AllocateBeyondData(int32_t stride, Source& source);
 
     alignas(16) char m_Data[kStackArenaSize];
     int32_t m_Index = 0;
+    char* m_Spill = nullptr;
+    int32_t m_SpillCapacity = 0;
+    int32_t m_SpillIndex = 0;
+    // Bytes handed out beyond the data now, and the most there have been.
+    int32_t m_Overflow = 0;
+    int32_t m_MaxOverflow = 0;
     int32_t m_Allocation = 0;
     int32_t m_MaxAllocation = 0;
     Entry m_Entries[kStackArenaMaxEntries] = {};

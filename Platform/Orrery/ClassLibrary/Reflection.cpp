@@ -204,6 +204,19 @@ Object* InvokeMember(ReflectionType* type, String* name, int32_t bindingFlags, O
     return result;
 }
 
+Array* GetCustomAttributes(const Class* klass, Class* attributeClass, bool inherit)
+{
+    std::vector<Object*> found;
+    for (const Class* owner = klass; owner != nullptr; owner = inherit ? owner->parent : nullptr)
+        for (Object* attribute : owner->attributes)
+            if (ClassHasAncestor(attribute->GetClass(), attributeClass))
+                found.push_back(attribute);
+    Array* attributes = NewArray(attributeClass, static_cast<int64_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        static_cast<Object**>(attributes->GetData())[i] = found[i];
+    return attributes;
+}
+
 bool IsPrimitiveClass(const Class* klass)
 {
     if (klass == nullptr || (klass->flags & kClassEnum) != 0)

@@ -46,6 +46,12 @@ const Method* FindMethodWithFlags(const Class* klass, std::string_view name, int
 // the caller.
 Object* InvokeMember(ReflectionType* type, String* name, int32_t bindingFlags, Object* target, ArrayOf<Object*>* arguments);
 
+// Type.GetCustomAttributes (attributeType, inherit): the attributes the
+// registration tables attach to the class that are instances of the attribute
+// class, in an array of that class; with inherit those of its bases follow,
+// nearest base first.
+Array* GetCustomAttributes(const Class* klass, Class* attributeClass, bool inherit);
+
 // Type.IsPrimitive: booleans, characters, the integer and floating-point numbers and the pointer-sized integers.
 bool IsPrimitiveClass(const Class* klass);
 

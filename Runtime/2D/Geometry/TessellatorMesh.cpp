@@ -242,6 +242,70 @@ void TessMesh::KillFace(TessFace* face, TessFace* newLface)
     facePool->Free(face);
 }
 
+namespace
+{
+// Whether the loop through a is at most as long as the loop through b; walks
+// the shorter one only.
+bool LoopIsNoLonger(const TessHalfEdge* a, const TessHalfEdge* b)
+{
+    const TessHalfEdge* ea = a;
+    const TessHalfEdge* eb = b;
+    for (;;)
+    {
+        ea = ea->Lnext;
+        eb = eb->Lnext;
+        if (ea == a)
+            return true;
+        if (eb == b)
+            return false;
+    }
+}
+
+void CopyFaceFields(TessFace* to, const TessFace* from)
+{
+    to->anEdge = from->anEdge;
+    to->trail = from->trail;
+    to->n = from->n;
+    to->marked = from->marked;
+    to->inside = from->inside;
+}
+} // namespace
+
+// Relabelling a long loop on every split or join makes a sweep over a jagged
+// outline quadratic. Where the other loop is the shorter, the two records
+// trade loops instead, so that the face list reads as it would have, record
+// for record, with only the shorter loop's edges relabelled.
+void TessMesh::SplitFace(TessFace* face, TessHalfEdge* eOrig, TessFace* fNext)
+{
+    if (LoopIsNoLonger(eOrig, fNext->anEdge))
+    {
+        MakeFace(face, eOrig, fNext);
+        return;
+    }
+    LinkBefore(face, fNext->next);
+    CopyFaceFields(face, fNext);
+    fNext->anEdge = eOrig;
+    fNext->trail = nullptr;
+    fNext->n = kTessUndefined;
+    fNext->marked = false;
+    SetLeftFaceAround(face->anEdge, face);
+}
+
+void TessMesh::JoinFaces(TessFace* face, TessFace* newLface)
+{
+    if (LoopIsNoLonger(face->anEdge, newLface->anEdge))
+    {
+        KillFace(face, newLface);
+        return;
+    }
+    SetLeftFaceAround(newLface->anEdge, face);
+    CopyFaceFields(face, newLface);
+    Unlink(face);
+    LinkBefore(face, newLface);
+    Unlink(newLface);
+    facePool->Free(newLface);
+}
+
 TessHalfEdge* TessMesh::MakeEdge()
 {
     auto* vertex1 = static_cast<TessVertex*>(vertexPool->Alloc());
@@ -285,7 +349,7 @@ bool TessMesh::Splice(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     if (joiningVertices)
         KillVertex(eDst->Org, eOrg->Org);
     if (joiningLoops)
-        KillFace(eDst->Lface, eOrg->Lface);
+        JoinFaces(eDst->Lface, eOrg->Lface);
     SpliceRings(eDst, eOrg);
     if (!joiningVertices)
     {
@@ -296,8 +360,8 @@ bool TessMesh::Splice(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     if (!joiningLoops)
     {
         // One loop became two: the new one is eDst->Lface.
-        MakeFace(newFace, eDst, eOrg->Lface);
         eOrg->Lface->anEdge = eOrg;
+        SplitFace(newFace, eDst, eOrg->Lface);
     }
     return true;
 }
@@ -393,7 +457,7 @@ TessHalfEdge* TessMesh::Connect(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     }
     TessHalfEdge* eNewSym = eNew->Sym;
     if (joiningLoops)
-        KillFace(eDst->Lface, eOrg->Lface);
+        JoinFaces(eDst->Lface, eOrg->Lface);
     SpliceRings(eNew, eOrg->Lnext);
     SpliceRings(eNewSym, eDst);
     eNew->Org = eOrg->Dst();
@@ -401,7 +465,7 @@ TessHalfEdge* TessMesh::Connect(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     eNew->Lface = eNewSym->Lface = eOrg->Lface;
     eOrg->Lface->anEdge = eNewSym;
     if (!joiningLoops)
-        MakeFace(newFace, eNew, eOrg->Lface);
+        SplitFace(newFace, eNew, eOrg->Lface);
     return eNew;
 }
 

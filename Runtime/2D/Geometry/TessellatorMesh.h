@@ -128,6 +128,10 @@ private:
     void KillVertex(TessVertex* vertex, TessVertex* newOrg);
     void MakeFace(TessFace* face, TessHalfEdge* eOrig, TessFace* fNext);
     void KillFace(TessFace* face, TessFace* newLface);
+    // MakeFace and KillFace for a loop just split from fNext's (fNext->anEdge on
+    // the other part) or about to join newLface's, in time of the shorter loop.
+    void SplitFace(TessFace* face, TessHalfEdge* eOrig, TessFace* fNext);
+    void JoinFaces(TessFace* face, TessFace* newLface);
 };
 
 // Vertex order of the sweep: s first, then t.

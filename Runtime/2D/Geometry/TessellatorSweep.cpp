@@ -8,15 +8,9 @@
 #include <algorithm>
 
 #include "Runtime/2D/Geometry/Tessellator.h"
+#include "Runtime/2D/Geometry/TessellatorDictionary.h"
 #include "Runtime/2D/Geometry/TessellatorMesh.h"
 #include "Runtime/2D/Geometry/TessellatorQueue.h"
-
-struct TessDictNode
-{
-    TessActiveRegion* key;
-    TessDictNode* next;
-    TessDictNode* prev;
-};
 
 struct TessActiveRegion
 {
@@ -53,7 +47,7 @@ struct TessSweep
     TessMesh& mesh;
     TessEventQueue* queue = nullptr;
     TessBucketPool* dictPool = nullptr;
-    TessDictNode head{nullptr, &head, &head};
+    TessEdgeDictionary dict;
     TessVertex* event = nullptr;
     // Loop steps left before the sweep gives up on input it cannot resolve.
     int64_t workLeft = 0;
@@ -110,28 +104,19 @@ struct TessSweep
         auto* added = static_cast<TessDictNode*>(dictPool->Alloc());
         if (added == nullptr)
             return nullptr;
-        added->key = key;
-        added->next = node->next;
-        node->next->prev = added;
-        added->prev = node;
-        node->next = added;
+        dict.InsertAbove(node, added, key);
         return added;
     }
 
     // The lowest node whose key sorts at or above key.
     TessDictNode* DictSearch(const TessActiveRegion* key)
     {
-        TessDictNode* node = &head;
-        do
-            node = node->next;
-        while (node->key != nullptr && !EdgeLeq(key, node->key));
-        return node;
+        return dict.SearchLowest([&](const TessActiveRegion* nodeKey) { return EdgeLeq(key, nodeKey); });
     }
 
     void DictDelete(TessDictNode* node)
     {
-        node->next->prev = node->prev;
-        node->prev->next = node->next;
+        dict.Remove(node);
         dictPool->Free(node);
     }
 
@@ -847,7 +832,7 @@ struct TessSweep
         region->fixUpperEdge = false;
         region->sentinel = true;
         region->dirty = false;
-        region->nodeUp = DictInsertBefore(&head, region);
+        region->nodeUp = DictInsertBefore(&dict.head, region);
         if (region->nodeUp == nullptr)
         {
             tess.m_RegionPool->Free(region);
@@ -874,9 +859,9 @@ struct TessSweep
     // Removes the regions left (the sentinels, and any others after a failure).
     void DoneEdgeDict()
     {
-        while (head.next != &head)
+        while (dict.head.next != &dict.head)
         {
-            TessActiveRegion* region = head.next->key;
+            TessActiveRegion* region = dict.head.next->key;
             DeleteRegion(region);
         }
         TessBucketPool::Destroy(dictPool);

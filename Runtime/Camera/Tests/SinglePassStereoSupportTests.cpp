@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"

@@ -4,6 +4,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/AttributeClasses.h"
 #include "Runtime/Export/Core/BeforeRenderHelper.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
@@ -1171,6 +1172,9 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kTimeMethods},
     // Engine events.
     FENRA_EVENT_CLASSES,
+    // Attributes, the engine's attribute queries, the binding attributes and EngineString.
+    FENRA_ATTRIBUTE_CLASSES,
+    FENRA_BINDING_ATTRIBUTE_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

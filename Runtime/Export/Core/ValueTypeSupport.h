@@ -1,11 +1,12 @@
 #pragma once
 
 // What the value types' Equals and ToString share: the exact comparison of a
-// boxed value of the same type and the composite formatting of boxed channels.
+// boxed value of the same type and the composite formatting of boxed channels
+// (EngineString::Format).
 
 #include <cstddef>
 
-#include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Runtime/Export/Core/BindingAttributes.h"
 #include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
@@ -37,6 +38,6 @@ orrery::String* FormatValues(const char* format, const T (&components)[N])
     auto* arguments = orrery::ArrayOf<orrery::Object*>::New(N);
     for (size_t i = 0; i < N; ++i)
         (*arguments)[static_cast<int32_t>(i)] = orrery::Box(components[i]);
-    return orrery::FormatComposite(format, arguments);
+    return EngineString::Format(format, arguments);
 }
 }

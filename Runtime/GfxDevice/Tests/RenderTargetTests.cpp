@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/GlobalShaderProperties.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -254,6 +254,7 @@ TEST_F(RenderTargetTest, ADontCareAttachmentReadAsInputIsStored)
 
 TEST_F(RenderTargetTest, InputsAreBoundAsFramebufferInputsInTheirOrder)
 {
+    CreateGlobalPassApplyContext();
     RenderPassSetup setup;
     for (int i = 0; i < 3; ++i)
         setup.attachments.push_back(Attachment(Color(), kGfxLoadActionLoad, kGfxStoreActionStore));
@@ -264,15 +265,17 @@ TEST_F(RenderTargetTest, InputsAreBoundAsFramebufferInputsInTheirOrder)
 
     const char* names[] = {"_FenraFBInput0", "_FenraFBInput1"};
     const int attachments[] = {2, 0};
+    const ShaderPropertySheet& globals = gGlobalPassApplyContext->properties;
     for (int k = 0; k < 2; ++k)
     {
-        TextureID texture = 0;
-        int dimension = 0;
-        ASSERT_TRUE(GetGlobalShaderTexture(FastPropertyName::GetID(names[k]), &texture, &dimension));
-        EXPECT_EQ(setup.attachments[attachments[k]].surface->textureID, texture) << names[k];
-        EXPECT_EQ(2, dimension);
+        const int offset = globals.FindPropertyOffset(FastPropertyName::GetID(names[k]));
+        ASSERT_GE(offset, 0) << names[k];
+        EXPECT_EQ(setup.attachments[attachments[k]].surface->textureID, globals.GetTextureEntry(offset).textureID)
+            << names[k];
+        EXPECT_EQ(2, globals.GetTextureEntry(offset).dimension);
     }
     device.EndRenderPass();
+    DestroyGlobalPassApplyContext();
 }
 
 TEST_F(RenderTargetTest, ResolvingAttachmentsAreStoredBetweenSubpassesAndResolvedAtTheEnd)

@@ -11,19 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/VertexChannels.h"
-
-// Texture dimensions of the engine.
-enum GfxTextureDimension
-{
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-    kTexDim2DArray = 5,
-    kTexDimCubeArray = 6,
-    kTexDimBuffer = 7,
-    kTexDimFirst = kTexDim2D,
-    kTexDimLast = kTexDimBuffer,
-};
+#include "Runtime/Graphics/TextureDimension.h"
 
 enum GLESFormatFlags : uint32_t
 {

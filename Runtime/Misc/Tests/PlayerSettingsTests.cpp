@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -417,7 +418,11 @@ TEST_F(PlayerSettingsTest, OrientationsAndGettersAnswerFromTheValues)
     }
     EXPECT_EQ(GetPlayerSettingsIfExists(), settings.Get());
     settings->EditValues().m_ActiveColorSpace = 1;
-    EXPECT_EQ(GetActiveColorSpace(), 1);
+    settings->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(GetActiveColorSpace(), kLinearColorSpace);
+    settings->EditValues().m_ActiveColorSpace = 0;
+    settings->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(GetActiveColorSpace(), kGammaColorSpace);
 
     SplashScreenSettings& splash = settings->EditSplashScreenSettings();
     splash.m_OverlayOpacity = -0.5f;
@@ -428,10 +433,12 @@ TEST_F(PlayerSettingsTest, OrientationsAndGettersAnswerFromTheValues)
 
 TEST(PlayerSettingsAbsent, TheColourSpaceIsMinusOne)
 {
-    Object* previous = GetGameManagerAt(kPlayerSettingsSlot);
-    SetGameManagerAt(kPlayerSettingsSlot, nullptr);
-    EXPECT_EQ(GetPlayerSettingsIfExists(), nullptr);
-    EXPECT_EQ(GetActiveColorSpace(), -1);
-    SetGameManagerAt(kPlayerSettingsSlot, previous);
+    {
+        ScopedManager<PlayerSettings> loaded{kPlayerSettingsSlot};
+        loaded->EditValues().m_ActiveColorSpace = 1;
+        loaded->AwakeAfterLoad(kAwakeAfterLoad);
+        EXPECT_EQ(GetActiveColorSpace(), kLinearColorSpace);
+    }
+    EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace) << "destroyed with its player settings";
 }
 }

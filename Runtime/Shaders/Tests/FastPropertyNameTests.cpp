@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Support/RunTogether.h"
 
@@ -93,6 +93,38 @@ TEST(FastPropertyName, ThreadsRegisteringOneNameShareOneId)
             EXPECT_EQ(ids[i], ids[t * 50 + i]);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ("_Raced" + std::to_string(i), FastPropertyName::GetName(ids[i]));
+}
+
+TEST(FastPropertyName, HashNameIsTheCrc32InTwentyEightBits)
+{
+    struct HashCase
+    {
+        const char* name;
+        uint32_t hash;
+    };
+    // crc32 of the bytes & 0x0FFFFFFF.
+    const HashCase cases[] = {
+        {"", 0u}, {"a", 0x08B7BE43u}, {"123456789", 0x0BF43926u}, {"_MainTex", 0x0D6A83C9u},
+    };
+    for (const HashCase& test : cases)
+        EXPECT_EQ(test.hash, FastPropertyName::HashName(test.name)) << test.name;
+}
+
+TEST(FastPropertyName, FindByNameHashTakesTheLastNameInNameOrder)
+{
+    // Two names whose hashes agree in the low 28 bits (0x02CEF904).
+    const int later = FastPropertyName::GetID("_Hash4420602");
+    const int earlier = FastPropertyName::GetID("_Hash3985819");
+    ASSERT_EQ(FastPropertyName::HashName("_Hash4420602"), FastPropertyName::HashName("_Hash3985819"));
+    ASSERT_NE(later, earlier);
+    int found = 0;
+    FastPropertyName::FindByNameHash(&found, 0x02CEF904u);
+    EXPECT_EQ(later, found);
+
+    FastPropertyName::FindByNameHash(&found, FastPropertyName::HashName("_Time"));
+    EXPECT_EQ(FastPropertyName::GetID("_Time"), found) << "built-in names asked for are found too";
+    FastPropertyName::FindByNameHash(&found, FastPropertyName::HashName("_NeverRegisteredName"));
+    EXPECT_EQ(-1, found);
 }
 
 TEST(GraphicsCaps, StartsWithTheEngineDefaults)

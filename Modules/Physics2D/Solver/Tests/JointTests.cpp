@@ -172,78 +172,314 @@ TEST_F(JointTest, AMouseJointWithoutFrequencyIsAVerySoftSpring)
     EXPECT_GT(joint->m_Gamma, 0.0f);
 }
 
-TEST_F(JointTest, EveryKindConstrainsTwoBodiesWithoutBlowingUp)
+// Two unit boxes (mass 1) beside a static ground body, in a world of their own.
+struct JointScene
 {
-    b2Body2D* a = AddBody(kDynamicBody, 0.0f, 5.0f);
-    b2Body2D* b = AddBody(kDynamicBody, 2.0f, 5.0f);
-    AddBox(a, 0.5f, 0.5f);
-    AddBox(b, 0.5f, 0.5f);
-
-    b2RevoluteJointDef revolute;
-    revolute.bodyA = ground;
-    revolute.bodyB = a;
-    revolute.localAnchorA = {0.0f, 5.0f};
-    b2Joint* hinge = world.CreateJoint(revolute);
-    b2PrismaticJointDef prismatic;
-    prismatic.bodyA = ground;
-    prismatic.bodyB = b;
-    prismatic.localAnchorA = {2.0f, 5.0f};
-    prismatic.localAxisA = {0.0f, 1.0f};
-    prismatic.enableLimit = true;
-    prismatic.lowerTranslation = -1.0f;
-    prismatic.upperTranslation = 1.0f;
-    b2Joint* slider = world.CreateJoint(prismatic);
-
-    b2DistanceJointDef distance;
-    distance.bodyA = a;
-    distance.bodyB = b;
-    distance.length = 2.0f;
-    b2PulleyJointDef pulley;
-    pulley.bodyA = a;
-    pulley.bodyB = b;
-    pulley.groundAnchorA = {0.0f, 10.0f};
-    pulley.groundAnchorB = {2.0f, 10.0f};
-    pulley.lengthA = 5.0f;
-    pulley.lengthB = 5.0f;
-    b2GearJointDef gear;
-    gear.bodyA = a;
-    gear.bodyB = b;
-    gear.joint1 = hinge;
-    gear.joint2 = slider;
-    b2WeldJointDef weld;
-    weld.bodyA = a;
-    weld.bodyB = b;
-    weld.localAnchorB = {-2.0f, 0.0f};
-    weld.frequencyHz = 2.0f;
-    b2FrictionJointDef friction;
-    friction.bodyA = a;
-    friction.bodyB = b;
-    friction.maxForce = 1.0f;
-    friction.maxTorque = 1.0f;
-    b2RopeJointDef rope;
-    rope.bodyA = a;
-    rope.bodyB = b;
-    rope.maxLength = 2.5f;
-    b2MotorJointDef motor;
-    motor.bodyA = a;
-    motor.bodyB = b;
-    motor.linearOffset = {2.0f, 0.0f};
-
-    const b2JointDefBase* definitions[] = {&distance, &pulley, &gear, &weld, &friction, &rope, &motor};
-    for (const b2JointDefBase* definition : definitions)
+    explicit JointScene(float gravityY) : world(b2Vector2D(0.0f, gravityY))
     {
-        b2Joint* joint = world.CreateJoint(*definition);
-        ASSERT_NE(joint, nullptr);
-        EXPECT_EQ(joint->GetType(), definition->type);
-        Step(30);
-        EXPECT_TRUE(std::isfinite(a->GetPosition().x) && std::isfinite(b->GetPosition().y)) << definition->type;
-        EXPECT_TRUE(std::isfinite(joint->ReactionForce(60.0f).x));
-        world.DestroyJoint(joint);
+        b2BodyDef2D definition;
+        ground = world.CreateBody(definition);
+        definition.type = kDynamicBody;
+        definition.position = {0.0f, 5.0f};
+        a = world.CreateBody(definition);
+        definition.position = {2.0f, 5.0f};
+        b = world.CreateBody(definition);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef2D fixture;
+        fixture.shape = &box;
+        fixture.density = 1.0f;
+        a->CreateFixture(fixture, true);
+        b->CreateFixture(fixture, true);
     }
-    EXPECT_EQ(world.GetJointCount(), 2);
-    // The hinge keeps its anchor; the slider its line.
-    EXPECT_LT(Distance(hinge->AnchorA(), hinge->AnchorB()), 0.01f);
-    EXPECT_NEAR(b->GetWorldCenter().x, 2.0f, 0.01f);
+
+    b2Joint* Hinge(b2Body2D* body, const b2Vector2D& anchor)
+    {
+        b2RevoluteJointDef definition;
+        definition.bodyA = ground;
+        definition.bodyB = body;
+        definition.localAnchorA = anchor;
+        definition.localAnchorB = InverseApply(body->GetTransform(), anchor);
+        return world.CreateJoint(definition);
+    }
+
+    b2World2D world;
+    b2Body2D* ground;
+    b2Body2D* a;
+    b2Body2D* b;
+};
+
+float AngleBetween(const b2Body2D* from, const b2Body2D* to)
+{
+    return to->GetAngle() - from->GetAngle();
+}
+
+TEST_F(JointTest, EveryKindHoldsItsInvariant)
+{
+    // Each row builds one joint, steps, and measures the quantity the joint keeps: after
+    // every step when held, else at the end (limits, lengths and poses are held; motor
+    // speeds, spring sag under gravity and targets are reached). A held bound must also
+    // be reached, or a joint that never moved would pass.
+    enum Check
+    {
+        kAtEnd,
+        kHeld,
+        kHeldAndReached,
+    };
+    struct Case
+    {
+        const char* name;
+        float gravityY;
+        int steps;
+        Check check;
+        float expected;
+        float tolerance;
+        b2Joint* (*build)(JointScene&);
+        float (*measure)(const JointScene&, const b2Joint*);
+    };
+    constexpr float kG = -9.81f;
+    const float twoPi = 6.2831853f;
+    const Case cases[] = {
+        {"revolute limit holds a swinging box up to the angular slop", kG, 120, kHeldAndReached, 0.0f, 0.25f + 0.035f,
+            [](JointScene& s) {
+                b2RevoluteJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.a;
+                d.localAnchorA = {0.0f, 6.0f};
+                d.localAnchorB = {0.0f, 1.0f};
+                d.enableLimit = true;
+                d.lowerAngle = -0.25f;
+                d.upperAngle = 0.25f;
+                s.a->SetLinearVelocity({4.0f, 0.0f});
+                s.a->SetAngularVelocity(4.0f);
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return AngleBetween(s.ground, s.a); }},
+        {"revolute motor reaches its speed", kG, 30, kAtEnd, 2.0f, 0.001f,
+            [](JointScene& s) {
+                b2RevoluteJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.a;
+                d.localAnchorA = {0.0f, 5.0f};
+                d.enableMotor = true;
+                d.motorSpeed = 2.0f;
+                d.maxMotorTorque = 100.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.a->m_AngularVelocity; }},
+        {"prismatic limits hold a falling box", kG, 120, kHeldAndReached, 0.0f, 1.0f + 0.01f,
+            [](JointScene& s) {
+                b2PrismaticJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.b;
+                d.localAnchorA = {2.0f, 5.0f};
+                d.localAxisA = {0.0f, 1.0f};
+                d.enableLimit = true;
+                d.lowerTranslation = -1.0f;
+                d.upperTranslation = 1.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.b->GetPosition().y - 5.0f; }},
+        {"prismatic keeps its line", kG, 120, kHeld, 2.0f, 0.005f,
+            [](JointScene& s) {
+                b2PrismaticJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.b;
+                d.localAnchorA = {2.0f, 5.0f};
+                d.localAxisA = {0.0f, 1.0f};
+                s.b->SetAngularVelocity(3.0f);
+                s.b->SetLinearVelocity({4.0f, 0.0f});
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.b->GetPosition().x + std::fabs(s.b->GetAngle()); }},
+        {"prismatic motor reaches its speed", kG, 30, kAtEnd, 1.5f, 0.001f,
+            [](JointScene& s) {
+                b2PrismaticJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.b;
+                d.localAnchorA = {2.0f, 5.0f};
+                d.localAxisA = {0.0f, 1.0f};
+                d.enableMotor = true;
+                d.motorSpeed = 1.5f;
+                d.maxMotorForce = 100.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.b->m_LinearVelocity.y; }},
+        {"distance keeps a pendulum's length", kG, 120, kHeld, 2.0f, 0.01f,
+            [](JointScene& s) {
+                b2DistanceJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.b;
+                d.localAnchorA = {0.0f, 5.0f};
+                d.length = 2.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene&, const b2Joint* j) { return Distance(j->AnchorA(), j->AnchorB()); }},
+        // A spring of 2 Hz holding mass 1 sags by g / omega^2.
+        {"soft distance sags by g over omega squared", kG, 300, kAtEnd, 2.0f + 9.81f / ((twoPi * 2.0f) * (twoPi * 2.0f)), 0.002f,
+            [](JointScene& s) {
+                b2DistanceJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.a;
+                d.localAnchorA = {0.0f, 7.0f};
+                d.length = 2.0f;
+                d.frequencyHz = 2.0f;
+                d.dampingRatio = 1.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene&, const b2Joint* j) { return Distance(j->AnchorA(), j->AnchorB()); }},
+        {"pulley keeps length A plus ratio times length B", kG, 120, kHeld, 5.0f + 2.0f * 5.0f, 0.01f,
+            [](JointScene& s) {
+                b2PulleyJointDef d;
+                d.bodyA = s.a;
+                d.bodyB = s.b;
+                d.groundAnchorA = {0.0f, 10.0f};
+                d.groundAnchorB = {2.0f, 10.0f};
+                d.lengthA = 5.0f;
+                d.lengthB = 5.0f;
+                d.ratio = 2.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene&, const b2Joint* j) {
+                return Distance(j->AnchorA(), {0.0f, 10.0f}) + 2.0f * Distance(j->AnchorB(), {2.0f, 10.0f});
+            }},
+        // The 5 Hz spring sags by g / omega^2 = 0.0099 below its target.
+        {"mouse pulls its anchor to the target", kG, 180, kAtEnd, 0.0099f, 0.002f,
+            [](JointScene& s) {
+                b2MouseJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.a;
+                d.target = {3.0f, 7.0f};
+                d.maxForce = 1000.0f;
+                d.frequencyHz = 5.0f;
+                d.dampingRatio = 0.7f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene&, const b2Joint* j) { return Distance(j->AnchorA(), j->AnchorB()); }},
+        {"gear keeps angle A plus ratio times angle B", kG, 120, kHeld, 0.0f, 0.005f,
+            [](JointScene& s) {
+                b2GearJointDef d;
+                d.bodyA = s.a;
+                d.bodyB = s.b;
+                d.joint1 = s.Hinge(s.a, {0.0f, 5.0f});
+                d.joint2 = s.Hinge(s.b, {2.0f, 5.0f});
+                d.ratio = 2.0f;
+                s.a->SetAngularVelocity(3.0f);
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.a->GetAngle() + 2.0f * s.b->GetAngle(); }},
+        // A 4 Hz suspension along y sags by g / omega^2.
+        {"wheel spring sags by g over omega squared", kG, 300, kAtEnd, -9.81f / ((twoPi * 4.0f) * (twoPi * 4.0f)), 0.001f,
+            [](JointScene& s) {
+                b2WheelJointDef d;
+                d.InitFromAnchorAndAxis(s.ground, s.b, s.b->GetWorldCenter(), {0.0f, 1.0f});
+                d.frequencyHz = 4.0f;
+                d.dampingRatio = 1.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.b->GetPosition().y - 5.0f; }},
+        {"wheel motor reaches its speed", kG, 30, kAtEnd, -3.0f, 0.001f,
+            [](JointScene& s) {
+                b2WheelJointDef d;
+                d.InitFromAnchorAndAxis(s.ground, s.b, s.b->GetWorldCenter(), {0.0f, 1.0f});
+                d.frequencyHz = 4.0f;
+                d.dampingRatio = 1.0f;
+                d.enableMotor = true;
+                d.motorSpeed = -3.0f;
+                d.maxMotorTorque = 100.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.b->m_AngularVelocity; }},
+        {"weld keeps the pose of a swinging pair", kG, 120, kHeld, 0.0f, 0.01f,
+            [](JointScene& s) {
+                s.Hinge(s.a, {-1.0f, 5.0f});
+                b2WeldJointDef d;
+                d.bodyA = s.a;
+                d.bodyB = s.b;
+                d.localAnchorA = {1.0f, 0.0f};
+                d.localAnchorB = {-1.0f, 0.0f};
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint* j) {
+                return Distance(j->AnchorA(), j->AnchorB()) + std::fabs(AngleBetween(s.a, s.b));
+            }},
+        // Force and torque 2 stop speed 1 and spin 1 of mass 1, inertia 1/6, in half a second
+        // and a twelfth of one.
+        {"friction stops sliding and spinning", 0.0f, 40, kAtEnd, 0.0f, 1e-5f,
+            [](JointScene& s) {
+                b2FrictionJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.a;
+                d.localAnchorA = {0.0f, 5.0f};
+                d.maxForce = 2.0f;
+                d.maxTorque = 2.0f;
+                s.a->SetLinearVelocity({1.0f, 0.0f});
+                s.a->SetAngularVelocity(1.0f);
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return std::fabs(s.a->m_LinearVelocity.x) + std::fabs(s.a->m_AngularVelocity); }},
+        {"friction slows by at most its force", 0.0f, 15, kAtEnd, 1.0f - 2.0f * 15.0f / 60.0f, 0.002f,
+            [](JointScene& s) {
+                b2FrictionJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.a;
+                d.localAnchorA = {0.0f, 5.0f};
+                d.maxForce = 2.0f;
+                s.a->SetLinearVelocity({1.0f, 0.0f});
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) { return s.a->m_LinearVelocity.x; }},
+        {"rope never stretches past its length", kG, 120, kHeldAndReached, 1.25f, 1.25f + 0.01f,
+            [](JointScene& s) {
+                b2RopeJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.b;
+                d.localAnchorA = {0.0f, 6.0f};
+                d.maxLength = 2.5f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene&, const b2Joint* j) { return Distance(j->AnchorA(), j->AnchorB()); }},
+        {"motor drives body B to its offsets", kG, 120, kAtEnd, 0.0f, 0.005f,
+            [](JointScene& s) {
+                b2MotorJointDef d;
+                d.bodyA = s.ground;
+                d.bodyB = s.b;
+                d.linearOffset = {1.0f, 6.0f};
+                d.angularOffset = 0.5f;
+                d.maxForce = 1000.0f;
+                d.maxTorque = 1000.0f;
+                return s.world.CreateJoint(d);
+            },
+            [](const JointScene& s, const b2Joint*) {
+                return Distance(s.b->GetPosition(), {1.0f, 6.0f}) + std::fabs(s.b->GetAngle() - 0.5f);
+            }},
+    };
+
+    for (const Case& c : cases)
+    {
+        JointScene scene(c.gravityY);
+        b2Joint* joint = c.build(scene);
+        ASSERT_NE(joint, nullptr) << c.name;
+        float worst = 0.0f;
+        for (int i = 0; i < c.steps; ++i)
+        {
+            scene.world.Step(1.0f / 60.0f, 8, 3);
+            if (c.check != kAtEnd)
+                worst = std::fmax(worst, std::fabs(c.measure(scene, joint) - c.expected));
+        }
+        if (c.check == kAtEnd)
+        {
+            EXPECT_NEAR(c.measure(scene, joint), c.expected, c.tolerance) << c.name;
+        }
+        else
+        {
+            EXPECT_LE(worst, c.tolerance) << c.name;
+        }
+        if (c.check == kHeldAndReached)
+        {
+            EXPECT_GE(worst, c.tolerance - 0.05f) << c.name;
+        }
+    }
 }
 
 TEST_F(JointTest, DumpWritesTheDefinitionLines)

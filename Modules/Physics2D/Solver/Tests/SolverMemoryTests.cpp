@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Modules/Physics2D/Solver/SolverMath.h"
@@ -87,6 +88,27 @@ TEST(StackArena, HandsOutNestedBlocksAndOverflowsToTheHeap)
     EXPECT_EQ(arena.GetMaxAllocation(), 112 + kStackArenaSize);
     EXPECT_EQ(arena.ArenaAllocate(8), a);
     arena.ArenaFree(a);
+}
+
+TEST(StackArena, KeepsItsOverflowForTheNextSteps)
+{
+    // A step's overflow beyond the data: the first round grows the spill, later rounds reuse it.
+    b2StackArena arena;
+    std::vector<void*> rounds[3];
+    for (std::vector<void*>& blocks : rounds)
+    {
+        blocks.push_back(arena.ArenaAllocate(kStackArenaSize - 64));
+        for (int32_t size : {4000, 30000, 100})
+            blocks.push_back(arena.ArenaAllocate(size));
+        for (void* block : blocks)
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        std::memset(blocks[2], 1, 30000);
+        for (size_t i = blocks.size(); i-- > 0;)
+            arena.ArenaFree(blocks[i]);
+        EXPECT_EQ(arena.GetAllocation(), 0);
+    }
+    EXPECT_EQ(rounds[1], rounds[2]);
+    EXPECT_EQ(arena.GetEntryCount(), 0);
 }
 
 TEST(SolverMatrices, SingularSystemsSolveToZero)

@@ -354,6 +354,41 @@ TEST_F(WorldTest, RestitutionAppliesOnlyAboveTheVelocityThreshold)
     }
 }
 
+TEST_F(WorldTest, AFullyElasticBallBouncesBackToItsDropHeight)
+{
+    // The bounce answers the speed of arrival, not that speed plus the gravity of the step
+    // the contact is solved in: each apex stays at the drop height.
+    world.SetGravity({0.0f, -9.81f});
+    b2Body2D* ground = AddBody(kStaticBody, 0.0f, -0.5f);
+    b2PolygonShape box;
+    box.SetAsBox(5.0f, 0.5f);
+    b2FixtureDef2D fixture;
+    fixture.shape = &box;
+    fixture.restitution = 1.0f;
+    ground->CreateFixture(fixture, true);
+    b2Body2D* ball = AddBody(kDynamicBody, 0.0f, 5.0f);
+    b2CircleShape circle;
+    circle.m_Radius = 0.5f;
+    fixture.shape = &circle;
+    fixture.density = 1.0f;
+    fixture.restitution = 1.0f;
+    ball->CreateFixture(fixture, true);
+
+    std::vector<float> apexes;
+    float previousVelocity = 0.0f;
+    for (int i = 0; i < 600; ++i)
+    {
+        Step();
+        float velocity = ball->m_LinearVelocity.y;
+        if (previousVelocity > 0.0f && velocity <= 0.0f)
+            apexes.push_back(ball->GetPosition().y);
+        previousVelocity = velocity;
+    }
+    ASSERT_GE(apexes.size(), 4u);
+    for (float apex : apexes)
+        EXPECT_NEAR(apex, 5.0f, 0.01f);
+}
+
 TEST_F(WorldTest, ImpulsesCarryOverOnlyForUnchangedFeatureKeys)
 {
     world.SetGravity({0.0f, -10.0f});

@@ -1,8 +1,10 @@
 // Triangles per second of the tessellator at 100, 1,000 and 10,000 contour
-// points for three kinds of input: a concave outline (a 20-petal flower, 200
-// points at its smallest), a ring (an outer and an inner circle) and a
-// staircase of overlapping squares (non-zero rule, so the crossings are
-// resolved). The fitted complexity is reported beside the times.
+// points for four kinds of input: a concave outline (a 20-petal flower, 200
+// points at its smallest), a ring (an outer and an inner circle), a staircase
+// of overlapping squares (non-zero rule, so the crossings are resolved) and a
+// jagged star (every other point pulled in, so that the sweep line crosses
+// edges in the order of the point count; up to 100,000 points). The fitted
+// complexity is reported beside the times: n log n for every kind.
 //
 // The C heap is told to keep freed memory: otherwise it hands the pools'
 // blocks back to the system after every run above a few hundred points, and
@@ -37,6 +39,17 @@ std::vector<Point> Circle(int count, float radius, float petals, float depth, bo
 
 Contours ConcaveOutline(int count) { return {Circle(count, 10, 20, 0.4f, false)}; }
 Contours Ring(int count) { return {Circle(count / 2, 10, 0, 0, false), Circle(count / 2, 5, 0, 0, true)}; }
+Contours JaggedStar(int count)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < count; ++i)
+    {
+        const float angle = 6.2831853f * i / count;
+        const float r = (i & 1) != 0 ? 4.0f : 10.0f;
+        points.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    return {points};
+}
 Contours OverlappingSquares(int count)
 {
     Contours squares;
@@ -73,8 +86,10 @@ void Tessellate(benchmark::State& state, Contours (*make)(int))
 void TessellateConcaveOutline(benchmark::State& state) { Tessellate(state, ConcaveOutline); }
 void TessellateRing(benchmark::State& state) { Tessellate(state, Ring); }
 void TessellateOverlappingSquares(benchmark::State& state) { Tessellate(state, OverlappingSquares); }
+void TessellateJaggedStar(benchmark::State& state) { Tessellate(state, JaggedStar); }
 
 BENCHMARK(TessellateConcaveOutline)->Arg(200)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(TessellateRing)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(TessellateOverlappingSquares)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(TessellateJaggedStar)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oNLogN);
 } // namespace

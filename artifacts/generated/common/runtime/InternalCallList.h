@@ -47,6 +47,20 @@
     X(Object_set_hideFlags) X(Object_ToString) \
     X(PlayableHandle_IsValid_Injected) X(PlayableHandle_GetPlayableType_Injected) \
     X(PlayerPrefs_TrySetInt) X(PlayerPrefs_TrySetFloat) X(PlayerPrefs_TrySetSetString) X(PlayerPrefs_GetInt) X(PlayerPrefs_GetFloat) X(PlayerPrefs_GetString) X(PlayerPrefs_HasKey) X(PlayerPrefs_DeleteKey) X(PlayerPrefs_DeleteAll) X(PlayerPrefs_Save) \
+    X(Physics2D_INTERNAL_CALL_Internal_Raycast) X(Physics2D_INTERNAL_CALL_Internal_RaycastAll) \
+    X(Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc) X(Physics2D_INTERNAL_CALL_Internal_CircleCast) \
+    X(Physics2D_INTERNAL_CALL_GetRayIntersectionAll) X(Physics2D_INTERNAL_CALL_Internal_OverlapPoint) \
+    X(Physics2D_INTERNAL_CALL_Internal_OverlapPointAll) X(Physics2D_GetRigidbodyFromInstanceID) \
+    X(Physics2D_GetColliderFromInstanceID) X(Physics2D_get_gravity_Injected) X(Physics2D_set_gravity_Injected) \
+    X(Physics2D_get_queriesHitTriggers) \
+    X(Rigidbody2D_get_velocity_Injected) X(Rigidbody2D_set_velocity_Injected) X(Rigidbody2D_set_angularVelocity) \
+    X(Rigidbody2D_set_drag) X(Rigidbody2D_set_gravityScale) X(Rigidbody2D_get_bodyType) X(Rigidbody2D_set_bodyType) \
+    X(Rigidbody2D_set_simulated) X(Rigidbody2D_set_interpolation) X(Rigidbody2D_AddForce_Injected) \
+    X(Rigidbody2D_AddTorque) \
+    X(Collider2D_set_isTrigger) X(Collider2D_set_offset_Injected) X(Collider2D_get_attachedRigidbody) \
+    X(Collider2D_set_sharedMaterial) X(BoxCollider2D_set_size_Injected) X(EdgeCollider2D_get_points) \
+    X(EdgeCollider2D_set_points) X(PolygonCollider2D_get_points) X(PolygonCollider2D_SetPath) \
+    X(PolygonCollider2D_set_pathCount) X(Collision2D_CreateCollisionContacts) \
     X(PropertyNameUtils_PropertyNameFromString_Injected) \
     X(Quaternion_INTERNAL_CALL_AngleAxis) X(Quaternion_INTERNAL_CALL_FromToRotation) \
     X(Quaternion_INTERNAL_CALL_LookRotation) X(Quaternion_INTERNAL_CALL_Slerp) \
@@ -68,6 +82,7 @@
     X(SceneManager_LoadSceneAsyncNameIndexInternal) \
     X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
     X(ScriptBehaviour_Invoke) X(ScriptBehaviour_InvokeRepeating) X(ScriptBehaviour_CancelInvoke) X(ScriptBehaviour_Internal_CancelInvokeAll) X(ScriptBehaviour_StartCoroutine_Auto_Internal) X(ScriptBehaviour_StartCoroutine) X(ScriptBehaviour_StopCoroutine) X(ScriptBehaviour_StopCoroutineViaEnumerator_Auto) X(ScriptBehaviour_StopCoroutine_Auto) X(ScriptBehaviour_StopAllCoroutines) X(Coroutine_ReleaseCoroutine) \
+    X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) \
     X(SortingLayer_GetLayerValueFromID) \
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \

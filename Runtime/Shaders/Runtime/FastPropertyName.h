@@ -20,6 +20,12 @@ struct FastPropertyName
     // The name of an id; "<noninit>" for -1 and for ids nothing was given.
     static const char* GetName(int id);
     const char* GetName() const { return GetName(index); }
+    // The name's CRC-32 (as zlib computes it) in its low 28 bits; animation
+    // curves name material properties by it.
+    static uint32_t HashName(const char* name);
+    // The id of a registered name with that hash (the last in name order
+    // when several have it), or -1.
+    static void FindByNameHash(int* id, uint32_t hash);
 
     bool IsValid() const { return index != kNotInitialized; }
     bool IsBuiltin() const { return index != kNotInitialized && (static_cast<uint32_t>(index) & 0xC0000000u) != 0; }

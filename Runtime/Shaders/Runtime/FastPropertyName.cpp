@@ -1,4 +1,6 @@
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+
+#include <zlib.h>
 
 #include <cstring>
 #include <map>
@@ -9,12 +11,12 @@
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Utilities/ReaderWriterLock.h"
+#include "Runtime/Shaders/Runtime/RegistryNames.h"
+#include "Runtime/Shaders/Runtime/SharedSpinLock.h"
 
 namespace
 {
 constexpr const char* kNoName = "<noninit>";
-constexpr size_t kNameAlignment = 16;
 constexpr int kMaxPendingNames = 500;
 
 struct NameLess
@@ -29,7 +31,7 @@ struct PropertyNameRegistry
     NameToID ids;
     dynamic_array<const char*> names{kMemDynamicArray};
     int nextID = 0;
-    ReaderWriterLock lock;
+    SharedSpinLock lock;
 };
 
 struct PendingName
@@ -41,14 +43,6 @@ struct PendingName
 PropertyNameRegistry* s_Registry = nullptr;
 PendingName s_Pending[kMaxPendingNames];
 int s_PendingCount = 0;
-
-char* CopyName(const char* name)
-{
-    size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(FENRA_MALLOC_ALIGNED(kMemShader, length + 1, kNameAlignment));
-    std::memcpy(copy, name, length + 1);
-    return copy;
-}
 
 // The tagged id of a built-in name, or -1.
 int FindBuiltinID(const char* name)
@@ -68,19 +62,19 @@ int RegisterName(PropertyNameRegistry& registry, const char* name)
     if (std::strcmp(name, kNoName) == 0)
         return FastPropertyName::kNotInitialized;
     {
-        ReaderWriterLock::AutoReadLock readLock(registry.lock);
+        SharedSpinLock::ReadScope readLock(registry.lock);
         auto found = registry.ids.find(name);
         if (found != registry.ids.end())
             return found->second;
     }
     int builtinID = FindBuiltinID(name);
-    char* copy = CopyName(name);
+    char* copy = CopyRegistryName(name);
 
-    ReaderWriterLock::AutoWriteLock writeLock(registry.lock);
+    SharedSpinLock::WriteScope writeLock(registry.lock);
     auto found = registry.ids.find(name);
     if (found != registry.ids.end())
     {
-        FENRA_FREE(kMemShader, copy);
+        FreeRegistryName(copy);
         return found->second;
     }
     int id = builtinID;
@@ -108,7 +102,7 @@ void CleanupFastPropertyNames(void*)
     if (s_Registry != nullptr)
     {
         for (auto& [name, id] : s_Registry->ids)
-            FENRA_FREE(kMemShader, const_cast<char*>(name));
+            FreeRegistryName(name);
         FENRA_DELETE(s_Registry, kMemShader);
         s_Registry = nullptr;
     }
@@ -161,8 +155,27 @@ const char* FastPropertyName::GetName(int id)
         return GetBuiltinTextureName(place);
     if (s_Registry == nullptr)
         return kNoName;
-    ReaderWriterLock::AutoReadLock readLock(s_Registry->lock);
+    SharedSpinLock::ReadScope readLock(s_Registry->lock);
     if (static_cast<size_t>(id) >= s_Registry->names.size())
         return kNoName;
     return s_Registry->names[id];
+}
+
+uint32_t FastPropertyName::HashName(const char* name)
+{
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(name), static_cast<uInt>(std::strlen(name)));
+    return static_cast<uint32_t>(crc) & 0x0FFFFFFFu;
+}
+
+void FastPropertyName::FindByNameHash(int* id, uint32_t hash)
+{
+    *id = kNotInitialized;
+    if (s_Registry == nullptr)
+        return;
+    SharedSpinLock::ReadScope readLock(s_Registry->lock);
+    for (const auto& [name, nameID] : s_Registry->ids)
+    {
+        if (HashName(name) == hash)
+            *id = nameID;
+    }
 }
