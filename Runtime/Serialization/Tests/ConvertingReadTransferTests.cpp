@@ -39,44 +39,22 @@ struct Vector3f
     }
 };
 
-// Stored layouts of "Vector3f" elements other than the one read.
-struct ReversedVector3f
+// A stored "Vector3f" of another layout: components of type T, in reverse
+// order, or with a fourth component.
+template<typename T, bool Reversed = false, bool Extra = false>
+struct StoredVector3
 {
     static const char* GetTypeString() { return "Vector3f"; }
-    float x = 0, y = 0, z = 0;
+    T x{}, y{}, z{}, w{};
     template<typename TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(z, "z");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(x, "x");
-    }
-};
-
-struct Vector4f
-{
-    static const char* GetTypeString() { return "Vector3f"; }
-    float x = 0, y = 0, z = 0, w = 0;
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
-struct IntVector3
-{
-    static const char* GetTypeString() { return "Vector3f"; }
-    int32_t x = 0, y = 0, z = 0;
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        T* components[] = {Reversed ? &z : &x, &y, Reversed ? &x : &z};
+        const char* names[] = {Reversed ? "z" : "x", "y", Reversed ? "x" : "z"};
+        for (int i = 0; i < 3; ++i)
+            transfer.Transfer(*components[i], names[i]);
+        if (Extra)
+            transfer.Transfer(w, "w");
     }
 };
 
@@ -306,9 +284,9 @@ TEST_F(ConvertingReadTransferTest, ElementsOfAnotherStoredLayoutAreLookedUpOneBy
         StoredData data;
     } cases[] = {
         {"same layout", StoreVectors<Vector3f>(5)},
-        {"fields in another order", StoreVectors<ReversedVector3f>(5)},
-        {"a field the class no longer has", StoreVectors<Vector4f>(5)},
-        {"fields of another type", StoreVectors<IntVector3>(5)},
+        {"fields in another order", StoreVectors<StoredVector3<float, true>>(5)},
+        {"a field the class no longer has", StoreVectors<StoredVector3<float, false, true>>(5)},
+        {"fields of another type", StoreVectors<StoredVector3<int32_t>>(5)},
     };
     for (const auto& c : cases)
     {
