@@ -59,6 +59,9 @@ fuzz: deps
 	@$(FUZZ_DIR)/Tools/Fuzz/ManagedStreamReadFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/ManagedStreamRead
 	@$(FUZZ_DIR)/Tools/Fuzz/JsonReadFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/JsonRead
 	@$(FUZZ_DIR)/Tools/Fuzz/PlayerPrefsFileFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/PlayerPrefsFile
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedShaderFuzzer SerializedShaderSeeds
+	@$(FUZZ_DIR)/Tools/Fuzz/SerializedShaderSeeds $(FUZZ_DIR)/corpus
+	@$(FUZZ_DIR)/Tools/Fuzz/SerializedShaderFuzzer -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 $(FUZZ_DIR)/corpus/SerializedShader
 
 clean:
 	@rm -rf build
