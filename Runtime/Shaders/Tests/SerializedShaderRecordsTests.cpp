@@ -413,8 +413,18 @@ TEST(SerializedShaderRecords, CountsLargerThanTheDataAreRefused)
         EXPECT_TRUE(shader.m_PropInfo.m_Props.empty()) << count;
     }
 
-    // Type trees: a sub-shader count beyond the data.
+    // Every truncation of a full shader is read to its end with zeros, reported, never past the data.
     SerializedShader shader = MakeShader();
+    const dynamic_array<uint8_t> whole = StreamWriteRecord(shader);
+    for (size_t length = 0; length < whole.size(); length += 3)
+    {
+        dynamic_array<uint8_t> truncated(kMemTest);
+        truncated.assign(whole.data(), whole.data() + length);
+        SerializedShader read;
+        EXPECT_FALSE(StreamReadRecord(truncated, read)) << length;
+    }
+
+    // Type trees: a sub-shader count beyond the data.
     StoredForm stored = StoreRecord(shader, "SerializedShader");
     const size_t subShaderCountAt = StreamWriteRecord(shader.m_PropInfo).size();
     int32_t storedCount = 0;
