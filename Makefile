@@ -49,7 +49,7 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedFileFuzzer ArchiveHeaderFuzzer TessellatorFuzzer ManagedStreamReadFuzzer JsonReadFuzzer PlayerPrefsFileFuzzer FuzzSeeds
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedFileFuzzer ArchiveHeaderFuzzer TessellatorFuzzer ManagedStreamReadFuzzer JsonReadFuzzer PlayerPrefsFileFuzzer VertexDataFuzzer FuzzSeeds
 	@$(FUZZ_DIR)/Tools/Fuzz/FuzzSeeds $(FUZZ_DIR)/corpus
 	@mkdir -p $(FUZZ_DIR)/corpus/Tessellator $(FUZZ_DIR)/corpus/ManagedStreamRead $(FUZZ_DIR)/corpus/JsonRead $(FUZZ_DIR)/corpus/PlayerPrefsFile
 	@printf 'FenraPlayerPrefs 1\nq p 1 2\na-3\n@ a 4 2\nnameen\nend 2\n' > $(FUZZ_DIR)/corpus/PlayerPrefsFile/seed
@@ -59,6 +59,7 @@ fuzz: deps
 	@$(FUZZ_DIR)/Tools/Fuzz/ManagedStreamReadFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/ManagedStreamRead
 	@$(FUZZ_DIR)/Tools/Fuzz/JsonReadFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/JsonRead
 	@$(FUZZ_DIR)/Tools/Fuzz/PlayerPrefsFileFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/PlayerPrefsFile
+	@$(FUZZ_DIR)/Tools/Fuzz/VertexDataFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/VertexData
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedShaderFuzzer SerializedShaderSeeds
 	@$(FUZZ_DIR)/Tools/Fuzz/SerializedShaderSeeds $(FUZZ_DIR)/corpus
 	@$(FUZZ_DIR)/Tools/Fuzz/SerializedShaderFuzzer -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 $(FUZZ_DIR)/corpus/SerializedShader

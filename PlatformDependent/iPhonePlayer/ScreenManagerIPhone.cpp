@@ -6,6 +6,7 @@
 #include "Platform/Host/ApplicationLoop.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -170,7 +171,8 @@ void SetScreenSize(int width, int height)
 {
     s_State.width = width;
     s_State.height = height;
-    // Cameras re-evaluate their screen-dependent state here once the camera list exists.
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->ResetCameraAspects();
 }
 
 int GetEffectiveOrientation()

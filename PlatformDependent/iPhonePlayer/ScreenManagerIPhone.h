@@ -69,7 +69,8 @@ void SetScreenManagerPlatformCalls(const ScreenManagerPlatformCalls* calls);
 // contradicts the size and answers it. Orientation 0 only stores the size and the 0.
 int SetScreenSizeAndOrientation(uint32_t width, uint32_t height, int orientation);
 void SetSafeArea(float x, float y, float width, float height);
-// The main rendering surface's size, after it was rebuilt.
+// The main rendering surface's size, after it was rebuilt; the on-screen
+// cameras with an implicit aspect take it up.
 void SetScreenSize(int width, int height);
 // The requested orientation while a request is pending, else the current one.
 int GetEffectiveOrientation();

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeferredRelease.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -547,7 +548,11 @@ void GfxDevice::ReleaseSharedTextureData(SharedTextureData*) {}
 void GfxDevice::ReleaseAsyncCommandArg(AsyncCommandArg*) {}
 void GfxDevice::SkinOnGPUCompute(const GPUSkinningInfo&) {}
 void GfxDevice::UpdateSkinBonePoses(GPUSkinPoseBuffer*, const Matrix4x4f*, int) {}
-void GfxDevice::DynamicVBOFrameStep(uint32_t) {}
+void GfxDevice::DynamicVBOFrameStep(uint32_t frameNumber)
+{
+    if (DynamicVBO* vbo = std::atomic_ref<DynamicVBO*>(m_DynamicVBO).load(std::memory_order_acquire))
+        vbo->NewFrame(frameNumber);
+}
 void GfxDevice::ExecuteAsyncJobs(AsyncCommandArg* const*, int) {}
 
 void GfxDevice::ImmediateVertex(float, float, float) {}

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+class DynamicVBO;
 class GpuProgram;
 class ImageReference;
 class ShaderPropertySheet;
@@ -562,6 +563,9 @@ public:
 
     // Created through CreateDynamicVBO on first use, under the device mutex.
     DynamicVBO& GetDynamicVBO();
+    // Before a dynamic chunk is acquired or drawn: releases any chunk the
+    // device's own dynamic batching holds open (it holds none yet).
+    void FlushPendingDynamicChunk() {}
     void ReleaseDynamicVBO();
     // Deletes the default vertex buffers; devices call it before they go.
     void ReleaseDefaultVertexBuffers();

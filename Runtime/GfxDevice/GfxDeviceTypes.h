@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Graphics/Mesh/VertexChannels.h"
 
 // The renderer a device drives.
 enum GfxDeviceRenderer : int32_t
@@ -236,16 +237,6 @@ private:
     GfxBufferDesc m_Desc;
     ListNode m_ListNode;
 };
-
-// The device's buffer for geometry written anew each frame.
-class DynamicVBO
-{
-public:
-    virtual ~DynamicVBO() = default;
-};
-
-// The most vertex streams one draw binds.
-inline constexpr int kMaxVertexStreams = 4;
 
 // One vertex stream of a draw: its buffer and the bytes from one vertex to the next.
 struct VertexStreamSource

@@ -40,6 +40,14 @@ struct GfxDoubleCacheDefaultEmptyDeletedGenerator
     static constexpr Key Deleted() { return static_cast<Key>(Empty() - 1); }
 };
 
+// The empty and deleted key markers of keys that use their whole range: every byte 0xFE, every byte 0xFF.
+template<typename Key>
+struct GfxDoubleCacheByteMarkers
+{
+    static constexpr Key Empty() { return static_cast<Key>(~static_cast<std::make_unsigned_t<Key>>(0) / 0xFF * 0xFE); }
+    static constexpr Key Deleted() { return static_cast<Key>(~static_cast<std::make_unsigned_t<Key>>(0)); }
+};
+
 // The tables' blocks, under the GfxDevice label, with the member types the hash table expects.
 template<typename T>
 struct GfxCacheAllocator
@@ -136,6 +144,27 @@ public:
         if (found != table->end())
             return found->second;
         Table* changed = NewTable(table);
+        changed->insert(Entry(key, value));
+        Publish(changed, table, nextFrame);
+        return value;
+    }
+
+    // Any thread: the key's value; on a miss, under the write mutex, the value
+    // another caller stored meanwhile or a new one from create(), inserted.
+    template<typename Create>
+    Value Get(const Key& key, Create&& create, bool nextFrame)
+    {
+        const Value found = Find(key, Value());
+        if (found != Value())
+            return found;
+        Mutex::AutoLock lock(m_WriteMutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        auto stored = table->find(key);
+        if (stored != table->end() && stored->second != Value())
+            return stored->second;
+        const Value value = create();
+        Table* changed = NewTable(table);
+        changed->erase(key);
         changed->insert(Entry(key, value));
         Publish(changed, table, nextFrame);
         return value;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
@@ -107,13 +109,6 @@ void InvokeManaged(ScriptingMethodPtr method)
     invocation.Invoke();
 }
 
-// The frame number the device's dynamic buffers step with.
-uint32_t GetDeviceFrameNumber()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<uint32_t>(time->GetFrameCount()) : 0;
-}
-
 bool RendersWithDevice()
 {
     return GetPlayerLoopFrameFlag() && !IsBatchMode() && IsGfxDeviceCreated();
@@ -133,6 +128,10 @@ void PlayerLoopTimeUpdate()
     CallHook(s_SubsystemCalls.processCameraRequests);
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
+    // Motion vectors compare this frame's view-projections with the last frame's.
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager != nullptr && renderManager->AnyCameraNeedsMotionVectors())
+        renderManager->StorePreviousMatrices();
 }
 
 bool StepFixedTimeOfTimeManager()
@@ -572,7 +571,7 @@ void RenderAllDisplays(bool present)
 
     device.EndGeometryJobFrame();
     if (device.StepsGeometryFramesItself())
-        device.DynamicVBOFrameStep(GetDeviceFrameNumber());
+        device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
     CallHook(s_SubsystemCalls.activateBackBuffer);
     s_RenderedFramePending = true;
 

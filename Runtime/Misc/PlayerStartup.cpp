@@ -15,6 +15,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -285,6 +286,7 @@ bool InitializeEngineGraphics()
         GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
         settings->SelectActiveTier(0);
     }
+    StaticVertexFormat::ResolveAll();
     state.engineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -428,6 +430,7 @@ bool CleanupEngineGraphics()
         builtins->UnloadAllResources();
     DestroyGlobalPassApplyContext();
     DestroyFrameTimingManager();
+    StaticVertexFormat::ClearAll();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
     state.engineGraphicsInitialized = false;
     return true;

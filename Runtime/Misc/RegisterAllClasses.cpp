@@ -10,7 +10,7 @@
     X(EditorExtension) X(Component) X(Behaviour) X(NamedObject) X(Texture) X(GameObject) X(GameManager) X(GlobalGameManager) \
     X(DelayedCallManager) X(LevelGameManager) X(TagManager) X(PreloadData) X(Transform) X(RectTransform) X(TimeManager) \
     X(InputManager) X(BuildSettings) X(PlayerSettings) X(RuntimeInitializeOnLoadManager) X(ScriptDomainManager) \
-    X(AssetBundle) X(GraphicsSettings) X(QualitySettings) X(ResourceManager) X(Physics2DSettings) X(PhysicsMaterial2D) \
+    X(AssetBundle) X(GraphicsSettings) X(Camera) X(QualitySettings) X(ResourceManager) X(Physics2DSettings) X(PhysicsMaterial2D) \
     X(Rigidbody2D) X(Collider2D) X(CircleCollider2D) X(BoxCollider2D) X(EdgeCollider2D) X(PolygonCollider2D) \
     X(Effector2D) X(BuoyancyEffector2D) X(TextAsset) X(ScriptAsset) X(ScriptBehaviour)
 

@@ -105,6 +105,10 @@ struct GraphicsCaps
     bool isES2Level = false;
     // The device's default vertex buffers keep a fixed size.
     bool fixedSizeDefaultVertexBuffers = false;
+    // Channels the device needs bound even when a mesh lacks them (fed from its default vertex streams).
+    uint32_t defaultChannelMask = 0;
+    // The device draws quads itself; else the dynamic vertex buffer turns them into triangles.
+    bool hasNativeQuads = false;
 
     // The GPU program kinds the device accepts, in the order detected.
     int32_t supportedProgramKinds[4] = {};

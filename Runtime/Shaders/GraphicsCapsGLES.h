@@ -102,6 +102,9 @@ struct GraphicsCapsGLES
     bool msaaDisabledForGPU = false;
     bool hasSeamlessCubeMap = false;
     bool hasSyncObjects = false;
+    // Buffers can be written in ranges while earlier ranges stay valid, so the
+    // dynamic vertex buffer appends its chunks into shared buffers.
+    bool useSharedDynamicBuffers = false;
     // Driver workarounds no detected GPU sets so far: a colour mask of all
     // zeros is replaced by blending that keeps the destination; programs are
     // bound anew when selected again; sRGB writing ignores linear render targets.

@@ -1,6 +1,11 @@
 #include "Runtime/Utilities/CommonStrings.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string_view>
+
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
 
 namespace
 {
@@ -117,79 +122,144 @@ constexpr CommonStringEntry kEntries[CommonStringBuffer::kCount] = {
     {1083, "BoundsInt"},
 };
 
-constexpr uint32_t HashText(std::string_view text)
+// The pool: every name with its terminating zero, back to back in entry
+// order, so that "is a pool string" is a range test. Its last byte is the
+// built-in empty string.
+constexpr uint32_t PoolSize()
 {
-    uint32_t hash = 2166136261u;
-    for (char c : text)
-        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    return hash;
+    uint32_t size = 0;
+    for (const CommonStringEntry& entry : kEntries)
+        size += static_cast<uint32_t>(std::string_view(entry.text).size()) + 1;
+    return size;
 }
 
-// Open addressing over 256 slots holding entry index + 1 (0: free), filled at compile time.
-constexpr uint32_t kSlotCount = 256;
-struct HashSlots
+struct Pool
 {
-    uint8_t slots[kSlotCount] = {};
+    char bytes[PoolSize()] = {};
+    // Where each entry's name starts in bytes.
+    uint16_t start[CommonStringBuffer::kCount] = {};
+    // Entry index + 1 of the name at each stored offset (0: none).
     uint8_t byOffset[CommonStringBuffer::kBufferSize] = {};
 };
 
-constexpr HashSlots BuildSlots()
+constexpr Pool BuildPool()
 {
-    HashSlots table;
+    Pool pool;
+    uint32_t cursor = 0;
     for (uint32_t i = 0; i < CommonStringBuffer::kCount; ++i)
     {
-        uint32_t slot = HashText(kEntries[i].text) % kSlotCount;
-        while (table.slots[slot] != 0)
-            slot = (slot + 1) % kSlotCount;
-        table.slots[slot] = static_cast<uint8_t>(i + 1);
-        table.byOffset[kEntries[i].offset] = static_cast<uint8_t>(i + 1);
+        pool.start[i] = static_cast<uint16_t>(cursor);
+        for (const char* c = kEntries[i].text; *c != '\0'; ++c)
+            pool.bytes[cursor++] = *c;
+        pool.bytes[cursor++] = '\0';
+        pool.byOffset[kEntries[i].offset] = static_cast<uint8_t>(i + 1);
     }
-    return table;
+    return pool;
 }
 
-constexpr HashSlots kSlots = BuildSlots();
+constexpr Pool kPool = BuildPool();
 
-int FindEntry(const char* text)
+const char* PoolText(uint32_t index)
 {
-    if (text == nullptr)
-        return -1;
-    std::string_view view(text);
-    uint32_t slot = HashText(view) % kSlotCount;
-    while (kSlots.slots[slot] != 0)
-    {
-        int index = kSlots.slots[slot] - 1;
-        if (kEntries[index].text == text || view == kEntries[index].text)
-            return index;
-        slot = (slot + 1) % kSlotCount;
-    }
-    return -1;
+    return kPool.bytes + kPool.start[index];
 }
+
+// The entry index of a pool pointer that starts a name, or -1.
+int EntryOfPoolText(const char* text)
+{
+    const uint32_t position = static_cast<uint32_t>(text - kPool.bytes);
+    const uint16_t* found = std::lower_bound(std::begin(kPool.start), std::end(kPool.start), position);
+    return found != std::end(kPool.start) && *found == position ? static_cast<int>(found - kPool.start) : -1;
+}
+
+// FNV-1a, 32 bits.
+uint32_t HashText(const char* text)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* c = text; *c != '\0'; ++c)
+        hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+    return hash;
+}
+
+// Made by the runtime initializers before every other static (order -1), or on first use before them.
+RuntimeStatic<CommonStringTable> s_CommonStringTable(kMemString, "String", "CommonStringTable",
+                                                     kRuntimeStaticCreateOnRuntimeInitialize, -1);
 } // namespace
+
+template<size_t... Index>
+std::array<dynamic_array<CommonStringTable::Entry>, CommonStringTable::kBucketCount> CommonStringTable::MakeBuckets(
+    std::index_sequence<Index...>)
+{
+    return {((void)Index, dynamic_array<Entry>(kMemString))...};
+}
+
+CommonStringTable::CommonStringTable() : m_Buckets(MakeBuckets(std::make_index_sequence<kBucketCount>()))
+{
+    uint32_t hashes[CommonStringBuffer::kCount];
+    uint32_t counts[kBucketCount] = {};
+    for (uint32_t i = 0; i < CommonStringBuffer::kCount; ++i)
+    {
+        hashes[i] = HashText(PoolText(i));
+        ++counts[hashes[i] % kBucketCount];
+    }
+    // Each bucket holds exactly its entries.
+    for (uint32_t bucket = 0; bucket < kBucketCount; ++bucket)
+        m_Buckets[bucket].reserve(counts[bucket]);
+    for (uint32_t i = 0; i < CommonStringBuffer::kCount; ++i)
+        m_Buckets[hashes[i] % kBucketCount].push_back(Entry{hashes[i], PoolText(i)});
+}
+
+const char* CommonStringTable::Find(const char* text) const
+{
+    const uint32_t hash = HashText(text);
+    for (const Entry& entry : m_Buckets[hash % kBucketCount])
+    {
+        if (entry.hash == hash && std::strcmp(entry.text, text) == 0)
+            return entry.text;
+    }
+    return nullptr;
+}
+
+CommonStringTable& GetCommonStringTable()
+{
+    return s_CommonStringTable.Get();
+}
+
+const char* FindCommonString(const CommonStringTable& table, const char* text)
+{
+    if (text == nullptr || CommonStringBuffer::IsCommonString(text))
+        return text;
+    return table.Find(text);
+}
 
 namespace CommonStringBuffer
 {
 const char* Find(const char* text)
 {
-    int index = FindEntry(text);
-    return index < 0 ? nullptr : kEntries[index].text;
+    return FindCommonString(GetCommonStringTable(), text);
 }
 
 bool IsCommonString(const char* text)
 {
-    const char* found = Find(text);
-    return found != nullptr && found == text;
+    return text >= kPool.bytes && text < kPool.bytes + sizeof(kPool.bytes);
+}
+
+const char* EmptyText()
+{
+    return kPool.bytes + sizeof(kPool.bytes) - 1;
 }
 
 uint32_t OffsetOf(const char* commonText)
 {
-    int index = FindEntry(commonText);
+    const char* text = Find(commonText);
+    const int index = text != nullptr ? EntryOfPoolText(text) : -1;
     return index < 0 ? 0 : kEntries[index].offset;
 }
 
 const char* FromOffset(uint32_t offset)
 {
-    if (offset >= kBufferSize || kSlots.byOffset[offset] == 0)
+    if (offset >= kBufferSize || kPool.byOffset[offset] == 0)
         return nullptr;
-    return kEntries[kSlots.byOffset[offset] - 1].text;
+    return PoolText(kPool.byOffset[offset] - 1u);
 }
 } // namespace CommonStringBuffer

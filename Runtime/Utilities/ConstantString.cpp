@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr char kEmptyText[1] = "";
-
 struct HeapTextHeader
 {
     std::atomic<int32_t> referenceCount;
@@ -23,7 +21,7 @@ HeapTextHeader* HeaderOf(const char* text)
 }
 }
 
-ConstantString::ConstantString() noexcept : m_Text(kEmptyText) {}
+ConstantString::ConstantString() noexcept : m_Text(CommonStringBuffer::EmptyText()) {}
 
 ConstantString::ConstantString(const ConstantString& other) noexcept : m_Text(other.m_Text)
 {
@@ -44,7 +42,7 @@ ConstantString& ConstantString::operator=(const ConstantString& other) noexcept
 
 bool ConstantString::IsHeapText() const
 {
-    return m_Text != kEmptyText && !CommonStringBuffer::IsCommonString(m_Text);
+    return !CommonStringBuffer::IsCommonString(m_Text);
 }
 
 void ConstantString::Assign(const char* text, MemLabelId label)
@@ -61,7 +59,7 @@ void ConstantString::Assign(const char* text, MemLabelId label)
         return;
     }
     size_t length = std::strlen(text);
-    char* block = static_cast<char*>(FENRA_MALLOC(label, sizeof(HeapTextHeader) + length + 1));
+    char* block = static_cast<char*>(FENRA_MALLOC_ALIGNED(label, sizeof(HeapTextHeader) + length + 1, 16));
     new (block) HeapTextHeader{{1}, label.identifier};
     char* characters = block + sizeof(HeapTextHeader);
     std::memcpy(characters, text, length + 1);
@@ -72,7 +70,7 @@ void ConstantString::Assign(const char* text, MemLabelId label)
 void ConstantString::AssignEmpty()
 {
     Release();
-    m_Text = kEmptyText;
+    m_Text = CommonStringBuffer::EmptyText();
 }
 
 void ConstantString::Release() noexcept
@@ -80,7 +78,7 @@ void ConstantString::Release() noexcept
     if (!IsHeapText())
         return;
     HeapTextHeader* header = HeaderOf(m_Text);
-    m_Text = kEmptyText;
+    m_Text = CommonStringBuffer::EmptyText();
     if (header->referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         MemLabelId label{header->label};

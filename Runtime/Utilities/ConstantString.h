@@ -1,9 +1,10 @@
 #pragma once
 
 // An immutable, shareable name: one pointer to zero-terminated characters.
-// Empty names point at a built-in empty string and the common strings of the
-// serialized type names at their built-in copies; any other text lives in a
-// counted heap block {int32 count, int32 memory label, characters, zero}
+// Empty names point at the built-in empty string and the common strings of
+// the serialized type names at their pool copies (CommonStrings.h), which are
+// never counted or freed; any other text lives in a counted heap block
+// {int32 count, int32 memory label, characters, zero}, 16-byte aligned,
 // shared by every copy of the handle and freed with its label by the last one.
 
 #include <cstddef>

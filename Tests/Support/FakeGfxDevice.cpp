@@ -1,13 +1,10 @@
 #include "Tests/Support/FakeGfxDevice.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 namespace
 {
-class FakeDynamicVBO : public DynamicVBO
-{
-};
-
 // The one state object every description maps to.
 char s_StateToken;
 
@@ -31,6 +28,8 @@ FakeGfxDevice::FakeGfxDevice() : GfxThreadableDevice(kMemGfxDevice)
 
 FakeGfxDevice::~FakeGfxDevice()
 {
+    // The dynamic vertex buffer deletes its buffers through this device.
+    ReleaseDynamicVBO();
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     DeallocRenderSurface(GetBackBufferColorSurface());
@@ -317,7 +316,7 @@ void FakeGfxDevice::BeforeDrawCall() { Count("BeforeDrawCall"); }
 DynamicVBO* FakeGfxDevice::CreateDynamicVBO()
 {
     Count("CreateDynamicVBO");
-    return FENRA_NEW(FakeDynamicVBO, GetMemLabel())();
+    return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOBufferPerChunk, 0, 0);
 }
 
 void FakeGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)

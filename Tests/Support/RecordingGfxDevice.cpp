@@ -146,11 +146,18 @@ void RecordingGfxDevice::SetConstantBuffers(const int* oldIDs, const int* newIDs
 GfxBuffer* RecordingGfxDevice::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags)
 {
     Write("CreateBuffer", desc.id, desc.size, Bytes(initialData, desc.size), flags);
-    std::vector<uint8_t>& bytes = bufferBytes[desc.id];
+    GfxBuffer* buffer = FakeGfxDevice::CreateBuffer(desc, initialData, flags);
+    std::vector<uint8_t>& bytes = BytesOf(buffer);
     bytes.assign(desc.size, 0);
     if (initialData != nullptr)
         std::memcpy(bytes.data(), initialData, desc.size);
-    return FakeGfxDevice::CreateBuffer(desc, initialData, flags);
+    return buffer;
+}
+
+std::vector<uint8_t>& RecordingGfxDevice::BytesOf(const GfxBuffer* buffer)
+{
+    const int id = buffer->GetDesc().id;
+    return id != 0 ? bufferBytes[id] : m_UnnamedBufferBytes[buffer];
 }
 
 void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
@@ -163,7 +170,7 @@ void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, siz
     Write("BeginBufferWrite", Name(buffer), offset, size);
     if (buffer == nullptr)
         return nullptr;
-    std::vector<uint8_t>& bytes = bufferBytes[buffer->GetDesc().id];
+    std::vector<uint8_t>& bytes = BytesOf(buffer);
     return offset + size <= bytes.size() ? bytes.data() + offset : nullptr;
 }
 
@@ -175,6 +182,7 @@ void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
     Write("DeleteBuffer", Name(buffer));
+    m_UnnamedBufferBytes.erase(buffer);
     FakeGfxDevice::DeleteBuffer(buffer);
 }
 

@@ -25,6 +25,8 @@ public:
     PlatformSemaphore* beginFrameGate = nullptr;
     // Buffer contents by descriptor id.
     std::map<int, std::vector<uint8_t>> bufferBytes;
+    // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
+    std::vector<uint8_t>& BytesOf(const GfxBuffer* buffer);
 
     void InvalidateState() override;
     void SetDeviceField(int32_t value) override;
@@ -92,4 +94,5 @@ private:
     }
 
     std::vector<std::string>& m_Log;
+    std::map<const GfxBuffer*, std::vector<uint8_t>> m_UnnamedBufferBytes;
 };

@@ -45,3 +45,27 @@ StoredForm StoreRecord(T& record, const char* typeName)
     EXPECT_TRUE(write.GetCachedWriter().CompleteWriting());
     return stored;
 }
+
+// Stream read of the bytes into a record with a Transfer template; answers where the reader ended.
+template<typename T>
+uint64_t StreamReadRecord(const StoredForm& stored, T& record)
+{
+    MemoryCacheReader source(stored.bytes);
+    StreamReadTransfer read(kNoTransferInstructionFlags, kMemTest);
+    read.GetCachedReader().InitRead(source, 0, stored.bytes.size());
+    record.Transfer(read);
+    return read.GetCachedReader().End();
+}
+
+// Converting read of the stored form into a record with a Transfer template.
+template<typename T>
+void ConvertingReadRecord(const StoredForm& stored, T& record, const char* typeName)
+{
+    MemoryCacheReader source(stored.bytes);
+    ConvertingReadTransfer read(kNoTransferInstructionFlags, kMemTest);
+    read.InitRead(stored.tree.Root(), 0, stored.bytes.size()).InitRead(source, 0, stored.bytes.size());
+    read.BeginTransfer("Base", typeName, nullptr, true);
+    record.Transfer(read);
+    read.EndTransfer();
+    read.GetCachedReader().End();
+}

@@ -1,9 +1,10 @@
 // Writes the seed corpora of the fuzz targets with the engine's own writers:
 // a few valid serialized files (with and without type trees, with external
-// references) and archives of each block layout holding them.
+// references), archives of each block layout holding them, and the stored
+// vertex data of a one-stream and a two-stream layout.
 //
 //     FuzzSeeds <corpus folder>
-// fills <corpus folder>/SerializedFile and <corpus folder>/ArchiveHeader.
+// fills <corpus folder>/SerializedFile, <corpus folder>/ArchiveHeader and <corpus folder>/VertexData.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
-#include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -57,6 +60,21 @@ const ArchiveSeed kArchiveSeeds[] = {
     {"lzma-at-end.archive", {.blockCompression = kCompressionLzma, .blockInfoAtEnd = true}},
     {"streamed.archive", {.blockCompression = kCompressionLzma, .streamedBlocks = true}},
 };
+
+// The stream form of vertex data with position, normal, colour and texture coordinates.
+bool WriteVertexDataSeed(const std::filesystem::path& path, const VertexStreamsLayout& streams)
+{
+    VertexData data;
+    data.Resize(3, 0x0F, 0, streams, kDefaultVertexChannelFormats);
+    for (uint64_t i = 0; i < data.GetDataSize(); ++i)
+        data.GetData()[i] = uint8_t(i * 13);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write;
+    write.GetCachedWriter().InitWrite(sink);
+    data.Transfer(write);
+    return write.GetCachedWriter().CompleteWriting() && WriteSeed(path, bytes);
+}
 }
 
 int main(int argc, char** argv)
@@ -115,6 +133,11 @@ int main(int argc, char** argv)
         dynamic_array<uint8_t> bytes(kMemFile);
         ok = archive.Write(seed.settings, bytes) && WriteSeed(archiveFolder / seed.name, bytes) && ok;
     }
+
+    const std::filesystem::path vertexDataFolder = root / "VertexData";
+    std::filesystem::create_directories(vertexDataFolder);
+    ok = WriteVertexDataSeed(vertexDataFolder / "one-stream", kVertexStreamsDefault) && ok;
+    ok = WriteVertexDataSeed(vertexDataFolder / "two-streams", kVertexStreamsSplit) && ok;
 
     for (Object* object : objects)
         DestroyObjectImmediate(object, true);

@@ -2,6 +2,10 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 
 namespace
 {
@@ -134,6 +138,25 @@ TEST_F(ScreenManagerIPhoneTest, SafeAreaAndEngineSize)
     SetScreenSize(640, 1136);
     EXPECT_EQ(screen.GetWidth(), 640);
     EXPECT_EQ(screen.GetHeight(), 1136);
+}
+
+TEST_F(ScreenManagerIPhoneTest, ANewSurfaceSizeResetsTheImplicitAspectsOfTheCameras)
+{
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    SetScreenManagerFactory(&CreateScreenManagerIPhone);
+    InitializeScreenManager();
+    RenderingModuleInitialize();
+    auto* camera = static_cast<Camera*>(Object::ProduceObject(Camera::s_ClassTypeRecord, &Camera::s_ClassTypeRecord, 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+    GetRenderManager().AddCamera(*camera);
+    SetScreenSize(1000, 500);
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);
+    GetRenderManager().RemoveCamera(*camera);
+    DestroyAndFreeObject(camera);
+    RenderingModuleCleanup();
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
 }
 
 TEST_F(ScreenManagerIPhoneTest, RepaintRequestsApplyOnce)

@@ -15,9 +15,16 @@ class GameObject;
 class AfterLoadQueue;
 struct GarbageCollectorState;
 struct ScriptClassCache;
+class BaseRenderer;
+struct CullingParameters;
+struct Matrix4x4f;
 
 // Scenes are passed by their handle.
 using SceneHandle = int32_t;
+
+// Lists 43 to 54, one per renderer type: the visible renderers of the type,
+// their count, the culling parameters and their world-to-camera matrix.
+using RendererCullingCallbacks = CallbackArray<BaseRenderer* const*, int, const CullingParameters&, const Matrix4x4f&>;
 
 struct GlobalCallbacks
 {
@@ -64,7 +71,7 @@ struct GlobalCallbacks
     CallbackArray<> reserved40;
     CallbackArray<> reserved41;
     CallbackArray<> reserved42;
-    CallbackArray<> reservedRendererTypes[12];                                         // 43-54: one per renderer type
+    RendererCullingCallbacks rendererCullingFinished[12];                              // 43-54: one per renderer type
     CallbackArray<const LogEntry&, LogType, bool> logEntry;                            // 55: entry, log type, on the main thread
     CallbackArray<SceneHandle, SceneHandle> activeSceneChanged;                        // 56: previous, new
     CallbackArray<SceneHandle, SceneHandle> scenesMerged;                              // 57: source, destination

@@ -6,6 +6,7 @@
 #include "Classes/GLESContexts.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
@@ -22,9 +23,9 @@ int gGLESLevel = kGfxLevelUninitialized;
 // SetActiveContext's value for the context current on the thread.
 constexpr uint64_t kCurrentContextKey = 1;
 
-class DynamicVBOGLES : public DynamicVBO
-{
-};
+// Shared dynamic buffers start at 1 MB of vertices and 64 KB of indices.
+constexpr uint32_t kSharedDynamicVertexBufferSize = 1024 * 1024;
+constexpr uint32_t kSharedDynamicIndexBufferSize = 64 * 1024;
 
 uint64_t CurrentNativeContext()
 {
@@ -602,7 +603,10 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHand
 void GfxDeviceGLES::BeforeDrawCall() {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    return FENRA_NEW(DynamicVBOGLES, GetMemLabel())();
+    if (GetGraphicsCaps().gles.useSharedDynamicBuffers)
+        return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOSharedBuffers,
+                                                           kSharedDynamicVertexBufferSize, kSharedDynamicIndexBufferSize);
+    return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOBufferPerChunk, 0, 0);
 }
 void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {

@@ -9,6 +9,7 @@
 #include "Classes/GLESContexts.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/Graphics/Mesh/VertexChannels.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -477,6 +478,11 @@ void DetectFeatures(Detection& d)
     g.drawFramebufferTarget = g.hasReadDrawFramebuffer && g.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     caps.singlePassStereo = desktop ? 1 : (es && g.hasMultiview) ? 3 : 0;
     caps.fixedSizeDefaultVertexBuffers = true;
+    // A program reading normals, colours or tangents a mesh lacks gets them from the default stream.
+    caps.defaultChannelMask = (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent);
+    caps.hasNativeQuads = false;
+    // Appending chunks maps ranges of a buffer without invalidating the rest.
+    g.useSharedDynamicBuffers = g.hasMapBufferRange;
 }
 } // namespace
 

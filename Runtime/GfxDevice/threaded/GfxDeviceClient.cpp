@@ -96,6 +96,9 @@ GfxDeviceClient::~GfxDeviceClient()
         WriteGfxCommand(*m_RingStream, GfxCmdQuit{});
         m_Worker->WaitDone();
     }
+    // The dynamic vertex buffer was made by the real device and deletes its
+    // buffers through it, so it goes while that device still lives.
+    ReleaseDynamicVBO();
     // The worker's thread still reads the stream until it ends: the worker goes first.
     if (m_Worker != nullptr)
         FENRA_DELETE(m_Worker, kMemGfxDevice);

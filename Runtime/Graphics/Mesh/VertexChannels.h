@@ -44,13 +44,30 @@ inline int GetVertexFormatSize(int format)
     return format >= 0 && format < kChannelFormatCount ? kSizes[format] : 0;
 }
 
-// Where one channel lives: dimension 0 means the channel is absent.
+// The most vertex streams one layout (and one draw) uses.
+inline constexpr int kMaxVertexStreams = 4;
+
+// Channel masks: bit i stands for channel i.
+inline constexpr uint32_t kAllShaderChannelsMask = 0xFF;
+inline constexpr uint32_t kTexCoordChannelsMask = 0x78;
+
+// Where one channel lives: dimension 0 means the channel is absent (the whole entry is then zero).
 struct ChannelInfo
 {
     uint8_t stream;
     uint8_t offset;
     uint8_t format;
     uint8_t dimension;
+
+    static const char* GetTypeString() { return "ChannelInfo"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stream, "stream");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(format, "format");
+        transfer.Transfer(dimension, "dimension");
+    }
 };
 
 struct VertexChannelsLayout

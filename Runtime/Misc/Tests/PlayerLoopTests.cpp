@@ -10,6 +10,7 @@
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -240,6 +241,21 @@ TEST_F(PlayerLoopPresentationTest, PresentAtEndOfFrameRendersAndPresentsEachFram
     EXPECT_EQ(frame, RunFrame());
     EXPECT_EQ(frame, RunFrame());
     EXPECT_TRUE(device.sRGBWrite);
+}
+
+TEST_F(PlayerLoopPresentationTest, EachRenderedFrameStepsTheDynamicVertexBuffer)
+{
+    device.presentationMode = kGfxPresentAtEndOfFrame;
+    DynamicVBOChunkHandle handle;
+    device.GetDynamicVBO().GetChunk(12, 4, 0, 0, 0, handle);
+    ASSERT_TRUE(DynamicVBO::IsHandleValid(handle));
+    const uint32_t stamp = DynamicVBO::GetCurrentStamp(0);
+    RunFrame();
+    EXPECT_EQ(DynamicVBO::GetCurrentStamp(0), stamp + 1);
+    EXPECT_FALSE(DynamicVBO::IsHandleValid(handle)) << "chunks live for the frame they were acquired in";
+    SetRenderingEnabledForFrame(false);
+    RunFrame();
+    EXPECT_EQ(DynamicVBO::GetCurrentStamp(0), stamp + 1) << "a frame that renders nothing keeps the stamp";
 }
 
 TEST_F(PlayerLoopPresentationTest, PresentLateShowsTheFirstFrameAtOnceAndLaterFramesAtTheNextFrameStart)

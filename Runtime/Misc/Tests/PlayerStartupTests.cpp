@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -113,9 +117,20 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"Ground"});
-    for (int frame = 0; frame < 3; ++frame)
-        PlayerLoop();
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
+    // The scene's camera registered with the rendering module's render manager.
+    ASSERT_NE(GetRenderManagerPtr(), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    {
+        // With a device the frames' render phase walks the cameras.
+        FakeGfxDevice device;
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoop();
+        const Camera* rendered = GetRenderManager().GetCurrentCamera();
+        ASSERT_NE(rendered, nullptr);
+        EXPECT_STREQ(rendered->GetGameObjectPtr()->GetName(), "Main Camera");
+        EXPECT_TRUE(rendered->GetOrthographic());
+    }
 
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
@@ -193,12 +208,18 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
 
 TEST_F(PlayerStartupTest, AQuitWithoutManagersProceedsAndStartUpStepsRunOnce)
 {
+    static StaticVertexFormat normals;
+    StaticVertexFormat::Register(normals, 1u << kShaderChannelNormal);
     EXPECT_TRUE(PrepareQuit(false));
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     EXPECT_TRUE(InitializeEngine());
     ASSERT_TRUE(InitializeEngineGraphics());
     ASSERT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(std::count(s_Events.begin(), s_Events.end(), "initializedEngineGraphics"), 1);
+    ASSERT_NE(normals.format, nullptr) << "graphics start resolves the static vertex formats";
+    EXPECT_EQ(normals.format->GetChannelMask(), 1u << kShaderChannelNormal);
+    EXPECT_TRUE(CleanupEngineGraphics());
+    EXPECT_EQ(normals.format, nullptr);
 }
 
 int s_KeptID;
@@ -240,7 +261,7 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     ASSERT_TRUE(PlayerInitEngineGraphics());
     StartFirstSceneLoad(false);
-    ASSERT_EQ(RootNames(), std::vector<std::string>{"Ground"});
+    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
     const int runner = CreateGameObject("Runner", {"Transform"})->GetInstanceID();
     const int keeper = CreateGameObjectWithHideFlags("Keeper", true, 4, {"Transform"})->GetInstanceID();
     LogCapture log;

@@ -135,7 +135,7 @@ TEST(GlobalCallbacks, ListsKeepTheirIndices)
     EXPECT_EQ(12, indexOf(lists.initializedEngineNoGraphics));
     EXPECT_EQ(30, indexOf(lists.pauseStateChanged));
     EXPECT_EQ(39, indexOf(lists.beforeFirstSceneLoad));
-    EXPECT_EQ(43, indexOf(lists.reservedRendererTypes[0]));
+    EXPECT_EQ(43, indexOf(lists.rendererCullingFinished[0]));
     EXPECT_EQ(55, indexOf(lists.logEntry));
     EXPECT_EQ(60, indexOf(lists.afterLoadingIntegration));
     EXPECT_EQ(61, indexOf(lists.reserved61));

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
@@ -127,4 +130,67 @@ TEST_F(GLESOnLlvmpipe, DynamicBuffersRenameWhileTheGPUReads)
     }
     EXPECT_GE(pool.GetCompletedFrame(), usedIn) << "the fences of finished frames are signalled";
     device->DeleteBuffer(buffer);
+}
+
+namespace
+{
+// The bytes of a GL buffer range, mapped for reading.
+std::vector<uint8_t> ReadBack(GLESApi& api, GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    api.gl.glBindBuffer(GL_COPY_READ_BUFFER, static_cast<BufferGLES*>(buffer)->GetGLName());
+    if (const void* mapped = api.gl.glMapBufferRange(GL_COPY_READ_BUFFER, offset, size, GL_MAP_READ_BIT))
+    {
+        std::memcpy(bytes.data(), mapped, size);
+        api.gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
+    }
+    api.gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return bytes;
+}
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(seed + i * 7);
+    return bytes;
+}
+} // namespace
+
+TEST_F(GLESOnLlvmpipe, DynamicVBOChunksInSharedBuffersReadBackAsWritten)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.useSharedDynamicBuffers);
+    GenericDynamicVBO& vbo = static_cast<GenericDynamicVBO&>(device->GetDynamicVBO());
+    ASSERT_EQ(vbo.GetMode(), kDynamicVBOSharedBuffers);
+
+    uint64_t allocationsAfterFirstFrame = 0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const uint8_t seed = uint8_t(frame * 50);
+        DynamicVBOChunkHandle indexed, plain;
+        ASSERT_TRUE(vbo.GetChunk16(12, 5, 6, kPrimitiveTriangles, indexed));
+        const std::vector<uint8_t> vertices = Pattern(60, seed), indices = Pattern(12, seed + 1);
+        std::memcpy(indexed.vertexPointer, vertices.data(), vertices.size());
+        std::memcpy(indexed.indexPointer, indices.data(), indices.size());
+        vbo.ReleaseChunk(indexed, 5, 6);
+        ASSERT_TRUE(vbo.GetChunk(16, 3, 0, 0, kPrimitiveTriangles, plain));
+        const std::vector<uint8_t> more = Pattern(48, seed + 2);
+        std::memcpy(plain.vertexPointer, more.data(), more.size());
+        vbo.ReleaseChunk(plain, 3, 0);
+
+        const DynamicVBOChunk* first = vbo.GetChunkRecord(indexed, false);
+        const DynamicVBOChunk* second = vbo.GetChunkRecord(plain, false);
+        ASSERT_EQ(first->vertexBuffer, second->vertexBuffer) << "both chunks share one buffer";
+        EXPECT_EQ(second->vertexOffset, 64u) << "60 bytes rounded up to the stride 16";
+        EXPECT_EQ(ReadBack(Api(), first->vertexBuffer, first->vertexOffset, 60), vertices);
+        EXPECT_EQ(ReadBack(Api(), first->indexBuffer, first->indexOffset, 12), indices);
+        EXPECT_EQ(ReadBack(Api(), second->vertexBuffer, second->vertexOffset, 48), more);
+        EXPECT_EQ(Api().gl.glGetError(), GLenum(GL_NO_ERROR));
+
+        device->DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
+        if (frame == 0)
+            allocationsAfterFirstFrame = BufferManagerGLES::Get().GetAllocationCount();
+    }
+    EXPECT_EQ(BufferManagerGLES::Get().GetAllocationCount(), allocationsAfterFirstFrame)
+        << "steady frames make no GL buffer";
 }

@@ -239,3 +239,25 @@ TEST(GraphicsCapsGLES, ForceClampedKeepsTheLevelsGuarantees)
     EXPECT_EQ(Caps().formatUsage[kR16F] & kFormatUsageRender, 0u);
     EXPECT_EQ(Caps().formatUsage[kRGBA16F] & kFormatUsageRender, 0u);
 }
+
+TEST(GraphicsCapsGLES, DynamicGeometryCapabilities)
+{
+    FakeGL gl;
+    GLESApi api;
+    Detect(Driver(), kGfxLevelES3, gl, api);
+    EXPECT_TRUE(Caps().gles.useSharedDynamicBuffers) << "ES 3 maps buffer ranges";
+    EXPECT_FALSE(Caps().hasNativeQuads);
+    EXPECT_EQ(Caps().defaultChannelMask, 0x86u) << "normal, colour and tangent";
+
+    Driver es2;
+    es2.major = 2;
+    FakeGL gl2;
+    GLESApi api2;
+    Detect(es2, kGfxLevelES2, gl2, api2);
+    EXPECT_FALSE(Caps().gles.useSharedDynamicBuffers) << "no range mapping without GL_EXT_map_buffer_range";
+    es2.extensions = {"GL_EXT_map_buffer_range"};
+    FakeGL mapped;
+    GLESApi api3;
+    Detect(es2, kGfxLevelES2, mapped, api3);
+    EXPECT_TRUE(Caps().gles.useSharedDynamicBuffers);
+}

@@ -1,0 +1,302 @@
+#pragma once
+
+// Camera: the component that looks at the scene from its game object's
+// transform. It keeps its settings (stored as class 20, see TransferFields)
+// and derives what the rendering code reads: the world-to-camera,
+// projection, world-to-clip and culling matrices, the aspect, the viewport in
+// pixels and whether it can render at all. While it is enabled on an active
+// game object it is registered with the render manager, which culls and
+// renders it every frame (RenderManager.h).
+//
+// Matrices are implicit (rebuilt from the transform and the settings) until
+// a script sets one; the projection is rebuilt lazily when a setting that
+// shapes it changes. Main thread.
+
+#include <cstdint>
+
+#include "Runtime/Camera/BitField.h"
+#include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Objects/Behaviour.h"
+
+class CullResults;
+class Scene;
+struct RenderLoopHolder;
+
+// Camera types (bit values).
+enum CameraType : int32_t
+{
+    kCameraTypeGame = 1,
+    // A script-requested render skips the per-frame update and the before-render callbacks.
+    kCameraTypePreview = 4,
+    kCameraTypeVR = 8,
+    kCameraTypeReflection = 16,
+};
+
+// Depth-texture mode bits.
+enum DepthTextureMode : uint32_t
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
+    kDepthTextureModeMotionVectors = 4,
+};
+
+// What a camera's copy of its matrices keeps (SaveMatrices / RestoreMatrices).
+struct CameraMatrices
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Matrix4x4f nonObliqueProjection;
+    bool implicitWorldToCamera;
+    bool implicitProjection;
+    bool implicitNonObliqueProjection;
+};
+
+class Camera : public Behaviour
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    static constexpr int kMaxTargetBuffers = 8;
+    static constexpr int kLayerCount = 32;
+    static constexpr int16_t kVersion = 2;
+    static constexpr int32_t kRenderingPathMin = -1;
+    static constexpr int32_t kRenderingPathMax = 3;
+
+    Camera(MemLabelId label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Matrices ---------------------------------------------------------------
+
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix() { m_ImplicitWorldToCameraMatrix = true; }
+    const Matrix4x4f& GetProjectionMatrix();
+    // A projection whose m20 and m21 are both 0 also becomes the non-oblique projection.
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    // The projection without an oblique near plane, rebuilt from the settings while implicit.
+    const Matrix4x4f& GetNonObliqueProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    const Matrix4x4f& GetCullingMatrix();
+    void SaveMatrices(CameraMatrices& saved) const;
+    void RestoreMatrices(const CameraMatrices& saved);
+
+    // The clip distances of the projection in use (extracted from a custom one).
+    float GetProjectionNear();
+    float GetProjectionFar();
+
+    // Settings ---------------------------------------------------------------
+
+    float GetFieldOfView() const { return m_FieldOfView; }
+    void SetFieldOfView(float degrees);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float distance);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float distance);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    // The pixel rectangle's width / height (1 for a zero height); the aspect becomes implicit.
+    void ResetAspect();
+    bool IsAspectImplicit() const { return m_ImplicitAspect; }
+    float GetDepth() const { return m_Depth; }
+    // Re-inserts a registered camera where its new depth belongs.
+    void SetDepth(float depth);
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureModeBits(uint32_t mode) { m_DepthTextureMode = mode; }
+    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    int32_t GetTargetEye() const { return m_TargetEye; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    int32_t GetCameraType() const { return m_CameraType; }
+    void SetCameraType(int32_t type) { m_CameraType = type; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    bool GetSortSettingsFromGraphicsSettings() const { return m_SortFromGraphicsSettings; }
+    Scene* GetScene() const { return m_Scene; }
+
+    // Targets -----------------------------------------------------------------
+
+    const RenderTextureReference& GetTargetTextureReference() const { return m_TargetTexture; }
+    // The target texture when it resolves, else null.
+    RenderTexture* GetTargetTexture() const;
+    // Stores the target; a registered camera moves between the on-screen and off-screen lists.
+    void SetTargetTexture(RenderTextureReference texture);
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+
+    // Derived state -----------------------------------------------------------
+
+    // The viewport in pixels, clipped to the target.
+    Rectf GetCameraRect(bool useDynamicScale) const;
+    RectInt GetPixelRect() const;
+    bool IsValidToRender() const;
+    bool UsesDynamicResolution() const;
+    bool GetStereoEnabled() const;
+    int GetSinglePassStereoMode() const;
+    bool IsStereoSetupComplete() const;
+    const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoViewMatrices[eye & 1]; }
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjectionMatrices[eye & 1]; }
+    Rectf GetViewportRectForEye(const RenderTexture* texture, bool isEye) const;
+    Vector3f GetPosition() const;
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+
+    // Per frame -----------------------------------------------------------------
+
+    // Velocity from the transform's motion since the last call.
+    void UpdateVelocity();
+    // Both view-projections become the current GPU-adjusted one.
+    void ResetPreviousMatrices();
+    // The current view-projection becomes the previous one.
+    void StorePreviousMatrices();
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+
+    // Sends "OnPreCull" to the game object and culls into the results;
+    // returns at once while the camera cannot render, and after the message
+    // when it left the hierarchy or was disabled.
+    void Cull(CullResults& results);
+    // Renders the culled scene; returns at once while the camera cannot render.
+    void Render(CullResults& results, int renderFlags);
+
+    bool GetIsRendering() const { return m_IsRendering; }
+    RenderLoopHolder& GetRenderLoop() { return *m_RenderLoop; }
+
+    // A camera event callback: called with (user data, camera) by kind.
+    struct EventCallback
+    {
+        void (*function)(void* userData, Camera& camera);
+        void* userData;
+        int32_t kind;
+    };
+
+private:
+    void MarkProjectionsDirty();
+    void BuildProjection(Matrix4x4f& matrix) const;
+    // Removes and re-adds a registered camera, so the render manager re-sorts it.
+    void ReregisterWithRenderManager();
+
+    // Matrices.
+    Matrix4x4f m_WorldToCameraMatrix = Matrix4x4f::identity;
+    Matrix4x4f m_ProjectionMatrix = Matrix4x4f::identity;
+    Matrix4x4f m_WorldToClipMatrix = Matrix4x4f::identity;
+    Matrix4x4f m_NonObliqueProjectionMatrix = Matrix4x4f::identity;
+    float m_FieldOfView = 60.0f;
+    float m_SavedFieldOfView = 0.0f;
+    Matrix4x4f m_StereoViewMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_StereoProjectionMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_CullingMatrix = Matrix4x4f::identity;
+
+    // Targets.
+    RenderTextureReference m_TargetTexture;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetBuffers] = {};
+    int32_t m_TargetColorBufferCount = 1;
+    RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
+    RenderTexture* m_TargetBufferTextures[kMaxTargetBuffers] = {};
+    int32_t m_TargetDisplay = 0;
+    int32_t m_TargetEye = 3;
+    int32_t m_ReplacementShaderID = 0;
+    core::string m_ReplacementTag{kMemString};
+
+    // Settings.
+    uint32_t m_ClearFlags = 1;
+    ColorRGBAf m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f};
+    Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
+    BitField m_CullingMask{0xFFFFFFFFu};
+    uint32_t m_EventMask = 0xFFFFFFFFu;
+    float m_Depth = 0.0f;
+    Vector3f m_Velocity = Vector3f::zero;
+    Vector3f m_LastPosition = Vector3f::zero;
+    float m_OrthographicSize = 5.0f;
+    float m_NearClip = 0.3f;
+    float m_FarClip = 1000.0f;
+    int32_t m_RenderingPath = -1;
+    // 0: the far plane.
+    float m_LayerCullDistances[kLayerCount] = {};
+    float m_Aspect = 1.0f;
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis{0.0f, 0.0f, 1.0f};
+    bool m_SortFromGraphicsSettings = true;
+    uint32_t m_DepthTextureMode = 0;
+    bool m_ProjectionDirty = true;
+    bool m_NonObliqueProjectionDirty = true;
+    bool m_ImplicitWorldToCameraMatrix = true;
+    bool m_ImplicitProjectionMatrix = true;
+    bool m_ImplicitNonObliqueProjection = true;
+    int32_t m_StereoViewMode = 0;
+    bool m_ImplicitStereoProjection = true;
+    bool m_ImplicitCullingMatrix = true;
+    bool m_ImplicitAspect = true;
+    bool m_Orthographic = false;
+    bool m_OcclusionCulling = true;
+    bool m_SphericalLayerCulling = false;
+    bool m_HDR = true;
+    bool m_CurrentTargetIsHDR = false;
+    bool m_AllowMSAA = true;
+    bool m_AllowDynamicResolution = false;
+    bool m_ForceIntoRT = false;
+    float m_StereoSeparation = 0.022f;
+    float m_StereoConvergence = 10.0f;
+    int32_t m_CameraType = kCameraTypeGame;
+    Scene* m_Scene = nullptr;
+
+    // Per frame.
+    bool m_IsRendering = false;
+    bool m_TargetOverridden = false;
+    bool m_IsScriptRendering = false;
+    bool m_IsCulling = false;
+    bool m_UseStoredEyeProjection = false;
+    bool m_EyeFlags[2] = {false, false};
+    bool m_TransparentPassUsesCameraProjection = true;
+    bool m_UseTargetDepthBuffer = false;
+    RenderLoopHolder* m_RenderLoop = nullptr;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
+    dynamic_array<EventCallback> m_EventCallbacks;
+    Matrix4x4f m_PreviousViewProjection = Matrix4x4f::identity;
+    Matrix4x4f m_CurrentViewProjection = Matrix4x4f::identity;
+    Matrix4x4f m_PreviousEyeViewProjection[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_CurrentEyeViewProjection[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_StoredEyeProjections[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_CurrentStoredEyeProjection = Matrix4x4f::identity;
+};
+
+// Every constructed camera, enabled or not, in construction order with
+// removals filled from the end; exists while the runtime initializers have run.
+dynamic_array<Camera*>& GetAllCameras();
+
+// Pixel rounding of a camera rectangle.
+RectInt RectfToRectInt(const Rectf& rect);

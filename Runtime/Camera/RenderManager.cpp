@@ -1,0 +1,267 @@
+#include "Runtime/Camera/RenderManager.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Callbacks/ModuleCallbacks.h"
+#include "Runtime/Misc/PlayerLoop.h"
+
+namespace
+{
+RenderManager* s_RenderManager = nullptr;
+
+Camera* ResolveCamera(int32_t instanceID)
+{
+    Object* object = Object::FindLiveObject(instanceID);
+    return object != nullptr && object->IsDerivedFrom(Camera::s_ClassTypeRecord) ? static_cast<Camera*>(object)
+                                                                                   : nullptr;
+}
+
+void EraseAll(dynamic_array<int32_t>& list, int32_t instanceID)
+{
+    list.erase(std::remove(list.begin(), list.end(), instanceID), list.end());
+}
+
+// The render flags of the per-frame walk.
+constexpr int kDefaultRenderFlags = 4;
+
+// The player loop's render phase hooks.
+void RenderOffscreenCamerasOfManager()
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->RenderOffscreenCameras();
+}
+
+void RenderCamerasOfManager(int displayIndex)
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->RenderCameras(displayIndex);
+}
+
+void RenderingModuleBindings() {}
+}
+
+void RegisterModule_Rendering()
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.initialize.Register(&RenderingModuleInitialize);
+    callbacks.bindings.Register(&RenderingModuleBindings);
+    callbacks.cleanup.Register(&RenderingModuleCleanup);
+}
+
+void RenderingModuleInitialize()
+{
+    if (s_RenderManager == nullptr)
+        s_RenderManager = FENRA_NEW(RenderManager, kMemRenderer)();
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
+    calls.renderCameras = &RenderCamerasOfManager;
+}
+
+void RenderingModuleCleanup()
+{
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    if (calls.renderOffscreenCameras == &RenderOffscreenCamerasOfManager)
+        calls.renderOffscreenCameras = nullptr;
+    if (calls.renderCameras == &RenderCamerasOfManager)
+        calls.renderCameras = nullptr;
+    FENRA_DELETE(s_RenderManager, kMemRenderer);
+    s_RenderManager = nullptr;
+}
+
+RenderManager* GetRenderManagerPtr()
+{
+    return s_RenderManager;
+}
+
+RenderManager::RenderManager()
+    : m_OnscreenCameras(kMemRenderer), m_OffscreenCameras(kMemRenderer), m_PendingAdditions(kMemRenderer),
+      m_PendingRemovals(kMemRenderer)
+{
+}
+
+// Registration ---------------------------------------------------------------
+
+void RenderManager::AddCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    if (m_Rendering)
+    {
+        EraseAll(m_PendingRemovals, id);
+        m_PendingAdditions.push_back(id);
+        return;
+    }
+    EraseAll(m_OnscreenCameras, id);
+    EraseAll(m_OffscreenCameras, id);
+    EraseAll(m_PendingAdditions, id);
+    EraseAll(m_PendingRemovals, id);
+
+    dynamic_array<int32_t>& list = camera.GetTargetTexture() != nullptr ? m_OffscreenCameras : m_OnscreenCameras;
+    // Before the first camera of greater depth: equal depths keep the order of addition.
+    int32_t* position = list.end();
+    for (int32_t* entry = list.begin(); entry != list.end(); ++entry)
+    {
+        const Camera* other = ResolveCamera(*entry);
+        if (other != nullptr && other->GetDepth() > camera.GetDepth())
+        {
+            position = entry;
+            break;
+        }
+    }
+    list.insert(position, id);
+}
+
+void RenderManager::RemoveCamera(Camera& camera)
+{
+    RemoveCameraID(camera.GetInstanceID());
+}
+
+void RenderManager::RemoveCameraID(int32_t id)
+{
+    EraseAll(m_PendingAdditions, id);
+    EraseAll(m_PendingRemovals, id);
+    if (m_Rendering)
+    {
+        m_PendingRemovals.push_back(id);
+        return;
+    }
+    EraseAll(m_OnscreenCameras, id);
+    EraseAll(m_OffscreenCameras, id);
+    if (m_CurrentCamera == id)
+        m_CurrentCamera = m_OnscreenCameras.empty() ? 0 : m_OnscreenCameras.front();
+}
+
+void RenderManager::ApplyPendingChanges()
+{
+    dynamic_array<int32_t> removals(std::move(m_PendingRemovals));
+    // A camera destroyed during the walk leaves its id here too.
+    for (int32_t id : removals)
+        RemoveCameraID(id);
+    m_PendingRemovals.clear();
+    dynamic_array<int32_t> additions(std::move(m_PendingAdditions));
+    for (int32_t id : additions)
+    {
+        if (Camera* camera = ResolveCamera(id))
+            AddCamera(*camera);
+    }
+    m_PendingAdditions.clear();
+}
+
+Camera* RenderManager::GetCurrentCamera() const
+{
+    return ResolveCamera(m_CurrentCamera);
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera, CameraStackRenderingState* stack)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+    m_CurrentStack = stack;
+}
+
+// The walk ---------------------------------------------------------------------
+
+void RenderManager::RenderCamera(Camera& camera)
+{
+    SetCurrentCamera(&camera, m_CurrentStack);
+    CullResults results;
+    // Script callbacks during culling and rendering may disable the camera.
+    if (camera.GetEnabled())
+        camera.Cull(results);
+    if (camera.GetEnabled())
+    {
+        camera.UpdateVelocity();
+        camera.Render(results, kDefaultRenderFlags);
+    }
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    m_Rendering = true;
+    for (size_t i = 0; i < m_OffscreenCameras.size(); ++i)
+    {
+        Camera* camera = ResolveCamera(m_OffscreenCameras[i]);
+        if (camera != nullptr && camera->GetEnabled())
+            RenderCamera(*camera);
+    }
+    m_Rendering = false;
+    ApplyPendingChanges();
+}
+
+bool RenderManager::RenderCameras(int displayIndex)
+{
+    m_Rendering = true;
+    for (size_t i = 0; i < m_OnscreenCameras.size(); ++i)
+    {
+        Camera* camera = ResolveCamera(m_OnscreenCameras[i]);
+        // Every camera targets display 0 on this platform, the only active one.
+        if (camera == nullptr || !camera->GetEnabled() || displayIndex != 0)
+            continue;
+        // A stereo camera needs an active VR device, which this system does not have.
+        if (camera->GetStereoEnabled())
+            continue;
+        RenderCamera(*camera);
+    }
+    m_Rendering = false;
+    ApplyPendingChanges();
+    return false;
+}
+
+// Per-frame camera state ---------------------------------------------------------
+
+void RenderManager::ResetCameraAspects()
+{
+    for (int32_t id : m_OnscreenCameras)
+    {
+        Camera* camera = ResolveCamera(id);
+        if (camera != nullptr && camera->IsAspectImplicit())
+            camera->ResetAspect();
+    }
+}
+
+bool RenderManager::AnyCameraNeedsMotionVectors() const
+{
+    for (const dynamic_array<int32_t>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+    {
+        for (int32_t id : *list)
+        {
+            const Camera* camera = ResolveCamera(id);
+            if (camera != nullptr && camera->GetEnabled() &&
+                (camera->GetDepthTextureMode() & kDepthTextureModeMotionVectors) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void RenderManager::StorePreviousMatrices()
+{
+    for (const dynamic_array<int32_t>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+    {
+        for (int32_t id : *list)
+        {
+            if (Camera* camera = ResolveCamera(id))
+                camera->StorePreviousMatrices();
+        }
+    }
+}
+
+int RenderManager::GetCameraCount() const
+{
+    return static_cast<int>(m_OnscreenCameras.size() + m_OffscreenCameras.size());
+}
+
+void RenderManager::GetCamerasForScripts(Camera** cameras, int count) const
+{
+    int slot = 0;
+    for (const dynamic_array<int32_t>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+    {
+        for (int32_t id : *list)
+        {
+            if (slot < count)
+                cameras[slot++] = ResolveCamera(id);
+        }
+    }
+    while (slot < count)
+        cameras[slot++] = nullptr;
+}

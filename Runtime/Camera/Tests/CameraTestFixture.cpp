@@ -1,0 +1,102 @@
+#include "Runtime/Camera/Tests/CameraTestFixture.h"
+
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Tests/Support/TestGameObjects.h"
+
+namespace
+{
+char s_TestTexture;
+
+RenderTexture* ResolveTestTexture(int32_t instanceID)
+{
+    return instanceID == kTestRenderTextureID ? reinterpret_cast<RenderTexture*>(&s_TestTexture) : nullptr;
+}
+
+void GetTestTextureSize(const RenderTexture&, bool, int32_t& width, int32_t& height)
+{
+    width = 256;
+    height = 128;
+}
+
+constexpr RenderTextureQueries kTestQueries = {&ResolveTestTexture, &GetTestTextureSize};
+
+ScreenManager* CreateTestScreenManager()
+{
+    return FENRA_NEW(TestScreenManager, kMemManager)();
+}
+
+template<typename T>
+T* Produce()
+{
+    return static_cast<T*>(
+        Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+std::vector<Camera*> Resolve(const dynamic_array<int32_t>& ids)
+{
+    std::vector<Camera*> cameras;
+    for (int32_t id : ids)
+        cameras.push_back(static_cast<Camera*>(Object::FindLiveObject(id)));
+    return cameras;
+}
+}
+
+CameraFixture::CameraFixture()
+{
+    static bool s_Registered = false;
+    if (!s_Registered)
+    {
+        s_Registered = true;
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    }
+    GameObject::InitializeClass();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+    InitializeTransformClass();
+    messages.BuildSupportTable();
+    SetScreenManagerFactory(&CreateTestScreenManager);
+    InitializeScreenManager();
+    SetRenderTextureQueries(&kTestQueries);
+    RenderingModuleInitialize();
+}
+
+CameraFixture::~CameraFixture()
+{
+    DestroyTestGameObjects(m_GameObjects);
+    RenderingModuleCleanup();
+    SetRenderTextureQueries(nullptr);
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    CleanupTransformClass();
+    GetEngineMessageHandler().Cleanup();
+    GameObject::CleanupClass();
+}
+
+GameObject& CameraFixture::MakeGameObject(const Vector3f& position)
+{
+    return MakeTestGameObject(m_GameObjects, position);
+}
+
+Camera& CameraFixture::MakeCamera(float depth, bool activate)
+{
+    GameObject& gameObject = MakeGameObject();
+    auto* camera = Produce<Camera>();
+    camera->SetDepth(depth);
+    gameObject.AddComponentInternal(*camera);
+    if (activate)
+        gameObject.Activate();
+    return *camera;
+}
+
+std::vector<Camera*> CameraFixture::Onscreen() const
+{
+    return Resolve(GetRenderManager().GetOnscreenCameras());
+}
+
+std::vector<Camera*> CameraFixture::Offscreen() const
+{
+    return Resolve(GetRenderManager().GetOffscreenCameras());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// Cameras on game objects with Transforms, a 1000 x 500 screen and the
+// rendering module, for the camera tests. Render textures are stood in for
+// by the queries: an instance id of kTestRenderTextureID resolves to a
+// 256 x 128 texture.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+class TestScreenManager : public ScreenManager
+{
+public:
+    int GetWidth() const override { return width; }
+    int GetHeight() const override { return height; }
+
+    int width = 1000;
+    int height = 500;
+};
+
+inline constexpr int32_t kTestRenderTextureID = 424242;
+
+class CameraFixture : public testing::Test
+{
+protected:
+    CameraFixture();
+    ~CameraFixture() override;
+
+    TestScreenManager& Screen() { return *static_cast<TestScreenManager*>(GetScreenManager()); }
+    RenderManager& Manager() { return GetRenderManager(); }
+
+    // An inactive game object with a Transform at the position.
+    GameObject& MakeGameObject(const Vector3f& position = Vector3f::zero);
+    // A camera of the depth on a new game object, activated unless asked not to.
+    Camera& MakeCamera(float depth, bool activate = true);
+    // The on-screen list as cameras.
+    std::vector<Camera*> Onscreen() const;
+    std::vector<Camera*> Offscreen() const;
+
+private:
+    std::vector<int> m_GameObjects;
+};
