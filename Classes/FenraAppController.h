@@ -146,7 +146,7 @@ protected:
     virtual void shutdownEngine();
 
 private:
-    void runPlayerFrame();
+    friend void RunPlayerFrame(bool skipRendering);
     void activateFirstSceneBehindSplash();
 
     std::unique_ptr<PlatformHost::HostView> m_Window;
@@ -169,6 +169,20 @@ private:
 
 // The process's application controller, or null.
 FenraAppController* GetAppController();
+
+// The rendering side's entry points for the engine and the graphics back
+// ends; each does nothing without an application controller, except that
+// RunPlayerFrame still runs the player loop.
+// "callbackGfxInited": the graphics device is ready.
+void PlatformGfxInited();
+// "callbackPresent:" with the back end's frame statistics (not read here).
+void PlatformPresent(const void* frameStatistics);
+// "callbackFramerateChange:" (0 or less: the engine's target).
+void PlatformFramerateChanged(int framesPerSecond);
+// The frame: no batch mode, rendering enabled unless skipped, the player
+// loop, the first-scene activation behind the splash screen, then the quit
+// checks (quit: shutdown and quit; stop: shutdown and no display link).
+void RunPlayerFrame(bool skipRendering = false);
 FenraViewControllerBase* GetRootViewController();
 // The screen manager's calls into the view controllers.
 void InstallScreenManagerPlatformCalls();

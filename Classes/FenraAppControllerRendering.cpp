@@ -32,11 +32,50 @@ void ReportMisuse(const char* message)
     std::fprintf(stderr, "%s\n", message);
 }
 
-void OnFramerateChanged(int framesPerSecond)
+}
+
+void PlatformGfxInited()
+{
+    if (FenraAppController* controller = GetAppController())
+        controller->callbackGfxInited();
+}
+
+void PlatformPresent(const void* frameStatistics)
+{
+    (void)frameStatistics;
+    if (FenraAppController* controller = GetAppController())
+        controller->callbackPresent();
+}
+
+void PlatformFramerateChanged(int framesPerSecond)
 {
     if (FenraAppController* controller = GetAppController())
         controller->callbackFramerateChange(framesPerSecond);
 }
+
+void RunPlayerFrame(bool skipRendering)
+{
+    SetBatchMode(false);
+    SetRenderingEnabledForFrame(!skipRendering);
+    PlayerLoop();
+    FenraAppController* controller = GetAppController();
+    if (controller == nullptr)
+        return;
+    controller->activateFirstSceneBehindSplash();
+
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    if (input->GetQuitRequest())
+    {
+        controller->shutdownEngine();
+        QuitApplication();
+    }
+    else if (input->GetStopRequest())
+    {
+        controller->shutdownEngine();
+        controller->destroyDisplayLink();
+    }
 }
 
 int GetRenderingAPICandidates(const int* rendererIDs, int count, int candidates[3])
@@ -100,9 +139,14 @@ bool FenraAppController::tryRenderingAPI(int api)
 {
     if (api == apiMetal)
         return dlsym(RTLD_DEFAULT, "MTLCreateSystemDefaultDevice") != nullptr;
-    // The OpenGL ES device makes its own context when it is created; the host
-    // stands in for a system on which both OpenGL ES levels exist.
-    return api == apiOpenGLES2 || api == apiOpenGLES3;
+    if (api != apiOpenGLES2 && api != apiOpenGLES3)
+        return false;
+    // The context made here is the one the OpenGL ES device takes; it is left
+    // current on no thread, so that the device may run on a thread of its own.
+    if (!CreateMasterGLESContext(api))
+        return false;
+    ClearCurrentGLESContext();
+    return true;
 }
 
 int FenraAppController::renderingAPI() const
@@ -116,7 +160,7 @@ int FenraAppController::renderingAPI() const
 void FenraAppController::createDisplayLink()
 {
     m_DisplayLink = std::make_unique<PlatformHost::FrameTicker>([this] { repaintDisplayLink(); });
-    SetFrameRateChangedCallback(&OnFramerateChanged);
+    SetFrameRateChangedCallback(&PlatformFramerateChanged);
     callbackFramerateChange(-1);
     m_DisplayLink->addToRunLoop();
 }
@@ -172,7 +216,7 @@ void FenraAppController::runFrame()
 {
     // Making the main display's context current joins with the surfaces.
     PreparePlayerFrameInput(m_FenraView != nullptr ? m_FenraView->contentOrientation() : 0);
-    runPlayerFrame();
+    RunPlayerFrame(false);
 }
 
 void FenraAppController::runFrameWithoutPresent()
@@ -183,28 +227,6 @@ void FenraAppController::runFrameWithoutPresent()
     m_PresentSuppressed = previous;
 }
 
-void FenraAppController::runPlayerFrame()
-{
-    SetBatchMode(false);
-    SetRenderingEnabledForFrame(true);
-    PlayerLoop();
-    activateFirstSceneBehindSplash();
-
-    InputManager* input = GetInputManagerPtr();
-    if (input == nullptr)
-        return;
-    if (input->GetQuitRequest())
-    {
-        shutdownEngine();
-        QuitApplication();
-    }
-    else if (input->GetStopRequest())
-    {
-        shutdownEngine();
-        destroyDisplayLink();
-    }
-}
-
 void FenraAppController::activateFirstSceneBehindSplash()
 {
     LoadSceneOperation* operation = GetPendingFirstSceneOperation();
@@ -213,7 +235,7 @@ void FenraAppController::activateFirstSceneBehindSplash()
     if (!IsSplashScreenEnabled() || operation == nullptr)
         return;
     if (operation->IsDone())
-        ReleasePendingFirstSceneOperation();
+        FinishPendingFirstSceneLoad();
     else if (!operation->GetAllowSceneActivation())
         operation->SetAllowSceneActivation(true);
 }

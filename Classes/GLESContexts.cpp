@@ -1,6 +1,5 @@
 #include "Classes/GLESContexts.h"
 
-
 #include <cstdint>
 
 #include "Platform/EGL/EGLDisplaySurface.h"
@@ -27,6 +26,11 @@ bool CreateMasterGLESContext(int api)
     egl::MainSurfaceDesc desc;
     desc.esMajorVersion = api == apiOpenGLES2 ? 2 : 3;
     return egl::CreateMainContext(desc) && egl::MakeMainContextCurrent();
+}
+
+void* GetSelectedEAGLContext()
+{
+    return egl::GetMainContext();
 }
 
 bool MakeMainGLESContextCurrent()

@@ -19,6 +19,8 @@ void SetFenraSelectedRenderingAPI(int api);
 // Creates (once) the main display's context for the EAGL-style API (2 or 3)
 // and makes it current; false when no context can be made.
 bool CreateMasterGLESContext(int api);
+// The context the rendering-API choice made, null while there is none.
+void* GetSelectedEAGLContext();
 // Makes the main display's context current on the calling thread.
 bool MakeMainGLESContextCurrent();
 void ClearCurrentGLESContext();

@@ -36,6 +36,7 @@ namespace
 int s_ArgumentCount = 0;
 const char* const* s_Arguments = nullptr;
 LoadSceneOperation* s_PendingFirstScene = nullptr;
+constexpr const char* kFirstSceneFailure = "first scene load failed";
 
 bool FailStart(const char* reason)
 {
@@ -137,8 +138,7 @@ bool StartEngineGraphics()
     info.processorCount = PlatformHost::GetProcessorCount();
     if (InitializeGfxDevice(info) == nullptr)
         return FailStart("gfx device intialization failed");
-    if (FenraAppController* controller = GetAppController())
-        controller->callbackGfxInited();
+    PlatformGfxInited();
     // The screen manager's lower-resolution blit texture joins with the screen manager.
     if (!PlayerInitEngineGraphics())
         return FailStart("gfx intialization failed");
@@ -157,7 +157,12 @@ bool FinishEngineStart()
 {
     RecreateManagedDisplayList();
     if (!IsSplashScreenEnabled())
-        StartFirstSceneLoad(false);
+    {
+        bool failed = false;
+        StartFirstSceneLoad(false, &failed);
+        if (failed)
+            return FailStart(kFirstSceneFailure);
+    }
     else
     {
         s_PendingFirstScene = StartFirstSceneLoad(true);
@@ -178,6 +183,13 @@ void ReleasePendingFirstSceneOperation()
     if (s_PendingFirstScene != nullptr)
         s_PendingFirstScene->Release();
     s_PendingFirstScene = nullptr;
+}
+
+bool FinishPendingFirstSceneLoad()
+{
+    const bool failed = s_PendingFirstScene != nullptr && s_PendingFirstScene->HasFailed();
+    ReleasePendingFirstSceneOperation();
+    return failed ? FailStart(kFirstSceneFailure) : true;
 }
 
 void ShutdownEngine()

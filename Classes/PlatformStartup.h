@@ -41,6 +41,8 @@ bool StartEngineWithoutGraphics(const char* bundlePath);
 // request from the player settings ("defaultScreenOrientation" 4: automatic rotation).
 void SetUpScreenOrientations();
 bool StartEngineGraphics();
+// The first scene: loaded at once, or behind the splash screen. A first scene
+// that fails to load prints "first scene load failed" and exits with status 1.
 bool FinishEngineStart();
 void RecreateManagedDisplayList();
 void ShutdownEngine();
@@ -54,3 +56,5 @@ bool IsSplashScreenEnabled();
 class LoadSceneOperation;
 LoadSceneOperation* GetPendingFirstSceneOperation();
 void ReleasePendingFirstSceneOperation();
+// The pending load is done: released, and the start fails as above when the scene did not load.
+bool FinishPendingFirstSceneLoad();

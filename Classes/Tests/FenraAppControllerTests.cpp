@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/FenraAppController.h"
+#include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/ApplicationLoop.h"
@@ -48,6 +49,11 @@ protected:
     }
     bool finishEngineStart() override { return true; }
     void shutdownEngine() override { ++shutdowns; }
+    // No context is made: these tests draw nothing.
+    bool tryRenderingAPI(int api) override { return tryRealContexts ? FenraAppController::tryRenderingAPI(api) : api != apiMetal; }
+
+public:
+    bool tryRealContexts = false;
 };
 
 class FenraAppControllerTest : public ::testing::Test
@@ -289,4 +295,41 @@ TEST_F(FenraAppControllerTest, OnlyOneOfThePauseMessagesIsPendingAtATime)
     EXPECT_FALSE(IsPauseMessagePending());
     DeliverPendingApplicationEvents();
     EXPECT_FALSE(IsResumeMessagePending());
+}
+
+TEST_F(FenraAppControllerTest, TheRenderingAPIChoiceMakesTheContextOfTheFirstLevelThatWorks)
+{
+    const int32_t apis[] = {11, 8};
+    m_Build->EditValues().graphicsAPIs.assign(std::begin(apis), std::end(apis));
+    TestController controller;
+    controller.tryRealContexts = true;
+    controller.selectRenderingAPI();
+    EXPECT_EQ(apiOpenGLES3, FenraSelectedRenderingAPI());
+    EXPECT_NE(nullptr, GetSelectedEAGLContext());
+    EXPECT_EQ(nullptr, GetCurrentGLESContext()) << "left for the device to make current";
+    ReleaseGLESSurfaces();
+    EXPECT_EQ(nullptr, GetSelectedEAGLContext());
+}
+
+TEST_F(FenraAppControllerTest, TheEntryPointsReachTheControllerAndTheFrameRunsWithItsQuitChecks)
+{
+    PlatformGfxInited();
+    PlatformFramerateChanged(60);
+    PlatformPresent(nullptr);
+    RunPlayerFrame(false);
+    EXPECT_EQ(1, s_Frames) << "the player loop runs without a controller";
+
+    TestController controller;
+    PlatformGfxInited();
+    EXPECT_TRUE(controller.isGfxInitialized());
+    Start(controller);
+    RunPlayerFrame(true);
+    EXPECT_FALSE(GetPlayerLoopFrameFlag());
+    RunPlayerFrame(false);
+    EXPECT_TRUE(GetPlayerLoopFrameFlag());
+    EXPECT_EQ(0, controller.shutdowns);
+    m_Input->SetStopRequest(true);
+    RunPlayerFrame(false);
+    EXPECT_EQ(1, controller.shutdowns);
+    EXPECT_FALSE(controller.fenraDisplayLink()->isValid());
 }

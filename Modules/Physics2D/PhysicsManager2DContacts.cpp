@@ -53,11 +53,6 @@ Collider2D* ColliderOf(const b2Fixture2D* fixture)
     return static_cast<Collider2D*>(fixture->m_UserData);
 }
 
-Rigidbody2D* RigidbodyOf(const b2Fixture2D* fixture)
-{
-    return static_cast<Rigidbody2D*>(fixture->GetBody()->m_UserData);
-}
-
 int InstanceIDOf(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
@@ -132,6 +127,8 @@ constexpr uint32_t kFetchComponentsAhead = 2;
     {
         Prefetch(record->rigidbodyA);
         Prefetch(record->rigidbodyB);
+        Prefetch(record->colliderA);
+        Prefetch(record->colliderB);
         Prefetch(record->contacts.data());
     }
     if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchSolverBodiesAhead))
@@ -140,6 +137,17 @@ constexpr uint32_t kFetchComponentsAhead = 2;
             Prefetch(record->rigidbodyA->GetBody());
         if (record->rigidbodyB != nullptr)
             Prefetch(record->rigidbodyB->GetBody());
+        Prefetch(record->colliderA->GetGameObjectPtr());
+        Prefetch(record->colliderB->GetGameObjectPtr());
+    }
+    // The receivers' component lists, read to find whether the pair's messages reach a handler.
+    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchComponentsAhead))
+    {
+        for (const Collider2D* collider : {record->colliderA, record->colliderB})
+        {
+            if (const GameObject* gameObject = collider->GetGameObjectPtr())
+                Prefetch(gameObject->GetComponents().data());
+        }
     }
 }
 
@@ -179,6 +187,48 @@ bool AnyComponentSupports(const GameObject& gameObject, const EngineMessage& mes
     for (const ComponentPair& pair : gameObject.GetComponents())
     {
         if (handler.Supports(pair.typeIndex, message.messageIndex))
+            return true;
+    }
+    return false;
+}
+
+// The GameObjects an entry's messages go to, in sending order: collider A's, side A's
+// rigid body's, collider B's, side B's rigid body's. A rigid body counts only when it
+// exists and is not on its collider's own GameObject; the others are null.
+void ContactReceivers(const ContactPairRecord& entry, GameObject* receivers[4])
+{
+    auto countedBody = [](const Rigidbody2D* rigidbody, const Collider2D* collider) -> GameObject* {
+        GameObject* gameObject = rigidbody != nullptr ? rigidbody->GetGameObjectPtr() : nullptr;
+        return gameObject != collider->GetGameObjectPtr() ? gameObject : nullptr;
+    };
+    receivers[0] = entry.colliderA->GetGameObjectPtr();
+    receivers[1] = countedBody(entry.rigidbodyA, entry.colliderA);
+    receivers[2] = entry.colliderB->GetGameObjectPtr();
+    receivers[3] = countedBody(entry.rigidbodyB, entry.colliderB);
+}
+
+const EngineMessage& ContactMessage(bool trigger, int32_t state)
+{
+    if (trigger)
+        return state == kPairEnter  ? kTriggerEnter2DMessage
+               : state == kPairExit ? kTriggerExit2DMessage
+                                    : kTriggerStay2DMessage;
+    return state == kPairEnter  ? kCollisionEnter2DMessage
+           : state == kPairExit ? kCollisionExit2DMessage
+                                : kCollisionStay2DMessage;
+}
+
+// Whether any message the pair's state will queue reaches a handler on its receivers.
+bool AnyReceiverHandles(const ContactPairRecord& record, const EngineMessageHandler& handler)
+{
+    GameObject* receivers[4];
+    ContactReceivers(record, receivers);
+    const bool enterAndExit = record.state == kPairEnterExit;
+    const EngineMessage& message = ContactMessage(record.trigger, enterAndExit ? kPairEnter : record.state);
+    for (const GameObject* receiver : receivers)
+    {
+        if (receiver != nullptr && (AnyComponentSupports(*receiver, message, handler) ||
+                                    (enterAndExit && AnyComponentSupports(*receiver, ContactMessage(record.trigger, kPairExit), handler))))
             return true;
     }
     return false;
@@ -460,7 +510,12 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             queuedContacts.insert(queuedContacts.end(), record.contacts.begin(), record.contacts.end());
         return queue.emplace_back(record, kMemTempAlloc);
     };
-    if (send)
+    // Entries queued while a dispatch runs are dropped, and a pair whose messages reach no
+    // handler is not queued, unless a send has to warn about the restricted phase.
+    const bool queues = send && !m_Dispatching;
+    const bool sendsWarn = (GetRestrictedCallFlags() & kRestrictEngineMessages) != 0;
+    const EngineMessageHandler& handler = GetEngineMessageHandler();
+    if (queues)
     {
         queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
         contactStarts.reserve(queue.capacity() + 1);
@@ -482,12 +537,13 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
                 record.state = kPairExit;
         }
         bool queued = false;
-        if (send)
+        if (queues)
         {
             // A body destroyed since the pair last began has been cleared from the record. No
             // script runs before the dispatch, which refuses immediate destruction throughout.
             queued = !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyA) &&
-                       IsAsleepOrMissing(record.rigidbodyB));
+                       IsAsleepOrMissing(record.rigidbodyB)) &&
+                     (sendsWarn || AnyReceiverHandles(record, handler));
             if (queued)
                 enqueue(record, true);
         }
@@ -529,7 +585,7 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             break;
         }
     }
-    if (!send || m_Dispatching)
+    if (!queues)
         return;
     contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
     for (size_t i = 0; i < queue.size(); ++i)
@@ -557,22 +613,9 @@ void PhysicsManager2D::DispatchContactMessages(dynamic_array<ContactPairRecord>&
         ContactPairRecord& entry = entries[index];
         if (entry.state == kPairNone)
             continue;
-        // A rigid body counts when it exists and is not on its collider's own GameObject.
-        auto countedBody = [](const Rigidbody2D* rigidbody, const Collider2D* collider) -> GameObject* {
-            GameObject* gameObject = rigidbody != nullptr ? rigidbody->GetGameObjectPtr() : nullptr;
-            return gameObject != collider->GetGameObjectPtr() ? gameObject : nullptr;
-        };
-        GameObject* receivers[4] = {entry.colliderA->GetGameObjectPtr(), countedBody(entry.rigidbodyA, entry.colliderA),
-                                    entry.colliderB->GetGameObjectPtr(), countedBody(entry.rigidbodyB, entry.colliderB)};
-        const EngineMessage* message;
-        if (entry.trigger)
-            message = entry.state == kPairEnter  ? &kTriggerEnter2DMessage
-                      : entry.state == kPairExit ? &kTriggerExit2DMessage
-                                                 : &kTriggerStay2DMessage;
-        else
-            message = entry.state == kPairEnter  ? &kCollisionEnter2DMessage
-                      : entry.state == kPairExit ? &kCollisionExit2DMessage
-                                                 : &kCollisionStay2DMessage;
+        GameObject* receivers[4];
+        ContactReceivers(entry, receivers);
+        const EngineMessage* message = &ContactMessage(entry.trigger, entry.state);
         bool first = true;
         for (int side = 0; side < 4; ++side)
         {

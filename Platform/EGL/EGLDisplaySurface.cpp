@@ -140,6 +140,11 @@ void ClearCurrentContext()
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
+void* GetMainContext()
+{
+    return gMain.context == EGL_NO_CONTEXT ? nullptr : gMain.context;
+}
+
 void* GetCurrentContext()
 {
     EGLContext context = eglGetCurrentContext();

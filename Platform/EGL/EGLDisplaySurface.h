@@ -22,6 +22,8 @@ struct MainSurfaceDesc
 // Creates the display, context and surface once; false (logged) when EGL refuses.
 bool CreateMainContext(const MainSurfaceDesc& desc);
 bool HasMainContext();
+// The main context, null while there is none.
+void* GetMainContext();
 // Destroys what CreateMainContext made; the next create starts again.
 void DestroyMainContext();
 

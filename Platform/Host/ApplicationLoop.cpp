@@ -1,6 +1,8 @@
 #include "Platform/Host/ApplicationLoop.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -93,11 +95,25 @@ void Deliver(ApplicationDelegate& delegate, const ApplicationEventRecord& record
     }
 }
 
+// The frame count of "-frames N" (0 without the argument), or -1 after
+// reporting a count that is missing or not a whole number above 0.
 long FrameLimitFromArguments(int argc, const char* const* argv)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-frames") == 0)
-            return std::strtol(argv[i + 1], nullptr, 10);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "-frames") != 0)
+            continue;
+        const char* text = i + 1 < argc ? argv[i + 1] : "";
+        char* end = nullptr;
+        errno = 0;
+        const long frames = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || errno == ERANGE || frames <= 0)
+        {
+            std::fprintf(stderr, "-frames needs a whole number of frames above 0, not \"%s\"\n", text);
+            return -1;
+        }
+        return frames;
+    }
     return 0;
 }
 }
@@ -164,8 +180,10 @@ bool RunApplicationLoopPass(ApplicationDelegate& delegate)
 
 int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& delegate)
 {
-    std::signal(SIGTERM, &OnTerminateSignal);
     const long frames = FrameLimitFromArguments(argc, argv);
+    if (frames < 0)
+        return kBadArgumentsStatus;
+    std::signal(SIGTERM, &OnTerminateSignal);
     if (frames > 0)
         SetFrameLimit(frames, GetFrameLimitHandler());
     if (s_Headless && !IsVirtualClockSet())

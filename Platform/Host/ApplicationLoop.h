@@ -71,9 +71,14 @@ void InjectApplicationEvent(ApplicationEvent event);
 // false once kWillTerminate was delivered.
 bool DeliverApplicationEvents(ApplicationDelegate& delegate);
 
+// The exit status of a run refused for its arguments.
+inline constexpr int kBadArgumentsStatus = 2;
+
 // Launches (will-finish, did-finish, did-become-active), then loops until
 // StopApplicationLoop or the terminate event; the exit status 0. The arguments
-// are the process's: "-frames N" sets the frame limit.
+// are the process's: "-frames N" sets the frame limit; a count that is missing
+// or not a whole number above 0 is reported and the run ends at once with
+// kBadArgumentsStatus, launching nothing.
 int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& delegate);
 // One pass: events, due tasks, one tick of every running ticker. False when the loop should end.
 bool RunApplicationLoopPass(ApplicationDelegate& delegate);

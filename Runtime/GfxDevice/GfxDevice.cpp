@@ -523,6 +523,12 @@ GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount, int* out
     return m_DefaultVertexBuffers[kind];
 }
 
+void GfxDevice::CreateDefaultVertexBuffers()
+{
+    for (int kind = 0; kind < 2; ++kind)
+        GetDefaultVertexBuffer(kind, 1, nullptr);
+}
+
 void GfxDevice::ReleaseDefaultVertexBuffers()
 {
     for (int kind = 0; kind < 2; ++kind)

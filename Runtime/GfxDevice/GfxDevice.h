@@ -289,7 +289,7 @@ public:
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                          int depth, int dimension, int format, uint32_t flags);
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                         int dimension, int depthFormat, uint32_t flags);
+                                                         int depth, int dimension, int depthFormat, uint32_t flags);
     // Clears the handle; null and back-buffer surfaces are left alone.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
@@ -567,6 +567,8 @@ public:
     // device's own dynamic batching holds open (it holds none yet).
     void FlushPendingDynamicChunk() {}
     void ReleaseDynamicVBO();
+    // Makes both default vertex buffers with one element each; devices call it when they are ready.
+    void CreateDefaultVertexBuffers();
     // Deletes the default vertex buffers; devices call it before they go.
     void ReleaseDefaultVertexBuffers();
 

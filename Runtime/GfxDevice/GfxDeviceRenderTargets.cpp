@@ -125,9 +125,9 @@ RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID texture, int w
 }
 
 RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                        int dimension, int depthFormat, uint32_t flags)
+                                                        int depth, int dimension, int depthFormat, uint32_t flags)
 {
-    return CreateRenderSurface(false, texture, width, height, samples, 0, dimension, depthFormat, flags);
+    return CreateRenderSurface(false, texture, width, height, samples, depth, dimension, depthFormat, flags);
 }
 
 RenderSurfaceBase* GfxDevice::AliasRenderSurface(TextureID texture, const RenderSurfaceBase* source)

@@ -9,7 +9,7 @@ namespace
 RuntimeStatic<AssetReferenceStorage> s_AssetReferenceStorage(kMemAssetReference, "Misc", "AssetReferenceStorage",
                                                               kRuntimeStaticCreateOnRuntimeInitialize);
 
-void MarkStorageReferences(void* storage, GarbageCollectorState& state)
+void MarkStorageReferences(void* storage, UnusedAssetCollectionState& state)
 {
     static_cast<const AssetReferenceStorage*>(storage)->MarkAssetReferences(state);
 }
@@ -60,7 +60,7 @@ int32_t AssetReferenceStorage::GetReferenceCount(int32_t instanceID) const
     return found != m_Counts.end() ? found->value : 0;
 }
 
-void AssetReferenceStorage::MarkAssetReferences(GarbageCollectorState& state) const
+void AssetReferenceStorage::MarkAssetReferences(UnusedAssetCollectionState& state) const
 {
     for (const auto& entry : m_Counts)
         MarkInstanceIDAsRoot(entry.key, state);

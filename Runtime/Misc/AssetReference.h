@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Containers/IntHashMap.h"
 
-struct GarbageCollectorState;
+struct UnusedAssetCollectionState;
 
 class AssetReferenceStorage
 {
@@ -30,7 +30,7 @@ public:
     size_t GetCount() const { return m_Counts.size(); }
 
     // Marks every held id as a root of the collection.
-    void MarkAssetReferences(GarbageCollectorState& state) const;
+    void MarkAssetReferences(UnusedAssetCollectionState& state) const;
 
 private:
     IntHashMap<int32_t> m_Counts;

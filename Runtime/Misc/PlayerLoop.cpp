@@ -23,6 +23,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
@@ -400,6 +401,8 @@ void PlayerLoopProcessDeferredReleases()
 
 void PlayerLoopMemoryMaintenance()
 {
+    // Finalized managed wrappers release their native records before the allocators tidy up.
+    ScriptingGCRunPendingFinalizers();
     GetMemoryManager().FrameMaintenance(false);
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -84,8 +83,6 @@ struct StartupState
     bool asyncReadManagerCreated = false;
     bool engineGraphicsInitialized = false;
     bool jobSystemsCreated = false;
-    // Kept without the heap: the state outlives the allocators.
-    char dataFolder[1024] = {};
 };
 constinit StartupState s_State;
 
@@ -168,12 +165,6 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
 {
     StartupState& state = State();
     ShowNativeDebuggerAttachMessage();
-    if (dataFolder.size() >= sizeof(state.dataFolder))
-    {
-        ConsolePrintf("PlayerInitEngineNoGraphics: the data folder path is too long: %s\n", dataFolder.c_str());
-        return false;
-    }
-    std::memcpy(state.dataFolder, dataFolder.c_str(), dataFolder.size() + 1);
     GetFileSystem()->SetCurrentDirectory(dataFolder.c_str());
     if (!state.persistentManagerCreated)
     {
@@ -200,7 +191,8 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
         ConsolePrintf("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
         return false;
     }
-    const core::string error = LoadGlobalGameManagers(managersPath.c_str());
+    // Loaded by the names relative to the data folder that scenes use for them.
+    const core::string error = LoadGlobalGameManagers(kGlobalManagersFile);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -254,16 +246,16 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     // The GPU check of the shader system comes with the shaders; every device passes until then.
-    const core::string dataFolder(State().dataFolder);
     const core::string error =
-        LoadRemainingGlobalGameManagers(AppendPathName(dataFolder, core::string(kGlobalManagersFile)).c_str(),
-                                        AppendPathName(dataFolder, core::string(kGlobalManagersAssetsFile)).c_str(),
-                                        kAllGlobalManagerSlots);
+        LoadRemainingGlobalGameManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // Delayed calls, coroutine waits and invokes become due by the game's time.
+    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+        delayed->SetTimeSource(&GetTimeManagerDelayedCallClock());
     GlobalCallbacks::Get().initializedPlayerGraphics.Invoke();
     return true;
 }
@@ -294,14 +286,14 @@ bool InitializeEngineGraphics()
 
 // The first scene --------------------------------------------------------------------
 
-LoadSceneOperation* StartFirstSceneLoad(bool async)
+LoadSceneOperation* StartFirstSceneLoad(bool async, bool* failed)
 {
     GetRuntimeSceneManager().CreateEmptySceneAndSetActive();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
-    return LoadFirstScene(async);
+    return LoadFirstScene(async, failed);
 }
 
-LoadSceneOperation* LoadFirstScene(bool async)
+LoadSceneOperation* LoadFirstScene(bool async, bool* failed)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.ShutdownScenes();
@@ -316,6 +308,8 @@ LoadSceneOperation* LoadFirstScene(bool async)
     if (async)
         return operation;
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    if (failed != nullptr)
+        *failed = operation->HasFailed();
     operation->Release();
     return nullptr;
 }

@@ -22,9 +22,9 @@ bool InitializeEngineGraphics();
 
 // An empty active scene, the before-first-scene callbacks, then the first
 // scene of the build; the asynchronous load's operation (the caller releases
-// it), null for the synchronous one.
-LoadSceneOperation* StartFirstSceneLoad(bool async);
-LoadSceneOperation* LoadFirstScene(bool async);
+// it), null for the synchronous one, whose failure goes to *failed when given.
+LoadSceneOperation* StartFirstSceneLoad(bool async, bool* failed = nullptr);
+LoadSceneOperation* LoadFirstScene(bool async, bool* failed = nullptr);
 
 // False when quitting was refused (no force and the quit requests were withdrawn).
 bool PlayerCleanup(bool forceQuit);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
@@ -16,11 +17,19 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringComparison.h"
 
+namespace
+{
+// The index keeps no resource alive: the unused-asset collection does not follow its references.
+constexpr ClassAttribute kResourceManagerAttributes[] = {{&kCollectionLeafAttribute, nullptr}};
+}
+
 constinit ClassTypeRecord ResourceManager::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
                                                              .factory = &ObjectFactory<ResourceManager>,
                                                              .className = "ResourceManager",
                                                              .persistentTypeID = 147,
-                                                             .size = sizeof(ResourceManager)};
+                                                             .size = sizeof(ResourceManager),
+                                                             .attributes = kResourceManagerAttributes,
+                                                             .attributeCount = 1};
 
 void RegisterClass_ResourceManager(ClassTypeRegistry& registry)
 {

@@ -5,6 +5,7 @@
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -25,6 +26,35 @@ void RegisterClass_TimeManager(ClassTypeRegistry& registry)
 TimeManager* GetTimeManagerPtr()
 {
     return static_cast<TimeManager*>(GetGameManagerAt(kTimeManagerSlot));
+}
+
+namespace
+{
+class TimeManagerDelayedCallClock : public DelayedCallTimeSource
+{
+public:
+    double GetCurTime() const override { return Read(&TimeManager::GetCurTime); }
+    double GetFixedTime() const override { return Read(&TimeManager::GetFixedTime); }
+    double GetVariableTime() const override { return Read(&TimeManager::GetFrameTime); }
+    int32_t GetFrameCount() const override
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetFrameCount() : 0;
+    }
+
+private:
+    static double Read(double (TimeManager::*reader)() const)
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? (time->*reader)() : 0.0;
+    }
+};
+TimeManagerDelayedCallClock s_DelayedCallClock;
+}
+
+const DelayedCallTimeSource& GetTimeManagerDelayedCallClock()
+{
+    return s_DelayedCallClock;
 }
 
 TimeManager& GetTimeManager()

@@ -21,6 +21,8 @@
 
 #include "Runtime/Objects/GameManager.h"
 
+class DelayedCallTimeSource;
+
 // One clock, copied as a whole.
 struct TimeClock
 {
@@ -136,4 +138,7 @@ private:
 
 // The manager of the table's slot, or null while none is loaded.
 TimeManager* GetTimeManagerPtr();
+// The delayed calls' clock: the current, fixed-step and frame time and the
+// frame count of the time manager in its slot (0 while none is loaded).
+const DelayedCallTimeSource& GetTimeManagerDelayedCallClock();
 TimeManager& GetTimeManager();

@@ -122,7 +122,7 @@ DeleteBatch CreateDeleteBatch(int count)
     return batch;
 }
 
-void CommitDeleteBatch(DeleteBatch& batch)
+void SubmitDeleteBatch(DeleteBatch& batch)
 {
     if (batch.objects == nullptr)
         return;
@@ -156,7 +156,7 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch)
     }
     if (batch.count == batch.capacity)
     {
-        CommitDeleteBatch(batch);
+        SubmitDeleteBatch(batch);
         batch = CreateDeleteBatch(kMaxDeleteBatchSize);
     }
     batch.objects[batch.count++] = object;
@@ -179,6 +179,6 @@ void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
         }
         next += static_cast<size_t>(batch.capacity);
         batch.count = batch.capacity;
-        CommitDeleteBatch(batch);
+        SubmitDeleteBatch(batch);
     }
 }

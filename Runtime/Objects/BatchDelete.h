@@ -50,6 +50,6 @@ DeleteBatch CreateDeleteBatch(int count);
 void AddToDeleteBatch(Object* object, DeleteBatch& batch);
 // Releases the batch's objects under the instance-id map lock, then hands the
 // batch to the thread. The batch must not be used afterwards.
-void CommitDeleteBatch(DeleteBatch& batch);
+void SubmitDeleteBatch(DeleteBatch& batch);
 // Deletes the live objects among the ids; ids without an object are skipped.
 void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count);

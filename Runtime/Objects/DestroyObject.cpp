@@ -107,7 +107,7 @@ void DestroyGameObjectHierarchy(GameObject& root)
         }
         AddToDeleteBatch(gameObject, batch);
     }
-    CommitDeleteBatch(batch);
+    SubmitDeleteBatch(batch);
 }
 
 void DestroyComponent(Component& component, bool skipRemoveChecks)

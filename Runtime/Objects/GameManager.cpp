@@ -110,9 +110,12 @@ core::string LoadGlobalGameManagers(const char* path)
     for (int slot : kFirstPassSlots)
     {
         Object* manager = LoadManagerOfSlot(path, slot);
-        g_GameManagerTable.managers[slot] = manager;
         const ClassTypeRecord* record = g_GameManagerTable.classRecords[slot];
-        if (manager == nullptr || record == nullptr || !manager->IsDerivedFrom(*record))
+        // Only an object of the slot's class is stored: the shutdown frees
+        // the slots' objects, so another object there would be freed twice.
+        const bool isManagerOfSlot = manager != nullptr && record != nullptr && manager->IsDerivedFrom(*record);
+        g_GameManagerTable.managers[slot] = isManagerOfSlot ? manager : nullptr;
+        if (!isManagerOfSlot)
         {
             return FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
                                 "built with mismatching\r\neditor and platform support versions.",
@@ -126,9 +129,12 @@ core::string LoadRemainingGlobalGameManagers(const char* managersPath, const cha
 {
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
-        if ((slotMask & (1u << slot)) == 0 || g_GameManagerTable.classRecords[slot] == nullptr)
+        const ClassTypeRecord* record = g_GameManagerTable.classRecords[slot];
+        if ((slotMask & (1u << slot)) == 0 || record == nullptr)
             continue;
-        g_GameManagerTable.managers[slot] = LoadManagerOfSlot(managersPath, slot);
+        // An object of another class leaves the slot empty.
+        Object* manager = LoadManagerOfSlot(managersPath, slot);
+        g_GameManagerTable.managers[slot] = manager != nullptr && manager->IsDerivedFrom(*record) ? manager : nullptr;
     }
 
     Object* preloadObject = LoadObjectOfFile(assetsPath, 1);

@@ -40,7 +40,7 @@ core::string SceneNameOfPath(const core::string& path)
 
 // Global callbacks of the manager ------------------------------------------------
 
-void MarkSceneManagersAsRoots(GarbageCollectorState& state)
+void MarkSceneManagersAsRoots(UnusedAssetCollectionState& state)
 {
     if (s_SceneManager == nullptr)
         return;

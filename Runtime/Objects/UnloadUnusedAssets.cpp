@@ -68,27 +68,27 @@ bool IsOfExactClass(const Object& object, const ClassTypeRecord& type)
     return object.GetClassTypeRecord() == &type;
 }
 
-void MarkEntry(GarbageCollectorState& state, int32_t index)
+void MarkEntry(UnusedAssetCollectionState& state, int32_t index)
 {
-    GarbageCollectorState::Entry& entry = state.objects[static_cast<size_t>(index)];
-    if (entry.flags & GarbageCollectorState::kMarkedBit)
+    UnusedAssetCollectionState::Entry& entry = state.objects[static_cast<size_t>(index)];
+    if (entry.flags & UnusedAssetCollectionState::kMarkedBit)
         return;
-    entry.flags |= GarbageCollectorState::kMarkedBit;
-    if (!IsCollectionLeafClass(entry.flags & GarbageCollectorState::kTypeIndexMask))
+    entry.flags |= UnusedAssetCollectionState::kMarkedBit;
+    if (!IsCollectionLeafClass(entry.flags & UnusedAssetCollectionState::kTypeIndexMask))
         state.markStack.push_back(index);
 }
 
-void MarkObject(GarbageCollectorState& state, const Object* object)
+void MarkObject(UnusedAssetCollectionState& state, const Object* object)
 {
     if (object != nullptr)
         MarkInstanceID(state, object->GetInstanceID());
 }
 
 // Follows the references of one marked object.
-void ScanObject(GarbageCollectorState& state, const GarbageCollectorState::Entry& entry)
+void ScanObject(UnusedAssetCollectionState& state, const UnusedAssetCollectionState::Entry& entry)
 {
     Object& object = *entry.object;
-    const bool persistent = (entry.flags & GarbageCollectorState::kPersistentBit) != 0;
+    const bool persistent = (entry.flags & UnusedAssetCollectionState::kPersistentBit) != 0;
     if (UnusedAssetScanFunction scan = FindScanner(object.GetClassTypeRecord()))
     {
         scan(object, persistent, state);
@@ -137,7 +137,7 @@ ScriptingClassPtr ManagedObjectClass()
 
 void MarkManagedReachableObjects(OrreryObject** objects, int32_t count, void* userData)
 {
-    GarbageCollectorState& state = *static_cast<GarbageCollectorState*>(userData);
+    UnusedAssetCollectionState& state = *static_cast<UnusedAssetCollectionState*>(userData);
     for (int32_t i = 0; i < count; ++i)
     {
         const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(objects[i]));
@@ -193,7 +193,7 @@ int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t)
     return instanceID;
 }
 
-GarbageCollectorState::GarbageCollectorState()
+UnusedAssetCollectionState::UnusedAssetCollectionState()
     : objects(kMemTempAlloc),
       indexByInstanceID(kMemTempAlloc),
       markStack(kMemDynamicArray),
@@ -203,7 +203,7 @@ GarbageCollectorState::GarbageCollectorState()
     referenceTransfer.SetGenerateIDFunctor(&functor);
 }
 
-void MarkInstanceID(GarbageCollectorState& state, int instanceID)
+void MarkInstanceID(UnusedAssetCollectionState& state, int instanceID)
 {
     if (instanceID == 0)
         return;
@@ -213,7 +213,7 @@ void MarkInstanceID(GarbageCollectorState& state, int instanceID)
     MarkEntry(state, found->value);
 }
 
-void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorState& state)
+void MarkInstanceIDAsRoot(int instanceID, UnusedAssetCollectionState& state)
 {
     MarkInstanceID(state, instanceID);
 }
@@ -221,7 +221,7 @@ void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorState& state)
 void GarbageCollectUnusedAssets(bool includeManagedObjects)
 {
     const double start = PlatformHost::GetTimeSinceStartup();
-    GarbageCollectorState state;
+    UnusedAssetCollectionState state;
     const ClassTypeRecord* bundleClass = FindClass("AssetBundle");
     const ClassTypeRecord* scriptClass = FindClass("ScriptBehaviour");
     state.scriptBehaviourClass = scriptClass;
@@ -235,11 +235,11 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
         for (const auto& bucket : map)
         {
             Object* object = bucket.value;
-            uint32_t flags = object->GetRuntimeTypeIndex() & GarbageCollectorState::kTypeIndexMask;
+            uint32_t flags = object->GetRuntimeTypeIndex() & UnusedAssetCollectionState::kTypeIndexMask;
             if (object->IsPersistent())
-                flags |= GarbageCollectorState::kPersistentBit;
+                flags |= UnusedAssetCollectionState::kPersistentBit;
             if (object->GetHideFlags() & kDontUnloadHideFlag)
-                flags |= GarbageCollectorState::kDontUnloadBit;
+                flags |= UnusedAssetCollectionState::kDontUnloadBit;
             state.objects.push_back({object, flags});
         }
     }
@@ -247,9 +247,9 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
     // 2. Candidates and roots; a removed entry is replaced by the last one.
     for (size_t i = 0; i < state.objects.size();)
     {
-        GarbageCollectorState::Entry& entry = state.objects[i];
+        UnusedAssetCollectionState::Entry& entry = state.objects[i];
         const Object& object = *entry.object;
-        const bool persistent = (entry.flags & GarbageCollectorState::kPersistentBit) != 0;
+        const bool persistent = (entry.flags & UnusedAssetCollectionState::kPersistentBit) != 0;
         bool remove = bundleClass != nullptr && object.IsDerivedFrom(*bundleClass);
         remove = remove || (!persistent && (IsOfExactClass(object, GameObject::s_ClassTypeRecord) ||
                                             IsOfExactClass(object, Transform::s_ClassTypeRecord)));
@@ -259,7 +259,7 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
             state.objects.pop_back();
             continue;
         }
-        bool root = (entry.flags & GarbageCollectorState::kDontUnloadBit) != 0;
+        bool root = (entry.flags & UnusedAssetCollectionState::kDontUnloadBit) != 0;
         if (!persistent && object.IsDerivedFrom(Component::s_ClassTypeRecord))
         {
             const bool isScript = scriptClass != nullptr && object.IsDerivedFrom(*scriptClass);
@@ -274,7 +274,7 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
     // 3. Lookups for the entries still unmarked.
     for (size_t i = 0; i < state.objects.size(); ++i)
     {
-        if (!(state.objects[i].flags & GarbageCollectorState::kMarkedBit))
+        if (!(state.objects[i].flags & UnusedAssetCollectionState::kMarkedBit))
             state.indexByInstanceID.insert(state.objects[i].object->GetInstanceID(), static_cast<int32_t>(i));
     }
     const double mapped = PlatformHost::GetTimeSinceStartup();
@@ -315,9 +315,9 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
     // 7. Delete what is unmarked.
     dynamic_array<int> unused(kMemTempAlloc);
     dynamic_array<int> unusedScripts(kMemTempAlloc);
-    for (const GarbageCollectorState::Entry& entry : state.objects)
+    for (const UnusedAssetCollectionState::Entry& entry : state.objects)
     {
-        if (entry.flags & GarbageCollectorState::kMarkedBit)
+        if (entry.flags & UnusedAssetCollectionState::kMarkedBit)
             continue;
         unused.push_back(entry.object->GetInstanceID());
         if (scriptClass != nullptr && entry.object->IsDerivedFrom(*scriptClass))

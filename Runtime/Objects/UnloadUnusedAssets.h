@@ -20,20 +20,20 @@ namespace orrery
 {
 struct ReachabilityWalk;
 }
-struct GarbageCollectorState;
+struct UnusedAssetCollectionState;
 
 // Marks every instance id a reference transfer reports and leaves it unchanged.
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
 public:
-    explicit GenericSlowGarbageCollector(GarbageCollectorState& state) : m_State(state) {}
+    explicit GenericSlowGarbageCollector(UnusedAssetCollectionState& state) : m_State(state) {}
     int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
 
 private:
-    GarbageCollectorState& m_State;
+    UnusedAssetCollectionState& m_State;
 };
 
-struct GarbageCollectorState
+struct UnusedAssetCollectionState
 {
     // Entry flags: bits 0-28 the runtime type index.
     static constexpr uint32_t kTypeIndexMask = (1u << 29) - 1;
@@ -47,7 +47,7 @@ struct GarbageCollectorState
         uint32_t flags;
     };
 
-    GarbageCollectorState();
+    UnusedAssetCollectionState();
 
     dynamic_array<Entry> objects;
     // Instance id to index in objects, for the entries not marked when it was made.
@@ -66,15 +66,15 @@ struct GarbageCollectorState
 // Marks the object of the id: ids that are 0, not listed or already marked
 // are ignored; an object of a collection-leaf class is marked without
 // queuing its references.
-void MarkInstanceID(GarbageCollectorState& state, int instanceID);
-void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorState& state);
+void MarkInstanceID(UnusedAssetCollectionState& state, int instanceID);
+void MarkInstanceIDAsRoot(int instanceID, UnusedAssetCollectionState& state);
 
 // Classes that mark their references by direct field access instead of their
 // reference transfer (materials, mesh filters and renderers, colliders)
 // register a scanner at class start; it applies to objects of exactly that
 // class. persistent: the object comes from a file (components then also mark
 // their game object). Registering a class again replaces its scanner.
-using UnusedAssetScanFunction = void (*)(Object& object, bool persistent, GarbageCollectorState& state);
+using UnusedAssetScanFunction = void (*)(Object& object, bool persistent, UnusedAssetCollectionState& state);
 void RegisterUnusedAssetScanner(const ClassTypeRecord& type, UnusedAssetScanFunction scan);
 void UnregisterUnusedAssetScanner(const ClassTypeRecord& type);
 

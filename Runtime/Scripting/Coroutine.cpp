@@ -416,6 +416,11 @@ void CoroutineReleaseFromManaged(Coroutine* coroutine)
     FreeRecord(coroutine);
 }
 
+size_t GetCoroutinesHeldOnlyByManagedObjectCount()
+{
+    return s_HeldOnlyByManaged != nullptr ? s_HeldOnlyByManaged->size() : 0;
+}
+
 void FreeCoroutinesHeldOnlyByManagedObjects()
 {
     if (s_HeldOnlyByManaged == nullptr)

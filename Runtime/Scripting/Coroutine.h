@@ -8,6 +8,7 @@
 // record plus queued continuations. Main thread only; the hold on an
 // asynchronous operation is atomic.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
@@ -64,6 +65,8 @@ void CoroutineReleaseFromManaged(Coroutine* coroutine);
 // Frees the finished records whose managed Coroutine was never finalized, cutting
 // those objects' pointers (the script domain's clean-up: no finaliser runs after it).
 void FreeCoroutinesHeldOnlyByManagedObjects();
+// How many finished records wait for their managed Coroutine's finaliser.
+size_t GetCoroutinesHeldOnlyByManagedObjectCount();
 
 // The callback and cleanup of every queued continuation.
 int32_t CoroutineContinue(Object* behaviour, void* coroutine);

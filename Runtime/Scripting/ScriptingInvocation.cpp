@@ -257,6 +257,11 @@ int32_t ScriptingInvocation::InvokeReturningInt(ScriptingExceptionPtr* exception
     return *static_cast<const int32_t*>(ScriptingObjectUnbox(result));
 }
 
+ScriptingObjectPtr ScriptingInvocation::InvokeReturningObject(ScriptingExceptionPtr* exception)
+{
+    return Invoke(exception);
+}
+
 int ScriptingInvocation::TrimArgumentsToParameters()
 {
     const int parameterCount = m_Method != nullptr ? ScriptingMethodGetParameterCount(m_Method) : 0;

@@ -125,6 +125,8 @@ public:
     bool InvokeReturningBool(ScriptingExceptionPtr* exception = nullptr);
     // The returned int; 0 after an exception.
     int32_t InvokeReturningInt(ScriptingExceptionPtr* exception = nullptr);
+    // The returned managed object; null after an exception.
+    ScriptingObjectPtr InvokeReturningObject(ScriptingExceptionPtr* exception = nullptr);
     // Lowers the argument count to the method's parameter count when it takes
     // fewer; returns the parameter count.
     int TrimArgumentsToParameters();

@@ -47,10 +47,15 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Scr
 
 bool BroadcastMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
+    const int gameObjectID = gameObject.GetInstanceID();
     bool received = SendMessageToGameObject(gameObject, methodName, argument);
+    // A receiver may have destroyed the game object with its children.
+    Object* self = ResolvePPtr(gameObjectID);
+    if (self == nullptr)
+        return received;
     // The receivers may change the hierarchy: the children are taken by id first.
     dynamic_array<int> children(kMemTempAlloc);
-    gameObject.ForEachChildGameObject([&children](GameObject& child) { children.push_back(child.GetInstanceID()); });
+    static_cast<GameObject*>(self)->ForEachChildGameObject([&children](GameObject& child) { children.push_back(child.GetInstanceID()); });
     for (int childID : children)
     {
         Object* child = ResolvePPtr(childID);

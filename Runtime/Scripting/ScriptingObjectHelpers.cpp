@@ -8,6 +8,8 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -245,6 +247,14 @@ bool IsOfClassNamed(const Object& object, const char* className)
     const ClassTypeRecord* record = registry != nullptr ? registry->FindByName(className) : nullptr;
     return record != nullptr && object.IsDerivedFrom(*record);
 }
+}
+
+core::string ObjectToString(Object* object)
+{
+    if (object == nullptr || !object->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord))
+        return GetObjectDebugName(object);
+    const core::string className = static_cast<ScriptBehaviour*>(object)->GetScriptFullClassName();
+    return FormatString("%s (%s)", object->GetName(), className.c_str());
 }
 
 void DestroyObjectForScript(int32_t instanceID, float delay)

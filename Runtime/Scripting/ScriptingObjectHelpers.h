@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
@@ -44,6 +45,10 @@ struct ComponentQuery
 ScriptingObjectPtr GetComponentsOfType(const ComponentQuery& query);
 // The wrapper of the game object's first component of the type, or null.
 ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr systemType);
+
+// "null" for none; else "%s (%s)" of the name and the type text:
+// "FenraEngine." and the engine class name, or a script's full class name.
+core::string ObjectToString(Object* object);
 
 // Queues the destruction; a delay of 0 or less first disables the behaviours
 // (of a game object and of its direct children).

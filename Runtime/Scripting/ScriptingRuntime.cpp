@@ -60,3 +60,8 @@ void ScriptingGCCollect()
 {
     orrery_api_collect_garbage();
 }
+
+int ScriptingGCRunPendingFinalizers()
+{
+    return orrery_api_is_running() ? orrery_api_run_pending_finalizers() : 0;
+}

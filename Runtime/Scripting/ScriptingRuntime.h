@@ -25,3 +25,7 @@ ScriptingProfiler* GetScriptingProfiler();
 
 // A full collection of the managed heap.
 void ScriptingGCCollect();
+// Runs the finalizers of the managed objects that collections found
+// unreachable; the player loop calls it once per frame on the main thread.
+// Nothing while the runtime is stopped. Returns how many ran.
+int ScriptingGCRunPendingFinalizers();

@@ -5,6 +5,10 @@
 
 void* GetScriptingThreadLocalValue();
 void SetScriptingThreadLocalValue(void* value);
+// Deletes the thread-specific key and makes it anew, so that no thread keeps
+// a value: the runtime set-up calls it first of all its initializers (order
+// -1000000).
+void RecreateScriptingThreadLocalValueKey();
 
 // Saves and clears the value for the life of the scope, then restores it.
 class ScriptingThreadLocalValueCleared

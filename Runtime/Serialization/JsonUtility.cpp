@@ -84,7 +84,7 @@ void PrecomputeJsonCommandLists(ScriptingClassPtr klass, SerializationCommandCac
 {
     for (const JsonKindTable& table : kJsonKindTables)
     {
-        if (GetSerializationCommandProvider(table.kind) != nullptr)
+        if (GetBuiltinTransferTable(table.kind) != nullptr)
             AppendCommandListToCache(table.kind, klass, cache, depthReported);
     }
 }

@@ -172,7 +172,7 @@ void ReadFixedBuffer(const SerializationCommandData& command, CommandExecutionSt
 struct ConvertingReadKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTypeBinding Row()
+    static BuiltinTransferRow Row()
     {
         return {nullptr, &ReadField<kRow>, &ReadArray<kRow>, &ReadFixedBuffer<kRow>};
     }
@@ -198,20 +198,25 @@ void ReadReferenceArray(const SerializationCommandData& command, CommandExecutio
     ConvertingReadTransfer& transfer = Reading(state);
     if (transfer.BeginTransfer(command.fieldName, "vector", nullptr, true) == ConvertingReadTransfer::kNotFound)
         return;
-    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    dynamic_array<ManagedObjectReference> references(kMemTempAlloc);
     const bool read = transfer.TransferArrayElements(
-        kAnyReferenceType, true, 0, [&](int32_t count) { instanceIDs.resize_fill(static_cast<size_t>(count), 0); },
+        kAnyReferenceType, true, 0,
+        [&](int32_t count) {
+            references.resize_fill(static_cast<size_t>(count), ManagedObjectReference{0, nullptr, command.elementClass});
+        },
         [&](int32_t index, int, ConversionFunction) {
-            TransferPPtrConvertingRead(instanceIDs[static_cast<size_t>(index)], transfer);
+            TransferPPtrConvertingRead(references[static_cast<size_t>(index)].instanceID, transfer);
         });
     transfer.EndTransfer();
-    const int32_t count = static_cast<int32_t>(instanceIDs.size());
+    const int32_t count = static_cast<int32_t>(references.size());
     if (!read || !PrepareArrayForRead(command, state, count))
         return;
     for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetRefElement(
-            state.arraySlot.array, i,
-            ResolveObjectReferenceOfClass(instanceIDs[static_cast<size_t>(i)], transfer.GetFlags(), command.elementClass));
+    {
+        const ManagedObjectReference& reference = references[static_cast<size_t>(i)];
+        ScriptingArraySetRefElement(state.arraySlot.array, i,
+                                    ResolveObjectReferenceOfClass(reference.instanceID, transfer.GetFlags(), reference.klass));
+    }
 }
 
 void ReadRecord(const SerializationCommandData& command, CommandExecutionState& state)
@@ -249,7 +254,7 @@ void ReadRecordArray(const SerializationCommandData& command, CommandExecutionSt
 }
 }
 
-void BuildConvertingReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+void BuildConvertingReadTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<ConvertingReadKind>(provider, classes);
     provider.callbackOperation = &RunReadCallbackCommand;

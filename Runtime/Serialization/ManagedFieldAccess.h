@@ -202,14 +202,14 @@ struct ManagedArrayFieldAccessor
         size = reinterpret_cast<int32_t*>(itemsAddress + sizeof(void*));
         return true;
     }
-    ManagedArraySlot Slot() const
+    ManagedArrayView Slot() const
     {
         ScriptingArrayPtr array = isList ? *items : reinterpret_cast<ScriptingArrayPtr>(*field);
         if (array == nullptr)
             return {};
         return {array, isList ? *size : ScriptingArrayLength(array)};
     }
-    void StoreBack(const ManagedArraySlot& slot) const
+    void StoreBack(const ManagedArrayView& slot) const
     {
         if (!isList)
         {

@@ -189,7 +189,7 @@ void WriteFixedBuffer(const SerializationCommandData& command, CommandExecutionS
 struct JsonReadKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTypeBinding Row()
+    static BuiltinTransferRow Row()
     {
         if constexpr (ManagedRowForm<kRow>::kShape == Shape::kPrimitive)
             return {nullptr, &ReadField<kRow>, &ReadArray<kRow>, &ReadFixedBuffer<kRow>};
@@ -201,7 +201,7 @@ struct JsonReadKind
 struct JsonWriteKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTypeBinding Row()
+    static BuiltinTransferRow Row()
     {
         if constexpr (ManagedRowForm<kRow>::kShape == Shape::kPrimitive)
             return {nullptr, &WriteField<kRow>, &WriteArray<kRow>, &WriteFixedBuffer<kRow>};
@@ -426,7 +426,7 @@ void ReadArrayField(const SerializationCommandData& command, CommandExecutionSta
     ManagedArrayFieldAccessor accessor;
     if (!accessor.Bind(command, state))
         return;
-    state.arraySlot = HasObject(state) ? accessor.Slot() : ManagedArraySlot{};
+    state.arraySlot = HasObject(state) ? accessor.Slot() : ManagedArrayView{};
     // A new list has items of its own: it is stored even when the member is missing.
     if (accessor.isList && state.arraySlot.count == -1 && *accessor.field == nullptr)
         state.arraySlot = {nullptr, 0};
@@ -442,7 +442,7 @@ void ReadArrayField(const SerializationCommandData& command, CommandExecutionSta
 
 }
 
-void BuildJsonReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+void BuildJsonReadTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<JsonReadKind>(provider, classes);
     provider.callbackOperation = &RunReadCallbackCommand;
@@ -453,7 +453,7 @@ void BuildJsonReadTransferTable(SerializationCommandProvider& provider, const Ma
                                        &ReadReferenceArray, nullptr, 0, 1};
 }
 
-void BuildJsonWriteTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+void BuildJsonWriteTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<JsonWriteKind>(provider, classes);
     provider.callbackOperation = &RunWriteCallbackCommand;

@@ -70,7 +70,7 @@ void RemapWrapperArray(const SerializationCommandData& command, CommandExecution
     using Native = typename ManagedRowForm<kRow>::Value;
     PPtrRemapTransfer& transfer = Remap(state);
     ScopedMetaFlags flags(transfer, command.metaFlags);
-    const ManagedArraySlot& view = state.arraySlot;
+    const ManagedArrayView& view = state.arraySlot;
     for (int32_t i = 0; i < view.count; ++i)
     {
         if (Native* native = WrapperValueOf<Native>(*ScriptingArrayRefElementAddress(view.array, i), command.elementClass))
@@ -81,7 +81,7 @@ void RemapWrapperArray(const SerializationCommandData& command, CommandExecution
 struct RemapKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTypeBinding Row()
+    static BuiltinTransferRow Row()
     {
         if constexpr (ManagedRowForm<kRow>::kShape == Shape::kWrapper)
             return {nullptr, &RemapWrapperField<kRow>, &RemapWrapperArray<kRow>, nullptr};
@@ -113,21 +113,24 @@ void RemapReferenceField(const SerializationCommandData& command, CommandExecuti
 void RemapReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
     PPtrRemapTransfer& transfer = Remap(state);
-    ManagedArraySlot& view = state.arraySlot;
-    dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
-    instanceIDs.resize_uninitialized(static_cast<size_t>(view.count > 0 ? view.count : 0));
-    for (size_t i = 0; i < instanceIDs.size(); ++i)
-        instanceIDs[i] = WrapperInstanceID(*ScriptingArrayRefElementAddress(view.array, static_cast<int64_t>(i)));
+    ManagedArrayView& view = state.arraySlot;
+    dynamic_array<ManagedObjectReference> references(kMemTempAlloc);
+    references.resize_uninitialized(static_cast<size_t>(view.count > 0 ? view.count : 0));
+    for (size_t i = 0; i < references.size(); ++i)
+        references[i] = ManagedObjectReference{
+            WrapperInstanceID(*ScriptingArrayRefElementAddress(view.array, static_cast<int64_t>(i))), nullptr,
+            command.elementClass};
     {
         ScopedMetaFlags flags(transfer, command.metaFlags);
-        for (int32_t& instanceID : instanceIDs)
-            instanceID = RemapID(instanceID, transfer);
+        for (ManagedObjectReference& reference : references)
+            reference.instanceID = RemapID(reference.instanceID, transfer);
     }
-    if (!PrepareArrayForRead(command, state, static_cast<int32_t>(instanceIDs.size())))
+    if (!PrepareArrayForRead(command, state, static_cast<int32_t>(references.size())))
         return;
-    for (size_t i = 0; i < instanceIDs.size(); ++i)
-        ScriptingArraySetRefElement(view.array, static_cast<int64_t>(i),
-                                    ResolveObjectReferenceOfClass(instanceIDs[i], transfer.GetFlags(), command.elementClass));
+    for (size_t i = 0; i < references.size(); ++i)
+        ScriptingArraySetRefElement(
+            view.array, static_cast<int64_t>(i),
+            ResolveObjectReferenceOfClass(references[i].instanceID, transfer.GetFlags(), references[i].klass));
 }
 
 void RemapRecord(const SerializationCommandData& command, CommandExecutionState& state)
@@ -178,7 +181,7 @@ void RemapCallback(const SerializationCommandData& command, CommandExecutionStat
 }
 }
 
-void BuildRemapTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+void BuildRemapTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<RemapKind>(provider, classes);
     provider.callbackOperation = &RemapCallback;

@@ -40,11 +40,11 @@ void SetupManagedSerialization()
 
 void BuildAndRegisterProvider(ManagedTransferKind kind, ProviderBuilder build, const ManagedSerializationClasses& classes)
 {
-    SerializationCommandProvider* provider = GetSerializationCommandProvider(kind);
+    BuiltinTransferTable* provider = GetBuiltinTransferTable(kind);
     if (provider == nullptr)
-        provider = FENRA_NEW_ALIGNED(SerializationCommandProvider, kMemSerialization, 16)();
+        provider = FENRA_NEW_ALIGNED(BuiltinTransferTable, kMemSerialization, 16)();
     build(*provider, classes);
-    RegisterSerializationCommandProvider(kind, provider);
+    RegisterBuiltinTransferTable(kind, provider);
 }
 
 void TransferManagedObjectStreamRead(StreamReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,

@@ -40,13 +40,13 @@ void WriteArrayOrListField(const SerializationCommandData& command, CommandExecu
     ManagedArrayFieldAccessor accessor;
     accessor.field = &ReferenceAt(state.FieldAddress(command));
     accessor.isList = command.typeCode != kTypeSZArray;
-    ManagedArraySlot slot;
+    ManagedArrayView slot;
     if (!accessor.isList)
         slot = accessor.Slot();
     else if (*accessor.field != nullptr && accessor.Bind(command, state))
         slot = accessor.Slot();
     // A null field or list without items is written as an empty array.
-    state.arraySlot = slot.array != nullptr ? slot : ManagedArraySlot{nullptr, 0};
+    state.arraySlot = slot.array != nullptr ? slot : ManagedArrayView{nullptr, 0};
     command.innerArrayOperation(command, state);
     state.arraySlot = {};
 }
@@ -173,7 +173,7 @@ void WriteObjectReferenceArray(const SerializationCommandData&, CommandExecution
 }
 }
 
-void SetStreamReadStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject, bool swapped)
+void SetStreamReadStructuralOperations(BuiltinTransferTable& provider, ScriptingClassPtr engineObject, bool swapped)
 {
     provider.callbackOperation = &RunReadCallbackCommand;
     provider.arrayOrListOperation = &ReadArrayOrListField;
@@ -185,7 +185,7 @@ void SetStreamReadStructuralOperations(SerializationCommandProvider& provider, S
                                        nullptr, 0, 1};
 }
 
-void SetStreamWriteStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject)
+void SetStreamWriteStructuralOperations(BuiltinTransferTable& provider, ScriptingClassPtr engineObject)
 {
     provider.callbackOperation = &RunWriteCallbackCommand;
     provider.arrayOrListOperation = &WriteArrayOrListField;

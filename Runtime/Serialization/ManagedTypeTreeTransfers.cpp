@@ -72,7 +72,7 @@ void DescribeArray(const SerializationCommandData& command, CommandExecutionStat
 struct TypeTreeKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTypeBinding Row()
+    static BuiltinTransferRow Row()
     {
         return {nullptr, &DescribeField<kRow>, &DescribeArray<kRow>, &DescribeArray<kRow>};
     }
@@ -157,7 +157,7 @@ void DescribeArrayField(const SerializationCommandData& command, CommandExecutio
 {
     // A null list is resolved to a temporary list, which is dropped.
     ManagedArrayFieldAccessor accessor;
-    state.arraySlot = HasObject(state) && accessor.Bind(command, state) ? accessor.Slot() : ManagedArraySlot{};
+    state.arraySlot = HasObject(state) && accessor.Bind(command, state) ? accessor.Slot() : ManagedArrayView{};
     command.innerArrayOperation(command, state);
     state.arraySlot = {};
 }
@@ -165,7 +165,7 @@ void DescribeArrayField(const SerializationCommandData& command, CommandExecutio
 void SkipCallback(const SerializationCommandData&, CommandExecutionState&) {}
 }
 
-void BuildTypeTreeTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
+void BuildTypeTreeTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<TypeTreeKind>(provider, classes);
     provider.callbackOperation = &SkipCallback;

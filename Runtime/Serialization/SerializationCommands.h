@@ -3,10 +3,10 @@
 // The serialized fields of a managed class as a flat list of transfer
 // commands, one list per class and transfer kind. A list is compiled once from
 // the class's field metadata (ManagedFieldSelection.h) with the kind's
-// provider and then run against any object of the class without metadata
-// lookups. A command with children (a nested class, an array of classes) is
-// followed directly by them: the list is the pre-order flattening of the
-// class's field tree.
+// built-in transfer table and then run against any object of the class
+// without metadata lookups. A command with children (a nested class, an array
+// of classes) is followed directly by them: the list is the pre-order
+// flattening of the class's field tree.
 
 #include <atomic>
 #include <cstdint>
@@ -52,7 +52,7 @@ struct CommandExecutionState;
 using SerializationOperation = void (*)(const SerializationCommandData& command, CommandExecutionState& state);
 
 // A managed type that a kind moves natively.
-struct BuiltinTypeBinding
+struct BuiltinTransferRow
 {
     ScriptingClassPtr klass = nullptr;
     SerializationOperation fieldOperation = nullptr;
@@ -66,23 +66,23 @@ struct BuiltinTypeBinding
 };
 
 // What one transfer kind knows: its built-in rows and its structural operations.
-struct SerializationCommandProvider
+struct BuiltinTransferTable
 {
-    dynamic_array<BuiltinTypeBinding> bindings;
+    dynamic_array<BuiltinTransferRow> bindings;
     SerializationOperation callbackOperation = nullptr;
     SerializationOperation arrayOrListOperation = nullptr;
     SerializationOperation nestedClassOperation = nullptr;
     // Inner array operation of arrays and lists of serializable classes and structs.
     SerializationOperation arrayOfClassesOperation = nullptr;
     // Used for every class derived from FenraEngine.Object without a row of its own.
-    BuiltinTypeBinding objectReferenceBinding;
+    BuiltinTransferRow objectReferenceBinding;
 
-    SerializationCommandProvider();
+    BuiltinTransferTable();
 };
 
 // Empties the rows; AddBinding appends one, doubling the capacity when full.
-void ClearBindings(SerializationCommandProvider& provider);
-void AddBinding(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding);
+void ClearBindings(BuiltinTransferTable& provider);
+void AddBinding(BuiltinTransferTable& provider, const BuiltinTransferRow& binding);
 
 struct SerializationCommandData
 {
@@ -140,10 +140,21 @@ struct SerializationCommandCache
 };
 
 // A managed array and its element count; count -1: no array.
-struct ManagedArraySlot
+struct ManagedArrayView
 {
     ScriptingArrayPtr array = nullptr;
     int32_t count = -1;
+};
+
+// An object reference of a managed array while it is remapped or read.
+struct ManagedObjectReference
+{
+    // 0 for none.
+    int32_t instanceID = 0;
+    // The type name the data gives the reference, when a read keeps it.
+    const char* typeName = nullptr;
+    // The managed class of the field's element.
+    ScriptingClassPtr klass = nullptr;
 };
 
 // The commands still to run in a list.
@@ -165,7 +176,7 @@ struct CommandExecutionState
     int32_t extraOffset = -1;
     CommandIteration iteration;
     TransferBase* transfer = nullptr;
-    ManagedArraySlot arraySlot;
+    ManagedArrayView arraySlot;
 
     // The address of a command's field in the value at the base.
     uint8_t* FieldAddress(const SerializationCommandData& command) const
@@ -174,10 +185,10 @@ struct CommandExecutionState
     }
 };
 
-// Providers by kind number; registered once at start-up, never freed.
-void RegisterSerializationCommandProvider(uint8_t kindNumber, SerializationCommandProvider* provider);
-// Null for a kind without provider.
-SerializationCommandProvider* GetSerializationCommandProvider(TransferKindId kind);
+// The tables by kind number; registered once at start-up, never freed.
+void RegisterBuiltinTransferTable(uint8_t kindNumber, BuiltinTransferTable* provider);
+// Null for a kind without a table.
+BuiltinTransferTable* GetBuiltinTransferTable(TransferKindId kind);
 
 // Extra builders that append more lists to a class's cache (the JSON kinds).
 using CommandCacheBuilder = void (*)(ScriptingClassPtr klass, SerializationCommandCache& cache, uint8_t& depthReported);
@@ -185,7 +196,7 @@ void RegisterCommandCacheBuilder(CommandCacheBuilder builder);
 bool UnregisterCommandCacheBuilder(CommandCacheBuilder builder);
 
 // Builds the list of the kind for the class and appends it as the next slot;
-// false (logged) when the kind has no provider or every slot is taken.
+// false (logged) when the kind has no table or every slot is taken.
 bool AppendCommandListToCache(TransferKindId kind, ScriptingClassPtr klass, SerializationCommandCache& cache,
                               uint8_t& depthReported);
 // The cached list of the kind (both bytes compared), building the class's cache

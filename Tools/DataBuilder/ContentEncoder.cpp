@@ -44,7 +44,8 @@ class Encoder
 {
 public:
     // base: the stream position of out's first byte.
-    Encoder(dynamic_array<uint8_t>& out, core::string& error, size_t base = 0) : m_Out(out), m_Error(error), m_Base(base)
+    Encoder(dynamic_array<uint8_t>& out, core::string& error, int32_t externalCount, size_t base = 0)
+        : m_Out(out), m_Error(error), m_ExternalCount(externalCount), m_Base(base)
     {
     }
 
@@ -148,6 +149,11 @@ private:
                 else
                     return Fail(Join(path, name), "not a reference field or not an integer");
             }
+            if (fileID < 0 || fileID > m_ExternalCount)
+                return Fail(Join(path, "fileID"),
+                            FormatString("file %d is neither this file (0) nor one of its %d externals", fileID,
+                                         m_ExternalCount)
+                                .c_str());
         }
         Append(&fileID, sizeof(fileID));
         Append(&pathID, sizeof(pathID));
@@ -237,7 +243,7 @@ private:
         dynamic_array<uint8_t> scratch(kMemTempAlloc);
         {
             // Copied behind the count when the JSON leaves the array as it is.
-            Encoder skipper(scratch, m_Error, m_Base + m_Out.size() + sizeof(int32_t));
+            Encoder skipper(scratch, m_Error, m_ExternalCount, m_Base + m_Out.size() + sizeof(int32_t));
             for (int32_t i = 0; i < defaultCount && defaults.position < defaults.end; ++i)
             {
                 starts.push_back(defaults.position);
@@ -284,15 +290,16 @@ private:
 
     dynamic_array<uint8_t>& m_Out;
     core::string& m_Error;
+    int32_t m_ExternalCount;
     size_t m_Base;
 };
 }
 
 bool EncodeContentFields(const TypeTree& tree, const dynamic_array<uint8_t>& defaults, const rapidjson::Value& fields,
-                         dynamic_array<uint8_t>& out, core::string& error)
+                         int32_t externalCount, dynamic_array<uint8_t>& out, core::string& error)
 {
     out.clear();
     DefaultBytes defaultBytes{defaults.data(), 0, defaults.size()};
-    Encoder encoder(out, error);
+    Encoder encoder(out, error, externalCount);
     return encoder.Node(tree.Root(), &fields, defaultBytes, core::string());
 }

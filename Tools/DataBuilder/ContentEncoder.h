@@ -17,5 +17,7 @@
 class TypeTree;
 
 // False with the reason (naming the field path, "m_Levels[2].name") in error.
+// A reference's file identifier is 0 (this file) or names one of the
+// document's externalCount externals.
 bool EncodeContentFields(const TypeTree& tree, const dynamic_array<uint8_t>& defaults, const rapidjson::Value& fields,
-                         dynamic_array<uint8_t>& out, core::string& error);
+                         int32_t externalCount, dynamic_array<uint8_t>& out, core::string& error);

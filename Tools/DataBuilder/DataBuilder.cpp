@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -73,19 +79,103 @@ bool Parse(const char* sourceName, const char* json, rapidjson::Document& docume
     return true;
 }
 
+// Managers made for a document enter the manager table as they are made; the
+// table the builder runs with (its script domain first) comes back afterwards.
+class ManagerTableKept
+{
+public:
+    ManagerTableKept() : m_Saved(GetGameManagerTable()) {}
+    ~ManagerTableKept() { GetGameManagerTable() = m_Saved; }
+    ManagerTableKept(const ManagerTableKept&) = delete;
+    ManagerTableKept& operator=(const ManagerTableKept&) = delete;
+
+private:
+    ManagerTable m_Saved;
+};
+
+// The scripts built so far, by output file and local identifier: a script
+// behaviour finds its script there, in its own document or in one built
+// before it (the player loads scripts before the scenes that use them).
+struct BuiltScript
+{
+    std::string className;
+    std::string namespaceName;
+    std::string assemblyName;
+};
+using ScriptKey = std::pair<std::string, int64_t>;
+std::map<ScriptKey, BuiltScript>& BuiltScripts()
+{
+    static std::map<ScriptKey, BuiltScript> s_Scripts;
+    return s_Scripts;
+}
+
+// The output file a source writes: its name without ".json".
+std::string OutputNameOf(const char* sourceName)
+{
+    std::string name(sourceName);
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+        name.resize(name.size() - 5);
+    return name;
+}
+
+bool IsScriptBehaviourClass(const ClassTypeRecord& type)
+{
+    for (const ClassTypeRecord* base = &type; base != nullptr; base = base->base)
+        if (base == &ScriptBehaviour::s_ClassTypeRecord)
+            return true;
+    return false;
+}
+
+// A script behaviour takes the class of its script, so that its type tree and
+// defaults hold the managed fields of the class.
+bool AssignScript(ScriptBehaviour& behaviour, const rapidjson::Value& fields, const std::string& file,
+                  const std::vector<std::string>& externals, core::string& error)
+{
+    const rapidjson::Value* script = fields.IsObject() && fields.HasMember("m_Script") ? &fields["m_Script"] : nullptr;
+    if (script == nullptr || !script->IsObject() || !script->HasMember("fileID") || !(*script)["fileID"].IsInt() ||
+        !script->HasMember("pathID") || !(*script)["pathID"].IsInt64())
+    {
+        error = "field \"m_Script\": a script behaviour names its ScriptAsset ({\"fileID\", \"pathID\"})";
+        return false;
+    }
+    const int fileID = (*script)["fileID"].GetInt();
+    const int64_t pathID = (*script)["pathID"].GetInt64();
+    if (fileID < 0 || static_cast<size_t>(fileID) > externals.size())
+        return true; // the reference check of the fields reports it
+    const std::string& scriptFile = fileID == 0 ? file : externals[static_cast<size_t>(fileID) - 1];
+    const auto found = BuiltScripts().find(ScriptKey(scriptFile, pathID));
+    if (found == BuiltScripts().end())
+    {
+        error = FormatString("field \"m_Script\": object %lld of \"%s\" is no ScriptAsset built before this object",
+                             static_cast<long long>(pathID), scriptFile.c_str());
+        return false;
+    }
+    const BuiltScript& built = found->second;
+    const std::string fullName = built.namespaceName.empty() ? built.className
+                                                             : built.namespaceName + "." + built.className;
+    ScriptingClassPtr klass =
+        FindScriptingClass(built.assemblyName.c_str(), built.namespaceName.c_str(), built.className.c_str());
+    if (klass == nullptr)
+    {
+        error = FormatString("field \"m_Script\": the script class %s of %s is not registered", fullName.c_str(),
+                             built.assemblyName.c_str());
+        return false;
+    }
+    behaviour.SetScriptFromClass(klass);
+    if (behaviour.GetInstance() == nullptr)
+    {
+        error = FormatString("field \"m_Script\": the script class %s makes no behaviour", fullName.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The object's defaults, the encoded fields read back into it; null (logged) on an error.
 std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjson::Value& description,
-                                           int64_t& localIdentifier)
+                                           const std::vector<std::string>& externals)
 {
-    const char* className = nullptr;
-    if (!description.IsObject() || !description.HasMember("class") || !description["class"].IsString() ||
-        !description.HasMember("id") || !description["id"].IsInt64())
-    {
-        ReportBuildError(FormatString("%s: every object needs a \"class\" name and an integer \"id\"", sourceName));
-        return nullptr;
-    }
-    className = description["class"].GetString();
-    localIdentifier = description["id"].GetInt64();
+    const char* className = description["class"].GetString();
+    const int64_t localIdentifier = description["id"].GetInt64();
     const core::string where = FormatString("%s: %s %lld", sourceName, className, static_cast<long long>(localIdentifier));
     for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
     {
@@ -110,6 +200,18 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     }
     object->ResetToDefaults();
 
+    const rapidjson::Value empty(rapidjson::kObjectType);
+    const rapidjson::Value& fields = description.HasMember("fields") ? description["fields"] : empty;
+    core::string error;
+    const bool isScript = IsScriptBehaviourClass(*type);
+    if (isScript &&
+        !AssignScript(static_cast<ScriptBehaviour&>(*object), fields, OutputNameOf(sourceName), externals, error))
+    {
+        ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
+        DestroyAndFreeObject(object);
+        return nullptr;
+    }
+
     TypeTree tree(kMemTypeTree);
     {
         TypeTreeBuildTransfer build(tree);
@@ -124,28 +226,43 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         write.GetCachedWriter().CompleteWriting();
     }
 
-    const rapidjson::Value empty(rapidjson::kObjectType);
-    const rapidjson::Value& fields = description.HasMember("fields") ? description["fields"] : empty;
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    core::string error;
-    if (!EncodeContentFields(tree, defaults, fields, bytes, error))
+    if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, error))
     {
         ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
         DestroyAndFreeObject(object);
         return nullptr;
     }
 
-    MemoryCacheReader source(bytes);
-    StreamReadTransfer read(kNoTransferInstructionFlags, kMemTempAlloc);
-    read.GetCachedReader().InitRead(source, 0, bytes.size());
-    object->TransferStreamRead(read);
-    if (read.GetCachedReader().End() != bytes.size())
+    // A script behaviour is not read back: the stream names its script by
+    // file identifier, which only a load resolves, and without the script
+    // the managed fields would not be read.
+    if (!isScript)
     {
-        ReportBuildError(FormatString("%s: the object did not read back the fields it was given", where.c_str()));
-        DestroyAndFreeObject(object);
-        return nullptr;
+        MemoryCacheReader source(bytes);
+        StreamReadTransfer read(kNoTransferInstructionFlags, kMemTempAlloc);
+        read.GetCachedReader().InitRead(source, 0, bytes.size());
+        object->TransferStreamRead(read);
+        if (read.GetCachedReader().End() != bytes.size())
+        {
+            ReportBuildError(FormatString("%s: the object did not read back the fields it was given", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+    if (object->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
+    {
+        const auto& asset = static_cast<const ScriptAsset&>(*object);
+        BuiltScripts()[ScriptKey(OutputNameOf(sourceName), localIdentifier)] =
+            BuiltScript{asset.GetScriptClassName().c_str(), asset.GetNamespace().c_str(), asset.GetAssemblyName().c_str()};
     }
     return std::make_unique<EncodedObject>(*object, std::move(bytes));
+}
+
+bool HasClassAndIdentifier(const rapidjson::Value& description)
+{
+    return description.IsObject() && description.HasMember("class") && description["class"].IsString() &&
+           description.HasMember("id") && description["id"].IsInt64();
 }
 
 bool ReadText(const std::filesystem::path& path, std::string& text)
@@ -167,6 +284,18 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
 }
 } // namespace
 
+ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames)
+{
+    RegisterBuildClasses();
+    auto* domain = static_cast<ScriptDomainManager*>(Object::ProduceObject(
+        ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
+        kCreateObjectDefault));
+    for (const char* name : assemblyFileNames)
+        domain->EditAssemblyNames().push_back(core::string(name));
+    domain->AwakeAfterLoad(kAwakeAfterCreation);
+    return domain;
+}
+
 bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file)
 {
     RegisterBuildClasses();
@@ -178,7 +307,17 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
         ReportBuildError(FormatString("%s: expected an object with an \"objects\" array", sourceName));
         return false;
     }
+    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+    {
+        const char* name = member->name.GetString();
+        if (std::strcmp(name, "objects") != 0 && std::strcmp(name, "externals") != 0)
+        {
+            ReportBuildError(FormatString("%s: unknown key \"%s\"", sourceName, name));
+            return false;
+        }
+    }
     SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    std::vector<std::string> externalFiles;
     if (document.HasMember("externals"))
     {
         const rapidjson::Value& externals = document["externals"];
@@ -195,18 +334,38 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
                 return false;
             }
             writer.AddExternalReference(external.GetString());
+            externalFiles.emplace_back(external.GetString());
         }
     }
-    std::vector<std::unique_ptr<EncodedObject>> objects;
-    for (const rapidjson::Value& description : document["objects"].GetArray())
+    const auto& descriptions = document["objects"].GetArray();
+    for (const rapidjson::Value& description : descriptions)
     {
-        int64_t localIdentifier = 0;
-        std::unique_ptr<EncodedObject> object = BuildObject(sourceName, description, localIdentifier);
-        if (object == nullptr)
+        if (!HasClassAndIdentifier(description))
+        {
+            ReportBuildError(FormatString("%s: every object needs a \"class\" name and an integer \"id\"", sourceName));
             return false;
-        writer.AddObject(localIdentifier, *object);
-        objects.push_back(std::move(object));
+        }
     }
+    // A rebuilt document replaces its scripts; script behaviours come second,
+    // after the scripts of their own document.
+    const std::string outputName = OutputNameOf(sourceName);
+    std::erase_if(BuiltScripts(), [&](const auto& entry) { return entry.first.first == outputName; });
+    const ManagerTableKept managers;
+    std::vector<std::unique_ptr<EncodedObject>> objects(descriptions.Size());
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
+        {
+            const ClassTypeRecord* type = GetClassTypeRegistry().FindByName(descriptions[i]["class"].GetString());
+            if ((type != nullptr && IsScriptBehaviourClass(*type)) != (pass == 1))
+                continue;
+            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles);
+            if (objects[i] == nullptr)
+                return false;
+        }
+    }
+    for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
+        writer.AddObject(descriptions[i]["id"].GetInt64(), *objects[i]);
     if (!writer.Write(file))
     {
         ReportBuildError(FormatString("%s: the serialized file could not be written", sourceName));

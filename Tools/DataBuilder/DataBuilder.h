@@ -10,17 +10,40 @@
 //
 // Each object is made through the class registry with its defaults, its
 // fields are encoded by its type tree (ContentEncoder.h), read into it, and
-// the file is written with type trees. Errors are logged naming the source,
-// the object and the field; the build then fails. The build's classes are
-// registered on first use.
+// the file is written with type trees. A document has no other top-level
+// keys, and a reference's "fileID" is 0 or names one of its externals.
+//
+// A script behaviour (class "ScriptBehaviour" or a subclass) names its script
+// in "m_Script": a ScriptAsset of its own document or of one built before it
+// (the player resolves a scene's scripts only once they are loaded, so they
+// belong in "globalgamemanagers.assets"). The script class is looked up in
+// the running managed runtime's script domain, and the behaviour's fields
+// then include the class's serialized fields by name, encoded by the type
+// tree the class gives:
+//
+//     globalgamemanagers.assets: {"class": "ScriptAsset", "id": 5, "fields": {"m_ClassName": "Walker",
+//                                 "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}}
+//     level0 (externals ["globalgamemanagers.assets"]): {"class": "ScriptBehaviour", "id": 6,
+//                                 "fields": {"m_Script": {"fileID": 1, "pathID": 5}, "speed": 2.5}}
+//
+// Errors are logged naming the source, the object and the field; the build
+// then fails. The build's classes are registered on first use.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 
 // The archive that packs a data folder, beside its loose files.
 inline constexpr const char* kPlayerDataArchiveName = "data.fenra3d";
+
+class ScriptDomainManager;
+
+// A script domain of the assemblies, opened as the player opens its own, so
+// that the build finds script classes; the managed runtime must be running.
+// It is the domain until it is destroyed (DestroyAndFreeObject).
+ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames);
 
 bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file);
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text);

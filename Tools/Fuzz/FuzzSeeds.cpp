@@ -1,16 +1,18 @@
 // Writes the seed corpora of the fuzz targets with the engine's own writers:
 // a few valid serialized files (with and without type trees, with external
-// references), archives of each block layout holding them, and the stored
-// vertex data of a one-stream and a two-stream layout.
+// references), archives of each block layout holding them, the stored
+// vertex data of a one-stream and a two-stream layout, crunch containers of
+// each native block format, and compressed blocks for the decoders.
 //
 //     FuzzSeeds <corpus folder>
-// fills <corpus folder>/SerializedFile, <corpus folder>/ArchiveHeader and <corpus folder>/VertexData.
+// fills <corpus folder>/SerializedFile, ArchiveHeader, VertexData, DecrunchTexture and TextureDecoder.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Platform/Crunch/CrunchKit.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -28,7 +30,8 @@ namespace
 constexpr const char* kSeedClasses[] = {"GameObject",   "Transform",  "RectTransform", "TimeManager",
                                         "InputManager", "TagManager", "BuildSettings", "PreloadData"};
 
-bool WriteSeed(const std::filesystem::path& path, const dynamic_array<uint8_t>& bytes)
+template<typename Bytes>
+bool WriteSeed(const std::filesystem::path& path, const Bytes& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -74,6 +77,50 @@ bool WriteVertexDataSeed(const std::filesystem::path& path, const VertexStreamsL
     write.GetCachedWriter().InitWrite(sink);
     data.Transfer(write);
     return write.GetCachedWriter().CompleteWriting() && WriteSeed(path, bytes);
+}
+
+// Crunch containers (the decrunch fuzzer's first two bytes select the
+// caller's arguments: 1 takes them from the record) and decoder inputs
+// (format index, sides, pitch and row padding, then blocks).
+bool WriteTextureSeeds(const std::filesystem::path& root)
+{
+    const std::filesystem::path crunchFolder = root / "DecrunchTexture";
+    const std::filesystem::path decoderFolder = root / "TextureDecoder";
+    std::filesystem::create_directories(crunchFolder);
+    std::filesystem::create_directories(decoderFolder);
+    bool ok = true;
+    struct CrunchSeed
+    {
+        const char* name;
+        uint32_t format, bytesPerBlock, side, levels, faces;
+    };
+    const CrunchSeed crunchSeeds[] = {
+        {"dxt1.crn", 0, 8, 16, 5, 1}, {"etc-cube.crn", 10, 8, 8, 4, 6}, {"etc2a.crn", 12, 16, 32, 2, 1}};
+    for (const CrunchSeed& seed : crunchSeeds)
+    {
+        CrunchTextureInfo info;
+        info.width = info.height = seed.side;
+        info.levels = seed.levels;
+        info.faces = seed.faces;
+        info.bytesPerBlock = seed.bytesPerBlock;
+        info.userData0 = 1;
+        info.format = seed.format;
+        std::vector<uint8_t> native(size_t(seed.side) * seed.side * seed.faces * seed.bytesPerBlock);
+        for (size_t i = 0; i < native.size(); ++i)
+            native[i] = uint8_t(i * 131 + i / 7);
+        std::vector<uint8_t> bytes = {1, 0};
+        const std::vector<uint8_t> container = CrunchPackTexture(info, native.data(), native.size());
+        bytes.insert(bytes.end(), container.begin(), container.end());
+        ok = !container.empty() && WriteSeed(crunchFolder / seed.name, bytes) && ok;
+    }
+    for (uint8_t formatIndex = 0; formatIndex < 30; ++formatIndex)
+    {
+        std::vector<uint8_t> bytes = {formatIndex, 15, 15, 0, 0, 3};
+        for (int i = 0; i < 16 * 16; ++i)
+            bytes.push_back(uint8_t(i * 37 + formatIndex));
+        ok = WriteSeed(decoderFolder / ("format" + std::to_string(formatIndex)), bytes) && ok;
+    }
+    return ok;
 }
 }
 
@@ -138,6 +185,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(vertexDataFolder);
     ok = WriteVertexDataSeed(vertexDataFolder / "one-stream", kVertexStreamsDefault) && ok;
     ok = WriteVertexDataSeed(vertexDataFolder / "two-streams", kVertexStreamsSplit) && ok;
+    ok = WriteTextureSeeds(root) && ok;
 
     for (Object* object : objects)
         DestroyObjectImmediate(object, true);

@@ -15,6 +15,17 @@ b2Transform2D TransformAt(const b2Vector2D& c, float a, const b2Vector2D& localC
     return xf;
 }
 
+// The body transform as far as the constraint reads it: a turn-free one reads no rotation.
+b2Transform2D TransformAt(const b2ContactPositionConstraint& pc, const b2Vector2D& c, float a,
+                          const b2Vector2D& localCenter)
+{
+    if (!pc.turnFree)
+        return TransformAt(c, a, localCenter);
+    b2Transform2D xf;
+    xf.p = c;
+    return xf;
+}
+
 struct PositionSolverManifold
 {
     b2Vector2D normal;
@@ -122,6 +133,9 @@ b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definit
             vcp.velocityBias = 0.0f;
             pc.localPoints[j] = cp.localPoint;
         }
+        const b2Vector2D zero;
+        pc.turnFree = pc.kind == kManifoldCircles && pc.localCenterA == zero && pc.localCenterB == zero &&
+                      pc.localPoint == zero && pc.localPoints[0] == zero;
     }
 }
 
@@ -151,8 +165,8 @@ void b2ContactImpulseSolver::InitializeVelocityConstraints()
         const b2Vector2D approachVA = bodyA->m_LinearVelocity, approachVB = bodyB->m_LinearVelocity;
         const float approachWA = bodyA->m_AngularVelocity, approachWB = bodyB->m_AngularVelocity;
 
-        b2Transform2D xfA = TransformAt(cA, m_Positions[vc.indexA].a, pc.localCenterA);
-        b2Transform2D xfB = TransformAt(cB, m_Positions[vc.indexB].a, pc.localCenterB);
+        b2Transform2D xfA = TransformAt(pc, cA, m_Positions[vc.indexA].a, pc.localCenterA);
+        b2Transform2D xfB = TransformAt(pc, cB, m_Positions[vc.indexB].a, pc.localCenterB);
         b2WorldContactPoints world;
         BuildWorldContactPoints(&world, manifold, xfA, pc.radiusA, xfB, pc.radiusB);
         vc.normal = world.normal;
@@ -369,8 +383,8 @@ bool b2ContactImpulseSolver::SolvePositions(int32_t toiIndexA, int32_t toiIndexB
 
         for (int32_t j = 0; j < pc.pointCount; ++j)
         {
-            b2Transform2D xfA = TransformAt(cA, aA, pc.localCenterA);
-            b2Transform2D xfB = TransformAt(cB, aB, pc.localCenterB);
+            b2Transform2D xfA = TransformAt(pc, cA, aA, pc.localCenterA);
+            b2Transform2D xfB = TransformAt(pc, cB, aB, pc.localCenterB);
             PositionSolverManifold psm;
             psm.Initialize(pc, xfA, xfB, j);
             b2Vector2D rA = psm.point - cA;

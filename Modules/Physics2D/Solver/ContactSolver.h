@@ -72,6 +72,9 @@ struct b2ContactPositionConstraint
     int32_t kind;
     float radiusA, radiusB;
     int32_t pointCount;
+    // Two circles about their bodies' centres: every vector the bodies' rotations
+    // would turn is zero, so the solver leaves the angles' sines and cosines out.
+    bool turnFree;
 };
 
 struct b2ContactSolverDef

@@ -34,6 +34,7 @@ bool IsAwakeAndNotStatic(const b2Body2D* body)
 b2ContactManager2D::b2ContactManager2D()
     : m_ContactList(nullptr)
     , m_ContactCount(0)
+    , m_SensorContactCount(0)
     , m_ContactFilter(&gDefaultFilter)
     , m_ContactListener(&gDefaultListener)
     , m_Allocator(nullptr)
@@ -129,6 +130,8 @@ void b2ContactManager2D::AddProxyPair(b2FixtureProxy2D* proxyA, b2FixtureProxy2D
             bodyB->SetAwake(true);
     }
     ++m_ContactCount;
+    if (sensorA || sensorB)
+        ++m_SensorContactCount;
 }
 
 void b2ContactManager2D::UpdateContacts()
@@ -198,6 +201,8 @@ void b2ContactManager2D::RemoveContact(b2Contact* contact)
     unlink(bodyA, &contact->m_NodeA);
     unlink(bodyB, &contact->m_NodeB);
 
+    if (contact->m_FixtureA->IsSensor() || contact->m_FixtureB->IsSensor())
+        --m_SensorContactCount;
     DestroyContact(contact, m_Allocator);
     --m_ContactCount;
 }
@@ -414,7 +419,8 @@ void b2World2D::Step(float dt, int32_t velocityIterations, int32_t positionItera
     }
 
     // Trigger contacts see the positions at the end of the step.
-    for (b2Contact* contact = m_ContactManager.m_ContactList; contact != nullptr; contact = contact->m_Next)
+    for (b2Contact* contact = m_ContactManager.m_SensorContactCount > 0 ? m_ContactManager.m_ContactList : nullptr;
+         contact != nullptr; contact = contact->m_Next)
     {
         if (!contact->IsEnabled())
             continue;

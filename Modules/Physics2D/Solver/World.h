@@ -46,6 +46,8 @@ public:
     b2BroadPhase2D m_BroadPhase;
     b2Contact* m_ContactList;
     int32_t m_ContactCount;
+    // Contacts with a sensor fixture (a fixture's sensor flag never changes).
+    int32_t m_SensorContactCount;
     b2ContactFilter* m_ContactFilter;
     b2ContactListener* m_ContactListener;
     b2SmallBlockAllocator* m_Allocator;

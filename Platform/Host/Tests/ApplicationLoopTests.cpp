@@ -119,6 +119,22 @@ TEST_F(ApplicationLoopTest, SigtermBecomesTheTerminateEventAndEndsTheLoop)
     EXPECT_EQ((std::vector<std::string>{"launch", "active", "terminate"}), delegate.events);
 }
 
+TEST_F(ApplicationLoopTest, AFrameCountThatIsNotAWholeNumberAboveZeroEndsTheRunWithStatusTwo)
+{
+    for (const char* count : {"0", "abc", "-2", "3x", "99999999999999999999"})
+    {
+        SCOPED_TRACE(count);
+        RecordingDelegate delegate;
+        const char* argv[] = {"player", "-frames", count};
+        EXPECT_EQ(PlatformHost::kBadArgumentsStatus, PlatformHost::RunApplicationLoop(3, argv, delegate));
+        EXPECT_TRUE(delegate.events.empty());
+    }
+    RecordingDelegate delegate;
+    const char* missing[] = {"player", "-frames"};
+    EXPECT_EQ(PlatformHost::kBadArgumentsStatus, PlatformHost::RunApplicationLoop(2, missing, delegate));
+    EXPECT_TRUE(delegate.events.empty());
+}
+
 TEST_F(ApplicationLoopTest, InjectedEventsArriveInOrderWithTheirData)
 {
     RecordingDelegate delegate;

@@ -105,19 +105,172 @@ void TessMesh::Destroy(TessMesh* mesh, const TessAllocator& allocator)
     allocator.memFree(allocator.userData, mesh);
 }
 
+// Loop treaps ----------------------------------------------------------------------
+
 namespace
 {
-// Exchanges a->Onext and b->Onext, which joins two Onext rings or splits one.
-void SpliceRings(TessHalfEdge* a, TessHalfEdge* b)
+// Splits the treap holding node into the nodes before node and those from node on.
+void SplitBefore(TessHalfEdge* node, TessHalfEdge*& before, TessHalfEdge*& from)
+{
+    TessHalfEdge* left = node->loopLeft;
+    TessHalfEdge* right = node;
+    if (left != nullptr)
+        left->loopParent = nullptr;
+    node->loopLeft = nullptr;
+    TessHalfEdge* child = node;
+    TessHalfEdge* parent = node->loopParent;
+    node->loopParent = nullptr;
+    while (parent != nullptr)
+    {
+        TessHalfEdge* up = parent->loopParent;
+        parent->loopParent = nullptr;
+        if (parent->loopRight == child)
+        {
+            // The parent and its left subtree come before node.
+            parent->loopRight = left;
+            if (left != nullptr)
+                left->loopParent = parent;
+            left = parent;
+        }
+        else
+        {
+            parent->loopLeft = right;
+            right->loopParent = parent;
+            right = parent;
+        }
+        child = parent;
+        parent = up;
+    }
+    before = left;
+    from = right;
+}
+
+// The treap of a's nodes followed by b's (both roots, or null).
+TessHalfEdge* Merge(TessHalfEdge* a, TessHalfEdge* b)
+{
+    if (a == nullptr)
+        return b;
+    if (b == nullptr)
+        return a;
+    if (a->loopPriority >= b->loopPriority)
+    {
+        a->loopRight = Merge(a->loopRight, b);
+        a->loopRight->loopParent = a;
+        return a;
+    }
+    b->loopLeft = Merge(a, b->loopLeft);
+    b->loopLeft->loopParent = b;
+    return b;
+}
+
+// The root of node's treap rotated (as a cyclic sequence) to start at node.
+TessHalfEdge* RotateToStart(TessHalfEdge* node)
+{
+    TessHalfEdge* before;
+    TessHalfEdge* from;
+    SplitBefore(node, before, from);
+    return Merge(from, before);
+}
+} // namespace
+
+TessHalfEdge* TessMesh::NewLoopNode(TessHalfEdge* e)
+{
+    // A fixed-seed generator: the tree shapes are the same on every run.
+    loopSeed ^= loopSeed << 13;
+    loopSeed ^= loopSeed >> 17;
+    loopSeed ^= loopSeed << 5;
+    e->loopPriority = loopSeed;
+    e->loopParent = e->loopLeft = e->loopRight = nullptr;
+    return e;
+}
+
+void TessMesh::BeginLoopTracking()
+{
+    loopSeed = 2463534242u;
+    for (TessFace* f = fHead.next; f != &fHead; f = f->next)
+    {
+        TessHalfEdge* root = nullptr;
+        TessHalfEdge* e = f->anEdge;
+        do
+        {
+            root = Merge(root, NewLoopNode(e));
+            e = e->Lnext;
+        } while (e != f->anEdge);
+        root->Lface = f;
+    }
+    tracksLoops = true;
+}
+
+void TessMesh::EndLoopTracking()
+{
+    if (!tracksLoops)
+        return;
+    // A root keeps its own label, so the order of the writes does not matter.
+    for (TessHalfEdge* e = eHead.e.next; e != &eHead.e; e = e->next)
+    {
+        e->Lface = LoopRoot(e)->Lface;
+        e->Sym->Lface = LoopRoot(e->Sym)->Lface;
+    }
+    tracksLoops = false;
+}
+
+// Exchanges a->Onext and b->Onext, which joins two Onext rings or splits one,
+// and so exchanges the Lnext successors of a->Onext->Sym and b->Onext->Sym,
+// which splits one loop or joins two.
+void TessMesh::SpliceRings(TessHalfEdge* a, TessHalfEdge* b)
 {
     TessHalfEdge* aOnext = a->Onext;
     TessHalfEdge* bOnext = b->Onext;
+    if (tracksLoops && a != b)
+    {
+        TessHalfEdge* x = aOnext->Sym;
+        TessHalfEdge* y = bOnext->Sym;
+        TessHalfEdge* xRoot = LoopRoot(x);
+        TessHalfEdge* yRoot = LoopRoot(y);
+        if (xRoot == yRoot)
+        {
+            // x, a, ..., y, b, ..., x becomes a, ..., y and b, ..., x.
+            TessFace* face = xRoot->Lface;
+            RotateToStart(a);
+            TessHalfEdge* first;
+            TessHalfEdge* second;
+            SplitBefore(b, first, second);
+            first->Lface = second->Lface = face;
+        }
+        else
+        {
+            // a, ..., x and b, ..., y become a, ..., x, b, ..., y. A new edge's
+            // loop has no face yet and takes the other's.
+            TessFace* face = xRoot->Lface != nullptr ? xRoot->Lface : yRoot->Lface;
+            TessHalfEdge* first = RotateToStart(a);
+            TessHalfEdge* root = Merge(first, RotateToStart(b));
+            root->Lface = face;
+        }
+    }
     aOnext->Sym->Lnext = b;
     bOnext->Sym->Lnext = a;
     a->Onext = bOnext;
     b->Onext = aOnext;
 }
 
+void TessMesh::SetLoopFace(TessHalfEdge* start, TessFace* face)
+{
+    if (tracksLoops)
+    {
+        LoopRoot(start)->Lface = face;
+        return;
+    }
+    TessHalfEdge* e = start;
+    do
+    {
+        e->Lface = face;
+        e = e->Lnext;
+        ++relabelledEdges;
+    } while (e != start);
+}
+
+namespace
+{
 TessHalfEdge* FirstOfPair(TessHalfEdge* e)
 {
     return e->Sym < e ? e->Sym : e;
@@ -150,6 +303,8 @@ TessHalfEdge* TessMesh::NewEdgePair(TessHalfEdge* eNext)
         half->winding = 0;
         half->activeRegion = nullptr;
     }
+    if (tracksLoops)
+        Merge(NewLoopNode(e), NewLoopNode(eSym));
     return e;
 }
 
@@ -192,16 +347,6 @@ void SetOriginAround(TessHalfEdge* start, TessVertex* vertex)
         e = e->Onext;
     } while (e != start);
 }
-
-void SetLeftFaceAround(TessHalfEdge* start, TessFace* face)
-{
-    TessHalfEdge* e = start;
-    do
-    {
-        e->Lface = face;
-        e = e->Lnext;
-    } while (e != start);
-}
 } // namespace
 
 void TessMesh::MakeVertex(TessVertex* vertex, TessHalfEdge* eOrig, TessVertex* vNext)
@@ -232,12 +377,12 @@ void TessMesh::MakeFace(TessFace* face, TessHalfEdge* eOrig, TessFace* fNext)
     face->marked = false;
     // The new face is inside exactly when the face it was split from is.
     face->inside = fNext->inside;
-    SetLeftFaceAround(eOrig, face);
+    SetLoopFace(eOrig, face);
 }
 
 void TessMesh::KillFace(TessFace* face, TessFace* newLface)
 {
-    SetLeftFaceAround(face->anEdge, newLface);
+    SetLoopFace(face->anEdge, newLface);
     Unlink(face);
     facePool->Free(face);
 }
@@ -271,13 +416,13 @@ void CopyFaceFields(TessFace* to, const TessFace* from)
 }
 } // namespace
 
-// Relabelling a long loop on every split or join makes a sweep over a jagged
-// outline quadratic. Where the other loop is the shorter, the two records
-// trade loops instead, so that the face list reads as it would have, record
-// for record, with only the shorter loop's edges relabelled.
+// Without loop tracking every split or join relabels a loop. Where the other
+// loop is the shorter, the two records trade loops instead, so that the face
+// list reads as it would have, record for record, with only the shorter
+// loop's edges relabelled.
 void TessMesh::SplitFace(TessFace* face, TessHalfEdge* eOrig, TessFace* fNext)
 {
-    if (LoopIsNoLonger(eOrig, fNext->anEdge))
+    if (tracksLoops || LoopIsNoLonger(eOrig, fNext->anEdge))
     {
         MakeFace(face, eOrig, fNext);
         return;
@@ -288,17 +433,17 @@ void TessMesh::SplitFace(TessFace* face, TessHalfEdge* eOrig, TessFace* fNext)
     fNext->trail = nullptr;
     fNext->n = kTessUndefined;
     fNext->marked = false;
-    SetLeftFaceAround(face->anEdge, face);
+    SetLoopFace(face->anEdge, face);
 }
 
 void TessMesh::JoinFaces(TessFace* face, TessFace* newLface)
 {
-    if (LoopIsNoLonger(face->anEdge, newLface->anEdge))
+    if (tracksLoops || LoopIsNoLonger(face->anEdge, newLface->anEdge))
     {
         KillFace(face, newLface);
         return;
     }
-    SetLeftFaceAround(newLface->anEdge, face);
+    SetLoopFace(newLface->anEdge, face);
     CopyFaceFields(face, newLface);
     Unlink(face);
     LinkBefore(face, newLface);
@@ -334,7 +479,7 @@ bool TessMesh::Splice(TessHalfEdge* eOrg, TessHalfEdge* eDst)
         return true;
     // Take the records a split needs first, so that a failure changes nothing.
     const bool joiningVertices = eDst->Org != eOrg->Org;
-    const bool joiningLoops = eDst->Lface != eOrg->Lface;
+    const bool joiningLoops = LeftFace(eDst) != LeftFace(eOrg);
     TessVertex* newVertex = nullptr;
     TessFace* newFace = nullptr;
     if (!joiningVertices && (newVertex = static_cast<TessVertex*>(vertexPool->Alloc())) == nullptr)
@@ -349,7 +494,7 @@ bool TessMesh::Splice(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     if (joiningVertices)
         KillVertex(eDst->Org, eOrg->Org);
     if (joiningLoops)
-        JoinFaces(eDst->Lface, eOrg->Lface);
+        JoinFaces(LeftFace(eDst), LeftFace(eOrg));
     SpliceRings(eDst, eOrg);
     if (!joiningVertices)
     {
@@ -360,8 +505,9 @@ bool TessMesh::Splice(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     if (!joiningLoops)
     {
         // One loop became two: the new one is eDst->Lface.
-        eOrg->Lface->anEdge = eOrg;
-        SplitFace(newFace, eDst, eOrg->Lface);
+        TessFace* face = LeftFace(eOrg);
+        face->anEdge = eOrg;
+        SplitFace(newFace, eDst, face);
     }
     return true;
 }
@@ -369,36 +515,36 @@ bool TessMesh::Splice(TessHalfEdge* eOrg, TessHalfEdge* eDst)
 bool TessMesh::Delete(TessHalfEdge* eDel)
 {
     TessHalfEdge* eDelSym = eDel->Sym;
-    const bool joiningLoops = eDel->Lface != eDel->Rface();
+    const bool joiningLoops = LeftFace(eDel) != LeftFace(eDelSym);
     TessFace* newFace = nullptr;
     if (!joiningLoops && eDel->Onext != eDel && (newFace = static_cast<TessFace*>(facePool->Alloc())) == nullptr)
         return false;
 
     // First the origin: afterwards the mesh is consistent except that eDel->Org may be gone.
     if (joiningLoops)
-        KillFace(eDel->Lface, eDel->Rface());
+        KillFace(LeftFace(eDel), LeftFace(eDelSym));
     if (eDel->Onext == eDel)
     {
         KillVertex(eDel->Org, nullptr);
     }
     else
     {
-        eDel->Rface()->anEdge = eDel->Oprev();
+        LeftFace(eDelSym)->anEdge = eDel->Oprev();
         eDel->Org->anEdge = eDel->Onext;
         SpliceRings(eDel, eDel->Oprev());
         if (!joiningLoops)
-            MakeFace(newFace, eDel, eDel->Lface);
+            MakeFace(newFace, eDel, LeftFace(eDel));
     }
 
     // Then the destination.
     if (eDelSym->Onext == eDelSym)
     {
         KillVertex(eDelSym->Org, nullptr);
-        KillFace(eDelSym->Lface, nullptr);
+        KillFace(LeftFace(eDelSym), nullptr);
     }
     else
     {
-        eDel->Lface->anEdge = eDelSym->Oprev();
+        LeftFace(eDel)->anEdge = eDelSym->Oprev();
         eDelSym->Org->anEdge = eDelSym->Onext;
         SpliceRings(eDelSym, eDelSym->Oprev());
     }
@@ -421,12 +567,20 @@ TessHalfEdge* TessMesh::AddEdgeVertex(TessHalfEdge* eOrg)
     SpliceRings(eNew, eOrg->Lnext);
     eNew->Org = eOrg->Dst();
     MakeVertex(newVertex, eNewSym, eNew->Org);
-    eNew->Lface = eNewSym->Lface = eOrg->Lface;
+    // One loop now holds eOrg and both halves of the new edge.
+    if (tracksLoops)
+        SetLoopFace(eNew, LeftFace(eOrg));
+    else
+        eNew->Lface = eNewSym->Lface = eOrg->Lface;
     return eNew;
 }
 
 TessHalfEdge* TessMesh::SplitEdge(TessHalfEdge* eOrg)
 {
+    // Moving the destination joins and parts eOrg's two loops for a moment,
+    // so a tracked loop's label is set again afterwards.
+    TessFace* leftFace = LeftFace(eOrg);
+    TessFace* rightFace = LeftFace(eOrg->Sym);
     TessHalfEdge* added = AddEdgeVertex(eOrg);
     if (added == nullptr)
         return nullptr;
@@ -436,7 +590,15 @@ TessHalfEdge* TessMesh::SplitEdge(TessHalfEdge* eOrg)
     SpliceRings(eOrg->Sym, eNew);
     eOrg->Dst() = eNew->Org;
     eNew->Dst()->anEdge = eNew->Sym;
-    eNew->Rface() = eOrg->Rface();
+    if (tracksLoops)
+    {
+        SetLoopFace(eOrg, leftFace);
+        SetLoopFace(eOrg->Sym, rightFace);
+    }
+    else
+    {
+        eNew->Rface() = rightFace;
+    }
     eNew->winding = eOrg->winding;
     eNew->Sym->winding = eOrg->Sym->winding;
     return eNew;
@@ -444,7 +606,7 @@ TessHalfEdge* TessMesh::SplitEdge(TessHalfEdge* eOrg)
 
 TessHalfEdge* TessMesh::Connect(TessHalfEdge* eOrg, TessHalfEdge* eDst)
 {
-    const bool joiningLoops = eDst->Lface != eOrg->Lface;
+    const bool joiningLoops = LeftFace(eDst) != LeftFace(eOrg);
     TessFace* newFace = nullptr;
     if (!joiningLoops && (newFace = static_cast<TessFace*>(facePool->Alloc())) == nullptr)
         return nullptr;
@@ -457,15 +619,17 @@ TessHalfEdge* TessMesh::Connect(TessHalfEdge* eOrg, TessHalfEdge* eDst)
     }
     TessHalfEdge* eNewSym = eNew->Sym;
     if (joiningLoops)
-        JoinFaces(eDst->Lface, eOrg->Lface);
+        JoinFaces(LeftFace(eDst), LeftFace(eOrg));
     SpliceRings(eNew, eOrg->Lnext);
     SpliceRings(eNewSym, eDst);
     eNew->Org = eOrg->Dst();
     eNewSym->Org = eDst->Org;
-    eNew->Lface = eNewSym->Lface = eOrg->Lface;
-    eOrg->Lface->anEdge = eNewSym;
+    TessFace* face = LeftFace(eOrg);
+    if (!tracksLoops)
+        eNew->Lface = eNewSym->Lface = face;
+    face->anEdge = eNewSym;
     if (!joiningLoops)
-        SplitFace(newFace, eNew, eOrg->Lface);
+        SplitFace(newFace, eNew, face);
     return eNew;
 }
 

@@ -74,6 +74,12 @@ struct TessHalfEdge
     TessFace* Lface;
     TessActiveRegion* activeRegion;
     int32_t winding;
+    // While the mesh tracks its loops: this half-edge's node in the treap of
+    // its Lnext loop, in loop order (see TessMesh::BeginLoopTracking).
+    uint32_t loopPriority;
+    TessHalfEdge* loopParent;
+    TessHalfEdge* loopLeft;
+    TessHalfEdge* loopRight;
 
     TessVertex*& Dst() { return Sym->Org; }
     TessFace*& Rface() { return Sym->Lface; }
@@ -121,7 +127,32 @@ struct TessMesh
 
     int CountFaceVertices(const TessFace* face) const;
 
+    // Splits and joins of long loops relabel every edge of one of them, which
+    // makes a sweep over a jagged outline quadratic. While loops are tracked,
+    // each loop is a treap in Lnext order whose root alone holds the loop's
+    // face, so a split or join costs a logarithmic time; LeftFace reads the
+    // label then. EndLoopTracking writes every edge's Lface again.
+    void BeginLoopTracking();
+    void EndLoopTracking();
+    bool TracksLoops() const { return tracksLoops; }
+    // The edges relabelled so far without tracking.
+    uint64_t relabelledEdges;
+    TessFace* LeftFace(TessHalfEdge* e) const { return tracksLoops ? LoopRoot(e)->Lface : e->Lface; }
+
 private:
+    bool tracksLoops;
+    uint32_t loopSeed;
+
+    static TessHalfEdge* LoopRoot(TessHalfEdge* e)
+    {
+        while (e->loopParent != nullptr)
+            e = e->loopParent;
+        return e;
+    }
+    void SetLoopFace(TessHalfEdge* start, TessFace* face);
+    void SpliceRings(TessHalfEdge* a, TessHalfEdge* b);
+    TessHalfEdge* NewLoopNode(TessHalfEdge* e);
+
     TessHalfEdge* NewEdgePair(TessHalfEdge* eNext);
     void KillEdge(TessHalfEdge* edge);
     void MakeVertex(TessVertex* vertex, TessHalfEdge* eOrig, TessVertex* vNext);

@@ -51,6 +51,8 @@ struct TessSweep
     TessVertex* event = nullptr;
     // Loop steps left before the sweep gives up on input it cannot resolve.
     int64_t workLeft = 0;
+    // Edges relabelled without loop tracking before the sweep turns it on.
+    uint64_t relabelBudget = 0;
 
     TessSweep(Tessellator& tessellator, TessMesh& sweptMesh) : tess(tessellator), mesh(sweptMesh) {}
 
@@ -171,7 +173,7 @@ struct TessSweep
     void FinishRegion(TessActiveRegion* region)
     {
         TessHalfEdge* e = region->eUp;
-        TessFace* face = e->Lface;
+        TessFace* face = mesh.LeftFace(e);
         face->inside = region->inside;
         face->anEdge = e;
         DeleteRegion(region);
@@ -377,7 +379,7 @@ struct TessSweep
             TessHalfEdge* e = mesh.SplitEdge(eUp);
             if (e == nullptr || !mesh.Splice(eLo->Sym, e))
                 return false;
-            e->Lface->inside = regUp->inside;
+            mesh.LeftFace(e)->inside = regUp->inside;
         }
         else
         {
@@ -388,7 +390,7 @@ struct TessSweep
             TessHalfEdge* e = mesh.SplitEdge(eLo);
             if (e == nullptr || !mesh.Splice(eUp->Lnext, eLo->Sym))
                 return false;
-            e->Rface()->inside = regUp->inside;
+            mesh.LeftFace(e->Sym)->inside = regUp->inside;
         }
         spliced = true;
         return true;
@@ -883,6 +885,7 @@ struct TessSweep
                 return false;
         }
         workLeft = 4000000 + int64_t(4000) * vertexCount;
+        relabelBudget = 32 * uint64_t(vertexCount) + 4096;
         return queue->Init();
     }
 
@@ -956,6 +959,11 @@ struct TessSweep
                 if (!SpliceMergeVertices(v->anEdge, vNext->anEdge))
                     return false;
             }
+            // Most inputs relabel a few edges per vertex; a jagged outline
+            // splits and joins long loops at every vertex, and is swept on
+            // with tracked loops from here.
+            if (!mesh.TracksLoops() && mesh.relabelledEdges > relabelBudget)
+                mesh.BeginLoopTracking();
             if (!SweepEvent(v))
                 return false;
         }
@@ -966,9 +974,11 @@ struct TessSweep
 bool Tessellator::ComputeInterior()
 {
     TessSweep sweep(*this, *m_Mesh);
+    m_Mesh->relabelledEdges = 0;
     bool succeeded = sweep.Run();
     if (sweep.dictPool != nullptr)
         sweep.DoneEdgeDict();
+    m_Mesh->EndLoopTracking();
     TessEventQueue::Destroy(sweep.queue);
     return succeeded && sweep.RemoveDegenerateFaces();
 }

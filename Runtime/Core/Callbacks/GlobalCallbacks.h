@@ -13,7 +13,7 @@ struct LogEntry;
 enum LogType : int32_t;
 class GameObject;
 class AfterLoadQueue;
-struct GarbageCollectorState;
+struct UnusedAssetCollectionState;
 struct ScriptClassCache;
 class BaseRenderer;
 struct CullingParameters;
@@ -36,7 +36,7 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedBeforeAwake;       // 5: handle, loaded objects, load mode
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneLoadedAfterAwake;        // 6
     CallbackArray<GameObject&> rootAddedToScene;                                       // 7
-    CallbackArray<GarbageCollectorState&> unusedAssetsExtraRoots;                      // 8
+    CallbackArray<UnusedAssetCollectionState&> unusedAssetsExtraRoots;                      // 8
     CallbackArray<> levelLoaded;                                                       // 9: a single or first scene replaced the world
     CallbackArray<SceneHandle, AfterLoadQueue&, int> sceneIntegrated;              // 10: the lighting and renderer side: handle, loaded objects, load mode
     CallbackArray<ScriptClassCache&> scriptClassCacheCreated;                          // 11: a script class cache was built

@@ -28,10 +28,10 @@ protected:
         m_Surfaces.push_back(surface);
         return surface;
     }
-    RenderSurfaceHandle Depth(int width = 64, int height = 32, int samples = 1, uint32_t flags = 0)
+    RenderSurfaceHandle Depth(int width = 64, int height = 32, int samples = 1, uint32_t flags = 0, int depth = 1)
     {
         RenderSurfaceHandle surface =
-            device.CreateRenderDepthSurface(device.AllocateTextureID(), width, height, samples, 2, 0, flags);
+            device.CreateRenderDepthSurface(device.AllocateTextureID(), width, height, samples, depth, 2, 0, flags);
         m_Surfaces.push_back(surface);
         return surface;
     }
@@ -114,6 +114,7 @@ TEST_F(RenderTargetTest, SurfacesAreCreatedFlaggedAndRegisteredForScaling)
     EXPECT_TRUE(GetRenderSurfaceScaleManager().IsRegistered(color));
     EXPECT_FALSE(GetRenderSurfaceScaleManager().IsRegistered(Depth(64, 32, 1, kSurfaceScalable | kSurfaceDepthNoScale)));
     EXPECT_TRUE(GetRenderSurfaceScaleManager().IsRegistered(Depth(64, 32, 1, kSurfaceScalable)));
+    EXPECT_EQ(6, Depth(16, 16, 1, 0, 6)->depth) << "a depth surface keeps its depth (its slices)";
 
     device.createsSurfaceStorage = false;
     RenderSurfaceHandle withoutStorage = Color(16, 16, 1, kSurfaceScalable);

@@ -101,7 +101,6 @@ enum GLESObjectKind
     kGLESObjectProgram,
     kGLESObjectVertexArray,
     kGLESObjectQuery,
-    kGLESObjectProgramPipeline,
     kGLESObjectTransformFeedback,
     kGLESObjectSampler,
     kGLESObjectTexture,

@@ -294,7 +294,6 @@ void GLESTranslation::Build(GLESTranslation& translation, const GraphicsCaps& ca
         khr ? GLenum(GL_PROGRAM) : GLenum(GL_PROGRAM_OBJECT_EXT),
         khr ? GLenum(GL_VERTEX_ARRAY) : GLenum(GL_VERTEX_ARRAY_OBJECT_EXT),
         khr ? GLenum(GL_QUERY) : GLenum(GL_QUERY_OBJECT_EXT),
-        khr ? GLenum(GL_PROGRAM_PIPELINE) : GLenum(GL_PROGRAM_PIPELINE_OBJECT_EXT),
         GL_TRANSFORM_FEEDBACK,
         GL_SAMPLER,
         GL_TEXTURE,

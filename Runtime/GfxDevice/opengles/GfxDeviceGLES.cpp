@@ -240,6 +240,7 @@ bool GfxDeviceGLES::Init(int level)
     SetInvertCullingFlag(false);
     MarkStateDirty();
     GetStereoSupport().Init(*this, *this);
+    CreateDefaultVertexBuffers();
     m_Initialized = true;
     InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventInitialize);
     return true;
@@ -259,6 +260,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
+        DeleteCachedSamplers();
     }
     if (GetBackBufferColorSurface())
         DeallocRenderSurface(GetBackBufferColorSurface());
@@ -315,8 +317,35 @@ void GfxDeviceGLES::InvalidateState()
         context->framebufferNeedsApply = true;
 }
 
+void GfxDeviceGLES::DeleteCachedSamplers()
+{
+    if (!GetGraphicsCaps().gles.hasSamplerObjects)
+        return;
+    for (uint32_t& sampler : m_DeviceState.samplerCache)
+    {
+        if (sampler != 0)
+            m_Api.DeleteSampler(sampler);
+        sampler = 0;
+    }
+}
+
+void GfxDeviceGLES::ApplyPendingFramebuffer()
+{
+    ContextGLES* context = m_ContextMap != nullptr ? m_ContextMap->GetCurrent() : nullptr;
+    if (context == nullptr || !context->framebufferNeedsApply)
+        return;
+    // The record holds the wanted viewport and scissor; framebuffer objects
+    // and load actions join with the render surfaces' framebuffers.
+    if (m_Viewport.width > 0 && m_Viewport.height > 0)
+        StereoSetViewport(m_Viewport);
+    if (m_ScissorEnabled)
+        StereoSetScissor(m_Scissor);
+    context->framebufferNeedsApply = false;
+}
+
 void GfxDeviceGLES::BeforePluginEvent()
 {
+    ApplyPendingFramebuffer();
     m_Api.CheckError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
 }
 

@@ -94,6 +94,8 @@ public:
     void SetInvertCulling(bool invert) override;
     void SetForceCullMode(int cullMode) override;
     void SetWireframe(bool wireframe) override;
+    // OpenGL ES keeps the projection as the engine sets it.
+    void SetInvertProjectionMatrix(bool) override {}
     bool GetWireframe() const override;
     void SetFrontFaceFlip(bool flip) override;
     void SetViewport(const RectInt& rect) override;
@@ -199,6 +201,9 @@ public:
 
 private:
     void InitDefaultStates();
+    // The work a render-target change or invalidation left on the current context's record.
+    void ApplyPendingFramebuffer();
+    void DeleteCachedSamplers();
     void ResetStateCache();
     void RebindContextFramebuffer();
     void ApplyBlendState(const BlendStateGLES* state);

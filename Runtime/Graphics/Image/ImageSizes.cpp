@@ -6,6 +6,22 @@
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 
+bool IsASTCFormat(TextureFormat format)
+{
+    return (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGB_12x12) ||
+           (format >= kTexFormatASTC_RGBA_4x4 && format <= kTexFormatASTC_RGBA_12x12);
+}
+
+int CompressedBlockSide(TextureFormat format)
+{
+    static constexpr int kASTCEdges[] = {4, 5, 6, 8, 10, 12};
+    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGB_12x12)
+        return kASTCEdges[format - kTexFormatASTC_RGB_4x4];
+    if (format >= kTexFormatASTC_RGBA_4x4 && format <= kTexFormatASTC_RGBA_12x12)
+        return kASTCEdges[format - kTexFormatASTC_RGBA_4x4];
+    return 4;
+}
+
 uint64_t CalculateImageSize(int width, int height, TextureFormat format)
 {
     if (width < 1 || height < 1 || TextureFormatIsCrunched(format))
@@ -38,16 +54,6 @@ uint64_t CalculateMipMappedImageSize(int width, int height, TextureFormat format
 
 namespace
 {
-int BlockEdge(TextureFormat format)
-{
-    static constexpr int kASTCEdges[] = {4, 5, 6, 8, 10, 12};
-    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGB_12x12)
-        return kASTCEdges[format - kTexFormatASTC_RGB_4x4];
-    if (format >= kTexFormatASTC_RGBA_4x4 && format <= kTexFormatASTC_RGBA_12x12)
-        return kASTCEdges[format - kTexFormatASTC_RGBA_4x4];
-    return 4;
-}
-
 int BlockBytes(TextureFormat format)
 {
     switch (format)
@@ -75,7 +81,7 @@ void CopyBlockImagePadded(TextureFormat format, const uint8_t* source, int sourc
 {
     if (source == nullptr || destination == nullptr)
         return;
-    const int edge = BlockEdge(format);
+    const int edge = CompressedBlockSide(format);
     const size_t blockBytes = size_t(BlockBytes(format));
     const int destinationColumns = BlockCount(destinationWidth, edge);
     const int destinationRows = BlockCount(destinationHeight, edge);

@@ -10,6 +10,10 @@
 
 class ImageReference;
 
+// The side of a square compressed block: the ASTC footprint, else 4.
+int CompressedBlockSide(TextureFormat format);
+bool IsASTCFormat(TextureFormat format);
+
 // Bytes of one level; 0 for a side below 1, for crunched formats (whose
 // stored size varies) and for numbers that are not formats. The device
 // format's size (GfxFormatImageSize), so device and textures agree.

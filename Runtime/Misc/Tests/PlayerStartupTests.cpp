@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_NE(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
     ASSERT_NE(GetQualitySettingsPtr(), nullptr);
     EXPECT_EQ(GetQualitySettingsPtr()->GetCurrentIndex(), 3);
+    ASSERT_NE(GetBuildSettingsIfExists(), nullptr);
+    const dynamic_array<int32_t>& apis = GetBuildSettingsIfExists()->GetValues().graphicsAPIs;
+    EXPECT_EQ(std::vector<int32_t>(apis.begin(), apis.end()), (std::vector<int32_t>{11, 8})) << "OpenGL ES 3 first";
     EXPECT_NE(GetGraphicsSettingsPtr(), nullptr);
     EXPECT_EQ(GetResourceManagerPtr(), nullptr) << "loaded with the other managers at graphics start";
 
@@ -204,6 +209,38 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         EXPECT_FALSE(IsEngineInitialized());
         EXPECT_EQ(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
     }
+}
+
+TEST_F(PlayerStartupTest, ALaterManagerOfTheWrongClassStaysOutOfItsSlotAndAMissingFirstSceneFails)
+{
+    const std::string data = BuildData(false);
+    // The resource manager's place holds preload data; the first scene is gone.
+    std::string managers;
+    {
+        std::ifstream in(std::string(FENRA_CONTENT_DIR) + "/globalgamemanagers.json");
+        managers.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string resourceManager = "{\"class\": \"ResourceManager\", \"id\": 13}";
+    const size_t at = managers.find(resourceManager);
+    ASSERT_NE(at, std::string::npos);
+    managers.replace(at, resourceManager.size(), "{\"class\": \"PreloadData\", \"id\": 13}");
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("globalgamemanagers.json", managers.c_str(), bytes));
+    m_Folder.WriteFile("Data/globalgamemanagers", std::string(bytes.begin(), bytes.end()));
+    fs::remove(fs::path(data) / "level0");
+
+    LogCapture log;
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(GetResourceManagerPtr(), nullptr);
+    bool failed = false;
+    EXPECT_EQ(StartFirstSceneLoad(false, &failed), nullptr);
+    EXPECT_TRUE(failed);
+    // Each object is freed once.
+    EXPECT_TRUE(PlayerCleanup(true));
+    dynamic_array<int> live(kMemTest);
+    Object::FindInstanceIDsOfClass(Object::s_ClassTypeRecord, live, false);
+    EXPECT_TRUE(live.empty());
 }
 
 TEST_F(PlayerStartupTest, AQuitWithoutManagersProceedsAndStartUpStepsRunOnce)

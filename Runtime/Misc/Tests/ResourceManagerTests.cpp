@@ -11,6 +11,8 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -97,5 +99,39 @@ TEST_F(ResourceManagerTest, ADependencyCycleEndsAndTheReadSortsTheDependencies)
     const auto& dependencies = copy->GetDependentAssets();
     ASSERT_EQ(dependencies.size(), 2u);
     EXPECT_LT(dependencies[0].m_Object.GetInstanceID(), dependencies[1].m_Object.GetInstanceID());
+}
+// Resources and their dependencies that start unloaded load with the
+// resource, and the collection frees what only the index lists.
+TEST_F(ResourceManagerTest, ResourcesLoadWithTheirDependenciesAndOnlyTheIndexDoesNotKeepThem)
+{
+    const char* source = R"({"objects": [{"class": "PreloadData", "id": 1, "fields": {"m_Name": "Board"}},
+                                         {"class": "PreloadData", "id": 2, "fields": {"m_Name": "Paint"}}]})";
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("boards.json", source, bytes));
+    const std::string path = m_Folder.WriteFile("boards", std::string(bytes.begin(), bytes.end()));
+    auto& persistent = GetPersistentManager();
+    const int board = persistent.GetInstanceIDFromPathAndFileID(path.c_str(), 1);
+    const int paint = persistent.GetInstanceIDFromPathAndFileID(path.c_str(), 2);
+    ASSERT_EQ(Object::FindLiveObject(board), nullptr);
+    ASSERT_EQ(Object::FindLiveObject(paint), nullptr);
+    ResourceManager_Dependency onPaint;
+    onPaint.m_Object = PPtr<Object>(board);
+    onPaint.m_Dependencies.push_back(PPtr<Object>(paint));
+    (*m_Manager)->AddDependency(onPaint);
+    (*m_Manager)->AddResource(core::string("boards/board"), PPtr<Object>(board));
+
+    Object* loaded = LoadResourceOfClass(core::string("boards/board"), PreloadData::s_ClassTypeRecord);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetInstanceID(), board);
+    EXPECT_NE(Object::FindLiveObject(paint), nullptr) << "loaded before the resource";
+
+    Object* onlyListed = MakeAsset();
+    const int onlyListedID = onlyListed->GetInstanceID();
+    Add("only/listed", onlyListed);
+    GarbageCollectUnusedAssets();
+    EXPECT_EQ(Object::FindLiveObject(onlyListedID), nullptr);
+    EXPECT_EQ(Object::FindLiveObject(board), nullptr);
+    EXPECT_EQ(Object::FindLiveObject(paint), nullptr);
+    EXPECT_NE(Object::FindLiveObject((*m_Manager)->GetInstanceID()), nullptr);
 }
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(BatchDeleteTest, BatchesHoldAtMost256AndAFullOneIsCommittedOnTheNextAdd)
     EXPECT_EQ(Object::FindLiveObject(firstID), nullptr);
     int lastID = probes.back()->GetInstanceID();
     EXPECT_EQ(Object::FindLiveObject(lastID), probes.back());
-    CommitDeleteBatch(batch);
+    SubmitDeleteBatch(batch);
     EXPECT_EQ(Object::FindLiveObject(lastID), nullptr);
     StopBatchDeleteThread();
     EXPECT_EQ(DeletionProbe::s_Destroyed, 257);
@@ -141,14 +141,14 @@ TEST_F(BatchDeleteTest, WithoutTheThreadACommittedBatchIsDeletedAtOnce)
     // An empty request still makes a batch that deletes nothing.
     DeleteBatch empty = CreateDeleteBatch(0);
     EXPECT_EQ(empty.capacity, 1);
-    CommitDeleteBatch(empty);
+    SubmitDeleteBatch(empty);
     EXPECT_EQ(DeletionProbe::s_Destroyed, 3);
 }
 
 TEST_F(BatchDeleteTest, AnEmptyBatchDoesNotStopTheThread)
 {
     DeleteBatch empty = CreateDeleteBatch(0);
-    CommitDeleteBatch(empty);
+    SubmitDeleteBatch(empty);
     std::vector<int> ids = MakeProbeIDs(2);
     DeleteObjectsByInstanceID(ids.data(), ids.size());
     StopBatchDeleteThread();
@@ -163,7 +163,7 @@ TEST_F(BatchDeleteTest, PersistentObjectsAreUntiedFromTheirFiles)
     int id = probe->GetInstanceID();
     DeleteBatch batch = CreateDeleteBatch(1);
     AddToDeleteBatch(probe, batch);
-    CommitDeleteBatch(batch);
+    SubmitDeleteBatch(batch);
     ASSERT_EQ(manager.unpersistentRequests.size(), 1u);
     EXPECT_EQ(manager.unpersistentRequests[0].instanceID, id);
     EXPECT_EQ(manager.unpersistentRequests[0].mode, kMakeUnpersistentDestroyFromFile);

@@ -132,8 +132,7 @@ TEST_F(GameManagerTableTest, AManagerOfTheWrongClassStopsTheFirstPassWithTheFail
 {
     Store(0);
     Store(1);
-    TestManager* wrong = Make(ClassOfSlot(kTagManagerSlot));
-    file.objects[11] = wrong;
+    file.objects[11] = Make(ClassOfSlot(kTagManagerSlot));
     Store(6);
 
     EXPECT_EQ(LoadGlobalGameManagers("globalgamemanagers"),
@@ -141,9 +140,19 @@ TEST_F(GameManagerTableTest, AManagerOfTheWrongClassStopsTheFirstPassWithTheFail
               "with mismatching\r\neditor and platform support versions.");
     EXPECT_TRUE(HasGameManagerAt(0));
     EXPECT_TRUE(HasGameManagerAt(1));
-    EXPECT_EQ(GetGameManagerAt(10), wrong);
+    EXPECT_FALSE(HasGameManagerAt(10)) << "the shutdown would free it as a manager and as an object";
     EXPECT_FALSE(HasGameManagerAt(6));
     EXPECT_EQ(file.requests.size(), 3u);
+}
+
+TEST_F(GameManagerTableTest, TheSecondPassLeavesTheSlotOfAnObjectOfTheWrongClassEmpty)
+{
+    TestManager* tags = Store(kTagManagerSlot);
+    file.objects[kBuildSettingsSlot + 1] = Make(ClassOfSlot(kTagManagerSlot));
+    EXPECT_EQ(LoadRemainingGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u),
+              "PreloadData is missing. It should always be there.");
+    EXPECT_EQ(GetGameManagerAt(kTagManagerSlot), tags);
+    EXPECT_FALSE(HasGameManagerAt(kBuildSettingsSlot));
 }
 
 TEST_F(GameManagerTableTest, AMissingManagerEmptiesItsSlotAndFails)

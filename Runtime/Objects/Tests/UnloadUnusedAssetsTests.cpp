@@ -150,7 +150,7 @@ TEST_F(UnloadUnusedAssetsTest, ARegisteredScannerReplacesTheReferenceTransferOfI
     s_Marked = viaScanner.GetInstanceID();
     const int viaTransferID = viaTransfer.GetInstanceID();
     const int unusedID = unused.GetInstanceID();
-    RegisterUnusedAssetScanner(CollectorAsset::s_ClassTypeRecord, [](Object&, bool, GarbageCollectorState& state) {
+    RegisterUnusedAssetScanner(CollectorAsset::s_ClassTypeRecord, [](Object&, bool, UnusedAssetCollectionState& state) {
         MarkInstanceIDAsRoot(s_Marked, state);
     });
     GarbageCollectUnusedAssets();
@@ -175,7 +175,7 @@ TEST_F(UnloadUnusedAssetsTest, FinishedBundleLoadsAndExtraRootsKeepTheirObjects)
     GetAssetBundleManager().AddLoadOperation(7, &operation);
     static int s_ExtraRoot;
     s_ExtraRoot = extra;
-    auto markExtra = [](GarbageCollectorState& state) { MarkInstanceIDAsRoot(s_ExtraRoot, state); };
+    auto markExtra = [](UnusedAssetCollectionState& state) { MarkInstanceIDAsRoot(s_ExtraRoot, state); };
     GlobalCallbacks::Get().unusedAssetsExtraRoots.Register(+markExtra);
 
     GarbageCollectUnusedAssets();

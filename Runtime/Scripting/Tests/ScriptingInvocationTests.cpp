@@ -70,6 +70,14 @@ TEST_F(ScriptingInvocationTest, ResultsAndParameterChecks)
     ScriptingInvocation twice(CalleeMethod("Twice"));
     twice.AddInt(21);
     EXPECT_EQ(twice.InvokeReturningInt(), 42);
+    ScriptingObjectPtr greeting = ScriptingInvocation(CalleeMethod("Greeting")).InvokeReturningObject();
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(static_cast<orrery::String*>(greeting)->ToUtf8(), "hello");
+    ScriptingInvocation failing(CalleeMethod("Fail"));
+    failing.logException = false;
+    ScriptingExceptionPtr raised = nullptr;
+    EXPECT_EQ(failing.InvokeReturningObject(&raised), nullptr);
+    EXPECT_NE(raised, nullptr);
     twice.AddInt(5);
     EXPECT_EQ(twice.InvokeChecked(), nullptr) << "two arguments for one parameter";
     EXPECT_EQ(twice.TrimArgumentsToParameters(), 1);
@@ -170,6 +178,32 @@ TEST_F(ScriptingInvocationTest, AReceiverThatDestroysItsGameObjectEndsTheSend)
     const int gameObjectID = gameObject.GetInstanceID();
     EXPECT_TRUE(SendMessageToGameObject(gameObject, "Ping", nullptr));
     EXPECT_EQ(Object::FindLiveObject(gameObjectID), nullptr);
+}
+
+TEST_F(ScriptingInvocationTest, ABroadcastSkipsWhatEarlierReceiversDestroyed)
+{
+    // A child destroyed by the parent's receiver is skipped; a grandchild is reached through its parent.
+    GameObject& parent = MakeGameObject("parent");
+    GameObject& doomed = MakeGameObject("doomed", &parent);
+    GameObject& child = MakeGameObject("child", &parent);
+    GameObject& grandchild = MakeGameObject("grandchild", &child);
+    WrapperTestScript& parentScript = AddScript(parent, ClassOf<PlayerScript>());
+    AddScript(doomed, ClassOf<PlayerScript>());
+    WrapperTestScript& grandchildScript = AddScript(grandchild, ClassOf<PlayerScript>());
+    parentScript.destroysOtherGameObject = doomed.GetInstanceID();
+    const int doomedID = doomed.GetInstanceID();
+    EXPECT_TRUE(BroadcastMessageToGameObject(parent, "Pong", nullptr));
+    EXPECT_EQ(Object::FindLiveObject(doomedID), nullptr);
+    EXPECT_EQ(grandchildScript.calls, (std::vector<std::string>{"invoke Pong"}));
+
+    // A receiver that destroys the game object itself ends the broadcast there.
+    GameObject& root = MakeGameObject("root");
+    GameObject& leaf = MakeGameObject("leaf", &root);
+    AddScript(root, ClassOf<PlayerScript>()).destroysGameObject = true;
+    AddScript(leaf, ClassOf<PlayerScript>());
+    const int rootID = root.GetInstanceID();
+    EXPECT_TRUE(BroadcastMessageToGameObject(root, "Pong", nullptr));
+    EXPECT_EQ(Object::FindLiveObject(rootID), nullptr);
 }
 
 TEST_F(ScriptingInvocationTest, AttributeQuestionsGoToTheManagedHelper)

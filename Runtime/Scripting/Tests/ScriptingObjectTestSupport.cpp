@@ -69,6 +69,8 @@ constexpr ScriptBehaviourCalls kStandInCalls{
             AsScript(behaviour).calls.push_back(std::string("invoke ") + ScriptingMethodGetName(method));
             if (AsScript(behaviour).destroysGameObject)
                 DestroyObjectImmediate(AsScript(behaviour).GetGameObjectPtr(), false);
+            else if (Object* other = Object::FindLiveObject(AsScript(behaviour).destroysOtherGameObject))
+                DestroyObjectImmediate(other, false);
         },
     .callMethodByName =
         [](Object& behaviour, const char* name) {

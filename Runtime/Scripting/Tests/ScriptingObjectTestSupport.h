@@ -43,6 +43,8 @@ public:
     int scriptType = 0;
     // An invoked method destroys the behaviour's game object.
     bool destroysGameObject = false;
+    // An invoked method destroys the game object of this instance id (0: none).
+    int destroysOtherGameObject = 0;
     // What the stand-in was asked to do: "disable", "call <name>", "invoke <method>".
     std::vector<std::string> calls;
 };

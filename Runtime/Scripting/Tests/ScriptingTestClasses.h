@@ -204,6 +204,7 @@ public:
     // Raises InvalidOperationException "bad call".
     static bool Fail();
     static int32_t Twice(int32_t value) { return value * 2; }
+    static orrery::String* Greeting() { return orrery::String::New("hello"); }
 };
 
 // Its parameterless constructor raises InvalidOperationException "not now".

@@ -242,6 +242,7 @@ const MethodDefinition kCalleeMethods[] = {
     ORRERY_METHOD(Callee, ReturnTrue),
     ORRERY_METHOD(Callee, Fail),
     ORRERY_METHOD(Callee, Twice),
+    ORRERY_METHOD(Callee, Greeting),
 };
 const MethodDefinition kFragileMethods[] = {ORRERY_CONSTRUCTOR(Fragile, Construct)};
 const MethodDefinition kNativeCallerMethods[] = {

@@ -1,6 +1,9 @@
 // Managed wrappers of engine objects, their handles and the class tables.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/PlainTypes.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingThreadLocalValue.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
@@ -76,8 +80,15 @@ TEST_F(ScriptingWrapperTest, AWeakHandleLosesACollectedObjectAStrongOneKeepsIt)
 {
     ScriptingObjectHandle weak;
     ScriptingObjectHandle strong;
-    weak.AcquireWeak(ScriptingObjectNew(ClassOf<PlainData>()));
-    strong.AcquireStrong(ScriptingObjectNew(ClassOf<PlainData>()));
+    // Made on a thread that ends before the collection, so that no stack or
+    // register the conservative collector scans still holds the objects.
+    std::thread maker([&] {
+        ASSERT_TRUE(orrery::RegisterCurrentThreadWithCollector());
+        weak.AcquireWeak(ScriptingObjectNew(ClassOf<PlainData>()));
+        strong.AcquireStrong(ScriptingObjectNew(ClassOf<PlainData>()));
+        orrery::UnregisterCurrentThreadFromCollector();
+    });
+    maker.join();
     EXPECT_EQ(weak.GetMode(), kScriptingGCHandleWeak);
     for (int i = 0; i < 3; ++i)
         ScriptingGCCollect();
@@ -94,6 +105,29 @@ TEST_F(ScriptingWrapperTest, AWeakHandleLosesACollectedObjectAStrongOneKeepsIt)
     ScriptingObjectHandle empty;
     empty.AcquireStrong(nullptr);
     EXPECT_FALSE(empty.HasHandle());
+}
+
+TEST(ScriptingThreadLocalValue, IsPerThreadAndEmptyAgainOnceTheKeyIsMadeAnew)
+{
+    int mainValue = 1;
+    int otherValue = 2;
+    SetScriptingThreadLocalValue(&mainValue);
+    void* seenByOther = &otherValue;
+    std::thread other([&] {
+        seenByOther = GetScriptingThreadLocalValue();
+        SetScriptingThreadLocalValue(&otherValue);
+    });
+    other.join();
+    EXPECT_EQ(seenByOther, nullptr);
+    EXPECT_EQ(GetScriptingThreadLocalValue(), &mainValue);
+    {
+        ScriptingThreadLocalValueCleared cleared;
+        EXPECT_EQ(GetScriptingThreadLocalValue(), nullptr);
+    }
+    EXPECT_EQ(GetScriptingThreadLocalValue(), &mainValue);
+
+    RecreateScriptingThreadLocalValueKey();
+    EXPECT_EQ(GetScriptingThreadLocalValue(), nullptr);
 }
 
 TEST_F(ScriptingWrapperTest, AHolderKeepsItsManagedObject)

@@ -1,10 +1,17 @@
 // The data builder: FenraDataBuilder <content folder> <output folder> [-pack]
 // writes the data folder from the JSON sources; with -pack it also packs the
 // written files into the player data archive. Exits 1 when the build fails.
+// The managed runtime runs with the engine's assemblies, so that script
+// behaviours of the content get the fields of their script classes.
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 int main(int argc, char** argv)
@@ -16,7 +23,18 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeRuntime();
-    const bool built = BuildDataFolder(argv[1], argv[2], pack);
+    RegisterEngineCoreModule();
+    RegisterEngineJsonModule();
+    bool built = false;
+    if (ScriptingRuntimeInitialize("Managed", "Managed", argc, argv))
+    {
+        // Game assemblies join the list once the game registers them.
+        ScriptDomainManager* domain = OpenBuildScriptDomain(
+            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll"});
+        built = BuildDataFolder(argv[1], argv[2], pack);
+        DestroyAndFreeObject(domain);
+        ScriptingRuntimeCleanup();
+    }
     CleanupRuntime();
     return built ? 0 : 1;
 }

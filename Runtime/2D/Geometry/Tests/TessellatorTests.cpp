@@ -523,19 +523,31 @@ TEST(Tessellator, RandomSelfCrossingContoursAreCoveredExactlyOnceWhereTheRuleKee
 
 TEST(Tessellator, LargeContoursKeepTheirArea)
 {
-    // A 20,000-point circle with a wavy edge.
+    // A 20,000-point circle with a wavy edge, and a 4,000-point star whose
+    // every other point is pulled in: its sweep splits and joins long loops at
+    // every vertex, so it finishes with the mesh's loops tracked.
     Contour wavy;
-    const int count = 20000;
-    for (int i = 0; i < count; ++i)
+    Contour jagged;
+    for (int i = 0; i < 20000; ++i)
     {
-        const double angle = 2 * 3.14159265358979 * i / count;
+        const double angle = 2 * 3.14159265358979 * i / 20000;
         const double radius = 100 + 3 * std::sin(angle * 50);
         wavy.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle))});
     }
-    ScopedTessellator tess;
-    tess.Add(wavy);
-    ASSERT_EQ(tess->Tessellate(kTessWindingNonZero, kTessPolygons, 3, 2, nullptr), 1);
-    EXPECT_EQ(tess->GetElementCount(), count - 2);
-    EXPECT_NEAR(std::fabs(TriangleArea(*tess.get())), SignedArea(wavy), 1e-3 * SignedArea(wavy));
+    for (int i = 0; i < 4000; ++i)
+    {
+        const double angle = 2 * 3.14159265358979 * i / 4000;
+        const double radius = (i & 1) != 0 ? 4 : 10;
+        jagged.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle))});
+    }
+    for (const Contour* contour : {&wavy, &jagged})
+    {
+        ScopedTessellator tess;
+        tess.Add(*contour);
+        ASSERT_EQ(tess->Tessellate(kTessWindingNonZero, kTessPolygons, 3, 2, nullptr), 1);
+        EXPECT_EQ(tess->GetElementCount(), int(contour->size()) - 2);
+        EXPECT_TRUE(EveryTriangleIsCounterClockwise(*tess.get()));
+        EXPECT_NEAR(TriangleArea(*tess.get()), SignedArea(*contour), 1e-3 * SignedArea(*contour));
+    }
 }
 } // namespace

@@ -101,8 +101,18 @@ TEST(GLESTranslation, VertexFormatsSamplersAndTargets)
     EXPECT_EQ(es3.GetVertexFormat(kChannelFormatUInt32).flags, uint32_t(kGLESVertexFormatInteger));
     EXPECT_EQ(es3.GetFramebufferTarget(0), GLenum(GL_DRAW_FRAMEBUFFER));
     EXPECT_EQ(es3.GetFramebufferTarget(1), GLenum(GL_READ_FRAMEBUFFER));
-    EXPECT_EQ(es3.GetLabelKind(kGLESObjectBuffer), GLenum(GL_BUFFER));
-    EXPECT_EQ(es2.GetLabelKind(kGLESObjectBuffer), GLenum(GL_BUFFER_OBJECT_EXT));
+    // The ten kinds, in their order: five by the debug extension, five fixed.
+    static_assert(kGLESObjectKindCount == 10);
+    const GLenum khrKinds[] = {GL_BUFFER,  GL_SHADER,  GL_PROGRAM, GL_VERTEX_ARRAY, GL_QUERY,
+                               GL_TRANSFORM_FEEDBACK, GL_SAMPLER, GL_TEXTURE, GL_RENDERBUFFER, GL_FRAMEBUFFER};
+    const GLenum extKinds[] = {GL_BUFFER_OBJECT_EXT, GL_SHADER_OBJECT_EXT, GL_PROGRAM_OBJECT_EXT,
+                               GL_VERTEX_ARRAY_OBJECT_EXT, GL_QUERY_OBJECT_EXT, GL_TRANSFORM_FEEDBACK,
+                               GL_SAMPLER, GL_TEXTURE, GL_RENDERBUFFER, GL_FRAMEBUFFER};
+    for (int kind = 0; kind < kGLESObjectKindCount; ++kind)
+    {
+        EXPECT_EQ(es3.GetLabelKind(GLESObjectKind(kind)), khrKinds[kind]) << kind;
+        EXPECT_EQ(es2.GetLabelKind(GLESObjectKind(kind)), extKinds[kind]) << kind;
+    }
 
     const std::pair<GLenum, int> dimensions[] = {
         {GL_TEXTURE_2D_MULTISAMPLE, 2}, {GL_TEXTURE_CUBE_MAP_ARRAY, 6}, {GL_SAMPLER_CUBE_SHADOW, 4},

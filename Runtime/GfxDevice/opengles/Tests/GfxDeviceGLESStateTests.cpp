@@ -1,5 +1,6 @@
 // The device's interned state objects, texture units with sampler objects,
-// scissor and constant buffers, on the fake GL.
+// scissor and constant buffers, the pending framebuffer work of plug-in
+// events, and what creation makes and destruction deletes, on the fake GL.
 
 #include <cstring>
 
@@ -241,4 +242,58 @@ TEST_F(GfxDeviceGLESState, ClearsPutTheCurrentWriteMasksBack)
     EXPECT_EQ(masks[1], (std::vector<double>{1, 1, 1, 0})) << "the state's mask without alpha";
     EXPECT_EQ(GL().ArgumentsOf("glDepthMask").back(), (std::vector<double>{0}));
     EXPECT_EQ(GL().CallCount("glClear"), 1);
+}
+
+TEST_F(GfxDeviceGLESState, TheProjectionIsNeverInvertedAndAPluginEventAppliesThePendingFramebuffer)
+{
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    projection.Get(1, 3) = 0.25f;
+    device->SetProjectionMatrix(projection);
+    const Matrix4x4f before = device->GetBuiltinParamValues().matrices[kShaderMatProj];
+    const float projectionSign = device->GetBuiltinParamValues().vectors[kShaderVecProjectionParams].x;
+    device->SetInvertProjectionMatrix(true);
+    EXPECT_FALSE(device->GetInvertProjectionMatrix());
+    EXPECT_EQ(std::memcmp(&before, &device->GetBuiltinParamValues().matrices[kShaderMatProj], sizeof(before)), 0);
+    EXPECT_EQ(device->GetBuiltinParamValues().vectors[kShaderVecProjectionParams].x, projectionSign);
+
+    // The invalidation of the fixture's SetUp left the framebuffer record pending.
+    device->SetViewport({0, 0, 64, 32});
+    device->InvalidateState();
+    GL().ClearCalls();
+    device->BeforePluginEvent();
+    EXPECT_EQ(GL().ArgumentsOf("glViewport"), (std::vector<std::vector<double>>{{0, 0, 64, 32}}));
+    GL().ClearCalls();
+    device->BeforePluginEvent();
+    EXPECT_EQ(GL().CallCount("glViewport"), 0) << "nothing is pending any more";
+}
+
+// A device of its own: what its creation makes and its destruction deletes.
+TEST(GfxDeviceGLESLifetime, InitMakesTheDefaultBuffersAndTheDestructorDeletesTheCachedSamplers)
+{
+    ScopedGraphicsCaps savedCaps;
+    FakeGL gl;
+    const bool ownsTextureIdMap = !TextureIdMap::IsInitialized();
+    if (ownsTextureIdMap)
+        TextureIdMap::Initialize();
+    LogCapture quiet;
+    auto* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    GetGraphicsCaps().shaderCaps |= kGfxCapsCompute;
+    GetGraphicsCaps().gles.hasSamplerObjects = true;
+    gl.ClearCalls();
+    int stride = -1;
+    EXPECT_NE(device->GetDefaultVertexBuffer(0, 1, &stride), nullptr);
+    EXPECT_NE(device->GetDefaultVertexBuffer(1, 1, &stride), nullptr);
+    EXPECT_EQ(gl.CallCount("glGenBuffers") + gl.CallCount("glBufferData"), 0) << "made by Init";
+
+    device->BindTextureUnit(0, 5, GL_TEXTURE_2D, 3);
+    device->BindTextureUnit(1, 6, GL_TEXTURE_2D, 7);
+    device->BindTextureUnit(2, 7, GL_TEXTURE_2D, 511);
+    EXPECT_EQ(gl.CallCount("glGenSamplers"), 3);
+    gl.ClearCalls();
+    FENRA_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ(gl.CallCount("glDeleteSamplers"), 3);
+    if (ownsTextureIdMap)
+        TextureIdMap::Uninitialize();
 }

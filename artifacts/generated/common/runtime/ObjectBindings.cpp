@@ -6,10 +6,8 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
-#include "Runtime/Utilities/StringFormat.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -90,15 +88,9 @@ void Object_set_hideFlags(ScriptingObjectPtr self, int32_t flags)
     ScriptingGetSelf<Object>(self)->SetHideFlags(static_cast<uint32_t>(flags));
 }
 
-// "null", or the name and the type text: "FenraEngine." and the engine class,
-// or a script's full class name.
 ScriptingStringPtr Object_ToString(ScriptingObjectPtr target)
 {
-    Object* object = ScriptingObjectArgument<Object>(target);
-    if (object == nullptr || !object->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord))
-        return ScriptingStringNew(GetObjectDebugName(object).c_str());
-    const core::string className = static_cast<ScriptBehaviour*>(object)->GetScriptFullClassName();
-    return ScriptingStringNew(FormatString("%s (%s)", object->GetName(), className.c_str()).c_str());
+    return ScriptingStringNew(ObjectToString(ScriptingObjectArgument<Object>(target)).c_str());
 }
 }
 
