@@ -63,6 +63,9 @@ fuzz: deps
 	@$(FUZZ_DIR)/Tools/Fuzz/VertexDataFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/VertexData
 	@$(FUZZ_DIR)/Tools/Fuzz/TextureDecoderFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/TextureDecoder
 	@$(FUZZ_DIR)/Tools/Fuzz/DecrunchTextureFuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/DecrunchTexture
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target SerializedShaderFuzzer SerializedShaderSeeds
+	@$(FUZZ_DIR)/Tools/Fuzz/SerializedShaderSeeds $(FUZZ_DIR)/corpus
+	@$(FUZZ_DIR)/Tools/Fuzz/SerializedShaderFuzzer -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 $(FUZZ_DIR)/corpus/SerializedShader
 
 clean:
 	@rm -rf build
