@@ -311,10 +311,9 @@ void GfxDevice::SetStereoEnabled(int enabled)
 
 // Programs ---------------------------------------------------------------
 
-GpuProgram* GfxDevice::CreateGpuProgram(int, const uint8_t*, size_t)
+GpuProgram* GfxDevice::CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
 {
-    // Programs are made by type once the program factories exist.
-    return nullptr;
+    return CreateGpuProgramForType(programType, data, size, info);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

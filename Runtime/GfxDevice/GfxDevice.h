@@ -20,6 +20,7 @@
 
 class DynamicVBO;
 class GpuProgram;
+struct GpuProgramCreateInfo;
 class ImageReference;
 class ShaderPropertySheet;
 struct ComputeProgram;
@@ -34,7 +35,7 @@ struct GfxStencilState;
 struct GfxSamplerBinding;
 struct GfxTextureBinding;
 struct GfxTextureSamplingParams;
-struct GpuProgramParameters;
+class GpuProgramParamTable;
 struct VertexChannelsLayout;
 struct VertexDeclaration;
 struct VertexStreamSource;
@@ -50,6 +51,13 @@ struct ComputeKernelDescription;
 struct ComputeUniformParam;
 
 inline constexpr int kShaderStageCount = 6;
+
+// One shader stage of a pass: its program and the program's parameter table.
+struct GpuProgramStageRecord
+{
+    GpuProgram* program;
+    const GpuProgramParamTable* params;
+};
 
 // The draw, batching and memory counters of a frame, with its time.
 struct GfxDeviceStats
@@ -234,11 +242,14 @@ public:
     virtual void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) = 0;
     virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
     virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
-    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size);
-    virtual void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                                      const ShaderPropertySheet* sheet) = 0;
+    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
+    // Binds a pass's programs; their parameter values come from the local
+    // sheet, then the context (global) sheet.
+    virtual void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                                      const ShaderPropertySheet* localSheet,
+                                      const ShaderPropertySheet* contextSheet) = 0;
     virtual bool IsShaderStageActive(int shaderStage) const = 0;
-    virtual void DestroyGpuProgramParameters(GpuProgramParameters* parameters) = 0;
+    virtual void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) = 0;
     // Null is allowed; programs are allocated with the GfxDevice label.
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void UpdateConstantBuffer(int /*id*/, const void* /*data*/, int /*size*/) {}

@@ -78,6 +78,13 @@ struct GfxTextureBinding
     TextureID texture;
 };
 
+// One sampler state of a draw and the slot it binds to.
+struct GfxSamplerBinding
+{
+    uint32_t sampler;
+    uint32_t bindPoint;
+};
+
 enum GfxTextureFilter
 {
     kTexFilterPoint = 0,

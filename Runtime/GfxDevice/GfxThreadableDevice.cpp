@@ -2,7 +2,8 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const (&)[kShaderStageCount], const ShaderPropertySheet*)
+void GfxThreadableDevice::SetShadersMainThread(const GpuProgramStageRecord (&)[kShaderStageCount],
+                                               const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -5,7 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-struct GpuProgramParameters;
+class GpuProgramParamTable;
 
 class GfxThreadableDevice : public GfxDevice
 {
@@ -13,13 +13,13 @@ public:
     using GfxDevice::GfxDevice;
 
     // Logs an error: programs reach a threadable device through SetShadersThreadable.
-    void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                              const ShaderPropertySheet* sheet) override;
+    void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                              const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
 
     // Once after creation (false) and once when a render thread starts (true).
     virtual void OnDeviceCreated(bool /*onRenderThread*/) {}
     // Binds the programs of a pass, prepared on the main thread, on the thread that owns the device.
     virtual void SetShadersThreadable(GpuProgram* const (&/*programs*/)[kShaderStageCount],
-                                      const GpuProgramParameters* const (&/*parameters*/)[kShaderStageCount],
+                                      const GpuProgramParamTable* const (&/*parameters*/)[kShaderStageCount],
                                       const uint8_t* const (&/*constantData*/)[kShaderStageCount]) {}
 };

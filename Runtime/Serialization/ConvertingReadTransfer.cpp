@@ -26,6 +26,20 @@ struct ConvertingReadRegistries
 RuntimeStatic<ConvertingReadRegistries> s_Registries(kMemSerialization, "Serialization", "ConvertingReadRegistries",
                                                      kRuntimeStaticCreateOnRuntimeInitialize);
 
+// Field and type names are short and mostly differ early: a plain loop beats
+// the library call.
+inline bool SameName(const char* a, const char* b)
+{
+    if (a == b)
+        return true;
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 bool IsAligned(const TypeTreeNode& node)
 {
     return (node.metaFlags & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) != 0;
@@ -194,7 +208,8 @@ void RegisterAllowedTypeConversions()
 }
 
 ConvertingReadTransfer::ConvertingReadTransfer(uint32_t flags, MemLabelId label)
-    : TransferBase(flags), m_MemLabel(label), m_Nodes(kMemSerialization), m_Arrays(kMemSerialization)
+    // The stacks live as long as one object read: temporary memory.
+    : TransferBase(flags), m_MemLabel(label), m_Nodes(kMemTempAlloc), m_Arrays(kMemTempAlloc)
 {
     m_Nodes.reserve(kInitialStackCapacity);
     m_Arrays.reserve(kInitialStackCapacity);
@@ -213,7 +228,14 @@ BlockCachedReader& ConvertingReadTransfer::InitRead(const TypeTreeCursor& stored
 
 void ConvertingReadTransfer::PushNode(const TypeTreeCursor& stored, const char* typeName, uint64_t position)
 {
-    m_Nodes.push_back(OpenNode{stored, typeName, position, 1, position, stored.FirstChild()});
+    // Filled in place: a record built aside and copied stalls on its own stores.
+    OpenNode& node = m_Nodes.emplace_back();
+    node.stored = stored;
+    node.typeName = typeName;
+    node.position = position;
+    node.expectedVersion = 1;
+    node.cachedChildPosition = position;
+    node.cachedChild = stored.FirstChild();
 }
 
 void ConvertingReadTransfer::MoveTopTo(uint64_t position)
@@ -226,7 +248,7 @@ void ConvertingReadTransfer::MoveTopTo(uint64_t position)
 
 bool ConvertingReadTransfer::IsWantedChild(const char* typeName, const char* name, const char* storedName) const
 {
-    if (std::strcmp(storedName, name) == 0)
+    if (SameName(storedName, name))
         return true;
     if (m_Renames != nullptr && m_Renames->IsOldName(typeName, name, storedName))
         return true;
@@ -254,7 +276,7 @@ int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName
     // Fields read in stored order are found at or right after the last match.
     for (TypeTreeCursor child = top.cachedChild; !child.IsEmpty(); child = child.NextSibling())
     {
-        if (std::strcmp(child.Name(), name) == 0)
+        if (SameName(child.Name(), name))
         {
             found = child;
             break;
@@ -274,7 +296,10 @@ int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName
             position = SkipNodeData(child, position);
         }
         if (found.IsEmpty())
+        {
+            NotPlain();
             return kNotFound;
+        }
     }
     top.cachedChild = found;
     top.cachedChildPosition = position;
@@ -284,12 +309,13 @@ int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName
 
     PushNode(found, typeName, position);
     const TypeTreeNode& node = found.Node();
-    if (acceptAnyType || std::strcmp(found.TypeName(), typeName) == 0)
+    if (acceptAnyType || SameName(found.TypeName(), typeName))
     {
         if (node.byteSize == -1)
             return kMatchesType;
         return IsAligned(node) ? kMatchesType : kFastPathMatchesType;
     }
+    NotPlain();
     if (converter != nullptr)
         *converter = FindTypeConverter(found.TypeName(), typeName);
     return kConvert;
@@ -369,6 +395,7 @@ uint64_t ConvertingReadTransfer::SkipNodeData(const TypeTreeCursor& node, uint64
 
 bool ConvertingReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, int32_t& size)
 {
+    NotPlain();
     if (BeginTransfer(name, typeName, nullptr) == kNotFound)
         return false;
     ConversionFunction converter = nullptr;
@@ -410,6 +437,7 @@ bool ConvertingReadTransfer::IsCountWithinData(int32_t count)
 
 void ConvertingReadTransfer::ReadRawBytes(void* destination, size_t length, uint64_t position)
 {
+    NotPlain();
     if (length == 0)
         return;
     m_Reader.SetPosition(position);
@@ -435,6 +463,7 @@ void ConvertingReadTransfer::TransferTypelessData(int32_t length, void* destinat
 
 void ConvertingReadTransfer::TransferStreamingInfo(const char* name, StreamingInfo& info)
 {
+    NotPlain();
     if (BeginTransfer(name, "StreamingInfo", nullptr, true) == kNotFound)
         return;
     Transfer(info.offset, "offset");

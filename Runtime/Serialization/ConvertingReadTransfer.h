@@ -105,44 +105,63 @@ public:
     bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
 
-    void SetVersion(int16_t version) { Top().expectedVersion = version; }
-    bool IsCurrentVersion() { return Top().stored.Node().version == Top().expectedVersion; }
-    bool IsVersion(int16_t version) { return Top().stored.Node().version == version; }
-    bool IsVersionAtMost(int16_t version) { return Top().stored.Node().version <= version; }
+    // The queries below tie a read to the stored tree: an array element that
+    // uses them is never read as plain stream data.
+    void SetVersion(int16_t version)
+    {
+        NotPlain();
+        Top().expectedVersion = version;
+    }
+    bool IsCurrentVersion()
+    {
+        NotPlain();
+        return Top().stored.Node().version == Top().expectedVersion;
+    }
+    bool IsVersion(int16_t version)
+    {
+        NotPlain();
+        return Top().stored.Node().version == version;
+    }
+    bool IsVersionAtMost(int16_t version)
+    {
+        NotPlain();
+        return Top().stored.Node().version <= version;
+    }
     // The type name in force for the rename lookups of the open field's children (must outlive the field).
-    void SetCurrentTypeName(const char* typeName) { Top().typeName = typeName; }
-    TypeTreeCursor GetStoredNode() { return Top().stored; }
-    uint64_t GetStoredPosition() { return Top().position; }
+    void SetCurrentTypeName(const char* typeName)
+    {
+        NotPlain();
+        Top().typeName = typeName;
+    }
+    TypeTreeCursor GetStoredNode()
+    {
+        NotPlain();
+        return Top().stored;
+    }
+    uint64_t GetStoredPosition()
+    {
+        NotPlain();
+        return Top().position;
+    }
 
     // The open field's stored value in its stored width, byte-swapped when the data has the other order.
     template<typename T>
     void ReadStoredValue(T& value)
     {
-        m_Reader.ReadAt(value, Top().position);
-        if constexpr (sizeof(T) > 1)
-        {
-            if (IsSwappingBytes())
-                SwapEndianBytes(value);
-        }
+        NotPlain();
+        ReadAtTop(value);
     }
 
     template<typename T>
     void Transfer(T& data, const char* name, uint32_t /*metaFlags*/ = kNoTransferMetaFlags)
     {
-        ConversionFunction converter = nullptr;
-        int found = BeginTransfer(name, TransferTypeName<T>::Get(), &converter);
-        if (found == kNotFound)
-            return;
-        if (found == kConvert)
-        {
-            if (converter != nullptr)
-                converter(&data, *this);
-        }
-        else
+        if (m_ReadingPlain)
         {
             SerializeTraits<T>::Transfer(data, *this);
+            m_FieldClosed = true;
+            return;
         }
-        EndTransfer();
+        TransferLookedUp(data, name);
     }
 
     // Reads the field when it is stored; answers whether it was.
@@ -160,12 +179,19 @@ public:
     template<typename T>
     void TransferBasicData(T& data)
     {
-        ReadStoredValue(data);
+        if (m_ReadingPlain)
+        {
+            m_Reader.Read(data);
+            SwapIfNeeded(data);
+            return;
+        }
+        CheckPlainValue(sizeof(T));
+        ReadAtTop(data);
     }
     void TransferBasicData(bool& data)
     {
         uint8_t byte = 0;
-        ReadStoredValue(byte);
+        TransferBasicData(byte);
         data = byte != 0;
     }
 
@@ -203,7 +229,30 @@ public:
                     return;
                 }
             }
-            for (size_t k = 0; k < data.size(); ++k)
+            size_t k = 0;
+            if (data.size() > 1 && !m_PlainCheck.active)
+            {
+                // The first element field by field: when its fields were the
+                // stored ones in stored order and width, the others are plain
+                // stream data and are read one value after the other.
+                MoveTopTo(start);
+                m_PlainCheck = PlainElementCheck{true, true, start};
+                SerializeTraits<Element>::Transfer(data[0], *this);
+                const bool plain = m_PlainCheck.plain && m_PlainCheck.nextPosition == start + stride;
+                m_PlainCheck.active = false;
+                ++m_Arrays.back().elementIndex;
+                k = 1;
+                if (plain)
+                {
+                    m_Reader.SetPosition(start + stride);
+                    m_ReadingPlain = true;
+                    for (; k < data.size(); ++k)
+                        SerializeTraits<Element>::Transfer(data[k], *this);
+                    m_ReadingPlain = false;
+                    m_Arrays.back().elementIndex += static_cast<int32_t>(data.size() - 1);
+                }
+            }
+            for (; k < data.size(); ++k)
             {
                 MoveTopTo(start + k * stride);
                 SerializeTraits<Element>::Transfer(data[k], *this);
@@ -309,7 +358,62 @@ private:
         int32_t cachedElementIndex;
     };
 
+    // The first element of an array of fixed-size elements being checked:
+    // whether every value it read was at the next stored position in its
+    // stored width, and where the next one must start.
+    struct PlainElementCheck
+    {
+        bool active;
+        bool plain;
+        uint64_t nextPosition;
+    };
+
+    // A field found by its name in the stored tree, and read or converted.
+    template<typename T>
+    [[gnu::noinline]] void TransferLookedUp(T& data, const char* name)
+    {
+        ConversionFunction converter = nullptr;
+        int found = BeginTransfer(name, TransferTypeName<T>::Get(), &converter);
+        if (found == kNotFound)
+            return;
+        if (found == kConvert)
+        {
+            if (converter != nullptr)
+                converter(&data, *this);
+        }
+        else
+        {
+            SerializeTraits<T>::Transfer(data, *this);
+        }
+        EndTransfer();
+    }
+
     OpenNode& Top() { return m_Nodes.back(); }
+    void NotPlain() { m_PlainCheck.plain = false; }
+    void CheckPlainValue(size_t width)
+    {
+        if (!m_PlainCheck.active)
+            return;
+        const OpenNode& top = Top();
+        if (top.position != m_PlainCheck.nextPosition || top.stored.Node().byteSize != static_cast<int32_t>(width))
+            m_PlainCheck.plain = false;
+        m_PlainCheck.nextPosition = top.position + width;
+    }
+    template<typename T>
+    void SwapIfNeeded(T& value)
+    {
+        if constexpr (sizeof(T) > 1)
+        {
+            if (IsSwappingBytes())
+                SwapEndianBytes(value);
+        }
+    }
+    template<typename T>
+    void ReadAtTop(T& value)
+    {
+        m_Reader.ReadAt(value, Top().position);
+        SwapIfNeeded(value);
+    }
     void PushNode(const TypeTreeCursor& stored, const char* typeName, uint64_t position);
     void MoveTopTo(uint64_t position);
     uint64_t SkipNodeData(const TypeTreeCursor& node, uint64_t position);
@@ -329,5 +433,8 @@ private:
     dynamic_array<OpenArray> m_Arrays;
     bool m_FieldClosed = false;
     bool m_CountRefused = false;
+    // Reading the elements after a plain first one: fields are not looked up.
+    bool m_ReadingPlain = false;
+    PlainElementCheck m_PlainCheck{};
     const FieldRenameTable* m_Renames = nullptr;
 };

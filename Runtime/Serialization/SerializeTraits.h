@@ -25,8 +25,15 @@ template<typename T>
 struct SerializeTraits
 {
     // The fewest stream bytes one value takes: a count read from data is
-    // refused when its elements cannot fit in the bytes that remain.
-    static constexpr uint64_t kMinimumStoredSize = 1;
+    // refused when its elements cannot fit in the bytes that remain. A class
+    // states its own with a static kMinimumStoredSize.
+    static constexpr uint64_t kMinimumStoredSize = []
+    {
+        if constexpr (requires { T::kMinimumStoredSize; })
+            return uint64_t(T::kMinimumStoredSize);
+        else
+            return uint64_t(1);
+    }();
 
     template<typename TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer)

@@ -24,21 +24,6 @@ void AppendValue(dynamic_array<uint8_t>& out, const T& value)
 }
 } // namespace
 
-const TypeTreeNode& TypeTreeCursor::Node() const
-{
-    return m_Tree->GetNodes()[m_NodeIndex];
-}
-
-const char* TypeTreeCursor::Name() const
-{
-    return m_Tree->GetString(Node().nameOffset);
-}
-
-const char* TypeTreeCursor::TypeName() const
-{
-    return m_Tree->GetString(Node().typeNameOffset);
-}
-
 int32_t TypeTreeCursor::ByteOffset() const
 {
     int32_t index = Node().index;
@@ -46,15 +31,6 @@ int32_t TypeTreeCursor::ByteOffset() const
     if (index < 0 || static_cast<size_t>(index) >= offsets.size())
         return -1;
     return offsets[index];
-}
-
-TypeTreeCursor TypeTreeCursor::FirstChild() const
-{
-    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
-    uint32_t next = m_NodeIndex + 1;
-    if (next < nodes.size() && nodes[next].depth == Node().depth + 1)
-        return TypeTreeCursor(m_Tree, next);
-    return TypeTreeCursor();
 }
 
 TypeTreeCursor TypeTreeCursor::NextSibling() const
@@ -170,16 +146,6 @@ uint32_t TypeTree::StoreString(const char* text)
     uint32_t offset = static_cast<uint32_t>(m_Strings.size());
     m_Strings.insert(m_Strings.end(), text, text + length + 1);
     return offset;
-}
-
-const char* TypeTree::GetString(uint32_t offset) const
-{
-    if (offset & CommonStringBuffer::kCommonOffsetBit)
-    {
-        const char* common = CommonStringBuffer::FromOffset(offset & ~CommonStringBuffer::kCommonOffsetBit);
-        return common ? common : "";
-    }
-    return offset < m_Strings.size() ? m_Strings.data() + offset : "";
 }
 
 uint32_t TypeTree::NormalizeCommonTypeName(uint32_t offset)

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Utilities/CommonStrings.h"
 
 class MetadataCursor;
 class TypeTree;
@@ -36,13 +37,13 @@ public:
     bool IsEmpty() const { return m_Tree == nullptr; }
     const TypeTree* GetTree() const { return m_Tree; }
     uint32_t GetNodeIndex() const { return m_NodeIndex; }
-    const TypeTreeNode& Node() const;
-    const char* Name() const;
-    const char* TypeName() const;
+    inline const TypeTreeNode& Node() const;
+    inline const char* Name() const;
+    inline const char* TypeName() const;
     // The field's recorded position inside the described object, -1 when none.
     int32_t ByteOffset() const;
 
-    TypeTreeCursor FirstChild() const;
+    inline TypeTreeCursor FirstChild() const;
     TypeTreeCursor NextSibling() const;
     TypeTreeCursor Parent() const;
     TypeTreeCursor LastSibling() const;
@@ -77,7 +78,7 @@ public:
     // place in the tree's buffer (appended when it is not there yet).
     uint32_t StoreString(const char* text);
     // The text of a name offset; "" for an offset that names nothing.
-    const char* GetString(uint32_t offset) const;
+    inline const char* GetString(uint32_t offset) const;
     static uint32_t NormalizeCommonTypeName(uint32_t offset);
 
     // Reads the stored form of the tree (blob from format 10 and 12 on, else
@@ -99,6 +100,41 @@ private:
     dynamic_array<char> m_Strings;
     dynamic_array<int32_t> m_ByteOffsets;
 };
+
+inline const char* TypeTree::GetString(uint32_t offset) const
+{
+    if (offset & CommonStringBuffer::kCommonOffsetBit)
+    {
+        const char* common = CommonStringBuffer::FromOffset(offset & ~CommonStringBuffer::kCommonOffsetBit);
+        return common ? common : "";
+    }
+    return offset < m_Strings.size() ? m_Strings.data() + offset : "";
+}
+
+// The cursor's hot accessors, inline: the converting read walks them per field.
+inline const TypeTreeNode& TypeTreeCursor::Node() const
+{
+    return m_Tree->GetNodes()[m_NodeIndex];
+}
+
+inline const char* TypeTreeCursor::Name() const
+{
+    return m_Tree->GetString(Node().nameOffset);
+}
+
+inline const char* TypeTreeCursor::TypeName() const
+{
+    return m_Tree->GetString(Node().typeNameOffset);
+}
+
+inline TypeTreeCursor TypeTreeCursor::FirstChild() const
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    uint32_t next = m_NodeIndex + 1;
+    if (next < nodes.size() && nodes[next].depth == nodes[m_NodeIndex].depth + 1)
+        return TypeTreeCursor(m_Tree, next);
+    return TypeTreeCursor();
+}
 
 // Same byte size, version, type name, name and align-after flag, and
 // children equal pairwise in the same number.

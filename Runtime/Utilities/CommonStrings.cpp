@@ -159,7 +159,7 @@ constexpr Pool BuildPool()
 
 constexpr Pool kPool = BuildPool();
 
-const char* PoolText(uint32_t index)
+constexpr const char* PoolText(uint32_t index)
 {
     return kPool.bytes + kPool.start[index];
 }
@@ -256,10 +256,13 @@ uint32_t OffsetOf(const char* commonText)
     return index < 0 ? 0 : kEntries[index].offset;
 }
 
-const char* FromOffset(uint32_t offset)
+// Constant: filled before any dynamic initialisation, so readers in static constructors see it.
+constexpr TextsByOffset BuildTextsByOffset()
 {
-    if (offset >= kBufferSize || kPool.byOffset[offset] == 0)
-        return nullptr;
-    return PoolText(kPool.byOffset[offset] - 1u);
+    TextsByOffset table{};
+    for (uint32_t i = 0; i < kCount; ++i)
+        table.texts[kEntries[i].offset] = PoolText(i);
+    return table;
 }
+constexpr TextsByOffset kTextsByOffset = BuildTextsByOffset();
 } // namespace CommonStringBuffer

@@ -62,6 +62,16 @@ bool IsCommonString(const char* text);
 const char* EmptyText();
 // The stored offset of a registered text (as Find returns it).
 uint32_t OffsetOf(const char* commonText);
+// The pool name at each offset of the buffer, null where none starts.
+struct TextsByOffset
+{
+    const char* texts[kBufferSize];
+};
+extern const TextsByOffset kTextsByOffset;
 // The name that starts at a stored offset, or null when no name starts there.
-const char* FromOffset(uint32_t offset);
+// Inline: type trees resolve their names through it field by field.
+inline const char* FromOffset(uint32_t offset)
+{
+    return offset < kBufferSize ? kTextsByOffset.texts[offset] : nullptr;
+}
 } // namespace CommonStringBuffer

@@ -116,7 +116,36 @@ void GetShaderiv(GLuint, GLenum name, GLint* value)
 void GetProgramiv(GLuint, GLenum name, GLint* value)
 {
     gFakeGL->Record("glGetProgramiv");
-    GetObjectiv(gFakeGL->linkStatus, name, value);
+    if (name == GL_ACTIVE_UNIFORMS)
+        *value = GLint(gFakeGL->uniforms.size());
+    else if (const auto found = gFakeGL->programIntegers.find(name); found != gFakeGL->programIntegers.end())
+        *value = found->second;
+    else
+        GetObjectiv(gFakeGL->linkStatus, name, value);
+}
+
+void GetActiveUniform(GLuint, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name)
+{
+    gFakeGL->Record("glGetActiveUniform", {double(index)});
+    if (index >= gFakeGL->uniforms.size() || bufSize <= 0)
+        return;
+    const FakeGL::Uniform& uniform = gFakeGL->uniforms[index];
+    const size_t count = std::min(size_t(bufSize - 1), uniform.name.size());
+    std::memcpy(name, uniform.name.data(), count);
+    name[count] = 0;
+    if (length != nullptr)
+        *length = GLsizei(count);
+    *size = uniform.size;
+    *type = uniform.type;
+}
+
+GLint GetUniformLocation(GLuint, const GLchar* name)
+{
+    gFakeGL->Record("glGetUniformLocation");
+    for (const FakeGL::Uniform& uniform : gFakeGL->uniforms)
+        if (uniform.name == name)
+            return uniform.location;
+    return -1;
 }
 
 void CopyInfoLog(GLsizei size, GLchar* log)
@@ -250,6 +279,8 @@ const Entry kAnswers[] = {
     {"glGetError", reinterpret_cast<void*>(&GetError)},
     {"glGetShaderiv", reinterpret_cast<void*>(&GetShaderiv)},
     {"glGetProgramiv", reinterpret_cast<void*>(&GetProgramiv)},
+    {"glGetActiveUniform", reinterpret_cast<void*>(&GetActiveUniform)},
+    {"glGetUniformLocation", reinterpret_cast<void*>(&GetUniformLocation)},
     {"glGetShaderInfoLog", reinterpret_cast<void*>(&GetShaderInfoLog)},
     {"glGetProgramInfoLog", reinterpret_cast<void*>(&GetProgramInfoLog)},
     {"glCreateShader", reinterpret_cast<void*>(&CreateShader)},

@@ -52,6 +52,17 @@ public:
     GLenum clientWaitResult = GL_ALREADY_SIGNALED;
     // The memory glMapBufferRange hands out.
     std::vector<unsigned char> mapped;
+    // The active uniforms of every linked program (glGetActiveUniform,
+    // glGetUniformLocation) and program integers answered before the status.
+    struct Uniform
+    {
+        std::string name;
+        GLint size;
+        GLenum type;
+        GLint location;
+    };
+    std::vector<Uniform> uniforms;
+    std::map<GLenum, GLint> programIntegers;
     // Names both lookups answer null for.
     std::set<std::string> missing;
 

@@ -181,7 +181,7 @@ bool FakeGfxDevice::IsShaderStageActive(int) const
     return false;
 }
 
-void FakeGfxDevice::DestroyGpuProgramParameters(GpuProgramParameters*) { Count("DestroyGpuProgramParameters"); }
+void FakeGfxDevice::DestroyGpuProgramParameters(GpuProgramParamTable*) { Count("DestroyGpuProgramParameters"); }
 
 GfxBuffer* FakeGfxDevice::CreateBuffer(const GfxBufferDesc& desc, const void*, uint32_t)
 {

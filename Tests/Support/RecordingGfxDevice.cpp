@@ -103,14 +103,15 @@ void RecordingGfxDevice::NotifyRenderPlugins(int eventID) { Write("NotifyRenderP
 void RecordingGfxDevice::SetSinglePassStereo(int mode) { Write("SetSinglePassStereo", mode); }
 void RecordingGfxDevice::SetCommandBufferMode(int mode) { Write("SetCommandBufferMode", mode); }
 
-GpuProgram* RecordingGfxDevice::CreateGpuProgram(int programType, const uint8_t* data, size_t size)
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int programType, const uint8_t* data, size_t size,
+                                                 GpuProgramCreateInfo&)
 {
     Write("CreateGpuProgram", programType, Bytes(data, size));
     return FENRA_NEW(RecordedProgram, kMemGfxDevice)();
 }
 
 void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
-                                              const GpuProgramParameters* const (&parameters)[kShaderStageCount],
+                                              const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
                                               const uint8_t* const (&constantData)[kShaderStageCount])
 {
     std::ostringstream stages;
@@ -119,7 +120,7 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kSha
     Write("SetShadersThreadable", stages.str());
 }
 
-void RecordingGfxDevice::DestroyGpuProgramParameters(GpuProgramParameters* parameters)
+void RecordingGfxDevice::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
 {
     Write("DestroyGpuProgramParameters", parameters);
 }

@@ -52,11 +52,11 @@ public:
     void NotifyRenderPlugins(int eventID) override;
     void SetSinglePassStereo(int mode) override;
     void SetCommandBufferMode(int mode) override;
-    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size) override;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
     void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
-                              const GpuProgramParameters* const (&parameters)[kShaderStageCount],
+                              const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
                               const uint8_t* const (&constantData)[kShaderStageCount]) override;
-    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int id, const void* data, int size) override;
     void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;

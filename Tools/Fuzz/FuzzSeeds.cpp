@@ -29,6 +29,10 @@
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -386,6 +390,58 @@ bool WriteDecrunchTextureSeeds(const fs::path& folder)
     return ok;
 }
 
+// Shaders --------------------------------------------------------------------
+
+// A parsed shader form with a property, a sub-shader, a pass with tags, a
+// named state value and a program with parameters and keywords.
+void FillShader(SerializedShader& shader)
+{
+    shader.m_Name = "Seed/Shader";
+    shader.m_FallbackName = "Diffuse";
+    shader.m_Dependencies.push_back({"BaseMapShader", "Seed/Base"});
+    SerializedProperty& property = shader.m_PropInfo.m_Props.emplace_back();
+    property.m_Name = "_MainTex";
+    property.m_Attributes.push_back(core::string("NoScaleOffset"));
+    property.m_Type = kSerializedPropertyTexture;
+    property.m_DefTexture.m_DefaultName = "white";
+
+    SerializedSubShader& subShader = shader.m_SubShaders.emplace_back();
+    subShader.m_Tags.tags[TagNameRegistry::Register("RenderType")] = TagNameRegistry::Register("Opaque");
+    SerializedPass& pass = subShader.m_Passes.emplace_back();
+    pass.m_State.m_Name = "FORWARD";
+    pass.m_State.zWrite.name.index = FastPropertyName::GetID("_ZWrite");
+    pass.m_State.m_Tags.tags[gTagLightMode] = gTagVertex;
+    pass.m_ProgramMask = 1u << 1;
+    SerializedSubProgram& program = pass.m_Programs[1].m_SubPrograms.emplace_back();
+    program.m_Channels.m_Channels.push_back({0, 12});
+    program.m_KeywordSet.Enable(kKeywordSpot);
+    program.m_VectorParams.push_back({.m_Name = "_Color", .m_Dim = 4});
+    program.m_TextureParams.push_back({.m_Name = "_MainTex", .m_Dim = 2});
+    ConstantBuffer& buffer = program.m_ConstantBuffers.emplace_back();
+    buffer.m_Name = "PerDraw";
+    buffer.m_StructParams.emplace_back().m_VectorMembers.push_back({.m_Name = "position", .m_Dim = 3});
+    program.m_ConstantBufferBindings.push_back({.m_Name = "PerDraw", .m_Index = 1});
+}
+
+bool WriteSerializedShaderSeed(const fs::path& path, SerializedShader& shader)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer transfer;
+    transfer.GetCachedWriter().InitWrite(sink);
+    shader.TransferStreamWrite(transfer);
+    return transfer.GetCachedWriter().CompleteWriting() && WriteSeed(path, bytes);
+}
+
+bool WriteSerializedShaderSeeds(const fs::path& folder)
+{
+    SerializedShader empty;
+    SerializedShader filled;
+    FillShader(filled);
+    return WriteSerializedShaderSeed(folder / "empty.shader", empty) &&
+           WriteSerializedShaderSeed(folder / "filled.shader", filled);
+}
+
 // Decoder inputs: format index, sides, pitch and row padding, then blocks.
 bool WriteTextureDecoderSeeds(const fs::path& folder)
 {
@@ -440,6 +496,8 @@ int main(int argc, char** argv)
             written = WriteDecrunchTextureSeeds(folder);
         else if (target == "TextureDecoder")
             written = WriteTextureDecoderSeeds(folder);
+        else if (target == "SerializedShader")
+            written = WriteSerializedShaderSeeds(folder);
         else
         {
             std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());

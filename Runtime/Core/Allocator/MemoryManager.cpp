@@ -188,6 +188,14 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
             return;
         label = kMemTempOverflow;
     }
+    if (label == kMemTempJobAlloc || label == kMemTempBackgroundJobAlloc)
+    {
+        // The job allocators know their blocks by their headers (their own
+        // overflow blocks included) and release them directly.
+        if (BaseAllocator* allocator = AllocatorForLabel(label))
+            allocator->Deallocate(ptr);
+        return;
+    }
     // A block its label's allocator does not own (one taken before set-up, or
     // released with another label) is found wherever it lives.
     BaseAllocator* allocator = AllocatorForLabel(label);

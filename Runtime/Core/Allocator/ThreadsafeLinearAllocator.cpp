@@ -43,9 +43,51 @@ uint32_t LiveAllocationsOf(uint64_t state)
     return static_cast<uint32_t>(state >> 32);
 }
 
-// Each thread's stripe of the frame counters.
-std::atomic<int> s_NextFrameCounterStripe{0};
-thread_local int t_FrameCounterStripe = -1;
+// Row indices of the frame counters, one per live thread, shared by every
+// linear allocator: a set bit is a row a thread holds.
+constexpr int kRowCount = 64;
+std::atomic<uint64_t> s_TakenRows{0};
+constexpr int kNoRow = -1;
+constexpr int kRowReleased = -2;
+thread_local int t_Row = kNoRow;
+
+// Gives the calling thread's row back as the thread ends.
+struct RowRelease
+{
+    ~RowRelease()
+    {
+        if (t_Row >= 0)
+            s_TakenRows.fetch_and(~(uint64_t(1) << t_Row), std::memory_order_release);
+        t_Row = kRowReleased;
+    }
+};
+thread_local RowRelease t_RowRelease;
+
+int TakeRow()
+{
+    uint64_t taken = s_TakenRows.load(std::memory_order_relaxed);
+    while (taken != ~uint64_t(0))
+    {
+        int row = __builtin_ctzll(~taken);
+        // Acquire pairs with the release of the row's previous thread: its counts are seen.
+        if (s_TakenRows.compare_exchange_weak(taken, taken | (uint64_t(1) << row), std::memory_order_acquire))
+            return row;
+    }
+    return kRowReleased;
+}
+
+int RowOfCallingThread()
+{
+    int row = t_Row;
+    if (row == kNoRow) [[unlikely]]
+    {
+        row = TakeRow();
+        t_Row = row;
+        // Touched so that its destructor runs as the thread ends.
+        (void)&t_RowRelease;
+    }
+    return row;
+}
 }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name, MemoryManager& manager)
@@ -53,8 +95,13 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     , m_Blocks(static_cast<Block*>(calloc(static_cast<size_t>(maxBlocks), sizeof(Block))))
     , m_BlockSize(blockSize)
     , m_MaxBlocks(m_Blocks != nullptr ? maxBlocks : 0)
+    , m_FrameCounterRows(static_cast<FrameCounters*>(aligned_alloc(alignof(FrameCounters), kFrameCounterRows * sizeof(FrameCounters))))
     , m_Manager(manager)
 {
+    static_assert(kFrameCounterRows == kRowCount);
+    if (m_FrameCounterRows != nullptr)
+        for (int i = 0; i < kFrameCounterRows; ++i)
+            new (&m_FrameCounterRows[i]) FrameCounters{};
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block{nullptr, {0}};
     if (m_MaxBlocks > 0)
@@ -75,6 +122,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     for (int i = 0; i < m_BlockCount; ++i)
         free(m_Blocks[i].memory);
     free(m_Blocks);
+    free(m_FrameCounterRows);
 }
 
 BaseAllocator* ThreadsafeLinearAllocator::OverflowAllocator()
@@ -88,15 +136,22 @@ void* ThreadsafeLinearAllocator::Place(char* start, size_t size, size_t align, u
     uint64_t offset = static_cast<uint64_t>(ptr - start);
     uint64_t frame = static_cast<uint64_t>(m_FrameIndex.load(std::memory_order_relaxed));
     *HeaderOf(ptr) = Header{size, blockBits | (offset << 9) | (kLiveTag << 32) | (frame << 60)};
-    CountersOfCallingThread().live[frame].fetch_add(1, std::memory_order_relaxed);
+    CountLive(static_cast<int>(frame), 1);
     return ptr;
 }
 
-ThreadsafeLinearAllocator::FrameCounters& ThreadsafeLinearAllocator::CountersOfCallingThread()
+[[gnu::always_inline]] inline void ThreadsafeLinearAllocator::CountLive(int frame, int32_t delta)
 {
-    if (t_FrameCounterStripe < 0)
-        t_FrameCounterStripe = s_NextFrameCounterStripe.fetch_add(1, std::memory_order_relaxed) % kFrameCounterStripes;
-    return m_LiveAllocationsByFrame[t_FrameCounterStripe];
+    int row = RowOfCallingThread();
+    if (row >= 0 && m_FrameCounterRows != nullptr) [[likely]]
+    {
+        std::atomic<int32_t>& count = m_FrameCounterRows[row].live[frame];
+        count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+    else
+    {
+        m_SharedFrameCounters.live[frame].fetch_add(delta, std::memory_order_relaxed);
+    }
 }
 
 bool ThreadsafeLinearAllocator::ResetIfEmpty(Block& block)
@@ -184,7 +239,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     header->tag = (word & ~(uint64_t(0xfffffff) << 32)) | (kReleasedTag << 32);
-    CountersOfCallingThread().live[word >> 60].fetch_sub(1, std::memory_order_relaxed);
+    CountLive(static_cast<int>(word >> 60), -1);
 
     if ((word & kOverflowBit) != 0)
     {
@@ -251,9 +306,13 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     int next = (m_FrameIndex.load(std::memory_order_relaxed) + 1) % kFrameCount;
-    int64_t live = 0;
-    for (FrameCounters& counters : m_LiveAllocationsByFrame)
-        live += counters.live[next].exchange(0, std::memory_order_acq_rel);
+    // Counts wrap around: the difference of two sums is still exact.
+    uint32_t sum = static_cast<uint32_t>(m_SharedFrameCounters.live[next].load(std::memory_order_relaxed));
+    if (m_FrameCounterRows != nullptr)
+        for (int i = 0; i < kFrameCounterRows; ++i)
+            sum += static_cast<uint32_t>(m_FrameCounterRows[i].live[next].load(std::memory_order_relaxed));
+    const int32_t live = static_cast<int32_t>(sum - m_FrameCountsSeen[next]);
+    m_FrameCountsSeen[next] = sum;
     if (live > 0)
         ReportLogMessage("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak", 0,
                          "", 0, kLogModeScriptingWarning, 0);

@@ -44,13 +44,17 @@ private:
         char* memory;
         std::atomic<uint64_t> state;
     };
-    // Per-frame live counts, spread over cache lines by thread, so that
-    // threads allocating at once do not share one counter.
+    // Per-frame live counts: one row per thread, which only that thread
+    // writes, so a count changes by a plain load and store. Counts only ever
+    // add up: frame maintenance compares each frame's sum with the sum it saw
+    // last time. A row outlives its thread and serves the next thread that
+    // takes its index; threads beyond the rows share one row of atomic adds.
     struct alignas(64) FrameCounters
     {
         std::atomic<int32_t> live[kFrameCount];
     };
-    static constexpr int kFrameCounterStripes = 16;
+    static constexpr int kFrameCounterRows = 64;
+    void CountLive(int frame, int32_t delta);
 
     void* Overflow(size_t reservation, size_t size, size_t align);
     void* Place(char* start, size_t size, size_t align, uint64_t blockBits);
@@ -58,7 +62,6 @@ private:
     // Empties the used bytes of a block without live allocations; false when
     // an allocation came in meanwhile.
     static bool ResetIfEmpty(Block& block);
-    FrameCounters& CountersOfCallingThread();
     BaseAllocator* OverflowAllocator();
 
     Block* m_Blocks;
@@ -69,6 +72,9 @@ private:
     int32_t m_MaxBlocks;
     Mutex m_Mutex;
     std::atomic<int32_t> m_FrameIndex{0};
-    FrameCounters m_LiveAllocationsByFrame[kFrameCounterStripes] = {};
+    FrameCounters* m_FrameCounterRows;
+    FrameCounters m_SharedFrameCounters = {};
+    // The sum of each frame's counts at its last maintenance (main thread only).
+    uint32_t m_FrameCountsSeen[kFrameCount] = {};
     MemoryManager& m_Manager;
 };

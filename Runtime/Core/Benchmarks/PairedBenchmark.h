@@ -3,7 +3,8 @@
 // A benchmark pair: the project's operation and its anchor (the system heap or
 // a standard container) run alternately in every iteration of one benchmark,
 // so both see the same machine load. Each side is timed in the calling
-// thread's processor time, which a loaded machine's preemptions do not touch;
+// thread's processor time, which a loaded machine's preemptions do not touch
+// (or, for work that waits on other threads, by the wall clock);
 // the cost of reading that clock is measured once and taken off. Reports
 // nanoseconds per item of each and their ratio (project / anchor); run with
 // repetitions, the aggregates give their medians.
@@ -19,40 +20,39 @@
 
 namespace BenchmarkPairClock
 {
+template<clockid_t Clock>
 inline int64_t Now()
 {
     timespec time;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    clock_gettime(Clock, &time);
     return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+template<clockid_t Clock>
 inline int64_t ReadingCost()
 {
     static const int64_t cost = [] {
         constexpr int kReadings = 1000;
-        int64_t start = Now();
+        int64_t start = Now<Clock>();
         for (int i = 0; i < kReadings; ++i)
-            benchmark::DoNotOptimize(Now());
-        return (Now() - start) / (kReadings + 1);
+            benchmark::DoNotOptimize(Now<Clock>());
+        return (Now<Clock>() - start) / (kReadings + 1);
     }();
     return cost;
 }
-}
 
-// Each call of project and anchor should take some microseconds, so that the
-// clock's cost stays small beside it.
-template<typename Project, typename Anchor>
-void RunBenchmarkPair(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor)
+template<clockid_t Clock, typename Project, typename Anchor>
+void Run(benchmark::State& state, int64_t itemsPerCall, Project& project, Anchor& anchor)
 {
-    int64_t readingCost = BenchmarkPairClock::ReadingCost();
+    int64_t readingCost = ReadingCost<Clock>();
     int64_t projectTime = 0, anchorTime = 0;
     for (auto _ : state)
     {
-        int64_t start = BenchmarkPairClock::Now();
+        int64_t start = Now<Clock>();
         project();
-        int64_t middle = BenchmarkPairClock::Now();
+        int64_t middle = Now<Clock>();
         anchor();
-        anchorTime += BenchmarkPairClock::Now() - middle - readingCost;
+        anchorTime += Now<Clock>() - middle - readingCost;
         projectTime += middle - start - readingCost;
     }
     double items = static_cast<double>(state.iterations() * itemsPerCall);
@@ -63,9 +63,28 @@ void RunBenchmarkPair(benchmark::State& state, int64_t itemsPerCall, Project pro
     state.counters["ratio"] = benchmark::Counter(anchorNs > 0 ? projectNs / anchorNs : 0, benchmark::Counter::kAvgThreads);
     state.SetItemsProcessed(state.iterations() * itemsPerCall);
 }
+}
+
+// Each call of project and anchor should take some microseconds, so that the
+// clock's cost stays small beside it.
+template<typename Project, typename Anchor>
+void RunBenchmarkPair(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor)
+{
+    BenchmarkPairClock::Run<CLOCK_THREAD_CPUTIME_ID>(state, itemsPerCall, project, anchor);
+}
+
+// The same pair timed by the wall clock, for work that waits on other threads
+// (a wake-up costs the waiting thread no processor time).
+template<typename Project, typename Anchor>
+void RunBenchmarkPairInRealTime(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor)
+{
+    BenchmarkPairClock::Run<CLOCK_MONOTONIC>(state, itemsPerCall, project, anchor);
+}
 
 // Medians over repetitions; the goal of each pair is in its name's comment.
 #define FENRA_BENCHMARK_PAIR(function) BENCHMARK(function)->Repetitions(5)->ReportAggregatesOnly(true)->DisplayAggregatesOnly(true)
+#define FENRA_BENCHMARK_PAIR_CAPTURE(function, name, ...) \
+    BENCHMARK_CAPTURE(function, name, __VA_ARGS__)->Repetitions(5)->ReportAggregatesOnly(true)->DisplayAggregatesOnly(true)
 
 // The allocator of the standard containers that anchor the engine's own: the
 // system heap directly, not the engine's global operator new.

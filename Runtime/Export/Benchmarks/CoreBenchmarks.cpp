@@ -1,7 +1,7 @@
 // The managed API's calls and value types beside what they stand for: an
 // internal call through its resolved wrapper beside the native function
 // called directly (goal: within 1.5x), the engine-object null test beside a
-// raw pointer test, and the value-type arithmetic beside Runtime/Math's
+// raw pointer test (goal: within 1.5x), and the value-type arithmetic beside Runtime/Math's
 // (goal: within 1.1x). Logging and time: Time.deltaTime through its wrapper
 // beside the time manager's getter (goal: within 1.5x), a Debug.Log that the
 // logger filters out (goal: under 20 ns), and the PropertyName of a
@@ -125,18 +125,28 @@ void BM_EngineObjectNullTestVsRawPointerTest(benchmark::State& state)
     }
     benchmark::DoNotOptimize(objects.data());
     benchmark::DoNotOptimize(pointers.data());
+    // Many passes a side: one test is a nanosecond or less, the clock's resolution is not.
+    constexpr int kPasses = 16;
     RunBenchmarkPair(
-        state, kCount,
+        state, kPasses * kCount,
         [&] {
             int live = 0;
-            for (FenraEngine::Object* object : objects)
-                live += FenraEngine::Object::op_Equality(object, nullptr) ? 0 : 1;
+            for (int pass = 0; pass < kPasses; ++pass)
+            {
+                benchmark::DoNotOptimize(objects.data());
+                for (FenraEngine::Object* object : objects)
+                    live += FenraEngine::Object::op_Equality(object, nullptr) ? 0 : 1;
+            }
             benchmark::DoNotOptimize(live);
         },
         [&] {
             int live = 0;
-            for (void* pointer : pointers)
-                live += pointer == nullptr ? 0 : 1;
+            for (int pass = 0; pass < kPasses; ++pass)
+            {
+                benchmark::DoNotOptimize(pointers.data());
+                for (void* pointer : pointers)
+                    live += pointer == nullptr ? 0 : 1;
+            }
             benchmark::DoNotOptimize(live);
         });
 }

@@ -2,7 +2,7 @@
 // ScriptBehaviour and stepped by the native driver through SetupCoroutine
 // (goal: under 50 us a frame; project_ns, per coroutine, is also the frame's
 // microseconds), beside as many delayed calls of an empty native callback
-// queued and run.
+// queued and run in a manager of their own.
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
@@ -56,6 +56,10 @@ struct SpinnerWorld
             DelayedCallManager::s_ClassTypeRecord, &DelayedCallManager::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         SetGameManagerAt(kDelayedCallManagerSlot, delayed);
         delayed->SetTimeSource(&clock);
+        // The anchor's calls run in a manager of their own, apart from the coroutines.
+        emptyCalls = static_cast<DelayedCallManager*>(::Object::ProduceObject(
+            DelayedCallManager::s_ClassTypeRecord, &DelayedCallManager::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        emptyCalls->SetTimeSource(&emptyCallsClock);
         ::GameObject& gameObject = *CreateGameObject("Spinner", {"Transform"});
         auto* native = static_cast<::ScriptBehaviour*>(::Object::ProduceObject(
             ::ScriptBehaviour::s_ClassTypeRecord, &::ScriptBehaviour::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
@@ -72,8 +76,16 @@ struct SpinnerWorld
         delayed->Update(kDelayedCallAfterUpdate);
     }
 
+    void RunEmptyCallsPass()
+    {
+        ++emptyCallsClock.frame;
+        emptyCalls->Update(kDelayedCallAfterUpdate);
+    }
+
     FrameClock clock;
+    FrameClock emptyCallsClock;
     DelayedCallManager* delayed = nullptr;
+    DelayedCallManager* emptyCalls = nullptr;
     ::ScriptBehaviour* behaviour = nullptr;
     Spinner* script = nullptr;
 };
@@ -94,9 +106,9 @@ void BM_FrameOfCoroutinesYieldingNullVsDelayedEmptyCalls(benchmark::State& state
         state, kCoroutines, [&world] { world.RunAfterUpdatePass(); },
         [&world, instanceID] {
             for (int i = 0; i < kCoroutines; ++i)
-                world.delayed->CallDelayed(&EmptyCallback, instanceID, nullptr, nullptr,
-                                           kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
-            world.RunAfterUpdatePass();
+                world.emptyCalls->CallDelayed(&EmptyCallback, instanceID, nullptr, nullptr,
+                                              kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
+            world.RunEmptyCallsPass();
         });
     world.script->StopAllCoroutines();
 }

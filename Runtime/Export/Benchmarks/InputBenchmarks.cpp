@@ -1,5 +1,5 @@
 // Input.GetKey through its managed wrapper and internal call beside the input
-// manager's own bit test (goal: within 2x).
+// manager's own bit test (goal: within 1.5x).
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Export/Core/CoreModule.h"

@@ -64,17 +64,6 @@ bool Object::Equals(orrery::Object* other)
     return CompareObjects(this, engineObject);
 }
 
-bool Object::CompareObjects(Object* lhs, Object* rhs)
-{
-    if (lhs == nullptr && rhs == nullptr)
-        return true;
-    if (lhs == nullptr)
-        return !HasNativeObject(rhs);
-    if (rhs == nullptr)
-        return !HasNativeObject(lhs);
-    return lhs == rhs;
-}
-
 void Object::CheckNullArgument(orrery::Object* argument, const char* message)
 {
     if (argument == nullptr)

@@ -105,7 +105,17 @@ public:
     void* m_CachedPtr;
 
 private:
-    static bool CompareObjects(Object* lhs, Object* rhs);
+    // Inline: scripts test objects against null in every frame.
+    static bool CompareObjects(Object* lhs, Object* rhs)
+    {
+        if (lhs == nullptr && rhs == nullptr)
+            return true;
+        if (lhs == nullptr)
+            return !HasNativeObject(rhs);
+        if (rhs == nullptr)
+            return !HasNativeObject(lhs);
+        return lhs == rhs;
+    }
     static bool HasNativeObject(Object* obj) { return orrery::NullCheck(obj)->m_CachedPtr != nullptr; }
     static void CheckNullArgument(orrery::Object* argument, const char* message);
     static Object* Internal_CloneSingle(Object* data);

@@ -1,5 +1,5 @@
-// Archive reads over 128 KiB LZ4 blocks, in MB/s of decoded data, against
-// LZ4_decompress_safe decoding the same blocks from memory.
+// Archive reads over 128 KiB LZ4 blocks paired with LZ4_decompress_safe
+// decoding the same blocks from memory.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
@@ -85,28 +86,15 @@ std::vector<uint32_t> BlockOrder(bool random, int thread)
     return order;
 }
 
-void BM_Lz4DecompressSafe(benchmark::State& state, bool random)
+// Each side reads the same block in each iteration: the archive through its
+// file system (its reader finds and decodes the block), the anchor decoding
+// it straight from memory. Per byte decoded; goal: a ratio of at most 1.11
+// (at least 0.9x the anchor's throughput) at one and two threads.
+void BM_ArchiveReadVsLz4DecompressSafe(benchmark::State& state, bool random)
 {
     ArchiveFixture& fixture = Fixture();
     std::vector<uint32_t> order = BlockOrder(random, state.thread_index());
-    std::vector<char> output(kBlockSize);
-    size_t next = 0;
-    for (auto _ : state)
-    {
-        const std::string& block = fixture.compressedBlocks[order[next]];
-        next = (next + 1) % order.size();
-        int decoded = LZ4_decompress_safe(block.data(), output.data(), static_cast<int>(block.size()), kBlockSize);
-        benchmark::DoNotOptimize(decoded);
-        benchmark::DoNotOptimize(output.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlockSize);
-}
-
-void BM_ArchiveRead(benchmark::State& state, bool random)
-{
-    ArchiveFixture& fixture = Fixture();
-    std::vector<uint32_t> order = BlockOrder(random, state.thread_index());
-    std::vector<char> output(kBlockSize);
+    std::vector<char> archiveOutput(kBlockSize), anchorOutput(kBlockSize);
     FileSystemEntry entry;
     entry.SetPathWithHandler((fixture.folder + "/level0").c_str(), fixture.handler);
     if (!fixture.handler->Open(entry, kFilePermissionRead, kFileOpenDefault))
@@ -115,21 +103,27 @@ void BM_ArchiveRead(benchmark::State& state, bool random)
         return;
     }
     size_t next = 0;
-    for (auto _ : state)
-    {
-        uint64_t read = 0;
-        fixture.handler->ReadAt(entry, static_cast<uint64_t>(order[next]) * kBlockSize, kBlockSize, output.data(), &read);
-        next = (next + 1) % order.size();
-        benchmark::DoNotOptimize(output.data());
-    }
+    uint32_t block = 0;
+    RunBenchmarkPair(
+        state, kBlockSize,
+        [&] {
+            block = order[next];
+            next = (next + 1) % order.size();
+            uint64_t read = 0;
+            fixture.handler->ReadAt(entry, static_cast<uint64_t>(block) * kBlockSize, kBlockSize, archiveOutput.data(), &read);
+            benchmark::DoNotOptimize(archiveOutput.data());
+        },
+        [&] {
+            const std::string& packed = fixture.compressedBlocks[block];
+            int decoded = LZ4_decompress_safe(packed.data(), anchorOutput.data(), static_cast<int>(packed.size()), kBlockSize);
+            benchmark::DoNotOptimize(decoded);
+            benchmark::DoNotOptimize(anchorOutput.data());
+        });
     fixture.handler->Close(entry);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlockSize);
 }
 
-BENCHMARK_CAPTURE(BM_Lz4DecompressSafe, Sequential, false)->Threads(1)->Threads(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ArchiveRead, Sequential, false)->Threads(1)->Threads(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Lz4DecompressSafe, Random, true)->Threads(1)->Threads(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ArchiveRead, Random, true)->Threads(1)->Threads(2)->UseRealTime();
+FENRA_BENCHMARK_PAIR_CAPTURE(BM_ArchiveReadVsLz4DecompressSafe, Sequential, false)->Threads(1)->Threads(2);
+FENRA_BENCHMARK_PAIR_CAPTURE(BM_ArchiveReadVsLz4DecompressSafe, Random, true)->Threads(1)->Threads(2);
 }
 
 int main(int argc, char** argv)

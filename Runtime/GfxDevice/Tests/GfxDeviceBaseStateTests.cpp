@@ -362,8 +362,8 @@ TEST_F(GfxDeviceBaseStateTest, RacingThreadsGetDistinctIdsAndOneDynamicVBO)
 TEST_F(GfxDeviceBaseStateTest, AThreadableDeviceRefusesMainThreadShaders)
 {
     LogCapture log("SetShadersMainThread");
-    GpuProgram* programs[kShaderStageCount] = {};
-    device.SetShadersMainThread(programs, nullptr);
+    const GpuProgramStageRecord stages[kShaderStageCount] = {};
+    device.SetShadersMainThread(stages, nullptr, nullptr);
     ASSERT_EQ(1u, log.GetEntries().size());
     EXPECT_EQ("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead",
               log.GetEntries()[0].message);

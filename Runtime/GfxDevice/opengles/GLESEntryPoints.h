@@ -87,6 +87,7 @@ typedef void(GL_APIENTRYP PfnGetTextureLevelParameteriv)(GLuint texture, GLint l
     X(glGetShaderPrecisionFormat, PFNGLGETSHADERPRECISIONFORMATPROC) \
     X(glGetString, PFNGLGETSTRINGPROC) \
     X(glGetTexParameteriv, PFNGLGETTEXPARAMETERIVPROC) \
+    X(glGetUniformfv, PFNGLGETUNIFORMFVPROC) \
     X(glGetUniformiv, PFNGLGETUNIFORMIVPROC) \
     X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC) \
     X(glGetVertexAttribiv, PFNGLGETVERTEXATTRIBIVPROC) \
@@ -120,6 +121,7 @@ typedef void(GL_APIENTRYP PfnGetTextureLevelParameteriv)(GLuint texture, GLint l
     X(glUniform4fv, PFNGLUNIFORM4FVPROC) \
     X(glUniform4iv, PFNGLUNIFORM4IVPROC) \
     X(glUniform4uiv, PFNGLUNIFORM4UIVPROC) \
+    X(glUniformMatrix2fv, PFNGLUNIFORMMATRIX2FVPROC) \
     X(glUniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC) \
     X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC) \
     X(glUseProgram, PFNGLUSEPROGRAMPROC) \
@@ -168,6 +170,12 @@ typedef void(GL_APIENTRYP PfnGetTextureLevelParameteriv)(GLuint texture, GLint l
     X(glGetActiveUniformBlockiv, PFNGLGETACTIVEUNIFORMBLOCKIVPROC) \
     X(glGetActiveUniformBlockName, PFNGLGETACTIVEUNIFORMBLOCKNAMEPROC) \
     X(glUniformBlockBinding, PFNGLUNIFORMBLOCKBINDINGPROC) \
+    X(glUniformMatrix2x3fv, PFNGLUNIFORMMATRIX2X3FVPROC) \
+    X(glUniformMatrix2x4fv, PFNGLUNIFORMMATRIX2X4FVPROC) \
+    X(glUniformMatrix3x2fv, PFNGLUNIFORMMATRIX3X2FVPROC) \
+    X(glUniformMatrix3x4fv, PFNGLUNIFORMMATRIX3X4FVPROC) \
+    X(glUniformMatrix4x2fv, PFNGLUNIFORMMATRIX4X2FVPROC) \
+    X(glUniformMatrix4x3fv, PFNGLUNIFORMMATRIX4X3FVPROC) \
     X(glVertexAttribIPointer, PFNGLVERTEXATTRIBIPOINTERPROC) \
     X(glGetProgramBinary, PFNGLGETPROGRAMBINARYPROC) \
     X(glProgramBinary, PFNGLPROGRAMBINARYPROC) \

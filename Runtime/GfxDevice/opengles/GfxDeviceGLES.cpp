@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -186,6 +187,7 @@ void RegisterGfxDeviceGLES()
 {
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceFactory(renderer, &CreateGfxDeviceGLES);
+    RegisterGlslGpuProgramFactory();
 }
 
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
@@ -489,12 +491,6 @@ RectInt GfxDeviceGLES::GetScissorRect() const
 
 // Programs wait for the GLSL programs; buffers and surfaces -----------------------------
 
-void GfxDeviceGLES::ApplyShaderPrograms(const ShaderPropertySheet*) {}
-bool GfxDeviceGLES::IsShaderStageActive(int) const
-{
-    return false;
-}
-void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParameters*) {}
 // Buffers ----------------------------------------------------------------------------
 
 namespace
@@ -629,7 +625,6 @@ bool GfxDeviceGLES::ReadPixels(const RectInt&, int, void*)
     return false;
 }
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
-void GfxDeviceGLES::BeforeDrawCall() {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     if (GetGraphicsCaps().gles.useSharedDynamicBuffers)

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 class BufferGLES;
+class GlslGpuProgramGLES;
 
 // One GL context the device has seen; contexts share neither framebuffers nor vertex arrays.
 struct ContextGLES
@@ -111,7 +112,12 @@ public:
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     bool IsShaderStageActive(int shaderStage) const override;
-    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
+                              const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
+                              const uint8_t* const (&constantData)[kShaderStageCount]) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void UpdateConstantBuffer(int id, const void* data, int size) override;
     void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int layoutValue) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
@@ -193,6 +199,21 @@ public:
     // Stamps the GPU use of every bound constant buffer after a draw.
     void RecordConstantBufferUse();
     const ConstantBufferGLES* GetConstantBuffer(int index) const;
+    // The index of the constant buffer with that key, or -1.
+    int FindConstantBuffer(uint64_t key) const;
+    void SetConstantBufferBindIndex(int index, int bindIndex);
+
+    // The program state: the current GLSL program (or null), its parameters
+    // and the counter of parameter applications its uniform cache is stamped with.
+    struct BuiltinMatrixUniformGLES
+    {
+        bool present;
+        int32_t location;
+        bool vectorized;
+    };
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    uint32_t GetProgramApplyCounter() const { return m_ProgramApplyCounter; }
+    const BuiltinMatrixUniformGLES* GetBuiltinMatrixUniforms() const { return m_BuiltinMatrixUniforms; }
 
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
     VertexDeclarationCacheGLES& GetVertexDeclarationCache() { return m_VertexDeclarations; }
@@ -235,4 +256,9 @@ private:
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
     bool m_Initialized = false;
+    GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    const GpuProgramParamTable* m_CurrentParams = nullptr;
+    uint32_t m_ProgramApplyCounter = 1;
+    BuiltinMatrixUniformGLES m_BuiltinMatrixUniforms[6] = {};
+    dynamic_array<uint8_t> m_ProgramValues{kMemGfxDevice};
 };

@@ -83,7 +83,7 @@ FENRA_GFX_BOOL_COMMAND(SetWireframe, SetWireframe)
 FENRA_GFX_VALUE_COMMAND(SendEventToPlugins, int32_t, NotifyRenderPlugins)
 FENRA_GFX_VALUE_COMMAND(SetSinglePassStereo, int32_t, SetSinglePassStereo)
 FENRA_GFX_VALUE_COMMAND(SetCommandBufferMode, int32_t, SetCommandBufferMode)
-FENRA_GFX_VALUE_COMMAND(DestroyGpuProgramParameters, GpuProgramParameters*, DestroyGpuProgramParameters)
+FENRA_GFX_VALUE_COMMAND(DestroyGpuProgramParameters, GpuProgramParamTable*, DestroyGpuProgramParameters)
 FENRA_GFX_VALUE_COMMAND(DestroyGpuProgram, GpuProgram*, DestroyGpuProgram)
 FENRA_GFX_PLAIN_COMMAND(BeginFrame, BeginFrame)
 FENRA_GFX_PLAIN_COMMAND(EndFrame, EndFrame)
@@ -181,7 +181,7 @@ struct GfxCmdSetShadersMainThread
     struct Record
     {
         GpuProgram* programs[kShaderStageCount];
-        const GpuProgramParameters* parameters[kShaderStageCount];
+        const GpuProgramParamTable* parameters[kShaderStageCount];
     } record;
     uint32_t dataSizes[kShaderStageCount];
     const uint8_t* data[kShaderStageCount];

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
@@ -365,15 +366,16 @@ void GfxDeviceClient::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
     OnRealDevice([&](GfxDevice& device) { device.ApplyShaderPrograms(sheet); });
 }
 
-GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* data, size_t size)
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
 {
     if (!m_Threaded || m_OwnershipDepth > 0 || m_Worker == nullptr || !m_Worker->HasThread() ||
         IsRealGfxDeviceThread())
-        return m_RealDevice->CreateGpuProgram(programType, data, size);
+        return m_RealDevice->CreateGpuProgram(programType, data, size, info);
     GpuProgram* result = nullptr;
     GpuProgramRequest request;
     request.programType = programType;
     request.source.assign(data, data + size);
+    request.info = &info;
     request.result = &result;
     request.done.Create();
     m_Worker->PushProgramRequest(request);
@@ -384,19 +386,27 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* da
     return result;
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                                           const ShaderPropertySheet* sheet)
+void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                                           const ShaderPropertySheet* localSheet,
+                                           const ShaderPropertySheet* contextSheet)
 {
     if (!m_Serialize)
     {
-        m_RealDevice->SetShadersMainThread(programs, sheet);
+        m_RealDevice->SetShadersMainThread(stages, localSheet, contextSheet);
         return;
     }
-    // The parameters and the stages' constant data come from the sheet once
-    // property sheets exist; until then each present stage carries none.
+    // Each stage with a program carries the values buffer of its table.
     GfxCmdSetShadersMainThread command = {};
+    dynamic_array<uint8_t> values[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
-        command.record.programs[stage] = programs[stage];
+    {
+        command.record.programs[stage] = stages[stage].program;
+        command.record.parameters[stage] = stages[stage].params;
+        if (stages[stage].program != nullptr && stages[stage].params != nullptr)
+            WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, nullptr, values[stage], 0, nullptr);
+        command.data[stage] = values[stage].data();
+        command.dataSizes[stage] = uint32_t(values[stage].size());
+    }
     WriteGfxCommand(*m_CurrentStream, command);
 }
 
@@ -405,7 +415,7 @@ bool GfxDeviceClient::IsShaderStageActive(int shaderStage) const
     return OnRealDevice([&](GfxDevice& device) { return device.IsShaderStageActive(shaderStage); });
 }
 
-void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParameters* parameters)
+void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
 {
     Forward(GfxCmdDestroyGpuProgramParameters{parameters},
             [parameters](GfxDevice& device) { device.DestroyGpuProgramParameters(parameters); });

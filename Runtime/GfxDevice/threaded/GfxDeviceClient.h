@@ -84,11 +84,11 @@ public:
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
-    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size) override;
-    void SetShadersMainThread(GpuProgram* const (&programs)[kShaderStageCount],
-                              const ShaderPropertySheet* sheet) override;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
+    void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
+                              const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
     bool IsShaderStageActive(int shaderStage) const override;
-    void DestroyGpuProgramParameters(GpuProgramParameters* parameters) override;
+    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int id, const void* data, int size) override;
     void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Threads/LockFreeQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -241,9 +242,14 @@ void GfxDeviceWorker::DrainProgramRequests()
     {
         GpuProgramRequest& request = *static_cast<GpuProgramRequest*>(node->GetPayload(0));
         FENRA_DELETE(node, kMemGfxThread);
-        *request.result = m_Device != nullptr ? m_Device->CreateGpuProgram(request.programType, request.source.data(),
-                                                                           request.source.size())
-                                              : nullptr;
+        GpuProgram* program = m_Device != nullptr ? m_Device->CreateGpuProgram(request.programType,
+                                                                               request.source.data(),
+                                                                               request.source.size(), *request.info)
+                                                  : nullptr;
+        // Programs made here carry the record's input channels whatever their kind.
+        if (program != nullptr)
+            program->SetInputChannels(request.info->inputChannels);
+        *request.result = program;
         request.done.Signal();
     }
 }

@@ -14,6 +14,7 @@
 
 class GfxDevice;
 class GpuProgram;
+struct GpuProgramCreateInfo;
 class LockFreeQueue;
 class Thread;
 class ThreadedStreamBuffer;
@@ -23,6 +24,7 @@ struct GpuProgramRequest
 {
     int32_t programType;
     dynamic_array<uint8_t> source{kMemGfxThread};
+    GpuProgramCreateInfo* info;
     GpuProgram** result;
     PlatformSemaphore done;
 };

@@ -1,9 +1,9 @@
 // The behaviour manager's update pass over 1k and 10k script behaviours with
 // an empty Update, against a C++ virtual call on as many objects (goal: under
-// 50 ns per behaviour); and a hit of the cached method lookup by name,
+// 20 ns per behaviour); and a hit of the cached method lookup by name,
 // against a std::unordered_map keyed by the name (goal: faster); and one
 // step of 1k coroutines that yield null, against as many delayed calls of an
-// empty native callback (goal: within 3 times).
+// empty native callback run in a manager of their own (goal: a frame under 50 us).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -106,6 +106,11 @@ struct BehaviourWorld
                                                                          kMemBaseObject, kCreateObjectDefault));
         SetGameManagerAt(kDelayedCallManagerSlot, delayed);
         delayed->SetTimeSource(&clock);
+        // The anchor's calls run in a manager of their own, apart from the coroutines.
+        emptyCalls = static_cast<DelayedCallManager*>(Object::ProduceObject(DelayedCallManager::s_ClassTypeRecord,
+                                                                            &DelayedCallManager::s_ClassTypeRecord, 0,
+                                                                            kMemBaseObject, kCreateObjectDefault));
+        emptyCalls->SetTimeSource(&emptyCallsClock);
     }
 
     // Runs the after-Update pass of the next frame.
@@ -113,6 +118,12 @@ struct BehaviourWorld
     {
         ++clock.frame;
         delayed->Update(kDelayedCallAfterUpdate);
+    }
+
+    void RunEmptyCallsPass()
+    {
+        ++emptyCallsClock.frame;
+        emptyCalls->Update(kDelayedCallAfterUpdate);
     }
 
     struct FrameClock : DelayedCallTimeSource
@@ -149,7 +160,9 @@ struct BehaviourWorld
     std::unique_ptr<ScopedScriptDomain> domain;
     std::vector<GameObject*> gameObjects;
     DelayedCallManager* delayed = nullptr;
+    DelayedCallManager* emptyCalls = nullptr;
     FrameClock clock;
+    FrameClock emptyCallsClock;
 };
 
 BehaviourWorld& GetWorld()
@@ -168,7 +181,7 @@ struct NativeTarget : NativeBase
     void Update() override { benchmark::ClobberMemory(); }
 };
 
-// Goal: under 50 ns per behaviour.
+// Goal: under 20 ns per behaviour.
 void ScriptBehaviourUpdatePass(benchmark::State& state)
 {
     // Each size is its own process state: the manager holds all behaviours made so far.
@@ -216,7 +229,7 @@ int32_t EmptyCallback(Object*, void*)
     return 1;
 }
 
-// Goal: within 3 times the plain delayed calls.
+// Goal: the frame under 50 us (project_ns per coroutine is the frame's microseconds).
 void CoroutineStepsYieldingNull(benchmark::State& state)
 {
     constexpr int kCoroutines = 1000;
@@ -232,9 +245,9 @@ void CoroutineStepsYieldingNull(benchmark::State& state)
         state, kCoroutines, [&world] { world.RunAfterUpdatePass(); },
         [&world, instanceID] {
             for (int i = 0; i < kCoroutines; ++i)
-                world.delayed->CallDelayed(&EmptyCallback, instanceID, nullptr, nullptr,
-                                           kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
-            world.RunAfterUpdatePass();
+                world.emptyCalls->CallDelayed(&EmptyCallback, instanceID, nullptr, nullptr,
+                                              kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
+            world.RunEmptyCallsPass();
         });
     behaviour->StopAllCoroutines();
 }

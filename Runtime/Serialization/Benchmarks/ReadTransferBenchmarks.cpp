@@ -1,8 +1,10 @@
-// Direct stream read against the converting read: many small objects, and
-// one object holding a long array of vectors.
+// The converting read (type tree driven) paired with the direct stream read
+// of the same bytes: small objects, and one object holding a long array of
+// vectors.
 
 #include <benchmark/benchmark.h>
 
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -88,52 +90,58 @@ void ReadConverting(const TypeTree& tree, const dynamic_array<uint8_t>& bytes, T
     transfer.GetCachedReader().End();
 }
 
-constexpr int kSmallObjectCount = 10000;
+// Objects read per timed call of each side.
+constexpr int kSmallObjectsPerCall = 100;
 
-template<bool Converting>
-void SmallObjects(benchmark::State& state)
+// Goal: <= 5x the direct read.
+void BM_ConvertingReadVsStreamRead_SmallObjects(benchmark::State& state)
 {
+    BenchmarkThreadMemory thread;
     SmallObject stored;
     TypeTree tree(kMemTempAlloc);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     Store(stored, tree, bytes);
     SmallObject read;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kSmallObjectCount; ++i)
-        {
-            if constexpr (Converting)
+    RunBenchmarkPair(
+        state, kSmallObjectsPerCall,
+        [&] {
+            for (int i = 0; i < kSmallObjectsPerCall; ++i)
+            {
                 ReadConverting(tree, bytes, read);
-            else
+                benchmark::DoNotOptimize(read.m_Layer);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kSmallObjectsPerCall; ++i)
+            {
                 ReadDirect(bytes, read);
-            benchmark::DoNotOptimize(read.m_Layer);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kSmallObjectCount);
+                benchmark::DoNotOptimize(read.m_Layer);
+            }
+        });
 }
+FENRA_BENCHMARK_PAIR(BM_ConvertingReadVsStreamRead_SmallObjects);
 
-template<bool Converting>
-void LongVectorArray(benchmark::State& state)
+// One object holding 1,000 Vector3f; per element. Goal: <= 2x the direct read.
+void BM_ConvertingReadVsStreamRead_1000Vector3f(benchmark::State& state)
 {
+    BenchmarkThreadMemory thread;
+    constexpr int kPoints = 1000;
     VectorArray stored;
-    stored.m_Points.resize_fill(1000);
+    stored.m_Points.resize_fill(kPoints);
     TypeTree tree(kMemTempAlloc);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     Store(stored, tree, bytes);
     VectorArray read;
-    for (auto _ : state)
-    {
-        if constexpr (Converting)
+    RunBenchmarkPair(
+        state, kPoints,
+        [&] {
             ReadConverting(tree, bytes, read);
-        else
+            benchmark::DoNotOptimize(read.m_Points.data());
+        },
+        [&] {
             ReadDirect(bytes, read);
-        benchmark::DoNotOptimize(read.m_Points.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 1000);
+            benchmark::DoNotOptimize(read.m_Points.data());
+        });
 }
+FENRA_BENCHMARK_PAIR(BM_ConvertingReadVsStreamRead_1000Vector3f);
 } // namespace
-
-BENCHMARK(SmallObjects<false>)->Name("Serialization/StreamRead/10kSmallObjects");
-BENCHMARK(SmallObjects<true>)->Name("Serialization/ConvertingRead/10kSmallObjects");
-BENCHMARK(LongVectorArray<false>)->Name("Serialization/StreamRead/1000Vector3f");
-BENCHMARK(LongVectorArray<true>)->Name("Serialization/ConvertingRead/1000Vector3f");

@@ -39,6 +39,39 @@ struct Vector3f
     }
 };
 
+// A stored "Vector3f" of another layout: components of type T, in reverse
+// order, or with a fourth component.
+template<typename T, bool Reversed = false, bool Extra = false>
+struct StoredVector3
+{
+    static const char* GetTypeString() { return "Vector3f"; }
+    T x{}, y{}, z{}, w{};
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        T* components[] = {Reversed ? &z : &x, &y, Reversed ? &x : &z};
+        const char* names[] = {Reversed ? "z" : "x", "y", Reversed ? "x" : "z"};
+        for (int i = 0; i < 3; ++i)
+            transfer.Transfer(*components[i], names[i]);
+        if (Extra)
+            transfer.Transfer(w, "w");
+    }
+};
+
+template<typename Stored>
+StoredData StoreVectors(int count)
+{
+    One<dynamic_array<Stored>> stored;
+    for (int i = 0; i < count; ++i)
+    {
+        Stored& element = stored.m_Value.emplace_back();
+        element.x = static_cast<decltype(element.x)>(i);
+        element.y = static_cast<decltype(element.y)>(i * 2);
+        element.z = static_cast<decltype(element.z)>(-i);
+    }
+    return Store(stored);
+}
+
 struct OldLayout
 {
     static const char* GetTypeString() { return "Layout"; }
@@ -239,6 +272,45 @@ TEST_F(ConvertingReadTransferTest, FixedSizeArraysUsePositionArithmetic)
     EXPECT_EQ(read.m_Value[999].x, 999.0f);
     EXPECT_EQ(read.m_Value[999].z, -999.0f);
     EXPECT_EQ(read.m_Value[500].y, 1000.0f);
+}
+
+// The elements after the first are read as plain stream data only when the
+// first one's fields were the stored ones in stored order and width.
+TEST_F(ConvertingReadTransferTest, ElementsOfAnotherStoredLayoutAreLookedUpOneByOne)
+{
+    const struct
+    {
+        const char* layout;
+        StoredData data;
+    } cases[] = {
+        {"same layout", StoreVectors<Vector3f>(5)},
+        {"fields in another order", StoreVectors<StoredVector3<float, true>>(5)},
+        {"a field the class no longer has", StoreVectors<StoredVector3<float, false, true>>(5)},
+        {"fields of another type", StoreVectors<StoredVector3<int32_t>>(5)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.layout);
+        One<dynamic_array<Vector3f>> read;
+        ConvertRead(c.data, read);
+        ASSERT_EQ(read.m_Value.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(read.m_Value[i].x, float(i));
+            EXPECT_EQ(read.m_Value[i].y, float(i * 2));
+            EXPECT_EQ(read.m_Value[i].z, -float(i));
+        }
+    }
+
+    // Swapped data through the plain path.
+    StoredData swapped = StoreVectors<Vector3f>(3);
+    for (size_t at = 0; at + 4 <= swapped.bytes.size(); at += 4)
+        std::reverse(swapped.bytes.begin() + at, swapped.bytes.begin() + at + 4);
+    One<dynamic_array<Vector3f>> read;
+    ConvertRead(swapped, read, kTransferSwapBytes);
+    ASSERT_EQ(read.m_Value.size(), 3u);
+    EXPECT_EQ(read.m_Value[2].y, 4.0f);
+    EXPECT_EQ(read.m_Value[2].z, -2.0f);
 }
 
 TEST_F(ConvertingReadTransferTest, ElementsAreConvertedOneByOne)

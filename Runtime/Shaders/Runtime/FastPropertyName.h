@@ -9,9 +9,16 @@
 
 #include <cstdint>
 
+#include "Runtime/Serialization/RecordTransfers.h"
+
 struct FastPropertyName
 {
     static constexpr int kNotInitialized = -1;
+
+    // Stored as its name, a "string" (FastPropertyNameTransfers.cpp): reading
+    // registers the name, "<noninit>" reading as kNotInitialized.
+    FENRA_DECLARE_RECORD_TRANSFERS("string")
+    static constexpr uint64_t kMinimumStoredSize = 4;
 
     // Sets the id for the name; the id must still be kNotInitialized.
     void Init(const char* name);

@@ -19,41 +19,58 @@ constexpr size_t kSmallSizes[kBatch] = {16, 24, 32, 48, 64, 96, 128, 200, 16, 32
                                         16, 24, 32, 48, 64, 96, 128, 200, 16, 32, 64, 256, 40, 80, 120, 160,
                                         16, 24, 32, 48, 64, 96, 128, 200, 16, 32, 64, 256, 40, 80, 120, 160};
 
-void SystemBatches()
+// The sizes of a batch: the mixed table, or every block of one size.
+struct BatchSizes
+{
+    size_t sizes[kBatch];
+    explicit BatchSizes(size_t fixedSize)
+    {
+        for (int i = 0; i < kBatch; ++i)
+            sizes[i] = fixedSize != 0 ? fixedSize : kSmallSizes[i];
+    }
+};
+
+void SystemBatches(const BatchSizes& batch)
 {
     for (int round = 0; round < kRounds; ++round)
     {
         void* blocks[kBatch];
         for (int i = 0; i < kBatch; ++i)
-            blocks[i] = malloc(kSmallSizes[i]);
+            blocks[i] = malloc(batch.sizes[i]);
         benchmark::DoNotOptimize(blocks);
         for (int i = 0; i < kBatch; ++i)
             free(blocks[i]);
     }
 }
 
-// A batch of small blocks taken, then released in order.
-// Goal: <= 1.1x malloc at one thread, <= 1.5x at four.
+// A batch of small blocks taken, then released in order: 16-256 B mixed
+// (size 0), or all 64 B. Goal at 64 B, default label: <= 1.1x malloc at one
+// thread, <= 1.5x at four.
 void BM_LabelledAllocateFreeVsMalloc(benchmark::State& state)
 {
     BenchmarkThreadMemory thread;
     MemLabelId label{static_cast<int32_t>(state.range(0))};
+    const BatchSizes batch(static_cast<size_t>(state.range(1)));
     RunBenchmarkPair(
         state, kRounds * kBatch,
-        [label] {
+        [label, &batch] {
             for (int round = 0; round < kRounds; ++round)
             {
                 void* blocks[kBatch];
                 for (int i = 0; i < kBatch; ++i)
-                    blocks[i] = FENRA_MALLOC(label, kSmallSizes[i]);
+                    blocks[i] = FENRA_MALLOC(label, batch.sizes[i]);
                 benchmark::DoNotOptimize(blocks);
                 for (int i = 0; i < kBatch; ++i)
                     FENRA_FREE(label, blocks[i]);
             }
         },
-        SystemBatches);
+        [&batch] { SystemBatches(batch); });
 }
-FENRA_BENCHMARK_PAIR(BM_LabelledAllocateFreeVsMalloc)->ArgName("label")->Arg(kMemDefaultId)->Arg(kMemStringId)->Arg(kMemNewDeleteId)->Threads(1)->Threads(4);
+FENRA_BENCHMARK_PAIR(BM_LabelledAllocateFreeVsMalloc)
+    ->ArgNames({"label", "size"})
+    ->ArgsProduct({{kMemDefaultId, kMemStringId, kMemNewDeleteId}, {0, 64}})
+    ->Threads(1)
+    ->Threads(4);
 
 constexpr int kPairsPerCall = 4096;
 

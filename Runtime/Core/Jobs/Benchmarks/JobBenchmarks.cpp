@@ -1,10 +1,17 @@
 #include <benchmark/benchmark.h>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "Platform/Host/ProcessInfo.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -33,7 +40,9 @@ void EmptyJob(void*)
 {
 }
 
-// Schedule to completion of one empty job. Goal: <= 1 us (real time, median).
+// Schedule to completion of one empty job. The waiting thread mostly runs the
+// job itself, so this is the job system's own overhead, not a wake-up.
+// Goal: <= 1 us (real time, median).
 void BM_EmptyJobRoundTrip(benchmark::State& state)
 {
     BenchmarkJobSystem jobs;
@@ -43,6 +52,72 @@ void BM_EmptyJobRoundTrip(benchmark::State& state)
     state.SetLabel(mode == kJobKickNow ? "kick now" : "queued");
 }
 BENCHMARK(BM_EmptyJobRoundTrip)->Arg(kJobKickQueued)->Arg(kJobKickNow)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A flag one thread sleeps on and another raises: the bare futex wake-up.
+struct WakeFlag
+{
+    std::atomic<uint32_t> raised{0};
+
+    void Wait()
+    {
+        while (raised.exchange(0, std::memory_order_acquire) == 0)
+            syscall(SYS_futex, &raised, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+    }
+    void Raise()
+    {
+        raised.store(1, std::memory_order_release);
+        syscall(SYS_futex, &raised, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+};
+
+void RaiseFlag(void* flag)
+{
+    static_cast<WakeFlag*>(flag)->Raise();
+}
+
+// A thread that answers every wake-up with one of its own.
+struct EchoThread
+{
+    WakeFlag request, reply;
+    std::atomic<bool> quit{false};
+    std::thread thread{[this] {
+        for (;;)
+        {
+            request.Wait();
+            if (quit.load(std::memory_order_acquire))
+                return;
+            reply.Raise();
+        }
+    }};
+    ~EchoThread()
+    {
+        quit.store(true, std::memory_order_release);
+        request.Raise();
+        thread.join();
+    }
+};
+
+// One empty job that a sleeping worker wakes for and runs, the job raising
+// the waiting thread's flag, against a sleeping thread woken through a futex
+// that wakes the waiting thread back: two wake-ups a side. Wall clock, since
+// waiting costs the waiting thread no processor time. Goal: <= 1.5x.
+void BM_WorkerWakeForJobVsFutexWake(benchmark::State& state)
+{
+    BenchmarkJobSystem jobs;
+    EchoThread echo;
+    WakeFlag jobDone;
+    RunBenchmarkPairInRealTime(
+        state, 1,
+        [&] {
+            jobs.system->ScheduleSingleJob(RaiseFlag, &jobDone, {}, kJobKickNow);
+            jobDone.Wait();
+        },
+        [&] {
+            echo.request.Raise();
+            echo.reply.Wait();
+        });
+}
+FENRA_BENCHMARK_PAIR(BM_WorkerWakeForJobVsFutexWake)->UseRealTime();
 
 // Many empty jobs in flight: the cost per job when nobody waits on each.
 // Goal: >= 2M jobs per second (median).

@@ -177,11 +177,13 @@ TEST(GfxCommandStream, OneProgramCommandServesEveryQueuedRequest)
     WorkerOnRecordingDevice fixture;
     GpuProgram* results[2] = {};
     GpuProgramRequest requests[2];
+    GpuProgramCreateInfo infos[2];
     const uint8_t source[] = {'v', 's'};
     for (int i = 0; i < 2; ++i)
     {
         requests[i].programType = i + 1;
         requests[i].source.assign(source, source + 1 + i);
+        requests[i].info = &infos[i];
         requests[i].result = &results[i];
         requests[i].done.Create();
         fixture.worker.PushProgramRequest(requests[i]);

@@ -8,6 +8,7 @@
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -94,7 +95,8 @@ void CallEveryCommand(GfxDevice& device)
     device.SetScissorRect({9, 10, 11, 12});
     device.DisableScissor();
     const uint8_t source[] = "void main() {}";
-    GpuProgram* program = device.CreateGpuProgram(2, source, sizeof(source));
+    GpuProgramCreateInfo info;
+    GpuProgram* program = device.CreateGpuProgram(2, source, sizeof(source), info);
     device.DestroyGpuProgramParameters(nullptr);
     const uint8_t constants[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     device.UpdateConstantBuffer(5, constants, sizeof(constants));

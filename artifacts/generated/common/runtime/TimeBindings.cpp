@@ -2,6 +2,8 @@
 // Without a time manager the getters answer 0 and the setters do nothing.
 
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -9,7 +11,8 @@ namespace
 template<typename T, typename Read>
 T ReadTimeManager(Read read)
 {
-    const TimeManager* manager = GetTimeManagerPtr();
+    // The manager table read inline: the internal call is then the getters' only call.
+    const auto* manager = static_cast<const TimeManager*>(GetGameManagerAt(kTimeManagerSlot));
     return manager != nullptr ? static_cast<T>(read(*manager)) : T{};
 }
 

@@ -1,0 +1,477 @@
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+
+namespace
+{
+int RegisterName(const char* name, PropertyIdSet* ids)
+{
+    const int id = FastPropertyName::GetID(name);
+    if (ids != nullptr && (id == -1 || (static_cast<uint32_t>(id) & kBuiltinTagMask) == 0))
+        ids->insert(id);
+    return id;
+}
+
+template<typename T>
+void AppendDoubling(dynamic_array<T>& array, const T& value)
+{
+    if (array.size() == array.capacity())
+        array.reserve(array.capacity() == 0 ? 1 : array.capacity() * 2);
+    array.push_back(value);
+}
+
+enum ValueKind
+{
+    kScalarValue = 0,
+    kVectorValue = 1,
+    kMatrixValue = 2,
+};
+
+ValueKind KindOf(const ValueParamRecord& param)
+{
+    if (param.IsMatrix())
+        return kMatrixValue;
+    return param.cols == 1 ? kScalarValue : kVectorValue;
+}
+
+constexpr int kElementBytes[3] = {4, 16, 64};
+constexpr ShaderPropertyKind kSheetKinds[3] = {kShaderPropertyFloat, kShaderPropertyVector, kShaderPropertyMatrix};
+
+enum PropertySource
+{
+    kSourceLocal,
+    kSourceGlobal,
+    kSourceBuiltin,
+    kSourceDefault,
+};
+
+struct FoundProperty
+{
+    const uint8_t* data = nullptr;
+    int sourceIndex = -1;
+    int available = 0;
+    PropertySource source = kSourceDefault;
+};
+
+bool IsBuiltinID(int id)
+{
+    return id != -1 && (static_cast<uint32_t>(id) & kBuiltinTagMask) != 0;
+}
+
+const BuiltinParamValues* DeviceBuiltins()
+{
+    return IsGfxDeviceCreated() ? &GetGfxDevice().GetBuiltinParamValues() : nullptr;
+}
+
+bool FindInSheet(const ShaderPropertySheet* sheet, int id, ShaderPropertyKind kind, FoundProperty& found)
+{
+    if (sheet == nullptr)
+        return false;
+    const int index = sheet->FindPropertyIndex(id, kind);
+    if (index < 0)
+        return false;
+    const uint32_t descriptor = sheet->GetDescriptor(index);
+    found.data = sheet->GetValueBytes() + ShaderPropertySheet::OffsetOf(descriptor);
+    found.sourceIndex = index;
+    found.available = ShaderPropertySheet::CountOf(descriptor);
+    return true;
+}
+
+// The least form of the shader layer's property lookup: built-ins from the
+// device, then the local sheet, then the global one, else the default.
+FoundProperty FindProperty(int id, ShaderPropertyKind kind, const ShaderPropertySheet* local,
+                           const ShaderPropertySheet* global)
+{
+    FoundProperty found;
+    if (IsBuiltinID(id))
+    {
+        const BuiltinParamValues* builtins = DeviceBuiltins();
+        const uint32_t tag = static_cast<uint32_t>(id) & kBuiltinTagMask;
+        const int index = id & ~static_cast<int>(kBuiltinTagMask);
+        found.source = kSourceBuiltin;
+        found.sourceIndex = index;
+        if (builtins == nullptr)
+            return found;
+        if (tag == kBuiltinVectorTag && index < kBuiltinVectorCount)
+        {
+            found.data = reinterpret_cast<const uint8_t*>(&builtins->vectors[index]);
+            found.available = kind == kShaderPropertyFloat ? 1 : kBuiltinVectorCount - index;
+        }
+        else if (tag == kBuiltinMatrixTag && index < kBuiltinMatrixCount)
+        {
+            found.data = reinterpret_cast<const uint8_t*>(&builtins->matrices[index]);
+            found.available = kBuiltinMatrixCount - index;
+        }
+        else if (tag == kBuiltinTextureTag && index < kBuiltinTextureCount)
+        {
+            found.data = reinterpret_cast<const uint8_t*>(&builtins->textures[index].textureID);
+            found.available = 1;
+        }
+        if (kind == kShaderPropertyFloat && found.available > 1)
+            found.available = 1;
+        return found;
+    }
+    if (FindInSheet(local, id, kind, found))
+    {
+        found.source = kSourceLocal;
+        return found;
+    }
+    if (FindInSheet(global, id, kind, found))
+    {
+        found.source = kSourceGlobal;
+        return found;
+    }
+    return found;
+}
+
+void AppendWord(dynamic_array<uint8_t>& out, uint32_t word)
+{
+    const size_t at = out.size();
+    out.resize_uninitialized(at + 4);
+    std::memcpy(out.data() + at, &word, 4);
+}
+
+// Header and elements: `copied` elements from `data`, zeros up to `count`.
+size_t AppendEntry(dynamic_array<uint8_t>& out, int position, int count, int copied, int elementBytes,
+                   const uint8_t* data)
+{
+    AppendWord(out, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
+    const size_t at = out.size();
+    out.resize_uninitialized(at + static_cast<size_t>(count) * elementBytes);
+    const size_t copiedBytes = static_cast<size_t>(copied) * elementBytes;
+    if (copiedBytes > 0)
+        std::memcpy(out.data() + at, data, copiedBytes);
+    std::memset(out.data() + at + copiedBytes, 0, static_cast<size_t>(count - copied) * elementBytes);
+    return at;
+}
+
+void WriteValueList(const dynamic_array<ValueParamRecord>& list, const ShaderPropertySheet* local,
+                    const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
+                    uint64_t baseOffset)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const ValueParamRecord& param = list[i];
+        const ValueKind kind = KindOf(param);
+        const FoundProperty found = FindProperty(param.nameId, kSheetKinds[kind], local, global);
+        const int count = param.ElementCount();
+        const int copied = found.data != nullptr ? std::min(count, found.available) : 0;
+        const size_t at = AppendEntry(out, static_cast<int>(i), count, copied, kElementBytes[kind], found.data);
+        if (patches != nullptr && found.source != kSourceLocal)
+        {
+            patches->values[kind].push_back({baseOffset + at, param.nameId, found.sourceIndex, 0, 0,
+                                             static_cast<uint16_t>(found.available), static_cast<uint16_t>(count)});
+            patches->totals[kind] += static_cast<uint64_t>(count);
+        }
+    }
+    AppendWord(out, kValueListEnd);
+}
+
+uint32_t ValueListSize(const dynamic_array<ValueParamRecord>& list)
+{
+    uint32_t size = 4;
+    for (const ValueParamRecord& param : list)
+    {
+        const uint32_t element = kElementBytes[KindOf(param)];
+        size += param.arraySize == 0 ? element + 4 : param.arraySize * element + 4;
+    }
+    return size;
+}
+
+void SortAndCount(dynamic_array<ValueParamRecord>& list, uint32_t& floats, uint32_t& vectors, uint32_t& matrices)
+{
+    std::sort(list.begin(), list.end(), [](const ValueParamRecord& a, const ValueParamRecord& b) {
+        if (a.rows != b.rows)
+            return a.rows < b.rows;
+        if (a.cols != b.cols)
+            return a.cols < b.cols;
+        return !a.IsMatrix() && b.IsMatrix();
+    });
+    size_t i = 0;
+    while (i < list.size() && list[i].cols == 1)
+        ++i;
+    floats = static_cast<uint32_t>(i);
+    while (i < list.size() && !list[i].IsMatrix())
+        ++i;
+    vectors = static_cast<uint32_t>(i) - floats;
+    matrices = static_cast<uint32_t>(list.size() - i);
+}
+
+uint32_t ReadWord(const uint8_t* at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+}  // namespace
+
+GpuProgramParamTable::GpuProgramParamTable() = default;
+
+void GpuProgramParamTable::AddVectorParam(const char* name, int index, int arraySize, int type, int dimension,
+                                          int cbIndex, int structIndex, PropertyIdSet* ids)
+{
+    const int id = RegisterName(name, ids);
+    if (structIndex >= 0)
+    {
+        AppendDoubling(constantBuffers[cbIndex].structs[structIndex].members,
+                       StructMemberRecord{id, index, type, 1, static_cast<uint8_t>(dimension)});
+        return;
+    }
+    dynamic_array<ValueParamRecord>& list = cbIndex >= 0 ? constantBuffers[cbIndex].values : values;
+    AppendDoubling(list, ValueParamRecord{id, index, arraySize, type, 1, static_cast<uint8_t>(dimension), 0});
+}
+
+void GpuProgramParamTable::AddMatrixParam(const char* name, int index, int arraySize, int type, int rows, int cols,
+                                          int cbIndex, int structIndex, PropertyIdSet* ids)
+{
+    AddValueParam(name, index, arraySize, type, rows, cols, cbIndex, structIndex, kGpuValueMatrix, ids);
+}
+
+void GpuProgramParamTable::AddValueParam(const char* name, int index, int arraySize, int type, int rows, int cols,
+                                         int cbIndex, int structIndex, uint8_t flags, PropertyIdSet* ids)
+{
+    if (structIndex >= 0)
+    {
+        const int id = RegisterName(name, ids);
+        AppendDoubling(constantBuffers[cbIndex].structs[structIndex].members,
+                       StructMemberRecord{id, index, type, static_cast<uint8_t>(rows), static_cast<uint8_t>(cols)});
+        return;
+    }
+    int slot = -1;
+    if (FindBuiltinObjectMatrix(name, &slot))
+    {
+        BuiltinMatrixSlot& builtin = builtinMatrices[slot];
+        builtin.index = index;
+        builtin.rows = static_cast<int16_t>(rows);
+        builtin.cols = static_cast<int16_t>(cols);
+        builtin.cbNameId = cbIndex >= 0 ? constantBuffers[cbIndex].nameId : 0;
+        builtin.cbSize = cbIndex >= 0 ? constantBuffers[cbIndex].size : 0;
+        builtin.vectorized = (flags & kGpuValueVectorizedMatrix) != 0 ? 1 : 0;
+        if (slot <= 1)
+            return;
+    }
+    const int id = RegisterName(name, ids);
+    dynamic_array<ValueParamRecord>& list = cbIndex >= 0 ? constantBuffers[cbIndex].values : values;
+    AppendDoubling(list, ValueParamRecord{id, index, arraySize, type, static_cast<uint8_t>(rows),
+                                          static_cast<uint8_t>(cols), flags});
+}
+
+void GpuProgramParamTable::AddTextureParam(const char* name, int index, int samplerIndex, bool multisampled,
+                                           int dimension, PropertyIdSet* ids)
+{
+    textures.push_back({RegisterName(name, ids), index, samplerIndex, multisampled ? 1 : 0, dimension});
+}
+
+void GpuProgramParamTable::AddUAVParam(const char* name, int index, int originalIndex, PropertyIdSet* ids)
+{
+    uavs.push_back({RegisterName(name, ids), index, originalIndex});
+}
+
+void GpuProgramParamTable::AddBufferParam(const char* name, int index, int valueA, int valueB, PropertyIdSet* ids)
+{
+    AppendDoubling(buffers, BufferParamRecord{RegisterName(name, ids), index, valueA, valueB});
+}
+
+int GpuProgramParamTable::AddConstantBuffer(const char* name, int size, int bindIndex, int kind, PropertyIdSet* ids)
+{
+    ConstantBufferRecord& buffer = constantBuffers.emplace_back();
+    buffer.nameId = RegisterName(name, ids);
+    buffer.size = size;
+    buffer.bindIndex = bindIndex;
+    buffer.kind = kind;
+    return static_cast<int>(constantBuffers.size()) - 1;
+}
+
+int GpuProgramParamTable::AddStructParam(int cbIndex, const char* name, int index, int structSize, int arraySize,
+                                         PropertyIdSet* ids)
+{
+    std::vector<StructParamRecord>& structs = constantBuffers[cbIndex].structs;
+    StructParamRecord& record = structs.emplace_back();
+    record.nameId = RegisterName(name, ids);
+    record.index = index;
+    record.structSize = structSize;
+    record.arraySize = arraySize;
+    return static_cast<int>(structs.size()) - 1;
+}
+
+void GpuProgramParamTable::Finalize()
+{
+    SortAndCount(values, floatCount, vectorCount, matrixCount);
+    uint32_t size = 12 + ValueListSize(values);
+    for (ConstantBufferRecord& buffer : constantBuffers)
+    {
+        SortAndCount(buffer.values, buffer.floatCount, buffer.vectorCount, buffer.matrixCount);
+        size += buffer.kind != kConstantBufferOrdinary ? 4 : ValueListSize(buffer.values);
+    }
+    size += static_cast<uint32_t>(textures.size()) * 16 + static_cast<uint32_t>(buffers.size()) * 20 +
+            static_cast<uint32_t>(samplers.size()) * 8;
+    valuesSize = size;
+}
+
+void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                      const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
+                      uint64_t baseOffset, bool* usedDefaultTexture)
+{
+    out.reserve(out.size() + table.valuesSize);
+    if (usedDefaultTexture != nullptr)
+        *usedDefaultTexture = false;
+
+    WriteValueList(table.values, local, global, patches, out, baseOffset);
+    for (const ConstantBufferRecord& buffer : table.constantBuffers)
+    {
+        if (buffer.kind == kConstantBufferOrdinary)
+            WriteValueList(buffer.values, local, global, patches, out, baseOffset);
+        else
+            AppendWord(out, kValueListEnd);
+    }
+
+    AppendWord(out, static_cast<uint32_t>(table.textures.size()));
+    for (size_t i = 0; i < table.textures.size(); ++i)
+    {
+        const TextureParamRecord& param = table.textures[i];
+        const FoundProperty found = FindProperty(param.nameId, kShaderPropertyTexture, local, global);
+        TextureID texture = 0;
+        if (found.data != nullptr)
+            std::memcpy(&texture, found.data, sizeof(texture));
+        const GpuProgramTextureRecord record = {param.index, texture, param.samplerIndex, param.multisampled};
+        const size_t at = out.size();
+        out.resize_uninitialized(at + sizeof(record));
+        std::memcpy(out.data() + at, &record, sizeof(record));
+        if (patches == nullptr)
+            continue;
+        if (found.source == kSourceGlobal || found.source == kSourceBuiltin)
+        {
+            patches->textures.push_back({baseOffset + at, param.nameId, found.sourceIndex, static_cast<int32_t>(i),
+                                         param.samplerIndex, 1, 1});
+            patches->totals[GpuProgramPatchSet::kTexture] += 1;
+        }
+        else if (found.source == kSourceDefault && usedDefaultTexture != nullptr)
+        {
+            *usedDefaultTexture = true;
+        }
+    }
+
+    for (size_t i = 0; i < table.buffers.size(); ++i)
+    {
+        const BufferParamRecord& param = table.buffers[i];
+        const FoundProperty found = FindProperty(param.nameId, kShaderPropertyBuffer, local, global);
+        int32_t handle = 0;
+        if (found.data != nullptr)
+            std::memcpy(&handle, found.data, sizeof(handle));
+        AppendWord(out, static_cast<uint32_t>(i));
+        const size_t at = out.size();
+        AppendWord(out, static_cast<uint32_t>(handle));
+        if (patches != nullptr && found.source != kSourceLocal)
+        {
+            patches->buffers.push_back({baseOffset + at, param.nameId, found.sourceIndex, 0, 1});
+            patches->totals[GpuProgramPatchSet::kBuffer] += 1;
+        }
+    }
+    AppendWord(out, 0xFFFFFFFFu);
+
+    AppendWord(out, static_cast<uint32_t>(table.samplers.size()));
+    for (const SamplerRecord& sampler : table.samplers)
+    {
+        AppendWord(out, sampler.sampler);
+        AppendWord(out, sampler.bindPoint);
+    }
+}
+
+namespace
+{
+void WriteOverrideList(const dynamic_array<ValueParamRecord>& list, const ShaderPropertySheet& sheet,
+                       dynamic_array<uint8_t>& out)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const ValueParamRecord& param = list[i];
+        const ValueKind kind = KindOf(param);
+        FoundProperty found;
+        if (IsBuiltinID(param.nameId) || !FindInSheet(&sheet, param.nameId, kSheetKinds[kind], found))
+            continue;
+        const int count = std::min(found.available, param.ElementCount());
+        AppendEntry(out, static_cast<int>(i), count, count, kElementBytes[kind], found.data);
+    }
+    AppendWord(out, kValueListEnd);
+}
+}  // namespace
+
+void WriteSheetOverrides(const GpuProgramParamTable& table, const ShaderPropertySheet& sheet,
+                         dynamic_array<uint8_t>& out)
+{
+    WriteOverrideList(table.values, sheet, out);
+    for (const ConstantBufferRecord& buffer : table.constantBuffers)
+    {
+        if (buffer.kind == kConstantBufferStereoOrDrawCall)
+            AppendWord(out, kValueListEnd);
+        else
+            WriteOverrideList(buffer.values, sheet, out);
+    }
+
+    const size_t countAt = out.size();
+    AppendWord(out, 0);
+    uint32_t written = 0;
+    for (const TextureParamRecord& param : table.textures)
+    {
+        const int offset = sheet.FindPropertyOffset(param.nameId);
+        if (offset < 0)
+            continue;
+        const ShaderTextureEntry& entry = sheet.GetTextureEntry(offset);
+        if (entry.textureID == 0 || (param.dim != 1 && param.dim != entry.dimension))
+            continue;
+        const GpuProgramTextureRecord record = {param.index, entry.textureID, param.samplerIndex, param.multisampled};
+        const size_t at = out.size();
+        out.resize_uninitialized(at + sizeof(record));
+        std::memcpy(out.data() + at, &record, sizeof(record));
+        ++written;
+    }
+    std::memcpy(out.data() + countAt, &written, 4);
+
+    for (size_t i = 0; i < table.buffers.size(); ++i)
+    {
+        FoundProperty found;
+        if (!FindInSheet(&sheet, table.buffers[i].nameId, kShaderPropertyBuffer, found))
+            continue;
+        int32_t handle;
+        std::memcpy(&handle, found.data, sizeof(handle));
+        AppendWord(out, static_cast<uint32_t>(i));
+        AppendWord(out, static_cast<uint32_t>(handle));
+    }
+    AppendWord(out, 0xFFFFFFFFu);
+    AppendWord(out, 0);
+}
+
+const uint8_t* ApplyTextureSection(const uint8_t* section, GfxDevice& device, int shaderStage)
+{
+    const uint32_t count = ReadWord(section);
+    section += 4;
+    constexpr uint32_t kChunk = 32;
+    GfxTextureBinding bindings[kChunk];
+    for (uint32_t done = 0; done < count; done += kChunk)
+    {
+        const uint32_t n = std::min(kChunk, count - done);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            GpuProgramTextureRecord record;
+            std::memcpy(&record, section + (done + i) * sizeof(record), sizeof(record));
+            bindings[i] = {record.unit, record.texture};
+        }
+        device.SetTextures(shaderStage, static_cast<int>(n), bindings);
+    }
+    return section + count * sizeof(GpuProgramTextureRecord);
+}
+
+const uint8_t* ApplySamplerSection(const uint8_t* section, GfxDevice& device, int shaderStage)
+{
+    const uint32_t count = ReadWord(section);
+    section += 4;
+    if (count != 0)
+        device.SetSamplers(shaderStage, static_cast<int>(count), reinterpret_cast<const GfxSamplerBinding*>(section));
+    return section + count * sizeof(SamplerRecord);
+}

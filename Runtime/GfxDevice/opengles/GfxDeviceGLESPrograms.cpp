@@ -1,0 +1,113 @@
+// The device's program entries: binding a pass's programs with their
+// parameter values, applying a property sheet to them, and the per-draw
+// variant selection and uniform upload.
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+
+namespace
+{
+constexpr int kVertexStage = 1;
+
+GlslGpuProgramGLES* AsGlslProgram(GpuProgram* program)
+{
+    return program != nullptr && program->GetImplementationKind() == kGlslImplementationKind
+               ? static_cast<GlslGpuProgramGLES*>(program)
+               : nullptr;
+}
+}  // namespace
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
+                                         const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
+                                         const uint8_t* const (&constantData)[kShaderStageCount])
+{
+    GlslGpuProgramGLES* program = AsGlslProgram(programs[kVertexStage]);
+    const GpuProgramParamTable* params = parameters[kVertexStage];
+    if (program != nullptr && params != nullptr)
+    {
+        m_CurrentProgram = program;
+        m_CurrentParams = params;
+        for (auto& entry : m_DeviceState.constantBuffers)
+            entry.second->bindIndex = -1;
+        program->ApplyGpuProgramParameters(m_ProgramApplyCounter, *params, constantData[kVertexStage], true);
+        program->MarkVariantDirty();
+        ++m_ProgramApplyCounter;
+    }
+    else
+    {
+        m_CurrentProgram = nullptr;
+        m_CurrentParams = nullptr;
+    }
+    for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
+    {
+        const BuiltinMatrixSlot* slot = m_CurrentParams != nullptr ? &m_CurrentParams->builtinMatrices[i] : nullptr;
+        m_BuiltinMatrixUniforms[i] = {slot != nullptr && slot->index >= 0, slot != nullptr ? slot->index : -1,
+                                      slot != nullptr && slot->vectorized != 0};
+    }
+    m_DeviceState.builtinMatricesDirty = true;
+}
+
+void GfxDeviceGLES::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
+{
+    if (m_CurrentProgram == nullptr || m_CurrentParams == nullptr || sheet == nullptr)
+        return;
+    m_ProgramValues.clear();
+    WriteSheetOverrides(*m_CurrentParams, *sheet, m_ProgramValues);
+    m_CurrentProgram->ApplyGpuProgramParameters(m_ProgramApplyCounter, *m_CurrentParams, m_ProgramValues.data(),
+                                                false);
+    ++m_ProgramApplyCounter;
+}
+
+bool GfxDeviceGLES::IsShaderStageActive(int shaderStage) const
+{
+    return m_CurrentProgram != nullptr && m_CurrentProgram->IsStageActive(shaderStage);
+}
+
+void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
+{
+    if (parameters == m_CurrentParams)
+    {
+        m_CurrentProgram = nullptr;
+        m_CurrentParams = nullptr;
+    }
+    FENRA_DELETE(parameters, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr && program == m_CurrentProgram)
+    {
+        m_CurrentProgram = nullptr;
+        m_CurrentParams = nullptr;
+    }
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (GlslGpuProgramGLES* glsl = AsGlslProgram(program); glsl != nullptr && glsl->IsSupported() && name != nullptr)
+        glsl->SetDebugName(name);
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    if (m_CurrentProgram != nullptr)
+        m_CurrentProgram->PrepareForDraw(m_ProgramApplyCounter, m_DeviceState.constantBufferLayout);
+}
+
+int GfxDeviceGLES::FindConstantBuffer(uint64_t key) const
+{
+    const auto& table = m_DeviceState.constantBuffers;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].first == key)
+            return int(i);
+    return -1;
+}
+
+void GfxDeviceGLES::SetConstantBufferBindIndex(int index, int bindIndex)
+{
+    auto& table = m_DeviceState.constantBuffers;
+    if (index >= 0 && size_t(index) < table.size())
+        table[index].second->bindIndex = int16_t(bindIndex);
+}

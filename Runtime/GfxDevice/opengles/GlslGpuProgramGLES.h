@@ -1,0 +1,104 @@
+#pragma once
+
+// The GPU program of the OpenGL ES device: every stage of a pass linked into
+// one GL program, plus one more GL program (variant) per runtime instancing
+// array size that draws ask for. Uniform values of the program's loose
+// uniforms are cached on the CPU, stamped with the device's application
+// counter when they change, and sent to a variant's GL program only when
+// they changed after that variant last received values.
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GlslReflectionGLES.h"
+
+class GfxDeviceGLES;
+
+inline constexpr int kGlslImplementationKind = 6;
+// The engine's stage numbering: 1 vertex, 2 fragment, 3 geometry, 4 hull, 5 domain.
+inline constexpr int kGlslStageCount = 6;
+
+struct GlslProgramVariant
+{
+    int32_t instancingArraySize = 0;
+    uint32_t glProgram = 0;
+    uint32_t appliedStamp = 0;
+    dynamic_array<int32_t> valueLocations{kMemShader};
+    int32_t builtinLocations[kBuiltinMatrixSlotCount] = {-1, -1, -1, -1, -1, -1};
+};
+
+struct GlslValueSlot
+{
+    int32_t nameId;
+    // In 32-bit words into the value cache.
+    int32_t cacheOffset;
+    uint32_t changeStamp;
+};
+
+class GlslGpuProgramGLES : public GpuProgram
+{
+public:
+    GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, size_t length, GpuProgramCreateInfo& info);
+    ~GlslGpuProgramGLES() override;
+
+    // Builds one GL program from the five stage texts (vertex, fragment,
+    // geometry, hull, domain).
+    bool BuildGlslProgram(const core::string (&stages)[5], uint32_t& program, uint32_t& vertexInputMask);
+    // True when the current variant changed.
+    bool SelectInstancingVariant(int arraySize);
+    void SetDebugName(const char* name);
+
+    void ApplyGpuProgramParameters(uint32_t counter, const GpuProgramParamTable& params, const uint8_t* stream,
+                                   bool forceBind);
+    void PrepareForDraw(uint32_t counter, int instancingArraySize);
+    // The threaded path applied parameters: the variant's program must be made current again.
+    void MarkVariantDirty() { m_CurrentVariant |= kVariantDirty; }
+
+    size_t GetVariantCount() const { return m_Variants.size(); }
+    const GlslProgramVariant& GetVariant(size_t index) const { return m_Variants[index]; }
+    const GlslProgramVariant* GetCurrentVariant() const
+    {
+        return m_Variants.empty() ? nullptr : &m_Variants[m_CurrentVariant & ~kVariantDirty];
+    }
+    bool IsStageActive(int stage) const { return stage > 0 && stage < kGlslStageCount && m_StageActive[stage] != 0; }
+    uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
+    int GetGeometryInputTopology() const { return m_GeometryInputTopology; }
+    const dynamic_array<GlslValueSlot>& GetValueSlots() const { return m_ValueSlots; }
+    const uint32_t* GetValueCache() const { return m_ValueCache.data(); }
+
+private:
+    static constexpr uint32_t kVariantDirty = 0x80000000u;
+
+    bool CompileStages(const char* text, size_t length, uint32_t& vertexInputMask);
+    void DeleteVariants();
+    void MakeVariantCurrent();
+    void RemapVariantUniforms(uint32_t newProgram, uint32_t firstProgram, GlslProgramVariant& variant);
+    void BuildValueSlots(const GpuProgramParamTable& params);
+    void WriteGlobalValue(uint32_t counter, int slot, const ValueParamRecord& param, const uint8_t* data, int count);
+    void WriteConstantBufferValue(int bufferIndex, const ValueParamRecord& param, const uint8_t* data, int count);
+    void UploadChangedValues(GlslProgramVariant& variant, uint32_t stamp);
+    bool UsesTessellation() const { return m_StageActive[4] != 0 || m_StageActive[5] != 0; }
+
+    GfxDeviceGLES& m_Device;
+    dynamic_array<GlslProgramVariant> m_Variants{kMemShader};
+    uint32_t m_CurrentVariant = 0;
+    // Kept only when a stage has the instancing marker: later variants are built from them.
+    bool m_KeepsStageSources = false;
+    core::string m_StageSources[kGlslStageCount];
+    int64_t m_InstancingDefinePos[kGlslStageCount] = {-1, -1, -1, -1, -1, -1};
+    core::string m_DebugName{kMemShader};
+    GlslUniformIndexTable m_UniformIndexTable;
+    uint8_t m_StageActive[kGlslStageCount] = {};
+    int32_t m_GeometryInputTopology = 0;
+    int32_t m_TessOutputVertices = 0;
+    dynamic_array<GlslValueSlot> m_ValueSlots{kMemShader};
+    dynamic_array<uint32_t, 16> m_ValueCache{kMemShader};
+    uint32_t m_ClipDistanceMask = 0;
+    // The shapes of the loose values, parallel to the slots.
+    dynamic_array<ValueParamRecord> m_ValueParams{kMemShader};
+};
+
+// Registers the GLSL program maker with the device layer.
+void RegisterGlslGpuProgramFactory();
