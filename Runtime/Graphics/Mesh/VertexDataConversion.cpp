@@ -38,13 +38,18 @@ float ReadSNorm8(const uint8_t* p) { return float(int8_t(*p)) * 0.007874016f; }
 
 void WriteFloat(uint8_t* p, float value) { Store(p, value); }
 void WriteHalf(uint8_t* p, float value) { Store(p, FloatToHalf(value)); }
+// NaN passes through std::clamp, and converting it to an integer is undefined: it clamps to 0.
+float ClampOrZero(float value, float low, float high)
+{
+    return value == value ? std::clamp(value, low, high) : 0.0f;
+}
 void WriteUNorm8(uint8_t* p, float value)
 {
-    *p = uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    *p = uint8_t(ClampOrZero(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 void WriteSNorm8(uint8_t* p, float value)
 {
-    float scaled = std::clamp(value, -1.0f, 1.0f) * 127.0f + 0.5f;
+    float scaled = ClampOrZero(value, -1.0f, 1.0f) * 127.0f + 0.5f;
     if (scaled < 0.0f)
         scaled -= 0.99999994f;
     *p = uint8_t(int8_t(scaled));

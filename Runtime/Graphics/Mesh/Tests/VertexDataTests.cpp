@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -163,6 +164,10 @@ TEST(VertexDataConversion, FormatPairs)
          {kChannelFormatFloat, 4}, floats({1, 2, 3, 0})},
         {"float to colour clamps", kShaderChannelColor, {kChannelFormatFloat, 2}, floats({1.5f, -0.2f}),
          {kChannelFormatColor, 2}, {255, 0}},
+        {"NaN to bytes is 0", kShaderChannelNormal, {kChannelFormatFloat, 2}, floats({NAN, -NAN}),
+         {kChannelFormatSNorm8, 2}, {0, 0}},
+        {"NaN to colour is 0", kShaderChannelColor, {kChannelFormatFloat, 1}, floats({NAN}),
+         {kChannelFormatColor, 1}, {0}},
         {"float to signed bytes", kShaderChannelNormal, {kChannelFormatFloat, 3}, floats({-1.0f, 1.0f, 0.5f}),
          {kChannelFormatSNorm8, 3}, {uint8_t(-127), 127, 64}},
         {"position bytes gain 255", kShaderChannelVertex, {kChannelFormatFloat, 3}, floats({0, 1, 0.5f}),
