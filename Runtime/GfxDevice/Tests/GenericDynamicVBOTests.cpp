@@ -236,5 +236,5 @@ TEST_F(GenericDynamicVBOTest, MissingListedChannelsGetTheDefaultStream)
     GetGraphicsCaps().defaultChannelMask = 0;
     vbo.DrawChunk(handle, 0x5, 0x1, nullptr, nullptr, 0);
     EXPECT_EQ(device.draws[2].streams.size(), 1u);
-    device.ReleaseDefaultVertexBuffers();
+    device.ReleaseDeviceResources();
 }

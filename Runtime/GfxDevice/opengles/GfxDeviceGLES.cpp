@@ -258,7 +258,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDynamicVBO();
     if (m_Initialized)
     {
-        ReleaseDefaultVertexBuffers();
+        ReleaseDeviceResources();
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();

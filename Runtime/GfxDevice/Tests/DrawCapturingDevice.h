@@ -1,0 +1,52 @@
+#pragma once
+
+// A recording device for the geometry tests: it keeps every draw with its
+// streams and ranges, and answers whether a vertex program is bound.
+
+#include <functional>
+#include <vector>
+
+#include "Tests/Support/RecordingGfxDevice.h"
+
+struct CapturedDraw
+{
+    GfxBuffer* indexBuffer;
+    std::vector<VertexStreamSource> streams;
+    std::vector<DrawBuffersRange> ranges;
+    VertexDeclaration* declaration;
+};
+
+class DrawCapturingDevice final : public RecordingGfxDevice
+{
+public:
+    explicit DrawCapturingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log) {}
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        draws.push_back({indexBuffer, {streams, streams + streamCount}, {ranges, ranges + rangeCount}, declaration});
+        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+    }
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override
+    {
+        if (beforeEndBufferWrite)
+            beforeEndBufferWrite();
+        RecordingGfxDevice::EndBufferWrite(buffer, bytesWritten);
+    }
+    bool IsShaderStageActive(int) const override { return vertexProgramBound; }
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override
+    {
+        computeUpdates.push_back({buffer, data, offset, size});
+    }
+
+    struct ComputeUpdate
+    {
+        GfxBuffer* buffer;
+        const void* data;
+        size_t offset;
+        size_t size;
+    };
+    std::vector<CapturedDraw> draws;
+    std::vector<ComputeUpdate> computeUpdates;
+    bool vertexProgramBound = true;
+    std::function<void()> beforeEndBufferWrite;
+};
