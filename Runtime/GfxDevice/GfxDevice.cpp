@@ -102,7 +102,9 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label)
 
 GfxDevice::~GfxDevice()
 {
-    EndGeometryJobFrame();
+    // The derived device has gone with its buffers: it ended the frame's jobs
+    // itself (EndGeometryJobFrame); here no job may still be running.
+    WaitForGeometryJobs();
     ReleaseDynamicVBO();
     Unlink(*m_BufferList);
     FENRA_DELETE(m_BufferList, m_MemLabel);
@@ -566,6 +568,12 @@ bool IsGfxDeviceCreated()
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;
+}
+
+void ReleaseGeometryJobFencesNow()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->ReleaseGeometryJobFences();
 }
 
 GfxDevice& GetRealGfxDevice()

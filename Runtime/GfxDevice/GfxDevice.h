@@ -671,6 +671,7 @@ private:
 
     void EndGeometryJobSlot(GeometryJobSlot& slot);
     void EndDynamicVBOJob();
+    void WaitForGeometryJobs();
 
     RenderSurfaceBase* CreateRenderSurface(bool isColor, TextureID texture, int width, int height, int samples,
                                            int depth, int dimension, int format, uint32_t flags);
@@ -712,6 +713,10 @@ GfxDevice& GetCurrentGfxDevice();
 bool IsGfxDeviceCreated();
 // The platform layer installs its device (not owned), and null when it destroys it.
 void SetGfxDevice(GfxDevice* device);
+
+// Waits for the pending geometry jobs of the main thread's device (when there
+// is one) before something they may read goes away.
+void ReleaseGeometryJobFencesNow();
 
 // The back-end device that drives the GPU; only while IsRealGfxDeviceCreated.
 GfxDevice& GetRealGfxDevice();

@@ -133,6 +133,15 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVer
         ErrorString("Dynamic batching: the mesh's vertex layout does not match the batch; it is left out");
         return;
     }
+    // An index outside the copied vertices would make the draw read other meshes' or no vertices.
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        if (indices[i] < firstVertex || indices[i] - firstVertex >= vertexCount)
+        {
+            ErrorString("Dynamic batching: the mesh has an index outside its vertex range; it is left out");
+            return;
+        }
+    }
 
     const int32_t shift = int32_t(batch.verticesWritten) - int32_t(firstVertex);
     uint16_t* out = batch.indexCursor;

@@ -2,6 +2,7 @@
 // constant-buffer updates, default vertex data, shared records, asynchronous
 // command jobs and the entries of GPU skinning.
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -206,7 +207,21 @@ void GfxDevice::EndGeometryJobFrame()
         EndGeometryJobSlot(slot);
     EndDynamicVBOJob();
     state.fences.Reset();
-    // Every job those fences stood for has been waited for above.
+    // Jobs that mapped nothing may still run; the finished ones need no more waiting.
+    dynamic_array<JobFence>& pending = state.pendingFences;
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [](const JobFence& fence) { return IsJobCompleted(fence); }),
+                  pending.end());
+}
+
+void GfxDevice::WaitForGeometryJobs()
+{
+    DeviceGeometryState& state = *m_Geometry;
+    for (GeometryJobSlot& slot : state.slots)
+        WaitForJob(slot.fence);
+    WaitForJob(state.dynamicJobFence);
+    for (JobFence& fence : state.pendingFences)
+        WaitForJob(fence);
     state.pendingFences.clear();
 }
 

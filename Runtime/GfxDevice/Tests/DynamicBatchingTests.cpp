@@ -125,13 +125,15 @@ TEST_F(DynamicGeometryTest, AMeshBeyondTheBatchOrOfAnotherLayoutIsLeftOut)
     const float quad[12] = {};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     LogCapture capture("Dynamic batching");
-    ASSERT_TRUE(device.BeginDynamicBatching(1, 1, 12, nullptr, 6, 6, kPrimitiveTriangles));
+    ASSERT_TRUE(device.BeginDynamicBatching(1, 1, 12, nullptr, 6, 12, kPrimitiveTriangles));
     device.DynamicBatchMesh(Matrix4x4f::identity, PositionsOnly(quad), 0, 4, indices, 6);
     device.DynamicBatchMesh(Matrix4x4f::identity, PositionsOnly(quad), 0, 4, indices, 6);
     DynamicBatchVertices halfPositions = PositionsOnly(quad);
     halfPositions.channels.channels[kShaderChannelVertex].format = kChannelFormatFloat16;
     device.DynamicBatchMesh(Matrix4x4f::identity, halfPositions, 0, 1, indices, 0);
-    EXPECT_EQ(capture.GetEntries().size(), 2u);
+    // Indices 1 and 2 lie outside the one vertex copied.
+    device.DynamicBatchMesh(Matrix4x4f::identity, PositionsOnly(quad), 0, 1, indices, 3);
+    EXPECT_EQ(capture.GetEntries().size(), 3u);
     device.EndDynamicBatching(0);
     EXPECT_EQ(device.GetFrameStats().dynamicBatchedDrawCalls, 1);
 }

@@ -255,6 +255,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMainContextCurrent();
         InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
     }
+    EndGeometryJobFrame();
     ReleaseDynamicVBO();
     if (m_Initialized)
     {
