@@ -14,17 +14,21 @@ struct CapturedDraw
     std::vector<VertexStreamSource> streams;
     std::vector<DrawBuffersRange> ranges;
     VertexDeclaration* declaration;
+    uint32_t channelMask;
 };
 
 class DrawCapturingDevice final : public RecordingGfxDevice
 {
 public:
     explicit DrawCapturingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log) {}
-    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
     {
-        draws.push_back({indexBuffer, {streams, streams + streamCount}, {ranges, ranges + rangeCount}, declaration});
-        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+        draws.push_back({indexBuffer, {streams, streams + streamCount}, {ranges, ranges + rangeCount}, declaration,
+                         channelMask});
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount,
+                                        declaration, channelMask);
     }
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override
     {

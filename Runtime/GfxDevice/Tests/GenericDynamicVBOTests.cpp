@@ -10,32 +10,12 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/Tests/DrawCapturingDevice.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
 {
-struct RecordedDraw
-{
-    GfxBuffer* indexBuffer;
-    std::vector<VertexStreamSource> streams;
-    std::vector<DrawBuffersRange> ranges;
-};
-
-class DrawCapturingDevice final : public RecordingGfxDevice
-{
-public:
-    explicit DrawCapturingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log) {}
-    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
-    {
-        draws.push_back({indexBuffer, {streams, streams + streamCount}, {ranges, ranges + rangeCount}});
-        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
-    }
-    std::vector<RecordedDraw> draws;
-};
-
 class GenericDynamicVBOTest : public testing::Test
 {
 protected:
@@ -85,7 +65,7 @@ TEST_F(GenericDynamicVBOTest, NonIndexedChunkDrawsEveryWrittenVertex)
 
     vbo.DrawChunk(handle, 1, 1, nullptr, nullptr, 0);
     ASSERT_EQ(device.draws.size(), 1u);
-    const RecordedDraw& draw = device.draws[0];
+    const CapturedDraw& draw = device.draws[0];
     EXPECT_EQ(draw.indexBuffer, nullptr);
     ASSERT_EQ(draw.streams.size(), 1u);
     EXPECT_EQ(draw.streams[0].stride, 12u);

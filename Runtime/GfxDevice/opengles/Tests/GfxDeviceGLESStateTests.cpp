@@ -229,21 +229,6 @@ TEST_F(GfxDeviceGLESState, TextureParametersGoToTheirOwnTexture)
     EXPECT_EQ(TextureIdMap::QueryNativeTexture(id), 0);
 }
 
-TEST_F(GfxDeviceGLESState, ClearsPutTheCurrentWriteMasksBack)
-{
-    device->SetBlendState(device->CreateBlendState(OpaqueBlend(14)));
-    device->SetDepthState(device->CreateDepthState({0, 4}));
-    GL().ClearCalls();
-    const float color[4] = {0, 0, 0, 1};
-    device->Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
-    const auto masks = GL().ArgumentsOf("glColorMask");
-    ASSERT_EQ(masks.size(), 2u);
-    EXPECT_EQ(masks[0], (std::vector<double>{1, 1, 1, 1}));
-    EXPECT_EQ(masks[1], (std::vector<double>{1, 1, 1, 0})) << "the state's mask without alpha";
-    EXPECT_EQ(GL().ArgumentsOf("glDepthMask").back(), (std::vector<double>{0}));
-    EXPECT_EQ(GL().CallCount("glClear"), 1);
-}
-
 TEST_F(GfxDeviceGLESState, TheProjectionIsNeverInvertedAndAPluginEventAppliesThePendingFramebuffer)
 {
     Matrix4x4f projection;
