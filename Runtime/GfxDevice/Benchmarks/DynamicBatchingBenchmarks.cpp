@@ -110,7 +110,9 @@ void BM_DynamicBatchingBesideDrawsOneByOne(benchmark::State& state)
     source.strides[0] = sizeof(Vertex);
     source.channels = layout;
 
+    // Each side draws one frame, so that the buffer pool reuses what the GPU has finished with.
     auto batched = [&] {
+        device->BeginFrame();
         for (int first = 0; first < kMeshCount; first += kMeshesPerBatch)
         {
             const int count = std::min(kMeshesPerBatch, kMeshCount - first);
@@ -121,8 +123,11 @@ void BM_DynamicBatchingBesideDrawsOneByOne(benchmark::State& state)
             device->EndDynamicBatching(0);
         }
         device->FinishCommands();
+        device->EndFrame();
+        device->DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
     };
     auto oneByOne = [&] {
+        device->BeginFrame();
         const VertexStreamSource stream = {vertexBuffer, sizeof(Vertex)};
         const DrawBuffersRange range = {kPrimitiveTriangles, 0, kIndicesPerMesh, 0, 0, kVerticesPerMesh, 1, 0};
         for (int i = 0; i < kMeshCount; ++i)
@@ -132,15 +137,9 @@ void BM_DynamicBatchingBesideDrawsOneByOne(benchmark::State& state)
         }
         device->SetWorldMatrix(Matrix4x4f::identity);
         device->FinishCommands();
+        device->EndFrame();
     };
-    RunBenchmarkPair(
-        state, kMeshCount,
-        [&] {
-            batched();
-            // One frame each: the dynamic buffer starts over.
-            device->DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
-        },
-        oneByOne);
+    RunBenchmarkPair(state, kMeshCount, batched, oneByOne);
 
     device->DeleteBuffer(vertexBuffer);
     device->DeleteBuffer(indexBuffer);
