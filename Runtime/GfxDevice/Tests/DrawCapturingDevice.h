@@ -1,11 +1,17 @@
 #pragma once
 
 // A recording device for the geometry tests: it keeps every draw with its
-// streams and ranges, and answers whether a vertex program is bound.
+// streams and ranges, and answers whether a vertex program is bound; and the
+// fixture that holds one.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 struct CapturedDraw
@@ -53,4 +59,30 @@ public:
     std::vector<ComputeUpdate> computeUpdates;
     bool vertexProgramBound = true;
     std::function<void()> beforeEndBufferWrite;
+};
+
+// Quads become triangles and no default streams are added, as on the OpenGL
+// ES device; the capabilities are restored afterwards.
+class DrawCapturingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().hasNativeQuads = false;
+        GetGraphicsCaps().defaultChannelMask = 0;
+    }
+    void TearDown() override { GetGraphicsCaps() = m_SavedCaps; }
+
+    int CountLog(const std::string& prefix) const
+    {
+        return int(std::count_if(log.begin(), log.end(),
+                                 [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    }
+
+    std::vector<std::string> log;
+    DrawCapturingDevice device{log};
+
+private:
+    GraphicsCaps m_SavedCaps;
 };

@@ -16,17 +16,9 @@
 
 namespace
 {
-class DynamicGeometryTest : public testing::Test
+class DynamicGeometryTest : public DrawCapturingTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().hasNativeQuads = false;
-        GetGraphicsCaps().defaultChannelMask = 0;
-    }
-    void TearDown() override { GetGraphicsCaps() = m_SavedCaps; }
-
     std::vector<uint16_t> DrawnIndices(const CapturedDraw& draw)
     {
         const std::vector<uint8_t>& bytes = device.BytesOf(draw.indexBuffer);
@@ -43,12 +35,6 @@ protected:
         std::memcpy(&result, device.BytesOf(draw.streams[0].buffer).data() + offset, sizeof(result));
         return result;
     }
-
-    std::vector<std::string> log;
-    DrawCapturingDevice device{log};
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 
 // Positions only, one stream of 12-byte vertices.

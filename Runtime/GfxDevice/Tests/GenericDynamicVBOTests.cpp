@@ -16,24 +16,10 @@
 
 namespace
 {
-class GenericDynamicVBOTest : public testing::Test
+class GenericDynamicVBOTest : public DrawCapturingTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().hasNativeQuads = false;
-        GetGraphicsCaps().defaultChannelMask = 0;
-    }
-    void TearDown() override { GetGraphicsCaps() = m_SavedCaps; }
-
     static void NextFrame(DynamicVBO& vbo) { vbo.NewFrame(DynamicVBO::AdvanceMainThreadFrame()); }
-
-    int CountLog(const std::string& prefix) const
-    {
-        return int(std::count_if(log.begin(), log.end(),
-                                 [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
-    }
 
     // Acquires, fills every vertex byte with its vertex number and releases with `written` vertices.
     static DynamicVBOChunkHandle Write(DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t written)
@@ -45,12 +31,6 @@ protected:
         vbo.ReleaseChunk(handle, written, 0);
         return handle;
     }
-
-    std::vector<std::string> log;
-    DrawCapturingDevice device{log};
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 } // namespace
 

@@ -21,24 +21,10 @@
 
 namespace
 {
-class GeometryJobsTest : public testing::Test
+class GeometryJobsTest : public DrawCapturingTest
 {
 protected:
-    void SetUp() override { m_SavedCaps = GetGraphicsCaps(); }
-    void TearDown() override { GetGraphicsCaps() = m_SavedCaps; }
-
-    int CountLog(const std::string& prefix) const
-    {
-        return int(std::count_if(log.begin(), log.end(),
-                                 [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
-    }
     GenericDynamicVBO& GetVBO() { return static_cast<GenericDynamicVBO&>(device.GetDynamicVBO()); }
-
-    std::vector<std::string> log;
-    DrawCapturingDevice device{log};
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 
 // Fills each share with its instruction's number plus one.
