@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Support/FakeGL.h"
@@ -29,6 +30,9 @@ struct DrawScene
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("EGL_PLATFORM", "surfaceless", 0);
         setenv("LP_NUM_THREADS", "2", 0);
+        ownsTextureIdMap = !TextureIdMap::IsInitialized();
+        if (ownsTextureIdMap)
+            TextureIdMap::Initialize();
         device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
         if (device == nullptr)
             return;
@@ -56,13 +60,15 @@ struct DrawScene
     }
     ~DrawScene()
     {
-        if (device == nullptr)
-            return;
-        device->DeleteBuffer(vertices);
-        device->DeleteBuffer(indices);
-        device->DestroyGpuProgram(program);
-        device->DestroyGpuProgramParameters(info.reflected);
-        FENRA_DELETE(device, kMemGfxDevice);
+        if (device != nullptr)
+        {
+            device->DeleteBuffer(vertices);
+            device->DeleteBuffer(indices);
+            device->DestroyGpuProgram(program);
+            FENRA_DELETE(device, kMemGfxDevice);
+        }
+        if (ownsTextureIdMap)
+            TextureIdMap::Uninitialize();
     }
     void Draw()
     {
@@ -77,6 +83,7 @@ struct DrawScene
     DrawBuffersRange range = {0, 0, 3, 0, 0, 3, 1, 0};
     GpuProgramCreateInfo info;
     GlslGpuProgramGLES* program = nullptr;
+    bool ownsTextureIdMap = false;
 };
 
 void BM_SteadyDrawBuffersBesideRawDrawElements(benchmark::State& state)

@@ -156,7 +156,6 @@ TEST_F(DrawsOnFakeGL, AGeometryStageOfAnotherTopologyIsReportedOnce)
     EXPECT_EQ(reports, 1u);
     EXPECT_EQ(GL().CallCount("glDrawElements"), 4) << "the draws still happen";
     device->DestroyGpuProgram(program);
-    device->DestroyGpuProgramParameters(info.reflected);
     GL().programIntegers.clear();
 }
 

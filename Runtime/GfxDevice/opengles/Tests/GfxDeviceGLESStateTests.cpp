@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnFakeGL.h"
 
@@ -114,7 +115,12 @@ TEST_F(GfxDeviceGLESState, ScissorFlagAndTextureTargets)
     device->MarkScissorEnabled();
     device->SetScissorRect({1, 2, 3, 4});
     EXPECT_EQ(GL().CallCount("glEnable"), 0) << "the flag says the test is on already";
+    EXPECT_EQ(GL().CallCount("glScissor"), 0) << "the rectangle waits for the target to be applied";
+    device->GetContextState().ApplyPending();
     EXPECT_EQ(GL().CallCount("glScissor"), 1);
+    GL().ClearCalls();
+    device->SetScissorRect({1, 2, 3, 5});
+    EXPECT_EQ(GL().CallCount("glScissor"), 1) << "an applied target takes a new rectangle at once";
 
     device->BindTextureUnit(0, 77, GL_TEXTURE_2D, -1);
     GL().ClearCalls();
