@@ -73,6 +73,20 @@ ColliderPairTable::Bucket* ColliderPairTable::Find(Collider2D* a, Collider2D* b)
     return nullptr;
 }
 
+ColliderPairTable::Bucket* ColliderPairTable::FindFromSlot(Collider2D* a, Collider2D* b, uint32_t& slot)
+{
+    // A pair has one bucket, so a live bucket holding the two colliders is the pair's.
+    if (slot != 0 && slot <= m_Capacity)
+    {
+        Bucket& bucket = m_Buckets[slot - 1];
+        if (IsLive(bucket) && ((bucket.colliderA == a && bucket.colliderB == b) || (bucket.colliderA == b && bucket.colliderB == a)))
+            return &bucket;
+    }
+    Bucket* bucket = Find(a, b);
+    slot = bucket != nullptr ? SlotOf(*bucket) : 0;
+    return bucket;
+}
+
 ColliderPairTable::Bucket& ColliderPairTable::Insert(Collider2D* a, Collider2D* b, bool& inserted)
 {
     inserted = false;

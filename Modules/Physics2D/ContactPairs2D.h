@@ -133,6 +133,11 @@ public:
 
     // The bucket of the pair (in either order), or null.
     Bucket* Find(Collider2D* a, Collider2D* b);
+    // The bucket of the pair when it lies at the remembered slot (from SlotOf), else Find's
+    // answer with the slot updated to it. A hit reads neither collider.
+    Bucket* FindFromSlot(Collider2D* a, Collider2D* b, uint32_t& slot);
+    // A remembered place of the bucket; 0 is none.
+    uint32_t SlotOf(const Bucket& bucket) const { return static_cast<uint32_t>(&bucket - m_Buckets) + 1; }
     // The pair's bucket, made with a null record when absent.
     Bucket& Insert(Collider2D* a, Collider2D* b, bool& inserted);
     // Frees the bucket's record and marks the bucket deleted.

@@ -66,13 +66,14 @@ void KeepRigidbodies(ContactPairRecord& record)
     record.rigidbodyInstanceIDB = InstanceIDOf(record.rigidbodyB);
 }
 
-// The pair record of the contact's two colliders, or null.
-ContactPairRecord* PairOf(ColliderPairTable& pairs, const b2Contact& contact)
+// The pair record of the contact's two colliders, or null; the contact remembers its bucket.
+ContactPairRecord* PairOf(ColliderPairTable& pairs, b2Contact& contact)
 {
     Collider2D* colliderA = ColliderOf(contact.GetFixtureA());
     Collider2D* colliderB = ColliderOf(contact.GetFixtureB());
-    ColliderPairTable::Bucket* bucket =
-        colliderA != nullptr && colliderB != nullptr ? pairs.Find(colliderA, colliderB) : nullptr;
+    ColliderPairTable::Bucket* bucket = colliderA != nullptr && colliderB != nullptr
+                                            ? pairs.FindFromSlot(colliderA, colliderB, contact.m_ListenerSlot)
+                                            : nullptr;
     return bucket != nullptr ? bucket->record : nullptr;
 }
 
@@ -302,6 +303,7 @@ void PhysicsManager2D::OnContactBegin(b2Contact& contact)
     const bool trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
     bool inserted = false;
     ColliderPairTable::Bucket& bucket = m_ContactPairs.Insert(colliderA, colliderB, inserted);
+    contact.m_ListenerSlot = m_ContactPairs.SlotOf(bucket);
     if (inserted)
     {
         bucket.record = FENRA_NEW(ContactPairRecord, kMemPhysics2D)();
@@ -400,9 +402,10 @@ void PhysicsManager2D::OnContactPreSolve(b2Contact& contact)
     const b2Fixture2D* first = contact.GetFixtureA();
     const b2Fixture2D* second = contact.GetFixtureB();
     b2WorldContactPoints world;
-    BuildWorldContactPoints(&world, contact.GetManifold(), first->GetBody()->GetTransform(),
-                            first->GetShape()->m_Radius, second->GetBody()->GetTransform(),
-                            second->GetShape()->m_Radius);
+    // The manifold carries both shapes' radii, set by this step's update.
+    const b2ContactManifold& manifold = contact.GetManifold();
+    BuildWorldContactPoints(&world, manifold, first->GetBody()->GetTransform(), manifold.radiusA,
+                            second->GetBody()->GetTransform(), manifold.radiusB);
     // Stored from collider B towards collider A.
     point->normal = swapped ? world.normal : -world.normal;
     point->pointCount = contact.GetManifold().pointCount;
