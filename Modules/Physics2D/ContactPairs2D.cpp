@@ -12,7 +12,8 @@ ContactPairRecord::ContactPairRecord(const ContactPairRecord& other, MemLabelId 
     : contacts(contactsLabel), state(other.state), touchingCount(other.touchingCount), rigidbodyA(other.rigidbodyA),
       rigidbodyB(other.rigidbodyB), rigidbodyInstanceIDA(other.rigidbodyInstanceIDA),
       rigidbodyInstanceIDB(other.rigidbodyInstanceIDB), colliderA(other.colliderA), colliderB(other.colliderB),
-      enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver)
+      enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver),
+      receiversKnown(other.receiversKnown), handledStates(other.handledStates), receiversCheckedAt(other.receiversCheckedAt)
 {
 }
 

@@ -68,6 +68,11 @@ struct ContactPairRecord
     bool keepAlive = false;
     // While collision messages go out: the collider whose side the message is seen from.
     Collider2D* receiver = nullptr;
+    // Which states' messages reach a handler on the pair's receivers (bit 1 << state), as of
+    // the component list change count; forgotten when the pair's bodies or kind change.
+    bool receiversKnown = false;
+    uint8_t handledStates = 0;
+    uint32_t receiversCheckedAt = 0;
 
     // The record of the solver contact between the two fixture children, or null.
     ContactPointRecord* FindContact(const b2Fixture2D* fixtureA, int32_t childA, const b2Fixture2D* fixtureB,

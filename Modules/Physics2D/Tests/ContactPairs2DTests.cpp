@@ -345,3 +345,27 @@ TEST_F(ContactPairs2DTest, EveryContactReportsIntoItsOwnPairWhileTheTableGrows)
     }
 }
 }
+
+namespace
+{
+// What a pair's receivers handle is kept with the pair; a component added to a receiver makes it stale.
+TEST_F(ContactPairs2DTest, AHandlerAddedToAQuietPairsReceiverHearsItsNextStay)
+{
+    GameObject& groundObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Add<BoxCollider2D>(groundObject).m_Size = Vector2f(10.0f, 1.0f);
+    groundObject.Activate();
+    GameObject& boxObject = Make(Vector3f(0.0f, 1.0f, 0.0f));
+    Add<Rigidbody2D>(boxObject).m_SleepingMode = 0;
+    Add<BoxCollider2D>(boxObject);
+    boxObject.Activate();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Manager().Simulate(kStep));
+
+    TestContactReceiver2D& late = Add<TestContactReceiver2D>(boxObject);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(late.Names(), "OnCollisionStay2D");
+    TestContactReceiver2D& groundLate = Add<TestContactReceiver2D>(groundObject);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(groundLate.Names(), "OnCollisionStay2D");
+}
+}
