@@ -6,14 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Graphics/TextureDimension.h"
-#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -71,31 +68,14 @@ VertexChannelsLayout ColoredLayout()
 
 constexpr uint32_t kColoredChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
 
-class DynamicGeometryOnLlvmpipe : public testing::Test
+class DynamicGeometryOnLlvmpipe : public DeviceOnLlvmpipe
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TextureIdMap::IsInitialized())
-        {
-            TextureIdMap::Initialize();
-            ownsTextureIdMap = true;
-        }
-        LogCapture quiet;
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    }
-    static void TearDownTestSuite()
-    {
-        FENRA_DELETE(device, kMemGfxDevice);
-        device = nullptr;
-        if (ownsTextureIdMap)
-            TextureIdMap::Uninitialize();
-        ownsTextureIdMap = false;
-    }
     void SetUp() override
     {
-        ASSERT_NE(device, nullptr);
-        device->InvalidateState();
+        DeviceOnLlvmpipe::SetUp();
+        if (HasFatalFailure())
+            return;
         device->SetDepthState(device->CreateDepthState({0, 8}));
         device->SetRasterState(device->CreateRasterState({0, 0, 0.0f, 1, {}}));
         program = FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(*device, kColorProgram, sizeof(kColorProgram) - 1, info);
@@ -107,24 +87,15 @@ protected:
     }
     void TearDown() override
     {
-        device->SetRenderTargetsImpl(Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
-        for (RenderSurfaceBase*& surface : surfaces)
-            device->DestroyRenderSurface(surface);
-        device->DestroyGpuProgram(program);
-        device->DestroyGpuProgramParameters(info.reflected);
+        if (device != nullptr && program != nullptr)
+        {
+            device->DestroyGpuProgram(program);
+            device->DestroyGpuProgramParameters(info.reflected);
+        }
         info.reflected = nullptr;
-        EXPECT_TRUE(device->GetApi().CheckError("after the test", __FILE__, __LINE__));
+        DeviceOnLlvmpipe::TearDown();
     }
 
-    static RenderTargetSetup Setup(RenderSurfaceBase* color, RenderSurfaceBase* depth = nullptr)
-    {
-        RenderTargetSetup setup = {};
-        setup.color[0] = color;
-        setup.colorCount = 1;
-        setup.depth = depth;
-        setup.cubemapFace = -1;
-        return setup;
-    }
     // A cleared target made current.
     void BeginTarget()
     {
@@ -176,11 +147,8 @@ protected:
         return ReadAll();
     }
 
-    std::vector<RenderSurfaceBase*> surfaces;
     GpuProgramCreateInfo info;
     GlslGpuProgramGLES* program = nullptr;
-    static inline GfxDeviceGLES* device = nullptr;
-    static inline bool ownsTextureIdMap = false;
 };
 } // namespace
 
