@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -124,44 +123,61 @@ uint32_t DoubleToUInt32(double value)
     return static_cast<uint32_t>(value);
 }
 
-// The document depth first into the writer, as RapidJSON's own walk does it,
-// with the writer's steps for each value inlined here.
-template<typename Writer>
-[[gnu::flatten]] void Print(const JsonValue& value, Writer& writer)
+// Compact text as the pretty writer prints it: members and elements on lines of
+// their own, indented by four spaces a level, a space after each colon.
+void IndentCompactText(const char* text, size_t length, core::string& indented)
 {
-    switch (value.GetType())
+    constexpr int kIndent = 4;
+    indented.clear();
+    indented.reserve(length + length / 2);
+    int depth = 0;
+    const auto newLine = [&] {
+        indented.push_back('\n');
+        indented.append(static_cast<size_t>(depth * kIndent), ' ');
+    };
+    for (size_t i = 0; i < length; ++i)
     {
-        case rapidjson::kNullType: writer.Null(); break;
-        case rapidjson::kFalseType: writer.Bool(false); break;
-        case rapidjson::kTrueType: writer.Bool(true); break;
-        case rapidjson::kObjectType:
-            writer.StartObject();
-            for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
+        const char c = text[i];
+        switch (c)
+        {
+            case '"':
             {
-                writer.Key(member->name.GetString(), member->name.GetStringLength());
-                Print(member->value, writer);
+                // Quotes and backslashes inside a string are escaped.
+                size_t close = i + 1;
+                while (text[close] != '"')
+                    close += text[close] == '\\' ? 2 : 1;
+                indented.append(text + i, close + 1 - i);
+                i = close;
+                break;
             }
-            writer.EndObject(value.MemberCount());
-            break;
-        case rapidjson::kArrayType:
-            writer.StartArray();
-            for (const JsonValue& element : value.GetArray())
-                Print(element, writer);
-            writer.EndArray(value.Size());
-            break;
-        case rapidjson::kStringType: writer.String(value.GetString(), value.GetStringLength()); break;
-        case rapidjson::kNumberType:
-            if (value.IsDouble())
-                writer.Double(value.GetDouble());
-            else if (value.IsInt())
-                writer.Int(value.GetInt());
-            else if (value.IsUint())
-                writer.Uint(value.GetUint());
-            else if (value.IsInt64())
-                writer.Int64(value.GetInt64());
-            else
-                writer.Uint64(value.GetUint64());
-            break;
+            case '{':
+            case '[':
+                indented.push_back(c);
+                if (i + 1 < length && (text[i + 1] == '}' || text[i + 1] == ']'))
+                {
+                    indented.push_back(text[++i]);
+                    break;
+                }
+                ++depth;
+                newLine();
+                break;
+            case '}':
+            case ']':
+                --depth;
+                newLine();
+                indented.push_back(c);
+                break;
+            case ',':
+                indented.push_back(c);
+                newLine();
+                break;
+            case ':':
+                indented.append(": ", 2);
+                break;
+            default:
+                indented.push_back(c);
+                break;
+        }
     }
 }
 }
@@ -191,72 +207,152 @@ void JsonTempAllocator::Free(void* pointer)
 
 // Writing -------------------------------------------------------------------
 
-JsonWriteTransfer::JsonWriteTransfer(uint32_t options) : TransferBase(options)
+struct JsonWriteTransfer::Output
 {
-    m_Document.SetObject();
-    m_Current = &m_Document;
-    m_MetaFlags.reserve(kStackReserve);
-    m_MetaFlags.push_back(0);
+    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
+    Buffer buffer{nullptr, kOutputBufferCapacity};
+    rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer{buffer};
+};
+
+JsonWriteTransfer::JsonWriteTransfer(uint32_t options)
+    : TransferBase(options), m_Output(FENRA_NEW(Output, kMemTempAlloc)())
+{
+    m_Levels.reserve(kStackReserve);
+    m_Levels.push_back({0, ValueState::kObject});
+    m_Output->writer.StartObject();
 }
 
-JsonValue* JsonWriteTransfer::Begin(JsonValue& value, uint32_t metaFlags)
+JsonWriteTransfer::~JsonWriteTransfer()
 {
-    m_MetaFlags.push_back(metaFlags | m_MetaFlags.back());
-    JsonValue* parent = m_Current;
-    m_Current = &value;
-    return parent;
+    FENRA_DELETE(m_Output, kMemTempAlloc);
 }
 
-void JsonWriteTransfer::End(JsonValue& parent, const char* name, JsonValue& value)
+void JsonWriteTransfer::BeginMember(const char* name, uint32_t metaFlags)
 {
-    AddValue(parent, name, value);
-    m_MetaFlags.pop_back();
-    m_Current = &parent;
-}
-
-void JsonWriteTransfer::AddValue(JsonValue& parent, const char* name, JsonValue& value)
-{
-    if (parent.IsArray())
+    const Level parent = m_Levels.back();
+    ValueState state = ValueState::kNothing;
+    if (parent.state == ValueState::kDropped)
+        state = ValueState::kDropped;
+    else if (parent.state == ValueState::kEmptyRecord || parent.state == ValueState::kObject)
     {
-        parent.PushBack(value, GetAllocator());
-        return;
+        BeginObject();
+        const char* key = name != nullptr ? name : "";
+        m_Output->writer.Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)));
     }
-    if (parent.IsObject())
+    else if (parent.state != ValueState::kArray)
     {
-        JsonValue key(name != nullptr ? name : "", GetAllocator());
-        parent.AddMember(key, value, GetAllocator());
-        return;
+        ErrorString("Unexpected node type.");
+        state = ValueState::kDropped;
     }
-    ErrorString("Unexpected node type.");
+    m_Levels.push_back({metaFlags | parent.metaFlags, state});
+}
+
+void JsonWriteTransfer::EndMember()
+{
+    auto& writer = m_Output->writer;
+    switch (m_Levels.back().state)
+    {
+        case ValueState::kNothing: writer.Null(); break;
+        case ValueState::kEmptyRecord:
+            writer.StartObject();
+            writer.EndObject();
+            break;
+        case ValueState::kObject: writer.EndObject(); break;
+        case ValueState::kArray: writer.EndArray(); break;
+        case ValueState::kScalar:
+        case ValueState::kDropped: break;
+    }
+    m_Levels.pop_back();
+}
+
+void JsonWriteTransfer::BeginRecord()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing)
+        state = ValueState::kEmptyRecord;
+}
+
+bool JsonWriteTransfer::BeginObject()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
+    {
+        m_Output->writer.StartObject();
+        state = ValueState::kObject;
+    }
+    return state == ValueState::kObject;
+}
+
+bool JsonWriteTransfer::BeginArray()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
+    {
+        m_Output->writer.StartArray();
+        state = ValueState::kArray;
+    }
+    return state == ValueState::kArray;
+}
+
+bool JsonWriteTransfer::BeginScalar()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
+    {
+        state = ValueState::kScalar;
+        return true;
+    }
+    return state == ValueState::kArray;
 }
 
 void JsonWriteTransfer::WriteVersion(int version)
 {
+    if (!BeginObject())
+        return;
     char text[16];
-    std::snprintf(text, sizeof(text), "%d", version);
-    if (!m_Current->IsObject())
-        m_Current->SetObject();
-    JsonValue value(text, GetAllocator());
-    AddValue(*m_Current, "serializedVersion", value);
+    const int length = std::snprintf(text, sizeof(text), "%d", version);
+    auto& writer = m_Output->writer;
+    writer.Key("serializedVersion", 17);
+    writer.String(text, static_cast<rapidjson::SizeType>(length));
 }
 
 void JsonWriteTransfer::SetCurrentString(const char* text)
 {
-    m_Current->SetString(text, static_cast<rapidjson::SizeType>(std::strlen(text)), GetAllocator());
+    if (BeginScalar())
+        m_Output->writer.String(text, static_cast<rapidjson::SizeType>(std::strlen(text)));
+}
+
+void JsonWriteTransfer::WriteScalar(bool data)
+{
+    if (BeginScalar())
+        m_Output->writer.Bool(data);
 }
 
 void JsonWriteTransfer::WriteScalar(double data)
 {
     // A negative zero prints as 0.0.
-    m_Current->SetDouble(data == 0.0 ? 0.0 : data);
+    if (BeginScalar())
+        m_Output->writer.Double(data == 0.0 ? 0.0 : data);
+}
+
+void JsonWriteTransfer::WriteScalar(int32_t data)
+{
+    if (BeginScalar())
+        m_Output->writer.Int(data);
+}
+
+void JsonWriteTransfer::WriteScalar(uint32_t data)
+{
+    if (BeginScalar())
+        m_Output->writer.Uint(data);
 }
 
 void JsonWriteTransfer::WriteScalar(uint8_t data)
 {
     if (GetMetaFlags() & kJsonBooleanMetaFlag)
-        m_Current->SetBool(data != 0);
+        WriteScalar(data != 0);
     else
-        m_Current->SetUint(data);
+        WriteScalar(static_cast<uint32_t>(data));
 }
 
 void JsonWriteTransfer::WriteScalar(int64_t data)
@@ -269,7 +365,8 @@ void JsonWriteTransfer::WriteScalar(int64_t data)
         SetCurrentString(text);
         return;
     }
-    m_Current->SetInt64(data);
+    if (BeginScalar())
+        m_Output->writer.Int64(data);
 }
 
 void JsonWriteTransfer::WriteScalar(uint64_t data)
@@ -279,25 +376,26 @@ void JsonWriteTransfer::WriteScalar(uint64_t data)
         WriteScalar(static_cast<int64_t>(data));
         return;
     }
-    m_Current->SetUint64(data);
+    if (BeginScalar())
+        m_Output->writer.Uint64(data);
 }
 
 void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
 {
-    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
-    Buffer buffer(nullptr, kOutputBufferCapacity);
+    // The root object is still open: its closing brace ends the text.
+    const auto& buffer = m_Output->buffer;
     if (prettyPrint)
     {
-        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
-        writer.SetIndent(' ', 4);
-        Print(m_Document, writer);
+        core::string compact;
+        compact.reserve(buffer.GetSize() + 1);
+        compact.assign(buffer.GetString(), buffer.GetSize());
+        compact.push_back('}');
+        IndentCompactText(compact.c_str(), compact.size(), text);
+        return;
     }
-    else
-    {
-        rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
-        Print(m_Document, writer);
-    }
+    text.reserve(buffer.GetSize() + 1);
     text.assign(buffer.GetString(), buffer.GetSize());
+    text.push_back('}');
 }
 
 // Reading -------------------------------------------------------------------
