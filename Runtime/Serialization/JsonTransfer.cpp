@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -29,8 +29,6 @@ constexpr size_t kOutputBufferCapacity = 8 * 1024;
 constexpr int kRecursiveParseDepth = 64;
 constexpr unsigned kShallowParseFlags = rapidjson::kParseNanAndInfFlag;
 constexpr unsigned kDeepParseFlags = kShallowParseFlags | rapidjson::kParseIterativeFlag;
-// NaN and the infinities are printed (the build sets the writers' default flags).
-static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
 
 bool IsStructural(char c)
 {
@@ -207,62 +205,115 @@ void JsonTempAllocator::Free(void* pointer)
 
 // Writing -------------------------------------------------------------------
 
-struct JsonWriteTransfer::Output
+namespace
 {
-    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
-    Buffer buffer{nullptr, kOutputBufferCapacity};
-    rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer{buffer};
-};
+// Bytes a number may print to: 20 digits and a sign, or the 25 of a double.
+constexpr size_t kNumberRoom = 25;
 
-JsonWriteTransfer::JsonWriteTransfer(uint32_t options)
-    : TransferBase(options), m_Output(FENRA_NEW(Output, kMemTempAlloc)())
+// Appends the quoted, escaped text as RapidJSON's writer does: quotes,
+// backslashes and control characters escaped, other bytes as they are.
+void AppendString(dynamic_array<char>& out, const char* text, size_t length)
 {
-    m_Levels.reserve(kStackReserve);
-    m_Levels.push_back({0, ValueState::kObject});
-    m_Output->writer.StartObject();
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    const size_t start = out.size();
+    out.resize_uninitialized(start + 2 + 6 * length);
+    char* write = out.data() + start;
+    *write++ = '"';
+    for (size_t i = 0; i < length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+        {
+            *write++ = static_cast<char>(c);
+            continue;
+        }
+        *write++ = '\\';
+        switch (c)
+        {
+            case '"': *write++ = '"'; break;
+            case '\\': *write++ = '\\'; break;
+            case '\b': *write++ = 'b'; break;
+            case '\f': *write++ = 'f'; break;
+            case '\n': *write++ = 'n'; break;
+            case '\r': *write++ = 'r'; break;
+            case '\t': *write++ = 't'; break;
+            default:
+                *write++ = 'u';
+                *write++ = '0';
+                *write++ = '0';
+                *write++ = kHexDigits[c >> 4];
+                *write++ = kHexDigits[c & 15];
+                break;
+        }
+    }
+    *write++ = '"';
+    out.resize_uninitialized(static_cast<size_t>(write - out.data()));
 }
 
-JsonWriteTransfer::~JsonWriteTransfer()
+void AppendCharacter(dynamic_array<char>& out, char c)
 {
-    FENRA_DELETE(m_Output, kMemTempAlloc);
+    out.push_back(c);
+}
+}
+
+JsonWriteTransfer::JsonWriteTransfer(uint32_t options) : TransferBase(options)
+{
+    m_Levels.reserve(kStackReserve);
+    m_Levels.push_back({0, ValueState::kObject, false});
+    m_Text.reserve(kOutputBufferCapacity);
+    AppendCharacter(m_Text, '{');
 }
 
 void JsonWriteTransfer::BeginMember(const char* name, uint32_t metaFlags)
 {
-    const Level parent = m_Levels.back();
+    Level& parent = m_Levels.back();
     ValueState state = ValueState::kNothing;
     if (parent.state == ValueState::kDropped)
         state = ValueState::kDropped;
     else if (parent.state == ValueState::kEmptyRecord || parent.state == ValueState::kObject)
     {
         BeginObject();
+        if (parent.hasMembers)
+            AppendCharacter(m_Text, ',');
+        parent.hasMembers = true;
         const char* key = name != nullptr ? name : "";
-        m_Output->writer.Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)));
+        AppendString(m_Text, key, std::strlen(key));
+        AppendCharacter(m_Text, ':');
     }
-    else if (parent.state != ValueState::kArray)
+    else if (parent.state == ValueState::kArray)
+    {
+        if (parent.hasMembers)
+            AppendCharacter(m_Text, ',');
+        parent.hasMembers = true;
+    }
+    else
     {
         ErrorString("Unexpected node type.");
         state = ValueState::kDropped;
     }
-    m_Levels.push_back({metaFlags | parent.metaFlags, state});
+    const uint32_t flags = metaFlags | parent.metaFlags;
+    m_Levels.push_back({flags, state, false});
 }
 
 void JsonWriteTransfer::EndMember()
 {
-    auto& writer = m_Output->writer;
     switch (m_Levels.back().state)
     {
-        case ValueState::kNothing: writer.Null(); break;
-        case ValueState::kEmptyRecord:
-            writer.StartObject();
-            writer.EndObject();
-            break;
-        case ValueState::kObject: writer.EndObject(); break;
-        case ValueState::kArray: writer.EndArray(); break;
+        case ValueState::kNothing: WriteLiteral("null", 4); break;
+        case ValueState::kEmptyRecord: WriteLiteral("{}", 2); break;
+        case ValueState::kObject: AppendCharacter(m_Text, '}'); break;
+        case ValueState::kArray: AppendCharacter(m_Text, ']'); break;
         case ValueState::kScalar:
         case ValueState::kDropped: break;
     }
     m_Levels.pop_back();
+}
+
+void JsonWriteTransfer::WriteLiteral(const char* text, size_t length)
+{
+    const size_t start = m_Text.size();
+    m_Text.resize_uninitialized(start + length);
+    std::memcpy(m_Text.data() + start, text, length);
 }
 
 void JsonWriteTransfer::BeginRecord()
@@ -277,7 +328,7 @@ bool JsonWriteTransfer::BeginObject()
     ValueState& state = m_Levels.back().state;
     if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
     {
-        m_Output->writer.StartObject();
+        AppendCharacter(m_Text, '{');
         state = ValueState::kObject;
     }
     return state == ValueState::kObject;
@@ -288,63 +339,106 @@ bool JsonWriteTransfer::BeginArray()
     ValueState& state = m_Levels.back().state;
     if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
     {
-        m_Output->writer.StartArray();
+        AppendCharacter(m_Text, '[');
         state = ValueState::kArray;
     }
     return state == ValueState::kArray;
 }
 
-bool JsonWriteTransfer::BeginScalar()
+char* JsonWriteTransfer::BeginScalar(size_t length)
 {
-    ValueState& state = m_Levels.back().state;
-    if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
+    Level& level = m_Levels.back();
+    bool separate = false;
+    if (level.state == ValueState::kNothing || level.state == ValueState::kEmptyRecord)
+        level.state = ValueState::kScalar;
+    else if (level.state == ValueState::kArray)
     {
-        state = ValueState::kScalar;
-        return true;
+        separate = level.hasMembers;
+        level.hasMembers = true;
     }
-    return state == ValueState::kArray;
+    else
+        return nullptr;
+    const size_t start = m_Text.size();
+    m_Text.resize_uninitialized(start + length + 1);
+    char* write = m_Text.data() + start;
+    if (separate)
+        *write++ = ',';
+    return write;
+}
+
+void JsonWriteTransfer::EndScalar(char* end)
+{
+    m_Text.resize_uninitialized(static_cast<size_t>(end - m_Text.data()));
 }
 
 void JsonWriteTransfer::WriteVersion(int version)
 {
     if (!BeginObject())
         return;
+    Level& level = m_Levels.back();
+    if (level.hasMembers)
+        AppendCharacter(m_Text, ',');
+    level.hasMembers = true;
     char text[16];
     const int length = std::snprintf(text, sizeof(text), "%d", version);
-    auto& writer = m_Output->writer;
-    writer.Key("serializedVersion", 17);
-    writer.String(text, static_cast<rapidjson::SizeType>(length));
+    WriteLiteral("\"serializedVersion\":", 20);
+    AppendString(m_Text, text, static_cast<size_t>(length));
 }
 
 void JsonWriteTransfer::SetCurrentString(const char* text)
 {
-    if (BeginScalar())
-        m_Output->writer.String(text, static_cast<rapidjson::SizeType>(std::strlen(text)));
+    const size_t length = std::strlen(text);
+    if (char* write = BeginScalar(0))
+    {
+        EndScalar(write);
+        AppendString(m_Text, text, length);
+    }
 }
 
 void JsonWriteTransfer::WriteScalar(bool data)
 {
-    if (BeginScalar())
-        m_Output->writer.Bool(data);
+    if (char* write = BeginScalar(5))
+    {
+        std::memcpy(write, data ? "true" : "false", data ? 4 : 5);
+        EndScalar(write + (data ? 4 : 5));
+    }
 }
 
 void JsonWriteTransfer::WriteScalar(double data)
 {
-    // A negative zero prints as 0.0.
-    if (BeginScalar())
-        m_Output->writer.Double(data == 0.0 ? 0.0 : data);
+    char* write = BeginScalar(kNumberRoom);
+    if (write == nullptr)
+        return;
+    const rapidjson::internal::Double bits(data);
+    if (bits.IsNan())
+    {
+        std::memcpy(write, "NaN", 3);
+        EndScalar(write + 3);
+    }
+    else if (bits.IsInf())
+    {
+        const char* text = bits.Sign() ? "-Infinity" : "Infinity";
+        const size_t length = bits.Sign() ? 9 : 8;
+        std::memcpy(write, text, length);
+        EndScalar(write + length);
+    }
+    else
+    {
+        // A negative zero prints as 0.0.
+        EndScalar(rapidjson::internal::dtoa(data == 0.0 ? 0.0 : data, write));
+    }
 }
 
 void JsonWriteTransfer::WriteScalar(int32_t data)
 {
-    if (BeginScalar())
-        m_Output->writer.Int(data);
+    if (char* write = BeginScalar(kNumberRoom))
+        EndScalar(rapidjson::internal::i32toa(data, write));
 }
 
 void JsonWriteTransfer::WriteScalar(uint32_t data)
 {
-    if (BeginScalar())
-        m_Output->writer.Uint(data);
+    if (char* write = BeginScalar(kNumberRoom))
+        EndScalar(rapidjson::internal::u32toa(data, write));
 }
 
 void JsonWriteTransfer::WriteScalar(uint8_t data)
@@ -365,8 +459,8 @@ void JsonWriteTransfer::WriteScalar(int64_t data)
         SetCurrentString(text);
         return;
     }
-    if (BeginScalar())
-        m_Output->writer.Int64(data);
+    if (char* write = BeginScalar(kNumberRoom))
+        EndScalar(rapidjson::internal::i64toa(data, write));
 }
 
 void JsonWriteTransfer::WriteScalar(uint64_t data)
@@ -376,26 +470,20 @@ void JsonWriteTransfer::WriteScalar(uint64_t data)
         WriteScalar(static_cast<int64_t>(data));
         return;
     }
-    if (BeginScalar())
-        m_Output->writer.Uint64(data);
+    if (char* write = BeginScalar(kNumberRoom))
+        EndScalar(rapidjson::internal::u64toa(data, write));
 }
 
 void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
 {
     // The root object is still open: its closing brace ends the text.
-    const auto& buffer = m_Output->buffer;
+    core::string compact;
+    core::string& target = prettyPrint ? compact : text;
+    target.reserve(m_Text.size() + 1);
+    target.assign(m_Text.data(), m_Text.size());
+    target.push_back('}');
     if (prettyPrint)
-    {
-        core::string compact;
-        compact.reserve(buffer.GetSize() + 1);
-        compact.assign(buffer.GetString(), buffer.GetSize());
-        compact.push_back('}');
         IndentCompactText(compact.c_str(), compact.size(), text);
-        return;
-    }
-    text.reserve(buffer.GetSize() + 1);
-    text.assign(buffer.GetString(), buffer.GetSize());
-    text.push_back('}');
 }
 
 // Reading -------------------------------------------------------------------

@@ -69,7 +69,6 @@ class JsonWriteTransfer : public TransferBase
 {
 public:
     explicit JsonWriteTransfer(uint32_t options);
-    ~JsonWriteTransfer();
     JsonWriteTransfer(const JsonWriteTransfer&) = delete;
     JsonWriteTransfer& operator=(const JsonWriteTransfer&) = delete;
 
@@ -135,8 +134,9 @@ private:
     {
         uint32_t metaFlags;
         ValueState state;
+        // An object's or array's members so far: the next one follows a comma.
+        bool hasMembers;
     };
-    struct Output;
 
     bool IsSkipped(uint32_t metaFlags) const
     {
@@ -146,8 +146,11 @@ private:
     void EndMember();
     void BeginRecord();
     bool BeginObject();
-    // True when the value being written may take a scalar: the value itself or an element of it.
-    bool BeginScalar();
+    // The room for a scalar of up to length bytes, null when the value being
+    // written takes none; the scalar is the value itself or the next element of it.
+    char* BeginScalar(size_t length);
+    void EndScalar(char* end);
+    void WriteLiteral(const char* text, size_t length);
 
     template<typename T>
     void WriteValue(T& data)
@@ -177,8 +180,9 @@ private:
     void WriteScalar(int8_t data) { WriteScalar(static_cast<int32_t>(data)); }
     void WriteScalar(char data) { WriteScalar(static_cast<int32_t>(data)); }
 
-    Output* m_Output;
     dynamic_array<Level> m_Levels{kMemTempAlloc};
+    // The compact text so far, as RapidJSON's writer prints it; the root object is still open.
+    dynamic_array<char> m_Text{kMemTempAlloc};
 };
 
 class JsonReadTransfer : public TransferBase
