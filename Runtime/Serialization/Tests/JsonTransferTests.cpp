@@ -8,7 +8,11 @@
 #include "Runtime/Serialization/JsonTransfer.h"
 #include "Runtime/Serialization/JsonUtility.h"
 #include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/SerializedMap.h"
 #include "Tests/Support/LogCapture.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 namespace
 {
@@ -68,6 +72,83 @@ TEST(JsonTransferTest, OutputIsCompactOrIndentedByFourSpaces)
     core::string text;
     nested.OutputToString(text, true);
     EXPECT_EQ(std::string(text.c_str()), "{\n    \"p\": {\n        \"a\": 1,\n        \"b\": 2.0\n    },\n    \"e\": []\n}");
+}
+
+struct Empty
+{
+    static const char* GetTypeString() { return "Empty"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
+};
+
+struct Nested
+{
+    core::string text{"{[\"a\\\\b\": 1, 2]}\t"};
+    Empty empty;
+    dynamic_array<Pair> pairs{kMemTest};
+    dynamic_array<dynamic_array<int32_t>> grid{kMemTest};
+    SerializedMap<int32_t, core::string> map;
+    static const char* GetTypeString() { return "Nested"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(text, "text");
+        transfer.Transfer(empty, "empty");
+        transfer.Transfer(pairs, "pairs");
+        transfer.Transfer(grid, "grid");
+        transfer.Transfer(map, "map");
+    }
+};
+
+// A record whose value is a scalar: a member added to it after that cannot be printed.
+struct ScalarRecord
+{
+    int32_t value = 3;
+    int32_t member = 4;
+    static const char* GetTypeString() { return "ScalarRecord"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferBasicData(value);
+        transfer.Transfer(member, "member");
+    }
+};
+
+TEST(JsonTransferTest, IndentedTextIsThePrettyWritersOfTheCompactText)
+{
+    Nested nested;
+    nested.pairs.push_back(Pair{1, 2.0f});
+    nested.pairs.push_back(Pair{3, 4.0f});
+    nested.grid.resize_fill(3, dynamic_array<int32_t>(kMemTest));
+    nested.grid[0].push_back(7);
+    nested.grid[2].push_back(8);
+    nested.grid[2].push_back(9);
+    nested.map.entries.push_back({5, core::string("five")});
+    JsonWriteTransfer transfer(0);
+    transfer.Transfer(nested, "nested");
+    Nested none;
+    transfer.Transfer(none, "none");
+    core::string compact;
+    core::string pretty;
+    transfer.OutputToString(compact, false);
+    transfer.OutputToString(pretty, true);
+
+    rapidjson::Document document;
+    std::string copy(compact.c_str());
+    ASSERT_FALSE(document.Parse(copy.c_str()).HasParseError()) << copy;
+    rapidjson::StringBuffer expected;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    EXPECT_EQ(std::string(pretty.c_str()), expected.GetString());
+    EXPECT_NE(copy.find("\"grid\":[[7],[],[8,9]],\"map\":[{\"first\":5,\"second\":\"five\"}]"), std::string::npos) << copy;
+
+    LogCapture unexpected("Unexpected node type.");
+    ScalarRecord record;
+    EXPECT_EQ(Write(record, "s"), "{\"s\":3}");
+    EXPECT_EQ(unexpected.GetEntries().size(), 1u);
 }
 
 TEST(JsonTransferTest, NumbersAndStringsPrintExactly)
