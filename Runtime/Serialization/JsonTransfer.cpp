@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/JsonTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -210,14 +211,29 @@ namespace
 // Bytes a number may print to: 20 digits and a sign, or the 25 of a double.
 constexpr size_t kNumberRoom = 25;
 
-// Appends the quoted, escaped text as RapidJSON's writer does: quotes,
-// backslashes and control characters escaped, other bytes as they are.
-void AppendString(dynamic_array<char>& out, const char* text, size_t length)
+}
+
+JsonWriteTransfer::JsonWriteTransfer(uint32_t options) : TransferBase(options)
+{
+    m_Levels.reserve(kStackReserve);
+    m_Levels.push_back({0, ValueState::kObject, false});
+    m_Text.resize_uninitialized(kOutputBufferCapacity);
+    WriteCharacter('{');
+}
+
+[[gnu::always_inline]] inline char* JsonWriteTransfer::Room(size_t length)
+{
+    if (m_Text.size() - m_TextSize < length) [[unlikely]]
+        m_Text.resize_uninitialized(std::max(2 * m_Text.size(), m_TextSize + length));
+    return m_Text.data() + m_TextSize;
+}
+
+// Quoted and escaped as RapidJSON's writer does it: quotes, backslashes and
+// control characters escaped, other bytes as they are.
+void JsonWriteTransfer::WriteString(const char* text, size_t length)
 {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
-    const size_t start = out.size();
-    out.resize_uninitialized(start + 2 + 6 * length);
-    char* write = out.data() + start;
+    char* write = Room(2 + 6 * length);
     *write++ = '"';
     for (size_t i = 0; i < length; ++i)
     {
@@ -247,21 +263,7 @@ void AppendString(dynamic_array<char>& out, const char* text, size_t length)
         }
     }
     *write++ = '"';
-    out.resize_uninitialized(static_cast<size_t>(write - out.data()));
-}
-
-void AppendCharacter(dynamic_array<char>& out, char c)
-{
-    out.push_back(c);
-}
-}
-
-JsonWriteTransfer::JsonWriteTransfer(uint32_t options) : TransferBase(options)
-{
-    m_Levels.reserve(kStackReserve);
-    m_Levels.push_back({0, ValueState::kObject, false});
-    m_Text.reserve(kOutputBufferCapacity);
-    AppendCharacter(m_Text, '{');
+    EndScalar(write);
 }
 
 void JsonWriteTransfer::BeginMember(const char* name, uint32_t metaFlags)
@@ -274,16 +276,16 @@ void JsonWriteTransfer::BeginMember(const char* name, uint32_t metaFlags)
     {
         BeginObject();
         if (parent.hasMembers)
-            AppendCharacter(m_Text, ',');
+            WriteCharacter(',');
         parent.hasMembers = true;
         const char* key = name != nullptr ? name : "";
-        AppendString(m_Text, key, std::strlen(key));
-        AppendCharacter(m_Text, ':');
+        WriteString(key, std::strlen(key));
+        WriteCharacter(':');
     }
     else if (parent.state == ValueState::kArray)
     {
         if (parent.hasMembers)
-            AppendCharacter(m_Text, ',');
+            WriteCharacter(',');
         parent.hasMembers = true;
     }
     else
@@ -301,8 +303,8 @@ void JsonWriteTransfer::EndMember()
     {
         case ValueState::kNothing: WriteLiteral("null", 4); break;
         case ValueState::kEmptyRecord: WriteLiteral("{}", 2); break;
-        case ValueState::kObject: AppendCharacter(m_Text, '}'); break;
-        case ValueState::kArray: AppendCharacter(m_Text, ']'); break;
+        case ValueState::kObject: WriteCharacter('}'); break;
+        case ValueState::kArray: WriteCharacter(']'); break;
         case ValueState::kScalar:
         case ValueState::kDropped: break;
     }
@@ -311,9 +313,8 @@ void JsonWriteTransfer::EndMember()
 
 void JsonWriteTransfer::WriteLiteral(const char* text, size_t length)
 {
-    const size_t start = m_Text.size();
-    m_Text.resize_uninitialized(start + length);
-    std::memcpy(m_Text.data() + start, text, length);
+    std::memcpy(Room(length), text, length);
+    m_TextSize += length;
 }
 
 void JsonWriteTransfer::BeginRecord()
@@ -328,7 +329,7 @@ bool JsonWriteTransfer::BeginObject()
     ValueState& state = m_Levels.back().state;
     if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
     {
-        AppendCharacter(m_Text, '{');
+        WriteCharacter('{');
         state = ValueState::kObject;
     }
     return state == ValueState::kObject;
@@ -339,13 +340,13 @@ bool JsonWriteTransfer::BeginArray()
     ValueState& state = m_Levels.back().state;
     if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
     {
-        AppendCharacter(m_Text, '[');
+        WriteCharacter('[');
         state = ValueState::kArray;
     }
     return state == ValueState::kArray;
 }
 
-char* JsonWriteTransfer::BeginScalar(size_t length)
+[[gnu::always_inline]] inline char* JsonWriteTransfer::BeginScalar(size_t length)
 {
     Level& level = m_Levels.back();
     bool separate = false;
@@ -358,17 +359,10 @@ char* JsonWriteTransfer::BeginScalar(size_t length)
     }
     else
         return nullptr;
-    const size_t start = m_Text.size();
-    m_Text.resize_uninitialized(start + length + 1);
-    char* write = m_Text.data() + start;
+    char* write = Room(length + 1);
     if (separate)
         *write++ = ',';
     return write;
-}
-
-void JsonWriteTransfer::EndScalar(char* end)
-{
-    m_Text.resize_uninitialized(static_cast<size_t>(end - m_Text.data()));
 }
 
 void JsonWriteTransfer::WriteVersion(int version)
@@ -377,12 +371,12 @@ void JsonWriteTransfer::WriteVersion(int version)
         return;
     Level& level = m_Levels.back();
     if (level.hasMembers)
-        AppendCharacter(m_Text, ',');
+        WriteCharacter(',');
     level.hasMembers = true;
     char text[16];
     const int length = std::snprintf(text, sizeof(text), "%d", version);
     WriteLiteral("\"serializedVersion\":", 20);
-    AppendString(m_Text, text, static_cast<size_t>(length));
+    WriteString(text, static_cast<size_t>(length));
 }
 
 void JsonWriteTransfer::SetCurrentString(const char* text)
@@ -391,7 +385,7 @@ void JsonWriteTransfer::SetCurrentString(const char* text)
     if (char* write = BeginScalar(0))
     {
         EndScalar(write);
-        AppendString(m_Text, text, length);
+        WriteString(text, length);
     }
 }
 
@@ -479,8 +473,8 @@ void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) con
     // The root object is still open: its closing brace ends the text.
     core::string compact;
     core::string& target = prettyPrint ? compact : text;
-    target.reserve(m_Text.size() + 1);
-    target.assign(m_Text.data(), m_Text.size());
+    target.reserve(m_TextSize + 1);
+    target.assign(m_Text.data(), m_TextSize);
     target.push_back('}');
     if (prettyPrint)
         IndentCompactText(compact.c_str(), compact.size(), text);

@@ -149,8 +149,12 @@ private:
     // The room for a scalar of up to length bytes, null when the value being
     // written takes none; the scalar is the value itself or the next element of it.
     char* BeginScalar(size_t length);
-    void EndScalar(char* end);
+    // Room for length more bytes of text, and the end of what was written into it.
+    char* Room(size_t length);
+    void EndScalar(char* end) { m_TextSize = static_cast<size_t>(end - m_Text.data()); }
+    void WriteCharacter(char c) { *Room(1) = c, ++m_TextSize; }
     void WriteLiteral(const char* text, size_t length);
+    void WriteString(const char* text, size_t length);
 
     template<typename T>
     void WriteValue(T& data)
@@ -181,8 +185,10 @@ private:
     void WriteScalar(char data) { WriteScalar(static_cast<int32_t>(data)); }
 
     dynamic_array<Level> m_Levels{kMemTempAlloc};
-    // The compact text so far, as RapidJSON's writer prints it; the root object is still open.
+    // The compact text so far, as RapidJSON's writer prints it, in the first
+    // m_TextSize bytes; the root object is still open.
     dynamic_array<char> m_Text{kMemTempAlloc};
+    size_t m_TextSize = 0;
 };
 
 class JsonReadTransfer : public TransferBase
