@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/internal/itoa.h>
@@ -25,92 +22,66 @@ constexpr size_t kStackReserve = 64;
 constexpr size_t kParseStackCapacity = 1024;
 // The printed text of a typical object fits without the buffer growing.
 constexpr size_t kOutputBufferCapacity = 8 * 1024;
-// Texts nested deeper than kRecursiveParseDepth are parsed without recursion,
-// shallower ones by the faster recursive parser, whose stack use stays small.
-constexpr int kRecursiveParseDepth = 64;
-constexpr unsigned kShallowParseFlags = rapidjson::kParseNanAndInfFlag;
-constexpr unsigned kDeepParseFlags = kShallowParseFlags | rapidjson::kParseIterativeFlag;
 
-bool IsStructural(char c)
+// The document's own handler, refusing objects and arrays nested deeper than
+// kJsonMaximumDepth: the parser's recursion goes no deeper than that.
+class DepthLimitedHandler
 {
-    return c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
-}
+public:
+    explicit DepthLimitedHandler(JsonDocument& document) : m_Document(document) {}
+    bool IsTooDeep() const { return m_TooDeep; }
 
-// The next quote or bracket at or after c, or end; sixteen bytes at a time where the processor allows.
-const char* NextStructural(const char* c, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    // '[' and ']' are '{' and '}' without bit 5.
-    const __m128i bit5 = _mm_set1_epi8(0x20);
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    while (end - c >= 16)
+    bool Null() { return m_Document.Null(); }
+    bool Bool(bool value) { return m_Document.Bool(value); }
+    bool Int(int value) { return m_Document.Int(value); }
+    bool Uint(unsigned value) { return m_Document.Uint(value); }
+    bool Int64(int64_t value) { return m_Document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
+    bool Double(double value) { return m_Document.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.RawNumber(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+    bool StartObject() { return Enter() && m_Document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return Leave() && m_Document.EndObject(count); }
+    bool StartArray() { return Enter() && m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return Leave() && m_Document.EndArray(count); }
+
+private:
+    bool Enter()
     {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        const __m128i folded = _mm_or_si128(bytes, bit5);
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
-                                          _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return c + __builtin_ctz(static_cast<unsigned>(mask));
-        c += 16;
+        m_TooDeep = ++m_Depth > kJsonMaximumDepth;
+        return !m_TooDeep;
     }
-#endif
-    while (c < end && !IsStructural(*c))
-        ++c;
-    return c;
-}
-
-// The deepest nesting of objects and arrays in the text, counted until it passes the limit.
-// String contents are skipped; an unterminated string ends the scan (the parser stops there).
-int DeepestNesting(const char* text, int limit)
-{
-    const char* const end = text + std::strlen(text);
-    int depth = 0;
-    int deepest = 0;
-    for (const char* c = NextStructural(text, end); c < end; c = NextStructural(c + 1, end))
+    bool Leave()
     {
-        if (*c == '"')
-        {
-            for (const char* quote = c + 1;; ++quote)
-            {
-                quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote)));
-                if (quote == nullptr)
-                    return deepest;
-                size_t backslashes = 0;
-                for (const char* b = quote - 1; b > c && *b == '\\'; --b)
-                    ++backslashes;
-                if (backslashes % 2 == 0)
-                {
-                    c = quote;
-                    break;
-                }
-            }
-        }
-        else if (*c == '{' || *c == '[')
-        {
-            if (++depth > deepest)
-                deepest = depth;
-            if (deepest > limit)
-                return deepest;
-        }
-        else
-        {
-            --depth;
-        }
+        --m_Depth;
+        return true;
     }
-    return deepest;
-}
 
-template<unsigned kFlags>
-void ParseInto(JsonDocument& document, char* text, bool inSitu)
+    JsonDocument& m_Document;
+    int m_Depth = 0;
+    bool m_TooDeep = false;
+};
+
+// Parses the text into the document through the depth limit.
+template<typename Stream>
+struct DepthLimitedParse
 {
-    if (inSitu)
-        document.ParseInsitu<kFlags>(text);
-    else
-        document.Parse<kFlags>(text);
-}
+    Stream& stream;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+
+    bool operator()(JsonDocument& document)
+    {
+        DepthLimitedHandler handler(document);
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
+        constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag |
+                                    (std::is_same_v<Stream, rapidjson::InsituStringStream> ? rapidjson::kParseInsituFlag : 0);
+        result = reader.Parse<kFlags>(stream, handler);
+        tooDeep = handler.IsTooDeep();
+        return !result.IsError();
+    }
+};
 
 // A number outside 32 bits as an unsigned 32-bit value: toward zero, clamped.
 uint32_t DoubleToUInt32(double value)
@@ -487,18 +458,22 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
 {
     m_Levels.reserve(kStackReserve);
     m_Levels.push_back({-1, 0});
-    const int deepest = DeepestNesting(text, kJsonMaximumDepth);
-    if (deepest > kJsonMaximumDepth)
+    const auto parse = [&](auto& stream) {
+        DepthLimitedParse<std::remove_reference_t<decltype(stream)>> parser{stream};
+        m_Document.Populate(parser);
+        m_ParseError = parser.tooDeep ? kJsonTooDeep : static_cast<int>(parser.result.Code());
+        m_ParseErrorOffset = parser.result.Offset();
+    };
+    if (inSitu)
     {
-        m_ParseError = kJsonTooDeep;
-        return;
+        rapidjson::InsituStringStream stream(text);
+        parse(stream);
     }
-    if (deepest <= kRecursiveParseDepth)
-        ParseInto<kShallowParseFlags>(m_Document, text, inSitu);
     else
-        ParseInto<kDeepParseFlags>(m_Document, text, inSitu);
-    m_ParseError = static_cast<int>(m_Document.GetParseError());
-    m_ParseErrorOffset = m_Document.GetErrorOffset();
+    {
+        rapidjson::StringStream stream(text);
+        parse(stream);
+    }
     m_Current = &m_Document;
 }
 

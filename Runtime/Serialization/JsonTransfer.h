@@ -22,7 +22,7 @@
 // convert into each other by fixed rules, a record given a non-object keeps
 // its members, an array given a non-array keeps its elements ("Unexpected
 // node type."), a member that is absent keeps the value. Texts nested deeper
-// than kJsonMaximumDepth are refused before they are parsed.
+// than kJsonMaximumDepth are refused where the parse reaches that depth.
 
 #include <cstdint>
 #include <type_traits>

@@ -399,14 +399,22 @@ TEST(JsonTransferTest, ParseErrorsGiveTheParsersMessages)
     }
 }
 
-TEST(JsonTransferTest, DeeplyNestedTextIsRefusedBeforeParsing)
+TEST(JsonTransferTest, DeeplyNestedTextIsRefused)
 {
     std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
     core::string error;
     EXPECT_EQ(CreateJsonReadTransfer(deep.data(), error, 0), nullptr);
     EXPECT_NE(std::string(error.c_str()).find("deeper than 512"), std::string::npos) << error.c_str();
+    // The root object is the first level: 512 levels are read, 513 refused.
+    for (int arrays : {511, 512})
+    {
+        std::string text = "{\"a\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+        JsonReadTransfer* transfer = CreateJsonReadTransfer(text.data(), error, 0);
+        EXPECT_EQ(transfer != nullptr, arrays == 511) << arrays << " " << error.c_str();
+        DestroyJsonReadTransfer(transfer);
+    }
 
-    // Brackets inside strings do not count, past escaped quotes too; the scan goes sixteen bytes at a time.
+    // Brackets inside strings do not count, past escaped quotes too.
     for (const char* opening : {"{\"a\":\"", "{\"a\":\"x\\\"", "{\"abcdefghijklmnopqrstuvwxyz\":\"\\\\\\\""})
     {
         std::string quoted = opening + std::string(2000, '[') + "\"}";
