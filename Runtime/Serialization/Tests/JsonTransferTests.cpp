@@ -268,6 +268,10 @@ TEST(JsonTransferTest, MembersAreFoundByNameAndWrongKindsKeepValues)
     Read("{\"v\":{\"a\":1,\"a\":2,\"c\":3}}", pair);
     EXPECT_EQ(pair.a, 1);
     EXPECT_EQ(pair.b, 8.0f);
+    // Also when the repeat comes right after the member read before.
+    Read("{\"v\":{\"b\":5,\"a\":6,\"b\":7}}", pair);
+    EXPECT_EQ(pair.a, 6);
+    EXPECT_EQ(pair.b, 5.0f);
 
     Vector3f vector(1, 2, 3);
     EXPECT_TRUE(Read("{\"v\":[7,8,9]}", vector));
