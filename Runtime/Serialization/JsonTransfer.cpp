@@ -1,7 +1,6 @@
 #include "Runtime/Serialization/JsonTransfer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>

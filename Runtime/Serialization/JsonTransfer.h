@@ -149,7 +149,7 @@ private:
     // The room for a scalar of up to length bytes, null when the value being
     // written takes none; the scalar is the value itself or the next element of it.
     char* BeginScalar(size_t length);
-    // Room for length more bytes of text, and the end of what was written into it.
+    // Room for length more bytes after the text; EndScalar ends the text where the writing into it ended.
     char* Room(size_t length);
     void EndScalar(char* end) { m_TextSize = static_cast<size_t>(end - m_Text.data()); }
     void WriteCharacter(char c) { *Room(1) = c, ++m_TextSize; }
