@@ -359,50 +359,48 @@ void JsonWriteTransfer::SetCurrentString(const char* text)
     }
 }
 
-void JsonWriteTransfer::WriteScalar(bool data)
+namespace
 {
-    if (char* write = BeginScalar(5))
-    {
-        std::memcpy(write, data ? "true" : "false", data ? 4 : 5);
-        EndScalar(write + (data ? 4 : 5));
-    }
+// Each number as RapidJSON's writer prints it, at write; the end of it is returned.
+char* PrintNumber(char* write, bool data)
+{
+    std::memcpy(write, data ? "true" : "false", data ? 4 : 5);
+    return write + (data ? 4 : 5);
 }
 
-void JsonWriteTransfer::WriteScalar(double data)
+char* PrintNumber(char* write, double data)
 {
-    char* write = BeginScalar(kNumberRoom);
-    if (write == nullptr)
-        return;
     const rapidjson::internal::Double bits(data);
+    const char* text = nullptr;
     if (bits.IsNan())
-    {
-        std::memcpy(write, "NaN", 3);
-        EndScalar(write + 3);
-    }
+        text = "NaN";
     else if (bits.IsInf())
-    {
-        const char* text = bits.Sign() ? "-Infinity" : "Infinity";
-        const size_t length = bits.Sign() ? 9 : 8;
-        std::memcpy(write, text, length);
-        EndScalar(write + length);
-    }
+        text = bits.Sign() ? "-Infinity" : "Infinity";
     else
-    {
         // A negative zero prints as 0.0.
-        EndScalar(rapidjson::internal::dtoa(data == 0.0 ? 0.0 : data, write));
-    }
+        return rapidjson::internal::dtoa(data == 0.0 ? 0.0 : data, write);
+    const size_t length = std::strlen(text);
+    std::memcpy(write, text, length);
+    return write + length;
 }
 
-void JsonWriteTransfer::WriteScalar(int32_t data)
-{
-    if (char* write = BeginScalar(kNumberRoom))
-        EndScalar(rapidjson::internal::i32toa(data, write));
+char* PrintNumber(char* write, float data) { return PrintNumber(write, static_cast<double>(data)); }
+char* PrintNumber(char* write, int32_t data) { return rapidjson::internal::i32toa(data, write); }
+char* PrintNumber(char* write, uint32_t data) { return rapidjson::internal::u32toa(data, write); }
+char* PrintNumber(char* write, int64_t data) { return rapidjson::internal::i64toa(data, write); }
+char* PrintNumber(char* write, uint64_t data) { return rapidjson::internal::u64toa(data, write); }
+char* PrintNumber(char* write, int16_t data) { return PrintNumber(write, static_cast<int32_t>(data)); }
+char* PrintNumber(char* write, uint16_t data) { return PrintNumber(write, static_cast<uint32_t>(data)); }
+char* PrintNumber(char* write, int8_t data) { return PrintNumber(write, static_cast<int32_t>(data)); }
+char* PrintNumber(char* write, uint8_t data) { return PrintNumber(write, static_cast<uint32_t>(data)); }
+char* PrintNumber(char* write, char data) { return PrintNumber(write, static_cast<int32_t>(data)); }
 }
 
-void JsonWriteTransfer::WriteScalar(uint32_t data)
+template<typename T>
+void JsonWriteTransfer::WriteScalar(T data)
 {
     if (char* write = BeginScalar(kNumberRoom))
-        EndScalar(rapidjson::internal::u32toa(data, write));
+        EndScalar(PrintNumber(write, data));
 }
 
 void JsonWriteTransfer::WriteScalar(uint8_t data)
@@ -410,7 +408,7 @@ void JsonWriteTransfer::WriteScalar(uint8_t data)
     if (GetMetaFlags() & kJsonBooleanMetaFlag)
         WriteScalar(data != 0);
     else
-        WriteScalar(static_cast<uint32_t>(data));
+        WriteScalar<uint8_t>(data);
 }
 
 void JsonWriteTransfer::WriteScalar(int64_t data)
@@ -423,20 +421,69 @@ void JsonWriteTransfer::WriteScalar(int64_t data)
         SetCurrentString(text);
         return;
     }
-    if (char* write = BeginScalar(kNumberRoom))
-        EndScalar(rapidjson::internal::i64toa(data, write));
+    WriteScalar<int64_t>(data);
 }
 
 void JsonWriteTransfer::WriteScalar(uint64_t data)
 {
     if (GetMetaFlags() & kJsonHexadecimalInt64MetaFlag)
-    {
         WriteScalar(static_cast<int64_t>(data));
+    else
+        WriteScalar<uint64_t>(data);
+}
+
+template<typename T>
+void JsonWriteTransfer::WriteElements(const T* elements, size_t count)
+{
+    // Bytes as booleans and 64-bit numbers as hexadecimal strings take the general path.
+    constexpr uint32_t kFormatFlags = kJsonBooleanMetaFlag | kJsonHexadecimalInt64MetaFlag;
+    Level& level = m_Levels.back();
+    if (count == 0)
+        return;
+    if (level.state != ValueState::kArray || (GetMetaFlags() & kFormatFlags) != 0)
+    {
+        for (size_t i = 0; i < count; ++i)
+            WriteScalar(elements[i]);
         return;
     }
-    if (char* write = BeginScalar(kNumberRoom))
-        EndScalar(rapidjson::internal::u64toa(data, write));
+    // Room for a run of numbers at a time, each after a comma.
+    constexpr size_t kRun = 256;
+    for (size_t start = 0; start < count; start += kRun)
+    {
+        const size_t end = std::min(count, start + kRun);
+        char* write = Room((end - start) * (kNumberRoom + 1));
+        for (size_t i = start; i < end; ++i)
+        {
+            if (level.hasMembers)
+                *write++ = ',';
+            level.hasMembers = true;
+            write = PrintNumber(write, elements[i]);
+        }
+        EndScalar(write);
+    }
 }
+
+template void JsonWriteTransfer::WriteScalar(bool);
+template void JsonWriteTransfer::WriteScalar(float);
+template void JsonWriteTransfer::WriteScalar(double);
+template void JsonWriteTransfer::WriteScalar(int8_t);
+template void JsonWriteTransfer::WriteScalar(char);
+template void JsonWriteTransfer::WriteScalar(int16_t);
+template void JsonWriteTransfer::WriteScalar(uint16_t);
+template void JsonWriteTransfer::WriteScalar(int32_t);
+template void JsonWriteTransfer::WriteScalar(uint32_t);
+template void JsonWriteTransfer::WriteElements(const bool*, size_t);
+template void JsonWriteTransfer::WriteElements(const float*, size_t);
+template void JsonWriteTransfer::WriteElements(const double*, size_t);
+template void JsonWriteTransfer::WriteElements(const int8_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint8_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const char*, size_t);
+template void JsonWriteTransfer::WriteElements(const int16_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint16_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const int32_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint32_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const int64_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint64_t*, size_t);
 
 void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
 {

@@ -97,14 +97,12 @@ public:
         using Element = typename SerializeTraits<TContainer>::value_type;
         if (!BeginArray())
             return;
-        for (auto& element : data)
-        {
-            // Numbers need no level of their own: they see the array's flags.
-            if constexpr (std::is_arithmetic_v<Element>)
-                WriteScalar(element);
-            else
+        // Numbers need no level of their own: they see the array's flags.
+        if constexpr (std::is_arithmetic_v<Element>)
+            WriteElements(data.data(), data.size());
+        else
+            for (auto& element : data)
                 Transfer(element, nullptr);
-        }
     }
     // "serializedVersion" as a string, the first member of a versioned record.
     void SetVersion(int16_t version) { WriteVersion(version); }
@@ -171,18 +169,15 @@ private:
             SerializeTraits<T>::Transfer(data, *this);
         }
     }
-    void WriteScalar(bool data);
-    void WriteScalar(float data) { WriteScalar(static_cast<double>(data)); }
-    void WriteScalar(double data);
+    // Any number as itself; bytes may print as booleans and 64-bit numbers as hexadecimal strings.
+    template<typename T>
+    void WriteScalar(T data);
     void WriteScalar(uint8_t data);
     void WriteScalar(int64_t data);
     void WriteScalar(uint64_t data);
-    void WriteScalar(int32_t data);
-    void WriteScalar(uint32_t data);
-    void WriteScalar(int16_t data) { WriteScalar(static_cast<int32_t>(data)); }
-    void WriteScalar(uint16_t data) { WriteScalar(static_cast<uint32_t>(data)); }
-    void WriteScalar(int8_t data) { WriteScalar(static_cast<int32_t>(data)); }
-    void WriteScalar(char data) { WriteScalar(static_cast<int32_t>(data)); }
+    // The numbers as the next elements of the array being written.
+    template<typename T>
+    void WriteElements(const T* elements, size_t count);
 
     dynamic_array<Level> m_Levels{kMemTempAlloc};
     // The compact text so far, as RapidJSON's writer prints it, in the first

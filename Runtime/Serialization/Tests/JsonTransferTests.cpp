@@ -176,6 +176,27 @@ TEST(JsonTransferTest, NumbersAndStringsPrintExactly)
     EXPECT_EQ(Write(flag, "v", false, kJsonBooleanMetaFlag), "{\"v\":true}");
     int64_t wide = 0x0102030405060708ll;
     EXPECT_EQ(Write(wide, "v", false, kJsonHexadecimalInt64MetaFlag), "{\"v\":\"0807060504030201\"}");
+    // Arrays print their numbers alike, and take the same flags.
+    dynamic_array<uint8_t> flags(kMemTest);
+    flags.push_back(1);
+    flags.push_back(0);
+    EXPECT_EQ(Write(flags, "v", false, kJsonBooleanMetaFlag), "{\"v\":[true,false]}");
+    EXPECT_EQ(Write(flags, "v"), "{\"v\":[1,0]}");
+    dynamic_array<int64_t> wides(kMemTest);
+    wides.push_back(wide);
+    EXPECT_EQ(Write(wides, "v", false, kJsonHexadecimalInt64MetaFlag), "{\"v\":[\"0807060504030201\"]}");
+    dynamic_array<float> floats(kMemTest);
+    for (float value : {0.5f, -0.0f, 1.0f, std::numeric_limits<float>::infinity()})
+        floats.push_back(value);
+    EXPECT_EQ(Write(floats, "v"), "{\"v\":[0.5,0.0,1.0,Infinity]}");
+    dynamic_array<int32_t> many(kMemTest);
+    std::string manyText = "{\"v\":[";
+    for (int32_t i = 0; i < 600; ++i)
+    {
+        many.push_back(-i);
+        manyText += (i == 0 ? "" : ",") + std::to_string(-i);
+    }
+    EXPECT_EQ(Write(many, "v"), manyText + "]}");
     int64_t read = 0;
     EXPECT_TRUE(Read("{\"v\":\"0807060504030201\"}", read, kJsonHexadecimalInt64MetaFlag));
     EXPECT_EQ(read, wide);
