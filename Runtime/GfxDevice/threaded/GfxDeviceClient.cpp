@@ -313,11 +313,6 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
             [=](GfxDevice& device) { device.SetStencilState(DeviceStateOf(state), stencilRef); });
 }
 
-void GfxDeviceClient::StoreStencilRef(int stencilRef)
-{
-    GfxDevice::StoreStencilRef(stencilRef);
-}
-
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
@@ -562,22 +557,41 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
         if (kind == kCombinedProgramKind)
             m_ActiveShaderStages |= (1u << 1) | (1u << 2);
     }
-    if (!m_Serialize)
+    // Each stage with a program carries the values buffer of its table.
+    GpuProgram* programs[kShaderStageCount];
+    const GpuProgramParamTable* parameters[kShaderStageCount];
+    dynamic_array<uint8_t> values[kShaderStageCount];
+    const uint8_t* data[kShaderStageCount];
+    uint32_t dataSizes[kShaderStageCount];
+    GfxThreadableDevice* threadable = m_Serialize ? nullptr : dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+    if (!m_Serialize && threadable == nullptr)
     {
         m_RealDevice->SetShadersMainThread(stages, localSheet, contextSheet);
+        m_RealDevice->ClearStateDirty();
         return;
     }
-    // Each stage with a program carries the values buffer of its table.
-    GfxCmdSetShadersMainThread command = {};
-    dynamic_array<uint8_t> values[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        command.record.programs[stage] = stages[stage].program;
-        command.record.parameters[stage] = stages[stage].params;
+        programs[stage] = stages[stage].program;
+        parameters[stage] = stages[stage].params;
         if (stages[stage].program != nullptr && stages[stage].params != nullptr)
             WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, nullptr, values[stage], 0, nullptr);
-        command.data[stage] = values[stage].data();
-        command.dataSizes[stage] = uint32_t(values[stage].size());
+        data[stage] = values[stage].data();
+        dataSizes[stage] = uint32_t(values[stage].size());
+    }
+    if (threadable != nullptr)
+    {
+        threadable->SetShadersThreadable(programs, parameters, data);
+        m_RealDevice->ClearStateDirty();
+        return;
+    }
+    GfxCmdSetShadersMainThread command = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        command.record.programs[stage] = programs[stage];
+        command.record.parameters[stage] = parameters[stage];
+        command.data[stage] = data[stage];
+        command.dataSizes[stage] = dataSizes[stage];
     }
     WriteGfxCommand(*m_CurrentStream, command);
 }
@@ -1044,6 +1058,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
+    m_Worker->GiveDeviceBack();
     WriteGfxCommand(*m_RingStream, GfxCmdReleaseThreadOwnership{});
     m_Worker->WaitDone();
 }

@@ -63,8 +63,6 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    // Kept for display-list recording; sends nothing.
-    void StoreStencilRef(int stencilRef) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() const override { return m_SRGBWrite; }
     void SetInvertCulling(bool invert) override;

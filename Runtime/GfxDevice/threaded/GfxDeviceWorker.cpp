@@ -81,6 +81,7 @@ GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
     m_PresentSemaphore.Create();
     m_FenceSemaphore.Create();
     m_DoneSemaphore.Create();
+    m_DeviceBackSemaphore.Create();
     t_CurrentWorker = this;
     m_ProgramRequests = LockFreeQueue::Create(kMemGfxThread);
 }
@@ -107,6 +108,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     DrainProgramRequests();
     LockFreeQueue::Destroy(m_ProgramRequests, kMemGfxThread);
+    m_DeviceBackSemaphore.Destroy();
     m_DoneSemaphore.Destroy();
     m_FenceSemaphore.Destroy();
     m_PresentSemaphore.Destroy();
@@ -276,11 +278,20 @@ void GfxCmdInsertCPUFence::Run(GfxDeviceWorker& worker)
     worker.PassCPUFence();
 }
 
-void GfxCmdReleaseThreadOwnership::Run(GfxDeviceWorker& worker)
+namespace
+{
+void TakeDevice(GfxDeviceWorker& worker)
 {
     worker.GetDevice().AcquireThreadOwnership();
     SetRealGfxDeviceThread(CurrentThread::GetID());
     worker.SetOwnsDevice(true);
+}
+}
+
+void GfxCmdReleaseThreadOwnership::Run(GfxDeviceWorker& worker)
+{
+    if (!worker.OwnsDevice())
+        TakeDevice(worker);
     worker.SignalDone();
 }
 
@@ -289,6 +300,9 @@ void GfxCmdAcquireThreadOwnership::Run(GfxDeviceWorker& worker)
     worker.GetDevice().ReleaseThreadOwnership();
     worker.SetOwnsDevice(false);
     worker.SignalDone();
+    // Nothing after this command may touch the device before the main thread gives it back.
+    worker.WaitForDeviceBack();
+    TakeDevice(worker);
 }
 
 void GfxCmdCreateGpuProgram::Run(GfxDeviceWorker& worker)
