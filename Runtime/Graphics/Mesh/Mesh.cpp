@@ -34,35 +34,9 @@ constexpr const char* kChannelNames[kShaderChannelCount] = {"vertices", "normals
                                                             "uv2",      "uv3",     "uv4",    "tangents"};
 constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
 
-void StoreIndex(uint8_t* bytes, int indexSize, uint32_t value)
-{
-    if (indexSize == 4)
-        std::memcpy(bytes, &value, 4);
-    else
-    {
-        const uint16_t narrow = uint16_t(value);
-        std::memcpy(bytes, &narrow, 2);
-    }
-}
-
 uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
 {
     return source16Bit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
-}
-
-// Pairwise different indices: a strip position that forms a triangle.
-bool IsProperTriangle(uint32_t a, uint32_t b, uint32_t c) { return a != b && b != c && a != c; }
-
-// Logs once per read of a sub-mesh whose index range passes the index buffer.
-uint32_t CheckedIndexCount(const SharedMeshData& data, const SubMesh& subMesh, const Mesh& mesh)
-{
-    const uint32_t available = data.GetAvailableIndexCount(subMesh);
-    if (available < subMesh.indexCount)
-        ErrorStringWithInstanceID(FormatString("Mesh '%s': a sub-mesh's indices reach past the index buffer; "
-                                               "only the %u indices inside it are used.",
-                                               mesh.GetName(), available),
-                                  mesh.GetInstanceID());
-    return available;
 }
 }
 
@@ -553,7 +527,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
         const int indexSize = data.GetIndexSize();
         uint8_t* destination = data.indexBuffer.data() + subMesh.firstByte;
         for (uint32_t i = 0; i < count; ++i)
-            StoreIndex(destination + size_t(i) * indexSize, indexSize, ReadSourceIndex(indices, source16Bit, i));
+            StoreMeshIndex(destination + size_t(i) * indexSize, indexSize, ReadSourceIndex(indices, source16Bit, i));
     }
     subMesh.baseVertex = baseVertex;
     if ((flags & kMeshIndicesWholeMesh) != 0)
@@ -575,6 +549,17 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
     return true;
 }
 
+uint32_t Mesh::GetCheckedIndexCount(const SubMesh& subMesh) const
+{
+    const uint32_t available = m_SharedData->GetAvailableIndexCount(subMesh);
+    if (available < subMesh.indexCount)
+        ErrorStringWithInstanceID(FormatString("Mesh '%s': a sub-mesh's indices reach past the index buffer; "
+                                               "only the %u indices inside it are used.",
+                                               GetName(), available),
+                                  GetInstanceID());
+    return available;
+}
+
 void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, bool applyBaseVertex) const
 {
     if (subMeshIndex >= GetSubMeshCount())
@@ -584,41 +569,15 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, boo
     }
     const SharedMeshData& data = *m_SharedData;
     const SubMesh& subMesh = data.subMeshes[subMeshIndex];
-    const uint32_t count = CheckedIndexCount(data, subMesh, *this);
+    const uint32_t count = GetCheckedIndexCount(subMesh);
     const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
-    auto index = [&](uint32_t i) { return data.GetIndex(subMesh, i); };
-    switch (subMesh.topology)
-    {
-        case kPrimitiveTriangles:
-            for (uint32_t i = 0; i < count; ++i)
-                out.push_back(index(i) + base);
-            break;
-        case kPrimitiveTriangleStrip:
-            for (uint32_t j = 0; j + 2 < count; ++j)
-            {
-                uint32_t a = index(j), b = index(j + 1);
-                const uint32_t c = index(j + 2);
-                if (!IsProperTriangle(a, b, c))
-                    continue;
-                if (j & 1)
-                    std::swap(a, b);
-                out.push_back(a + base);
-                out.push_back(b + base);
-                out.push_back(c + base);
-            }
-            break;
-        case kPrimitiveQuads:
-            for (uint32_t q = 0; q + 3 < count; q += 4)
-            {
-                const uint32_t quad[6] = {index(q), index(q + 1), index(q + 2), index(q), index(q + 2), index(q + 3)};
-                for (uint32_t value : quad)
-                    out.push_back(value + base);
-            }
-            break;
-        default:
-            ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
-            break;
-    }
+    const bool triangles = ForEachTriangle(data, subMesh, count, [&](uint32_t a, uint32_t b, uint32_t c) {
+        out.push_back(a + base);
+        out.push_back(b + base);
+        out.push_back(c + base);
+    });
+    if (!triangles)
+        ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
 }
 
 void Mesh::GetAllTriangles(dynamic_array<uint32_t>& out) const
@@ -636,7 +595,7 @@ void Mesh::GetIndices(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, bool 
     }
     const SharedMeshData& data = *m_SharedData;
     const SubMesh& subMesh = data.subMeshes[subMeshIndex];
-    const uint32_t count = CheckedIndexCount(data, subMesh, *this);
+    const uint32_t count = GetCheckedIndexCount(subMesh);
     const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
     for (uint32_t i = 0; i < count; ++i)
         out.push_back(data.GetIndex(subMesh, i) + base);

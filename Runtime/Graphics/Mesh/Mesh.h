@@ -98,6 +98,8 @@ public:
     uint32_t GetIndexCount() const { return m_SharedData->GetIndexCount(); }
     uint32_t GetPrimitiveCount() const;
     const void* GetSubMeshIndexPointer(uint32_t subMesh) const;
+    // The sub-mesh's indices that lie inside the index buffer; a range reaching past it is logged.
+    uint32_t GetCheckedIndexCount(const SubMesh& subMesh) const;
     bool HasChannel(int channel) const;
     uint32_t GetChannelMask() const { return m_SharedData->vertexData.GetChannelMask(); }
     void GetPositionsAsFloat3(Vector3f* out) const;

@@ -45,47 +45,21 @@ bool AppendConvertedTriangles(SharedMeshData& data, dynamic_array<uint8_t>& indi
     auto append = [&](uint32_t value) {
         const size_t at = indices.size();
         indices.resize_uninitialized(at + indexSize);
-        if (indexSize == 4)
-            std::memcpy(indices.data() + at, &value, 4);
-        else
-        {
-            const uint16_t narrow = uint16_t(value);
-            std::memcpy(indices.data() + at, &narrow, 2);
-        }
+        StoreMeshIndex(indices.data() + at, int(indexSize), value);
     };
     for (SubMesh& subMesh : data.subMeshes)
     {
-        const uint32_t n = data.GetAvailableIndexCount(subMesh);
-        if (n < subMesh.indexCount)
-            ErrorStringWithInstanceID(FormatString("Mesh '%s': a sub-mesh's indices reach past the index buffer; "
-                                                   "only the %u indices inside it are used.",
-                                                   mesh.GetName(), n),
-                                      mesh.GetInstanceID());
+        const uint32_t n = mesh.GetCheckedIndexCount(subMesh);
         const uint32_t first = uint32_t(indices.size());
-        auto index = [&](uint32_t i) { return data.GetIndex(subMesh, i); };
-        if (subMesh.topology == kPrimitiveQuads && n >= 4)
-        {
-            for (uint32_t q = 0; q + 3 < n; q += 4)
-                for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
-                    append(index(q + corner));
-        }
-        else if (subMesh.topology == kPrimitiveTriangleStrip && n >= 3)
-        {
-            for (uint32_t j = 0; j + 2 < n; ++j)
-            {
-                uint32_t a = index(j), b = index(j + 1);
-                const uint32_t c = index(j + 2);
-                if (a == b || b == c || a == c)
-                    continue;
-                if (j & 1)
-                    std::swap(a, b);
-                append(a);
-                append(b);
-                append(c);
-            }
-        }
-        else
+        const bool converts = (subMesh.topology == kPrimitiveQuads && n >= 4) ||
+                              (subMesh.topology == kPrimitiveTriangleStrip && n >= 3);
+        if (!converts)
             continue;
+        ForEachTriangle(data, subMesh, n, [&](uint32_t a, uint32_t b, uint32_t c) {
+            append(a);
+            append(b);
+            append(c);
+        });
         subMesh.convertedFirstByte = first;
         subMesh.convertedIndexCount = (uint32_t(indices.size()) - first) / indexSize;
     }
@@ -154,8 +128,10 @@ void Mesh::UploadMeshData()
                          "%.2f). Please make sure the mesh is exported without any errors.",
                          GetName(), min.x, min.y, min.z, max.x, max.y, max.z),
             GetInstanceID());
-        // The CPU data stays for a script to mend; nothing of it reaches the GPU.
+        // The CPU data stays for a script to mend; nothing of it reaches the
+        // GPU until the next edit asks for an upload again.
         m_LocalAABB = AABB::zero;
+        m_ChangeFlags &= uint8_t(~(kVerticesChanged | kIndicesChanged));
         MakeBuffersPrivate();
         m_Buffers->ReleaseAll();
         ReleaseSkinBuffers();

@@ -6,6 +6,7 @@
 // another holder still references it.
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
@@ -48,6 +49,18 @@ enum MeshIndexFormat : int32_t
     kMeshIndexFormat32 = 1,
 };
 
+// Writes one index of 2 or 4 bytes (narrowing to 16 bits).
+inline void StoreMeshIndex(uint8_t* bytes, int indexSize, uint32_t value)
+{
+    if (indexSize == 4)
+        std::memcpy(bytes, &value, 4);
+    else
+    {
+        const uint16_t narrow = uint16_t(value);
+        std::memcpy(bytes, &narrow, 2);
+    }
+}
+
 // Primitives that n indices of the topology form.
 int GetPrimitiveCount(int topology, uint32_t indexCount);
 
@@ -75,3 +88,41 @@ struct SharedMeshData : SharedRenderData
     dynamic_array<int32_t> skin1;
     int32_t indexFormat = kMeshIndexFormat16;
 };
+
+// Calls emit(a, b, c) for each triangle of the first count indices of a
+// triangle, strip or quad sub-mesh: strip positions whose indices repeat one
+// are skipped and odd positions swap their first two; each quad gives
+// (i0, i1, i2) and (i0, i2, i3). False for lines and points.
+template<typename Emit>
+bool ForEachTriangle(const SharedMeshData& data, const SubMesh& subMesh, uint32_t count, Emit&& emit)
+{
+    auto index = [&](uint32_t i) { return data.GetIndex(subMesh, i); };
+    switch (subMesh.topology)
+    {
+        case kPrimitiveTriangles:
+            for (uint32_t t = 0; t + 2 < count; t += 3)
+                emit(index(t), index(t + 1), index(t + 2));
+            return true;
+        case kPrimitiveTriangleStrip:
+            for (uint32_t j = 0; j + 2 < count; ++j)
+            {
+                const uint32_t a = index(j), b = index(j + 1), c = index(j + 2);
+                if (a == b || b == c || a == c)
+                    continue;
+                if (j & 1)
+                    emit(b, a, c);
+                else
+                    emit(a, b, c);
+            }
+            return true;
+        case kPrimitiveQuads:
+            for (uint32_t q = 0; q + 3 < count; q += 4)
+            {
+                emit(index(q), index(q + 1), index(q + 2));
+                emit(index(q), index(q + 2), index(q + 3));
+            }
+            return true;
+        default:
+            return false;
+    }
+}

@@ -164,6 +164,9 @@ TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndKeepsTheCPUData)
     EXPECT_EQ(mesh.GetMeshBuffers().vertexStreams[0].buffer, nullptr);
     EXPECT_EQ(mesh.GetVertexCount(), 3u);
     EXPECT_EQ(mesh.GetIndexCount(), 3u);
+    MeshVertexStreams streams;
+    EXPECT_FALSE(mesh.GetVertexBuffers(streams, 0xFF, nullptr, 0));
+    EXPECT_EQ(CountCalls(deviceLog, "CreateBuffer"), 0);
 }
 
 TEST_F(MeshUploadTest, SkinBuffersHoldTheWeightsPerBoneCount)
