@@ -49,6 +49,7 @@ struct GPUSkinPoseBuffer;
 struct GPUSkinningInfo;
 struct ComputeKernelDescription;
 struct ComputeUniformParam;
+struct GPUSkinningRequest;
 
 inline constexpr int kShaderStageCount = 6;
 
@@ -298,7 +299,7 @@ public:
     virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
-    virtual void SkinOnGPU(const GPUSkinningInfo& /*info*/) {}
+    virtual void SkinOnGPU(const GPUSkinningRequest& /*request*/) {}
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
     virtual void UpdateSkinBonePoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount);
 

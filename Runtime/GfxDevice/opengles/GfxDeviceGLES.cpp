@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -261,6 +262,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMainContextCurrent();
         InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
     }
+    if (m_Initialized)
+        ReleaseSkinningResources(m_Api);
     ReleaseDynamicVBO();
     if (m_Initialized)
     {
