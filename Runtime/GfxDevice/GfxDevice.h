@@ -135,14 +135,6 @@ enum StereoMatrixKind
     kStereoMatrixView = 1,
 };
 
-// {width scale, height scale, vertical-sync count} of the scalable surfaces.
-struct RenderSurfaceScale
-{
-    float widthScale;
-    float heightScale;
-    int32_t vSyncCount;
-};
-
 struct SparseTextureInfo
 {
     int32_t tileWidth;
