@@ -1,16 +1,16 @@
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
 
+#include <algorithm>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxGeometryJobs.h"
 
 namespace
 {
 constexpr uint32_t kBoneMatrixSize = 64;
-}
 
-GfxBuffer* UpdateSkinBoneBuffer(SkinBoneBuffer& holder, uint32_t boneCount)
+void ReplaceBoneBuffer(SkinBoneBuffer& holder, uint32_t boneCount)
 {
-    if (holder.buffer != nullptr && holder.boneCount == boneCount)
-        return holder.buffer;
     GfxDevice& device = GetGfxDevice();
     ReleaseSkinBoneBuffer(holder);
     // Buffer ids come from the device that runs on the render thread.
@@ -19,7 +19,17 @@ GfxBuffer* UpdateSkinBoneBuffer(SkinBoneBuffer& holder, uint32_t boneCount)
                                 idSource.AllocateBufferID(), kGfxBufferTargetStructured};
     holder.buffer = device.CreateBuffer(desc, nullptr, 0);
     holder.boneCount = boneCount;
-    return holder.buffer;
+}
+} // namespace
+
+void UpdateSkinBoneBuffer(SkinBoneBuffer& holder, GPUSkinBoneData* data)
+{
+    if (data == nullptr)
+        return;
+    const uint32_t boneCount = uint32_t(std::max(data->boneCount, 0));
+    if (holder.buffer == nullptr || holder.boneCount != boneCount)
+        ReplaceBoneBuffer(holder, boneCount);
+    GetGfxDevice().UpdateSkinBonePoses(holder.buffer, data);
 }
 
 void ReleaseSkinBoneBuffer(SkinBoneBuffer& holder)

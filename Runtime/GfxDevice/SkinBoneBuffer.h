@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class GfxBuffer;
+struct GPUSkinBoneData;
 
 struct SkinBoneBuffer
 {
@@ -13,8 +14,9 @@ struct SkinBoneBuffer
     GfxBuffer* buffer = nullptr;
 };
 
-// Makes sure the holder has a buffer of boneCount matrices (a new one when the
-// count changed) and returns it for the device's UpdateSkinBonePoses.
-GfxBuffer* UpdateSkinBoneBuffer(SkinBoneBuffer& holder, uint32_t boneCount);
+// Makes sure the holder has a buffer of the data's bone count (a new one when
+// the count changed) and hands both to the device's UpdateSkinBonePoses, which
+// uploads the poses and releases the data. Null data does nothing.
+void UpdateSkinBoneBuffer(SkinBoneBuffer& holder, GPUSkinBoneData* data);
 // Deletes the buffer, if any.
 void ReleaseSkinBoneBuffer(SkinBoneBuffer& holder);

@@ -424,11 +424,9 @@ void CleanupEngine()
     StartupState& state = State();
     if (!state.engineInitialized)
         return;
+    ReleaseGeometryJobFencesNow();
     if (IsGfxDeviceCreated())
-    {
-        GetGfxDevice().ReleaseGeometryJobFences();
         GetGfxDevice().FinishCommands();
-    }
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();
@@ -512,8 +510,7 @@ void CleanupAllObjects()
 
 void UnloadSceneObjects()
 {
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().ReleaseGeometryJobFences();
+    ReleaseGeometryJobFencesNow();
     const double start = PlatformHost::GetTimeSinceStartup();
     dynamic_array<int> unloadable(kMemTempAlloc);
     for (int instanceID : LiveInstanceIDsOf(GameObject::s_ClassTypeRecord))

@@ -1,9 +1,13 @@
 // The render-surface scale manager's history and device calls, and the bone
-// buffers of GPU skinning, against a counting device.
+// buffers of GPU skinning, against a device that counts what reaches it.
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
@@ -15,7 +19,7 @@
 
 namespace
 {
-class ScaleCountingDevice final : public FakeGfxDevice
+class CountingDevice final : public FakeGfxDevice
 {
 public:
     void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override
@@ -24,7 +28,17 @@ public:
         lastScale = scale;
     }
     void ResizeScalableSurface(RenderSurfaceBase*, float, float) override { ++resizeCalls; }
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void*, size_t, size_t size) override
+    {
+        computeUpdates.push_back({buffer, size});
+    }
 
+    struct ComputeUpdate
+    {
+        GfxBuffer* buffer;
+        size_t size;
+    };
+    std::vector<ComputeUpdate> computeUpdates;
     int scaleCalls = 0;
     int resizeCalls = 0;
     RenderSurfaceScale lastScale = {};
@@ -34,7 +48,7 @@ public:
 class SmallDeviceServices : public testing::Test
 {
 protected:
-    ScaleCountingDevice device;
+    CountingDevice device;
 };
 } // namespace
 
@@ -75,14 +89,22 @@ TEST_F(SmallDeviceServices, ScaleManagerRecordsTheQualityLevelsVSyncAtConstructi
 
 TEST_F(SmallDeviceServices, BoneBufferIsReplacedWhenTheBoneCountChangesAndKeptOtherwise)
 {
+    std::vector<Matrix4x4f> poses(24, Matrix4x4f::identity);
     SkinBoneBuffer holder;
-    GfxBuffer* first = UpdateSkinBoneBuffer(holder, 20);
+    auto update = [&](int boneCount) {
+        GPUSkinBoneData* data = FENRA_NEW(GPUSkinBoneData, kMemGfxDevice)(kMemGfxDevice);
+        data->poses = poses.data();
+        data->boneCount = boneCount;
+        UpdateSkinBoneBuffer(holder, data);
+        return holder.buffer;
+    };
+    GfxBuffer* first = update(20);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetDesc().size, 20u * 64u);
-    EXPECT_EQ(UpdateSkinBoneBuffer(holder, 20), first) << "the same count keeps the buffer";
+    EXPECT_EQ(update(20), first) << "the same count keeps the buffer";
     EXPECT_EQ(device.GetCallCount("CreateBuffer"), 1);
 
-    GfxBuffer* second = UpdateSkinBoneBuffer(holder, 24);
+    GfxBuffer* second = update(24);
     EXPECT_EQ(device.GetCallCount("DeleteBuffer"), 1);
     EXPECT_EQ(device.GetCallCount("CreateBuffer"), 2);
     EXPECT_EQ(second->GetDesc().size, 1536u);
@@ -90,7 +112,12 @@ TEST_F(SmallDeviceServices, BoneBufferIsReplacedWhenTheBoneCountChangesAndKeptOt
     EXPECT_EQ(second->GetDesc().target, uint32_t(kGfxBufferTargetStructured));
     EXPECT_NE(second->GetDesc().id, 0);
     EXPECT_EQ(holder.boneCount, 24u);
+    ASSERT_EQ(device.computeUpdates.size(), 3u) << "every update hands the poses to the device";
+    EXPECT_EQ(device.computeUpdates[2].buffer, second);
+    EXPECT_EQ(device.computeUpdates[2].size, 1536u);
 
+    UpdateSkinBoneBuffer(holder, nullptr);
+    EXPECT_EQ(device.computeUpdates.size(), 3u);
     ReleaseSkinBoneBuffer(holder);
     EXPECT_EQ(holder.buffer, nullptr);
     EXPECT_EQ(device.GetCallCount("DeleteBuffer"), 2);

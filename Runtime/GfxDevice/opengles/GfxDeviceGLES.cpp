@@ -262,12 +262,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMainContextCurrent();
         InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
     }
+    EndGeometryJobFrame();
     if (m_Initialized)
         ReleaseSkinningResources(m_Api);
     ReleaseDynamicVBO();
     if (m_Initialized)
     {
-        ReleaseDefaultVertexBuffers();
+        ReleaseDeviceResources();
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();

@@ -649,6 +649,8 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
+    // No pending geometry job may still read the texture's data.
+    ReleaseGeometryJobFencesNow();
     OnRealDevice([&](GfxDevice& device) { device.DeleteTexture(texture); });
 }
 
