@@ -163,6 +163,7 @@ GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
         SetRealGfxDevice(device);
         SetRealGfxDeviceThread(CurrentThread::GetID());
     }
+    GetGraphicsCaps().UpdateDeferredSupport();
     // The scale manager's first record goes to the new device.
     GetRenderSurfaceScaleManager();
     return device;
@@ -187,10 +188,7 @@ void DestroyGfxDevice()
     SetGfxDevice(nullptr);
     if (isReal)
         SetRealGfxDevice(nullptr);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    for (core::string* text : {&caps.rendererString, &caps.vendorString, &caps.versionString,
-                               &caps.fixedVersionString, &caps.driverVersionDetail})
-        text->clear();
+    GetGraphicsCaps().ClearStrings();
     TextureIdMap::Uninitialize();
 }
 
