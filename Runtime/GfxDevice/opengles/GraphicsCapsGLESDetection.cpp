@@ -484,6 +484,19 @@ void DetectFeatures(Detection& d)
     // Appending chunks maps ranges of a buffer without invalidating the rest.
     g.useSharedDynamicBuffers = g.hasMapBufferRange;
 }
+// A texture format is supported when its linear graphics format can be sampled.
+void FillTextureCaps(GraphicsCaps& caps)
+{
+    caps.hasHalfFloatFiltering = caps.gles.hasHalfFloatLinear;
+    caps.hasFloatFiltering = caps.gles.hasFloatLinear;
+    caps.hasDepthTextureFiltering = caps.hasDepthTextures;
+    caps.requiresPOTCompressedTextures = caps.gles.isPowerVR;
+    for (int format = 0; format < kTextureFormatCount; ++format)
+    {
+        const GfxFormat gfxFormat = TextureFormatToGfxFormat(format, false);
+        caps.supportsTextureFormat[format] = gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageSample) != 0;
+    }
+}
 } // namespace
 
 const GLESLevelDescription& GetLevelDescription(int level)
@@ -515,4 +528,5 @@ void InitGraphicsCapsGLES(GLESApi& api, GraphicsCaps& caps, int& level)
     DetectFeatures(d);
     LogDriver(d);
     FillFormatUsage(caps, api, level, clamped);
+    FillTextureCaps(caps);
 }
