@@ -5,13 +5,13 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Image/DecrunchTexture.h"
 #include "Runtime/Graphics/Image/ImageMipMap.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
+#include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
@@ -74,12 +74,9 @@ bool UploadCubemapData(TextureID texture, const uint8_t* data, uint64_t totalSiz
         faceSize = size / Cubemap::kFaceCount;
         uploadFlags &= ~1u;
     }
-    GfxFormat gfxFormat = TextureFormatToGfxFormat(format, colorSpace != 0);
-    if (gfxFormat == 0)
-        gfxFormat = TextureFormatToGfxFormat(format, false);
     device.UploadTextureCube(texture, data, int(std::min<uint64_t>(totalSize, INT32_MAX)),
-                             int(std::min<uint64_t>(faceSize, INT32_MAX)), side, int(gfxFormat), mipCount,
-                             uploadFlags);
+                             int(std::min<uint64_t>(faceSize, INT32_MAX)), side,
+                             int(GetUploadGfxFormat(format, colorSpace)), mipCount, uploadFlags);
     if (transcoded != nullptr)
         FENRA_FREE(kMemTexture, transcoded);
     return true;
@@ -140,19 +137,14 @@ void Cubemap::RebuildMipMap()
 
 void Cubemap::PrepareAsyncUpload(AsyncUploadRequest& request, int /*mipSkip*/)
 {
+    FillRequestSource(request);
     request.format = GetTextureFormat();
-    FileSystem* fileSystem = GetFileSystem();
-    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path.c_str())
-                                             : m_StreamData.path;
-    request.textureName = GetName();
     request.fileOffset = m_StreamData.offset;
     request.dataSize = uint64_t(m_CompleteImageSize) * uint64_t(std::max(0, m_ImageCount));
     request.faceSize = uint64_t(m_CompleteImageSize);
     request.imageCount = 1;
     request.width = request.dataWidth = m_Width;
     request.height = request.dataHeight = m_Height;
-    request.textureID = int32_t(m_TexID);
-    request.texture = this;
     m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = kTexWrapClamp;
     request.SetSettingsField(kUploadSettingsMipCountShift, 8, uint32_t(std::max(1, m_MipCount)));
     request.SetSettingsField(kUploadSettingsDimensionShift, 4, uint32_t(kTexDimCube));

@@ -6,7 +6,9 @@
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
@@ -309,6 +311,15 @@ bool Texture::ReloadFromDisk(bool hasImageData, bool isReadable)
     m_TextureSettings = saved;
     ApplySettings();
     return true;
+}
+
+void Texture::FillRequestSource(AsyncUploadRequest& request)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path.c_str()) : m_StreamData.path;
+    request.textureName = GetName();
+    request.textureID = int32_t(m_TexID);
+    request.texture = this;
 }
 
 bool Texture::UploadFromStreamData()

@@ -147,6 +147,8 @@ protected:
     TextureImageData* m_ImageData = nullptr;
     // Drops the reference to the CPU image.
     void ReleaseImageData();
+    // The request's texture, its id and name, and the absolute path of the stream file.
+    void FillRequestSource(AsyncUploadRequest& request);
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID = 0;

@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Image/ImageMipMap.h"
@@ -185,7 +184,8 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, uint32_
     uint64_t imageSize = 0;
     if (!TextureFormatIsCrunched(format))
     {
-        imageSize = mips ? CalculateMipMappedImageSize(width, height, format) : CalculateImageSize(width, height, format);
+        imageSize = mips ? CalculateMipMappedImageSize(width, height, format)
+                         : CalculateImageSize(width, height, format);
         const uint64_t total = imageSize * uint64_t(std::max(imageCount, 0));
         if (imageCount < 0 || total > UINT32_MAX ||
             total + uint64_t(TextureFormatUncompressedPixelBytes(format)) > UINT32_MAX)
@@ -243,9 +243,9 @@ TextureImageData* MakeDerivedImage(TextureImageData& cpu, int width, int height,
                                    bool scaled, MemLabelId label)
 {
     const uint64_t imageSize = CalculateImageMipMapSize(width, height, format, mipCount);
+    const uint32_t flags = TextureImageData::kAllocateBytes | TextureImageData::kFillBytes;
     TextureImageData* derived = TextureImageData::Create(label, width, height, format, imageSize,
-                                                         cpu.GetImageCount(), mipCount,
-                                                         TextureImageData::kAllocateBytes | TextureImageData::kFillBytes);
+                                                         cpu.GetImageCount(), mipCount, flags);
     const TextureImageSource source = SourceOf(cpu);
     for (int image = 0; image < cpu.GetImageCount(); ++image)
     {
@@ -294,8 +294,8 @@ void Texture2D::UploadTexture(bool /*dontUseSubImage*/)
     if (m_ImageData == nullptr)
     {
         if (m_CreationFlags & kExternalTexture)
-            WarningStringWithInstanceID("You are trying to upload data for texture created with external texture pointer",
-                                        GetInstanceID());
+            WarningStringWithInstanceID(
+                "You are trying to upload data for texture created with external texture pointer", GetInstanceID());
         else
             ErrorStringWithInstanceID("No texture data available to upload", GetInstanceID());
         return;
@@ -355,7 +355,8 @@ void Texture2D::UploadTexture(bool /*dontUseSubImage*/)
         record.texture = texture;
         record.data = image.GetBytes();
         // Image 0 with the spare bytes after it, which cover a last 1 x 1 level beyond the stored chain.
-        record.dataSize = image.HasBytes() ? uint64_t(image.GetImageSize()) + TextureFormatUncompressedPixelBytes(image.GetFormat()) : 0;
+        const uint64_t spareBytes = uint64_t(TextureFormatUncompressedPixelBytes(image.GetFormat()));
+        record.dataSize = image.HasBytes() ? image.GetImageSize() + spareBytes : 0;
         record.width = image.GetWidth();
         record.height = image.GetHeight();
         record.mipCount = mipCountToSend(image);
@@ -547,19 +548,14 @@ void Texture2D::PrepareAsyncUpload(AsyncUploadRequest& request, int mipSkip)
             height = std::max(1, height / 2);
         }
     }
+    FillRequestSource(request);
     request.format = format;
     request.forcedFallbackFormat = m_ForcedFallbackFormat;
-    FileSystem* fileSystem = GetFileSystem();
-    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path.c_str())
-                                             : m_StreamData.path;
-    request.textureName = GetName();
     request.fileOffset = offset;
     request.dataWidth = m_Width;
     request.dataHeight = m_Height;
     request.width = width;
     request.height = height;
-    request.textureID = int32_t(m_TexID);
-    request.texture = this;
     const int mipsLeft = std::max(1, m_MipCount - skip);
     request.dataSize = TextureFormatIsCrunched(format)
                            ? m_StreamData.size

@@ -30,6 +30,12 @@ struct TranscodedData
 };
 } // namespace
 
+GfxFormat GetUploadGfxFormat(TextureFormat format, int colorSpace)
+{
+    const GfxFormat gfxFormat = TextureFormatToGfxFormat(format, colorSpace != 0);
+    return gfxFormat != 0 ? gfxFormat : TextureFormatToGfxFormat(format, false);
+}
+
 int ComputeMipSkip(int wantedSkip, int mipCount, int width, int height, bool enlarged)
 {
     int skip = std::max(0, wantedSkip);
@@ -107,10 +113,8 @@ bool UploadTexture2DData(const TextureUpload2DRecord& record)
         data += skippedBytes;
         dataSize -= skippedBytes;
     }
-    GfxFormat gfxFormat = TextureFormatToGfxFormat(format, record.colorSpace != 0);
-    if (gfxFormat == 0)
-        gfxFormat = TextureFormatToGfxFormat(format, false);
     record.device->UploadTexture2D(record.texture, kTexDim2D, data, int(std::min<uint64_t>(dataSize, INT32_MAX)),
-                                   width, height, int(gfxFormat), mipCount - skip, uploadFlags);
+                                   width, height, int(GetUploadGfxFormat(format, record.colorSpace)), mipCount - skip,
+                                   uploadFlags);
     return true;
 }

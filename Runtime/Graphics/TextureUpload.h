@@ -31,6 +31,10 @@ struct TextureUpload2DRecord
     bool enlarged = false;
 };
 
+// The graphics format of an upload: the sRGB entry when the colour space asks
+// for it and there is one, else the linear entry.
+GfxFormat GetUploadGfxFormat(TextureFormat format, int colorSpace);
+
 // How many top levels to skip for a wanted skip: never so many that a side
 // drops to 7 or less, one fewer for an enlarged image, never all levels.
 int ComputeMipSkip(int wantedSkip, int mipCount, int width, int height, bool enlarged);

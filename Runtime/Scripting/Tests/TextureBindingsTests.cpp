@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
@@ -68,7 +69,7 @@ TEST_F(TextureBindingsTest, CreateMakesAnUploadedTextureOrRaises)
     EXPECT_EQ(0, ScriptingObjectGetNative<Texture2D>(CreateTexture(4, 4, false, true))->GetStoredColorSpace());
 
     ScriptingObjectPtr refused = ScriptingObjectNew(ClassOf<EngineTexture2D>());
-    EXPECT_EQ("FenraEngine.FenraException: Failed to create texture because of invalid parameters.",
+    EXPECT_EQ("FenraException: Failed to create texture because of invalid parameters.",
               RaisedMessage([&] {
                   CallInternal<Create>("FenraEngine.Texture2D::Internal_Create", refused, 20000, 4, kTexFormatRGBA32,
                                        ScriptingBool(0), ScriptingBool(0), intptr_t(0));
@@ -91,7 +92,7 @@ TEST_F(TextureBindingsTest, PixelCallsNeedAReadableTexture)
     using ApplyCall = void(ScriptingObjectPtr, ScriptingBool, ScriptingBool);
     CallInternal<ApplyCall>("FenraEngine.Texture2D::Apply", wrapper, ScriptingBool(0), ScriptingBool(1));
     ScriptingObjectGetNative<Texture2D>(wrapper)->SetName("Sky");
-    EXPECT_EQ("FenraEngine.FenraException: Texture 'Sky' is not readable, the texture memory can not be accessed "
+    EXPECT_EQ("FenraException: Texture 'Sky' is not readable, the texture memory can not be accessed "
               "from scripts. You can make the texture readable in the Texture Import Settings.",
               RaisedMessage([&] {
                   CallInternal<ApplyCall>("FenraEngine.Texture2D::Apply", wrapper, ScriptingBool(0), ScriptingBool(0));
