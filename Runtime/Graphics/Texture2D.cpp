@@ -29,6 +29,8 @@ constinit ClassTypeRecord Texture2D::s_ClassTypeRecord{.base = &Texture::s_Class
 namespace
 {
 constexpr int kMaxTextureSide = 16384;
+// An awake mode bit: the texture is not uploaded yet.
+constexpr int kAwakeWithoutUpload = 0x20;
 // m_LightmapFormat 6: an image that must be enlarged is padded rather than scaled.
 constexpr int kUsagePadded = 6;
 // The OpenGL ES renderer kinds, which need the whole mip chain without mip-level limits.
@@ -99,11 +101,6 @@ void Texture2D::CleanupBeforeDestroy()
         m_SecondTextureID = 0;
     }
     Texture::CleanupBeforeDestroy();
-}
-
-void Texture2D::ResetToDefaults()
-{
-    Texture::ResetToDefaults();
 }
 
 MemLabelId Texture2D::GetImageDataLabel() const
@@ -505,16 +502,10 @@ bool Texture2D::ExtractImage(const ImageReference& destination, ImageBlitMode bl
 
 // Loading ---------------------------------------------------------------------
 
-void Texture2D::PrepareAfterLoad()
-{
-    // The streamed upload request is made by the asynchronous upload, which
-    // calls PrepareAsyncUpload; nothing is prepared before it exists.
-}
-
 void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Texture::AwakeAfterLoad(mode);
-    if (mode & 0x20)
+    if (mode & kAwakeWithoutUpload)
         return;
     if (!UploadFromStreamData() && m_ImageData != nullptr)
         UploadTexture(false);

@@ -35,8 +35,6 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void PrepareAfterLoad() override;
-    void ResetToDefaults() override;
     size_t GetRuntimeMemorySize() const override { return sizeof(*this); }
 
     void ApplySettings() override;

@@ -100,21 +100,31 @@ bool UploadTexture2DData(const TextureUpload2DRecord& record)
                                        TextureFormatToGfxFormat(kTexFormatARGB32, false), 1, uploadFlags);
         return true;
     }
-    if (data == nullptr || skippedBytes > dataSize)
+    // Without data the device makes storage only; with data it gets no level whose bytes are missing.
+    int levels = mipCount - skip;
+    if (data != nullptr)
     {
-        if (data != nullptr)
+        int fitting = 0;
+        uint64_t used = skippedBytes;
+        for (; fitting < levels; ++fitting)
+        {
+            used += CalculateMipLevelSize(width, height, format, fitting);
+            if (used > dataSize)
+                break;
+        }
+        if (fitting == 0)
+        {
             ErrorString(FormatString("Texture data of %llu bytes is too short for a %dx%d image of format %d",
                                      static_cast<unsigned long long>(dataSize), record.width, record.height,
                                      record.format));
-        data = nullptr;
-    }
-    else
-    {
+            return false;
+        }
+        levels = fitting;
         data += skippedBytes;
         dataSize -= skippedBytes;
     }
     record.device->UploadTexture2D(record.texture, kTexDim2D, data, int(std::min<uint64_t>(dataSize, INT32_MAX)),
-                                   width, height, int(GetUploadGfxFormat(format, record.colorSpace)), mipCount - skip,
+                                   width, height, int(GetUploadGfxFormat(format, record.colorSpace)), levels,
                                    uploadFlags);
     return true;
 }

@@ -232,6 +232,19 @@ TEST_F(TextureSamplerTest, UploadSkipsTopLevelsForTheLimitAndTheDeviceSize)
     EXPECT_EQ(1, placeholder.height);
     EXPECT_EQ(int(TextureFormatToGfxFormat(kTexFormatARGB32, false)), placeholder.format);
     EXPECT_EQ(4, placeholder.dataSize);
+
+    Caps().maxTextureSize = 4096;
+    TextureUpload2DRecord shortData = single;
+    shortData.texture = 7;
+    shortData.width = shortData.height = 16;
+    shortData.mipCount = 5;
+    shortData.dataSize = 16 * 16 * 4;
+    ASSERT_TRUE(UploadTexture2DData(shortData));
+    EXPECT_EQ(1, device.uploads.at(7).mipCount) << "no level is sent whose bytes are missing";
+    shortData.dataSize = 100;
+    LogCapture log("too short");
+    EXPECT_FALSE(UploadTexture2DData(shortData));
+    EXPECT_EQ(1u, log.GetEntries().size());
 }
 
 TEST_F(TextureSamplerTest, RegistryMapsUploadedIdsToTheirTextures)
