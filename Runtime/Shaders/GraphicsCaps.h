@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCapsGLES.h"
 
 // Capability flag bits.
@@ -151,6 +152,15 @@ struct GraphicsCaps
     // Per render-texture format: whether the device renders to it (7 and 9 until a back end says otherwise).
     bool supportsRenderTextureFormat[kRenderTextureFormatCount] = {false, false, false, false, false, false, false, true,
                                                                    false, true};
+
+    // What the texture classes read: filtering of half, float and depth
+    // textures; restricted-NPOT devices that still need power-of-two
+    // compressed textures; per TextureFormat, whether the device samples it.
+    bool hasHalfFloatFiltering = false;
+    bool hasFloatFiltering = false;
+    bool hasDepthTextureFiltering = false;
+    bool requiresPOTCompressedTextures = false;
+    bool supportsTextureFormat[kTextureFormatCount] = {};
 
     GraphicsCapsGLES gles;
 
