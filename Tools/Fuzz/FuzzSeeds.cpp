@@ -32,6 +32,8 @@
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/Shaders/Runtime/ProgramBlob.h"
+#include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -442,6 +444,24 @@ bool WriteSerializedShaderSeeds(const fs::path& folder)
            WriteSerializedShaderSeed(folder / "filled.shader", filled);
 }
 
+// The seed shader's program as blobs of the oldest version read, the first
+// with structs and the first with multisampled textures.
+bool WriteProgramBlobSeeds(const fs::path& folder)
+{
+    SerializedShader shader;
+    FillShader(shader);
+    const SerializedSubProgram& program = shader.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
+    bool ok = true;
+    for (uint32_t version : {kProgramBlobMinimumVersion + 1, kProgramBlobStructsVersion + 1,
+                             kProgramBlobMultisampleVersion + 1})
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteProgramBlob(program, version, bytes);
+        ok = WriteSeed(folder / ("blob" + std::to_string(version)), bytes) && ok;
+    }
+    return ok;
+}
+
 // Decoder inputs: format index, sides, pitch and row padding, then blocks.
 bool WriteTextureDecoderSeeds(const fs::path& folder)
 {
@@ -498,6 +518,8 @@ int main(int argc, char** argv)
             written = WriteTextureDecoderSeeds(folder);
         else if (target == "SerializedShader")
             written = WriteSerializedShaderSeeds(folder);
+        else if (target == "ProgramBlob")
+            written = WriteProgramBlobSeeds(folder);
         else
         {
             std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());
