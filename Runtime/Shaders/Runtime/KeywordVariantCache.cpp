@@ -35,29 +35,6 @@ void KeywordVariantCache::Reset(size_t bucketCount)
     m_Filled = 0;
 }
 
-size_t KeywordVariantCache::Probe(const ShaderKeywordSet& keywords, uint32_t hash) const
-{
-    const size_t mask = m_Buckets.size() - 1;
-    size_t bucket = hash & mask;
-    // Triangular steps visit every bucket of a power-of-two table, and half stay empty.
-    for (size_t step = 1;; ++step)
-    {
-        const Bucket& entry = m_Buckets[bucket];
-        if (entry.keywords == kEmptyMark || (entry.hash == hash && entry.keywords == keywords))
-            return bucket;
-        bucket = (bucket + step) & mask;
-    }
-}
-
-bool KeywordVariantCache::Find(const ShaderKeywordSet& keywords, uint32_t hash, GloamtexSubProgram*& variant) const
-{
-    const Bucket& entry = m_Buckets[Probe(keywords, hash)];
-    if (entry.keywords == kEmptyMark)
-        return false;
-    variant = entry.variant;
-    return true;
-}
-
 void KeywordVariantCache::Insert(const ShaderKeywordSet& keywords, uint32_t hash, GloamtexSubProgram* variant)
 {
     if (keywords == kEmptyMark)
@@ -65,7 +42,7 @@ void KeywordVariantCache::Insert(const ShaderKeywordSet& keywords, uint32_t hash
     if (m_Filled * 2 >= m_Buckets.size())
         Grow();
     Bucket& entry = m_Buckets[Probe(keywords, hash)];
-    if (!(entry.keywords == kEmptyMark))
+    if (!IsEmpty(entry))
         return;
     entry = Bucket{keywords, hash, variant};
     ++m_Filled;
@@ -83,7 +60,7 @@ void KeywordVariantCache::Grow()
     Reset(old.size() * 2);
     for (const Bucket& entry : old)
     {
-        if (entry.keywords == kEmptyMark)
+        if (IsEmpty(entry))
             continue;
         m_Buckets[Probe(entry.keywords, entry.hash)] = entry;
         ++m_Filled;

@@ -25,7 +25,14 @@ public:
     static uint32_t Hash(const ShaderKeywordSet& keywords);
 
     // True with the cached variant (perhaps null) when the set is cached.
-    bool Find(const ShaderKeywordSet& keywords, uint32_t hash, GloamtexSubProgram*& variant) const;
+    bool Find(const ShaderKeywordSet& keywords, uint32_t hash, GloamtexSubProgram*& variant) const
+    {
+        const Bucket& entry = m_Buckets[Probe(keywords, hash)];
+        if (IsEmpty(entry))
+            return false;
+        variant = entry.variant;
+        return true;
+    }
     // Adds the set unless it is cached already (the first entry stays).
     void Insert(const ShaderKeywordSet& keywords, uint32_t hash, GloamtexSubProgram* variant);
     // Back to kInitialBuckets empty buckets.
@@ -42,9 +49,27 @@ private:
         GloamtexSubProgram* variant;
     };
 
+    static bool IsEmpty(const Bucket& entry)
+    {
+        return (entry.keywords.GetWord(0) & entry.keywords.GetWord(1) & entry.keywords.GetWord(2) &
+                entry.keywords.GetWord(3)) == ~uint64_t(0);
+    }
+
     void Reset(size_t bucketCount);
     // The bucket holding the set, else the empty bucket its probe ends at.
-    size_t Probe(const ShaderKeywordSet& keywords, uint32_t hash) const;
+    size_t Probe(const ShaderKeywordSet& keywords, uint32_t hash) const
+    {
+        const size_t mask = m_Buckets.size() - 1;
+        size_t bucket = hash & mask;
+        // Triangular steps visit every bucket of a power-of-two table, and half stay empty.
+        for (size_t step = 1;; ++step)
+        {
+            const Bucket& entry = m_Buckets[bucket];
+            if ((entry.hash == hash && entry.keywords == keywords) || IsEmpty(entry))
+                return bucket;
+            bucket = (bucket + step) & mask;
+        }
+    }
     void Grow();
 
     dynamic_array<Bucket> m_Buckets{kMemSTL};
