@@ -183,6 +183,16 @@ TEST_F(PlayerProcessTest, UnknownArgumentsAreNamedOnceAndTheRunGoesOn)
     EXPECT_EQ(Count(run.output, "Unknown argument ignored:"), 2u) << run.output;
 }
 
+// The headless device on Mesa's software renderer passes the GPU check of
+// the graphics start.
+TEST_F(PlayerProcessTest, TheSoftwareRendererPassesTheStartUpGPUCheck)
+{
+    const PlayerRun run = Run({"-frames", "2"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Renderer: llvmpipe"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GPU not supported"), std::string::npos) << run.output;
+}
+
 TEST_F(PlayerProcessTest, AnInterruptShutsDownAsATerminateDoes)
 {
     for (int signal : {SIGINT, SIGTERM})

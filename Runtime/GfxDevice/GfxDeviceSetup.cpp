@@ -146,6 +146,7 @@ GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
         SetRealGfxDevice(device);
         SetRealGfxDeviceThread(CurrentThread::GetID());
     }
+    GetGraphicsCaps().UpdateDeferredSupport();
     return device;
 }
 
@@ -168,10 +169,7 @@ void DestroyGfxDevice()
     SetGfxDevice(nullptr);
     if (isReal)
         SetRealGfxDevice(nullptr);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    for (core::string* text : {&caps.rendererString, &caps.vendorString, &caps.versionString,
-                               &caps.fixedVersionString, &caps.driverVersionDetail})
-        text->clear();
+    GetGraphicsCaps().ClearStrings();
     TextureIdMap::Uninitialize();
 }
 

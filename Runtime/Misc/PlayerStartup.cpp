@@ -46,7 +46,9 @@
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -258,6 +260,7 @@ bool InitializeEngine()
     PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
     loopCalls.updateScreen = &UpdateScreenMouseInside;
     loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
+    loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
     registry.PostInitializeAllClasses();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
@@ -275,7 +278,12 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The GPU check of the shader system comes with the shaders; every device passes until then.
+    const core::string gpuError = GetGraphicsCaps().CheckGPUSupported();
+    if (!gpuError.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
+    }
     FatalErrorWatch watch;
     const core::string error =
         LoadRemainingGlobalGameManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
@@ -311,6 +319,8 @@ bool InitializeEngineGraphics()
         settings->SelectActiveTier(0);
     }
     StaticVertexFormat::ResolveAll();
+    InitializeShaderGlobals();
+    Shader::GetErrorShader();
     state.engineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -452,6 +462,7 @@ bool CleanupEngineGraphics()
     StartupState& state = State();
     if (!state.engineGraphicsInitialized)
         return true;
+    Shader::UnloadDefaultShaders();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
     DestroyGlobalPassApplyContext();

@@ -33,7 +33,7 @@ void NamedObject::TransferFields(TransferFunction& transfer)
     core::string name(m_Name.c_str(), kMemTempAlloc);
     transfer.Transfer(name, "m_Name");
     if constexpr (TransferFunction::IsReading())
-        SetName(name.c_str());
+        NamedObject::SetName(name.c_str());
 }
 
 FENRA_IMPLEMENT_OBJECT_TRANSFERS(NamedObject, EditorExtension)

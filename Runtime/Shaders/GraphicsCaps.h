@@ -1,8 +1,8 @@
 #pragma once
 
 // The capabilities of the running graphics device: one process-wide record
-// that the back ends fill while the device is created and everyone reads.
-// So far it holds what the device layer itself reads.
+// that the back ends fill while the device is created and everyone reads,
+// with the checks the player makes of it when graphics start.
 
 #include <cstdint>
 
@@ -14,6 +14,8 @@ enum GraphicsCapsFlags : uint32_t
 {
     kGfxCapsBase = 1u << 0,
     kGfxCapsFourRenderTargets = 0x10,
+    // One of the two device conditions of deferred shading.
+    kGfxCapsDeferredCondition = 0x80,
     kGfxCaps2DArrays = 0x400,
     kGfxCapsInstancing = 0x800,
     kGfxCapsGeometryShaders = 0x1000,
@@ -39,6 +41,33 @@ inline constexpr int kRenderTextureFormatCount = 28;
 struct GraphicsCaps
 {
     GraphicsCaps();
+
+    // Empty when the GPU of the running device (or of the renderer code) can
+    // run the player, else the reason.
+    core::string CheckGPUSupported() const;
+    core::string CheckGPUSupported(int renderer) const;
+    // After the device is created: the deferred flags from the physical
+    // memory (MB, 0 when unknown), then the list of callbacks that follows
+    // the capability set-up.
+    void UpdateDeferredSupport();
+    void UpdateDeferredSupport(int physicalMemoryMB, int renderer);
+    // When the device is destroyed.
+    void ClearStrings();
+
+    // Format queries; a usage bit is a bit index of the per-format usage word.
+    // The format, else the first of its fallback chain with the bit; 0 when none.
+    uint32_t FindFormatWithUsage(uint32_t format, int usageBit) const;
+    uint32_t FindTextureUploadFormat(uint32_t format) const { return FindFormatWithUsage(format, 1); }
+    // Whether the format has the bit; with mode 1 a fallback with it also counts.
+    bool IsFormatUsageSupported(uint32_t format, int mode, int usageBit) const;
+    bool IsFormatUsage1Supported(uint32_t format, int mode) const { return IsFormatUsageSupported(format, mode, 1); }
+    bool IsFormatUsage2Supported(uint32_t format, int mode) const { return IsFormatUsageSupported(format, mode, 2); }
+    bool IsFormatUsage3Supported(uint32_t format, int mode) const { return IsFormatUsageSupported(format, mode, 3); }
+    // Sample counts 1, 2, 4 and 8 (index 0 to 3) are usage bits 4 to 7.
+    bool IsFormatSampleCountSupported(uint32_t format, int sampleCountIndex, int mode) const
+    {
+        return IsFormatUsageSupported(format, mode, 4 + sampleCountIndex);
+    }
 
     core::string rendererString;
     core::string vendorString;
@@ -133,7 +162,24 @@ struct GraphicsCaps
     bool supportsWideColor = false;
     // Surfaces created with kSurfaceFormatOverride take the override format.
     bool hasSurfaceFormatOverride = false;
+
+    // What the shader system reads beside the above.
+    // The device can render in linear colour space.
+    bool hasLinearRendering = false;
+    // The second device condition of deferred shading (with kGfxCapsDeferredCondition).
+    bool hasDeferredCondition = false;
+    // The extra condition of deferred shading on Metal.
+    bool hasMetalDeferredCondition = false;
+    // Set by UpdateDeferredSupport: enough memory, and deferred shading possible.
+    bool hasDeferredMemory = false;
+    bool hasDeferred = false;
+    // Blend operations min and max, the logical ones and the advanced ones.
+    bool hasBlendMinMax = false;
+    bool hasBlendLogicOps = false;
+    bool hasBlendAdvanced = false;
 };
 
 // The record; created by the runtime initialisations (or on first use).
 GraphicsCaps& GetGraphicsCaps();
+// The renderer code of the running device (GfxDeviceRenderer); 4, the null renderer, without one.
+int GetRunningRenderer();

@@ -36,6 +36,7 @@
 #include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
+#include "Tests/Support/ShaderStreamForms.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -460,6 +461,18 @@ bool WriteProgramBlobSeeds(const fs::path& folder)
         ok = WriteSeed(folder / ("blob" + std::to_string(version)), bytes) && ok;
     }
     return ok;
+// Shader objects: no program data, then two platforms of two and one blobs.
+bool WriteShaderAssetSeeds(const fs::path& folder)
+{
+    SerializedShader empty;
+    SerializedShader filled;
+    FillShader(filled);
+    const std::vector<ShaderPlatformProgramData> platforms = {
+        {9, MakeShaderProgramData({{1, 2, 3, 4, 5}, std::vector<uint8_t>(300, 7)})},
+        {14, MakeShaderProgramData({{9, 9}})},
+    };
+    return WriteSeed(folder / "empty.shader", WriteShaderStream("Empty", empty, {})) &&
+           WriteSeed(folder / "blobs.shader", WriteShaderStream("Seed", filled, platforms));
 }
 
 // Decoder inputs: format index, sides, pitch and row padding, then blocks.
@@ -520,6 +533,8 @@ int main(int argc, char** argv)
             written = WriteSerializedShaderSeeds(folder);
         else if (target == "ProgramBlob")
             written = WriteProgramBlobSeeds(folder);
+        else if (target == "ShaderAsset")
+            written = WriteShaderAssetSeeds(folder);
         else
         {
             std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());

@@ -45,7 +45,7 @@ struct GlobalCallbacks
     CallbackArray<> initializedEngineGraphics;                                         // 14
     CallbackArray<> initializedPlayerGraphics;                                         // 15
     CallbackArray<int> graphicsDeviceEvent;                                            // 16: plug-in device events (0 created, 1 shutting down)
-    CallbackArray<> reserved17;
+    CallbackArray<> graphicsCapsSetUp;                                                 // 17: the capability record is complete
     CallbackArray<> reserved18;
     CallbackArray<> reserved19;
     CallbackArray<> reserved20;

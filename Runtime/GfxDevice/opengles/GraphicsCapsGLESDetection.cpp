@@ -467,6 +467,10 @@ void DetectFeatures(Detection& d)
     g.hasAdvancedBlend = advancedExt("GL_KHR_blend_equation_advanced") || advancedExt("GL_NV_blend_equation_advanced");
     g.hasAdvancedBlendCoherent = d.Ext("GL_KHR_blend_equation_advanced_coherent") ||
                                  d.Ext("GL_NV_blend_equation_advanced_coherent");
+    // GL has no logical blend operations, only the colour logic op outside blending.
+    caps.hasBlendMinMax = g.hasBlendMinMax;
+    caps.hasBlendAdvanced = g.hasAdvancedBlend;
+    caps.hasBlendLogicOps = false;
     g.hasDisjointTimerQuery = HasDisjointTimerQuery(d);
     caps.hasTimerQuery = d.Between(kGfxLevelCore33, kGfxLevelCore45) || d.Ext("GL_ARB_timer_query") ||
                          d.Ext("GL_NV_timer_query") || g.hasDisjointTimerQuery;
@@ -483,6 +487,9 @@ void DetectFeatures(Detection& d)
     caps.hasNativeQuads = false;
     // Appending chunks maps ranges of a buffer without invalidating the rest.
     g.useSharedDynamicBuffers = g.hasMapBufferRange;
+    // Linear rendering needs sRGB textures and targets; deferred shading needs several targets.
+    caps.hasLinearRendering = caps.hasSRGB && !es2;
+    caps.hasDeferredCondition = caps.maxMRTs >= 4;
 }
 } // namespace
 

@@ -26,7 +26,9 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -121,6 +123,7 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
 
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
+    EXPECT_NE(GetScriptMapper(), nullptr) << "shader lookup by name";
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
     // The scene's camera registered with the rendering module's render manager.
@@ -309,6 +312,31 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     EXPECT_EQ(std::count_if(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
                             [](const LogCapture::ConsoleLine& line) { return line.text.rfind("UnloadTime: ", 0) == 0; }),
               1);
+}
+
+TEST_F(PlayerStartupTest, AGPUThatFailsTheCheckStopsTheGraphicsStartAndTheErrorShaderIsAskedFor)
+{
+    struct ES3Device : FakeGfxDevice
+    {
+        ES3Device() { SetRenderer(kGfxRendererOpenGLES3x); }
+    } device;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCapsGLES saved = caps.gles;
+    caps.rendererString = "Fake";
+    caps.gles.glesLevel = 2;
+    caps.gles.glMajorVersion = 0;
+    caps.gles.glMinorVersion = 0;
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    caps.gles = saved;
+    EXPECT_NE(log.GetConsoleText().find("PlayerInitEngineGraphics: GPU not supported; Your GPU (Fake) or driver "
+                                        "doesn't support OpenGL ES 3\n"),
+              std::string::npos)
+        << log.GetConsoleText();
+    // The built-in data has no error shader yet: graphics start asked for it.
+    EXPECT_TRUE(log.HasMessage("The resource Internal-ErrorShader.shader could not be loaded from the resource file!"));
+    EXPECT_EQ(GetResourceManagerPtr(), nullptr) << "the remaining managers are not loaded";
 }
 
 TEST_F(PlayerStartupTest, ASecondRuntimeSetUpDoesNothing)

@@ -13,14 +13,13 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Shaders/Runtime/GloamtexPassState.h"
 #include "Runtime/Shaders/Serialized/SerializedTagMap.h"
 
 class Shader;
 class ShaderPropertySheet;
 struct SerializedShader;
-template<typename T>
-class PPtr;
 
 enum GloamtexPassKind : int32_t
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"
 #include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
+#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 #include "Runtime/Shaders/Tests/ProgramTestDevice.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -18,19 +17,9 @@ int Tag(const char* name)
     return TagNameRegistry::Register(name);
 }
 
-// A pass the device can run: one variant for the vertex and the fragment stage.
 GloamtexPass* RunnablePass(const char* lightMode = nullptr)
 {
-    GloamtexPass* pass = MakePass(lightMode != nullptr ? Tag(lightMode) : 0);
-    for (int stage : {1, 2})
-    {
-        GloamtexProgramSet* set = FENRA_NEW(GloamtexProgramSet, kMemShader)(stage);
-        set->AddSubProgram(FENRA_NEW(GloamtexSubProgram, kMemShader)("Test", 0, dynamic_array<uint8_t>(kMemTempAlloc),
-                                                                     &pass->m_UsedPropertyIDs, ShaderKeywordSet()));
-        pass->m_State.SetProgramSet(stage, set);
-        set->Release();
-    }
-    return pass;
+    return MakeRunnablePass(lightMode != nullptr ? Tag(lightMode) : 0);
 }
 
 // A pass without programs, which the device cannot run.

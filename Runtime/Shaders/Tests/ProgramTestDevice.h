@@ -11,12 +11,12 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Tests/Support/FakeGfxDevice.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
-class ProgramTestDevice : public FakeGfxDevice
+class ProgramTestDevice : public RendererFakeDevice
 {
 public:
-    explicit ProgramTestDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x) { SetRenderer(renderer); }
+    explicit ProgramTestDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x) : RendererFakeDevice(renderer) {}
 
     GpuProgram* CreateGpuProgram(int, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override
     {

@@ -261,3 +261,23 @@ TEST(GraphicsCapsGLES, DynamicGeometryCapabilities)
     Detect(es2, kGfxLevelES2, mapped, api3);
     EXPECT_TRUE(Caps().gles.useSharedDynamicBuffers);
 }
+
+TEST(GraphicsCapsGLES, WhatTheShaderSystemReads)
+{
+    {
+        FakeGL gl;
+        GLESApi api;
+        gl.integers[GL_MAX_COLOR_ATTACHMENTS] = 4;
+        Detect(Driver(), kGfxLevelES3, gl, api);
+        EXPECT_TRUE(Caps().hasLinearRendering);
+        EXPECT_TRUE(Caps().hasBlendMinMax);
+        EXPECT_FALSE(Caps().hasBlendLogicOps);
+        EXPECT_TRUE(Caps().hasDeferredCondition) << "four render targets";
+    }
+    FakeGL gl;
+    GLESApi api;
+    Detect(Driver(), kGfxLevelES2, gl, api);
+    EXPECT_FALSE(Caps().hasLinearRendering);
+    EXPECT_FALSE(Caps().hasBlendMinMax) << "no GL_EXT_blend_minmax";
+    EXPECT_FALSE(Caps().hasDeferredCondition);
+}
