@@ -120,3 +120,30 @@ TEST_F(PassSelectionTest, AKeywordSetRefusedAtBuildTimeLosesEveryVariant)
     empty.SetProgramSet(1, nullptr);
     EXPECT_TRUE(empty.IsUnsupported()) << "a stage set without variants";
 }
+
+TEST_F(BuiltinErrorShaderTest, AFailedPassTakesTheErrorShadersPrograms)
+{
+    ProgramTestDevice device;
+    LogCapture log;
+    Shader* errorShader = Shader::GetErrorShader();
+    ASSERT_NE(nullptr, errorShader);
+    GloamtexPass* errorPass = PassWithVertexCode("good", ShaderKeywordSet());
+    errorShader->SetGloamtexShader(MakeRuntimeShader({{errorPass}}));
+
+    Shader& shader = *MakeShaderObject("Test/Failing");
+    GloamtexPass* pass = PassWithVertexCode("fail", ShaderKeywordSet());
+    shader.SetGloamtexShader(MakeRuntimeShader({{pass}}));
+    GloamtexSubProgram* selected[kShaderStageCount] = {};
+    pass->m_State.SelectPrograms(&shader, ShaderKeywordSet(), selected);
+    for (int stage : {1, 2})
+    {
+        EXPECT_EQ(errorPass->m_State.GetProgramSet(stage)->GetSubProgram(0), selected[stage]) << stage;
+        ASSERT_NE(nullptr, selected[stage]);
+        EXPECT_TRUE(selected[stage]->HasUsableGpuProgram()) << "made for the error shader";
+    }
+    Shader::ProcessPendingShaderChanges();
+    EXPECT_FALSE(shader.IsSupported());
+
+    DestroyAndFreeObject(&shader);
+    errorShader->SetGloamtexShader(nullptr);
+}

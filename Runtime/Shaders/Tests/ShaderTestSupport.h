@@ -3,7 +3,12 @@
 // Shader objects, runnable passes and runtime forms made by hand for the shader tests, and a
 // fake device that reports a chosen renderer.
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
@@ -11,6 +16,8 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Runtime/TagNameRegistry.h"
 #include "Tests/Support/FakeGfxDevice.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 class RendererFakeDevice : public FakeGfxDevice
 {
@@ -64,3 +71,35 @@ inline GloamtexShader* MakeRuntimeShader(std::initializer_list<std::initializer_
     }
     return shader;
 }
+
+// A built-in resource file that holds an error shader, which Shader::GetErrorShader loads.
+class BuiltinErrorShaderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+        CreatePersistentManager();
+        Shader* errorShader = MakeShaderObject("Hidden/InternalErrorShader");
+        SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+        WritableObject written(*errorShader);
+        writer.AddObject(17, written);
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.Write(bytes));
+        DestroyAndFreeObject(errorShader);
+        const std::string path = m_Folder.WriteFile("default resources", std::string(bytes.begin(), bytes.end()));
+        GetPersistentManager().SetPathRemap(BuiltinResourceManager::kResourcePath, path.c_str());
+        GetBuiltinResourceManager()->InitializeResources();
+        InitializeShaderGlobals();
+    }
+    void TearDown() override
+    {
+        Shader::UnloadDefaultShaders();
+        GetBuiltinResourceManager()->UnloadAllResources();
+        DestroyPersistentManager();
+    }
+
+    ScopedAsyncReadManager m_Reader;
+    TemporaryFolder m_Folder;
+};

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/Runtime/CreateSubProgram.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
@@ -39,6 +40,7 @@ TEST(ShaderVariantsOnLlvmpipe, AGlslBlobGetsItsProgramAtFirstSelection)
     ASSERT_NE(nullptr, device);
     SetGfxDevice(device);
     SetRealGfxDevice(device);
+    RegisterGlslGpuProgramFactory();
     Shader* shader = MakeShaderObject("Test/Glsl");
 
     SerializedSubProgram written;
@@ -76,6 +78,7 @@ TEST(ShaderVariantsOnLlvmpipe, AGlslBlobGetsItsProgramAtFirstSelection)
 
     set->Release();
     DestroyAndFreeObject(shader);
+    SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     FENRA_DELETE(device, kMemGfxDevice);
