@@ -461,6 +461,8 @@ bool WriteProgramBlobSeeds(const fs::path& folder)
         ok = WriteSeed(folder / ("blob" + std::to_string(version)), bytes) && ok;
     }
     return ok;
+}
+
 // Shader objects: no program data, then two platforms of two and one blobs.
 bool WriteShaderAssetSeeds(const fs::path& folder)
 {
