@@ -53,6 +53,12 @@ void PresentGLESFrame()
     egl::SwapMainSurface();
 }
 
+void GetMainGLESSurfaceSize(int& width, int& height)
+{
+    width = egl::GetMainSurfaceWidth();
+    height = egl::GetMainSurfaceHeight();
+}
+
 void ReleaseGLESSurfaces()
 {
     egl::DestroyMainContext();

@@ -28,6 +28,8 @@ void ClearCurrentGLESContext();
 void* GetCurrentGLESContext();
 // Presents the main display's surface.
 void PresentGLESFrame();
+// The main display's surface size in pixels (0 x 0 while there is none).
+void GetMainGLESSurfaceSize(int& width, int& height);
 // Frees the surface records and the main context.
 void ReleaseGLESSurfaces();
 // The OpenGL ES device never sees a lost device: the flag is false.

@@ -12,7 +12,8 @@ ContactPairRecord::ContactPairRecord(const ContactPairRecord& other, MemLabelId 
     : contacts(contactsLabel), state(other.state), touchingCount(other.touchingCount), rigidbodyA(other.rigidbodyA),
       rigidbodyB(other.rigidbodyB), rigidbodyInstanceIDA(other.rigidbodyInstanceIDA),
       rigidbodyInstanceIDB(other.rigidbodyInstanceIDB), colliderA(other.colliderA), colliderB(other.colliderB),
-      enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver)
+      enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver),
+      receiversKnown(other.receiversKnown), handledStates(other.handledStates), receiversCheckedAt(other.receiversCheckedAt)
 {
 }
 
@@ -71,6 +72,20 @@ ColliderPairTable::Bucket* ColliderPairTable::Find(Collider2D* a, Collider2D* b)
         index = (index + step) & (m_Capacity - 1);
     }
     return nullptr;
+}
+
+ColliderPairTable::Bucket* ColliderPairTable::FindFromSlot(Collider2D* a, Collider2D* b, uint32_t& slot)
+{
+    // A pair has one bucket, so a live bucket holding the two colliders is the pair's.
+    if (slot != 0 && slot <= m_Capacity)
+    {
+        Bucket& bucket = m_Buckets[slot - 1];
+        if (IsLive(bucket) && ((bucket.colliderA == a && bucket.colliderB == b) || (bucket.colliderA == b && bucket.colliderB == a)))
+            return &bucket;
+    }
+    Bucket* bucket = Find(a, b);
+    slot = bucket != nullptr ? SlotOf(*bucket) : 0;
+    return bucket;
 }
 
 ColliderPairTable::Bucket& ColliderPairTable::Insert(Collider2D* a, Collider2D* b, bool& inserted)

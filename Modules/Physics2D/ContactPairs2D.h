@@ -68,6 +68,11 @@ struct ContactPairRecord
     bool keepAlive = false;
     // While collision messages go out: the collider whose side the message is seen from.
     Collider2D* receiver = nullptr;
+    // Which states' messages reach a handler on the pair's receivers (bit 1 << state), as of
+    // the component list change count; forgotten when the pair's bodies or kind change.
+    bool receiversKnown = false;
+    uint8_t handledStates = 0;
+    uint32_t receiversCheckedAt = 0;
 
     // The record of the solver contact between the two fixture children, or null.
     ContactPointRecord* FindContact(const b2Fixture2D* fixtureA, int32_t childA, const b2Fixture2D* fixtureB,
@@ -133,6 +138,11 @@ public:
 
     // The bucket of the pair (in either order), or null.
     Bucket* Find(Collider2D* a, Collider2D* b);
+    // The bucket of the pair when it lies at the remembered slot (from SlotOf), else Find's
+    // answer with the slot updated to it. A hit reads neither collider.
+    Bucket* FindFromSlot(Collider2D* a, Collider2D* b, uint32_t& slot);
+    // A remembered place of the bucket; 0 is none.
+    uint32_t SlotOf(const Bucket& bucket) const { return static_cast<uint32_t>(&bucket - m_Buckets) + 1; }
     // The pair's bucket, made with a null record when absent.
     Bucket& Insert(Collider2D* a, Collider2D* b, bool& inserted);
     // Frees the bucket's record and marks the bucket deleted.

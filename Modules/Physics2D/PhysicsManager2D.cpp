@@ -159,6 +159,9 @@ PhysicsManager2D::~PhysicsManager2D()
 
 Quaternionf ApplyBodyAngleToRotation(const Quaternionf& rotation, float angle)
 {
+    // A turn about z alone (the usual 2D pose) becomes the body's turn without measuring the old one.
+    if (rotation.x == 0.0f && rotation.y == 0.0f)
+        return Quaternionf(0.0f, 0.0f, std::sin(0.5f * angle), std::cos(0.5f * angle));
     Quaternionf q = rotation;
     if (q.w < 0.0f)
         q = Quaternionf(-q.x, -q.y, -q.z, -q.w);

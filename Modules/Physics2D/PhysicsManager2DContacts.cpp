@@ -2,6 +2,7 @@
 // its step, the pair table they keep, and the collision and trigger messages
 // sent from copies after the step.
 
+#include <algorithm>
 #include <cstring>
 
 #include "Modules/Physics2D/EffectorHooks2D.h"
@@ -14,6 +15,7 @@
 #include "Modules/Physics2D/Solver/Contacts.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ComponentListChanges.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Platform/Orrery/MetadataFlags.h"
@@ -60,19 +62,21 @@ int InstanceIDOf(const Object* object)
 
 void KeepRigidbodies(ContactPairRecord& record)
 {
+    record.receiversKnown = false;
     record.rigidbodyA = record.colliderA->GetAttachedRigidbody(false);
     record.rigidbodyB = record.colliderB->GetAttachedRigidbody(false);
     record.rigidbodyInstanceIDA = InstanceIDOf(record.rigidbodyA);
     record.rigidbodyInstanceIDB = InstanceIDOf(record.rigidbodyB);
 }
 
-// The pair record of the contact's two colliders, or null.
-ContactPairRecord* PairOf(ColliderPairTable& pairs, const b2Contact& contact)
+// The pair record of the contact's two colliders, or null; the contact remembers its bucket.
+ContactPairRecord* PairOf(ColliderPairTable& pairs, b2Contact& contact)
 {
     Collider2D* colliderA = ColliderOf(contact.GetFixtureA());
     Collider2D* colliderB = ColliderOf(contact.GetFixtureB());
-    ColliderPairTable::Bucket* bucket =
-        colliderA != nullptr && colliderB != nullptr ? pairs.Find(colliderA, colliderB) : nullptr;
+    ColliderPairTable::Bucket* bucket = colliderA != nullptr && colliderB != nullptr
+                                            ? pairs.FindFromSlot(colliderA, colliderB, contact.m_ListenerSlot)
+                                            : nullptr;
     return bucket != nullptr ? bucket->record : nullptr;
 }
 
@@ -119,34 +123,60 @@ constexpr uint32_t kFetchComponentsAhead = 2;
     return ColliderPairTable::IsLive(bucket) ? bucket.record : nullptr;
 }
 
-[[gnu::always_inline]] inline void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index)
+bool IsCurrent(const ContactPairRecord& record, uint32_t componentListChanges)
+{
+    return record.receiversKnown && record.receiversCheckedAt == componentListChanges;
+}
+
+// A pair whose receivers are known to handle nothing is decided by its record alone; the
+// others read their bodies (sleeping) and, when not known, their receivers.
+[[gnu::always_inline]] inline void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index, uint32_t componentListChanges)
 {
     if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchRecordAhead))
         Prefetch(record);
     if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchBodiesAhead))
     {
-        Prefetch(record->rigidbodyA);
-        Prefetch(record->rigidbodyB);
-        Prefetch(record->colliderA);
-        Prefetch(record->colliderB);
-        Prefetch(record->contacts.data());
+        const bool known = IsCurrent(*record, componentListChanges);
+        if (!known || record->handledStates != 0)
+        {
+            Prefetch(record->rigidbodyA);
+            Prefetch(record->rigidbodyB);
+        }
+        // Read when queued, or to drop ended contacts.
+        if (!known || record->handledStates != 0 || record->contacts.size() != static_cast<size_t>(record->touchingCount))
+            Prefetch(record->contacts.data());
+        if (!known)
+        {
+            Prefetch(record->colliderA);
+            Prefetch(record->colliderB);
+        }
     }
     if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchSolverBodiesAhead))
     {
-        if (record->rigidbodyA != nullptr)
-            Prefetch(record->rigidbodyA->GetBody());
-        if (record->rigidbodyB != nullptr)
-            Prefetch(record->rigidbodyB->GetBody());
-        Prefetch(record->colliderA->GetGameObjectPtr());
-        Prefetch(record->colliderB->GetGameObjectPtr());
+        const bool known = IsCurrent(*record, componentListChanges);
+        if (!known || record->handledStates != 0)
+        {
+            if (record->rigidbodyA != nullptr)
+                Prefetch(record->rigidbodyA->GetBody());
+            if (record->rigidbodyB != nullptr)
+                Prefetch(record->rigidbodyB->GetBody());
+        }
+        if (!known)
+        {
+            Prefetch(record->colliderA->GetGameObjectPtr());
+            Prefetch(record->colliderB->GetGameObjectPtr());
+        }
     }
     // The receivers' component lists, read to find whether the pair's messages reach a handler.
     if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchComponentsAhead))
     {
-        for (const Collider2D* collider : {record->colliderA, record->colliderB})
+        if (!IsCurrent(*record, componentListChanges))
         {
-            if (const GameObject* gameObject = collider->GetGameObjectPtr())
-                Prefetch(gameObject->GetComponents().data());
+            for (const Collider2D* collider : {record->colliderA, record->colliderB})
+            {
+                if (const GameObject* gameObject = collider->GetGameObjectPtr())
+                    Prefetch(gameObject->GetComponents().data());
+            }
         }
     }
 }
@@ -218,20 +248,32 @@ const EngineMessage& ContactMessage(bool trigger, int32_t state)
                                 : kCollisionStay2DMessage;
 }
 
-// Whether any message the pair's state will queue reaches a handler on its receivers.
-bool AnyReceiverHandles(const ContactPairRecord& record, const EngineMessageHandler& handler)
+// Whether any message the pair's state will queue reaches a handler on its receivers. What
+// the receivers handle is kept with the pair until a component list or the pair changes.
+bool AnyReceiverHandles(ContactPairRecord& record, const EngineMessageHandler& handler, uint32_t componentListChanges)
 {
-    GameObject* receivers[4];
-    ContactReceivers(record, receivers);
-    const bool enterAndExit = record.state == kPairEnterExit;
-    const EngineMessage& message = ContactMessage(record.trigger, enterAndExit ? kPairEnter : record.state);
-    for (const GameObject* receiver : receivers)
+    if (!IsCurrent(record, componentListChanges))
     {
-        if (receiver != nullptr && (AnyComponentSupports(*receiver, message, handler) ||
-                                    (enterAndExit && AnyComponentSupports(*receiver, ContactMessage(record.trigger, kPairExit), handler))))
-            return true;
+        GameObject* receivers[4];
+        ContactReceivers(record, receivers);
+        record.handledStates = 0;
+        for (int32_t state : {kPairEnter, kPairStay, kPairExit})
+        {
+            const EngineMessage& message = ContactMessage(record.trigger, state);
+            for (const GameObject* receiver : receivers)
+            {
+                if (receiver != nullptr && AnyComponentSupports(*receiver, message, handler))
+                {
+                    record.handledStates |= static_cast<uint8_t>(1u << state);
+                    break;
+                }
+            }
+        }
+        record.receiversKnown = true;
+        record.receiversCheckedAt = componentListChanges;
     }
-    return false;
+    const uint32_t wanted = record.state == kPairEnterExit ? (1u << kPairEnter | 1u << kPairExit) : 1u << record.state;
+    return (record.handledStates & wanted) != 0;
 }
 }
 
@@ -302,6 +344,7 @@ void PhysicsManager2D::OnContactBegin(b2Contact& contact)
     const bool trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
     bool inserted = false;
     ColliderPairTable::Bucket& bucket = m_ContactPairs.Insert(colliderA, colliderB, inserted);
+    contact.m_ListenerSlot = m_ContactPairs.SlotOf(bucket);
     if (inserted)
     {
         bucket.record = FENRA_NEW(ContactPairRecord, kMemPhysics2D)();
@@ -400,9 +443,10 @@ void PhysicsManager2D::OnContactPreSolve(b2Contact& contact)
     const b2Fixture2D* first = contact.GetFixtureA();
     const b2Fixture2D* second = contact.GetFixtureB();
     b2WorldContactPoints world;
-    BuildWorldContactPoints(&world, contact.GetManifold(), first->GetBody()->GetTransform(),
-                            first->GetShape()->m_Radius, second->GetBody()->GetTransform(),
-                            second->GetShape()->m_Radius);
+    // The manifold carries both shapes' radii, set by this step's update.
+    const b2ContactManifold& manifold = contact.GetManifold();
+    BuildWorldContactPoints(&world, manifold, first->GetBody()->GetTransform(), manifold.radiusA,
+                            second->GetBody()->GetTransform(), manifold.radiusB);
     // Stored from collider B towards collider A.
     point->normal = swapped ? world.normal : -world.normal;
     point->pointCount = contact.GetManifold().pointCount;
@@ -466,6 +510,7 @@ void PhysicsManager2D::ForgetRigidbodyContacts(const Rigidbody2D& rigidbody)
             record.rigidbodyA = nullptr;
         if (record.rigidbodyB == &rigidbody)
             record.rigidbodyB = nullptr;
+        record.receiversKnown = false;
     }
 }
 
@@ -504,7 +549,14 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
     // wraps its part once the walk is done and the block no longer moves.
     dynamic_array<ContactPointRecord> queuedContacts(kMemTempAlloc);
     dynamic_array<uint32_t> contactStarts(kMemTempAlloc);
+    // Room for every pair is taken at the first entry: a walk that queues nothing takes none.
     auto enqueue = [&](const ContactPairRecord& record, bool withContacts) -> ContactPairRecord& {
+        if (queue.capacity() == 0)
+        {
+            queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
+            contactStarts.reserve(queue.capacity() + 1);
+            queuedContacts.reserve(queue.capacity() * 2);
+        }
         contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
         if (withContacts)
             queuedContacts.insert(queuedContacts.end(), record.contacts.begin(), record.contacts.end());
@@ -515,12 +567,7 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
     const bool queues = send && !m_Dispatching;
     const bool sendsWarn = (GetRestrictedCallFlags() & kRestrictEngineMessages) != 0;
     const EngineMessageHandler& handler = GetEngineMessageHandler();
-    if (queues)
-    {
-        queue.reserve(collider != nullptr ? 8 : m_ContactPairs.size() + 8);
-        contactStarts.reserve(queue.capacity() + 1);
-        queuedContacts.reserve(queue.capacity() * 2);
-    }
+    const uint32_t componentListChanges = GetComponentListChangeCount();
     for (uint32_t index = 0; index < m_ContactPairs.capacity(); ++index)
     {
         ColliderPairTable::Bucket& bucket = m_ContactPairs.begin()[index];
@@ -528,7 +575,7 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             (collider != nullptr && bucket.colliderA != collider && bucket.colliderB != collider))
             continue;
         if (collider == nullptr)
-            PrefetchPairsAhead(m_ContactPairs, index);
+            PrefetchPairsAhead(m_ContactPairs, index, componentListChanges);
         ContactPairRecord& record = *bucket.record;
         if (record.keepAlive)
         {
@@ -541,16 +588,16 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
         {
             // A body destroyed since the pair last began has been cleared from the record. No
             // script runs before the dispatch, which refuses immediate destruction throughout.
-            queued = !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyA) &&
-                       IsAsleepOrMissing(record.rigidbodyB)) &&
-                     (sendsWarn || AnyReceiverHandles(record, handler));
+            queued = (sendsWarn || AnyReceiverHandles(record, handler, componentListChanges)) &&
+                     !(record.state == kPairStay && IsAsleepOrMissing(record.rigidbodyA) &&
+                       IsAsleepOrMissing(record.rigidbodyB));
             if (queued)
                 enqueue(record, true);
         }
-        size_t removed = 0;
-        for (const ContactPointRecord& point : record.contacts)
-            removed += point.removed ? 1 : 0;
-        if (removed != 0 && record.contacts.size() != static_cast<size_t>(record.touchingCount))
+        // Ended contacts are dropped only while their number differs from the touching count.
+        const bool mayDrop = record.contacts.size() != static_cast<size_t>(record.touchingCount);
+        if (mayDrop && std::any_of(record.contacts.begin(), record.contacts.end(),
+                                   [](const ContactPointRecord& point) { return point.removed; }))
         {
             for (size_t i = 0; i < record.contacts.size();)
             {
@@ -585,7 +632,7 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
             break;
         }
     }
-    if (!queues)
+    if (!queues || queue.empty())
         return;
     contactStarts.push_back(static_cast<uint32_t>(queuedContacts.size()));
     for (size_t i = 0; i < queue.size(); ++i)

@@ -80,6 +80,7 @@ void SinglePassStereoSupport::Init(ISinglePassStereoImpl& implementation, GfxDev
     device.m_State.flags.stereoActiveEyes = 3;
     m_CurrentEye = kStereoMonoEye;
     m_Saved = false;
+    m_SingleEyeInstancing = true;
 }
 
 const Matrix4x4f& SinglePassStereoSupport::GetStereoMatrix(int eye, int type) const
@@ -302,4 +303,93 @@ void SinglePassStereoSupport::WriteVector(int block, size_t offset, const Vector
 {
     std::memcpy(reinterpret_cast<uint8_t*>(&m_Blocks[block]) + offset, &vector, kVectorBytes);
     m_Impl->StereoUpdateVector(block, static_cast<int>(offset), vector);
+}
+
+// Per-draw steps ---------------------------------------------------------------
+
+namespace
+{
+// Eye 0 alone, eye 1 alone, or both (the active-eye mask).
+constexpr int kLeftEyeOnly = 1;
+constexpr int kBothEyes = 3;
+// Byte offsets of an eye's projection and view-projection in a stereo block.
+constexpr size_t kProjectionOffset[2] = {0, 64};
+constexpr size_t kViewProjectionOffset[2] = {384, 448};
+}
+
+void SinglePassStereoSupport::BeforeDraw()
+{
+    const int mode = m_Device->GetSinglePassStereo();
+    const int eyes = m_Device->GetStereoActiveEyes();
+    if ((mode == 2 || mode == 3) && eyes != kBothEyes)
+    {
+        m_SingleEyeInstancing = eyes != kLeftEyeOnly;
+        const int inactive = eyes == kLeftEyeOnly ? 1 : 0;
+        Matrix4x4f zero;
+        std::memset(&zero, 0, sizeof(zero));
+        m_Impl->StereoUpdateMatrix(kStereoBlockSideBySide, int(kProjectionOffset[inactive]), zero);
+        m_Impl->StereoUpdateMatrix(kStereoBlockSideBySide, int(kViewProjectionOffset[inactive]), zero);
+        if (inactive == 0)
+        {
+            m_Impl->StereoSetViewport(m_EyeViewports[1]);
+            if (m_Device->IsScissorEnabled())
+                m_Impl->StereoSetScissor(m_EyeScissors[1]);
+        }
+    }
+    m_Impl->StereoSetEyeIndex(m_CurrentEye, false);
+}
+
+void SinglePassStereoSupport::AfterDraw()
+{
+    const int mode = m_Device->GetSinglePassStereo();
+    const int eyes = m_Device->GetStereoActiveEyes();
+    if ((mode != 2 && mode != 3) || eyes == kBothEyes)
+        return;
+    m_SingleEyeInstancing = true;
+    const int inactive = eyes == kLeftEyeOnly ? 1 : 0;
+    const StereoGlobals& block = m_Blocks[kStereoBlockSideBySide];
+    m_Impl->StereoUpdateMatrix(kStereoBlockSideBySide, int(kProjectionOffset[inactive]),
+                               block.deviceProjection[inactive]);
+    m_Impl->StereoUpdateMatrix(kStereoBlockSideBySide, int(kViewProjectionOffset[inactive]),
+                               block.viewProjection[inactive]);
+    if (inactive == 0)
+    {
+        m_Impl->StereoSetViewport(m_EyeViewports[0]);
+        if (m_Device->IsScissorEnabled())
+            m_Impl->StereoSetScissor(m_EyeScissors[0]);
+    }
+}
+
+void SinglePassStereoSupport::DrawStereo(const StereoDrawCall& draw)
+{
+    switch (m_Device->GetSinglePassStereo())
+    {
+        case 0:
+        case 3: m_Impl->StereoDraw(draw, false); break;
+        case 2: m_Impl->StereoDraw(draw, m_SingleEyeInstancing); break;
+        case 1:
+        {
+            // No registered feature query lets both eyes share one draw here.
+            const int eyes = m_Device->GetStereoActiveEyes();
+            const int current = m_CurrentEye == 1 ? 1 : 0;
+            if (eyes & (1 << current))
+                m_Impl->StereoDraw(draw, false);
+            if (eyes & (1 << (1 - current)))
+            {
+                SwitchEye();
+                m_Impl->StereoDraw(draw, false);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void SinglePassStereoSupport::SwitchEye()
+{
+    m_CurrentEye = m_CurrentEye == 1 ? 0 : 1;
+    m_Impl->StereoSetViewport(m_EyeViewports[m_CurrentEye]);
+    if (m_Device->IsScissorEnabled())
+        m_Impl->StereoSetScissor(m_EyeScissors[m_CurrentEye]);
+    m_Impl->StereoSetEyeIndex(m_CurrentEye, true);
 }

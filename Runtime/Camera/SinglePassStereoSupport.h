@@ -15,6 +15,7 @@
 
 class GfxDevice;
 class ISinglePassStereoImpl;
+struct StereoDrawCall;
 
 // Matrix kinds of the stereo matrix operations.
 enum StereoMatrixType
@@ -82,6 +83,17 @@ public:
 
     // 0 off, 1 side by side, 2 instancing, 3 multi-view.
     void SetSinglePassMode(int mode);
+
+    // The back ends' per-draw steps. In the instancing and multi-view modes with
+    // one eye off, BeforeDraw blanks that eye's projections for the draw and
+    // AfterDraw puts them back.
+    void BeforeDraw();
+    void AfterDraw();
+    // Issues the draw by the mode: once, once per active eye (side by side) or
+    // once with instanced eyes.
+    void DrawStereo(const StereoDrawCall& draw);
+    // Makes the other eye current: its viewport, its scissor and its eye index.
+    void SwitchEye();
 
     // While set, the device's ordinary view and projection setters also set both eyes.
     void SetMirrorFlag(bool mirror) { m_Mirror = mirror; }

@@ -167,8 +167,8 @@ void GenericDynamicVBO::SubmitChunk(const DynamicVBOChunkHandle& handle, uint32_
         if (GfxBuffer* defaults = m_Device.GetDefaultVertexBuffer(0, int(neededVertices), &stride))
             streams[streamCount++] = {defaults, uint32_t(stride)};
     }
-    m_Device.DrawBuffers(record->indexed ? record->indexBuffer : nullptr, streams, streamCount, ranges, rangeCount,
-                         declaration);
+    m_Device.DrawBuffers(record->indexed ? record->indexBuffer : nullptr, record->indexStride, streams, streamCount,
+                         ranges, rangeCount, declaration, wantedChannels);
 }
 
 void GenericDynamicVBO::NewFrame(uint32_t frameNumber)

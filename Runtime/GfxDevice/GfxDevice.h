@@ -285,13 +285,18 @@ public:
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& /*layout*/) { return nullptr; }
     // The buffer and stride for channels a mesh lacks.
     virtual GfxBuffer* GetDefaultVertexBuffer(int kind, int vertexCount, int* outStride);
-    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
-                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/)
+    // Draws the ranges from the streams, indexed (index stride 2 or 4 bytes) when
+    // an index buffer is given; the channel mask names the vertex channels the
+    // program reads.
+    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, uint32_t /*indexStride*/, const VertexStreamSource* /*streams*/,
+                             int /*streamCount*/, const DrawBuffersRange* /*ranges*/, int /*rangeCount*/,
+                             VertexDeclaration* /*declaration*/, uint32_t /*channelMask*/)
     {
     }
+    // The indirect draw: its arguments come from the compute buffer with that id, at the byte offset.
     virtual void DrawBuffersEx(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
-                               const DrawBuffersRange* /*ranges*/, int /*rangeCount*/,
-                               VertexDeclaration* /*declaration*/)
+                               VertexDeclaration* /*declaration*/, uint32_t /*channelMask*/, uint32_t /*topology*/,
+                               uint32_t /*argumentsBufferID*/, uint32_t /*byteOffset*/)
     {
     }
     virtual void ScheduleGeometryJobs(const GeometryJobInstruction* instructions, int count);

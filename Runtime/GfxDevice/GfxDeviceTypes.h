@@ -83,18 +83,24 @@ inline bool operator==(const RectInt& a, const RectInt& b)
 enum RenderSurfaceFlags : uint32_t
 {
     // The surface's texture has a mip chain.
-    kSurfaceMipmaps = 0x1,
-    // A depth texture sampled with depth comparison.
-    kSurfaceShadowCompare = 0x2,
-    // A 2D multisampled surface that is a texture rather than a renderbuffer.
-    kSurfaceMultisampledTexture = 0x4,
+    kSurfaceMipmaps = 0x2,
+    // The colour surface stores sRGB-encoded values.
+    kSurfaceSRGB = 0x4,
     // Written only through random-write bindings: the device makes no GL storage for it.
     kSurfaceNoGLStorage = 0x8,
-    // The device made no storage of its own for the surface.
+    // A depth texture sampled with depth comparison.
+    kSurfaceShadowCompare = 0x10,
+    // The device made no storage of its own for the surface (a placeholder).
     kSurfaceNoStorage = 0x40,
+    // With kSurfaceMipmaps: the mip chain is regenerated after the surface was rendered into.
+    kSurfaceAutoGenerateMips = 0x80,
     kSurfaceScalable = 0x100,
+    // A 2D array rendered into all its slices at once (multiview).
+    kSurfaceMultiview = 0x200,
     kSurfaceDepthNoScale = 0x1000,
     kSurfaceFormatOverride = 0x2000,
+    // A 2D multisampled surface that is a texture rather than a renderbuffer.
+    kSurfaceMultisampledTexture = 0x4000,
     kSurfaceFlippedLikeBackBuffer = 0x8000,
 };
 
@@ -114,6 +120,10 @@ struct RenderSurfaceBase
     uint32_t flags;
     int32_t dimension;
     uint16_t formatOverride;
+    // What the next rendering does with the old contents (RenderBufferLoadAction) and
+    // with the new ones when it ends (RenderBufferStoreAction); the device consumes them.
+    uint8_t loadAction;
+    uint8_t storeAction;
     uint8_t isColor;
     uint8_t isBackBuffer;
     // The single-sample surface a multisampled one resolves into.

@@ -9,7 +9,21 @@
 
 struct Matrix4x4f;
 struct Vector4f;
-struct StereoDrawCall;
+struct VertexDeclaration;
+
+// The arguments of one DrawBuffers call, handed through the stereo support
+// back to the device once, or once per eye.
+struct StereoDrawCall
+{
+    GfxBuffer* indexBuffer;
+    uint32_t indexStride;
+    const VertexStreamSource* streams;
+    int streamCount;
+    const DrawBuffersRange* ranges;
+    int rangeCount;
+    VertexDeclaration* declaration;
+    uint32_t channelMask;
+};
 
 class ISinglePassStereoImpl
 {

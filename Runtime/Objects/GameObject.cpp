@@ -1,9 +1,12 @@
 #include "Runtime/Objects/GameObject.h"
 
+#include <atomic>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ComponentListChanges.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
@@ -223,6 +226,7 @@ void GameObject::TransferComponentList(TransferFunction& transfer)
     transfer.Transfer(stored, "m_Component", kHierarchyLinkMetaFlags);
     if (!TransfersReferencesBack(transfer))
         return;
+    NoteComponentListChange();
     m_Components.clear();
     m_Components.reserve(stored.size());
     for (const StoredComponentPair& entry : stored)
@@ -238,6 +242,7 @@ void GameObject::ReadLegacyComponentList(ConvertingReadTransfer& transfer)
     transfer.Transfer(stored, "m_Component");
     if (!transfer.DidReadLastField())
         return;
+    NoteComponentListChange();
     m_Components.clear();
     for (const LegacyComponentPair& entry : stored)
     {
@@ -316,12 +321,14 @@ GameObject* GameObject::GetParentGameObject() const
 
 void GameObject::AddComponentInternal(Component& component)
 {
+    NoteComponentListChange();
     m_Components.push_back({TypeIndexOf(&component), &component});
     component.SetGameObjectInternal(this);
 }
 
 void GameObject::AddComponentAtEnd(Component& component)
 {
+    NoteComponentListChange();
     m_Components.push_back({TypeIndexOf(&component), &component});
     FinishAddComponent(component);
 }
@@ -329,6 +336,7 @@ void GameObject::AddComponentAtEnd(Component& component)
 void GameObject::InsertTransformFirst(Component& transform)
 {
     ComponentPair pair{TypeIndexOf(&transform), &transform};
+    NoteComponentListChange();
     m_Components.insert(m_Components.begin(), pair);
     FinishAddComponent(transform);
 }
@@ -362,6 +370,7 @@ void GameObject::RemoveComponentAtIndex(size_t index)
     if (!IsComponentIndexInRange(index, "RemoveComponentAtIndex"))
         return;
     Component* component = m_Components[index].component;
+    NoteComponentListChange();
     m_Components.erase(m_Components.begin() + index);
     if (component != nullptr)
     {
@@ -385,6 +394,7 @@ bool GameObject::ReplaceTransform(Component& replacement)
         return false;
     }
     calls->takeOverTransform(replacement, *old);
+    NoteComponentListChange();
     m_Components[0] = ComponentPair{TypeIndexOf(&replacement), &replacement};
     FinishAddComponent(replacement);
     old->SetGameObjectInternal(nullptr);
@@ -626,6 +636,7 @@ bool GameObject::WillHandleMessage(const EngineMessage& message) const
 
 void GameObject::RemoveComponentEntry(size_t index)
 {
+    NoteComponentListChange();
     m_Components.erase(m_Components.begin() + index);
 }
 
@@ -667,6 +678,7 @@ void GameObject::RemoveUnknownComponents()
 
 void GameObject::RecomputeComponentTypeIndices()
 {
+    NoteComponentListChange();
     for (ComponentPair& pair : m_Components)
         pair.typeIndex = TypeIndexOf(pair.component);
 }
@@ -768,6 +780,7 @@ size_t GameObject::RepairTransforms()
     {
         ComponentPair pair = m_Components[survivor];
         RemoveComponentEntry(survivor);
+        NoteComponentListChange();
         m_Components.insert(m_Components.begin(), pair);
     }
     return found;
@@ -789,4 +802,22 @@ void GameObject::CheckConsistency()
     else
         ErrorStringWithInstanceID("GameObject has multiple Transform components! Merged into single one.",
                                   GetInstanceID());
+}
+
+// Component list changes: every change to m_Components above notes itself ----------
+
+namespace
+{
+// Lists may be read on a loading thread: the count is atomic.
+std::atomic<uint32_t> gComponentListChanges{0};
+}
+
+uint32_t GetComponentListChangeCount()
+{
+    return gComponentListChanges.load(std::memory_order_relaxed);
+}
+
+void NoteComponentListChange()
+{
+    gComponentListChanges.fetch_add(1, std::memory_order_relaxed);
 }

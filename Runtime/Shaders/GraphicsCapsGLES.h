@@ -111,4 +111,11 @@ struct GraphicsCapsGLES
     bool avoidZeroColorMask = false;
     bool rebindProgramOnReuse = false;
     bool srgbWriteFollowsRenderTarget = false;
+    // Render targets: don't-care loads invalidate the attachments, or clear them;
+    // a depth texture gets no stencil attachment; a framebuffer without colour
+    // sets its draw buffer to GL_NONE.
+    bool invalidateDontCareLoads = false;
+    bool clearDontCareLoads = false;
+    bool noStencilOnDepthTextures = false;
+    bool drawBufferNoneWithoutColor = false;
 };

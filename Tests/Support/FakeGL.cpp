@@ -260,7 +260,27 @@ GLenum ClientWaitSync(GLsync sync, GLbitfield, GLuint64)
     return gFakeGL->clientWaitResult;
 }
 
+// Calls that pass a list of enums record its entries after the count.
+void RecordList(const char* function, std::vector<double> values, GLsizei count, const GLenum* list)
+{
+    for (GLsizei i = 0; i < count && list != nullptr; ++i)
+        values.push_back(double(list[i]));
+    gFakeGL->Record(function, std::move(values));
+}
+
+void InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    RecordList("glInvalidateFramebuffer", {double(target), double(count)}, count, attachments);
+}
+
+void DrawBuffers(GLsizei count, const GLenum* buffers)
+{
+    RecordList("glDrawBuffers", {double(count)}, count, buffers);
+}
+
 const Entry kAnswers[] = {
+    {"glInvalidateFramebuffer", reinterpret_cast<void*>(&InvalidateFramebuffer)},
+    {"glDrawBuffers", reinterpret_cast<void*>(&DrawBuffers)},
     {"glGenTextures", reinterpret_cast<void*>(&GenTextures)},
     {"glGenBuffers", reinterpret_cast<void*>(&GenBuffers)},
     {"glGenFramebuffers", reinterpret_cast<void*>(&GenFramebuffers)},

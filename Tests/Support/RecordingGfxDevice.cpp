@@ -187,14 +187,15 @@ void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
     FakeGfxDevice::DeleteBuffer(buffer);
 }
 
-void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams,
+                                     int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                     VertexDeclaration* declaration, uint32_t channelMask)
 {
     std::ostringstream text;
     for (int i = 0; i < streamCount; ++i)
         text << Name(streams[i].buffer) << '/' << streams[i].stride << ' ';
     Write("DrawBuffers", Name(indexBuffer), text.str(), rangeCount, Bytes(ranges, rangeCount * sizeof(DrawBuffersRange)),
-          declaration != nullptr);
+          declaration != nullptr, indexStride, channelMask);
 }
 
 void RecordingGfxDevice::DrawNullGeometry(int topology, int vertexCount, int instanceCount)

@@ -7,24 +7,57 @@ namespace
 // Above this condition number the two-point system falls back to one point.
 constexpr float kMaxConditionNumber = 1000.0f;
 
-b2Transform2D TransformAt(const b2Vector2D& c, float a, const b2Vector2D& localCenter)
+// The body transform as far as the constraint reads it: a turn-free one reads no rotation.
+b2Transform2D TransformAt(const b2ContactPositionConstraint& pc, const b2Vector2D& c, const b2Rotation2D& q,
+                          const b2Vector2D& localCenter)
 {
     b2Transform2D xf;
-    xf.q.Set(a);
-    xf.p = c - Rotate(xf.q, localCenter);
+    if (pc.turnFree)
+    {
+        xf.p = c;
+        return xf;
+    }
+    xf.q = q;
+    xf.p = c - Rotate(q, localCenter);
     return xf;
 }
 
-// The body transform as far as the constraint reads it: a turn-free one reads no rotation.
-b2Transform2D TransformAt(const b2ContactPositionConstraint& pc, const b2Vector2D& c, float a,
-                          const b2Vector2D& localCenter)
+b2Transform2D TransformAt(const b2ContactPositionConstraint& pc, b2IslandPosition& position, const b2Vector2D& localCenter)
 {
-    if (!pc.turnFree)
-        return TransformAt(c, a, localCenter);
-    b2Transform2D xf;
-    xf.p = c;
-    return xf;
+    return pc.turnFree ? TransformAt(pc, position.c, b2Rotation2D(), localCenter)
+                       : TransformAt(pc, position.c, position.Rotation(), localCenter);
 }
+
+// A body's pose while a position constraint moves it, with the rotation of its angle
+// taken again only once the angle has changed.
+struct MovingPose
+{
+    explicit MovingPose(b2IslandPosition& position, bool needsRotation)
+        : c(position.c), a(position.a), q(needsRotation ? position.Rotation() : b2Rotation2D()), rotationAngle(a)
+    {
+    }
+    const b2Rotation2D& Rotation()
+    {
+        if (!b2IslandPosition::SameBits(rotationAngle, a))
+        {
+            q.Set(a);
+            rotationAngle = a;
+        }
+        return q;
+    }
+    void Store(b2IslandPosition& position, bool hasRotation) const
+    {
+        position.c = c;
+        position.a = a;
+        if (hasRotation)
+            position.KeepRotation(rotationAngle, q);
+    }
+
+    b2Vector2D c;
+    float a;
+    b2Rotation2D q;
+    float rotationAngle;
+};
 
 struct PositionSolverManifold
 {
@@ -165,8 +198,8 @@ void b2ContactImpulseSolver::InitializeVelocityConstraints()
         const b2Vector2D approachVA = bodyA->m_LinearVelocity, approachVB = bodyB->m_LinearVelocity;
         const float approachWA = bodyA->m_AngularVelocity, approachWB = bodyB->m_AngularVelocity;
 
-        b2Transform2D xfA = TransformAt(pc, cA, m_Positions[vc.indexA].a, pc.localCenterA);
-        b2Transform2D xfB = TransformAt(pc, cB, m_Positions[vc.indexB].a, pc.localCenterB);
+        b2Transform2D xfA = TransformAt(pc, m_Positions[vc.indexA], pc.localCenterA);
+        b2Transform2D xfB = TransformAt(pc, m_Positions[vc.indexB], pc.localCenterB);
         b2WorldContactPoints world;
         BuildWorldContactPoints(&world, manifold, xfA, pc.radiusA, xfB, pc.radiusB);
         vc.normal = world.normal;
@@ -376,19 +409,17 @@ bool b2ContactImpulseSolver::SolvePositions(int32_t toiIndexA, int32_t toiIndexB
             iB = movesB ? iB : 0.0f;
         }
 
-        b2Vector2D cA = m_Positions[indexA].c;
-        float aA = m_Positions[indexA].a;
-        b2Vector2D cB = m_Positions[indexB].c;
-        float aB = m_Positions[indexB].a;
+        const bool turns = !pc.turnFree;
+        MovingPose A(m_Positions[indexA], turns), B(m_Positions[indexB], turns);
 
         for (int32_t j = 0; j < pc.pointCount; ++j)
         {
-            b2Transform2D xfA = TransformAt(pc, cA, aA, pc.localCenterA);
-            b2Transform2D xfB = TransformAt(pc, cB, aB, pc.localCenterB);
+            b2Transform2D xfA = TransformAt(pc, A.c, turns ? A.Rotation() : b2Rotation2D(), pc.localCenterA);
+            b2Transform2D xfB = TransformAt(pc, B.c, turns ? B.Rotation() : b2Rotation2D(), pc.localCenterB);
             PositionSolverManifold psm;
             psm.Initialize(pc, xfA, xfB, j);
-            b2Vector2D rA = psm.point - cA;
-            b2Vector2D rB = psm.point - cB;
+            b2Vector2D rA = psm.point - A.c;
+            b2Vector2D rB = psm.point - B.c;
             if (psm.separation < minSeparation)
                 minSeparation = psm.separation;
 
@@ -398,16 +429,14 @@ bool b2ContactImpulseSolver::SolvePositions(int32_t toiIndexA, int32_t toiIndexB
             float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
             float impulse = K > 0.0f ? -C / K : 0.0f;
             b2Vector2D P = impulse * psm.normal;
-            cA -= mA * P;
-            aA -= iA * Cross(rA, P);
-            cB += mB * P;
-            aB += iB * Cross(rB, P);
+            A.c -= mA * P;
+            A.a -= iA * Cross(rA, P);
+            B.c += mB * P;
+            B.a += iB * Cross(rB, P);
         }
 
-        m_Positions[indexA].c = cA;
-        m_Positions[indexA].a = aA;
-        m_Positions[indexB].c = cB;
-        m_Positions[indexB].a = aB;
+        A.Store(m_Positions[indexA], turns);
+        B.Store(m_Positions[indexB], turns);
     }
     return minSeparation >= (timeOfImpact ? -1.5f : -3.0f) * b2LinearSlop;
 }

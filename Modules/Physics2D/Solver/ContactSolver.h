@@ -3,6 +3,7 @@
 // Sequential impulses over an island's contacts, with friction, restitution
 // and a block solver for two-point manifolds.
 
+#include <bit>
 #include <cstdint>
 
 #include "Modules/Physics2D/Solver/Contacts.h"
@@ -21,8 +22,31 @@ struct b2StepInfo
 
 struct b2IslandPosition
 {
+    b2IslandPosition() = default;
+    b2IslandPosition(const b2Vector2D& centre, float angle) : c(centre), a(angle) {}
+
     b2Vector2D c;
-    float a;
+    float a = 0.0f;
+
+    // The rotation of a, made when first asked for and again once a has changed: a body
+    // read by several constraints in a row has its sine and cosine taken once.
+    const b2Rotation2D& Rotation()
+    {
+        if (!hasRotation || !SameBits(rotationAngle, a))
+            KeepRotation(a, b2Rotation2D(a));
+        return rotation;
+    }
+    void KeepRotation(float angle, const b2Rotation2D& q)
+    {
+        rotationAngle = angle;
+        rotation = q;
+        hasRotation = true;
+    }
+    static bool SameBits(float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); }
+
+    bool hasRotation = false;
+    float rotationAngle = 0.0f;
+    b2Rotation2D rotation;
 };
 
 struct b2IslandVelocity

@@ -18,6 +18,7 @@ b2Contact::b2Contact(b2Fixture2D* fixtureA, int32_t indexA, b2Fixture2D* fixture
     , m_Friction(std::sqrt(fixtureA->m_Friction * fixtureB->m_Friction))
     , m_Restitution(fixtureA->m_Restitution > fixtureB->m_Restitution ? fixtureA->m_Restitution : fixtureB->m_Restitution)
     , m_TangentSpeed(0.0f)
+    , m_ListenerSlot(0)
 {
     m_Manifold.pointCount = 0;
     m_Manifold.radiusA = fixtureA->m_Shape->m_Radius;

@@ -77,6 +77,8 @@ public:
     float m_Friction;
     float m_Restitution;
     float m_TangentSpeed;
+    // Kept for the contact listener (the manager: where its pair record lies); 0 when new.
+    uint32_t m_ListenerSlot;
 
 protected:
     b2Contact(b2Fixture2D* fixtureA, int32_t indexA, b2Fixture2D* fixtureB, int32_t indexB);

@@ -33,6 +33,13 @@ inline b2JointBodyState ReadBodyState(const b2SolverData2D& data, int32_t index)
     return {data.positions[index].c, data.positions[index].a, data.velocities[index].v, data.velocities[index].w};
 }
 
+// The rotation of a body's angle, the island's kept one while the angle is the island's.
+inline b2Rotation2D RotationOf(const b2SolverData2D& data, int32_t index, float angle)
+{
+    b2IslandPosition& position = data.positions[index];
+    return b2IslandPosition::SameBits(angle, position.a) ? position.Rotation() : b2Rotation2D(angle);
+}
+
 inline void WriteVelocity(const b2SolverData2D& data, int32_t index, const b2JointBodyState& state)
 {
     data.velocities[index].v = state.v;

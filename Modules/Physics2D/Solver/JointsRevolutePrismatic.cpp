@@ -22,7 +22,7 @@ void b2RevoluteJoint::PrepareVelocities(const b2SolverData2D& data)
     CacheBodies();
     const b2JointBodyCache& k = m_Cache;
     b2JointBodyState A = ReadBodyState(data, k.indexA), B = ReadBodyState(data, k.indexB);
-    b2Rotation2D qA(A.a), qB(B.a);
+    b2Rotation2D qA = RotationOf(data, k.indexA, A.a), qB = RotationOf(data, k.indexB, B.a);
     m_RA = Rotate(qA, m_LocalAnchorA - k.localCenterA);
     m_RB = Rotate(qB, m_LocalAnchorB - k.localCenterB);
     float mA = k.invMassA, mB = k.invMassB, iA = k.invIA, iB = k.invIB;

@@ -275,3 +275,97 @@ TEST_F(ContactPairs2DTest, TheLayerMatrixAndIgnoredPairsKeepCollidersApart)
     EXPECT_NE(Manager().FindContactPair(&first, &second), nullptr);
 }
 }
+
+namespace
+{
+TEST_F(ContactPairs2DTest, ARememberedSlotFindsItsPairAfterTheTableGrowsAndNothingOnceErased)
+{
+    std::vector<BoxCollider2D*> colliders;
+    for (int i = 0; i < 60; ++i)
+        colliders.push_back(&Add<BoxCollider2D>(Make(Vector3f(static_cast<float>(i), 0.0f, 0.0f))));
+    ColliderPairTable table;
+    bool inserted = false;
+    uint32_t slot = table.SlotOf(table.Insert(colliders[0], colliders[1], inserted));
+    // Either order, at its slot; a slot of another pair's bucket falls back to the search.
+    EXPECT_EQ(table.FindFromSlot(colliders[1], colliders[0], slot), table.Find(colliders[0], colliders[1]));
+    uint32_t otherSlot = table.SlotOf(table.Insert(colliders[2], colliders[3], inserted));
+    uint32_t crossed = otherSlot;
+    EXPECT_EQ(table.FindFromSlot(colliders[0], colliders[1], crossed), table.Find(colliders[0], colliders[1]));
+    EXPECT_EQ(crossed, slot);
+
+    // Growing moves the buckets: the old slot is refreshed to the pair's new one.
+    for (size_t i = 4; i + 1 < colliders.size(); ++i)
+        for (size_t j = i + 1; j < i + 4 && j < colliders.size(); ++j)
+            table.Insert(colliders[i], colliders[j], inserted);
+    ASSERT_GT(table.capacity(), 64u);
+    ColliderPairTable::Bucket* moved = table.Find(colliders[0], colliders[1]);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(table.FindFromSlot(colliders[0], colliders[1], slot), moved);
+    EXPECT_EQ(slot, table.SlotOf(*moved));
+
+    table.Erase(*moved);
+    EXPECT_EQ(table.FindFromSlot(colliders[0], colliders[1], slot), nullptr);
+    EXPECT_EQ(slot, 0u);
+}
+
+// Contacts that began before the pair table grew (its buckets moved) still report into their own pairs.
+TEST_F(ContactPairs2DTest, EveryContactReportsIntoItsOwnPairWhileTheTableGrows)
+{
+    settings->SetGravity(Vector2f(0.0f, -9.81f));
+    GameObject& groundObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D& ground = Add<BoxCollider2D>(groundObject);
+    ground.m_Size = Vector2f(200.0f, 1.0f);
+    groundObject.Activate();
+    std::vector<BoxCollider2D*> boxes;
+    for (int i = 0; i < 90; ++i)
+    {
+        GameObject& gameObject = Make(Vector3f(-90.0f + 2.0f * static_cast<float>(i), 1.0f, 0.0f));
+        Add<Rigidbody2D>(gameObject).m_SleepingMode = 0;
+        boxes.push_back(&Add<BoxCollider2D>(gameObject));
+        gameObject.Activate();
+        // A few new pairs each step: the table grows while older contacts touch.
+        if (i % 30 == 29)
+        {
+            ASSERT_TRUE(Manager().Simulate(kStep));
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Manager().Simulate(kStep));
+    for (BoxCollider2D* box : boxes)
+    {
+        ContactPairRecord* record = Manager().FindContactPair(box, &ground);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->contacts.size(), 1u);
+        const ContactPointRecord& point = record->contacts[0];
+        ASSERT_EQ(point.pointCount, 2);
+        // The box's own weight pushes on its own record, at its own position.
+        EXPECT_GT(point.normalImpulses[0] + point.normalImpulses[1], 0.0f);
+        const float boxX = static_cast<Transform*>(box->GetGameObjectPtr()->QueryTransform())->GetPosition().x;
+        EXPECT_NEAR(0.5f * (point.points[0].x + point.points[1].x), boxX, 0.01f);
+    }
+}
+}
+
+namespace
+{
+// What a pair's receivers handle is kept with the pair; a component added to a receiver makes it stale.
+TEST_F(ContactPairs2DTest, AHandlerAddedToAQuietPairsReceiverHearsItsNextStay)
+{
+    GameObject& groundObject = Make(Vector3f(0.0f, 0.0f, 0.0f));
+    Add<BoxCollider2D>(groundObject).m_Size = Vector2f(10.0f, 1.0f);
+    groundObject.Activate();
+    GameObject& boxObject = Make(Vector3f(0.0f, 1.0f, 0.0f));
+    Add<Rigidbody2D>(boxObject).m_SleepingMode = 0;
+    Add<BoxCollider2D>(boxObject);
+    boxObject.Activate();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Manager().Simulate(kStep));
+
+    TestContactReceiver2D& late = Add<TestContactReceiver2D>(boxObject);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(late.Names(), "OnCollisionStay2D");
+    TestContactReceiver2D& groundLate = Add<TestContactReceiver2D>(groundObject);
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(groundLate.Names(), "OnCollisionStay2D");
+}
+}

@@ -27,11 +27,13 @@ class DrawCapturingDevice final : public RecordingGfxDevice
 {
 public:
     explicit DrawCapturingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log) {}
-    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
     {
         draws.push_back({indexBuffer, {streams, streams + streamCount}, {ranges, ranges + rangeCount}});
-        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount,
+                                        declaration, channelMask);
     }
     std::vector<RecordedDraw> draws;
 };

@@ -11,7 +11,8 @@
 // What compute buffers keep for barriers and random-write bindings.
 struct ComputeBufferStateGLES
 {
-    uint32_t lastWriteFrame = 0;
+    // The device's barrier counter at the last GPU write; 0 never written.
+    uint64_t lastGPUWrite = 0;
     int32_t storageBufferIndex = -1;
     int32_t randomWriteSlot = -1;
     uint32_t lastUseFrame = 0;

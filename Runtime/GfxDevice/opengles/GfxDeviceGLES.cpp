@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
@@ -93,7 +94,8 @@ ContextMapGLES::~ContextMapGLES()
         ContextGLES* context = entry.second;
         if (context->vertexArray && m_Api.gl.glDeleteVertexArrays && entry.first == m_CurrentKey)
             m_Api.gl.glDeleteVertexArrays(1, &context->vertexArray);
-        delete context;
+        FENRA_DELETE(context->framebuffer, kMemGfxDevice);
+        FENRA_DELETE(context, kMemGfxDevice);
     }
 }
 
@@ -128,11 +130,10 @@ void ContextMapGLES::MakeCurrent(uint64_t handle)
     }
     else
     {
-        ContextGLES* context = new ContextGLES();
-        std::memset(context, 0, sizeof(*context));
+        ContextGLES* context = FENRA_NEW(ContextGLES, kMemGfxDevice)();
         context->handle = key;
         context->api = &m_Api;
-        context->framebufferNeedsApply = true;
+        context->framebuffer = FENRA_NEW(FramebufferGLES, kMemGfxDevice)(m_Device, m_Api);
         if (GetGraphicsCaps().gles.hasVertexArrayObjects && m_Api.gl.glGenVertexArrays)
             m_Api.gl.glGenVertexArrays(1, &context->vertexArray);
         const bool first = m_Contexts.empty();
@@ -204,7 +205,7 @@ bool GfxDeviceGLES::Init(int level)
     }
     gDeviceStateGLES = &m_DeviceState;
     SetRenderer(RendererForLevel(level, GetRenderer()));
-    m_ContextMap = FENRA_NEW(ContextMapGLES, kMemGfxDevice)(m_Api);
+    m_ContextMap = FENRA_NEW(ContextMapGLES, kMemGfxDevice)(*this, m_Api);
 
     m_Api.Init(level);
     if (!HasCoreEntryPoints(m_Api.gl))
@@ -229,12 +230,17 @@ bool GfxDeviceGLES::Init(int level)
                   IsGfxLevelES(level) ? " ES " : " ", caps.gles.glMajorVersion, caps.gles.glMinorVersion,
                   GetContextLevelName(level, caps.gles.forceClamped), m_Api.GetContextHandle());
 
-    // The back buffer: framebuffer 0 of the main surface.
-    RenderSurfaceBase* color = AllocRenderSurface(true);
-    RenderSurfaceBase* depth = AllocRenderSurface(false);
-    color->isBackBuffer = depth->isBackBuffer = 1;
-    m_Viewport = {0, 0, 0, 0};
-    SetBackBufferSurfaces(color, depth);
+    // The back buffer is framebuffer 0 of the main surface.
+    int width = 0, height = 0;
+    GetMainGLESSurfaceSize(width, height);
+    FramebufferGLES& framebuffer = GetContextState();
+    for (RenderSurfaceGLES* surface : {framebuffer.GetBackBufferColor(), framebuffer.GetBackBufferDepth()})
+    {
+        surface->width = width;
+        surface->height = height;
+    }
+    framebuffer.SetRenderTargets(framebuffer.GetAppliedSetup());
+    m_Viewport = framebuffer.GetViewport();
 
     ResetStateCache();
     InvalidateState();
@@ -264,10 +270,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
         BufferManagerGLES::Destroy();
         DeleteCachedSamplers();
     }
-    if (GetBackBufferColorSurface())
-        DeallocRenderSurface(GetBackBufferColorSurface());
-    if (GetBackBufferDepthSurface())
-        DeallocRenderSurface(GetBackBufferDepthSurface());
     SetBackBufferSurfaces(nullptr, nullptr);
     FENRA_DELETE(m_ContextMap, kMemGfxDevice);
     ReleaseGLESSurfaces();
@@ -280,33 +282,21 @@ bool GfxDeviceGLES::MakeMainContextCurrent()
     return MakeMainGLESContextCurrent();
 }
 
-RenderTargetSetup& GfxDeviceGLES::GetContextState()
+FramebufferGLES& GfxDeviceGLES::GetContextState()
 {
-    return m_ContextMap->GetCurrent()->framebuffer;
+    return *m_ContextMap->GetCurrent()->framebuffer;
 }
 
 // Contexts and state ----------------------------------------------------------
-
-void GfxDeviceGLES::RebindContextFramebuffer()
-{
-    ContextGLES* context = m_ContextMap->GetCurrent();
-    if (!context)
-        return;
-    std::memset(&context->framebuffer, 0, sizeof(context->framebuffer));
-    context->framebuffer.color[0] = GetBackBufferColorSurface();
-    context->framebuffer.depth = GetBackBufferDepthSurface();
-    context->framebuffer.colorCount = 1;
-    context->framebuffer.cubemapFace = -1;
-    context->framebufferNeedsApply = true;
-    context->viewport = {0, 0, 0, 0};
-    context->scissor = {0, 0, 0, 0};
-}
 
 void GfxDeviceGLES::SetActiveContext(void* context)
 {
     m_ContextMap->MakeCurrent(uint64_t(reinterpret_cast<uintptr_t>(context)));
     ResetStateCache();
-    RebindContextFramebuffer();
+    RegeneratePendingMips();
+    FramebufferGLES& framebuffer = GetContextState();
+    framebuffer.ResetForContext();
+    SetBackBufferSurfaces(framebuffer.GetBackBufferColor(), framebuffer.GetBackBufferDepth());
 }
 
 void GfxDeviceGLES::InvalidateState()
@@ -316,7 +306,7 @@ void GfxDeviceGLES::InvalidateState()
     if (m_Api.gl.glFrontFace)
         ApplyFrontFace();
     if (ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr)
-        context->framebufferNeedsApply = true;
+        context->framebuffer->MarkForReapply();
 }
 
 void GfxDeviceGLES::DeleteCachedSamplers()
@@ -331,23 +321,9 @@ void GfxDeviceGLES::DeleteCachedSamplers()
     }
 }
 
-void GfxDeviceGLES::ApplyPendingFramebuffer()
-{
-    ContextGLES* context = m_ContextMap != nullptr ? m_ContextMap->GetCurrent() : nullptr;
-    if (context == nullptr || !context->framebufferNeedsApply)
-        return;
-    // The record holds the wanted viewport and scissor; framebuffer objects
-    // and load actions join with the render surfaces' framebuffers.
-    if (m_Viewport.width > 0 && m_Viewport.height > 0)
-        StereoSetViewport(m_Viewport);
-    if (m_ScissorEnabled)
-        StereoSetScissor(m_Scissor);
-    context->framebufferNeedsApply = false;
-}
-
 void GfxDeviceGLES::BeforePluginEvent()
 {
-    ApplyPendingFramebuffer();
+    GetContextState().ApplyPending();
     m_Api.CheckError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
 }
 
@@ -380,20 +356,19 @@ void GfxDeviceGLES::BeginFrame()
 {
     SetInsideFrame(true);
     MarkStateDirty();
-    RenderTargetSetup& target = GetContextState();
-    RebindContextFramebuffer();
-    target.colorLoadAction[0] = kGfxLoadActionDontCare;
-    target.depthLoadAction = kGfxLoadActionDontCare;
+    FramebufferGLES& framebuffer = GetContextState();
+    framebuffer.GetBackBufferColor()->loadAction = kGfxLoadActionDontCare;
+    framebuffer.GetBackBufferDepth()->loadAction = kGfxLoadActionDontCare;
+    framebuffer.SetRenderTargets(framebuffer.GetDefaultSetup());
 }
 
 void GfxDeviceGLES::EndFrame()
 {
-    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    if (gles.hasInvalidateFramebuffer && m_Api.gl.glInvalidateFramebuffer && m_Api.framebufferBinding[0].name == 0)
+    if (m_Api.framebufferBinding[0].name == 0)
     {
         // The back buffer's depth and stencil need not reach memory; its colour does.
-        const GLenum attachments[] = {GL_DEPTH, GL_STENCIL};
-        m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+        const bool noColor[kMaxColorRenderTargets] = {};
+        GetContextState().InvalidateAttachments(noColor, true);
     }
     // No lookup runs here: the device is called on its own thread only.
     m_VertexDeclarations.MergePending();
@@ -453,25 +428,7 @@ void GfxDeviceGLES::OnDeviceCreated(bool /*onRenderThread*/)
 
 void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
 {
-    // A clear writes through every mask; the masks of the current state come back afterwards.
-    GLbitfield mask = 0;
-    if (flags & kGfxClearColor)
-    {
-        m_Api.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & kGfxClearDepth)
-    {
-        m_Api.gl.glDepthMask(GL_TRUE);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & kGfxClearStencil)
-    {
-        m_Api.gl.glStencilMask(0xff);
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    m_Api.Clear(mask, color, false, int(stencil), depth);
-    RestoreWriteMasks(flags);
+    GetContextState().Clear(flags, color, depth, stencil);
 }
 
 RectInt GfxDeviceGLES::GetViewport() const
@@ -567,46 +524,6 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayou
     return m_VertexDeclarations.GetVertexDeclaration(layout);
 }
 
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle) {}
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
-{
-    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
-    return context && index >= 0 && index < kMaxColorRenderTargets ? context->framebuffer.color[index] : nullptr;
-}
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
-{
-    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
-    return context ? context->framebuffer.depth : nullptr;
-}
-int GfxDeviceGLES::GetActiveRenderTargetCount() const
-{
-    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
-    return context ? context->framebuffer.colorCount : 0;
-}
-int GfxDeviceGLES::GetRenderSurfaceSize(bool) const
-{
-    return int(sizeof(RenderSurfaceGLES));
-}
-bool GfxDeviceGLES::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format)
-{
-    if (!surface || format < 0 || format >= kGfxFormatCount)
-        return false;
-    CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), GfxFormat(format));
-    return true;
-}
-bool GfxDeviceGLES::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int format)
-{
-    if (!surface || format < 0 || format >= kGfxFormatCount)
-        return false;
-    CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), GfxFormat(format));
-    return true;
-}
-void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
-{
-    if (surface)
-        DestroyRenderSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface));
-}
 void GfxDeviceGLES::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
 {
     if (surface)
@@ -631,12 +548,4 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
         return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOSharedBuffers,
                                                            kSharedDynamicVertexBufferSize, kSharedDynamicIndexBufferSize);
     return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOBufferPerChunk, 0, 0);
-}
-void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
-{
-    if (ContextGLES* context = m_ContextMap->GetCurrent())
-    {
-        context->framebuffer = setup;
-        context->framebufferNeedsApply = true;
-    }
 }

@@ -13,26 +13,26 @@
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 class BufferGLES;
+class FramebufferGLES;
+class GfxDeviceGLES;
 class GlslGpuProgramGLES;
+struct RenderSurfaceGLES;
 
 // One GL context the device has seen; contexts share neither framebuffers nor vertex arrays.
 struct ContextGLES
 {
-    uint64_t handle;
-    GLESApi* api;
-    // The render targets of the context, with its viewport and scissor.
-    RenderTargetSetup framebuffer;
-    RectInt viewport;
-    RectInt scissor;
-    bool framebufferNeedsApply;
+    uint64_t handle = 0;
+    GLESApi* api = nullptr;
+    // The render targets of the context, with its viewport and scissor (owned).
+    FramebufferGLES* framebuffer = nullptr;
     // 0 when vertex array objects are not used.
-    uint32_t vertexArray;
+    uint32_t vertexArray = 0;
 };
 
 class ContextMapGLES
 {
 public:
-    explicit ContextMapGLES(GLESApi& api) : m_Api(api) {}
+    ContextMapGLES(GfxDeviceGLES& device, GLESApi& api) : m_Device(device), m_Api(api) {}
     ~ContextMapGLES();
 
     // Makes the context current, filing a new record on first sight; the value
@@ -45,8 +45,15 @@ public:
     size_t GetCount() const { return m_Contexts.size(); }
     // The context's vertex array, remade when GL no longer knows it.
     uint32_t GetVertexArray(ContextGLES& context);
+    template<typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const auto& entry : m_Contexts)
+            visit(*entry.second);
+    }
 
 private:
+    GfxDeviceGLES& m_Device;
     GLESApi& m_Api;
     std::map<uint64_t, ContextGLES*> m_Contexts;
     uint64_t m_CurrentKey = kGLESNoContext;
@@ -70,7 +77,8 @@ public:
 
     // False (logged) when no context can be made or GL lacks its core entry points.
     virtual bool Init(int level);
-    RenderTargetSetup& GetContextState();
+    // The render targets of the current context.
+    FramebufferGLES& GetContextState();
     GLESApi& GetApi() { return m_Api; }
     ContextMapGLES* GetContextMap() { return m_ContextMap; }
     bool MakeMainContextCurrent();
@@ -126,11 +134,25 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    void DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                       VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
+                       uint32_t argumentsBufferID, uint32_t byteOffset) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                         uint32_t offset) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     int GetRenderSurfaceSize(bool isColor) const override;
     bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
@@ -161,7 +183,10 @@ public:
     bool ReadPixels(const RectInt& rect, int format, void* destination) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
     void BeforeDrawCall() override;
+    void AfterDrawCall() override;
     void SetActiveContext(void* context) override;
+    void SetBackBufferStereoEye(int eye) override;
+    void InvalidateDepthStencil(int value) override;
     bool SetActiveDisplay(int displayIndex) override;
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
@@ -178,7 +203,8 @@ public:
     void StereoUploadBlock(int slot, const void* data) override;
     void StereoUpdateMatrix(int slot, int byteOffset, const Matrix4x4f& matrix) override;
     void StereoUpdateVector(int slot, int byteOffset, const Vector4f& vector) override;
-    void StereoDraw(const StereoDrawCall&, bool) override {}
+    // DrawBuffersStereo: the sub-draws of one DrawBuffers, instanced for both eyes when asked.
+    void StereoDraw(const StereoDrawCall& draw, bool instanced) override;
     // Sets the scissor-enabled flag without a GL call.
     void MarkScissorEnabled() { m_ScissorEnabled = true; }
 
@@ -215,6 +241,16 @@ public:
     uint32_t GetProgramApplyCounter() const { return m_ProgramApplyCounter; }
     const BuiltinMatrixUniformGLES* GetBuiltinMatrixUniforms() const { return m_BuiltinMatrixUniforms; }
 
+    // Clears the bound framebuffer with write-enabled variants of the current
+    // states, which stay selected (the next state selection restores the caller's).
+    void ClearWithState(uint32_t flags, const float color[4], float depth, uint32_t stencil);
+    // Surfaces whose mips are regenerated before their next use.
+    void AddPendingMipSurface(RenderSurfaceGLES* surface);
+    void RemovePendingMipSurface(const RenderSurfaceGLES* surface);
+    void RegeneratePendingMips();
+    // Issues the barrier of a kind when the resource was written after its last issue.
+    void IssueBarrierIfNeeded(int kind, uint64_t lastWrite);
+
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
     VertexDeclarationCacheGLES& GetVertexDeclarationCache() { return m_VertexDeclarations; }
     // Called by SetRenderTargetsImpl: no active colour surface is sRGB and the first is not the back buffer.
@@ -222,15 +258,21 @@ public:
 
 private:
     void InitDefaultStates();
-    // The work a render-target change or invalidation left on the current context's record.
-    void ApplyPendingFramebuffer();
     void DeleteCachedSamplers();
     void ResetStateCache();
-    void RebindContextFramebuffer();
     void ApplyBlendState(const BlendStateGLES* state);
+    void ApplyDepthState(const DepthStateGLES* state);
+    void IssuePendingBarriers();
+    // Vertex attributes of a draw's streams for a base vertex; false without a GLES declaration.
+    bool BindVertexStreams(const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                           uint32_t channelMask, int baseVertex, int vertexCount);
+    void RecordStreamUse(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
+    // The compute buffer of an id, or null.
+    BufferGLES* FindComputeBuffer(int id) const;
+    void CheckGeometryTopology(uint32_t topology);
+    void CountDraw(uint32_t topology, int count, int vertexCount, int instances);
     void ApplyRasterState(const RasterStateGLES* state);
     void ApplySRGBWrite();
-    void RestoreWriteMasks(uint32_t clearFlags);
     const BlendStateGLES* InternBlendState(const GfxBlendState& state);
     const RasterStateGLES* InternRasterState(const GfxRasterState& state);
     const DepthStateGLES* InternDepthState(const GfxDepthState& state);
@@ -250,6 +292,9 @@ private:
     bool m_LinearTarget = false;
     RectInt m_Viewport = {0, 0, 0, 0};
     RectInt m_Scissor = {0, 0, 0, 0};
+    dynamic_array<RenderSurfaceGLES*> m_PendingMipSurfaces{kMemGfxDevice};
+    // The geometry-stage topology message is reported once.
+    bool m_ReportedTopologyMismatch = false;
     bool m_ScissorEnabled = false;
     bool m_FrontFaceFlip = false;
     bool m_InvertCulling = false;

@@ -90,12 +90,6 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
         glsl->SetDebugName(name);
 }
 
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    if (m_CurrentProgram != nullptr)
-        m_CurrentProgram->PrepareForDraw(m_ProgramApplyCounter, m_DeviceState.constantBufferLayout);
-}
-
 int GfxDeviceGLES::FindConstantBuffer(uint64_t key) const
 {
     const auto& table = m_DeviceState.constantBuffers;

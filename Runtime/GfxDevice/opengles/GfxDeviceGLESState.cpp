@@ -8,6 +8,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -17,8 +18,9 @@
 namespace
 {
 constexpr uint8_t kWriteMaskAll = 15;
+// GL_COVERAGE_BUFFER_BIT_NV.
+constexpr GLbitfield kGLCoverageBufferBit = 0x8000;
 constexpr int kStereoBlockSize = 1088;
-constexpr uint32_t kBarrierTextureFetch = GL_TEXTURE_FETCH_BARRIER_BIT;
 
 GfxBlendState DefaultBlendDesc()
 {
@@ -137,6 +139,7 @@ void GfxDeviceGLES::ResetStateCache()
     state.activeTextureUnit = -1;
     state.stencilRef = -1;
     state.builtinMatricesDirty = true;
+    state.builtinViewProjectionDirty = true;
     m_ScissorEnabled = false;
     if (ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr)
         m_Api.ResetState(context->vertexArray);
@@ -288,21 +291,35 @@ void GfxDeviceGLES::ApplyBlendState(const BlendStateGLES* state)
         m_Api.Disable(kGLESCapSampleAlphaToCoverage);
 }
 
-void GfxDeviceGLES::RestoreWriteMasks(uint32_t clearFlags)
+void GfxDeviceGLES::ClearWithState(uint32_t flags, const float color[4], float depth, uint32_t stencil)
 {
-    const DeviceStateGLES& state = m_DeviceState;
-    if ((clearFlags & kGfxClearColor) && state.currentBlend)
+    DeviceStateGLES& state = m_DeviceState;
+    GLbitfield mask = 0;
+    if (flags & kGfxClearColor)
     {
-        const GfxBlendState& blend = state.currentBlend->sourceState;
-        const bool perTarget = blend.separateMRTBlend != 0 && state.currentBlend->translated.needsBlending;
-        const int count = perTarget ? ActiveColorTargetCount() : 1;
-        for (int i = 0; i < count; ++i)
-            SetColorMask(m_Api, i, perTarget, blend.targets[i].writeMask);
+        GfxBlendState writing = state.currentBlend->sourceState;
+        for (GfxBlendTargetState& target : writing.targets)
+            target.writeMask = kWriteMaskAll;
+        ApplyBlendState(InternBlendState(writing));
+        mask |= GL_COLOR_BUFFER_BIT;
+        if (GetGraphicsCaps().gles.hasNVCoverageSample)
+            mask |= kGLCoverageBufferBit;
     }
-    if ((clearFlags & kGfxClearDepth) && state.currentDepth)
-        m_Api.gl.glDepthMask(state.currentDepth->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
-    if ((clearFlags & kGfxClearStencil) && state.currentStencil)
-        m_Api.gl.glStencilMask(state.currentStencil->sourceState.writeMask);
+    if (flags & kGfxClearDepth)
+    {
+        GfxDepthState writing = state.currentDepth->sourceState;
+        writing.depthWrite = 1;
+        ApplyDepthState(InternDepthState(writing));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGfxClearStencil)
+    {
+        GfxStencilState writing = state.currentStencil->sourceState;
+        writing.writeMask = 255;
+        SetStencilState(InternStencilState(writing), state.stencilRef >= 0 ? state.stencilRef : 0);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    m_Api.Clear(mask, color, false, int(stencil), depth);
 }
 
 // Depth, stencil and raster -------------------------------------------------------------------
@@ -314,6 +331,11 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* requested)
     const DepthStateGLES* state = static_cast<const DepthStateGLES*>(requested);
     if (IsPlaceholderSurface(GetActiveRenderDepthSurface()))
         state = m_DeviceState.noDepthState;
+    ApplyDepthState(state);
+}
+
+void GfxDeviceGLES::ApplyDepthState(const DepthStateGLES* state)
+{
     const DepthStateGLES* old = m_DeviceState.currentDepth;
     if (state == old)
         return;
@@ -502,16 +524,12 @@ void GfxDeviceGLES::DisableScissor()
 
 void GfxDeviceGLES::StereoSetViewport(const RectInt& rect)
 {
-    if (ContextGLES* context = m_ContextMap->GetCurrent())
-        context->viewport = rect;
-    m_Api.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    GetContextState().SetViewport(rect);
 }
 
 void GfxDeviceGLES::StereoSetScissor(const RectInt& rect)
 {
-    if (ContextGLES* context = m_ContextMap->GetCurrent())
-        context->scissor = rect;
-    m_Api.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+    GetContextState().SetScissorRect(rect);
 }
 
 void GfxDeviceGLES::StereoApplyScissorRects(const RectInt (&eyeRects)[2])
@@ -579,8 +597,8 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* binding
             BindTextureUnit(bindings[i].unit, 0, GL_TEXTURE_2D, -1);
             continue;
         }
-        if (texture->lastGPUWriteFrame > m_DeviceState.lastTextureFetchBarrierFrame)
-            m_DeviceState.pendingBarriers |= kBarrierTextureFetch;
+        if (texture->lastGPUWrite > m_DeviceState.barrierStamps[kBarrierTextureFetch])
+            m_DeviceState.pendingBarriers |= kBarrierBitsGLES[kBarrierTextureFetch];
         BindTextureUnit(bindings[i].unit, texture->name, texture->target, -1);
     }
 }
@@ -636,6 +654,7 @@ void GfxDeviceGLES::SetCurrentProgram(uint32_t program, bool usesPatches, int pa
         m_Api.SetPatchVertices(patchVertices);
     m_Api.SetClipDistances(clipDistanceMask);
     m_DeviceState.builtinMatricesDirty = true;
+    m_DeviceState.builtinViewProjectionDirty = true;
 }
 
 // Constant buffers ----------------------------------------------------------------------------

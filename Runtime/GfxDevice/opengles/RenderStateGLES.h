@@ -54,9 +54,34 @@ struct TextureGLES
     int32_t depth = 1;
     int32_t levels = 1;
     GLenum internalFormat = 0;
-    // Pool frame of the last GPU write (random-write targets).
-    uint32_t lastGPUWriteFrame = 0;
+    // The barrier counter at the last GPU write (random-write targets); 0 never written.
+    uint64_t lastGPUWrite = 0;
 };
+
+// Memory barrier kinds, in the order of their stamps, with their GL bits.
+enum BarrierKindGLES
+{
+    kBarrierVertexAttrib = 0,
+    kBarrierElementArray,
+    kBarrierUniform,
+    kBarrierTextureFetch,
+    kBarrierImageAccess,
+    kBarrierCommand,
+    kBarrierPixelBuffer,
+    kBarrierTextureUpdate,
+    kBarrierBufferUpdate,
+    kBarrierFramebuffer,
+    kBarrierTransformFeedback,
+    kBarrierAtomicCounter,
+    kBarrierShaderStorage,
+    kBarrierKindCount
+};
+inline constexpr uint32_t kBarrierBitsGLES[kBarrierKindCount] = {0x1,   0x2,   0x4,   0x8,    0x20,   0x40,  0x80,
+                                                                 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000};
+// What the next GPU operation can depend on: a draw, an indirect draw (adds the command barrier), a dispatch.
+inline constexpr uint32_t kDrawBarriersGLES = 0x3C2F;
+inline constexpr uint32_t kIndirectDrawBarriersGLES = 0x3C6F;
+inline constexpr uint32_t kDispatchBarriersGLES = 0x382C;
 
 // A constant buffer: a CPU copy and the pooled GL buffer it is uploaded to.
 struct ConstantBufferGLES
@@ -86,7 +111,9 @@ struct BytewiseLess
 struct DeviceStateGLES
 {
     GLESApi* api = nullptr;
+    // The world matrices, and all six built-in matrices (a program became current), must be uploaded.
     bool builtinMatricesDirty = true;
+    bool builtinViewProjectionDirty = true;
     TextureUnitGLES textureUnits[kDeviceTextureUnitCount] = {};
     int textureUnitCount = 0;
     int activeTextureUnit = -1;
@@ -112,8 +139,11 @@ struct DeviceStateGLES
     int stereoBufferSlots[2] = {-1, -1};
     int constantBufferLayout = 0;
 
-    // Pool frames of the last texture-fetch barrier and the barrier bits waiting for the next draw.
-    uint32_t lastTextureFetchBarrierFrame = 0;
+    // Memory barriers: a counter raised at every issue, the counter value at the last
+    // issue of each kind, the GL bits known to be needed and those the next operation can use.
+    uint64_t barrierCounter = 1;
+    uint64_t barrierStamps[kBarrierKindCount] = {};
     uint32_t pendingBarriers = 0;
+    uint32_t neededBarriers = kDrawBarriersGLES;
 };
 DeviceStateGLES* GetDeviceStateGLES();

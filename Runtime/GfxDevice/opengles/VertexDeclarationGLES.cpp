@@ -60,7 +60,12 @@ void SetupVertexAttributes(GLESApi& api, GfxDevice& device, uint32_t channelMask
         }
         ++location;
     }
-    for (int attribute = 1; attribute < maxAttributes; ++attribute)
-        if (!(bound & (1u << attribute)))
+    // Only attributes the cache knows enabled need turning off (all of them without the cache).
+    uint32_t stale = maxAttributes >= 32 ? ~bound : ~bound & ((1u << maxAttributes) - 1u);
+    stale &= ~1u;
+    if (api.cacheEnabled)
+        stale &= api.enabledVertexAttribs;
+    for (int attribute = 1; stale >> attribute != 0; ++attribute)
+        if (stale & (1u << attribute))
             api.DisableVertexAttrib(attribute);
 }

@@ -332,9 +332,11 @@ struct GfxCmdDrawBuffers
     struct Header
     {
         ThreadedBuffer* indexBuffer;
+        uint32_t indexStride;
         uint32_t streamCount;
         uint32_t rangeCount;
         ThreadedVertexDeclaration* declaration;
+        uint32_t channelMask;
     } header;
     const VertexStreamSource* streams;
     const DrawBuffersRange* ranges;

@@ -515,17 +515,19 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     WriteGfxCommand(*m_RingStream, GfxCmdDeleteBuffer{static_cast<ThreadedBuffer*>(buffer)});
 }
 
-void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams,
+                                  int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                  VertexDeclaration* declaration, uint32_t channelMask)
 {
     if (!m_Threaded)
     {
-        m_RealDevice->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+        m_RealDevice->DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration,
+                                  channelMask);
         return;
     }
-    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), static_cast<uint32_t>(streamCount),
-                               static_cast<uint32_t>(rangeCount),
-                               reinterpret_cast<ThreadedVertexDeclaration*>(declaration)},
+    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), indexStride,
+                               static_cast<uint32_t>(streamCount), static_cast<uint32_t>(rangeCount),
+                               reinterpret_cast<ThreadedVertexDeclaration*>(declaration), channelMask},
                               streams,
                               ranges};
     WriteGfxCommand(*m_RingStream, command);

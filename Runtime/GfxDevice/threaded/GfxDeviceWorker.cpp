@@ -396,6 +396,7 @@ void GfxCmdDrawBuffers::Run(GfxDeviceWorker& worker)
             proxy->deviceDeclaration = device.GetVertexDeclaration(*proxy->layout);
         declaration = proxy->deviceDeclaration;
     }
-    device.DrawBuffers(DeviceBufferOf(header.indexBuffer), deviceStreams, static_cast<int>(header.streamCount), ranges,
-                       static_cast<int>(header.rangeCount), declaration);
+    device.DrawBuffers(DeviceBufferOf(header.indexBuffer), header.indexStride, deviceStreams,
+                       static_cast<int>(header.streamCount), ranges, static_cast<int>(header.rangeCount), declaration,
+                       header.channelMask);
 }

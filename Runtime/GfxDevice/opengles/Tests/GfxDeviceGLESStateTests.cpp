@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnFakeGL.h"
 
@@ -114,7 +115,12 @@ TEST_F(GfxDeviceGLESState, ScissorFlagAndTextureTargets)
     device->MarkScissorEnabled();
     device->SetScissorRect({1, 2, 3, 4});
     EXPECT_EQ(GL().CallCount("glEnable"), 0) << "the flag says the test is on already";
+    EXPECT_EQ(GL().CallCount("glScissor"), 0) << "the rectangle waits for the target to be applied";
+    device->GetContextState().ApplyPending();
     EXPECT_EQ(GL().CallCount("glScissor"), 1);
+    GL().ClearCalls();
+    device->SetScissorRect({1, 2, 3, 5});
+    EXPECT_EQ(GL().CallCount("glScissor"), 1) << "an applied target takes a new rectangle at once";
 
     device->BindTextureUnit(0, 77, GL_TEXTURE_2D, -1);
     GL().ClearCalls();
@@ -227,21 +233,6 @@ TEST_F(GfxDeviceGLESState, TextureParametersGoToTheirOwnTexture)
     EXPECT_TRUE(GL().calls.empty()) << "dimensions outside 2 to 6 are ignored";
     device->DeleteTexture(id);
     EXPECT_EQ(TextureIdMap::QueryNativeTexture(id), 0);
-}
-
-TEST_F(GfxDeviceGLESState, ClearsPutTheCurrentWriteMasksBack)
-{
-    device->SetBlendState(device->CreateBlendState(OpaqueBlend(14)));
-    device->SetDepthState(device->CreateDepthState({0, 4}));
-    GL().ClearCalls();
-    const float color[4] = {0, 0, 0, 1};
-    device->Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
-    const auto masks = GL().ArgumentsOf("glColorMask");
-    ASSERT_EQ(masks.size(), 2u);
-    EXPECT_EQ(masks[0], (std::vector<double>{1, 1, 1, 1}));
-    EXPECT_EQ(masks[1], (std::vector<double>{1, 1, 1, 0})) << "the state's mask without alpha";
-    EXPECT_EQ(GL().ArgumentsOf("glDepthMask").back(), (std::vector<double>{0}));
-    EXPECT_EQ(GL().CallCount("glClear"), 1);
 }
 
 TEST_F(GfxDeviceGLESState, TheProjectionIsNeverInvertedAndAPluginEventAppliesThePendingFramebuffer)

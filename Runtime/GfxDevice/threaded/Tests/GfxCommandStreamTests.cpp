@@ -132,8 +132,8 @@ TEST(GfxCommandStream, DrawsWithMoreStreamsThanTheDeviceTakesAreRefusedAndConsum
     WorkerOnRecordingDevice fixture;
     VertexStreamSource streams[kMaxVertexStreams + 1] = {};
     DrawBuffersRange range = {1, 0, 3, 0, 0, 3, 1, 0};
-    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, kMaxVertexStreams + 1, 1, nullptr}, streams, &range});
-    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, kMaxVertexStreams, 1, nullptr}, streams, &range});
+    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, 2, kMaxVertexStreams + 1, 1, nullptr, 1}, streams, &range});
+    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, 2, kMaxVertexStreams, 1, nullptr, 1}, streams, &range});
     WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
     LogCapture log;
     fixture.Replay();

@@ -121,7 +121,7 @@ void CallEveryCommand(GfxDevice& device)
     device.EndBufferWrite(buffer, 16);
     const VertexStreamSource streams[2] = {{buffer, 16}, {empty, 4}};
     const DrawBuffersRange ranges[2] = {{1, 0, 6, 0, 0, 4, 1, 0}, {1, 12, 3, 2, 0, 3, 2, 0}};
-    device.DrawBuffers(empty, streams, 2, ranges, 2, nullptr);
+    device.DrawBuffers(empty, 2, streams, 2, ranges, 2, nullptr, 0x9);
     device.DrawNullGeometry(1, 2, 3);
     device.DrawNullGeometryIndirect(1, buffer, 4);
     device.DrawIndexedNullGeometry(1, buffer, 2, 3, 4);
