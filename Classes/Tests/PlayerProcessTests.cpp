@@ -12,10 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 extern char** environ;
@@ -23,6 +26,17 @@ extern char** environ;
 namespace
 {
 namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 struct PlayerRun
 {
@@ -114,6 +128,28 @@ protected:
         return run;
     }
 
+    // Packs every data file but the boot configuration into the player data
+    // archive and removes the loose copies, as a packed build ships them.
+    std::string PackDataFolder()
+    {
+        ArchiveStorageWriter writer;
+        std::vector<fs::path> packed;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(DataFolder()))
+        {
+            const std::string relative = fs::relative(entry.path(), DataFolder()).string();
+            if (!entry.is_regular_file() || relative == "boot.config")
+                continue;
+            const std::string bytes = ReadBytes(entry.path());
+            EXPECT_TRUE(writer.AddFile(relative.c_str(), bytes.data(), bytes.size()));
+            packed.push_back(entry.path());
+        }
+        for (const fs::path& path : packed)
+            fs::remove(path);
+        const std::string archive = DataFolder() + "/data.fenra3d";
+        EXPECT_TRUE(writer.WriteToFile(ArchiveWriterSettings(), archive.c_str()));
+        return archive;
+    }
+
     static size_t Count(const std::string& text, const std::string& part)
     {
         size_t count = 0;
@@ -125,39 +161,104 @@ protected:
     TemporaryFolder m_Bundle;
 };
 
-// A first scene or managers file that cannot be read ends the run with
-// status 1 after the line that names it, however few frames were asked for.
+// A damaged data file, written into the bundle's data folder before a run.
+struct Damage
+{
+    enum Kind
+    {
+        kRemove,
+        kTruncate,        // keeps `value` bytes
+        kFlip,            // inverts the byte at `value`
+        kStringTooLong,   // the stored length of the string `text` reaches far past the file
+    };
+    const char* name;
+    const char* file;
+    Kind kind;
+    long value;
+    const char* text;
+};
+
+// Serialized files start with a big-endian header: metadata size, file size,
+// format version and the offset of the objects' bytes, 4 bytes each.
+constexpr long kHeaderMetadataSizeHigh = 0;
+constexpr long kHeaderFileSizeLow = 7;
+constexpr long kHeaderVersionLow = 11;
+
+bool ApplyDamage(const Damage& damage, const fs::path& file)
+{
+    if (damage.kind == Damage::kRemove)
+        return fs::remove(file);
+    std::string bytes = ReadBytes(file);
+    switch (damage.kind)
+    {
+        case Damage::kTruncate:
+            bytes.resize(size_t(damage.value));
+            break;
+        case Damage::kFlip:
+            bytes[size_t(damage.value)] = char(~bytes[size_t(damage.value)]);
+            break;
+        case Damage::kStringTooLong:
+        {
+            // Little-endian values: the length's highest byte comes last.
+            const std::string text = damage.text;
+            const size_t at = bytes.find(std::string(1, char(text.size())) + std::string(3, '\0') + text);
+            if (at == std::string::npos)
+                return false;
+            bytes[at + 3] = char(0x7f);
+            break;
+        }
+        default:
+            return false;
+    }
+    WriteBytes(file, bytes);
+    return true;
+}
+
+// Each damaged first scene or managers file ends the run with status 1: a
+// line names the file actually read, then the start-up's reason; the frames
+// never run on what was left.
 TEST_F(PlayerProcessTest, DamagedOrMissingDataEndsTheRunWithStatusOne)
 {
-    struct Case
-    {
-        const char* name;
-        const char* file;
-        long keptBytes;  // -1 removes the file
-        const char* namingLine;
-        const char* reasonLine;
-    };
-    const Case cases[] = {
-        {"empty level0", "level0", 0, "Unknown error occurred while loading 'level0'.", "   first scene load failed"},
-        {"missing level0", "level0", -1, "The scene file 'level0' could not be opened.", "   first scene load failed"},
-        {"truncated level0", "level0", 300, "Unknown error occurred while loading 'level0'.", "   first scene load failed"},
-        {"truncated managers", "globalgamemanagers", 2000, "Failed to load PlayerSettings", "   engine intialization failed"},
+    const Damage damages[] = {
+        {"missing level0", "level0", Damage::kRemove, 0, nullptr},
+        {"empty level0", "level0", Damage::kTruncate, 0, nullptr},
+        {"level0 cut inside its header", "level0", Damage::kTruncate, 10, nullptr},
+        {"level0 cut inside its objects", "level0", Damage::kTruncate, 3000, nullptr},
+        {"level0 metadata size flipped", "level0", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
+        {"level0 file size flipped", "level0", Damage::kFlip, kHeaderFileSizeLow, nullptr},
+        {"level0 version flipped", "level0", Damage::kFlip, kHeaderVersionLow, nullptr},
+        {"level0 object reads past the file", "level0", Damage::kStringTooLong, 0, "Main Camera"},
+        {"empty managers", "globalgamemanagers", Damage::kTruncate, 0, nullptr},
+        {"managers cut short", "globalgamemanagers", Damage::kTruncate, 2000, nullptr},
+        {"managers metadata size flipped", "globalgamemanagers", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
+        {"managers version flipped", "globalgamemanagers", Damage::kFlip, kHeaderVersionLow, nullptr},
+        {"managers object reads past the file", "globalgamemanagers", Damage::kStringTooLong, 0, "Fenra"},
     };
     const fs::path original = fs::path(m_Bundle.Path()) / "original";
     fs::copy(DataFolder(), original, fs::copy_options::recursive);
-    for (const Case& c : cases)
+    for (const Damage& damage : damages)
     {
-        fs::remove_all(DataFolder());
-        fs::copy(original, DataFolder(), fs::copy_options::recursive);
-        const fs::path file = fs::path(DataFolder()) / c.file;
-        if (c.keptBytes < 0)
-            fs::remove(file);
-        else
-            fs::resize_file(file, uintmax_t(c.keptBytes));
-        const PlayerRun run = Run({"-frames", "2"});
-        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.namingLine), std::string::npos) << c.name << "\n" << run.output;
-        EXPECT_NE(run.output.find(std::string(c.reasonLine) + "\n"), std::string::npos) << c.name << "\n" << run.output;
+        for (const bool packed : {false, true})
+        {
+            SCOPED_TRACE(std::string(damage.name) + (packed ? ", packed" : ", loose"));
+            fs::remove_all(DataFolder());
+            fs::copy(original, DataFolder(), fs::copy_options::recursive);
+            ASSERT_TRUE(ApplyDamage(damage, fs::path(DataFolder()) / damage.file));
+            std::string named = std::string(damage.file) + "'";
+            if (packed)
+            {
+                const std::string archive = PackDataFolder();
+                named = std::string(damage.file) + " (in archive " + archive + ")'";
+            }
+            const PlayerRun run = Run({"-frames", "2"});
+            EXPECT_EQ(run.status, 1) << run.output;
+            // A missing file is named by the loader, which knows only the scene's name.
+            if (damage.kind != Damage::kRemove)
+                EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+            const bool scene = std::string(damage.file) == "level0";
+            const std::string reason = scene ? "   first scene load failed\n" : "   engine intialization failed\n";
+            EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
+        }
     }
 }
 

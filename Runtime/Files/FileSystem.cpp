@@ -75,6 +75,17 @@ bool FileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* ar
     return true;
 }
 
+core::string FileSystem::GetArchiveNoteOf(const char* path)
+{
+    ArchiveFileSystem* archive;
+    {
+        ReaderWriterLock::AutoReadLock lock(m_Lock);
+        archive = m_PlayerDataArchive;
+    }
+    const core::string archiveFile = archive != nullptr ? archive->GetArchiveFileOf(path) : core::string();
+    return archiveFile.empty() ? core::string() : FormatString(" (in archive %s)", archiveFile.c_str());
+}
+
 FileSystemHandler* FileSystem::FindHandler(const char* path)
 {
     ReaderWriterLock::AutoReadLock lock(m_Lock);

@@ -57,6 +57,10 @@ public:
     // file does not exist; false with an error when it cannot be mounted.
     bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
     ArchiveFileSystem* GetPlayerDataArchive() { return m_PlayerDataArchive; }
+    // What messages add to the path of a file so that it names the file
+    // actually read: " (in archive <archive file>)" for a file that the player
+    // data archive serves, else nothing.
+    core::string GetArchiveNoteOf(const char* path);
 
     // Replaces the current directory and returns the previous one. A path
     // longer than kFileSystemMaxPathLength is refused: the directory stays.

@@ -8,7 +8,9 @@
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/DeviceGeometryState.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/GfxDeferredRelease.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -91,6 +93,8 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label)
         name[sizeof(name) - 2] = static_cast<char>('0' + i);
         m_FramebufferInputNames[i] = FastPropertyName::GetID(name);
     }
+    m_Geometry = FENRA_NEW(DeviceGeometryState, m_MemLabel)(m_MemLabel);
+    m_Immediate = FENRA_NEW(ImmediateModeState, m_MemLabel)(*this);
     m_BufferList = FENRA_NEW(GfxBuffer::ListNode, m_MemLabel)();
     m_Stereo.Init(s_DefaultStereoImpl, *this);
     m_Stereo.SetMirrorFlag(false);
@@ -98,10 +102,16 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label)
 
 GfxDevice::~GfxDevice()
 {
-    EndGeometryJobFrame();
+    // The derived device has gone with its buffers: it ended the frame's jobs
+    // itself (EndGeometryJobFrame); here no job may still be running.
+    WaitForGeometryJobs();
     ReleaseDynamicVBO();
     Unlink(*m_BufferList);
     FENRA_DELETE(m_BufferList, m_MemLabel);
+    // Devices that never released their resources still free the state (not the buffers).
+    if (m_Immediate != nullptr)
+        FENRA_DELETE(m_Immediate, m_MemLabel);
+    FENRA_DELETE(m_Geometry, m_MemLabel);
 }
 
 void GfxDevice::InvalidateState()
@@ -109,6 +119,8 @@ void GfxDevice::InvalidateState()
     m_State.flags.invertCulling = 0;
     m_State.flags.forceCullMode = -1;
     m_State.flags.stateDirty = 1;
+    if (m_Immediate != nullptr)
+        m_Immediate->ResetCurrentVertex();
 }
 
 void GfxDevice::SetCapsFlag(int32_t value)
@@ -484,58 +496,55 @@ void GfxDevice::ReleaseDynamicVBO()
     }
 }
 
-// Operations whose base work belongs to layers still to come: geometry jobs,
-// dynamic batching and GPU skinning, immediate-mode drawing and the
-// asynchronous texture upload. Until they exist the base does nothing here.
+// The asynchronous texture upload belongs to the texture layer; the base does nothing.
 
-void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int*, int count)
+void GfxDevice::AsyncUploadStep(int, int, bool) {}
+void GfxDevice::AsyncUploadWait(int, void*, int, bool) {}
+
+// Immediate mode ---------------------------------------------------------------
+
+void GfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    for (int i = 0; i < count; ++i)
-        outData[i] = nullptr;
+    m_Immediate->Vertex(x, y, z);
 }
 
-void GfxDevice::SubmitConstantBufferUpdates(JobFence&, void* const*, const int*, const int*, int) {}
-
-GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount, int* outStride)
+void GfxDevice::ImmediateNormal(float x, float y, float z)
 {
-    static constexpr int kStrides[2] = {16, 28};
-    if (kind < 0 || kind > 1)
+    m_Immediate->Normal(x, y, z);
+}
+
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    m_Immediate->Color(r, g, b, a);
+}
+
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    m_Immediate->TexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    m_Immediate->TexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(int primitive, int channelMask)
+{
+    m_Immediate->Begin(primitive, channelMask, false);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    m_Immediate->End();
+}
+
+void GfxDevice::ReleaseDeviceResources()
+{
+    if (m_Immediate != nullptr)
     {
-        if (outStride != nullptr)
-            *outStride = 0;
-        return nullptr;
+        FENRA_DELETE(m_Immediate, m_MemLabel);
+        m_Immediate = nullptr;
     }
-    const int stride = kStrides[kind];
-    // With fixed-size default buffers every vertex reads the one stored element.
-    const bool fixedSize = GetGraphicsCaps().fixedSizeDefaultVertexBuffers;
-    int wanted = 1;
-    while (!fixedSize && wanted < vertexCount)
-        wanted <<= 1;
-    if (!m_DefaultVertexBuffers[kind] || m_DefaultVertexCapacity[kind] < wanted)
-    {
-        if (m_DefaultVertexBuffers[kind])
-            DeleteBuffer(m_DefaultVertexBuffers[kind]);
-        const size_t bytes = size_t(wanted) * size_t(stride);
-        void* zeros = FENRA_MALLOC(kMemTempAlloc, bytes);
-        std::memset(zeros, 0, bytes);
-        GfxBufferDesc desc = {uint32_t(bytes), 0, uint32_t(stride), 0, kGfxBufferTargetVertex};
-        m_DefaultVertexBuffers[kind] = CreateBuffer(desc, zeros, 0);
-        m_DefaultVertexCapacity[kind] = m_DefaultVertexBuffers[kind] ? wanted : 0;
-        FENRA_FREE(kMemTempAlloc, zeros);
-    }
-    if (outStride != nullptr)
-        *outStride = fixedSize ? 0 : stride;
-    return m_DefaultVertexBuffers[kind];
-}
-
-void GfxDevice::CreateDefaultVertexBuffers()
-{
-    for (int kind = 0; kind < 2; ++kind)
-        GetDefaultVertexBuffer(kind, 1, nullptr);
-}
-
-void GfxDevice::ReleaseDefaultVertexBuffers()
-{
     for (int kind = 0; kind < 2; ++kind)
     {
         if (m_DefaultVertexBuffers[kind])
@@ -544,37 +553,6 @@ void GfxDevice::ReleaseDefaultVertexBuffers()
         m_DefaultVertexCapacity[kind] = 0;
     }
 }
-
-void GfxDevice::ScheduleGeometryJobs(const GeometryJobInstruction*, int) {}
-void GfxDevice::ScheduleDynamicVBOGeometryJobs(const GeometryJobInstruction*) {}
-void GfxDevice::EndGeometryJob(int) {}
-void GfxDevice::EndGeometryJobFrame() {}
-void GfxDevice::ReleaseGeometryJobFences() {}
-void GfxDevice::BeginDynamicBatching(int, uint32_t, int, int) {}
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const DynamicBatchMeshData&) {}
-void GfxDevice::EndDynamicBatching(int) {}
-void GfxDevice::AddBatchingStats(int, int, int) {}
-void GfxDevice::ReleaseSharedRenderData(SharedRenderData*) {}
-void GfxDevice::ReleaseSharedTextureData(SharedTextureData*) {}
-void GfxDevice::ReleaseAsyncCommandArg(AsyncCommandArg*) {}
-void GfxDevice::SkinOnGPUCompute(const GPUSkinningInfo&) {}
-void GfxDevice::UpdateSkinBonePoses(GPUSkinPoseBuffer*, const Matrix4x4f*, int) {}
-void GfxDevice::DynamicVBOFrameStep(uint32_t frameNumber)
-{
-    if (DynamicVBO* vbo = std::atomic_ref<DynamicVBO*>(m_DynamicVBO).load(std::memory_order_acquire))
-        vbo->NewFrame(frameNumber);
-}
-void GfxDevice::ExecuteAsyncJobs(AsyncCommandArg* const*, int) {}
-
-void GfxDevice::ImmediateVertex(float, float, float) {}
-void GfxDevice::ImmediateNormal(float, float, float) {}
-void GfxDevice::ImmediateColor(float, float, float, float) {}
-void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
-void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
-void GfxDevice::ImmediateBegin(int, int) {}
-void GfxDevice::ImmediateEnd() {}
-void GfxDevice::AsyncUploadStep(int, int, bool) {}
-void GfxDevice::AsyncUploadWait(int, void*, int, bool) {}
 
 // Getters ------------------------------------------------------------------
 
@@ -596,6 +574,12 @@ bool IsGfxDeviceCreated()
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;
+}
+
+void ReleaseGeometryJobFencesNow()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->ReleaseGeometryJobFences();
 }
 
 GfxDevice& GetRealGfxDevice()

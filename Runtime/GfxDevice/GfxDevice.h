@@ -16,6 +16,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class DynamicVBO;
@@ -41,12 +42,21 @@ struct VertexDeclaration;
 struct VertexStreamSource;
 struct DrawBuffersRange;
 struct GeometryJobInstruction;
-struct DynamicBatchMeshData;
+struct DynamicVBOJobInstruction;
+struct DynamicVBOChunkHandle;
+struct DynamicBatchVertices;
 struct SharedRenderData;
 struct SharedTextureData;
 struct AsyncCommandArg;
+struct AsyncCommandScratch;
 struct GPUSkinPoseBuffer;
 struct GPUSkinningInfo;
+struct GPUSkinBoneData;
+class GPUSkinningComputeShader;
+class HandleAllocator;
+class ImmediateModeState;
+struct GeometryJobSlot;
+struct DeviceGeometryState;
 struct ComputeKernelDescription;
 struct ComputeUniformParam;
 
@@ -71,6 +81,9 @@ struct GfxDeviceStats
     int32_t dynamicBatchedDrawCalls;
     int32_t dynamicBatchedTriangles;
     int32_t dynamicBatchedVertices;
+    // Dynamic batches drawn and the seconds spent building them.
+    int32_t dynamicBatches;
+    float dynamicBatchingTime;
     int32_t vertexBufferUploads;
     int64_t vertexBufferUploadBytes;
     int32_t indexBufferUploads;
@@ -273,7 +286,9 @@ public:
                                     int /*instancingArraySize*/)
     {
     }
+    // Temporary, 16-byte aligned blocks that jobs fill and SubmitConstantBufferUpdates consumes.
     virtual void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count);
+    // Waits for the fence, uploads each block with UpdateConstantBuffer and frees it.
     virtual void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids, const int* sizes,
                                              int count);
 
@@ -299,15 +314,30 @@ public:
                                uint32_t /*argumentsBufferID*/, uint32_t /*byteOffset*/)
     {
     }
-    virtual void ScheduleGeometryJobs(const GeometryJobInstruction* instructions, int count);
-    virtual void ScheduleDynamicVBOGeometryJobs(const GeometryJobInstruction* instruction);
-    virtual void EndGeometryJob(int jobIndex);
+    // Maps each instruction's ranges, writes them into its job data and runs
+    // function(jobData) on a worker; EndGeometryJob unmaps them after the job.
+    virtual void ScheduleGeometryJobs(JobFunction function, const GeometryJobInstruction* instructions, int count);
+    // Takes one dynamic chunk for all instructions, gives each its share and
+    // runs function(instructions, i) for each; the chunk is released when the
+    // next such call or EndGeometryJobFrame ends the jobs. The instructions
+    // must live until then.
+    virtual void ScheduleDynamicVBOGeometryJobs(ParallelJobFunction function, DynamicVBOJobCompletion completion,
+                                                DynamicVBOJobInstruction* instructions, int count, int topology,
+                                                DynamicVBOChunkHandle* outChunk, JobFence dependency);
+    virtual void EndGeometryJob(uint32_t fence);
     virtual void EndGeometryJobFrame();
     virtual void ReleaseGeometryJobFences();
-    virtual void BeginDynamicBatching(int topology, uint32_t channelMask, int maxVertices, int maxIndices);
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchMeshData& mesh);
+    // Takes a chunk for the batch: false when none could be had (draw one by one then).
+    virtual bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
+                                      VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                                      int topology);
+    // Appends one mesh transformed by its world matrix (16-bit indices).
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
+                                  uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                  uint32_t indexCount);
     virtual void EndDynamicBatching(int transformType);
-    virtual void AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedCalls);
+    // Counts one batch.
+    virtual void AddBatchingStats();
     virtual void ReleaseSharedRenderData(SharedRenderData* data);
     virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual void ReleaseAsyncCommandArg(AsyncCommandArg* argument);
@@ -315,8 +345,10 @@ public:
     virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
     virtual void SkinOnGPU(const GPUSkinningInfo& /*info*/) {}
+    // Skins position (with normal and tangent) through the built-in skinning compute shader.
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
-    virtual void UpdateSkinBonePoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount);
+    // Uploads the poses into the bone buffer once their job is done, then releases the data.
+    virtual void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data);
 
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                          int depth, int dimension, int format, uint32_t flags);
@@ -433,7 +465,8 @@ public:
     virtual void ImmediateColor(float r, float g, float b, float a);
     virtual void ImmediateTexCoordAll(float x, float y, float z);
     virtual void ImmediateTexCoord(int unit, float x, float y, float z);
-    virtual void ImmediateBegin(int primitive, int vertexLayout);
+    // channelMask -1 draws every channel of the immediate vertex but the tangent.
+    virtual void ImmediateBegin(int primitive, int channelMask);
     virtual void ImmediateEnd();
     virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                                int destinationY) = 0;
@@ -551,7 +584,10 @@ public:
     // and steps the dynamic vertex buffer; true: the device does it at the end of rendering.
     virtual bool StepsGeometryFramesItself() const { return true; }
     virtual void SetRenderThread(CurrentThread::ThreadID /*thread*/) {}
-    virtual void ExecuteAsyncJobs(AsyncCommandArg* const* jobs, int count);
+    // Waits for the fence, then for each scratch in order: stores this device
+    // in it, runs function(scratch, argument) and completes the scratch.
+    virtual void ExecuteAsyncJobs(int count, AsyncCommandFunction function, AsyncCommandScratch* const* scratches,
+                                  const AsyncCommandArg* argument, JobFence& fence);
     virtual RenderSurfaceBase* AllocOutRecord() { return nullptr; }
     virtual void StoreOutPointer(void** out, void* value) { *out = value; }
     virtual void ClearOutPointer(void** pointer) { *pointer = nullptr; }
@@ -595,14 +631,17 @@ public:
 
     // Created through CreateDynamicVBO on first use, under the device mutex.
     DynamicVBO& GetDynamicVBO();
-    // Before a dynamic chunk is acquired or drawn: releases any chunk the
-    // device's own dynamic batching holds open (it holds none yet).
+    // Before a dynamic chunk is acquired or drawn: the device's own batching
+    // and immediate mode release their chunks before they draw, so nothing is held here.
     void FlushPendingDynamicChunk() {}
     void ReleaseDynamicVBO();
     // Makes both default vertex buffers with one element each; devices call it when they are ready.
     void CreateDefaultVertexBuffers();
-    // Deletes the default vertex buffers; devices call it before they go.
-    void ReleaseDefaultVertexBuffers();
+    // Destroys the immediate-mode state and the default vertex buffers; devices call it before they go.
+    void ReleaseDeviceResources();
+
+    // Main thread: a fence for one geometry job, live until EndGeometryJob or the frame's end.
+    uint32_t AllocateGeometryJobFence();
 
     MemLabelId GetMemLabel() const { return m_MemLabel; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
@@ -651,6 +690,10 @@ private:
         int32_t depthStore = 0;
     };
 
+    void EndGeometryJobSlot(GeometryJobSlot& slot);
+    void EndDynamicVBOJob();
+    void WaitForGeometryJobs();
+
     RenderSurfaceBase* CreateRenderSurface(bool isColor, TextureID texture, int width, int height, int samples,
                                            int depth, int dimension, int format, uint32_t flags);
     bool CheckRenderPass(const RenderPassSetup& setup) const;
@@ -679,6 +722,9 @@ private:
     GfxBuffer* m_DefaultVertexBuffers[2] = {};
     int m_DefaultVertexCapacity[2] = {};
     GfxBuffer::ListNode* m_BufferList = nullptr;
+    ImmediateModeState* m_Immediate = nullptr;
+    // Geometry jobs, dynamic-buffer jobs, dynamic batching and compute skinning.
+    DeviceGeometryState* m_Geometry = nullptr;
 };
 
 // The device the main thread uses (the client when rendering goes through one);
@@ -688,6 +734,10 @@ GfxDevice& GetCurrentGfxDevice();
 bool IsGfxDeviceCreated();
 // The platform layer installs its device (not owned), and null when it destroys it.
 void SetGfxDevice(GfxDevice* device);
+
+// Waits for the pending geometry jobs of the main thread's device (when there
+// is one) before something they may read goes away.
+void ReleaseGeometryJobFencesNow();
 
 // The back-end device that drives the GPU; only while IsRealGfxDeviceCreated.
 GfxDevice& GetRealGfxDevice();

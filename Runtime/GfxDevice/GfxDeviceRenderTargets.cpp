@@ -149,8 +149,7 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
     if (surface == nullptr || surface->isBackBuffer)
         return;
     // No pending geometry job may still use the surface.
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().ReleaseGeometryJobFences();
+    ReleaseGeometryJobFencesNow();
     if (IsScalable(*surface))
         GetRenderSurfaceScaleManager().UnregisterScalableSurface(surface, false);
     DestroyRenderSurfaceImpl(surface);

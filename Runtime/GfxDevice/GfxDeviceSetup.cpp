@@ -6,9 +6,11 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -124,6 +126,19 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, GfxThreadingMode mode)
     return s_ClientFactory != nullptr ? s_ClientFactory(renderer, mode) : nullptr;
 }
 
+void DeviceFrameCallback()
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (device.StepsGeometryFramesItself())
+        return;
+    device.ReleaseGeometryJobFences();
+    device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
+    if (GfxAsyncRequestUpdate update = GetGfxAsyncRequestUpdate())
+        update();
+}
+
 GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
 {
     GfxThreadingMode previousMode = s_ThreadingMode;
@@ -141,6 +156,7 @@ GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
         return nullptr;
     }
     SetGfxDevice(device);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopGraphicsFrameStep] = &DeviceFrameCallback;
     if (IsDirectMode(s_ThreadingMode))
     {
         SetRealGfxDevice(device);

@@ -46,6 +46,12 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer);
 // Direct modes make the real device; the others the client (null while no client exists).
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, GfxThreadingMode mode);
 
+// The player loop's graphics frame step, which InitializeGfxDevice installs: for
+// a device that does not step its geometry frames itself, releases the
+// geometry-job fences, steps the dynamic vertex buffer and completes the
+// finished asynchronous GPU requests.
+void DeviceFrameCallback();
+
 // Main thread, at graphics start: the device, or null (the mode is then restored).
 GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info);
 // The device the main thread uses, with the texture id map and the capabilities' strings.

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
-#include <atomic>
+#include <initializer_list>
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -9,7 +9,6 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Version.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -64,31 +63,31 @@ constexpr uint32_t kAllGlobalManagerSlots = (1u << kGlobalManagerSlotCount) - 1u
 // Objects carrying this hide flag survive the first passes of the shutdown and single-mode unloads.
 constexpr uint32_t kDontUnloadHideFlag = 4;
 
-// Counts the fatal errors logged while it lives: a reader that reports its
-// file corrupted logs one and goes on with zeros, so the managers it leaves
-// are not the stored ones and the start must end.
-class FatalErrorWatch
+// The failure text of a managers load, empty when it succeeded: the first of
+// the files that could not be opened or read whole is named before the
+// loader's own text. A file read from damaged bytes leaves managers that are
+// not the stored ones, so the start ends.
+core::string ManagersLoadFailure(const core::string& loaderError, std::initializer_list<const char*> files)
 {
-public:
-    FatalErrorWatch()
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    core::string text;
+    for (const char* file : files)
     {
-        s_FatalErrors.store(0);
-        GlobalCallbacks::Get().logEntry.Register(&Count);
+        text = persistent.GetLoadErrorMessage(file);
+        if (text.empty())
+            text = persistent.GetReadErrorMessage(file);
+        if (!text.empty())
+            break;
     }
-    ~FatalErrorWatch() { GlobalCallbacks::Get().logEntry.Unregister(&Count); }
-    FatalErrorWatch(const FatalErrorWatch&) = delete;
-    FatalErrorWatch& operator=(const FatalErrorWatch&) = delete;
-
-    bool Seen() const { return s_FatalErrors.load() != 0; }
-
-private:
-    static void Count(const LogEntry& entry, LogType, bool)
+    if (text.empty())
+        return loaderError;
+    if (!loaderError.empty())
     {
-        if ((entry.mode & kLogModeFatal) != 0)
-            s_FatalErrors.fetch_add(1);
+        text += "\r\n";
+        text += loaderError;
     }
-    static inline std::atomic<int> s_FatalErrors{0};
-};
+    return text;
+}
 
 // The two screen steps of the player loop.
 void UpdateScreenMouseInside()
@@ -222,12 +221,10 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
         return false;
     }
     // Loaded by the names relative to the data folder that scenes use for them.
-    FatalErrorWatch watch;
-    const core::string error = LoadGlobalGameManagers(kGlobalManagersFile);
-    if (!error.empty() || watch.Seen())
+    const core::string error = ManagersLoadFailure(LoadGlobalGameManagers(kGlobalManagersFile), {kGlobalManagersFile});
+    if (!error.empty())
     {
-        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n",
-                      !error.empty() ? error.c_str() : "the global managers could not be read whole");
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
     GlobalCallbacks::Get().initializedEngineNoGraphics.Invoke();
@@ -284,13 +281,12 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
         return false;
     }
-    FatalErrorWatch watch;
-    const core::string error =
-        LoadRemainingGlobalGameManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
-    if (!error.empty() || watch.Seen())
+    const core::string error = ManagersLoadFailure(
+        LoadRemainingGlobalGameManagers(kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots),
+        {kGlobalManagersFile, kGlobalManagersAssetsFile});
+    if (!error.empty())
     {
-        ConsolePrintf("PlayerInitEngineGraphics: %s\n",
-                      !error.empty() ? error.c_str() : "the global managers could not be read whole");
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
     // Delayed calls, coroutine waits and invokes become due by the game's time.
@@ -434,11 +430,9 @@ void CleanupEngine()
     StartupState& state = State();
     if (!state.engineInitialized)
         return;
+    ReleaseGeometryJobFencesNow();
     if (IsGfxDeviceCreated())
-    {
-        GetGfxDevice().ReleaseGeometryJobFences();
         GetGfxDevice().FinishCommands();
-    }
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();
@@ -523,8 +517,7 @@ void CleanupAllObjects()
 
 void UnloadSceneObjects()
 {
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().ReleaseGeometryJobFences();
+    ReleaseGeometryJobFencesNow();
     const double start = PlatformHost::GetTimeSinceStartup();
     dynamic_array<int> unloadable(kMemTempAlloc);
     for (int instanceID : LiveInstanceIDsOf(GameObject::s_ClassTypeRecord))

@@ -266,6 +266,18 @@ void LoadSceneOperation::Perform()
     m_SceneObjects.resize_fill(localIdentifiers.size(), 0);
     persistent.LoadFileCompletelyThreaded(m_SceneFile.c_str(), localIdentifiers.data(), m_SceneObjects.data(),
                                           static_cast<int>(localIdentifiers.size()), true, progress);
+    for (const core::string& file : {m_SceneFile, m_Scene->GetSharedAssetsFile()})
+    {
+        const core::string readError = file.empty() ? core::string() : persistent.GetReadErrorMessage(file.c_str());
+        if (!readError.empty())
+        {
+            // Objects read from damaged bytes are never integrated.
+            ErrorString(readError);
+            m_Failed = true;
+            SetProgress(1.0f);
+            return;
+        }
+    }
     const ClassTypeRecord* lightmapSettings = GetClassTypeRegistry().FindByName("LightmapSettings");
     for (size_t i = 0; i < classes.size() && lightmapSettings != nullptr; ++i)
     {

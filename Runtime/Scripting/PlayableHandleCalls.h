@@ -26,3 +26,9 @@ struct PlayableHandleCalls
 // The table must outlive its installation.
 void SetPlayableHandleCalls(const PlayableHandleCalls* calls);
 const PlayableHandleCalls* GetPlayableHandleCalls();
+
+// The check of a playable passed to a binding: raises ArgumentException for a
+// handle never made (version 0), InvalidOperationException for one whose
+// node is gone, ArgumentNullException for one without a node unless null is
+// accepted; otherwise true.
+bool CheckPlayableArgument(const PlayableHandle& handle, bool acceptNull);

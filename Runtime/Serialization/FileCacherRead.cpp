@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -12,6 +13,9 @@ FileCacherRead::FileCacherRead(MemLabelId label, const core::string& path, uint6
     : m_Label(label), m_CacheSize(cacheSize), m_FileSize(0), m_Path(PathToAbsolutePath(path), label), m_ReadAhead(readAhead)
 {
     m_FileSize = FileSystemEntry(m_Path.c_str()).Size();
+    m_NameInMessages = m_Path;
+    if (FileSystem* fileSystem = GetFileSystem())
+        m_NameInMessages += fileSystem->GetArchiveNoteOf(m_Path.c_str());
     for (CacheBlock& slot : m_Blocks)
     {
         slot.data = static_cast<uint8_t*>(FENRA_MALLOC_ALIGNED(m_Label, m_CacheSize, 16));
@@ -72,7 +76,7 @@ FileCacherRead::CacheBlock* FileCacherRead::ChooseSlot(int32_t block)
     }
     if (chosen == nullptr)
     {
-        ErrorString(FormatString("Cannot lock a third block of '%s' while two are locked", m_Path.c_str()));
+        ErrorString(FormatString("Cannot lock a third block of '%s' while two are locked", m_NameInMessages.c_str()));
         return nullptr;
     }
     return ReadBlock(*chosen, block) ? chosen : nullptr;
@@ -124,7 +128,7 @@ bool FileCacherRead::ReportFailedRead(const AsyncReadCommand& command)
 {
     ErrorString(FormatString("Could not read %llu bytes at position %llu of file '%s'",
                              static_cast<unsigned long long>(command.size), static_cast<unsigned long long>(command.offset),
-                             m_Path.c_str()));
+                             m_NameInMessages.c_str()));
     return false;
 }
 
@@ -159,7 +163,7 @@ bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
 {
     if (position > m_FileSize || size > m_FileSize - position)
     {
-        ErrorString("m_FileSize - position < size");
+        ErrorString(FormatString("m_FileSize - position < size in '%s'", m_NameInMessages.c_str()));
         return false;
     }
     PrepareRead(m_DirectRead, destination, position, size);

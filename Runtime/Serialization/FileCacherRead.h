@@ -13,7 +13,8 @@ class FileCacherRead : public CacheReaderBase
 {
 public:
     // The path is made absolute; the file's length is taken now. The two
-    // block buffers are taken with the label.
+    // block buffers are taken with the label. Messages name the file with the
+    // archive that holds it.
     FileCacherRead(MemLabelId label, const core::string& path, uint64_t cacheSize, bool readAhead);
     ~FileCacherRead() override;
     FileCacherRead(const FileCacherRead&) = delete;
@@ -23,7 +24,7 @@ public:
     bool LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
     void UnlockCacheBlock(int32_t block) override;
     uint64_t GetCacheSize() const override { return m_CacheSize; }
-    core::string GetPathName() const override { return m_Path; }
+    core::string GetPathName() const override { return m_NameInMessages; }
     uint64_t GetFileLength() const override { return m_FileSize; }
 
 private:
@@ -53,6 +54,7 @@ private:
     uint64_t m_CacheSize;
     uint64_t m_FileSize;
     core::string m_Path;
+    core::string m_NameInMessages;
     bool m_ReadAhead;
     CacheBlock m_Blocks[kCacheBlockCount];
     AsyncReadCommand m_DirectRead;

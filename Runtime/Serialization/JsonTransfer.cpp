@@ -1,16 +1,12 @@
 #include "Runtime/Serialization/JsonTransfer.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -25,94 +21,66 @@ constexpr size_t kStackReserve = 64;
 constexpr size_t kParseStackCapacity = 1024;
 // The printed text of a typical object fits without the buffer growing.
 constexpr size_t kOutputBufferCapacity = 8 * 1024;
-// Texts nested deeper than kRecursiveParseDepth are parsed without recursion,
-// shallower ones by the faster recursive parser, whose stack use stays small.
-constexpr int kRecursiveParseDepth = 64;
-constexpr unsigned kShallowParseFlags = rapidjson::kParseNanAndInfFlag;
-constexpr unsigned kDeepParseFlags = kShallowParseFlags | rapidjson::kParseIterativeFlag;
-// NaN and the infinities are printed (the build sets the writers' default flags).
-static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag);
 
-bool IsStructural(char c)
+// The document's own handler, refusing objects and arrays nested deeper than
+// kJsonMaximumDepth: the parser's recursion goes no deeper than that.
+class DepthLimitedHandler
 {
-    return c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
-}
+public:
+    explicit DepthLimitedHandler(JsonDocument& document) : m_Document(document) {}
+    bool IsTooDeep() const { return m_TooDeep; }
 
-// The next quote or bracket at or after c, or end; sixteen bytes at a time where the processor allows.
-const char* NextStructural(const char* c, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    // '[' and ']' are '{' and '}' without bit 5.
-    const __m128i bit5 = _mm_set1_epi8(0x20);
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    while (end - c >= 16)
+    bool Null() { return m_Document.Null(); }
+    bool Bool(bool value) { return m_Document.Bool(value); }
+    bool Int(int value) { return m_Document.Int(value); }
+    bool Uint(unsigned value) { return m_Document.Uint(value); }
+    bool Int64(int64_t value) { return m_Document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
+    bool Double(double value) { return m_Document.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.RawNumber(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+    bool StartObject() { return Enter() && m_Document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return Leave() && m_Document.EndObject(count); }
+    bool StartArray() { return Enter() && m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return Leave() && m_Document.EndArray(count); }
+
+private:
+    bool Enter()
     {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        const __m128i folded = _mm_or_si128(bytes, bit5);
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
-                                          _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return c + __builtin_ctz(static_cast<unsigned>(mask));
-        c += 16;
+        m_TooDeep = ++m_Depth > kJsonMaximumDepth;
+        return !m_TooDeep;
     }
-#endif
-    while (c < end && !IsStructural(*c))
-        ++c;
-    return c;
-}
-
-// The deepest nesting of objects and arrays in the text, counted until it passes the limit.
-// String contents are skipped; an unterminated string ends the scan (the parser stops there).
-int DeepestNesting(const char* text, int limit)
-{
-    const char* const end = text + std::strlen(text);
-    int depth = 0;
-    int deepest = 0;
-    for (const char* c = NextStructural(text, end); c < end; c = NextStructural(c + 1, end))
+    bool Leave()
     {
-        if (*c == '"')
-        {
-            for (const char* quote = c + 1;; ++quote)
-            {
-                quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote)));
-                if (quote == nullptr)
-                    return deepest;
-                size_t backslashes = 0;
-                for (const char* b = quote - 1; b > c && *b == '\\'; --b)
-                    ++backslashes;
-                if (backslashes % 2 == 0)
-                {
-                    c = quote;
-                    break;
-                }
-            }
-        }
-        else if (*c == '{' || *c == '[')
-        {
-            if (++depth > deepest)
-                deepest = depth;
-            if (deepest > limit)
-                return deepest;
-        }
-        else
-        {
-            --depth;
-        }
+        --m_Depth;
+        return true;
     }
-    return deepest;
-}
 
-template<unsigned kFlags>
-void ParseInto(JsonDocument& document, char* text, bool inSitu)
+    JsonDocument& m_Document;
+    int m_Depth = 0;
+    bool m_TooDeep = false;
+};
+
+// Parses the text into the document through the depth limit.
+template<typename Stream>
+struct DepthLimitedParse
 {
-    if (inSitu)
-        document.ParseInsitu<kFlags>(text);
-    else
-        document.Parse<kFlags>(text);
-}
+    Stream& stream;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+
+    bool operator()(JsonDocument& document)
+    {
+        DepthLimitedHandler handler(document);
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
+        constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag |
+                                    (std::is_same_v<Stream, rapidjson::InsituStringStream> ? rapidjson::kParseInsituFlag : 0);
+        result = reader.Parse<kFlags>(stream, handler);
+        tooDeep = handler.IsTooDeep();
+        return !result.IsError();
+    }
+};
 
 // A number outside 32 bits as an unsigned 32-bit value: toward zero, clamped.
 uint32_t DoubleToUInt32(double value)
@@ -124,44 +92,61 @@ uint32_t DoubleToUInt32(double value)
     return static_cast<uint32_t>(value);
 }
 
-// The document depth first into the writer, as RapidJSON's own walk does it,
-// with the writer's steps for each value inlined here.
-template<typename Writer>
-[[gnu::flatten]] void Print(const JsonValue& value, Writer& writer)
+// Compact text as the pretty writer prints it: members and elements on lines of
+// their own, indented by four spaces a level, a space after each colon.
+void IndentCompactText(const char* text, size_t length, core::string& indented)
 {
-    switch (value.GetType())
+    constexpr int kIndent = 4;
+    indented.clear();
+    indented.reserve(length + length / 2);
+    int depth = 0;
+    const auto newLine = [&] {
+        indented.push_back('\n');
+        indented.append(static_cast<size_t>(depth * kIndent), ' ');
+    };
+    for (size_t i = 0; i < length; ++i)
     {
-        case rapidjson::kNullType: writer.Null(); break;
-        case rapidjson::kFalseType: writer.Bool(false); break;
-        case rapidjson::kTrueType: writer.Bool(true); break;
-        case rapidjson::kObjectType:
-            writer.StartObject();
-            for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
+        const char c = text[i];
+        switch (c)
+        {
+            case '"':
             {
-                writer.Key(member->name.GetString(), member->name.GetStringLength());
-                Print(member->value, writer);
+                // Quotes and backslashes inside a string are escaped.
+                size_t close = i + 1;
+                while (text[close] != '"')
+                    close += text[close] == '\\' ? 2 : 1;
+                indented.append(text + i, close + 1 - i);
+                i = close;
+                break;
             }
-            writer.EndObject(value.MemberCount());
-            break;
-        case rapidjson::kArrayType:
-            writer.StartArray();
-            for (const JsonValue& element : value.GetArray())
-                Print(element, writer);
-            writer.EndArray(value.Size());
-            break;
-        case rapidjson::kStringType: writer.String(value.GetString(), value.GetStringLength()); break;
-        case rapidjson::kNumberType:
-            if (value.IsDouble())
-                writer.Double(value.GetDouble());
-            else if (value.IsInt())
-                writer.Int(value.GetInt());
-            else if (value.IsUint())
-                writer.Uint(value.GetUint());
-            else if (value.IsInt64())
-                writer.Int64(value.GetInt64());
-            else
-                writer.Uint64(value.GetUint64());
-            break;
+            case '{':
+            case '[':
+                indented.push_back(c);
+                if (i + 1 < length && (text[i + 1] == '}' || text[i + 1] == ']'))
+                {
+                    indented.push_back(text[++i]);
+                    break;
+                }
+                ++depth;
+                newLine();
+                break;
+            case '}':
+            case ']':
+                --depth;
+                newLine();
+                indented.push_back(c);
+                break;
+            case ',':
+                indented.push_back(c);
+                newLine();
+                break;
+            case ':':
+                indented.append(": ", 2);
+                break;
+            default:
+                indented.push_back(c);
+                break;
+        }
     }
 }
 }
@@ -191,72 +176,239 @@ void JsonTempAllocator::Free(void* pointer)
 
 // Writing -------------------------------------------------------------------
 
+namespace
+{
+// Bytes a number may print to: 20 digits and a sign, or the 25 of a double.
+constexpr size_t kNumberRoom = 25;
+
+}
+
 JsonWriteTransfer::JsonWriteTransfer(uint32_t options) : TransferBase(options)
 {
-    m_Document.SetObject();
-    m_Current = &m_Document;
-    m_MetaFlags.reserve(kStackReserve);
-    m_MetaFlags.push_back(0);
+    m_Levels.reserve(kStackReserve);
+    m_Levels.push_back({0, ValueState::kObject, false});
+    m_Text.resize_uninitialized(kOutputBufferCapacity);
+    WriteCharacter('{');
 }
 
-JsonValue* JsonWriteTransfer::Begin(JsonValue& value, uint32_t metaFlags)
+[[gnu::always_inline]] inline char* JsonWriteTransfer::Room(size_t length)
 {
-    m_MetaFlags.push_back(metaFlags | m_MetaFlags.back());
-    JsonValue* parent = m_Current;
-    m_Current = &value;
-    return parent;
+    if (m_Text.size() - m_TextSize < length) [[unlikely]]
+        m_Text.resize_uninitialized(std::max(2 * m_Text.size(), m_TextSize + length));
+    return m_Text.data() + m_TextSize;
 }
 
-void JsonWriteTransfer::End(JsonValue& parent, const char* name, JsonValue& value)
+// Quoted and escaped as RapidJSON's writer does it: quotes, backslashes and
+// control characters escaped, other bytes as they are.
+void JsonWriteTransfer::WriteString(const char* text, size_t length)
 {
-    AddValue(parent, name, value);
-    m_MetaFlags.pop_back();
-    m_Current = &parent;
-}
-
-void JsonWriteTransfer::AddValue(JsonValue& parent, const char* name, JsonValue& value)
-{
-    if (parent.IsArray())
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    char* write = Room(2 + 6 * length);
+    *write++ = '"';
+    for (size_t i = 0; i < length; ++i)
     {
-        parent.PushBack(value, GetAllocator());
-        return;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+        {
+            *write++ = static_cast<char>(c);
+            continue;
+        }
+        *write++ = '\\';
+        switch (c)
+        {
+            case '"': *write++ = '"'; break;
+            case '\\': *write++ = '\\'; break;
+            case '\b': *write++ = 'b'; break;
+            case '\f': *write++ = 'f'; break;
+            case '\n': *write++ = 'n'; break;
+            case '\r': *write++ = 'r'; break;
+            case '\t': *write++ = 't'; break;
+            default:
+                *write++ = 'u';
+                *write++ = '0';
+                *write++ = '0';
+                *write++ = kHexDigits[c >> 4];
+                *write++ = kHexDigits[c & 15];
+                break;
+        }
     }
-    if (parent.IsObject())
+    *write++ = '"';
+    EndScalar(write);
+}
+
+void JsonWriteTransfer::BeginMember(const char* name, uint32_t metaFlags)
+{
+    Level& parent = m_Levels.back();
+    ValueState state = ValueState::kNothing;
+    if (parent.state == ValueState::kDropped)
+        state = ValueState::kDropped;
+    else if (parent.state == ValueState::kEmptyRecord || parent.state == ValueState::kObject)
     {
-        JsonValue key(name != nullptr ? name : "", GetAllocator());
-        parent.AddMember(key, value, GetAllocator());
-        return;
+        BeginObject();
+        if (parent.hasMembers)
+            WriteCharacter(',');
+        parent.hasMembers = true;
+        const char* key = name != nullptr ? name : "";
+        WriteString(key, std::strlen(key));
+        WriteCharacter(':');
     }
-    ErrorString("Unexpected node type.");
+    else if (parent.state == ValueState::kArray)
+    {
+        if (parent.hasMembers)
+            WriteCharacter(',');
+        parent.hasMembers = true;
+    }
+    else
+    {
+        ErrorString("Unexpected node type.");
+        state = ValueState::kDropped;
+    }
+    const uint32_t flags = metaFlags | parent.metaFlags;
+    m_Levels.push_back({flags, state, false});
+}
+
+void JsonWriteTransfer::EndMember()
+{
+    switch (m_Levels.back().state)
+    {
+        case ValueState::kNothing: WriteLiteral("null", 4); break;
+        case ValueState::kEmptyRecord: WriteLiteral("{}", 2); break;
+        case ValueState::kObject: WriteCharacter('}'); break;
+        case ValueState::kArray: WriteCharacter(']'); break;
+        case ValueState::kScalar:
+        case ValueState::kDropped: break;
+    }
+    m_Levels.pop_back();
+}
+
+void JsonWriteTransfer::WriteLiteral(const char* text, size_t length)
+{
+    std::memcpy(Room(length), text, length);
+    m_TextSize += length;
+}
+
+void JsonWriteTransfer::BeginRecord()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing)
+        state = ValueState::kEmptyRecord;
+}
+
+bool JsonWriteTransfer::BeginObject()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
+    {
+        WriteCharacter('{');
+        state = ValueState::kObject;
+    }
+    return state == ValueState::kObject;
+}
+
+bool JsonWriteTransfer::BeginArray()
+{
+    ValueState& state = m_Levels.back().state;
+    if (state == ValueState::kNothing || state == ValueState::kEmptyRecord)
+    {
+        WriteCharacter('[');
+        state = ValueState::kArray;
+    }
+    return state == ValueState::kArray;
+}
+
+[[gnu::always_inline]] inline char* JsonWriteTransfer::BeginScalar(size_t length)
+{
+    Level& level = m_Levels.back();
+    bool separate = false;
+    if (level.state == ValueState::kNothing || level.state == ValueState::kEmptyRecord)
+        level.state = ValueState::kScalar;
+    else if (level.state == ValueState::kArray)
+    {
+        separate = level.hasMembers;
+        level.hasMembers = true;
+    }
+    else
+        return nullptr;
+    char* write = Room(length + 1);
+    if (separate)
+        *write++ = ',';
+    return write;
 }
 
 void JsonWriteTransfer::WriteVersion(int version)
 {
+    if (!BeginObject())
+        return;
+    Level& level = m_Levels.back();
+    if (level.hasMembers)
+        WriteCharacter(',');
+    level.hasMembers = true;
     char text[16];
-    std::snprintf(text, sizeof(text), "%d", version);
-    if (!m_Current->IsObject())
-        m_Current->SetObject();
-    JsonValue value(text, GetAllocator());
-    AddValue(*m_Current, "serializedVersion", value);
+    const int length = std::snprintf(text, sizeof(text), "%d", version);
+    WriteLiteral("\"serializedVersion\":", 20);
+    WriteString(text, static_cast<size_t>(length));
 }
 
 void JsonWriteTransfer::SetCurrentString(const char* text)
 {
-    m_Current->SetString(text, static_cast<rapidjson::SizeType>(std::strlen(text)), GetAllocator());
+    const size_t length = std::strlen(text);
+    if (char* write = BeginScalar(0))
+    {
+        EndScalar(write);
+        WriteString(text, length);
+    }
 }
 
-void JsonWriteTransfer::WriteScalar(double data)
+namespace
 {
-    // A negative zero prints as 0.0.
-    m_Current->SetDouble(data == 0.0 ? 0.0 : data);
+// Each number as RapidJSON's writer prints it, at write; the end of it is returned.
+char* PrintNumber(char* write, bool data)
+{
+    std::memcpy(write, data ? "true" : "false", data ? 4 : 5);
+    return write + (data ? 4 : 5);
+}
+
+char* PrintNumber(char* write, double data)
+{
+    const rapidjson::internal::Double bits(data);
+    const char* text = nullptr;
+    if (bits.IsNan())
+        text = "NaN";
+    else if (bits.IsInf())
+        text = bits.Sign() ? "-Infinity" : "Infinity";
+    else
+        // A negative zero prints as 0.0.
+        return rapidjson::internal::dtoa(data == 0.0 ? 0.0 : data, write);
+    const size_t length = std::strlen(text);
+    std::memcpy(write, text, length);
+    return write + length;
+}
+
+char* PrintNumber(char* write, float data) { return PrintNumber(write, static_cast<double>(data)); }
+char* PrintNumber(char* write, int32_t data) { return rapidjson::internal::i32toa(data, write); }
+char* PrintNumber(char* write, uint32_t data) { return rapidjson::internal::u32toa(data, write); }
+char* PrintNumber(char* write, int64_t data) { return rapidjson::internal::i64toa(data, write); }
+char* PrintNumber(char* write, uint64_t data) { return rapidjson::internal::u64toa(data, write); }
+char* PrintNumber(char* write, int16_t data) { return PrintNumber(write, static_cast<int32_t>(data)); }
+char* PrintNumber(char* write, uint16_t data) { return PrintNumber(write, static_cast<uint32_t>(data)); }
+char* PrintNumber(char* write, int8_t data) { return PrintNumber(write, static_cast<int32_t>(data)); }
+char* PrintNumber(char* write, uint8_t data) { return PrintNumber(write, static_cast<uint32_t>(data)); }
+char* PrintNumber(char* write, char data) { return PrintNumber(write, static_cast<int32_t>(data)); }
+}
+
+template<typename T>
+void JsonWriteTransfer::WriteScalar(T data)
+{
+    if (char* write = BeginScalar(kNumberRoom))
+        EndScalar(PrintNumber(write, data));
 }
 
 void JsonWriteTransfer::WriteScalar(uint8_t data)
 {
     if (GetMetaFlags() & kJsonBooleanMetaFlag)
-        m_Current->SetBool(data != 0);
+        WriteScalar(data != 0);
     else
-        m_Current->SetUint(data);
+        WriteScalar<uint8_t>(data);
 }
 
 void JsonWriteTransfer::WriteScalar(int64_t data)
@@ -269,35 +421,80 @@ void JsonWriteTransfer::WriteScalar(int64_t data)
         SetCurrentString(text);
         return;
     }
-    m_Current->SetInt64(data);
+    WriteScalar<int64_t>(data);
 }
 
 void JsonWriteTransfer::WriteScalar(uint64_t data)
 {
     if (GetMetaFlags() & kJsonHexadecimalInt64MetaFlag)
-    {
         WriteScalar(static_cast<int64_t>(data));
+    else
+        WriteScalar<uint64_t>(data);
+}
+
+template<typename T>
+void JsonWriteTransfer::WriteElements(const T* elements, size_t count)
+{
+    // Bytes as booleans and 64-bit numbers as hexadecimal strings take the general path.
+    constexpr uint32_t kFormatFlags = kJsonBooleanMetaFlag | kJsonHexadecimalInt64MetaFlag;
+    Level& level = m_Levels.back();
+    if (count == 0)
+        return;
+    if (level.state != ValueState::kArray || (GetMetaFlags() & kFormatFlags) != 0)
+    {
+        for (size_t i = 0; i < count; ++i)
+            WriteScalar(elements[i]);
         return;
     }
-    m_Current->SetUint64(data);
+    // Room for a run of numbers at a time, each after a comma.
+    constexpr size_t kRun = 256;
+    for (size_t start = 0; start < count; start += kRun)
+    {
+        const size_t end = std::min(count, start + kRun);
+        char* write = Room((end - start) * (kNumberRoom + 1));
+        for (size_t i = start; i < end; ++i)
+        {
+            if (level.hasMembers)
+                *write++ = ',';
+            level.hasMembers = true;
+            write = PrintNumber(write, elements[i]);
+        }
+        EndScalar(write);
+    }
 }
+
+template void JsonWriteTransfer::WriteScalar(bool);
+template void JsonWriteTransfer::WriteScalar(float);
+template void JsonWriteTransfer::WriteScalar(double);
+template void JsonWriteTransfer::WriteScalar(int8_t);
+template void JsonWriteTransfer::WriteScalar(char);
+template void JsonWriteTransfer::WriteScalar(int16_t);
+template void JsonWriteTransfer::WriteScalar(uint16_t);
+template void JsonWriteTransfer::WriteScalar(int32_t);
+template void JsonWriteTransfer::WriteScalar(uint32_t);
+template void JsonWriteTransfer::WriteElements(const bool*, size_t);
+template void JsonWriteTransfer::WriteElements(const float*, size_t);
+template void JsonWriteTransfer::WriteElements(const double*, size_t);
+template void JsonWriteTransfer::WriteElements(const int8_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint8_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const char*, size_t);
+template void JsonWriteTransfer::WriteElements(const int16_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint16_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const int32_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint32_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const int64_t*, size_t);
+template void JsonWriteTransfer::WriteElements(const uint64_t*, size_t);
 
 void JsonWriteTransfer::OutputToString(core::string& text, bool prettyPrint) const
 {
-    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
-    Buffer buffer(nullptr, kOutputBufferCapacity);
+    // The root object is still open: its closing brace ends the text.
+    core::string compact;
+    core::string& target = prettyPrint ? compact : text;
+    target.reserve(m_TextSize + 1);
+    target.assign(m_Text.data(), m_TextSize);
+    target.push_back('}');
     if (prettyPrint)
-    {
-        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
-        writer.SetIndent(' ', 4);
-        Print(m_Document, writer);
-    }
-    else
-    {
-        rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer);
-        Print(m_Document, writer);
-    }
-    text.assign(buffer.GetString(), buffer.GetSize());
+        IndentCompactText(compact.c_str(), compact.size(), text);
 }
 
 // Reading -------------------------------------------------------------------
@@ -307,18 +504,22 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
 {
     m_Levels.reserve(kStackReserve);
     m_Levels.push_back({-1, 0});
-    const int deepest = DeepestNesting(text, kJsonMaximumDepth);
-    if (deepest > kJsonMaximumDepth)
+    const auto parse = [&](auto& stream) {
+        DepthLimitedParse<std::remove_reference_t<decltype(stream)>> parser{stream};
+        m_Document.Populate(parser);
+        m_ParseError = parser.tooDeep ? kJsonTooDeep : static_cast<int>(parser.result.Code());
+        m_ParseErrorOffset = parser.result.Offset();
+    };
+    if (inSitu)
     {
-        m_ParseError = kJsonTooDeep;
-        return;
+        rapidjson::InsituStringStream stream(text);
+        parse(stream);
     }
-    if (deepest <= kRecursiveParseDepth)
-        ParseInto<kShallowParseFlags>(m_Document, text, inSitu);
     else
-        ParseInto<kDeepParseFlags>(m_Document, text, inSitu);
-    m_ParseError = static_cast<int>(m_Document.GetParseError());
-    m_ParseErrorOffset = m_Document.GetErrorOffset();
+    {
+        rapidjson::StringStream stream(text);
+        parse(stream);
+    }
     m_Current = &m_Document;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// JSON text as a transfer: JsonWriteTransfer builds a JSON document from the
-// named values it is given and prints it compact or indented by four spaces;
+// JSON text as a transfer: JsonWriteTransfer prints the named values it is
+// given as one JSON object, compact or indented by four spaces;
 // JsonReadTransfer parses a text and hands named values out of it. Both take
 // every value through the same member protocol as the other transfers
 // (Transfer(value, name, metaFlags)), so a type's Transfer template serves
@@ -22,7 +22,7 @@
 // convert into each other by fixed rules, a record given a non-object keeps
 // its members, an array given a non-array keeps its elements ("Unexpected
 // node type."), a member that is absent keeps the value. Texts nested deeper
-// than kJsonMaximumDepth are refused before they are parsed.
+// than kJsonMaximumDepth are refused where the parse reaches that depth.
 
 #include <cstdint>
 #include <type_traits>
@@ -81,10 +81,9 @@ public:
     {
         if (IsSkipped(metaFlags))
             return;
-        JsonValue value;
-        JsonValue* parent = Begin(value, metaFlags);
+        BeginMember(name, metaFlags);
         WriteValue(data);
-        End(*parent, name, value);
+        EndMember();
     }
     // The value being written becomes the scalar.
     template<typename T>
@@ -96,47 +95,64 @@ public:
     void TransferSTLStyleArray(TContainer& data, uint32_t = 0)
     {
         using Element = typename SerializeTraits<TContainer>::value_type;
-        JsonValue& array = *m_Current;
-        array.SetArray();
-        array.Reserve(static_cast<rapidjson::SizeType>(data.size()), GetAllocator());
-        for (auto& element : data)
-        {
-            if constexpr (std::is_arithmetic_v<Element>)
-            {
-                // Numbers need no level of their own: they see the array's flags.
-                JsonValue value;
-                m_Current = &value;
-                WriteScalar(element);
-                array.PushBack(value, GetAllocator());
-            }
-            else
-            {
+        if (!BeginArray())
+            return;
+        // Numbers need no level of their own: they see the array's flags.
+        if constexpr (std::is_arithmetic_v<Element>)
+            WriteElements(data.data(), data.size());
+        else
+            for (auto& element : data)
                 Transfer(element, nullptr);
-            }
-        }
-        m_Current = &array;
     }
     // "serializedVersion" as a string, the first member of a versioned record.
     void SetVersion(int16_t version) { WriteVersion(version); }
     void Align() {}
 
     void WriteVersion(int version);
+    // The value being written becomes an array; false when it already holds something else.
+    bool BeginArray();
     // The value being written becomes a string of the text's bytes up to its first NUL.
     void SetCurrentString(const char* text);
-    JsonValue& GetCurrentValue() { return *m_Current; }
-    uint32_t GetMetaFlags() const { return m_MetaFlags.back(); }
-    JsonAllocator& GetAllocator() { return m_Document.GetAllocator(); }
-    // Moves value into parent: appended to an array, added under a copy of the name to an object.
-    void AddValue(JsonValue& parent, const char* name, JsonValue& value);
+    uint32_t GetMetaFlags() const { return m_Levels.back().metaFlags; }
+    // The text of the members transferred so far, compact or indented by four spaces.
     void OutputToString(core::string& text, bool prettyPrint) const;
 
 private:
+    // The text is printed as the members arrive; each level knows what its value has become.
+    enum class ValueState : uint8_t
+    {
+        kNothing,       // printed as null
+        kEmptyRecord,   // printed as {} unless members or elements arrive
+        kObject,
+        kArray,
+        kScalar,
+        kDropped,       // below a member that could not be added: nothing is printed
+    };
+    struct Level
+    {
+        uint32_t metaFlags;
+        ValueState state;
+        // An object's or array's members so far: the next one follows a comma.
+        bool hasMembers;
+    };
+
     bool IsSkipped(uint32_t metaFlags) const
     {
         return (metaFlags & kJsonSkippedFieldMetaFlag) != 0 && (GetFlags() & kJsonSkipMarkedFields) != 0;
     }
-    JsonValue* Begin(JsonValue& value, uint32_t metaFlags);
-    void End(JsonValue& parent, const char* name, JsonValue& value);
+    void BeginMember(const char* name, uint32_t metaFlags);
+    void EndMember();
+    void BeginRecord();
+    bool BeginObject();
+    // The room for a scalar of up to length bytes, null when the value being
+    // written takes none; the scalar is the value itself or the next element of it.
+    char* BeginScalar(size_t length);
+    // Room for length more bytes after the text; EndScalar ends the text where the writing into it ended.
+    char* Room(size_t length);
+    void EndScalar(char* end) { m_TextSize = static_cast<size_t>(end - m_Text.data()); }
+    void WriteCharacter(char c) { *Room(1) = c, ++m_TextSize; }
+    void WriteLiteral(const char* text, size_t length);
+    void WriteString(const char* text, size_t length);
 
     template<typename T>
     void WriteValue(T& data)
@@ -149,26 +165,25 @@ private:
             SerializeTraits<T>::Transfer(data, *this);
         else
         {
-            m_Current->SetObject();
+            BeginRecord();
             SerializeTraits<T>::Transfer(data, *this);
         }
     }
-    void WriteScalar(bool data) { m_Current->SetBool(data); }
-    void WriteScalar(float data) { WriteScalar(static_cast<double>(data)); }
-    void WriteScalar(double data);
+    // Any number as itself; bytes may print as booleans and 64-bit numbers as hexadecimal strings.
+    template<typename T>
+    void WriteScalar(T data);
     void WriteScalar(uint8_t data);
     void WriteScalar(int64_t data);
     void WriteScalar(uint64_t data);
-    void WriteScalar(int32_t data) { m_Current->SetInt(data); }
-    void WriteScalar(uint32_t data) { m_Current->SetUint(data); }
-    void WriteScalar(int16_t data) { m_Current->SetInt(data); }
-    void WriteScalar(uint16_t data) { m_Current->SetUint(data); }
-    void WriteScalar(int8_t data) { m_Current->SetInt(data); }
-    void WriteScalar(char data) { m_Current->SetInt(data); }
+    // The numbers as the next elements of the array being written.
+    template<typename T>
+    void WriteElements(const T* elements, size_t count);
 
-    JsonDocument m_Document;
-    JsonValue* m_Current;
-    dynamic_array<uint32_t> m_MetaFlags{kMemTempAlloc};
+    dynamic_array<Level> m_Levels{kMemTempAlloc};
+    // The compact text so far, as RapidJSON's writer prints it, in the first
+    // m_TextSize bytes; the root object is still open.
+    dynamic_array<char> m_Text{kMemTempAlloc};
+    size_t m_TextSize = 0;
 };
 
 class JsonReadTransfer : public TransferBase

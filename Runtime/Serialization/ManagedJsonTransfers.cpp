@@ -355,7 +355,8 @@ struct SerializeTraits<RecordArrayRun>
     static void Transfer(RecordArrayRun& run, JsonWriteTransfer& transfer)
     {
         const SerializationCommandData& command = *run.command;
-        transfer.GetCurrentValue().SetArray();
+        if (!transfer.BeginArray())
+            return;
         const int32_t count = WrittenCount(*run.state);
         for (int32_t i = 0; i < count; ++i)
         {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -202,6 +203,12 @@ bool PathNamePersistentManager::HasPathRemapAt(size_t at, const char* path) cons
     return at < m_PathRemaps.size() && StrICmp(m_PathRemaps[at].path.c_str(), path) == 0;
 }
 
+core::string PathNamePersistentManager::ResolvedPathOf(const core::string& path) const
+{
+    size_t remap = LowerBoundPathRemap(path.c_str());
+    return HasPathRemapAt(remap, path.c_str()) ? m_PathRemaps[remap].target : PathToAbsolutePath(path);
+}
+
 void PathNamePersistentManager::SetPathRemap(const char* path, const char* target)
 {
     Mutex::AutoLock lock(m_FileLock);
@@ -234,8 +241,7 @@ void PathNamePersistentManager::OpenFile(int fileIndex)
     core::string path = PathIDToPathName(fileIndex);
     if (path.empty())
         return;
-    size_t remap = LowerBoundPathRemap(path.c_str());
-    core::string resolved = HasPathRemapAt(remap, path.c_str()) ? m_PathRemaps[remap].target : PathToAbsolutePath(path);
+    const core::string resolved = ResolvedPathOf(path);
     if (!IsExistingFile(resolved))
         return;
 
@@ -312,11 +318,30 @@ core::string PathNamePersistentManager::GetLoadErrorMessage(const char* path)
     int32_t error = fileIndex >= 0 ? m_Slots[static_cast<size_t>(fileIndex)].loadError : SerializedFile::kReadInvalid;
     if (error == SerializedFile::kReadOK || error == SerializedFile::kReadTooLarge)
         return core::string();
+    const core::string name = NameInMessages(path);
     if (error == SerializedFile::kReadNewerFormat)
         return FormatString("Failed to load '%s' because its serialized file version is higher than what this "
                             "version of Fenra supports.",
-                            path);
-    return FormatString("Unknown error occurred while loading '%s'.", path);
+                            name.c_str());
+    return FormatString("Unknown error occurred while loading '%s'.", name.c_str());
+}
+
+core::string PathNamePersistentManager::GetReadErrorMessage(const char* path)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int fileIndex = InsertPathName(path, false);
+    const SerializedFile* file = fileIndex >= 0 ? m_Slots[static_cast<size_t>(fileIndex)].file : nullptr;
+    if (file == nullptr || !file->HasReadErrors())
+        return core::string();
+    return FormatString("The file '%s' could not be read whole.", NameInMessages(path).c_str());
+}
+
+core::string PathNamePersistentManager::NameInMessages(const char* path) const
+{
+    core::string name(path, kMemSerialization);
+    if (FileSystem* fileSystem = GetFileSystem())
+        name += fileSystem->GetArchiveNoteOf(ResolvedPathOf(name).c_str());
+    return name;
 }
 
 bool PathNamePersistentManager::IsFileLoaded(const char* path)

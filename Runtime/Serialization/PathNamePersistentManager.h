@@ -153,6 +153,9 @@ public:
     SerializedFile* GetSerializedFile(const char* path);
     // Empty for a file that opened or that was too large (already reported).
     core::string GetLoadErrorMessage(const char* path);
+    // Empty unless an object read of the open file at path went wrong (see
+    // SerializedFile::HasReadErrors); the message names the file.
+    core::string GetReadErrorMessage(const char* path);
     bool IsFileLoaded(const char* path);
     // The scene that a file's objects belong to (0: none); the scene loader sets it.
     void SetFileSceneHandle(const char* path, int32_t sceneHandle);
@@ -252,6 +255,10 @@ private:
     // The first remap whose path is not below path (case-insensitive order).
     size_t LowerBoundPathRemap(const char* path) const;
     bool HasPathRemapAt(size_t at, const char* path) const;
+    // The file a path opens: its remap target, else the absolute path. Under the file lock.
+    core::string ResolvedPathOf(const core::string& path) const;
+    // The path as messages name it: with the archive that serves its file. Under the file lock.
+    core::string NameInMessages(const char* path) const;
 
     Object* LoadObjectThreaded(int instanceID);
     Object* ReadThreadedObject(int instanceID, const SerializedObjectIdentifier& identifier, bool persistent);

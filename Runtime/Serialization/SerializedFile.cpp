@@ -509,7 +509,10 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool isPersis
         transfer.BeginTransfer("Base", object.GetClassTypeRecord()->className, nullptr, true);
         object.TransferConvertingRead(transfer);
         transfer.EndTransfer();
-        uint64_t end = transfer.GetCachedReader().End();
+        BlockCachedReader& reader = transfer.GetCachedReader();
+        uint64_t end = reader.End();
+        if (reader.HasFailed())
+            m_HasReadErrors.store(true, std::memory_order_relaxed);
         if (end > position + record->byteSize)
             ReportSerializationMismatch(object, record->byteSize, end - position);
         if (converted != nullptr)
@@ -524,6 +527,8 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool isPersis
         reader.SetResourceImages(m_ResourceImages);
         object.TransferStreamRead(transfer);
         uint64_t end = reader.End();
+        if (reader.HasFailed())
+            m_HasReadErrors.store(true, std::memory_order_relaxed);
         if (end - position != record->byteSize)
             ReportSerializationMismatch(object, record->byteSize, end - position);
     }
@@ -533,8 +538,9 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool isPersis
         object.SetHideFlags(kBuiltinResourceHideFlags);
 }
 
-void SerializedFile::ReportSerializationMismatch(const Object& object, uint64_t expectedSize, uint64_t readSize) const
+void SerializedFile::ReportSerializationMismatch(const Object& object, uint64_t expectedSize, uint64_t readSize)
 {
+    m_HasReadErrors.store(true, std::memory_order_relaxed);
     const ClassTypeRecord* record = object.GetClassTypeRecord();
     const int expected = static_cast<int>(expectedSize);
     const int read = static_cast<int>(readSize);

@@ -94,6 +94,10 @@ public:
     void ReadObject(int64_t localIdentifier, int mode, bool isPersistent, const TypeTree** storedTree,
                     bool* converted, Object& object);
 
+    // Whether an object read ran out of its stored bytes or read another
+    // length than stored: the file is damaged.
+    bool HasReadErrors() const { return m_HasReadErrors.load(std::memory_order_relaxed); }
+
     bool IsAvailable(int64_t localIdentifier) const { return FindObject(localIdentifier) != nullptr; }
     const ClassTypeRecord* GetClassRecord(int64_t localIdentifier) const;
     // False when absent; script is {-1, 0} when the type has no script reference.
@@ -133,7 +137,7 @@ private:
     uint32_t FindOrAddType(const ClassTypeRecord* classRecord, bool isStripped, int16_t scriptTypeIndex,
                            int64_t sourceIndex);
     void DetermineTreeState(Type& type, Object& object);
-    void ReportSerializationMismatch(const Object& object, uint64_t expectedSize, uint64_t readSize) const;
+    void ReportSerializationMismatch(const Object& object, uint64_t expectedSize, uint64_t readSize);
 
     MemLabelId m_Label;
     FileCacherRead* m_Cacher = nullptr;
@@ -150,4 +154,5 @@ private:
     // Entries never move while the list grows.
     ExternalReferenceList m_Externals;
     std::atomic<int32_t> m_ReferenceCount{1};
+    std::atomic<bool> m_HasReadErrors{false};
 };

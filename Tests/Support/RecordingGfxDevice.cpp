@@ -4,7 +4,10 @@
 
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 
 namespace
 {
@@ -39,14 +42,163 @@ std::string Bytes(const void* data, size_t size)
     return text.str();
 }
 
-std::string Name(const GfxBuffer* buffer)
-{
-    return buffer != nullptr ? "b" + std::to_string(buffer->GetDesc().id) : "null";
-}
 
 class RecordedProgram : public GpuProgram
 {
 };
+
+template<typename DeviceState>
+std::string StateText(const DeviceState* state)
+{
+    return state != nullptr ? Bytes(&state->sourceState, sizeof(state->sourceState)) : "null";
+}
+
+// The sheet's flat form, which both the direct call and a replayed copy give.
+std::string SheetText(const ShaderPropertySheet* sheet)
+{
+    if (sheet == nullptr)
+        return "null";
+    std::vector<uint8_t> flat(sheet->GetFlatSize());
+    sheet->WriteFlat(flat.data());
+    return Bytes(flat.data(), flat.size());
+}
+
+struct RecordedDeclaration : VertexDeclaration
+{
+};
+}
+
+template<typename DeviceState, typename Desc>
+static const DeviceState* MakeState(std::vector<std::shared_ptr<void>>& states, const Desc& desc)
+{
+    auto state = std::make_shared<DeviceState>();
+    state->sourceState = desc;
+    states.push_back(state);
+    return state.get();
+}
+
+void RecordingGfxDevice::InvokeOptionalGLCall(uint32_t argument)
+{
+    Write("InvokeOptionalGLCall", argument);
+}
+
+const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    Write("CreateBlendState", Bytes(&state, sizeof(state)));
+    return MakeState<DeviceBlendState>(m_States, state);
+}
+
+const DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    Write("CreateDepthState", Bytes(&state, sizeof(state)));
+    return MakeState<DeviceDepthState>(m_States, state);
+}
+
+const DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    Write("CreateStencilState", Bytes(&state, sizeof(state)));
+    return MakeState<DeviceStencilState>(m_States, state);
+}
+
+const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    Write("CreateRasterState", Bytes(&state, sizeof(state)));
+    return MakeState<DeviceRasterState>(m_States, state);
+}
+
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
+{
+    Write("SetBlendState", StateText(state));
+}
+
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Write("SetRasterState", StateText(state));
+}
+
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Write("SetDepthState", StateText(state));
+}
+
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    Write("SetStencilState", StateText(state), stencilRef);
+}
+
+void RecordingGfxDevice::SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix)
+{
+    Write("SetStereoMatrixRaw", eye, kind, Text(matrix));
+    FakeGfxDevice::SetStereoMatrixRaw(eye, kind, matrix);
+}
+
+void RecordingGfxDevice::SetStereoTarget(int first, int second, int third)
+{
+    Write("SetStereoTarget", first, second, third);
+}
+
+void RecordingGfxDevice::StereoUpdate()
+{
+    Write("StereoUpdate");
+    FakeGfxDevice::StereoUpdate();
+}
+
+void RecordingGfxDevice::StereoSetup()
+{
+    Write("StereoSetup");
+    FakeGfxDevice::StereoSetup();
+}
+
+void RecordingGfxDevice::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
+{
+    Write("SetTextures", shaderStage, count, Bytes(bindings, count * sizeof(GfxTextureBinding)));
+}
+
+void RecordingGfxDevice::SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers)
+{
+    Write("SetSamplers", shaderStage, count, Bytes(samplers, count * sizeof(GfxSamplerBinding)));
+}
+
+void RecordingGfxDevice::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
+{
+    Write("SetTextureParams", texture, params.filter, params.wrapU, params.wrapV, params.anisoLevel, params.mipBias,
+          params.hasMipmaps, params.dimension);
+}
+
+void RecordingGfxDevice::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
+{
+    Write("ApplyShaderPrograms", SheetText(sheet));
+}
+
+void RecordingGfxDevice::ApplyShaderProgramsForward(const ShaderPropertySheet* sheet)
+{
+    Write("ApplyShaderProgramsForward", SheetText(sheet));
+}
+
+VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    Write("GetVertexDeclaration", Bytes(&layout, sizeof(layout)));
+    m_Declarations.push_back(std::make_shared<RecordedDeclaration>());
+    return m_Declarations.back().get();
+}
+
+void RecordingGfxDevice::DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                       VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
+                                       uint32_t argumentsBufferID, uint32_t byteOffset)
+{
+    std::ostringstream text;
+    for (int i = 0; i < streamCount; ++i)
+        text << NameOf(streams[i].buffer) << '/' << streams[i].stride << ' ';
+    Write("DrawBuffersEx", NameOf(indexBuffer), text.str(), declaration != nullptr, channelMask, topology,
+          argumentsBufferID, byteOffset);
+}
+
+std::string RecordingGfxDevice::NameOf(const GfxBuffer* buffer) const
+{
+    if (buffer == nullptr)
+        return "null";
+    // A buffer this device did not make (a client's proxy) is marked.
+    return (m_Buffers.count(buffer) != 0 ? "b" : "foreign") + std::to_string(buffer->GetDesc().id);
 }
 
 RecordingGfxDevice::~RecordingGfxDevice()
@@ -148,6 +300,7 @@ GfxBuffer* RecordingGfxDevice::CreateBuffer(const GfxBufferDesc& desc, const voi
 {
     Write("CreateBuffer", desc.id, desc.size, Bytes(initialData, desc.size), flags);
     GfxBuffer* buffer = FakeGfxDevice::CreateBuffer(desc, initialData, flags);
+    m_Buffers.insert(buffer);
     std::vector<uint8_t>& bytes = BytesOf(buffer);
     bytes.assign(desc.size, 0);
     if (initialData != nullptr)
@@ -163,12 +316,12 @@ std::vector<uint8_t>& RecordingGfxDevice::BytesOf(const GfxBuffer* buffer)
 
 void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
-    Write("UpdateBuffer", Name(buffer), Bytes(data, buffer != nullptr ? buffer->GetDesc().size : 0), flags);
+    Write("UpdateBuffer", NameOf(buffer), Bytes(data, buffer != nullptr ? buffer->GetDesc().size : 0), flags);
 }
 
 void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    Write("BeginBufferWrite", Name(buffer), offset, size);
+    Write("BeginBufferWrite", NameOf(buffer), offset, size);
     if (buffer == nullptr)
         return nullptr;
     std::vector<uint8_t>& bytes = BytesOf(buffer);
@@ -177,13 +330,14 @@ void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, siz
 
 void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
-    Write("EndBufferWrite", Name(buffer), bytesWritten);
+    Write("EndBufferWrite", NameOf(buffer), bytesWritten);
 }
 
 void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
-    Write("DeleteBuffer", Name(buffer));
+    Write("DeleteBuffer", NameOf(buffer));
     m_UnnamedBufferBytes.erase(buffer);
+    m_Buffers.erase(buffer);
     FakeGfxDevice::DeleteBuffer(buffer);
 }
 
@@ -193,8 +347,8 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
 {
     std::ostringstream text;
     for (int i = 0; i < streamCount; ++i)
-        text << Name(streams[i].buffer) << '/' << streams[i].stride << ' ';
-    Write("DrawBuffers", Name(indexBuffer), text.str(), rangeCount, Bytes(ranges, rangeCount * sizeof(DrawBuffersRange)),
+        text << NameOf(streams[i].buffer) << '/' << streams[i].stride << ' ';
+    Write("DrawBuffers", NameOf(indexBuffer), text.str(), rangeCount, Bytes(ranges, rangeCount * sizeof(DrawBuffersRange)),
           declaration != nullptr, indexStride, channelMask);
 }
 
@@ -205,19 +359,19 @@ void RecordingGfxDevice::DrawNullGeometry(int topology, int vertexCount, int ins
 
 void RecordingGfxDevice::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
 {
-    Write("DrawNullGeometryIndirect", topology, Name(arguments), offset);
+    Write("DrawNullGeometryIndirect", topology, NameOf(arguments), offset);
 }
 
 void RecordingGfxDevice::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount,
                                                  int instanceCount, int baseVertex)
 {
-    Write("DrawIndexedNullGeometry", topology, Name(indexBuffer), indexCount, instanceCount, baseVertex);
+    Write("DrawIndexedNullGeometry", topology, NameOf(indexBuffer), indexCount, instanceCount, baseVertex);
 }
 
 void RecordingGfxDevice::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
                                                          uint32_t offset)
 {
-    Write("DrawIndexedNullGeometryIndirect", topology, Name(indexBuffer), Name(arguments), offset);
+    Write("DrawIndexedNullGeometryIndirect", topology, NameOf(indexBuffer), NameOf(arguments), offset);
 }
 
 void RecordingGfxDevice::BeginFrame()

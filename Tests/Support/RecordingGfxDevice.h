@@ -7,6 +7,8 @@
 // Buffers keep their bytes; they are named by their descriptor id.
 
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,16 @@ public:
     void SetDeviceField(int32_t value) override;
     void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
+    void InvokeOptionalGLCall(uint32_t argument) override;
+    // States are made per call and named by their description's bytes.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool enable) override;
     void SetInvertCulling(bool invert) override;
     void SetForceCullMode(int cullMode) override;
@@ -41,8 +53,12 @@ public:
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     void UpdateViewProjectionMatrix() override;
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix) override;
     void SetStereoViewport(int eye, const RectInt& rect) override;
     void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
+    void SetStereoTarget(int first, int second, int third) override;
+    void StereoUpdate() override;
+    void StereoSetup() override;
     void SetStereoActiveEyes(int eyeMask) override;
     void SetFrontFaceFlip(bool flip) override;
     void SetViewport(const RectInt& rect) override;
@@ -52,6 +68,11 @@ public:
     void NotifyRenderPlugins(int eventID) override;
     void SetSinglePassStereo(int mode) override;
     void SetCommandBufferMode(int mode) override;
+    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
+    void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
+    void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
     void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
                               const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
@@ -65,9 +86,14 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    // One declaration per layout, made on the first request (logged).
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
+    void DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                       VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
+                       uint32_t argumentsBufferID, uint32_t byteOffset) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
     void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
@@ -83,6 +109,9 @@ public:
     void FinishCommands() override;
 
 private:
+    // "b" and the descriptor id for its own buffers.
+    std::string NameOf(const GfxBuffer* buffer) const;
+
     template<typename... Arguments>
     void Write(const char* operation, const Arguments&... arguments)
     {
@@ -96,4 +125,7 @@ private:
 
     std::vector<std::string>& m_Log;
     std::map<const GfxBuffer*, std::vector<uint8_t>> m_UnnamedBufferBytes;
+    std::set<const GfxBuffer*> m_Buffers;
+    std::vector<std::shared_ptr<void>> m_States;
+    std::vector<std::shared_ptr<VertexDeclaration>> m_Declarations;
 };

@@ -330,6 +330,13 @@ bool JobSystem::SpinForWork()
     return found || __atomic_load_n(&m_AvailableJobs, __ATOMIC_SEQ_CST) > 0;
 }
 
+void JobSystem::WakeForJobsLeftBySpinner()
+{
+    int left = __atomic_load_n(&m_AvailableJobs, __ATOMIC_SEQ_CST) - 1;
+    if (left > 0)
+        Wake(left);
+}
+
 void JobSystem::PushReadyJobs(JobInfo* first, JobInfo* last, int wakeCount)
 {
     JobSystem* owner = first->group->owner;
@@ -629,6 +636,7 @@ void* JobSystem::WorkerLoop(void* argument)
         }
         if (system->SpinForWork())
         {
+            system->WakeForJobsLeftBySpinner();
             emptyPasses = 0;
             continue;
         }

@@ -89,6 +89,9 @@ private:
     void Wake(int jobCount);
     // A short watch for work before a worker sleeps; true when some came.
     bool SpinForWork();
+    // Called by a spinner that found work: every schedule made while it spun
+    // counted on it, but it takes one job only, so the jobs left get sleepers.
+    void WakeForJobsLeftBySpinner();
     // Pushes a chain of one job system's jobs onto its ready stack.
     static void PushReadyJobs(JobInfo* first, JobInfo* last, int wakeCount);
     void HandToDependency(JobInfo* first, JobInfo* last, JobGroup* dependency, uint32_t version);

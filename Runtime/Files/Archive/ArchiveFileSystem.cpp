@@ -152,6 +152,13 @@ core::string ArchiveFileSystem::GetArchivePath(const char* path)
     return core::string(rest, kMemFile);
 }
 
+core::string ArchiveFileSystem::GetArchiveFileOf(const char* path)
+{
+    Mutex::AutoLock lock(m_Lock);
+    const FileRecord* found = FindFile(path);
+    return core::string(found != nullptr ? found->reader->GetArchivePath() : "", kMemFile);
+}
+
 const ArchiveFileSystem::FileRecord* ArchiveFileSystem::FindFile(const char* path)
 {
     FileTable::const_iterator found = m_Files.find(GetArchivePath(path));

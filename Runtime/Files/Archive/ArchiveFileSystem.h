@@ -58,6 +58,8 @@ public:
     // The path inside the archives: the rest after the mount point or a
     // mounted archive's folder, without one leading "/".
     core::string GetArchivePath(const char* path);
+    // The path of the archive file that holds the path; empty when none does.
+    core::string GetArchiveFileOf(const char* path);
 
     // Only reading opens; a failed open of the archive file fails the open.
     bool Open(FileSystemEntry& entry, FilePermission permission, FileOpenBehavior behavior) override;

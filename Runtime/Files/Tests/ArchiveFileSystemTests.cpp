@@ -510,6 +510,9 @@ TEST_F(MountedArchive, ThePlayerDataArchiveGoesInFrontOfTheLocalFiles)
     EXPECT_EQ(read("level0"), "archived");
     EXPECT_EQ(read("level1"), "more");
     EXPECT_EQ(read("loose.txt"), "only loose");
+    // Messages name a packed file with the archive that holds it.
+    EXPECT_EQ(fileSystem.GetArchiveNoteOf(InFolder("level1").c_str()), core::string((" (in archive " + second + ")").c_str()));
+    EXPECT_EQ(fileSystem.GetArchiveNoteOf(InFolder("loose.txt").c_str()), core::string());
 }
 
 // In front of the local files of the process file system, as the player's

@@ -10,52 +10,16 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/Tests/DrawCapturingDevice.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
 {
-struct RecordedDraw
-{
-    GfxBuffer* indexBuffer;
-    std::vector<VertexStreamSource> streams;
-    std::vector<DrawBuffersRange> ranges;
-};
-
-class DrawCapturingDevice final : public RecordingGfxDevice
-{
-public:
-    explicit DrawCapturingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log) {}
-    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                     uint32_t channelMask) override
-    {
-        draws.push_back({indexBuffer, {streams, streams + streamCount}, {ranges, ranges + rangeCount}});
-        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount,
-                                        declaration, channelMask);
-    }
-    std::vector<RecordedDraw> draws;
-};
-
-class GenericDynamicVBOTest : public testing::Test
+class GenericDynamicVBOTest : public DrawCapturingTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().hasNativeQuads = false;
-        GetGraphicsCaps().defaultChannelMask = 0;
-    }
-    void TearDown() override { GetGraphicsCaps() = m_SavedCaps; }
-
     static void NextFrame(DynamicVBO& vbo) { vbo.NewFrame(DynamicVBO::AdvanceMainThreadFrame()); }
-
-    int CountLog(const std::string& prefix) const
-    {
-        return int(std::count_if(log.begin(), log.end(),
-                                 [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
-    }
 
     // Acquires, fills every vertex byte with its vertex number and releases with `written` vertices.
     static DynamicVBOChunkHandle Write(DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t written)
@@ -67,12 +31,6 @@ protected:
         vbo.ReleaseChunk(handle, written, 0);
         return handle;
     }
-
-    std::vector<std::string> log;
-    DrawCapturingDevice device{log};
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 } // namespace
 
@@ -87,7 +45,7 @@ TEST_F(GenericDynamicVBOTest, NonIndexedChunkDrawsEveryWrittenVertex)
 
     vbo.DrawChunk(handle, 1, 1, nullptr, nullptr, 0);
     ASSERT_EQ(device.draws.size(), 1u);
-    const RecordedDraw& draw = device.draws[0];
+    const CapturedDraw& draw = device.draws[0];
     EXPECT_EQ(draw.indexBuffer, nullptr);
     ASSERT_EQ(draw.streams.size(), 1u);
     EXPECT_EQ(draw.streams[0].stride, 12u);
@@ -238,5 +196,5 @@ TEST_F(GenericDynamicVBOTest, MissingListedChannelsGetTheDefaultStream)
     GetGraphicsCaps().defaultChannelMask = 0;
     vbo.DrawChunk(handle, 0x5, 0x1, nullptr, nullptr, 0);
     EXPECT_EQ(device.draws[2].streams.size(), 1u);
-    device.ReleaseDefaultVertexBuffers();
+    device.ReleaseDeviceResources();
 }

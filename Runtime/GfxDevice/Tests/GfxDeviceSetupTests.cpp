@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
@@ -129,6 +130,32 @@ TEST(GfxDeviceSetup, InitializationCreatesADirectDeviceOrRestoresTheMode)
     EXPECT_FALSE(TextureIdMap::IsInitialized());
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, nullptr);
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
+}
+
+TEST(GfxDeviceSetup, TheFrameStepReleasesFencesAndStepsBuffersForDevicesThatDoNotStepThemselves)
+{
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &MakeFakeDevice);
+    FakeGfxDevice& device = static_cast<FakeGfxDevice&>(*InitializeGfxDevice(Interactive(3)));
+    PlayerLoopFunction step = GetPlayerLoopCallbacks().slots[kPlayerLoopGraphicsFrameStep];
+    ASSERT_EQ(step, &DeviceFrameCallback);
+    static int s_AsyncUpdates;
+    s_AsyncUpdates = 0;
+    SetGfxAsyncRequestUpdate([] { ++s_AsyncUpdates; });
+
+    step();
+    EXPECT_EQ(device.GetCallCount("ReleaseGeometryJobFences"), 0);
+    EXPECT_EQ(device.GetCallCount("DynamicVBOFrameStep"), 0);
+    device.stepsGeometryFramesItself = false;
+    step();
+    EXPECT_EQ(device.GetCallCount("ReleaseGeometryJobFences"), 1);
+    EXPECT_EQ(device.GetCallCount("DynamicVBOFrameStep"), 1);
+    // Once by the fence release and once by the frame step.
+    EXPECT_EQ(s_AsyncUpdates, 2);
+
+    SetGfxAsyncRequestUpdate(nullptr);
+    DestroyGfxDevice();
+    step();
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, nullptr);
 }
 
 TEST(GfxDeviceSetup, ShaderLevelsFromRequirementMasks)

@@ -261,10 +261,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMainContextCurrent();
         InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
     }
+    EndGeometryJobFrame();
     ReleaseDynamicVBO();
     if (m_Initialized)
     {
-        ReleaseDefaultVertexBuffers();
+        ReleaseDeviceResources();
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();

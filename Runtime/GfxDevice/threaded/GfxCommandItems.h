@@ -40,9 +40,17 @@ public:
     {
         if (count == 0)
             return;
-        void* target = m_Stream.GetWriteDataPointer(count * sizeof(T), kGfxItemAlignment<T>);
-        if (target != nullptr)
-            std::memcpy(target, items, count * sizeof(T));
+        auto* target = static_cast<uint8_t*>(m_Stream.GetWriteDataPointer(count * sizeof(T), kGfxItemAlignment<T>));
+        if (target == nullptr)
+            return;
+        // Short arrays (a draw's streams and ranges) copy faster element by element.
+        if (count <= 4)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                std::memcpy(target + i * sizeof(T), &items[i], sizeof(T));
+            return;
+        }
+        std::memcpy(target, items, count * sizeof(T));
     }
 
     void Block(const void* const& data, uint32_t size, bool byReference)

@@ -5,6 +5,7 @@
 // writer and the reader alike; Run performs it on the worker's device.
 // FENRA_GFX_COMMANDS lists every command with its flags.
 
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
@@ -69,12 +70,15 @@ FENRA_GFX_VALUE_COMMAND(SetDeviceField, int32_t, SetDeviceField)
 FENRA_GFX_BOOL_COMMAND(SetInvertCulling, SetInvertCulling)
 FENRA_GFX_VALUE_COMMAND(SetForceCullMode, int32_t, SetForceCullMode)
 FENRA_GFX_BOOL_COMMAND(SetInvertProjectionMatrix, SetInvertProjectionMatrix)
+FENRA_GFX_VALUE_COMMAND(BlendBarrier, uint32_t, InvokeOptionalGLCall)
 FENRA_GFX_BOOL_COMMAND(SetSRGBWrite, SetSRGBWrite)
 FENRA_GFX_VALUE_COMMAND(SetWorldMatrix, Matrix4x4f, SetWorldMatrix)
 FENRA_GFX_VALUE_COMMAND(SetViewMatrix, Matrix4x4f, SetViewMatrix)
 FENRA_GFX_VALUE_COMMAND(SetProjectionMatrix, Matrix4x4f, SetProjectionMatrix)
 FENRA_GFX_PLAIN_COMMAND(UpdateViewProjectionMatrix, UpdateViewProjectionMatrix)
 FENRA_GFX_VALUE_COMMAND(SetStereoActiveEyes, int32_t, SetStereoActiveEyes)
+FENRA_GFX_PLAIN_COMMAND(SaveStereoMatrices, StereoUpdate)
+FENRA_GFX_PLAIN_COMMAND(RestoreStereoMatrices, StereoSetup)
 FENRA_GFX_BOOL_COMMAND(SetFrontFaceFlip, SetFrontFaceFlip)
 FENRA_GFX_VALUE_COMMAND(SetViewport, RectInt, SetViewport)
 FENRA_GFX_VALUE_COMMAND(SetScissorRect, RectInt, SetScissorRect)
@@ -93,6 +97,62 @@ FENRA_GFX_VALUE_COMMAND(DynamicVBOFrameStep, uint32_t, DynamicVBOFrameStep)
 #undef FENRA_GFX_PLAIN_COMMAND
 #undef FENRA_GFX_VALUE_COMMAND
 #undef FENRA_GFX_BOOL_COMMAND
+
+// State-object creation fills the client record; selection passes its device state.
+#define FENRA_GFX_STATE_COMMANDS(Kind)                                                 \
+    struct GfxCmdCreate##Kind##State                                                   \
+    {                                                                                  \
+        static constexpr GfxCommandId kId = kGfxCmd_Create##Kind##State;               \
+        Client##Kind##State* record;                                                   \
+        template<typename Items>                                                       \
+        void Transfer(Items& items)                                                    \
+        {                                                                              \
+            items(record);                                                             \
+        }                                                                              \
+        void Run(GfxDeviceWorker& worker)                                              \
+        {                                                                              \
+            if (record != nullptr)                                                     \
+                record->deviceState = worker.GetDevice().Create##Kind##State(record->desc); \
+        }                                                                              \
+    };
+
+FENRA_GFX_STATE_COMMANDS(Blend)
+FENRA_GFX_STATE_COMMANDS(Depth)
+FENRA_GFX_STATE_COMMANDS(Stencil)
+FENRA_GFX_STATE_COMMANDS(Raster)
+#undef FENRA_GFX_STATE_COMMANDS
+
+#define FENRA_GFX_SELECT_STATE_COMMAND(Kind)                                               \
+    struct GfxCmdSet##Kind##State                                                          \
+    {                                                                                      \
+        static constexpr GfxCommandId kId = kGfxCmd_Set##Kind##State;                      \
+        const Device##Kind##State* record;                                                 \
+        template<typename Items>                                                           \
+        void Transfer(Items& items)                                                        \
+        {                                                                                  \
+            items(record);                                                                 \
+        }                                                                                  \
+        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Set##Kind##State(DeviceStateOf(record)); } \
+    };
+
+FENRA_GFX_SELECT_STATE_COMMAND(Blend)
+FENRA_GFX_SELECT_STATE_COMMAND(Depth)
+FENRA_GFX_SELECT_STATE_COMMAND(Raster)
+#undef FENRA_GFX_SELECT_STATE_COMMAND
+
+struct GfxCmdSetStencilState
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetStencilState;
+    const DeviceStencilState* record;
+    int32_t stencilRef;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items(stencilRef);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStencilState(DeviceStateOf(record), stencilRef); }
+};
 
 struct GfxCmdClear
 {
@@ -129,6 +189,42 @@ struct GfxCmdSetStereoMatrix
         items(matrix);
     }
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoMatrix(eye, kind, matrix); }
+};
+
+// The eye's raw stereo matrix, without uploading it.
+struct GfxCmdUpdateStereoViewProjection
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateStereoViewProjection;
+    int32_t eye;
+    int32_t kind;
+    Matrix4x4f matrix;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(eye);
+        items(kind);
+        items(matrix);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoMatrixRaw(eye, kind, matrix); }
+};
+
+struct GfxCmdLinkStereoConstantBuffers
+{
+    static constexpr GfxCommandId kId = kGfxCmd_LinkStereoConstantBuffers;
+    struct Record
+    {
+        int32_t first;
+        int32_t second;
+        int32_t third;
+        // The device takes no pointer: always null.
+        const void* pointer;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoTarget(record.first, record.second, record.third); }
 };
 
 struct GfxCmdSetStereoViewport
@@ -172,6 +268,80 @@ struct GfxCmdSetUserDepthBias
         items(slopeBias);
     }
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetUserDepthBias(bias, slopeBias); }
+};
+
+struct GfxCmdSetTextures
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetTextures;
+    int32_t shaderStage;
+    int32_t count;
+    const GfxTextureBinding* bindings;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(shaderStage);
+        items(count);
+        items.Array(bindings, count > 0 ? static_cast<uint32_t>(count) : 0);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetTextures(shaderStage, count, bindings); }
+};
+
+struct GfxCmdSetTextureExtras
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetTextureExtras;
+    int32_t shaderStage;
+    int32_t count;
+    const GfxSamplerBinding* samplers;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(shaderStage);
+        items(count);
+        items.Array(samplers, count > 0 ? static_cast<uint32_t>(count) : 0);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetSamplers(shaderStage, count, samplers); }
+};
+
+struct GfxCmdSetTextureParams
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetTextureParams;
+    TextureID texture;
+    GfxTextureSamplingParams params;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(texture);
+        items(params);
+    }
+    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetTextureParams(texture, params); }
+};
+
+// A flattened copy of the sheet, read in place.
+struct GfxCmdApplyShaderPrograms
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ApplyShaderPrograms;
+    uint64_t size;
+    const uint8_t* flat;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(size);
+        items.Array(flat, static_cast<uint32_t>(size));
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The sheet itself, with a reference the worker drops after use.
+struct GfxCmdApplyShaderProgramsForward
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ApplyShaderProgramsForward;
+    const ShaderPropertySheet* sheet;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(sheet);
+    }
+    void Run(GfxDeviceWorker& worker);
 };
 
 // Then, for each stage with a program, its constant data.
@@ -237,6 +407,30 @@ struct GfxCmdSetConstantBuffers
         items.Array(oldIDs, static_cast<uint32_t>(count));
         items.Array(newIDs, static_cast<uint32_t>(count));
         items(instancingArraySize);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Blocks the caller filled; the worker frees them once uploaded.
+struct GfxCmdSubmitConstantBufferUpdates
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SubmitConstantBufferUpdates;
+    struct Record
+    {
+        JobFence fence;
+        uint64_t count;
+    } record;
+    void* const* data;
+    const uint64_t* ids;
+    const uint64_t* sizes;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        uint32_t count = static_cast<uint32_t>(record.count);
+        items.Array(data, count);
+        items.Array(ids, count);
+        items.Array(sizes, count);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -346,6 +540,30 @@ struct GfxCmdDrawBuffers
         items(header);
         items.Array(streams, header.streamCount);
         items.Array(ranges, header.rangeCount);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The indirect draw: arguments from the compute buffer with that id.
+struct GfxCmdDrawBuffersIndirect
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DrawBuffersIndirect;
+    struct Header
+    {
+        ThreadedBuffer* indexBuffer;
+        uint32_t streamCount;
+        ThreadedVertexDeclaration* declaration;
+        uint32_t channelMask;
+        uint32_t topology;
+        uint32_t argumentsBufferID;
+        uint32_t byteOffset;
+    } header;
+    const VertexStreamSource* streams;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(header);
+        items.Array(streams, header.streamCount);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -478,23 +696,42 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdSetInvertCulling, 0)                                       \
     X(GfxCmdSetForceCullMode, 0)                                       \
     X(GfxCmdSetInvertProjectionMatrix, 0)                              \
+    X(GfxCmdBlendBarrier, 0)                                           \
+    X(GfxCmdCreateBlendState, kGfxCmdPublish)                          \
+    X(GfxCmdCreateDepthState, kGfxCmdPublish)                          \
+    X(GfxCmdCreateStencilState, kGfxCmdPublish)                        \
+    X(GfxCmdCreateRasterState, kGfxCmdPublish)                         \
+    X(GfxCmdSetBlendState, 0)                                          \
+    X(GfxCmdSetDepthState, 0)                                          \
+    X(GfxCmdSetStencilState, 0)                                        \
+    X(GfxCmdSetRasterState, 0)                                         \
     X(GfxCmdSetSRGBWrite, 0)                                           \
     X(GfxCmdSetWorldMatrix, 0)                                         \
     X(GfxCmdSetViewMatrix, 0)                                          \
     X(GfxCmdSetProjectionMatrix, 0)                                    \
     X(GfxCmdUpdateViewProjectionMatrix, 0)                             \
     X(GfxCmdSetStereoMatrix, 0)                                        \
+    X(GfxCmdUpdateStereoViewProjection, 0)                             \
     X(GfxCmdSetStereoActiveEyes, 0)                                    \
+    X(GfxCmdSaveStereoMatrices, 0)                                     \
+    X(GfxCmdRestoreStereoMatrices, 0)                                  \
     X(GfxCmdSetFrontFaceFlip, 0)                                       \
     X(GfxCmdSetViewport, 0)                                            \
     X(GfxCmdSetStereoViewport, 0)                                      \
     X(GfxCmdApplyStereoParams, 0)                                      \
     X(GfxCmdSetScissorRect, 0)                                         \
     X(GfxCmdDisableScissor, 0)                                         \
+    X(GfxCmdSetTextures, 0)                                            \
+    X(GfxCmdSetTextureExtras, 0)                                       \
+    X(GfxCmdSetTextureParams, kGfxCmdPublish)                          \
+    X(GfxCmdApplyShaderPrograms, 0)                                    \
+    X(GfxCmdApplyShaderProgramsForward, 0)                             \
     X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \
     X(GfxCmdDestroyGpuProgramParameters, kGfxCmdPublish)               \
     X(GfxCmdUpdateConstantBuffer, kGfxCmdDataBlock)                    \
     X(GfxCmdSetConstantBuffers, 0)                                     \
+    X(GfxCmdSubmitConstantBufferUpdates, 0)                            \
+    X(GfxCmdLinkStereoConstantBuffers, 0)                              \
     X(GfxCmdBeginFrame, 0)                                             \
     X(GfxCmdEndFrame, 0)                                               \
     X(GfxCmdPresentFrame, kGfxCmdPublish | kGfxCmdRelease)             \
@@ -509,6 +746,7 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdUpdateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
     X(GfxCmdEndBufferWrite, kGfxCmdPublish | kGfxCmdDataBlock)         \
     X(GfxCmdDrawBuffers, kGfxCmdPublish)                               \
+    X(GfxCmdDrawBuffersIndirect, kGfxCmdPublish | kGfxCmdRelease)      \
     X(GfxCmdDynamicVBOFrameStep, 0)                                    \
     X(GfxCmdDisplayListEnd, kGfxCmdRelease | kGfxCmdStop)              \
     X(GfxCmdReleaseThreadOwnership, kGfxCmdPublish)                    \

@@ -1,15 +1,21 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include <atomic>
+#include <cstring>
+#include <map>
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -32,7 +38,30 @@ bool RunsWorkerThread(GfxThreadingMode mode)
 {
     return mode == kGfxThreadingModeThreaded || mode == 3;
 }
+
+// A program of this kind serves the vertex and fragment stages at once.
+constexpr int kCombinedProgramKind = 6;
+
+// Descriptions compare by all their bytes.
+template<typename Desc>
+struct BytewiseLess
+{
+    bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
+};
+
+template<typename Record>
+using StateMap = std::map<decltype(Record::desc), Record, BytewiseLess<decltype(Record::desc)>,
+                          stl_allocator<std::pair<const decltype(Record::desc), Record>, kMemGfxDeviceId>>;
 }
+
+// Records keep their addresses for the client's life: map nodes never move.
+struct ClientStateMaps
+{
+    StateMap<ClientBlendState> blendStates;
+    StateMap<ClientDepthState> depthStates;
+    StateMap<ClientStencilState> stencilStates;
+    StateMap<ClientRasterState> rasterStates;
+};
 
 int64_t GetGfxStreamStallTicks()
 {
@@ -83,13 +112,16 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t stre
             m_RingStream->SetProducerWaitHook(&RecordStreamStall);
     }
     m_CurrentStream = m_RingStream;
+    m_States = FENRA_NEW(ClientStateMaps, kMemGfxDevice)();
     GfxDevice::InvalidateState();
     if (!m_NoWorker)
         m_Worker = FENRA_NEW(GfxDeviceWorker, kMemGfxDevice)(m_RingStream);
+    m_VertexDeclarations = &ThreadedVertexDeclarationCache::Acquire();
 }
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    ThreadedVertexDeclarationCache::Release();
     if (m_Threaded && m_Worker != nullptr && m_Worker->HasThread() && m_RealDevice != nullptr)
     {
         while (m_OwnershipDepth > 0)
@@ -105,6 +137,7 @@ GfxDeviceClient::~GfxDeviceClient()
         FENRA_DELETE(m_Worker, kMemGfxDevice);
     if (m_RingStream != nullptr)
         FENRA_DELETE(m_RingStream, kMemGfxThread);
+    FENRA_DELETE(m_States, kMemGfxDevice);
 }
 
 void GfxDeviceClient::SetRealDevice(GfxDevice* device)
@@ -181,51 +214,103 @@ void GfxDeviceClient::Clear(uint32_t flags, const float color[4], float depth, u
     Forward(command, [&](GfxDevice& device) { device.Clear(flags, color, depth, stencil); });
 }
 
+int GfxDeviceClient::GetContextLevel() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetContextLevel() : 0;
+}
+
+int GfxDeviceClient::GetRenderJobCount() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetRenderJobCount() : 0;
+}
+
+int GfxDeviceClient::GetMinRenderNodesPerJob() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetMinRenderNodesPerJob() : 0;
+}
+
 void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 {
+    if (enable == GetInvertProjectionMatrix())
+        return;
     GfxDevice::SetInvertProjectionMatrix(enable);
     Forward(GfxCmdSetInvertProjectionMatrix{enable},
             [enable](GfxDevice& device) { device.SetInvertProjectionMatrix(enable); });
 }
 
+void GfxDeviceClient::InvokeOptionalGLCall(uint32_t argument)
+{
+    Forward(GfxCmdBlendBarrier{argument}, [argument](GfxDevice& device) { device.InvokeOptionalGLCall(argument); });
+}
+
+template<typename Command, typename Map, typename Desc, typename Create>
+static auto* InternState(Map& map, const Desc& desc, ThreadedStreamBuffer* stream, Create create)
+{
+    auto [entry, inserted] = map.try_emplace(desc);
+    auto& record = entry->second;
+    if (inserted)
+    {
+        record.desc = desc;
+        // Published at once: the render thread makes the state before anything selects it.
+        if (stream != nullptr)
+            WriteGfxCommand(*stream, Command{&record});
+        else
+            record.deviceState = create(record.desc);
+    }
+    return &record;
+}
+
 const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.CreateBlendState(state); });
+    const ClientBlendState* record =
+        InternState<GfxCmdCreateBlendState>(m_States->blendStates, state, m_Serialize ? m_CurrentStream : nullptr,
+                                            [this](const GfxBlendState& desc) { return m_RealDevice->CreateBlendState(desc); });
+    return reinterpret_cast<const DeviceBlendState*>(record);
 }
 
 const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.CreateDepthState(state); });
+    const ClientDepthState* record =
+        InternState<GfxCmdCreateDepthState>(m_States->depthStates, state, m_Serialize ? m_CurrentStream : nullptr,
+                                            [this](const GfxDepthState& desc) { return m_RealDevice->CreateDepthState(desc); });
+    return reinterpret_cast<const DeviceDepthState*>(record);
 }
 
 const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.CreateStencilState(state); });
+    const ClientStencilState* record =
+        InternState<GfxCmdCreateStencilState>(m_States->stencilStates, state, m_Serialize ? m_CurrentStream : nullptr,
+                                            [this](const GfxStencilState& desc) { return m_RealDevice->CreateStencilState(desc); });
+    return reinterpret_cast<const DeviceStencilState*>(record);
 }
 
 const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.CreateRasterState(state); });
+    const ClientRasterState* record =
+        InternState<GfxCmdCreateRasterState>(m_States->rasterStates, state, m_Serialize ? m_CurrentStream : nullptr,
+                                            [this](const GfxRasterState& desc) { return m_RealDevice->CreateRasterState(desc); });
+    return reinterpret_cast<const DeviceRasterState*>(record);
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetBlendState(state); });
+    Forward(GfxCmdSetBlendState{state}, [state](GfxDevice& device) { device.SetBlendState(DeviceStateOf(state)); });
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetRasterState(state); });
+    Forward(GfxCmdSetRasterState{state}, [state](GfxDevice& device) { device.SetRasterState(DeviceStateOf(state)); });
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetDepthState(state); });
+    Forward(GfxCmdSetDepthState{state}, [state](GfxDevice& device) { device.SetDepthState(DeviceStateOf(state)); });
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetStencilState(state, stencilRef); });
+    Forward(GfxCmdSetStencilState{state, stencilRef},
+            [=](GfxDevice& device) { device.SetStencilState(DeviceStateOf(state), stencilRef); });
 }
 
 void GfxDeviceClient::SetSRGBWrite(bool enable)
@@ -283,6 +368,29 @@ void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matri
             [&](GfxDevice& device) { device.SetStereoMatrix(eye, kind, matrix); });
 }
 
+void GfxDeviceClient::SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix)
+{
+    GfxDevice::SetStereoMatrixRaw(eye, kind, matrix);
+    Forward(GfxCmdUpdateStereoViewProjection{eye, kind, matrix},
+            [&](GfxDevice& device) { device.SetStereoMatrixRaw(eye, kind, matrix); });
+}
+
+void GfxDeviceClient::SetStereoTarget(int first, int second, int third)
+{
+    Forward(GfxCmdLinkStereoConstantBuffers{{first, second, third, nullptr}},
+            [=](GfxDevice& device) { device.SetStereoTarget(first, second, third); });
+}
+
+void GfxDeviceClient::StereoUpdate()
+{
+    Forward(GfxCmdSaveStereoMatrices{}, [](GfxDevice& device) { device.StereoUpdate(); });
+}
+
+void GfxDeviceClient::StereoSetup()
+{
+    Forward(GfxCmdRestoreStereoMatrices{}, [](GfxDevice& device) { device.StereoSetup(); });
+}
+
 void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& rect)
 {
     GfxDevice::SetStereoViewport(eye, rect);
@@ -298,6 +406,8 @@ void GfxDeviceClient::ApplyStereoParams(const RectInt (&eyeScissors)[2])
 
 void GfxDeviceClient::SetStereoActiveEyes(int eyeMask)
 {
+    if (eyeMask == GetStereoActiveEyes())
+        return;
     GfxDevice::SetStereoActiveEyes(eyeMask);
     Forward(GfxCmdSetStereoActiveEyes{eyeMask}, [eyeMask](GfxDevice& device) { device.SetStereoActiveEyes(eyeMask); });
 }
@@ -349,21 +459,67 @@ void GfxDeviceClient::SetCommandBufferMode(int mode)
     Forward(GfxCmdSetCommandBufferMode{mode}, [mode](GfxDevice& device) { device.SetCommandBufferMode(mode); });
 }
 
+void GfxDeviceClient::AdoptStateFromClient(GfxDevice& client)
+{
+    if (&client == this)
+        return;
+    GfxDevice::AdoptStateFromClient(client);
+    m_SRGBWrite = client.GetSRGBWrite();
+}
+
 // Textures, programs and constant buffers -----------------------------------------
 
 void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetTextures(shaderStage, count, bindings); });
+    Forward(GfxCmdSetTextures{shaderStage, count, bindings},
+            [&](GfxDevice& device) { device.SetTextures(shaderStage, count, bindings); });
+}
+
+void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers)
+{
+    Forward(GfxCmdSetTextureExtras{shaderStage, count, samplers},
+            [&](GfxDevice& device) { device.SetSamplers(shaderStage, count, samplers); });
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetTextureParams(texture, params); });
+    if (m_Threaded && !m_Serialize)
+    {
+        // Owned by the main thread just now: still queued, like the uploads.
+        WriteGfxCommand(*m_RingStream, GfxCmdSetTextureParams{texture, params});
+        return;
+    }
+    Forward(GfxCmdSetTextureParams{texture, params},
+            [&](GfxDevice& device) { device.SetTextureParams(texture, params); });
 }
 
 void GfxDeviceClient::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
 {
-    OnRealDevice([&](GfxDevice& device) { device.ApplyShaderPrograms(sheet); });
+    if (sheet == nullptr || sheet->IsEmpty())
+        return;
+    if (!m_Serialize)
+    {
+        m_RealDevice->ApplyShaderPrograms(sheet);
+        return;
+    }
+    dynamic_array<uint8_t> flat(kMemTempAlloc);
+    flat.resize_uninitialized(sheet->GetFlatSize());
+    sheet->WriteFlat(flat.data());
+    WriteGfxCommand(*m_CurrentStream, GfxCmdApplyShaderPrograms{flat.size(), flat.data()});
+}
+
+void GfxDeviceClient::ApplyShaderProgramsForward(const ShaderPropertySheet* sheet)
+{
+    if (sheet == nullptr || sheet->IsEmpty())
+        return;
+    if (!m_Serialize)
+    {
+        m_RealDevice->ApplyShaderProgramsForward(sheet);
+        return;
+    }
+    // The render thread drops this reference once it has used the sheet.
+    WriteGfxCommand(*m_CurrentStream, GfxCmdApplyShaderProgramsForward{sheet});
+    sheet->AddRef();
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
@@ -390,29 +546,59 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
                                            const ShaderPropertySheet* localSheet,
                                            const ShaderPropertySheet* contextSheet)
 {
-    if (!m_Serialize)
-    {
-        m_RealDevice->SetShadersMainThread(stages, localSheet, contextSheet);
-        return;
-    }
-    // Each stage with a program carries the values buffer of its table.
-    GfxCmdSetShadersMainThread command = {};
-    dynamic_array<uint8_t> values[kShaderStageCount];
+    m_ActiveShaderStages = 0;
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        command.record.programs[stage] = stages[stage].program;
-        command.record.parameters[stage] = stages[stage].params;
+        if (stages[stage].program == nullptr)
+            continue;
+        int kind = stages[stage].program->GetImplementationKind();
+        // A later stage can clear a flag an earlier one set.
+        m_ActiveShaderStages = (m_ActiveShaderStages & ~(1u << stage)) | (kind == stage ? 1u << stage : 0u);
+        if (kind == kCombinedProgramKind)
+            m_ActiveShaderStages |= (1u << 1) | (1u << 2);
+    }
+    // Each stage with a program carries the values buffer of its table.
+    GpuProgram* programs[kShaderStageCount];
+    const GpuProgramParamTable* parameters[kShaderStageCount];
+    dynamic_array<uint8_t> values[kShaderStageCount];
+    const uint8_t* data[kShaderStageCount];
+    uint32_t dataSizes[kShaderStageCount];
+    GfxThreadableDevice* threadable = m_Serialize ? nullptr : dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+    if (!m_Serialize && threadable == nullptr)
+    {
+        m_RealDevice->SetShadersMainThread(stages, localSheet, contextSheet);
+        m_RealDevice->ClearStateDirty();
+        return;
+    }
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        programs[stage] = stages[stage].program;
+        parameters[stage] = stages[stage].params;
         if (stages[stage].program != nullptr && stages[stage].params != nullptr)
             WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, nullptr, values[stage], 0, nullptr);
-        command.data[stage] = values[stage].data();
-        command.dataSizes[stage] = uint32_t(values[stage].size());
+        data[stage] = values[stage].data();
+        dataSizes[stage] = uint32_t(values[stage].size());
+    }
+    if (threadable != nullptr)
+    {
+        threadable->SetShadersThreadable(programs, parameters, data);
+        m_RealDevice->ClearStateDirty();
+        return;
+    }
+    GfxCmdSetShadersMainThread command = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        command.record.programs[stage] = programs[stage];
+        command.record.parameters[stage] = parameters[stage];
+        command.data[stage] = data[stage];
+        command.dataSizes[stage] = dataSizes[stage];
     }
     WriteGfxCommand(*m_CurrentStream, command);
 }
 
 bool GfxDeviceClient::IsShaderStageActive(int shaderStage) const
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.IsShaderStageActive(shaderStage); });
+    return shaderStage >= 0 && shaderStage < kShaderStageCount && (m_ActiveShaderStages >> shaderStage & 1u) != 0;
 }
 
 void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
@@ -452,67 +638,158 @@ void GfxDeviceClient::SetConstantBuffers(const int* oldIDs, const int* newIDs, i
                     GfxCmdSetConstantBuffers{items, wide.data(), wide.data() + items, instancingArraySize});
 }
 
+void GfxDeviceClient::AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->AllocateConstantBufferUpdates(outData, unused, sizes, count);
+        return;
+    }
+    // The render thread frees them once uploaded.
+    for (int i = 0; i < count; ++i)
+        outData[i] = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc, static_cast<size_t>(sizes[i] > 0 ? sizes[i] : 0), 16);
+}
+
+void GfxDeviceClient::SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids,
+                                                  const int* sizes, int count)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SubmitConstantBufferUpdates(fence, data, ids, sizes, count);
+        return;
+    }
+    uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
+    dynamic_array<uint64_t> wide(kMemTempAlloc);
+    wide.resize_uninitialized(2 * items);
+    for (uint32_t i = 0; i < items; ++i)
+    {
+        wide[i] = static_cast<uint64_t>(ids[i]);
+        wide[items + i] = static_cast<uint64_t>(sizes[i] > 0 ? sizes[i] : 0);
+    }
+    WriteGfxCommand(*m_CurrentStream, GfxCmdSubmitConstantBufferUpdates{{fence, items}, data, wide.data(),
+                                                                        wide.data() + items});
+    // The render thread waits for the filling job now.
+    fence.Reset();
+}
+
 // Buffers and draws ---------------------------------------------------------------
 
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags)
 {
-    if (!m_Threaded)
-        return m_RealDevice->CreateBuffer(desc, initialData, flags);
-    ThreadedBuffer* proxy = FENRA_NEW(ThreadedBuffer, kMemGfxThread)(desc);
-    WriteGfxCommand(*m_RingStream,
-                    GfxCmdCreateBuffer{proxy, initialData != nullptr ? 1u : 0u, flags, initialData});
+    ThreadedBuffer* proxy = FENRA_NEW_ALIGNED(ThreadedBuffer, kMemGfxThread, 16)(desc);
+    RegisterBuffer(proxy);
+    if (!m_Serialize)
+        proxy->deviceBuffer = m_RealDevice->CreateBuffer(desc, initialData, flags);
+    else
+        WriteGfxCommand(*m_CurrentStream,
+                        GfxCmdCreateBuffer{proxy, initialData != nullptr ? 1u : 0u, flags, initialData});
     return proxy;
 }
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
-    if (!m_Threaded)
+    if (!m_Serialize)
     {
-        m_RealDevice->UpdateBuffer(buffer, data, flags);
+        m_RealDevice->UpdateBuffer(DeviceBufferOf(buffer), data, flags);
         return;
     }
-    WriteGfxCommand(*m_RingStream, GfxCmdUpdateBuffer{{static_cast<ThreadedBuffer*>(buffer), flags,
-                                                       data != nullptr ? 1u : 0u},
-                                                      data});
+    WriteGfxCommand(*m_CurrentStream, GfxCmdUpdateBuffer{{static_cast<ThreadedBuffer*>(buffer), flags,
+                                                          data != nullptr ? 1u : 0u},
+                                                         data});
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    if (!m_Threaded)
-        return m_RealDevice->BeginBufferWrite(buffer, offset, size);
-    m_WriteBuffer = buffer;
-    m_WriteOffset = offset;
-    m_WriteBytes.resize_uninitialized(size);
-    return m_WriteBytes.data();
+    if (buffer == nullptr)
+        return nullptr;
+    if (!m_Serialize)
+        return m_RealDevice->BeginBufferWrite(DeviceBufferOf(buffer), offset, size);
+    auto* proxy = static_cast<ThreadedBuffer*>(buffer);
+    if (proxy->stagingMemory != nullptr)
+        FENRA_FREE(kMemGfxThread, proxy->stagingMemory);
+    if (offset == 0 && size == 0)
+        size = proxy->GetDesc().size;
+    proxy->stagingMemory = FENRA_MALLOC_ALIGNED(kMemGfxThread, size, 32);
+    proxy->stagingOffset = offset;
+    proxy->stagingSize = size;
+    return proxy->stagingMemory;
 }
 
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
-    if (!m_Threaded)
+    if (buffer == nullptr)
+        return;
+    auto* proxy = static_cast<ThreadedBuffer*>(buffer);
+    if (proxy->stagingMemory == nullptr)
     {
-        m_RealDevice->EndBufferWrite(buffer, bytesWritten);
+        // Direct, or owned by the main thread since BeginBufferWrite.
+        if (!m_Serialize)
+            m_RealDevice->EndBufferWrite(proxy->deviceBuffer, bytesWritten);
+        else
+            ErrorString("EndBufferWrite without a matching BeginBufferWrite");
         return;
     }
-    if (buffer != m_WriteBuffer || bytesWritten > m_WriteBytes.size())
+    if (bytesWritten > proxy->stagingSize)
     {
-        ErrorString("EndBufferWrite without a matching BeginBufferWrite");
-        return;
+        ErrorString("EndBufferWrite: more bytes written than BeginBufferWrite handed out");
+        bytesWritten = 0;
     }
-    WriteGfxCommand(*m_RingStream, GfxCmdEndBufferWrite{{static_cast<ThreadedBuffer*>(buffer), m_WriteOffset,
-                                                         bytesWritten},
-                                                        m_WriteBytes.data()});
-    m_WriteBuffer = nullptr;
-    m_WriteBytes.clear_dealloc();
+    if (bytesWritten != 0)
+        WriteGfxCommand(*m_CurrentStream, GfxCmdEndBufferWrite{{proxy, proxy->stagingOffset, bytesWritten},
+                                                               proxy->stagingMemory});
+    FENRA_FREE(kMemGfxThread, proxy->stagingMemory);
+    proxy->stagingMemory = nullptr;
+    proxy->stagingOffset = 0;
+    proxy->stagingSize = 0;
 }
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
-    if (!m_Threaded)
+    if (buffer == nullptr)
+        return;
+    auto* proxy = static_cast<ThreadedBuffer*>(buffer);
+    UnregisterBuffer(proxy);
+    if (proxy->stagingMemory != nullptr)
     {
-        m_RealDevice->DeleteBuffer(buffer);
+        FENRA_FREE(kMemGfxThread, proxy->stagingMemory);
+        proxy->stagingMemory = nullptr;
+    }
+    if (m_Serialize)
+    {
+        // The worker deletes the device buffer, then frees the proxy.
+        WriteGfxCommand(*m_CurrentStream, GfxCmdDeleteBuffer{proxy});
         return;
     }
-    WriteGfxCommand(*m_RingStream, GfxCmdDeleteBuffer{static_cast<ThreadedBuffer*>(buffer)});
+    if (proxy->deviceBuffer != nullptr)
+        m_RealDevice->DeleteBuffer(proxy->deviceBuffer);
+    FENRA_DELETE(proxy, kMemGfxThread);
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations->GetVertexDeclaration(layout);
+}
+
+void GfxDeviceClient::CommitVertexDeclarations()
+{
+    m_VertexDeclarations->MergePending();
+    if (!m_Serialize)
+        m_RealDevice->CommitVertexDeclarations();
+}
+
+template<typename Draw>
+void GfxDeviceClient::DrawDirect(const VertexStreamSource* streams, int streamCount, Draw draw)
+{
+    if (streamCount < 0 || streamCount > kMaxVertexStreams)
+    {
+        ErrorString(FormatString("DrawBuffers: %d vertex streams, the device takes at most %d", streamCount,
+                                 kMaxVertexStreams));
+        return;
+    }
+    VertexStreamSource deviceStreams[kMaxVertexStreams];
+    for (int i = 0; i < streamCount; ++i)
+        deviceStreams[i] = {DeviceBufferOf(streams[i].buffer), streams[i].stride};
+    draw(deviceStreams);
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams,
@@ -521,15 +798,38 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
 {
     if (!m_Threaded)
     {
-        m_RealDevice->DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration,
-                                  channelMask);
+        DrawDirect(streams, streamCount, [&](const VertexStreamSource* deviceStreams) {
+            m_RealDevice->DrawBuffers(DeviceBufferOf(indexBuffer), indexStride, deviceStreams, streamCount, ranges,
+                                      rangeCount, ResolveVertexDeclaration(*m_RealDevice, declaration), channelMask);
+        });
         return;
     }
+    // Queued also while the main thread owns the device.
     GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), indexStride,
                                static_cast<uint32_t>(streamCount), static_cast<uint32_t>(rangeCount),
-                               reinterpret_cast<ThreadedVertexDeclaration*>(declaration), channelMask},
+                               static_cast<ThreadedVertexDeclaration*>(declaration), channelMask},
                               streams,
                               ranges};
+    WriteGfxCommand(*m_RingStream, command);
+}
+
+void GfxDeviceClient::DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                    VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
+                                    uint32_t argumentsBufferID, uint32_t byteOffset)
+{
+    if (!m_Threaded)
+    {
+        DrawDirect(streams, streamCount, [&](const VertexStreamSource* deviceStreams) {
+            m_RealDevice->DrawBuffersEx(DeviceBufferOf(indexBuffer), deviceStreams, streamCount,
+                                        ResolveVertexDeclaration(*m_RealDevice, declaration), channelMask, topology,
+                                        argumentsBufferID, byteOffset);
+        });
+        return;
+    }
+    GfxCmdDrawBuffersIndirect command{{static_cast<ThreadedBuffer*>(indexBuffer), static_cast<uint32_t>(streamCount),
+                                       static_cast<ThreadedVertexDeclaration*>(declaration), channelMask, topology,
+                                       argumentsBufferID, byteOffset},
+                                      streams};
     WriteGfxCommand(*m_RingStream, command);
 }
 
@@ -542,7 +842,7 @@ void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instan
 void GfxDeviceClient::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
 {
     Forward(GfxCmdDrawNullGeometryIndirect{topology, static_cast<ThreadedBuffer*>(arguments), offset},
-            [=](GfxDevice& device) { device.DrawNullGeometryIndirect(topology, arguments, offset); });
+            [=](GfxDevice& device) { device.DrawNullGeometryIndirect(topology, DeviceBufferOf(arguments), offset); });
 }
 
 void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
@@ -551,7 +851,7 @@ void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuff
     Forward(GfxCmdDrawIndexedNullGeometry{topology, static_cast<ThreadedBuffer*>(indexBuffer), indexCount,
                                           instanceCount, baseVertex},
             [=](GfxDevice& device) {
-                device.DrawIndexedNullGeometry(topology, indexBuffer, indexCount, instanceCount, baseVertex);
+                device.DrawIndexedNullGeometry(topology, DeviceBufferOf(indexBuffer), indexCount, instanceCount, baseVertex);
             });
 }
 
@@ -560,7 +860,7 @@ void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* i
 {
     Forward(GfxCmdDrawIndexedNullGeometryIndirect{topology, static_cast<ThreadedBuffer*>(indexBuffer),
                                                   static_cast<ThreadedBuffer*>(arguments), offset},
-            [=](GfxDevice& device) { device.DrawIndexedNullGeometryIndirect(topology, indexBuffer, arguments, offset); });
+            [=](GfxDevice& device) { device.DrawIndexedNullGeometryIndirect(topology, DeviceBufferOf(indexBuffer), DeviceBufferOf(arguments), offset); });
 }
 
 // Render surfaces, targets and textures ---------------------------------------------
@@ -649,6 +949,8 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
+    // No pending geometry job may still read the texture's data.
+    ReleaseGeometryJobFencesNow();
     OnRealDevice([&](GfxDevice& device) { device.DeleteTexture(texture); });
 }
 
@@ -758,6 +1060,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
+    m_Worker->GiveDeviceBack();
     WriteGfxCommand(*m_RingStream, GfxCmdReleaseThreadOwnership{});
     m_Worker->WaitDone();
 }

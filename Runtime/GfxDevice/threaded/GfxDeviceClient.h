@@ -12,6 +12,8 @@
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
+class ThreadedVertexDeclarationCache;
+struct ClientStateMaps;
 
 inline constexpr uint32_t kGfxCommandRingSize = 8388608;
 
@@ -40,12 +42,19 @@ public:
     void PublishWrites();
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serialize; }
+    ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
     // Device state and transforms.
     void InvalidateState() override;
+    void BeforePluginEvent() override {}
+    void AfterPluginEvent() override {}
+    int GetContextLevel() const override;
+    int GetRenderJobCount() const override;
+    int GetMinRenderNodesPerJob() const override;
     void SetDeviceField(int32_t value) override;
     void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
+    void InvokeOptionalGLCall(uint32_t argument) override;
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
@@ -65,9 +74,13 @@ public:
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     void UpdateViewProjectionMatrix() override;
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix) override;
     void SetStereoViewport(int eye, const RectInt& rect) override;
     void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
+    void SetStereoTarget(int first, int second, int third) override;
     void SetStereoActiveEyes(int eyeMask) override;
+    void StereoUpdate() override;
+    void StereoSetup() override;
     void SetFrontFaceFlip(bool flip) override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
@@ -79,11 +92,14 @@ public:
     void NotifyRenderPlugins(int eventID) override;
     void SetSinglePassStereo(int mode) override;
     void SetCommandBufferMode(int mode) override;
+    void AdoptStateFromClient(GfxDevice& client) override;
 
     // Textures, programs and constant buffers.
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
+    void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
+    void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
     void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
                               const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
@@ -92,16 +108,25 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int id, const void* data, int size) override;
     void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;
+    void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count) override;
+    void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids, const int* sizes,
+                                     int count) override;
 
-    // Buffers and draws: with a render thread, buffers are ThreadedBuffer proxies.
+    // Buffers and draws: in every mode buffers are ThreadedBuffer proxies and
+    // declarations ThreadedVertexDeclaration proxies of the shared cache.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void CommitVertexDeclarations() override;
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
+    void DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                       VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
+                       uint32_t argumentsBufferID, uint32_t byteOffset) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
     void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
@@ -162,7 +187,15 @@ private:
     template<typename Call>
     auto OnRealDevice(Call call) const;
 
+    // The stream that direct draws give the real device: proxies replaced by device buffers.
+    template<typename Draw>
+    void DrawDirect(const VertexStreamSource* streams, int streamCount, Draw draw);
+
     GfxDevice* m_RealDevice = nullptr;
+    ClientStateMaps* m_States = nullptr;
+    ThreadedVertexDeclarationCache* m_VertexDeclarations = nullptr;
+    // Bit n: shader stage n has a program, as the last SetShadersMainThread left it.
+    uint32_t m_ActiveShaderStages = 0;
     GfxDeviceWorker* m_Worker = nullptr;
     ThreadedStreamBuffer* m_RingStream = nullptr;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
@@ -180,8 +213,4 @@ private:
     uint32_t m_PresentCount = 0;
     bool m_PresentPending = false;
     uint32_t m_NextCPUFence = 0;
-    // The open BeginBufferWrite: client memory sent at EndBufferWrite.
-    GfxBuffer* m_WriteBuffer = nullptr;
-    size_t m_WriteOffset = 0;
-    dynamic_array<uint8_t> m_WriteBytes{kMemGfxThread};
 };

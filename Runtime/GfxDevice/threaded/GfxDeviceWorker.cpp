@@ -5,10 +5,12 @@
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Threads/LockFreeQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -79,6 +81,7 @@ GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
     m_PresentSemaphore.Create();
     m_FenceSemaphore.Create();
     m_DoneSemaphore.Create();
+    m_DeviceBackSemaphore.Create();
     t_CurrentWorker = this;
     m_ProgramRequests = LockFreeQueue::Create(kMemGfxThread);
 }
@@ -105,6 +108,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     DrainProgramRequests();
     LockFreeQueue::Destroy(m_ProgramRequests, kMemGfxThread);
+    m_DeviceBackSemaphore.Destroy();
     m_DoneSemaphore.Destroy();
     m_FenceSemaphore.Destroy();
     m_PresentSemaphore.Destroy();
@@ -274,11 +278,20 @@ void GfxCmdInsertCPUFence::Run(GfxDeviceWorker& worker)
     worker.PassCPUFence();
 }
 
-void GfxCmdReleaseThreadOwnership::Run(GfxDeviceWorker& worker)
+namespace
+{
+void TakeDevice(GfxDeviceWorker& worker)
 {
     worker.GetDevice().AcquireThreadOwnership();
     SetRealGfxDeviceThread(CurrentThread::GetID());
     worker.SetOwnsDevice(true);
+}
+}
+
+void GfxCmdReleaseThreadOwnership::Run(GfxDeviceWorker& worker)
+{
+    if (!worker.OwnsDevice())
+        TakeDevice(worker);
     worker.SignalDone();
 }
 
@@ -287,6 +300,9 @@ void GfxCmdAcquireThreadOwnership::Run(GfxDeviceWorker& worker)
     worker.GetDevice().ReleaseThreadOwnership();
     worker.SetOwnsDevice(false);
     worker.SignalDone();
+    // Nothing after this command may touch the device before the main thread gives it back.
+    worker.WaitForDeviceBack();
+    TakeDevice(worker);
 }
 
 void GfxCmdCreateGpuProgram::Run(GfxDeviceWorker& worker)
@@ -377,26 +393,72 @@ void GfxCmdEndBufferWrite::Run(GfxDeviceWorker& worker)
     worker.GetDevice().EndBufferWrite(device, record.size);
 }
 
-void GfxCmdDrawBuffers::Run(GfxDeviceWorker& worker)
+namespace
 {
-    if (header.streamCount > static_cast<uint32_t>(kMaxVertexStreams))
+// The streams with each proxy replaced by its device buffer; false (logged) past the device's limit.
+bool TranslateStreams(const VertexStreamSource* streams, uint32_t count, VertexStreamSource (&out)[kMaxVertexStreams])
+{
+    if (count > static_cast<uint32_t>(kMaxVertexStreams))
     {
         ErrorString(FormatString("DrawBuffers: %u vertex streams, the device takes at most %d",
-                           static_cast<unsigned>(header.streamCount), kMaxVertexStreams));
+                                 static_cast<unsigned>(count), kMaxVertexStreams));
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = {DeviceBufferOf(streams[i].buffer), streams[i].stride};
+    return true;
+}
+}
+
+void GfxCmdDrawBuffers::Run(GfxDeviceWorker& worker)
+{
+    VertexStreamSource deviceStreams[kMaxVertexStreams];
+    if (!TranslateStreams(streams, header.streamCount, deviceStreams))
+        return;
+    GfxDevice& device = worker.GetDevice();
+    device.DrawBuffers(DeviceBufferOf(header.indexBuffer), header.indexStride, deviceStreams,
+                       static_cast<int>(header.streamCount), ranges, static_cast<int>(header.rangeCount),
+                       ResolveVertexDeclaration(device, header.declaration), header.channelMask);
+}
+
+void GfxCmdDrawBuffersIndirect::Run(GfxDeviceWorker& worker)
+{
+    VertexStreamSource deviceStreams[kMaxVertexStreams];
+    if (!TranslateStreams(streams, header.streamCount, deviceStreams))
+        return;
+    GfxDevice& device = worker.GetDevice();
+    device.DrawBuffersEx(DeviceBufferOf(header.indexBuffer), deviceStreams, static_cast<int>(header.streamCount),
+                         ResolveVertexDeclaration(device, header.declaration), header.channelMask, header.topology,
+                         header.argumentsBufferID, header.byteOffset);
+}
+
+void GfxCmdApplyShaderPrograms::Run(GfxDeviceWorker& worker)
+{
+    // The sheet's arrays point into the stream without owning it.
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    if (!sheet.ReadFlat(flat, static_cast<size_t>(size)))
+    {
+        ErrorString("ApplyShaderPrograms: the flattened property sheet is damaged");
         return;
     }
+    worker.GetDevice().ApplyShaderPrograms(&sheet);
+}
+
+void GfxCmdApplyShaderProgramsForward::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ApplyShaderProgramsForward(sheet);
+    if (sheet != nullptr)
+        sheet->Release();
+}
+
+void GfxCmdSubmitConstantBufferUpdates::Run(GfxDeviceWorker& worker)
+{
+    if (!record.fence.IsEmpty())
+        WaitForJob(record.fence);
     GfxDevice& device = worker.GetDevice();
-    VertexStreamSource deviceStreams[kMaxVertexStreams];
-    for (uint32_t i = 0; i < header.streamCount; ++i)
-        deviceStreams[i] = {DeviceBufferOf(streams[i].buffer), streams[i].stride};
-    VertexDeclaration* declaration = nullptr;
-    if (ThreadedVertexDeclaration* proxy = header.declaration)
+    for (uint64_t i = 0; i < record.count; ++i)
     {
-        if (proxy->deviceDeclaration == nullptr && proxy->layout != nullptr)
-            proxy->deviceDeclaration = device.GetVertexDeclaration(*proxy->layout);
-        declaration = proxy->deviceDeclaration;
+        device.UpdateConstantBuffer(static_cast<int>(ids[i]), data[i], static_cast<int>(sizes[i]));
+        FENRA_FREE(kMemTempJobAlloc, data[i]);
     }
-    device.DrawBuffers(DeviceBufferOf(header.indexBuffer), header.indexStride, deviceStreams,
-                       static_cast<int>(header.streamCount), ranges, static_cast<int>(header.rangeCount), declaration,
-                       header.channelMask);
 }

@@ -89,6 +89,10 @@ public:
     void WaitPresent() { m_PresentSemaphore.WaitForSignal(); }
     void SignalPresent() { m_PresentSemaphore.Signal(); }
     void WaitFence() { m_FenceSemaphore.WaitForSignal(); }
+    // While the main thread owns the device the worker waits here, so that
+    // commands queued meanwhile (draws) run only once it has the device back.
+    void WaitForDeviceBack() { m_DeviceBackSemaphore.WaitForSignal(); }
+    void GiveDeviceBack() { m_DeviceBackSemaphore.Signal(); }
 
     void PassCPUFence();
     uint32_t GetCompletedCPUFence() const { return m_CompletedCPUFence.load(std::memory_order_acquire); }
@@ -108,6 +112,7 @@ private:
     PlatformSemaphore m_PresentSemaphore;
     PlatformSemaphore m_FenceSemaphore;
     PlatformSemaphore m_DoneSemaphore;
+    PlatformSemaphore m_DeviceBackSemaphore;
     uint32_t m_LastCommand = 0;
     GfxDevice* m_Device = nullptr;
     Thread* m_Thread = nullptr;

@@ -2,31 +2,85 @@
 
 // Client-side stand-ins for device objects that the render thread creates
 // later: their addresses travel in the command stream, and the worker stores
-// the device object into them when it runs the creating command.
+// the device object into them when it runs the creating command. Without a
+// render thread the client fills them at once.
+
+#include <atomic>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
-struct VertexChannelsLayout;
-struct VertexDeclaration;
-
-// Allocated with the GfxThread label; freed by the worker's DeleteBuffer.
+// One per buffer created through the client; allocated with the GfxThread label.
 class ThreadedBuffer : public GfxBuffer
 {
 public:
     explicit ThreadedBuffer(const GfxBufferDesc& desc) : GfxBuffer(desc) {}
 
-    // Written by the worker only.
+    // The open BeginBufferWrite, sent at EndBufferWrite.
+    void* stagingMemory = nullptr;
+    size_t stagingOffset = 0;
+    size_t stagingSize = 0;
+    // Written once: by the worker, or by the client without a render thread.
     GfxBuffer* deviceBuffer = nullptr;
 };
 
-// The channel layout stays its owner's; the device declaration is made on first draw.
-struct ThreadedVertexDeclaration
+// Shared by every caller asking for an equal layout; lives as long as the cache.
+struct ThreadedVertexDeclaration : VertexDeclaration
 {
-    const VertexChannelsLayout* layout = nullptr;
+    explicit ThreadedVertexDeclaration(const VertexChannelsLayout& channels) : layout(channels) {}
+
+    const VertexChannelsLayout layout;
+    // Made on first use, by the thread that draws with it.
     VertexDeclaration* deviceDeclaration = nullptr;
 };
+
+// The process's one cache of declaration proxies, shared by all clients.
+class ThreadedVertexDeclarationCache final : public VertexDeclarationCache
+{
+public:
+    ~ThreadedVertexDeclarationCache() override { ClearAll(); }
+
+    // The first client creates the cache, later ones share it.
+    static ThreadedVertexDeclarationCache& Acquire();
+    // The last client's release destroys the cache.
+    static void Release();
+    static ThreadedVertexDeclarationCache* Get();
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+
+private:
+    std::atomic<int32_t> m_RefCount{1};
+};
+
+// A client state record: a copy of the description, then the device state.
+// Handed out as the state object; lives as long as its client.
+template<typename Desc, typename DeviceState>
+struct ClientStateRecord
+{
+    Desc desc;
+    // Written once: by the worker, or by the client without a render thread.
+    const DeviceState* deviceState = nullptr;
+};
+using ClientBlendState = ClientStateRecord<GfxBlendState, DeviceBlendState>;
+using ClientDepthState = ClientStateRecord<GfxDepthState, DeviceDepthState>;
+using ClientStencilState = ClientStateRecord<GfxStencilState, DeviceStencilState>;
+using ClientRasterState = ClientStateRecord<GfxRasterState, DeviceRasterState>;
+
+// The device object behind a record the client handed out (null stays null).
+template<typename DeviceState>
+const DeviceState* DeviceStateOf(const DeviceState* record)
+{
+    using Record = ClientStateRecord<decltype(DeviceState::sourceState), DeviceState>;
+    return record != nullptr ? reinterpret_cast<const Record*>(record)->deviceState : nullptr;
+}
 
 inline GfxBuffer* DeviceBufferOf(GfxBuffer* proxy)
 {
     return proxy != nullptr ? static_cast<ThreadedBuffer*>(proxy)->deviceBuffer : nullptr;
 }
+
+// The device declaration behind a proxy, asked of the device on first use.
+VertexDeclaration* ResolveVertexDeclaration(class GfxDevice& device, VertexDeclaration* proxy);

@@ -227,6 +227,29 @@ TEST_F(ObjectBindingsTest, SmallHelpers)
     EXPECT_EQ(CallInternal<ScriptingBool(const PlayableHandle*)>("FenraEngine.Playables.PlayableHandle::IsValid_Injected", &handle), 0);
 }
 
+TEST_F(ObjectBindingsTest, PlayableArgumentsAreCheckedForVersionNodeAndNull)
+{
+    static const PlayableHandleCalls calls = {
+        .isValid = [](const PlayableHandle& handle) { return handle.version == 2; },
+        .getPlayableType = nullptr,
+    };
+    SetPlayableHandleCalls(&calls);
+    int node = 0;
+    const std::string invalid = "The playable passed as an argument is invalid.";
+    EXPECT_EQ(RaisedMessage([&] { CheckPlayableArgument({&node, 0}, true); }),
+              "ArgumentException: " + invalid + " To create a valid playable, please use the appropriate Create method");
+    EXPECT_EQ(RaisedMessage([&] { CheckPlayableArgument({&node, 1}, true); }),
+              "InvalidOperationException: " + invalid + " It may have been deleted.");
+    EXPECT_EQ(RaisedMessage([] { CheckPlayableArgument({nullptr, 1}, false); }),
+              "ArgumentNullException: The playable passed as an argument is null. Call IsValid() on playables to "
+              "verify that they are valid before you use them.");
+    EXPECT_TRUE(CheckPlayableArgument({&node, 2}, false));
+    EXPECT_TRUE(CheckPlayableArgument({nullptr, 1}, true));
+    SetPlayableHandleCalls(nullptr);
+    EXPECT_EQ(RaisedMessage([&] { CheckPlayableArgument({&node, 2}, false); }),
+              "InvalidOperationException: " + invalid + " It may have been deleted.");
+}
+
 TEST_F(ObjectBindingsTest, EveryInternalCallIsRegisteredOnce)
 {
     LogCapture log("registered more than once");

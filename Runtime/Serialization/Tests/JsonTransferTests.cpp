@@ -8,7 +8,11 @@
 #include "Runtime/Serialization/JsonTransfer.h"
 #include "Runtime/Serialization/JsonUtility.h"
 #include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/SerializedMap.h"
 #include "Tests/Support/LogCapture.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 namespace
 {
@@ -70,6 +74,83 @@ TEST(JsonTransferTest, OutputIsCompactOrIndentedByFourSpaces)
     EXPECT_EQ(std::string(text.c_str()), "{\n    \"p\": {\n        \"a\": 1,\n        \"b\": 2.0\n    },\n    \"e\": []\n}");
 }
 
+struct Empty
+{
+    static const char* GetTypeString() { return "Empty"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
+};
+
+struct Nested
+{
+    core::string text{"{[\"a\\\\b\": 1, 2]}\t"};
+    Empty empty;
+    dynamic_array<Pair> pairs{kMemTest};
+    dynamic_array<dynamic_array<int32_t>> grid{kMemTest};
+    SerializedMap<int32_t, core::string> map;
+    static const char* GetTypeString() { return "Nested"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(text, "text");
+        transfer.Transfer(empty, "empty");
+        transfer.Transfer(pairs, "pairs");
+        transfer.Transfer(grid, "grid");
+        transfer.Transfer(map, "map");
+    }
+};
+
+// A record whose value is a scalar: a member added to it after that cannot be printed.
+struct ScalarRecord
+{
+    int32_t value = 3;
+    int32_t member = 4;
+    static const char* GetTypeString() { return "ScalarRecord"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferBasicData(value);
+        transfer.Transfer(member, "member");
+    }
+};
+
+TEST(JsonTransferTest, IndentedTextIsThePrettyWritersOfTheCompactText)
+{
+    Nested nested;
+    nested.pairs.push_back(Pair{1, 2.0f});
+    nested.pairs.push_back(Pair{3, 4.0f});
+    nested.grid.resize_fill(3, dynamic_array<int32_t>(kMemTest));
+    nested.grid[0].push_back(7);
+    nested.grid[2].push_back(8);
+    nested.grid[2].push_back(9);
+    nested.map.entries.push_back({5, core::string("five")});
+    JsonWriteTransfer transfer(0);
+    transfer.Transfer(nested, "nested");
+    Nested none;
+    transfer.Transfer(none, "none");
+    core::string compact;
+    core::string pretty;
+    transfer.OutputToString(compact, false);
+    transfer.OutputToString(pretty, true);
+
+    rapidjson::Document document;
+    std::string copy(compact.c_str());
+    ASSERT_FALSE(document.Parse(copy.c_str()).HasParseError()) << copy;
+    rapidjson::StringBuffer expected;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    EXPECT_EQ(std::string(pretty.c_str()), expected.GetString());
+    EXPECT_NE(copy.find("\"grid\":[[7],[],[8,9]],\"map\":[{\"first\":5,\"second\":\"five\"}]"), std::string::npos) << copy;
+
+    LogCapture unexpected("Unexpected node type.");
+    ScalarRecord record;
+    EXPECT_EQ(Write(record, "s"), "{\"s\":3}");
+    EXPECT_EQ(unexpected.GetEntries().size(), 1u);
+}
+
 TEST(JsonTransferTest, NumbersAndStringsPrintExactly)
 {
     struct Case
@@ -95,6 +176,27 @@ TEST(JsonTransferTest, NumbersAndStringsPrintExactly)
     EXPECT_EQ(Write(flag, "v", false, kJsonBooleanMetaFlag), "{\"v\":true}");
     int64_t wide = 0x0102030405060708ll;
     EXPECT_EQ(Write(wide, "v", false, kJsonHexadecimalInt64MetaFlag), "{\"v\":\"0807060504030201\"}");
+    // Arrays print their numbers alike, and take the same flags.
+    dynamic_array<uint8_t> flags(kMemTest);
+    flags.push_back(1);
+    flags.push_back(0);
+    EXPECT_EQ(Write(flags, "v", false, kJsonBooleanMetaFlag), "{\"v\":[true,false]}");
+    EXPECT_EQ(Write(flags, "v"), "{\"v\":[1,0]}");
+    dynamic_array<int64_t> wides(kMemTest);
+    wides.push_back(wide);
+    EXPECT_EQ(Write(wides, "v", false, kJsonHexadecimalInt64MetaFlag), "{\"v\":[\"0807060504030201\"]}");
+    dynamic_array<float> floats(kMemTest);
+    for (float value : {0.5f, -0.0f, 1.0f, std::numeric_limits<float>::infinity()})
+        floats.push_back(value);
+    EXPECT_EQ(Write(floats, "v"), "{\"v\":[0.5,0.0,1.0,Infinity]}");
+    dynamic_array<int32_t> many(kMemTest);
+    std::string manyText = "{\"v\":[";
+    for (int32_t i = 0; i < 600; ++i)
+    {
+        many.push_back(-i);
+        manyText += (i == 0 ? "" : ",") + std::to_string(-i);
+    }
+    EXPECT_EQ(Write(many, "v"), manyText + "]}");
     int64_t read = 0;
     EXPECT_TRUE(Read("{\"v\":\"0807060504030201\"}", read, kJsonHexadecimalInt64MetaFlag));
     EXPECT_EQ(read, wide);
@@ -187,6 +289,10 @@ TEST(JsonTransferTest, MembersAreFoundByNameAndWrongKindsKeepValues)
     Read("{\"v\":{\"a\":1,\"a\":2,\"c\":3}}", pair);
     EXPECT_EQ(pair.a, 1);
     EXPECT_EQ(pair.b, 8.0f);
+    // Also when the repeat comes right after the member read before.
+    Read("{\"v\":{\"b\":5,\"a\":6,\"b\":7}}", pair);
+    EXPECT_EQ(pair.a, 6);
+    EXPECT_EQ(pair.b, 5.0f);
 
     Vector3f vector(1, 2, 3);
     EXPECT_TRUE(Read("{\"v\":[7,8,9]}", vector));
@@ -318,14 +424,22 @@ TEST(JsonTransferTest, ParseErrorsGiveTheParsersMessages)
     }
 }
 
-TEST(JsonTransferTest, DeeplyNestedTextIsRefusedBeforeParsing)
+TEST(JsonTransferTest, DeeplyNestedTextIsRefused)
 {
     std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
     core::string error;
     EXPECT_EQ(CreateJsonReadTransfer(deep.data(), error, 0), nullptr);
     EXPECT_NE(std::string(error.c_str()).find("deeper than 512"), std::string::npos) << error.c_str();
+    // The root object is the first level: 512 levels are read, 513 refused.
+    for (int arrays : {511, 512})
+    {
+        std::string text = "{\"a\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+        JsonReadTransfer* transfer = CreateJsonReadTransfer(text.data(), error, 0);
+        EXPECT_EQ(transfer != nullptr, arrays == 511) << arrays << " " << error.c_str();
+        DestroyJsonReadTransfer(transfer);
+    }
 
-    // Brackets inside strings do not count, past escaped quotes too; the scan goes sixteen bytes at a time.
+    // Brackets inside strings do not count, past escaped quotes too.
     for (const char* opening : {"{\"a\":\"", "{\"a\":\"x\\\"", "{\"abcdefghijklmnopqrstuvwxyz\":\"\\\\\\\""})
     {
         std::string quoted = opening + std::string(2000, '[') + "\"}";

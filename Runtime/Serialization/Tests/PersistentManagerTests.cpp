@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -321,5 +322,27 @@ TEST_F(PersistentManagerTest, LoadErrorsAreExplainedExceptTooLargeFiles)
     EXPECT_EQ(message(garbage), "Unknown error occurred while loading '" + garbage + "'.");
     EXPECT_EQ(message("never seen"), "Unknown error occurred while loading 'never seen'.");
     EXPECT_EQ(message(large), "");
+}
+
+TEST_F(PersistentManagerTest, AnObjectReadPastItsBytesMarksItsFileDamaged)
+{
+    std::vector<uint8_t> bytes = WriteTestAssetFile({{1, 11, "first"}, {2, 22, "second"}});
+    const std::string good = Store("good", bytes);
+    // The stored length of "second" (little-endian) reaches far past the file.
+    const std::string name = std::string("\x06\0\0\0", 4) + "second";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    at[3] = 0x7f;
+    const std::string damaged = Store("damaged", bytes);
+
+    LogCapture log;
+    EXPECT_EQ(Manager().LoadFileCompletely(good.c_str()), 0);
+    EXPECT_EQ(Manager().GetReadErrorMessage(good.c_str()), "");
+    Manager().LoadFileCompletely(damaged.c_str());
+    EXPECT_TRUE(log.HasMessage("The file '" + damaged + "' is corrupted!"));
+    EXPECT_EQ(std::string(Manager().GetReadErrorMessage(damaged.c_str()).c_str()),
+              "The file '" + damaged + "' could not be read whole.");
+    EXPECT_EQ(Manager().GetLoadErrorMessage(damaged.c_str()), "") << "the file itself opened";
+    EXPECT_EQ(Manager().GetReadErrorMessage("never seen"), "");
 }
 } // namespace

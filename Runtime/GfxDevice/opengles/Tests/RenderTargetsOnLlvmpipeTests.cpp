@@ -7,11 +7,9 @@
 #include <array>
 #include <string>
 
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESTestSupport.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
@@ -26,40 +24,9 @@ constexpr char kTintProgram[] = "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSI
                                 "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nuniform vec4 _Tint;\n"
                                 "out vec4 o;\nvoid main() { o = _Tint; }\n#endif\n";
 
-class RenderTargetsOnLlvmpipe : public testing::Test
+class RenderTargetsOnLlvmpipe : public DeviceOnLlvmpipe
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TextureIdMap::IsInitialized())
-        {
-            TextureIdMap::Initialize();
-            ownsTextureIdMap = true;
-        }
-        LogCapture quiet;
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    }
-    static void TearDownTestSuite()
-    {
-        FENRA_DELETE(device, kMemGfxDevice);
-        device = nullptr;
-        if (ownsTextureIdMap)
-            TextureIdMap::Uninitialize();
-        ownsTextureIdMap = false;
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(device, nullptr);
-        device->InvalidateState();
-    }
-    void TearDown() override
-    {
-        device->SetRenderTargetsImpl(Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
-        for (RenderSurfaceBase*& surface : surfaces)
-            device->DestroyRenderSurface(surface);
-        EXPECT_TRUE(device->GetApi().CheckError("after the test", __FILE__, __LINE__));
-    }
-
     RenderSurfaceBase* Color(int samples = 1)
     {
         const TextureID id = samples == 1 ? device->AllocateTextureID() : 0;
@@ -70,15 +37,6 @@ protected:
     {
         surfaces.push_back(device->CreateRenderDepthSurface(0, 16, 16, 1, 1, kTexDim2D, 2, 0));
         return surfaces.back();
-    }
-    static RenderTargetSetup Setup(RenderSurfaceBase* color, RenderSurfaceBase* depth = nullptr)
-    {
-        RenderTargetSetup setup = {};
-        setup.color[0] = color;
-        setup.colorCount = 1;
-        setup.depth = depth;
-        setup.cubemapFace = -1;
-        return setup;
     }
     // A pixel of a colour surface (the back buffer reads framebuffer 0).
     Pixel Read(RenderSurfaceBase* surface, int x, int y)
@@ -144,11 +102,8 @@ protected:
         device->DeleteBuffer(vertices);
     }
 
-    std::vector<RenderSurfaceBase*> surfaces;
     GpuProgramCreateInfo info;
     GlslGpuProgramGLES* program = nullptr;
-    static inline GfxDeviceGLES* device = nullptr;
-    static inline bool ownsTextureIdMap = false;
 };
 } // namespace
 

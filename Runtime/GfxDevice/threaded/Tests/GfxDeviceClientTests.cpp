@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -70,8 +72,24 @@ Matrix4x4f MatrixFrom(float first)
     return matrix;
 }
 
+VertexChannelsLayout LayoutWith(uint8_t offset)
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, offset, 0, 3};
+    return layout;
+}
+
+// A sheet with one float and one vector.
+ShaderPropertySheet* MakeSheet()
+{
+    auto* sheet = FENRA_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    sheet->SetFloat(11, 0, 0.5f);
+    sheet->SetVector(12, Vector4f(1, 2, 3, 4), 0);
+    return sheet;
+}
+
 // One call for every command the client writes, ending with a finish.
-void CallEveryCommand(GfxDevice& device)
+void CallEveryCommand(GfxDevice& device, const ShaderPropertySheet& sheet)
 {
     const float color[4] = {0.25f, 0.5f, 0.75f, 1};
     device.InvalidateState();
@@ -80,13 +98,26 @@ void CallEveryCommand(GfxDevice& device)
     device.SetInvertCulling(true);
     device.SetForceCullMode(2);
     device.SetInvertProjectionMatrix(true);
+    device.InvokeOptionalGLCall(7);
+    GfxBlendState blend = {};
+    blend.targets[0].writeMask = 15;
+    blend.alphaToMask = 1;
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetDepthState(device.CreateDepthState({1, 4}));
+    device.SetStencilState(device.CreateStencilState({1, 255, 255, 0, {8, 2, 0, 0}, {8, 0, 0, 0}}), 3);
+    device.SetRasterState(device.CreateRasterState({2, 1, 0.5f, 1, {}}));
+    device.SetBlendState(nullptr);
     device.SetSRGBWrite(true);
     device.SetWorldMatrix(MatrixFrom(1));
     device.SetViewMatrix(MatrixFrom(20));
     device.SetProjectionMatrix(MatrixFrom(40));
     device.UpdateViewProjectionMatrix();
     device.SetStereoMatrix(1, kStereoMatrixView, MatrixFrom(60));
-    device.SetStereoActiveEyes(3);
+    device.SetStereoActiveEyes(1);
+    device.SetStereoMatrixRaw(0, kStereoMatrixProjection, MatrixFrom(80));
+    device.SetStereoTarget(1, 2, 3);
+    device.StereoUpdate();
+    device.StereoSetup();
     device.SetFrontFaceFlip(true);
     device.SetViewport({1, 2, 3, 4});
     device.SetStereoViewport(1, {5, 6, 7, 8});
@@ -94,6 +125,13 @@ void CallEveryCommand(GfxDevice& device)
     device.ApplyStereoParams(eyes);
     device.SetScissorRect({9, 10, 11, 12});
     device.DisableScissor();
+    const GfxTextureBinding textures[2] = {{0, 5}, {3, 9}};
+    device.SetTextures(1, 2, textures);
+    const GfxSamplerBinding samplers[1] = {{4, 2}};
+    device.SetSamplers(1, 1, samplers);
+    device.SetTextureParams(5, {kTexFilterTrilinear, kTexWrapClamp, kTexWrapRepeat, kTexWrapMirror, 4, 0.25f, true, 1, 2});
+    device.ApplyShaderPrograms(&sheet);
+    device.ApplyShaderProgramsForward(&sheet);
     const uint8_t source[] = "void main() {}";
     GpuProgramCreateInfo info;
     GpuProgram* program = device.CreateGpuProgram(2, source, sizeof(source), info);
@@ -122,6 +160,9 @@ void CallEveryCommand(GfxDevice& device)
     const VertexStreamSource streams[2] = {{buffer, 16}, {empty, 4}};
     const DrawBuffersRange ranges[2] = {{1, 0, 6, 0, 0, 4, 1, 0}, {1, 12, 3, 2, 0, 3, 2, 0}};
     device.DrawBuffers(empty, 2, streams, 2, ranges, 2, nullptr, 0x9);
+    VertexDeclaration* declaration = device.GetVertexDeclaration(LayoutWith(12));
+    device.DrawBuffers(nullptr, 2, streams, 1, ranges, 1, declaration, 0x1);
+    device.DrawBuffersEx(buffer, streams, 2, declaration, 0x3, 4, 17, 32);
     device.DrawNullGeometry(1, 2, 3);
     device.DrawNullGeometryIndirect(1, buffer, 4);
     device.DrawIndexedNullGeometry(1, buffer, 2, 3, 4);
@@ -145,10 +186,11 @@ void CallEveryCommand(GfxDevice& device)
 
 TEST(GfxDeviceClient, EveryCommandReachesTheRealDeviceAsTheDirectCall)
 {
+    ShaderPropertySheet* sheet = MakeSheet();
     std::vector<std::string> direct;
     {
         RecordingGfxDevice device(direct);
-        CallEveryCommand(device);
+        CallEveryCommand(device, *sheet);
     }
     direct.pop_back();
     for (GfxThreadingMode mode : {kGfxThreadingModeNonThreadedClient, kGfxThreadingModeThreaded})
@@ -156,13 +198,16 @@ TEST(GfxDeviceClient, EveryCommandReachesTheRealDeviceAsTheDirectCall)
         ClientOverRecordingDevice fixture(mode);
         ASSERT_NE(nullptr, fixture.client);
         fixture.log.clear();
-        CallEveryCommand(*fixture.client);
+        CallEveryCommand(*fixture.client, *sheet);
+        // Buffers the device did not make would show as foreign: proxies are replaced in every mode.
         EXPECT_EQ(direct, fixture.log) << "mode " << mode;
+        EXPECT_EQ(1, sheet->GetRefCount()) << "the render thread dropped the sheet's reference";
         // The client answers what it mirrors.
         EXPECT_TRUE(fixture.client->GetWireframe());
         EXPECT_FALSE(fixture.client->IsScissorEnabled());
         EXPECT_EQ((RectInt{1, 2, 3, 4}), fixture.client->GetViewport());
     }
+    sheet->Release();
 }
 
 TEST(GfxDeviceClient, ClientModesSayWhetherTheyAreThreaded)

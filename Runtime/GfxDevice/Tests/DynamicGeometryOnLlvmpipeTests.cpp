@@ -1,0 +1,197 @@
+// Dynamic batching and immediate mode on the OpenGL ES device on llvmpipe:
+// their pixels against the same quads drawn one by one from static buffers.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/Graphics/TextureDimension.h"
+
+namespace
+{
+using Pixel = std::array<int, 4>;
+constexpr int kSize = 16;
+
+constexpr char kColorProgram[] = "#ifdef VERTEX\n#version 300 es\nuniform mat4 fenra_ObjectToWorld;\n"
+                                 "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout vec4 c;\n"
+                                 "void main() { c = in_COLOR0; gl_Position = fenra_ObjectToWorld * in_POSITION0; }\n"
+                                 "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nin vec4 c;\n"
+                                 "out vec4 o;\nvoid main() { o = c; }\n#endif\n";
+
+// A quad of side 0.5 from the origin; position and colour (float4) per vertex.
+struct ColoredVertex
+{
+    float position[3];
+    float color[4];
+};
+
+struct Quad
+{
+    float x, y;
+    float color[4];
+};
+// One quad in each quarter of the target.
+const Quad kQuads[4] = {{-0.75f, -0.75f, {1, 0, 0, 1}},
+                        {0.25f, -0.75f, {0, 1, 0, 1}},
+                        {-0.75f, 0.25f, {0, 0, 1, 1}},
+                        {0.25f, 0.25f, {1, 1, 1, 1}}};
+const float kCorners[4][2] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+
+Matrix4x4f Translation(float x, float y)
+{
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.Get(0, 3) = x;
+    matrix.Get(1, 3) = y;
+    return matrix;
+}
+
+std::vector<ColoredVertex> QuadVertices(const float (&color)[4])
+{
+    std::vector<ColoredVertex> vertices;
+    for (const auto& corner : kCorners)
+        vertices.push_back({{corner[0], corner[1], 0}, {color[0], color[1], color[2], color[3]}});
+    return vertices;
+}
+
+VertexChannelsLayout ColoredLayout()
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatFloat, 4};
+    return layout;
+}
+
+constexpr uint32_t kColoredChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+
+class DynamicGeometryOnLlvmpipe : public DeviceOnLlvmpipe
+{
+protected:
+    void SetUp() override
+    {
+        DeviceOnLlvmpipe::SetUp();
+        if (HasFatalFailure())
+            return;
+        device->SetDepthState(device->CreateDepthState({0, 8}));
+        device->SetRasterState(device->CreateRasterState({0, 0, 0.0f, 1, {}}));
+        program = FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(*device, kColorProgram, sizeof(kColorProgram) - 1, info);
+        ASSERT_TRUE(program->IsSupported());
+        GpuProgram* programs[kShaderStageCount] = {nullptr, program};
+        const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, info.reflected};
+        const uint8_t* data[kShaderStageCount] = {};
+        device->SetShadersThreadable(programs, tables, data);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr && program != nullptr)
+        {
+            device->DestroyGpuProgram(program);
+            device->DestroyGpuProgramParameters(info.reflected);
+        }
+        info.reflected = nullptr;
+        DeviceOnLlvmpipe::TearDown();
+    }
+
+    // A cleared target made current.
+    void BeginTarget()
+    {
+        surfaces.push_back(
+            device->CreateRenderColorSurface(device->AllocateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0));
+        device->SetRenderTargetsImpl(Setup(surfaces.back()));
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(kGfxClearAll, black, 1.0f, 0);
+    }
+    // Every pixel of the current target.
+    std::vector<Pixel> ReadAll()
+    {
+        std::vector<uint8_t> bytes(kSize * kSize * 4);
+        GLESApi& api = device->GetApi();
+        const GLESContextName saved = api.GetFramebufferBinding(1);
+        api.BindFramebuffer(1, device->GetContextState().GetFramebuffer(Setup(surfaces.back())));
+        api.gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        api.BindFramebuffer(1, saved);
+        std::vector<Pixel> pixels;
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
+        return pixels;
+    }
+    static Pixel At(const std::vector<Pixel>& pixels, int x, int y) { return pixels[size_t(y * kSize + x)]; }
+
+    // The quads one by one from static buffers, each with its world matrix.
+    std::vector<Pixel> DrawOneByOne(int quadCount)
+    {
+        BeginTarget();
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* indexBuffer =
+            device->CreateBuffer({sizeof(indices), kGfxBufferUsageStatic, 2, 0, kGfxBufferTargetIndex}, indices, 0);
+        for (int i = 0; i < quadCount; ++i)
+        {
+            const std::vector<ColoredVertex> vertices = QuadVertices(kQuads[i].color);
+            GfxBuffer* vertexBuffer = device->CreateBuffer(
+                {uint32_t(vertices.size() * sizeof(ColoredVertex)), kGfxBufferUsageStatic, sizeof(ColoredVertex), 0,
+                 kGfxBufferTargetVertex},
+                vertices.data(), 0);
+            device->SetWorldMatrix(Translation(kQuads[i].x, kQuads[i].y));
+            const VertexStreamSource stream = {vertexBuffer, sizeof(ColoredVertex)};
+            const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 1, 0};
+            device->DrawBuffers(indexBuffer, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(ColoredLayout()),
+                                kColoredChannels);
+            device->DeleteBuffer(vertexBuffer);
+        }
+        device->DeleteBuffer(indexBuffer);
+        device->SetWorldMatrix(Matrix4x4f::identity);
+        return ReadAll();
+    }
+
+    GpuProgramCreateInfo info;
+    GlslGpuProgramGLES* program = nullptr;
+};
+} // namespace
+
+TEST_F(DynamicGeometryOnLlvmpipe, FourBatchedQuadsGiveThePixelsOfQuadsDrawnOneByOne)
+{
+    const std::vector<Pixel> expected = DrawOneByOne(4);
+    EXPECT_EQ(At(expected, 2, 2), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(At(expected, 13, 2), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(At(expected, 2, 13), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(At(expected, 13, 13), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(At(expected, 8, 8), (Pixel{0, 0, 0, 255}));
+
+    BeginTarget();
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(device->BeginDynamicBatching(kColoredChannels, kColoredChannels, sizeof(ColoredVertex),
+                                             device->GetVertexDeclaration(ColoredLayout()), 16, 16, kPrimitiveQuads));
+    for (const Quad& quad : kQuads)
+    {
+        const std::vector<ColoredVertex> vertices = QuadVertices(quad.color);
+        DynamicBatchVertices source = {};
+        source.streams[0] = reinterpret_cast<const uint8_t*>(vertices.data());
+        source.strides[0] = sizeof(ColoredVertex);
+        source.channels = ColoredLayout();
+        device->DynamicBatchMesh(Translation(quad.x, quad.y), source, 0, 4, indices, 4);
+    }
+    const int drawsBefore = device->GetFrameStats().drawCalls;
+    device->EndDynamicBatching(0);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, drawsBefore + 1);
+    EXPECT_EQ(ReadAll(), expected);
+}
+
+TEST_F(DynamicGeometryOnLlvmpipe, AnImmediateQuadGivesThePixelsOfTheQuadDrawnFromBuffers)
+{
+    const std::vector<Pixel> expected = DrawOneByOne(1);
+    BeginTarget();
+    // The channels the bound program reads.
+    device->ImmediateBegin(kPrimitiveQuads, kColoredChannels);
+    device->ImmediateColor(1, 0, 0, 1);
+    for (const auto& corner : kCorners)
+        device->ImmediateVertex(kQuads[0].x + corner[0], kQuads[0].y + corner[1], 0);
+    const int drawsBefore = device->GetFrameStats().drawCalls;
+    device->ImmediateEnd();
+    EXPECT_EQ(device->GetFrameStats().drawCalls, drawsBefore + 1);
+    EXPECT_EQ(ReadAll(), expected);
+    EXPECT_EQ(At(expected, 2, 2), (Pixel{255, 0, 0, 255}));
+}

@@ -1,0 +1,55 @@
+#include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+// Set and cleared by the clients, which live on the main thread.
+ThreadedVertexDeclarationCache* s_SharedCache = nullptr;
+}
+
+ThreadedVertexDeclarationCache& ThreadedVertexDeclarationCache::Acquire()
+{
+    if (s_SharedCache == nullptr)
+        s_SharedCache = FENRA_NEW(ThreadedVertexDeclarationCache, kMemGfxDevice)();
+    else
+        s_SharedCache->m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    return *s_SharedCache;
+}
+
+void ThreadedVertexDeclarationCache::Release()
+{
+    if (s_SharedCache == nullptr)
+        return;
+    s_SharedCache->MergePending();
+    if (s_SharedCache->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    FENRA_DELETE(s_SharedCache, kMemGfxDevice);
+    s_SharedCache = nullptr;
+}
+
+ThreadedVertexDeclarationCache* ThreadedVertexDeclarationCache::Get()
+{
+    return s_SharedCache;
+}
+
+VertexDeclaration* ThreadedVertexDeclarationCache::CreateVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return FENRA_NEW(ThreadedVertexDeclaration, kMemGfxThread)(layout);
+}
+
+void ThreadedVertexDeclarationCache::DestroyVertexDeclaration(VertexDeclaration* declaration)
+{
+    FENRA_DELETE(declaration, kMemGfxThread);
+}
+
+VertexDeclaration* ResolveVertexDeclaration(GfxDevice& device, VertexDeclaration* proxy)
+{
+    if (proxy == nullptr)
+        return nullptr;
+    auto* threaded = static_cast<ThreadedVertexDeclaration*>(proxy);
+    if (threaded->deviceDeclaration == nullptr)
+        threaded->deviceDeclaration = device.GetVertexDeclaration(threaded->layout);
+    return threaded->deviceDeclaration;
+}
