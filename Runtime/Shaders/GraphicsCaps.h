@@ -81,6 +81,8 @@ struct GraphicsCaps
     int32_t gpuProgramKind = 2;
     // Compared with the parameter counts of a GPU program.
     int32_t programResourceLimits[2] = {8, 0};
+    // The hardware tier shader variants are chosen for (0, 1 or 2).
+    int32_t activeTier = 2;
     // Simultaneous render targets.
     int32_t maxMRTs = 1;
     int32_t maxRenderTextureSize = 0;

@@ -33,6 +33,8 @@
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/Shaders/Runtime/ProgramBlob.h"
+#include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ShaderStreamForms.h"
@@ -468,6 +470,24 @@ bool WriteSerializedShaderSeeds(const fs::path& folder)
            WriteSerializedShaderSeed(folder / "filled.shader", filled);
 }
 
+// The seed shader's program as blobs of the oldest version read, the first
+// with structs and the first with multisampled textures.
+bool WriteProgramBlobSeeds(const fs::path& folder)
+{
+    SerializedShader shader;
+    FillShader(shader);
+    const SerializedSubProgram& program = shader.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
+    bool ok = true;
+    for (uint32_t version : {kProgramBlobMinimumVersion + 1, kProgramBlobStructsVersion + 1,
+                             kProgramBlobMultisampleVersion + 1})
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteProgramBlob(program, version, bytes);
+        ok = WriteSeed(folder / ("blob" + std::to_string(version)), bytes) && ok;
+    }
+    return ok;
+}
+
 // Shader objects: no program data, then two platforms of two and one blobs.
 bool WriteShaderAssetSeeds(const fs::path& folder)
 {
@@ -540,6 +560,8 @@ int main(int argc, char** argv)
             written = WriteSerializedShaderSeeds(folder);
         else if (target == "Texture2D")
             written = WriteTexture2DSeeds(folder);
+        else if (target == "ProgramBlob")
+            written = WriteProgramBlobSeeds(folder);
         else if (target == "ShaderAsset")
             written = WriteShaderAssetSeeds(folder);
         else
