@@ -137,8 +137,6 @@ struct GraphicsCaps
     // Skinned meshes may be skinned on the GPU (transform feedback).
     bool hasGPUSkinning = false;
     bool isES2Level = false;
-    // Skinned meshes may be skinned on the GPU (transform feedback).
-    bool hasGPUSkinning = false;
     // The device's default vertex buffers keep a fixed size.
     bool fixedSizeDefaultVertexBuffers = false;
     // Channels the device needs bound even when a mesh lacks them (fed from its default vertex streams).
