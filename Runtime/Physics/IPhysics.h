@@ -5,6 +5,14 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+class Mesh;
+
+enum PhysicsMeshShapeKind
+{
+    kPhysicsMeshShapeTriangles = 0,
+    kPhysicsMeshShapeConvex = 1,
+};
+
 class IPhysics
 {
 public:
@@ -12,4 +20,7 @@ public:
 
     // The managed Collision object of a native 3D collision passed to a script message.
     virtual ScriptingObjectPtr ConvertNativeCollisionToManaged(void* collision) = 0;
+    // A collision shape of the kind cooked from the mesh; null when it cannot be built.
+    virtual void* CreateMeshShape(Mesh& /*mesh*/, PhysicsMeshShapeKind /*kind*/) { return nullptr; }
+    virtual void ReleaseMeshShape(void* /*shape*/, PhysicsMeshShapeKind /*kind*/) {}
 };

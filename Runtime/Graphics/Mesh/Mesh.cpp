@@ -1,0 +1,915 @@
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/VersionedIDAllocator.h"
+
+constinit ClassTypeRecord Mesh::s_ClassTypeRecord{.base = &NamedObject::s_ClassTypeRecord,
+                                                  .factory = &ObjectFactory<Mesh>,
+                                                  .className = "Mesh",
+                                                  .persistentTypeID = 43,
+                                                  .size = sizeof(Mesh)};
+
+RegisteredEngineMessage kDidModifyMeshDelete("OnDidModifyMeshDelete", kMessageOptionNone, &Mesh::s_ClassTypeRecord);
+RegisteredEngineMessage kDidModifyMeshBounds("OnDidModifyMeshBounds", kMessageOptionNone, nullptr);
+RegisteredEngineMessage kDidModifyMesh("OnDidModifyMesh", kMessageOptionNone, nullptr);
+
+namespace
+{
+RuntimeStatic<VersionedIDAllocator> gMeshIDGenerator(kMemResource, "Mesh", "MeshIDGenerator",
+                                                     kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
+
+constexpr const char* kChannelNames[kShaderChannelCount] = {"vertices", "normals", "colors", "uv",
+                                                            "uv2",      "uv3",     "uv4",    "tangents"};
+constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
+
+uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
+{
+    return source16Bit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
+}
+}
+
+VersionedIDAllocator& GetMeshIDGenerator()
+{
+    return gMeshIDGenerator.Get();
+}
+
+void RegisterClass_Mesh(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&Mesh::s_ClassTypeRecord});
+}
+
+void MeshUserNode::Unlink()
+{
+    if (previous == nullptr)
+        return;
+    previous->next = next;
+    next->previous = previous;
+    previous = next = nullptr;
+}
+
+Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_SharedData(FENRA_NEW(SharedMeshData, label)(label)),
+      m_Buffers(FENRA_NEW(MeshBuffers, label)(label)), m_BoneNameHashes(label), m_BonesBounds(label),
+      m_Listeners(label)
+{
+    m_SharedData->subMeshes.resize_fill(1);
+    m_Users.previous = m_Users.next = &m_Users;
+}
+
+Mesh::~Mesh()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+    if (m_Buffers != nullptr)
+    {
+        if (m_Buffers->refCount.load() == 1 && IsGfxDeviceCreated())
+            m_Buffers->ReleaseAll();
+        m_Buffers->Release();
+    }
+}
+
+// Copy on write and sharing.
+
+void Mesh::UnshareMeshData()
+{
+    if (m_SharedData->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedMeshData* copy = FENRA_NEW(SharedMeshData, GetMemoryLabel())(GetMemoryLabel(), *m_SharedData);
+    m_SharedData->Release();
+    m_SharedData = copy;
+}
+
+SharedMeshData* Mesh::AcquireSharedMeshData() const
+{
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+MeshBuffers* Mesh::AcquireMeshBuffers() const
+{
+    m_Buffers->AddRef();
+    return m_Buffers;
+}
+
+// Queries.
+
+uint32_t Mesh::GetPrimitiveCount() const
+{
+    uint32_t count = 0;
+    for (const SubMesh& subMesh : m_SharedData->subMeshes)
+        count += uint32_t(::GetPrimitiveCount(subMesh.topology, subMesh.indexCount));
+    return count;
+}
+
+const void* Mesh::GetSubMeshIndexPointer(uint32_t subMesh) const
+{
+    const SharedMeshData& data = *m_SharedData;
+    if (subMesh >= data.subMeshes.size() || data.subMeshes[subMesh].firstByte >= data.indexBuffer.size())
+        return nullptr;
+    return data.indexBuffer.data() + data.subMeshes[subMesh].firstByte;
+}
+
+bool Mesh::HasChannel(int channel) const
+{
+    return channel >= 0 && channel < kShaderChannelCount && m_SharedData->vertexData.HasChannel(channel);
+}
+
+void Mesh::GetPositionsAsFloat3(Vector3f* out) const
+{
+    const VertexData& source = m_SharedData->vertexData;
+    VertexData view;
+    view.MakeChannelView(out, source.GetVertexCount(), kShaderChannelVertex, {kChannelFormatFloat, 3});
+    VertexData::CopyChannels(source.GetVertexCount(), kPositionBit, source, view);
+}
+
+void Mesh::GetColors32(ColorRGBA32* out) const
+{
+    const VertexData& source = m_SharedData->vertexData;
+    VertexData view;
+    view.MakeChannelView(out, source.GetVertexCount(), kShaderChannelColor, {kChannelFormatColor, 4});
+    VertexData::CopyChannels(source.GetVertexCount(), 1u << kShaderChannelColor, source, view);
+}
+
+const void* Mesh::GetBoneWeights(int bonesPerVertex)
+{
+    SharedMeshData& data = *m_SharedData;
+    if (data.skin.empty())
+        return nullptr;
+    if (bonesPerVertex == 4)
+        return data.skin.data();
+    if (bonesPerVertex == 2)
+    {
+        if (data.skin2.size() != data.skin.size())
+        {
+            data.skin2.resize_uninitialized(data.skin.size());
+            for (size_t i = 0; i < data.skin.size(); ++i)
+            {
+                const BoneWeights4& source = data.skin[i];
+                const float sum = source.weight[0] + source.weight[1];
+                const float scale = sum > 0.0f ? 1.0f / sum : 0.0f;
+                data.skin2[i] = {{source.weight[0] * scale, source.weight[1] * scale},
+                                 {source.boneIndex[0], source.boneIndex[1]}};
+            }
+        }
+        return data.skin2.data();
+    }
+    if (bonesPerVertex == 1)
+    {
+        if (data.skin1.size() != data.skin.size())
+        {
+            data.skin1.resize_uninitialized(data.skin.size());
+            for (size_t i = 0; i < data.skin.size(); ++i)
+                data.skin1[i] = data.skin[i].boneIndex[0];
+        }
+        return data.skin1.data();
+    }
+    return nullptr;
+}
+
+const dynamic_array<MinMaxAABB>& Mesh::GetBonesBounds()
+{
+    const SharedMeshData& data = *m_SharedData;
+    const size_t boneCount = data.bindPose.size();
+    if (m_BonesBounds.size() == boneCount)
+        return m_BonesBounds;
+    if (m_MaxBoneIndex == -1)
+    {
+        int32_t largest = 0;
+        for (const BoneWeights4& weights : data.skin)
+            for (int32_t bone : weights.boneIndex)
+            {
+                if (bone < 0)
+                {
+                    largest = -2;
+                    break;
+                }
+                largest = bone > largest ? bone : largest;
+            }
+        m_MaxBoneIndex = largest;
+    }
+    if (m_MaxBoneIndex < 0 || size_t(m_MaxBoneIndex) >= boneCount)
+    {
+        ErrorStringWithInstanceID("Bone index is not within the number of bones.", GetInstanceID());
+        m_BonesBounds.clear_dealloc();
+        return m_BonesBounds;
+    }
+    m_BonesBounds.resize_fill(boneCount, MinMaxAABB());
+    const uint32_t vertexCount = GetVertexCount();
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    positions.resize_uninitialized(vertexCount);
+    GetPositionsAsFloat3(positions.data());
+    for (uint32_t vertex = 0; vertex < vertexCount && vertex < data.skin.size(); ++vertex)
+    {
+        const BoneWeights4& weights = data.skin[vertex];
+        for (int influence = 0; influence < 4; ++influence)
+        {
+            if (weights.weight[influence] <= 0.0f)
+                continue;
+            const int32_t bone = weights.boneIndex[influence];
+            m_BonesBounds[bone].Encapsulate(data.bindPose[bone].MultiplyPoint3(positions[vertex]));
+        }
+    }
+    return m_BonesBounds;
+}
+
+void Mesh::SwapIndexByteOrder()
+{
+    dynamic_array<uint8_t>& bytes = m_SharedData->indexBuffer;
+    const size_t size = size_t(m_SharedData->GetIndexSize());
+    for (size_t i = 0; i + size <= bytes.size(); i += size)
+        for (size_t a = 0, b = size - 1; a < b; ++a, --b)
+            std::swap(bytes[i + a], bytes[i + b]);
+}
+
+// Physics shapes.
+
+void* Mesh::GetTriangleShape()
+{
+    if (m_TriangleShape == nullptr)
+        if (IPhysics* physics = GetIPhysics())
+            m_TriangleShape = physics->CreateMeshShape(*this, kPhysicsMeshShapeTriangles);
+    return m_TriangleShape;
+}
+
+void* Mesh::GetConvexShape()
+{
+    if (m_ConvexShape == nullptr)
+        if (IPhysics* physics = GetIPhysics())
+            m_ConvexShape = physics->CreateMeshShape(*this, kPhysicsMeshShapeConvex);
+    return m_ConvexShape;
+}
+
+void Mesh::MarkCollisionForRebuild()
+{
+    if (m_TriangleShape != nullptr || m_ConvexShape != nullptr)
+        m_CollisionNeedsRebuild = true;
+}
+
+void Mesh::ReleaseCollisionShapes()
+{
+    IPhysics* physics = GetIPhysics();
+    if (physics != nullptr && m_TriangleShape != nullptr)
+        physics->ReleaseMeshShape(m_TriangleShape, kPhysicsMeshShapeTriangles);
+    if (physics != nullptr && m_ConvexShape != nullptr)
+        physics->ReleaseMeshShape(m_ConvexShape, kPhysicsMeshShapeConvex);
+    m_TriangleShape = m_ConvexShape = nullptr;
+    m_CollisionNeedsRebuild = false;
+}
+
+// Editing.
+
+VertexStreamsLayout Mesh::GetStreamAssignment() const
+{
+    if (!m_SharedData->skin.empty())
+        return kVertexStreamsSplit;
+    const VertexData& vertices = m_SharedData->vertexData;
+    VertexStreamsLayout layout = {};
+    uint32_t claimed = 0;
+    for (int stream = 1; stream < kMaxVertexStreams; ++stream)
+    {
+        layout.channelMasks[stream] = vertices.GetStream(stream).channelMask;
+        claimed |= layout.channelMasks[stream];
+    }
+    layout.channelMasks[0] = kAllShaderChannelsMask & ~claimed;
+    return layout;
+}
+
+void Mesh::SetVertexCountAndChannels(uint32_t vertexCount, uint32_t wantedChannels, uint32_t reformatChannels,
+                                     const VertexChannelFormats& formats)
+{
+    VertexData& vertices = m_SharedData->vertexData;
+    const uint32_t current = vertices.GetChannelMask();
+    if (vertexCount == vertices.GetVertexCount() && wantedChannels == current && reformatChannels == 0)
+        return;
+    UnshareMeshData();
+    m_SharedData->vertexData.Resize(vertexCount, reformatChannels | (wantedChannels & ~current),
+                                    current & ~wantedChannels, GetStreamAssignment(), formats);
+    if (!m_SharedData->skin.empty())
+        m_SharedData->skin.resize_fill(vertexCount, BoneWeights4{});
+    m_ChangeFlags |= kVerticesChanged;
+}
+
+void Mesh::AddChannelWithFormat(int channel, int format, int dimension)
+{
+    VertexChannelFormats formats = m_SharedData->vertexData.GetChannelFormats();
+    formats.channels[channel] = {uint8_t(format), uint8_t(dimension)};
+    const ChannelInfo& info = m_SharedData->vertexData.GetChannel(channel);
+    const bool present = HasChannel(channel);
+    const bool reformat = present && (info.format != format || info.dimension != dimension);
+    SetVertexCountAndChannels(GetVertexCount(), GetChannelMask() | (1u << channel), reformat ? 1u << channel : 0,
+                              formats);
+}
+
+void Mesh::AddChannel(int channel)
+{
+    const ChannelFormat format = kDefaultVertexChannelFormats.channels[channel];
+    AddChannelWithFormat(channel, format.format, format.dimension);
+}
+
+void Mesh::RemoveChannel(int channel)
+{
+    if (!HasChannel(channel))
+        return;
+    SetVertexCountAndChannels(GetVertexCount(), GetChannelMask() & ~(1u << channel), 0,
+                              m_SharedData->vertexData.GetChannelFormats());
+}
+
+void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
+{
+    const SharedMeshData& data = *m_SharedData;
+    const uint32_t oldCount = GetVertexCount();
+    if (count < oldCount)
+    {
+        for (const SubMesh& subMesh : data.subMeshes)
+        {
+            const uint32_t available = data.GetAvailableIndexCount(subMesh);
+            for (uint32_t i = 0; i < available; ++i)
+                if (data.GetIndex(subMesh, i) + subMesh.baseVertex >= count)
+                {
+                    ErrorStringWithInstanceID("Mesh.vertices is too small. The supplied vertex array has less "
+                                              "vertices than are referenced by the triangles array.",
+                                              GetInstanceID());
+                    return;
+                }
+        }
+    }
+    UnshareMeshData();
+    if (count != oldCount)
+    {
+        SetVertexCountAndChannels(count, GetChannelMask() | kPositionBit, 0,
+                                  m_SharedData->vertexData.GetChannelFormats());
+        const uint32_t others = GetChannelMask() & ~kPositionBit;
+        if (count > oldCount && oldCount != 0 && others != 0)
+            m_SharedData->vertexData.ClearNewVertices(oldCount, count - oldCount, others);
+    }
+    AddChannel(kShaderChannelVertex);
+    CopyIntoChannel(kShaderChannelVertex, positions, count, {kChannelFormatFloat, 3});
+    m_ChangeFlags |= kVerticesChanged;
+    MarkCollisionForRebuild();
+    m_BonesBounds.clear_dealloc();
+    NotifyUsers(kDidModifyMesh);
+    if (count != oldCount)
+        RecalculateBounds(true);
+}
+
+void Mesh::CopyIntoChannel(int channel, const void* values, uint32_t count, ChannelFormat format)
+{
+    if (count == 0)
+        return;
+    VertexData view;
+    view.MakeChannelView(const_cast<void*>(values), count, channel, format);
+    VertexData::CopyChannels(count, 1u << channel, view, m_SharedData->vertexData);
+}
+
+void Mesh::ReportChannelSizeMismatch(const char* channelName) const
+{
+    ErrorString(FormatString("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
+                             "Mesh.vertices array.",
+                             channelName));
+}
+
+// Common steps of the per-vertex channel setters: false when nothing is to be copied.
+bool Mesh::PrepareChannel(int channel, uint32_t count, int format, int dimension, const char* channelName)
+{
+    UnshareMeshData();
+    if (count == 0)
+    {
+        RemoveChannel(channel);
+        return false;
+    }
+    if (count != GetVertexCount())
+    {
+        ReportChannelSizeMismatch(channelName);
+        return false;
+    }
+    AddChannelWithFormat(channel, format, dimension);
+    return true;
+}
+
+void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
+{
+    if (PrepareChannel(kShaderChannelNormal, normals ? count : 0, kChannelFormatFloat, 3, "normals"))
+        CopyIntoChannel(kShaderChannelNormal, normals, count, {kChannelFormatFloat, 3});
+    m_ChangeFlags |= kVerticesChanged;
+    NotifyUsers(kDidModifyMesh);
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
+{
+    if (PrepareChannel(kShaderChannelTangent, tangents ? count : 0, kChannelFormatFloat, 4, "tangents"))
+        CopyIntoChannel(kShaderChannelTangent, tangents, count, {kChannelFormatFloat, 4});
+    m_ChangeFlags |= kVerticesChanged;
+    NotifyUsers(kDidModifyMesh);
+}
+
+void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
+{
+    if (PrepareChannel(kShaderChannelColor, colors ? count : 0, kChannelFormatColor, 4, "colors"))
+        CopyIntoChannel(kShaderChannelColor, colors, count, {kChannelFormatColor, 4});
+    m_ChangeFlags |= kVerticesChanged;
+    NotifyUsers(kDidModifyMesh);
+}
+
+void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
+{
+    if (PrepareChannel(kShaderChannelColor, colors ? count : 0, kChannelFormatFloat, 4, "colors"))
+        CopyIntoChannel(kShaderChannelColor, colors, count, {kChannelFormatFloat, 4});
+    m_ChangeFlags |= kVerticesChanged;
+    NotifyUsers(kDidModifyMesh);
+}
+
+void Mesh::SetUV(int uvSet, const float* uvs, int dimension, uint32_t count)
+{
+    if (uvSet < 0 || uvSet > 3 || dimension < 1 || dimension > 4)
+        return;
+    const int channel = kShaderChannelTexCoord0 + uvSet;
+    if (PrepareChannel(channel, uvs ? count : 0, kChannelFormatFloat, dimension, kChannelNames[channel]))
+        CopyIntoChannel(channel, uvs, count, {kChannelFormatFloat, uint8_t(dimension)});
+    SetChanged(1u << channel, false);
+}
+
+void Mesh::ReplaceSubMeshIndexRange(uint32_t subMeshIndex, uint32_t count)
+{
+    SharedMeshData& data = *m_SharedData;
+    const uint32_t indexSize = uint32_t(data.GetIndexSize());
+    SubMesh& subMesh = data.subMeshes[subMeshIndex];
+    dynamic_array<uint8_t>& bytes = data.indexBuffer;
+    // A stored range that passes the buffer's end counts only up to it.
+    const size_t start = subMesh.firstByte < bytes.size() ? subMesh.firstByte : bytes.size();
+    const size_t oldSize = size_t(data.GetAvailableIndexCount(subMesh)) * indexSize;
+    const size_t newSize = size_t(count) * indexSize;
+    if (newSize < oldSize)
+        bytes.erase(bytes.begin() + start + newSize, bytes.begin() + start + oldSize);
+    else if (newSize > oldSize)
+    {
+        dynamic_array<uint8_t> zeros(newSize - oldSize, 0, kMemTempAlloc);
+        bytes.insert(bytes.begin() + start + oldSize, zeros.begin(), zeros.end());
+    }
+    subMesh.firstByte = uint32_t(start);
+    subMesh.indexCount = count;
+    for (size_t i = subMeshIndex + 1; i < data.subMeshes.size(); ++i)
+        data.subMeshes[i].firstByte = data.subMeshes[i - 1].firstByte + data.subMeshes[i - 1].indexCount * indexSize;
+}
+
+void Mesh::UpdateSubMeshVertexRange(SubMesh& subMesh) const
+{
+    const uint32_t count = m_SharedData->GetAvailableIndexCount(subMesh);
+    if (count == 0)
+    {
+        subMesh.firstVertex = subMesh.vertexCount = 0;
+        return;
+    }
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t index = m_SharedData->GetIndex(subMesh, i);
+        lowest = index < lowest ? index : lowest;
+        highest = index > highest ? index : highest;
+    }
+    subMesh.firstVertex = lowest;
+    subMesh.vertexCount = highest - lowest + 1;
+}
+
+bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex, int topology, uint32_t flags,
+                      uint32_t baseVertex)
+{
+    UnshareMeshData();
+    const bool reserveOnly = (flags & kMeshIndicesReserveOnly) != 0;
+    const bool source16Bit = (flags & kMeshIndicesSource16Bit) != 0;
+    if (indices == nullptr && count > 0 && !reserveOnly)
+    {
+        ErrorStringWithInstanceID("failed setting triangles. triangles is NULL", GetInstanceID());
+        return false;
+    }
+    if (subMeshIndex >= GetSubMeshCount())
+    {
+        ErrorStringWithInstanceID("Failed setting triangles. Submesh index is out of bounds.", GetInstanceID());
+        return false;
+    }
+    if (topology == kPrimitiveTriangles && count % 3 != 0)
+    {
+        ErrorStringWithInstanceID("Failed setting triangles. The number of supplied triangle indices must be a "
+                                  "multiple of 3.",
+                                  GetInstanceID());
+        return false;
+    }
+    if (!reserveOnly && (flags & kMeshIndicesDontCheckRange) == 0)
+    {
+        const uint64_t vertexCount = GetVertexCount();
+        for (uint32_t i = 0; i < count; ++i)
+            if (uint64_t(ReadSourceIndex(indices, source16Bit, i)) + baseVertex >= vertexCount)
+            {
+                ErrorStringWithInstanceID(FormatString("Failed setting triangles. Some indices are referencing out "
+                                                       "of bounds vertices. IndexCount: %u, VertexCount: %u",
+                                                       count, uint32_t(vertexCount)),
+                                          GetInstanceID());
+                return false;
+            }
+    }
+    ReplaceSubMeshIndexRange(subMeshIndex, count);
+    SharedMeshData& data = *m_SharedData;
+    SubMesh& subMesh = data.subMeshes[subMeshIndex];
+    subMesh.topology = topology;
+    if (!reserveOnly)
+    {
+        const int indexSize = data.GetIndexSize();
+        uint8_t* destination = data.indexBuffer.data() + subMesh.firstByte;
+        for (uint32_t i = 0; i < count; ++i)
+            StoreMeshIndex(destination + size_t(i) * indexSize, indexSize, ReadSourceIndex(indices, source16Bit, i));
+    }
+    subMesh.baseVertex = baseVertex;
+    if ((flags & kMeshIndicesWholeMesh) != 0)
+    {
+        subMesh.firstVertex = 0;
+        subMesh.vertexCount = GetVertexCount();
+        subMesh.localAABB = m_LocalAABB;
+    }
+    else
+    {
+        UpdateSubMeshVertexRange(subMesh);
+        if ((flags & kMeshIndicesDontRecalculateBounds) == 0)
+            RecalculateSubMeshBounds(subMeshIndex, true);
+    }
+    m_ChangeFlags |= kIndicesChanged;
+    MarkCollisionForRebuild();
+    m_BonesBounds.clear_dealloc();
+    NotifyUsers(kDidModifyMesh);
+    return true;
+}
+
+uint32_t Mesh::GetCheckedIndexCount(const SubMesh& subMesh) const
+{
+    const uint32_t available = m_SharedData->GetAvailableIndexCount(subMesh);
+    if (available < subMesh.indexCount)
+        ErrorStringWithInstanceID(FormatString("Mesh '%s': a sub-mesh's indices reach past the index buffer; "
+                                               "only the %u indices inside it are used.",
+                                               GetName(), available),
+                                  GetInstanceID());
+    return available;
+}
+
+void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, bool applyBaseVertex) const
+{
+    if (subMeshIndex >= GetSubMeshCount())
+    {
+        ErrorStringWithInstanceID("Failed getting triangles. Submesh index is out of bounds.", GetInstanceID());
+        return;
+    }
+    const SharedMeshData& data = *m_SharedData;
+    const SubMesh& subMesh = data.subMeshes[subMeshIndex];
+    const uint32_t count = GetCheckedIndexCount(subMesh);
+    const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
+    const bool triangles = ForEachTriangle(data, subMesh, count, [&](uint32_t a, uint32_t b, uint32_t c) {
+        out.push_back(a + base);
+        out.push_back(b + base);
+        out.push_back(c + base);
+    });
+    if (!triangles)
+        ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
+}
+
+void Mesh::GetAllTriangles(dynamic_array<uint32_t>& out) const
+{
+    for (uint32_t subMesh = 0; subMesh < GetSubMeshCount(); ++subMesh)
+        GetTriangles(out, subMesh, true);
+}
+
+void Mesh::GetIndices(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, bool applyBaseVertex) const
+{
+    if (subMeshIndex >= GetSubMeshCount())
+    {
+        ErrorStringWithInstanceID("Failed getting indices. Submesh index is out of bounds.", GetInstanceID());
+        return;
+    }
+    const SharedMeshData& data = *m_SharedData;
+    const SubMesh& subMesh = data.subMeshes[subMeshIndex];
+    const uint32_t count = GetCheckedIndexCount(subMesh);
+    const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        out.push_back(data.GetIndex(subMesh, i) + base);
+}
+
+void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
+{
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    const uint32_t current = GetSubMeshCount();
+    if (count == 0)
+    {
+        data.indexBuffer.clear_dealloc();
+        data.subMeshes.clear_dealloc();
+        return;
+    }
+    if (count < current)
+    {
+        const uint32_t cut = data.subMeshes[count].firstByte;
+        if (cut < data.indexBuffer.size())
+            data.indexBuffer.resize_uninitialized(cut);
+        data.subMeshes.resize_uninitialized(count);
+        return;
+    }
+    if (count > current)
+    {
+        SubMesh added;
+        added.firstByte = uint32_t(data.indexBuffer.size());
+        data.subMeshes.resize_fill(count, added);
+        if (recalculateBounds)
+            RecalculateBounds(true);
+    }
+}
+
+void Mesh::ResetSkinCaches()
+{
+    m_SharedData->skin2.clear_dealloc();
+    m_SharedData->skin1.clear_dealloc();
+    m_BonesBounds.clear_dealloc();
+    m_MaxBoneIndex = -1;
+    ReleaseSkinBuffers();
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    const uint32_t previousChannels = GetChannelMask();
+    data.subMeshes.clear_dealloc();
+    data.subMeshes.resize_fill(1);
+    data.indexBuffer.clear_dealloc();
+    if (GetVertexCount() != 0)
+    {
+        if (keepVertexLayout)
+            data.vertexData.Resize(0, 0, 0, data.vertexData.GetStreamChannelMasks(), data.vertexData.GetChannelFormats());
+        else
+        {
+            VertexData empty;
+            data.vertexData.Swap(empty);
+        }
+        m_ChangeFlags |= kVerticesChanged;
+    }
+    data.skin.clear_dealloc();
+    ResetSkinCaches();
+    SetChanged(previousChannels, true);
+}
+
+void Mesh::ComputeSubMeshBounds(SubMesh& subMesh) const
+{
+    const SharedMeshData& data = *m_SharedData;
+    const uint32_t count = data.GetAvailableIndexCount(subMesh);
+    const uint32_t vertexCount = GetVertexCount();
+    MinMaxAABB box;
+    int stride = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t vertex = data.GetIndex(subMesh, i) + subMesh.baseVertex;
+        if (vertex >= vertexCount)
+            continue;
+        const uint8_t* pointer = data.vertexData.GetChannelPointer(kShaderChannelVertex, vertex, stride);
+        if (pointer == nullptr)
+            break;
+        Vector3f position;
+        std::memcpy(&position, pointer, sizeof(position));
+        box.Encapsulate(position);
+    }
+    subMesh.localAABB = box.IsValid() ? box.ToAABB() : AABB::zero;
+}
+
+void Mesh::RecalculateBounds(bool notify)
+{
+    UnshareMeshData();
+    const uint32_t vertexCount = GetVertexCount();
+    if (vertexCount == 0 || !HasChannel(kShaderChannelVertex))
+        m_LocalAABB = AABB::zero;
+    else
+    {
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        positions.resize_uninitialized(vertexCount);
+        GetPositionsAsFloat3(positions.data());
+        MinMaxAABB box;
+        for (const Vector3f& position : positions)
+            box.Encapsulate(position);
+        m_LocalAABB = box.ToAABB();
+    }
+    // Sub-mesh bounds read the stored positions directly, so they need Float x 3.
+    const bool floatPositions = HasChannel(kShaderChannelVertex) &&
+                                m_SharedData->vertexData.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat;
+    for (SubMesh& subMesh : m_SharedData->subMeshes)
+    {
+        if (floatPositions)
+            ComputeSubMeshBounds(subMesh);
+        else
+            subMesh.localAABB = AABB::zero;
+    }
+    if (notify)
+        NotifyBoundsChanged();
+}
+
+void Mesh::RecalculateSubMeshBounds(uint32_t subMesh, bool notify)
+{
+    if (subMesh >= GetSubMeshCount())
+        return;
+    UnshareMeshData();
+    if (HasChannel(kShaderChannelVertex) &&
+        m_SharedData->vertexData.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat)
+        ComputeSubMeshBounds(m_SharedData->subMeshes[subMesh]);
+    else
+        m_SharedData->subMeshes[subMesh].localAABB = AABB::zero;
+    if (notify)
+        NotifyBoundsChanged();
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    NotifyUsers(kDidModifyMeshBounds);
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->OnMeshBoundsChanged(*this);
+}
+
+void Mesh::RecalculateNormals()
+{
+    UnshareMeshData();
+    const uint32_t vertexCount = GetVertexCount();
+    if (vertexCount != 0)
+    {
+        AddChannelWithFormat(kShaderChannelVertex, kChannelFormatFloat, 3);
+        AddChannelWithFormat(kShaderChannelNormal, kChannelFormatFloat, 3);
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        positions.resize_uninitialized(vertexCount);
+        GetPositionsAsFloat3(positions.data());
+        dynamic_array<Vector3f> normals(vertexCount, Vector3f(0, 0, 0), kMemTempAlloc);
+        dynamic_array<uint32_t> triangles(kMemTempAlloc);
+        GetAllTriangles(triangles);
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        {
+            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+                continue;
+            const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+            normals[a] += face;
+            normals[b] += face;
+            normals[c] += face;
+        }
+        for (Vector3f& normal : normals)
+        {
+            const float length = Magnitude(normal);
+            if (length > 0.0f)
+                normal = normal / length;
+        }
+        CopyIntoChannel(kShaderChannelNormal, normals.data(), vertexCount, {kChannelFormatFloat, 3});
+    }
+    m_ChangeFlags |= kVerticesChanged;
+    NotifyUsers(kDidModifyMesh);
+}
+
+void Mesh::MarkDynamic()
+{
+    if (m_ChangeFlags & kMarkedDynamic)
+        return;
+    m_ChangeFlags |= kMarkedDynamic;
+    SetChanged(GetChannelMask(), true);
+}
+
+void Mesh::SetBindPoses(const Matrix4x4f* poses, uint32_t count)
+{
+    UnshareMeshData();
+    m_SharedData->bindPose.assign(poses, poses + count);
+    ResetSkinCaches();
+}
+
+void Mesh::SetBoneWeights(const BoneWeights4* weights, uint32_t count)
+{
+    UnshareMeshData();
+    if (count != 0 && count != GetVertexCount())
+    {
+        ReportChannelSizeMismatch("boneWeights");
+        return;
+    }
+    m_SharedData->skin.assign(weights, weights + count);
+    ResetSkinCaches();
+    SetChanged(GetChannelMask(), false);
+}
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    UnshareMeshData();
+    const SharedMeshData& from = *source.m_SharedData;
+    SharedMeshData& to = *m_SharedData;
+    const uint32_t vertexCount = source.GetVertexCount();
+    const uint32_t channels = source.GetChannelMask();
+    {
+        VertexData copy(from.vertexData, channels);
+        to.vertexData.Swap(copy);
+    }
+    to.indexBuffer = from.indexBuffer;
+    to.subMeshes = from.subMeshes;
+    to.skin = from.skin;
+    to.indexFormat = from.indexFormat;
+    m_LocalAABB = source.m_LocalAABB;
+
+    Matrix3x3f linear;
+    linear.FromMatrix4x4f(matrix);
+    Matrix3x3f normalMatrix = linear;
+    normalMatrix.InvertTranspose();
+    auto normalizeOrZero = [](const Vector3f& v) {
+        const float length = Magnitude(v);
+        return length > 0.00001f ? v / length : Vector3f(0, 0, 0);
+    };
+    for (uint32_t vertex = 0; vertex < vertexCount; ++vertex)
+    {
+        int stride = 0;
+        if (uint8_t* p = to.vertexData.GetChannelPointer(kShaderChannelVertex, vertex, stride);
+            p && to.vertexData.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat)
+        {
+            Vector3f v;
+            std::memcpy(&v, p, sizeof(v));
+            v = matrix.MultiplyPoint3(v);
+            std::memcpy(p, &v, sizeof(v));
+        }
+        if (uint8_t* p = to.vertexData.GetChannelPointer(kShaderChannelNormal, vertex, stride);
+            p && to.vertexData.GetChannel(kShaderChannelNormal).format == kChannelFormatFloat)
+        {
+            Vector3f n;
+            std::memcpy(&n, p, sizeof(n));
+            n = normalizeOrZero(normalMatrix.MultiplyVector3(n));
+            std::memcpy(p, &n, sizeof(n));
+        }
+        if (uint8_t* p = to.vertexData.GetChannelPointer(kShaderChannelTangent, vertex, stride);
+            p && to.vertexData.GetChannel(kShaderChannelTangent).format == kChannelFormatFloat)
+        {
+            Vector3f t;
+            std::memcpy(&t, p, sizeof(t));
+            t = normalizeOrZero(linear.MultiplyVector3(t));
+            std::memcpy(p, &t, sizeof(t));
+        }
+    }
+    MarkCollisionForRebuild();
+    SetChanged(channels, true);
+    ResetSkinCaches();
+}
+
+void Mesh::SetChanged(uint32_t channels, bool indicesChanged)
+{
+    if (channels != 0)
+        m_ChangeFlags |= kVerticesChanged;
+    if (indicesChanged)
+        m_ChangeFlags |= kIndicesChanged;
+    if (indicesChanged || (channels & kPositionBit) != 0)
+    {
+        MarkCollisionForRebuild();
+        m_BonesBounds.clear_dealloc();
+    }
+    NotifyUsers(kDidModifyMesh);
+}
+
+Mesh* Mesh::InstantiateForOwner(Mesh* mesh, Object& owner)
+{
+    if (mesh != nullptr && mesh->m_OwnerInstanceID == owner.GetInstanceID())
+        return mesh;
+    if (mesh != nullptr && mesh->GetVertexCount() != 0)
+    {
+        Mesh* instance = static_cast<Mesh*>(
+            Object::ProduceObject(s_ClassTypeRecord, &s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        instance->CopyFrom(*mesh);
+        instance->SetName(FormatString("%s Instance", mesh->GetName()).c_str());
+        instance->m_OwnerInstanceID = owner.GetInstanceID();
+        instance->AwakeAfterLoad(kAwakeAfterCreation);
+        return instance;
+    }
+    if (mesh == nullptr)
+        mesh = static_cast<Mesh*>(
+            Object::ProduceObject(s_ClassTypeRecord, &s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->ResetToDefaults();
+    mesh->SetName(owner.GetName());
+    mesh->m_OwnerInstanceID = owner.GetInstanceID();
+    mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    return mesh;
+}
+
+void Mesh::CopyFrom(const Mesh& source)
+{
+    // The geometry is shared until either side edits it.
+    source.m_SharedData->AddRef();
+    m_SharedData->Release();
+    m_SharedData = source.m_SharedData;
+    m_MeshCompression = source.m_MeshCompression;
+    m_IsReadable = source.m_IsReadable;
+    m_KeepVertices = source.m_KeepVertices;
+    m_KeepIndices = source.m_KeepIndices;
+    m_ChangeFlags = uint8_t((source.m_ChangeFlags & (kMarkedDynamic | kFrequentRebuild)) | kVerticesChanged |
+                            kIndicesChanged);
+    m_LocalAABB = source.m_LocalAABB;
+    m_BoneNameHashes = source.m_BoneNameHashes;
+    m_RootBoneNameHash = source.m_RootBoneNameHash;
+    m_MeshUsageFlags = source.m_MeshUsageFlags;
+}
