@@ -299,3 +299,151 @@ TEST(InstancingHalf, RoundsSaturatesAndKeepsTheSignOfZero)
     for (const auto& c : cases)
         EXPECT_EQ(FloatToHalf(c.value), c.half) << c.value;
 }
+
+// Instanced draw submission ------------------------------------------------------------
+
+#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+// Keeps what the instanced draws hand the device: the base instance of each
+// applied sheet, the instance count of each draw, the uploads.
+class InstancedDrawDevice final : public RecordingGfxDevice
+{
+public:
+    explicit InstancedDrawDevice(std::vector<std::string>& log) : RecordingGfxDevice(log) {}
+
+    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override
+    {
+        const int index = sheet->FindFloatIndex(GetBaseInstanceIdProperty());
+        baseInstances.push_back(index >= 0 ? sheet->GetFloat(index) : -1.0f);
+    }
+    void DrawBuffers(GfxBuffer*, uint32_t, const VertexStreamSource*, int, const DrawBuffersRange* ranges, int,
+                     VertexDeclaration*, uint32_t) override
+    {
+        instanceCounts.push_back(int(ranges[0].instanceCount));
+    }
+    void UpdateConstantBuffer(int, const void* data, int size) override
+    {
+        uploads.emplace_back(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    }
+
+    std::vector<float> baseInstances;
+    std::vector<int> instanceCounts;
+    std::vector<std::vector<uint8_t>> uploads;
+};
+
+int s_SetupCalls;
+uint32_t s_SetupFlags;
+uint32_t CountingSetup(void*, int, int, InstancedDrawSetup&)
+{
+    ++s_SetupCalls;
+    return s_SetupFlags;
+}
+
+class InstancedDrawTest : public InstancingTest
+{
+protected:
+    void SetUp() override
+    {
+        InstancingTest::SetUp();
+        InitInstancingSupportForRenderer(kRendererGLES2);
+        s_SetupCalls = 0;
+        s_SetupFlags = kInstancedSetupDraw;
+    }
+
+    void BuildMatrixLayout(int maxInstances)
+    {
+        GpuProgramParamTable table;
+        const int cb = table.AddConstantBuffer("FenraInstancing_PerDraw", 64 * maxInstances, 0, kConstantBufferPerInstance, nullptr);
+        table.AddValueParam("fenra_ObjectToWorldArray", 0, maxInstances, kGpuValueFloat, 4, 4, cb, -1, 0, nullptr);
+        Build({&table});
+    }
+
+    void AddNodes(int count, int geometryChangeAt)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            RenderNode node{};
+            node.worldMatrix = Matrix4x4f::identity;
+            node.worldMatrix.Get(0, 3) = float(i);
+            node.meshId = i < geometryChangeAt ? 1 : 2;
+            queue.GetNodes().push_back(node);
+            instances.push_back({i, 0});
+        }
+    }
+
+    std::vector<std::string> log;
+    InstancedDrawDevice device{log};
+    RenderNodeQueue queue{kMemRenderer};
+    std::vector<InstanceNodeRef> instances;
+};
+} // namespace
+
+TEST_F(InstancedDrawTest, TenNodesAtFourGiveThreeFillsAndOneSetup)
+{
+    BuildMatrixLayout(4);
+    AddNodes(10, 10);
+    DrawInstancedNodeBatch(device, layout, queue, instances.data(), 10, 0, &CountingSetup);
+    EXPECT_EQ(device.instanceCounts, (std::vector<int>{4, 4, 2}));
+    EXPECT_EQ(device.baseInstances, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(s_SetupCalls, 1);
+    ASSERT_EQ(device.uploads.size(), 3u);
+    EXPECT_EQ(device.uploads[2].size(), 2u * 64);
+    float translation;
+    std::memcpy(&translation, device.uploads[2].data() + 64 + 48, 4);
+    EXPECT_EQ(translation, 9.0f);
+}
+
+TEST_F(InstancedDrawTest, GeometryChangeSharesTheFillAndOffsetsTheBaseInstance)
+{
+    BuildMatrixLayout(8);
+    AddNodes(5, 2);
+    DrawInstancedNodeBatch(device, layout, queue, instances.data(), 5, 0, &CountingSetup);
+    EXPECT_EQ(device.instanceCounts, (std::vector<int>{2, 3}));
+    EXPECT_EQ(device.baseInstances, (std::vector<float>{0.5f, 2.5f}));
+    EXPECT_EQ(s_SetupCalls, 2);
+    EXPECT_EQ(device.uploads.size(), 1u);
+
+    // A setup that declines drawing suppresses its runs.
+    device.instanceCounts.clear();
+    s_SetupFlags = 0;
+    DrawInstancedNodeBatch(device, layout, queue, instances.data(), 5, 0, &CountingSetup);
+    EXPECT_TRUE(device.instanceCounts.empty());
+}
+
+TEST_F(InstancedDrawTest, SheetDrawSplitsItsMatricesByTheLayoutMaximum)
+{
+    BuildMatrixLayout(250);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemShader);
+    sheet->AddRef();
+    const InstancedDrawSetup mesh;
+    DrawInstancedFromSheet(device, layout, *sheet, mesh);
+    EXPECT_TRUE(device.instanceCounts.empty()) << "no matrices, nothing drawn";
+
+    std::vector<Matrix4x4f> matrices(1000, Matrix4x4f::identity);
+    matrices[999].Get(1, 3) = 7.0f;
+    sheet->SetArrayProperty(GetInstancingBuiltinId(kInstancingObjectToWorld), kShaderPropertyMatrix, matrices.data(), 1000);
+    DrawInstancedFromSheet(device, layout, *sheet, mesh);
+    EXPECT_EQ(device.instanceCounts, (std::vector<int>{250, 250, 250, 250}));
+    ASSERT_EQ(device.uploads.size(), 4u);
+    float y;
+    std::memcpy(&y, device.uploads[3].data() + 249 * 64 + 13 * 4, 4);
+    EXPECT_EQ(y, 7.0f);
+    sheet->Release();
+}
+
+TEST_F(InstancedDrawTest, WarmUpFillsOneIdentityInstanceOnlyWhenRuntimeSized)
+{
+    BuildMatrixLayout(4);
+    EXPECT_FALSE(FillWarmUpInstance(device, layout));
+    InitInstancingSupportForRenderer(kRendererGLES3);
+    GpuProgramParamTable table;
+    AddInstancedStruct(table, "FenraInstancing_PerDraw0", 64, 2, {{"fenra_ObjectToWorldArray", kGpuValueFloat, 4, 4, 0}});
+    Build({&table});
+    ASSERT_TRUE(FillWarmUpInstance(device, layout));
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].size(), 1024u * 64);
+    EXPECT_EQ(std::memcmp(device.uploads[0].data(), Matrix4x4f::identity.m_Data, 64), 0);
+}
