@@ -73,11 +73,14 @@ bool ReportIfNotFillable(const InstancePropertyEntry& entry, EntryAction action)
 
 void WriteElements(uint8_t* destination, int type, const float* values, int components)
 {
+    if (type == kInstanceElementFloat)
+    {
+        std::memcpy(destination, values, size_t(components) * sizeof(float));
+        return;
+    }
     for (int c = 0; c < components; ++c)
     {
-        if (type == kInstanceElementFloat)
-            std::memcpy(destination + c * 4, &values[c], 4);
-        else if (type == kInstanceElementHalf)
+        if (type == kInstanceElementHalf)
         {
             const uint16_t half = FloatToHalf(values[c]);
             std::memcpy(destination + c * 2, &half, 2);
@@ -145,15 +148,17 @@ void SpriteValues(const RenderNode& node, int builtin, float* out)
     }
 }
 
-void MatrixValues(const Matrix4x4f& world, int builtin, float* out)
+// out may be unaligned buffer memory.
+void MatrixValues(const Matrix4x4f& world, int builtin, void* out)
 {
+    uint8_t* bytes = static_cast<uint8_t*>(out);
     if (builtin != kInstancingWorldToObject)
-        std::memcpy(out, world.m_Data, sizeof(world.m_Data));
+        std::memcpy(bytes, world.m_Data, sizeof(world.m_Data));
     if (builtin == kInstancingObjectToWorld)
         return;
     Matrix4x4f inverse;
     InvertAffineMatrix4x4(world, inverse);
-    std::memcpy(builtin == kInstancingWorldToObject ? out : out + 16, inverse.m_Data, sizeof(inverse.m_Data));
+    std::memcpy(builtin == kInstancingWorldToObject ? bytes : bytes + 64, inverse.m_Data, sizeof(inverse.m_Data));
 }
 
 bool IsSpriteBuiltin(int builtin)
@@ -206,6 +211,12 @@ void FillInstanceDataFromNodes(const InstancePropertyEntry* entries, int entryCo
         for (uint32_t i = first; i < first + count; ++i, destination += entry.stride)
         {
             const RenderNode& node = queue.GetNode(instances[i].nodeIndex);
+            if (action == EntryAction::kBuiltin && builtin >= kInstancingObjectToWorld && builtin != kInstancingColorFlip)
+            {
+                // Float-only built-ins: straight into the buffer.
+                MatrixValues(node.worldMatrix, builtin, destination);
+                continue;
+            }
             if (action == EntryAction::kBuiltin)
             {
                 if (builtin == kInstancingLODFade)
