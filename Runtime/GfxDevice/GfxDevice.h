@@ -59,6 +59,7 @@ struct GeometryJobSlot;
 struct DeviceGeometryState;
 struct ComputeKernelDescription;
 struct ComputeUniformParam;
+struct GPUSkinningRequest;
 
 inline constexpr int kShaderStageCount = 6;
 
@@ -145,14 +146,6 @@ enum StereoMatrixKind
 {
     kStereoMatrixProjection = 0,
     kStereoMatrixView = 1,
-};
-
-// {width scale, height scale, vertical-sync count} of the scalable surfaces.
-struct RenderSurfaceScale
-{
-    float widthScale;
-    float heightScale;
-    int32_t vSyncCount;
 };
 
 struct SparseTextureInfo
@@ -328,7 +321,7 @@ public:
     virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
-    virtual void SkinOnGPU(const GPUSkinningInfo& /*info*/) {}
+    virtual void SkinOnGPU(const GPUSkinningRequest& /*request*/) {}
     // Skins position (with normal and tangent) through the built-in skinning compute shader.
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
     // Uploads the poses into the bone buffer once their job is done, then releases the data.

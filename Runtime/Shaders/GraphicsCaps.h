@@ -131,6 +131,8 @@ struct GraphicsCaps
     bool hasShadowCompare = false;
     bool hasSparseTextures = false;
     bool hasTextureBuffer = false;
+    // Skinned meshes may be skinned on the GPU (transform feedback).
+    bool hasGPUSkinning = false;
     bool isES2Level = false;
     // The device's default vertex buffers keep a fixed size.
     bool fixedSizeDefaultVertexBuffers = false;

@@ -443,6 +443,7 @@ void DetectFeatures(Detection& d)
         caps.maxTransformFeedbackBuffers = std::min(d.Get(kGLMaxTransformFeedbackBuffers), 4);
     else
         caps.maxTransformFeedbackBuffers = 1;
+    caps.hasGPUSkinning = caps.maxTransformFeedbackBuffers > 0;
     caps.maxVertexUniforms = es2 ? d.Get(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : d.Get(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     caps.minBufferSize = 64;
     g.hasUniformBuffers = desktop || es3 || d.Ext("GL_ARB_uniform_buffer_object");
