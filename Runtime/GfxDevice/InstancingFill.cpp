@@ -82,7 +82,7 @@ void WriteElements(uint8_t* destination, int type, const float* values, int comp
     {
         if (type == kInstanceElementHalf)
         {
-            const uint16_t half = FloatToHalf(values[c]);
+            const uint16_t half = FloatToInstanceHalf(values[c]);
             std::memcpy(destination + c * 2, &half, 2);
         }
         else

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
@@ -372,27 +373,11 @@ void PrepareInstanceBufferUpdates(const InstanceDataLayout& layout, GfxDevice& d
     device.AllocateConstantBufferUpdates(outData, 0, outSizes, static_cast<int>(bufferCount));
 }
 
-uint16_t FloatToHalf(float value)
+uint16_t FloatToInstanceHalf(float value)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    const uint16_t sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
-    const uint32_t magnitude = bits & 0x7FFFFFFFu;
-    if (magnitude > 0x7F800000u)
-        return sign | 0x7E00u;
-    // 65520 and above round past the largest half: saturate.
-    if (magnitude >= 0x477FF000u)
-        return sign | 0x7BFFu;
-    if (magnitude < 0x38800000u)
-    {
-        // Subnormal half (or zero): scale so the ulp of the result is 1, round to nearest even.
-        float scaled;
-        const uint32_t absBits = magnitude;
-        std::memcpy(&scaled, &absBits, sizeof(scaled));
-        return sign | static_cast<uint16_t>(std::nearbyint(scaled * 16777216.0f));
-    }
-    const uint32_t rebased = magnitude - ((127u - 15u) << 23);
-    const uint32_t roundBit = 0x1000u;
-    const uint32_t halfBits = (rebased + (roundBit - 1) + ((rebased >> 13) & 1u)) >> 13;
-    return sign | static_cast<uint16_t>(halfBits);
+    const uint16_t half = FloatToHalf(value);
+    // Finite values beyond the largest half saturate to it.
+    if ((half & 0x7FFF) == 0x7C00 && !std::isinf(value))
+        return static_cast<uint16_t>((half & 0x8000) | 0x7BFF);
+    return half;
 }

@@ -132,5 +132,5 @@ void FillInstanceDataFromSheet(const InstancePropertyEntry* entries, int entryCo
                                uint32_t count, const ShaderPropertySheet* defaultSheet, const Matrix4x4f* matrices,
                                const ShaderPropertySheet& arraySheet);
 
-// Round to nearest even, saturating to the largest half, keeping the sign of zero.
-uint16_t FloatToHalf(float value);
+// Rounded to nearest, finite values saturating to the largest half, the sign of zero kept.
+uint16_t FloatToInstanceHalf(float value);

@@ -293,11 +293,11 @@ TEST(InstancingHalf, RoundsSaturatesAndKeepsTheSignOfZero)
         uint16_t half;
     } cases[] = {
         {0.0f, 0x0000}, {-0.0f, 0x8000}, {1.0f, 0x3C00}, {2.0f, 0x4000}, {-2.0f, 0xC000},
-        {65504.0f, 0x7BFF}, {1.0e6f, 0x7BFF}, {-1.0e6f, 0xFBFF}, {1.0f + 1.0f / 2048.0f, 0x3C00},
-        {1.0f + 3.0f / 2048.0f, 0x3C02}, {5.9604645e-8f, 0x0001}, {1.0e-9f, 0x0000},
+        {65504.0f, 0x7BFF}, {1.0e6f, 0x7BFF}, {-1.0e6f, 0xFBFF}, {1.0f + 0.9f / 1024.0f, 0x3C01},
+        {1.0f + 0.4f / 1024.0f, 0x3C00}, {5.9604645e-8f, 0x0001}, {1.0e-9f, 0x0000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FloatToHalf(c.value), c.half) << c.value;
+        EXPECT_EQ(FloatToInstanceHalf(c.value), c.half) << c.value;
 }
 
 // Instanced draw submission ------------------------------------------------------------
