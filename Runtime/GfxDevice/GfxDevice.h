@@ -161,6 +161,18 @@ using GfxRenderEventCallback = void (*)(int eventID);
 using GfxDeviceThreadFunction = void (*)(void* userData);
 using GfxTextureUpdateCallback = void (*)(int event, void* data);
 
+// A shader variant that holds device objects (its program and parameters),
+// destroyed through GfxDevice::DestroySubProgram.
+class GfxDeviceSubProgram
+{
+public:
+    // Destroys the device objects through the device, then the variant itself.
+    virtual void DestroyWith(GfxDevice& device) = 0;
+
+protected:
+    ~GfxDeviceSubProgram() = default;
+};
+
 class GfxDevice
 {
 public:
@@ -258,6 +270,10 @@ public:
     virtual void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) = 0;
     // Null is allowed; programs are allocated with the GfxDevice label.
     virtual void DestroyGpuProgram(GpuProgram* program);
+    // Null is allowed. Its program and parameters go through DestroyGpuProgram
+    // and DestroyGpuProgramParameters, so the threaded client frees them after
+    // the draws recorded before.
+    virtual void DestroySubProgram(GfxDeviceSubProgram* subProgram);
     virtual void UpdateConstantBuffer(int /*id*/, const void* /*data*/, int /*size*/) {}
     virtual void SetConstantBuffers(const int* /*oldIDs*/, const int* /*newIDs*/, int /*count*/,
                                     int /*instancingArraySize*/)

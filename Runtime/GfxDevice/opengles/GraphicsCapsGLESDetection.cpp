@@ -492,6 +492,19 @@ void DetectFeatures(Detection& d)
     caps.hasLinearRendering = caps.hasSRGB && !es2;
     caps.hasDeferredCondition = caps.maxMRTs >= 4;
 }
+// A texture format is supported when its linear graphics format can be sampled.
+void FillTextureCaps(GraphicsCaps& caps)
+{
+    caps.hasHalfFloatFiltering = caps.gles.hasHalfFloatLinear;
+    caps.hasFloatFiltering = caps.gles.hasFloatLinear;
+    caps.hasDepthTextureFiltering = caps.hasDepthTextures;
+    caps.requiresPOTCompressedTextures = caps.gles.isPowerVR;
+    for (int format = 0; format < kTextureFormatCount; ++format)
+    {
+        const GfxFormat gfxFormat = TextureFormatToGfxFormat(format, false);
+        caps.supportsTextureFormat[format] = gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageSample) != 0;
+    }
+}
 } // namespace
 
 const GLESLevelDescription& GetLevelDescription(int level)
@@ -523,4 +536,5 @@ void InitGraphicsCapsGLES(GLESApi& api, GraphicsCaps& caps, int& level)
     DetectFeatures(d);
     LogDriver(d);
     FillFormatUsage(caps, api, level, clamped);
+    FillTextureCaps(caps);
 }
