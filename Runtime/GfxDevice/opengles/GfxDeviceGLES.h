@@ -210,6 +210,22 @@ public:
     void StereoUpdateVector(int slot, int byteOffset, const Vector4f& vector) override;
     // DrawBuffersStereo: the sub-draws of one DrawBuffers, instanced for both eyes when asked.
     void StereoDraw(const StereoDrawCall& draw, bool instanced) override;
+    // Compute (GfxDeviceGLESCompute.cpp).
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram* program) override;
+    void SetComputeUniform(ComputeProgram* program, const ComputeUniformParam& param, size_t size,
+                           const void* data) override;
+    void UpdateComputeResources(const ComputeKernelDescription& kernel) override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_HighestRandomWriteTarget >= 0; }
+    static constexpr int kMaxRandomWriteTargets = 8;
+    TextureID GetRandomWriteTexture(int index) const { return m_RandomWriteTextures[index]; }
+    GfxBuffer* GetRandomWriteBuffer(int index) const { return m_RandomWriteBuffers[index]; }
+
     // Sets the scissor-enabled flag without a GL call.
     void MarkScissorEnabled() { m_ScissorEnabled = true; }
 
@@ -290,6 +306,9 @@ private:
     ContextMapGLES* m_ContextMap = nullptr;
     DeviceStateGLES m_DeviceState;
     VertexDeclarationCacheGLES m_VertexDeclarations;
+    TextureID m_RandomWriteTextures[kMaxRandomWriteTargets] = {};
+    GfxBuffer* m_RandomWriteBuffers[kMaxRandomWriteTargets] = {};
+    int m_HighestRandomWriteTarget = -1;
     // Compute buffers by buffer id.
     std::map<int, BufferGLES*> m_ComputeBuffers;
     const RasterStateGLES* m_RequestedRaster = nullptr;
