@@ -530,10 +530,6 @@ void GfxDeviceGLES::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Text
     if (surface)
         AliasRenderSurfaceStorageGLES(*static_cast<RenderSurfaceGLES*>(surface), previousTexture);
 }
-bool GfxDeviceGLES::ReadPixels(const RectInt&, int, void*)
-{
-    return false;
-}
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {

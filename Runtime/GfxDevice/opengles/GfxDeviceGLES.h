@@ -205,6 +205,11 @@ public:
     void* GetNativeTexturePointer(TextureID texture) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
+    // Reads a rectangle of the current colour target into an image of a graphics
+    // format at (destinationX, destinationY); false (logged) when the rectangle
+    // does not fit the image or GL reports an error.
+    bool ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, int imagePitch, int imageWidth, int imageHeight,
+                        const RectInt& rect, int destinationX, int destinationY);
     // The record of a texture id, made when missing; a record without a GL name gets one of the target.
     TextureGLES* FindOrCreateTextureRecord(TextureID texture, GLenum target);
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;

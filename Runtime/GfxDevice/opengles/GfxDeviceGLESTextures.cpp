@@ -466,3 +466,59 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
                                   destination + intptr_t(row) * image.GetRowBytes());
     return m_Api.CheckError("reading back an image", __FILE__, __LINE__);
 }
+
+bool GfxDeviceGLES::ReadPixels(const RectInt& rect, int format, void* destination)
+{
+    const GfxFormat imageFormat = GfxFormat(format);
+    const int pitch = int(GfxFormatImageSize(std::max(rect.width, 0), 1, imageFormat));
+    return ReadPixelsGLES(imageFormat, static_cast<uint8_t*>(destination), pitch, rect.width, rect.height, rect, 0, 0);
+}
+
+bool GfxDeviceGLES::ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, int imagePitch, int imageWidth,
+                                   int imageHeight, const RectInt& rect, int destinationX, int destinationY)
+{
+    if (imageData == nullptr || GfxFormatIsCompressed(imageFormat) || rect.width <= 0 || rect.height <= 0 ||
+        destinationX < 0 || destinationY < 0 || destinationX + rect.width > imageWidth ||
+        destinationY + rect.height > imageHeight)
+    {
+        ErrorString(FormatString("OpenGL ES: cannot read %d x %d pixels at (%d, %d) into a %d x %d image of format %d",
+                                 rect.width, rect.height, destinationX, destinationY, imageWidth, imageHeight,
+                                 int(imageFormat)));
+        return false;
+    }
+    FramebufferGLES& framebuffer = GetContextState();
+    framebuffer.ApplyPending();
+    const GLESContextName savedRead = m_Api.GetFramebufferBinding(1);
+    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
+    RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
+    if (source != nullptr && source->format == kGfxFormatNone)
+        source->format = kGfxFormatRGBA8UNorm;
+    const GfxFormat sourceFormat = source != nullptr ? source->format : kGfxFormatRGBA8UNorm;
+
+    const int pixelBytes = GfxFormatBlockSize(imageFormat);
+    uint8_t* destination = imageData + intptr_t(imagePitch) * destinationY + intptr_t(destinationX) * pixelBytes;
+    const bool floatFromHalf = GfxFormatIs32BitFloat(imageFormat) && GfxFormatIsHalf(sourceFormat);
+    if (GfxFormatComponentCount(imageFormat) == 4 && (imageFormat == sourceFormat || floatFromHalf))
+    {
+        const GLESFormatDesc& desc = m_Api.translation->GetFormatDesc(sourceFormat);
+        const GLenum type = floatFromHalf ? GLenum(GL_FLOAT) : GLenum(desc.type);
+        if (imagePitch == rect.width * pixelBytes)
+            m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, desc.format, type, destination);
+        else
+            for (int row = 0; row < rect.height; ++row)
+                m_Api.gl.glReadPixels(rect.x, rect.y + row, rect.width, 1, desc.format, type,
+                                      destination + intptr_t(row) * imagePitch);
+    }
+    else
+    {
+        const GfxFormat intermediate = IsSizedAllocationFormat(sourceFormat) ? GfxFormat(52) : kGfxFormatRGBA8UNorm;
+        const GLESFormatDesc& desc = m_Api.translation->GetFormatDesc(intermediate);
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        pixels.resize_uninitialized(size_t(GfxFormatImageSize(rect.width, rect.height, intermediate)));
+        m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, desc.format, desc.type, pixels.data());
+        GfxFormatConvertImages(intermediate, pixels.data(), imageFormat, destination, imagePitch, rect.width,
+                               rect.height, 1);
+    }
+    m_Api.BindFramebuffer(1, savedRead);
+    return m_Api.CheckError("reading pixels", __FILE__, __LINE__);
+}

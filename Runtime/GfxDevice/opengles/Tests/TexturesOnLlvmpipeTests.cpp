@@ -17,6 +17,7 @@ namespace
 {
 constexpr GfxFormat kRGB565 = 53;
 constexpr GfxFormat kPVRTC4RGBA = 114;
+constexpr int kHalfRenderTexture = 2;
 
 class TexturesOnLlvmpipe : public DeviceOnLlvmpipe
 {
@@ -132,5 +133,30 @@ TEST_F(TexturesOnLlvmpipe, ImageReadBackRefusesRectanglesOutsideTheImage)
         EXPECT_FALSE(device->ReadbackImage(*c.image, 0, 0, c.width, c.height, c.x, c.y));
         EXPECT_EQ(log.GetEntries().size(), 1u);
     }
+}
+TEST_F(TexturesOnLlvmpipe, PixelReadsConvertIntoTheImageFormat)
+{
+    surfaces.push_back(device->CreateRenderColorSurface(device->AllocateTextureID(), 4, 4, 1, 1, kTexDim2D,
+                                                        kHalfRenderTexture, 0));
+    device->SetRenderTargetsImpl(Setup(surfaces.back()));
+    const float color[4] = {0.5f, 2.0f, -1.0f, 1.0f};
+    device->Clear(kGfxClearAll, color, 1.0f, 0);
+    float pixels[2 * 2 * 4] = {};
+    ASSERT_TRUE(device->ReadPixels(RectInt{1, 1, 2, 2}, 52, pixels)) << "half read as float directly";
+    EXPECT_EQ(std::vector<float>(pixels, pixels + 4), std::vector<float>(color, color + 4));
+
+    surfaces.push_back(device->CreateRenderColorSurface(device->AllocateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    device->SetRenderTargetsImpl(Setup(surfaces.back()));
+    const float red[4] = {1, 0, 0, 1};
+    device->Clear(kGfxClearAll, red, 1.0f, 0);
+    uint8_t rgb[3 * 3 * 3] = {};
+    ASSERT_TRUE(device->ReadPixels(RectInt{0, 0, 3, 3}, kGfxFormatRGB8UNorm, rgb)) << "through the intermediate";
+    EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 6), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0}));
+
+    LogCapture log;
+    uint8_t image[4] = {};
+    EXPECT_FALSE(device->ReadPixelsGLES(kGfxFormatRGBA8UNorm, image, 4, 1, 1, RectInt{0, 0, 2, 1}, 0, 0));
+    EXPECT_FALSE(device->ReadPixelsGLES(kGfxFormatRGBA8UNorm, image, 4, 1, 1, RectInt{0, 0, 1, 1}, 1, 0));
+    EXPECT_EQ(log.GetEntries().size(), 2u);
 }
 } // namespace
