@@ -333,6 +333,12 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     FENRA_DELETE(program, kMemGfxDevice);
 }
 
+void GfxDevice::DestroySubProgram(GfxDeviceSubProgram* subProgram)
+{
+    if (subProgram != nullptr)
+        subProgram->DestroyWith(*this);
+}
+
 // Ids --------------------------------------------------------------------
 
 TextureID GfxDevice::AllocateTextureID()

@@ -59,6 +59,7 @@ struct GeometryJobSlot;
 struct DeviceGeometryState;
 struct ComputeKernelDescription;
 struct ComputeUniformParam;
+struct GPUSkinningRequest;
 
 inline constexpr int kShaderStageCount = 6;
 
@@ -147,14 +148,6 @@ enum StereoMatrixKind
     kStereoMatrixView = 1,
 };
 
-// {width scale, height scale, vertical-sync count} of the scalable surfaces.
-struct RenderSurfaceScale
-{
-    float widthScale;
-    float heightScale;
-    int32_t vSyncCount;
-};
-
 struct SparseTextureInfo
 {
     int32_t tileWidth;
@@ -167,6 +160,18 @@ using GfxRenderCallback = void (*)(void* userData, int event);
 using GfxRenderEventCallback = void (*)(int eventID);
 using GfxDeviceThreadFunction = void (*)(void* userData);
 using GfxTextureUpdateCallback = void (*)(int event, void* data);
+
+// A shader variant that holds device objects (its program and parameters),
+// destroyed through GfxDevice::DestroySubProgram.
+class GfxDeviceSubProgram
+{
+public:
+    // Destroys the device objects through the device, then the variant itself.
+    virtual void DestroyWith(GfxDevice& device) = 0;
+
+protected:
+    ~GfxDeviceSubProgram() = default;
+};
 
 class GfxDevice
 {
@@ -265,6 +270,10 @@ public:
     virtual void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) = 0;
     // Null is allowed; programs are allocated with the GfxDevice label.
     virtual void DestroyGpuProgram(GpuProgram* program);
+    // Null is allowed. Its program and parameters go through DestroyGpuProgram
+    // and DestroyGpuProgramParameters, so the threaded client frees them after
+    // the draws recorded before.
+    virtual void DestroySubProgram(GfxDeviceSubProgram* subProgram);
     virtual void UpdateConstantBuffer(int /*id*/, const void* /*data*/, int /*size*/) {}
     virtual void SetConstantBuffers(const int* /*oldIDs*/, const int* /*newIDs*/, int /*count*/,
                                     int /*instancingArraySize*/)
@@ -328,7 +337,7 @@ public:
     virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
-    virtual void SkinOnGPU(const GPUSkinningInfo& /*info*/) {}
+    virtual void SkinOnGPU(const GPUSkinningRequest& /*request*/) {}
     // Skins position (with normal and tangent) through the built-in skinning compute shader.
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
     // Uploads the poses into the bone buffer once their job is done, then releases the data.

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -163,6 +164,8 @@ GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
         SetRealGfxDeviceThread(CurrentThread::GetID());
     }
     GetGraphicsCaps().UpdateDeferredSupport();
+    // The scale manager's first record goes to the new device.
+    GetRenderSurfaceScaleManager();
     return device;
 }
 

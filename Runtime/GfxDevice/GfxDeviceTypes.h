@@ -187,6 +187,14 @@ struct RenderPassSetup
     int32_t depthIndex = -1;
 };
 
+// {width scale, height scale, vertical-sync count} of the scalable surfaces.
+struct RenderSurfaceScale
+{
+    float widthScale;
+    float heightScale;
+    int32_t vSyncCount;
+};
+
 // Target flags of a GPU buffer: what it is bound as.
 enum GfxBufferTarget : uint32_t
 {

@@ -114,6 +114,8 @@ struct GfxTextureSamplingParams
     int32_t compareMode;
     // The texture's dimension, 2 to 6.
     int32_t dimension;
+    // 1 when the texel data is sRGB-encoded and rendering is linear.
+    int32_t colorSpace = 0;
 };
 
 // The interned state objects a device hands out; each keeps the descriptor it was made from.

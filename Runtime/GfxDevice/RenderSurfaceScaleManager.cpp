@@ -4,11 +4,21 @@
 
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 
 namespace
 {
 RuntimeStatic<RenderSurfaceScaleManager> s_ScaleManager(kMemGfxDevice, "GfxDevice", "RenderSurfaceScaleManager",
                                                         kRuntimeStaticCreateOnFirstUse);
+
+int CurrentVSyncCount()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 ||
+        size_t(quality->GetCurrentIndex()) >= quality->GetLevels().size())
+        return 0;
+    return quality->GetCurrent().vSyncCount;
+}
 
 bool IsScaled(float widthScale, float heightScale)
 {
@@ -18,9 +28,11 @@ bool IsScaled(float widthScale, float heightScale)
 
 RenderSurfaceScaleManager::RenderSurfaceScaleManager()
 {
-    // The quality settings' vertical-sync count joins the record once they exist.
+    RenderSurfaceScale& record = m_History[m_HistoryPosition];
+    record = {m_WidthScale, m_HeightScale, CurrentVSyncCount()};
+    m_HistoryPosition = (m_HistoryPosition + 1) % kHistoryLength;
     if (IsGfxDeviceCreated())
-        GetGfxDevice().SetRenderSurfaceScale({m_WidthScale, m_HeightScale, 0});
+        GetGfxDevice().SetRenderSurfaceScale(record);
 }
 
 void RenderSurfaceScaleManager::RegisterScalableSurface(RenderSurfaceBase* surface)

@@ -21,10 +21,18 @@ public:
     float GetWidthScale() const { return m_WidthScale; }
     float GetHeightScale() const { return m_HeightScale; }
 
+    static constexpr int kHistoryLength = 5;
+    // The scales as recorded, with the vertical-sync count of the quality level
+    // then current; a ring whose next record goes at the position.
+    const RenderSurfaceScale& GetHistoryRecord(int index) const { return m_History[index]; }
+    uint32_t GetHistoryPosition() const { return m_HistoryPosition; }
+
 private:
     float m_WidthScale = 1.0f;
     float m_HeightScale = 1.0f;
     dynamic_array<RenderSurfaceBase*> m_Surfaces{kMemGfxDevice};
+    RenderSurfaceScale m_History[kHistoryLength] = {};
+    uint32_t m_HistoryPosition = 0;
 };
 
 // Created on first use.

@@ -205,7 +205,7 @@ public:
     void IntegrateAllThreadedObjects();
     Object* GetThreadedObjectIfCompleted(int instanceID);
     Object* GetThreadedObject(int instanceID);
-    bool ReloadFromDisk(Object& object);
+    bool ReloadFromDisk(Object& object) override;
 
     // PersistentManager ------------------------------------------------------
 

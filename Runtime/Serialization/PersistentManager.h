@@ -47,6 +47,8 @@ public:
     virtual Object* FindObjectProducedOnLoadingThread(int instanceID) = 0;
     // Whether the id maps to an object present in a loaded serialized file.
     virtual bool IsObjectAvailableOnDisk(int instanceID) = 0;
+    // Reads a live persistent object again from its file; false when it cannot.
+    virtual bool ReloadFromDisk(Object& /*object*/) { return false; }
     // Unties a persistent object from its file and clears its persistent flag;
     // nothing for a live object that is not persistent.
     virtual void MakeObjectUnpersistent(int instanceID, MakeUnpersistentMode mode) = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCapsGLES.h"
 
 // Capability flag bits.
@@ -80,6 +81,8 @@ struct GraphicsCaps
     int32_t gpuProgramKind = 2;
     // Compared with the parameter counts of a GPU program.
     int32_t programResourceLimits[2] = {8, 0};
+    // The hardware tier shader variants are chosen for (0, 1 or 2).
+    int32_t activeTier = 2;
     // Simultaneous render targets.
     int32_t maxMRTs = 1;
     int32_t maxRenderTextureSize = 0;
@@ -131,6 +134,8 @@ struct GraphicsCaps
     bool hasShadowCompare = false;
     bool hasSparseTextures = false;
     bool hasTextureBuffer = false;
+    // Skinned meshes may be skinned on the GPU (transform feedback).
+    bool hasGPUSkinning = false;
     bool isES2Level = false;
     // The device's default vertex buffers keep a fixed size.
     bool fixedSizeDefaultVertexBuffers = false;
@@ -149,6 +154,15 @@ struct GraphicsCaps
     // Per render-texture format: whether the device renders to it (7 and 9 until a back end says otherwise).
     bool supportsRenderTextureFormat[kRenderTextureFormatCount] = {false, false, false, false, false, false, false, true,
                                                                    false, true};
+
+    // What the texture classes read: filtering of half, float and depth
+    // textures; restricted-NPOT devices that still need power-of-two
+    // compressed textures; per TextureFormat, whether the device samples it.
+    bool hasHalfFloatFiltering = false;
+    bool hasFloatFiltering = false;
+    bool hasDepthTextureFiltering = false;
+    bool requiresPOTCompressedTextures = false;
+    bool supportsTextureFormat[kTextureFormatCount] = {};
 
     GraphicsCapsGLES gles;
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 
 namespace
 {
@@ -181,7 +182,12 @@ bool FakeGfxDevice::IsShaderStageActive(int) const
     return false;
 }
 
-void FakeGfxDevice::DestroyGpuProgramParameters(GpuProgramParamTable*) { Count("DestroyGpuProgramParameters"); }
+// Frees the table as the real devices do.
+void FakeGfxDevice::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
+{
+    Count("DestroyGpuProgramParameters");
+    FENRA_DELETE(parameters, kMemGfxDevice);
+}
 
 GfxBuffer* FakeGfxDevice::CreateBuffer(const GfxBufferDesc& desc, const void*, uint32_t)
 {

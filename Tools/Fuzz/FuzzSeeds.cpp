@@ -21,6 +21,7 @@
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -32,6 +33,8 @@
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/Shaders/Runtime/ProgramBlob.h"
+#include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ShaderStreamForms.h"
@@ -359,6 +362,30 @@ bool WriteVertexDataSeeds(const fs::path& folder)
            WriteVertexDataSeed(folder / "two-streams", kVertexStreamsSplit);
 }
 
+// The stream forms of 2D textures: mipmapped RGBA32, a 6 x 6 ETC2 image
+// (scaled and padded at upload) and an NPOT RGB24 one.
+bool WriteTexture2DSeed(const fs::path& path, int width, int height, TextureFormat format, bool mips)
+{
+    Texture2D* texture = FENRA_NEW(Texture2D, kMemTexture)(kMemTexture, kCreateObjectDefault);
+    bool ok = texture->InitTexture(width, height, format, mips ? uint32_t(Texture2D::kMipMaps) : 0u, 1, -1, 0, 2);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write;
+    write.GetCachedWriter().InitWrite(sink);
+    texture->TransferStreamWrite(write);
+    ok = ok && write.GetCachedWriter().CompleteWriting() && WriteSeed(path, bytes);
+    texture->CleanupBeforeDestroy();
+    FENRA_DELETE(texture, kMemTexture);
+    return ok;
+}
+
+bool WriteTexture2DSeeds(const fs::path& folder)
+{
+    return WriteTexture2DSeed(folder / "rgba32-mips", 8, 4, kTexFormatRGBA32, true) &&
+           WriteTexture2DSeed(folder / "etc2-6x6", 6, 6, kTexFormatETC2_RGBA8, false) &&
+           WriteTexture2DSeed(folder / "rgb24-npot", 5, 3, kTexFormatRGB24, true);
+}
+
 // Crunch containers; the decrunch target's first two bytes select the
 // caller's arguments (1 takes them from the container's record).
 bool WriteDecrunchTextureSeeds(const fs::path& folder)
@@ -443,6 +470,24 @@ bool WriteSerializedShaderSeeds(const fs::path& folder)
            WriteSerializedShaderSeed(folder / "filled.shader", filled);
 }
 
+// The seed shader's program as blobs of the oldest version read, the first
+// with structs and the first with multisampled textures.
+bool WriteProgramBlobSeeds(const fs::path& folder)
+{
+    SerializedShader shader;
+    FillShader(shader);
+    const SerializedSubProgram& program = shader.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
+    bool ok = true;
+    for (uint32_t version : {kProgramBlobMinimumVersion + 1, kProgramBlobStructsVersion + 1,
+                             kProgramBlobMultisampleVersion + 1})
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteProgramBlob(program, version, bytes);
+        ok = WriteSeed(folder / ("blob" + std::to_string(version)), bytes) && ok;
+    }
+    return ok;
+}
+
 // Shader objects: no program data, then two platforms of two and one blobs.
 bool WriteShaderAssetSeeds(const fs::path& folder)
 {
@@ -513,6 +558,10 @@ int main(int argc, char** argv)
             written = WriteTextureDecoderSeeds(folder);
         else if (target == "SerializedShader")
             written = WriteSerializedShaderSeeds(folder);
+        else if (target == "Texture2D")
+            written = WriteTexture2DSeeds(folder);
+        else if (target == "ProgramBlob")
+            written = WriteProgramBlobSeeds(folder);
         else if (target == "ShaderAsset")
             written = WriteShaderAssetSeeds(folder);
         else

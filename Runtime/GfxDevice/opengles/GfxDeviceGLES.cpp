@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -262,6 +263,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventShutdown);
     }
     EndGeometryJobFrame();
+    if (m_Initialized)
+        ReleaseSkinningResources(m_Api);
     ReleaseDynamicVBO();
     if (m_Initialized)
     {

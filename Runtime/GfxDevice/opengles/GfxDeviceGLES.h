@@ -220,6 +220,11 @@ public:
     void InvalidateDepthStencil(int value) override;
     bool SetActiveDisplay(int displayIndex) override;
     DynamicVBO* CreateDynamicVBO() override;
+    // Transform-feedback skinning; pose buffers only when the capabilities allow GPU skinning.
+    GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
+    void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
+    void SkinOnGPU(const GPUSkinningRequest& request) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     void OnDeviceCreated(bool onRenderThread) override;
 

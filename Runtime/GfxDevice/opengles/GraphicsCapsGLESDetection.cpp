@@ -443,6 +443,7 @@ void DetectFeatures(Detection& d)
         caps.maxTransformFeedbackBuffers = std::min(d.Get(kGLMaxTransformFeedbackBuffers), 4);
     else
         caps.maxTransformFeedbackBuffers = 1;
+    caps.hasGPUSkinning = caps.maxTransformFeedbackBuffers > 0;
     caps.maxVertexUniforms = es2 ? d.Get(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : d.Get(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     caps.minBufferSize = 64;
     g.hasUniformBuffers = desktop || es3 || d.Ext("GL_ARB_uniform_buffer_object");
@@ -491,6 +492,19 @@ void DetectFeatures(Detection& d)
     caps.hasLinearRendering = caps.hasSRGB && !es2;
     caps.hasDeferredCondition = caps.maxMRTs >= 4;
 }
+// A texture format is supported when its linear graphics format can be sampled.
+void FillTextureCaps(GraphicsCaps& caps)
+{
+    caps.hasHalfFloatFiltering = caps.gles.hasHalfFloatLinear;
+    caps.hasFloatFiltering = caps.gles.hasFloatLinear;
+    caps.hasDepthTextureFiltering = caps.hasDepthTextures;
+    caps.requiresPOTCompressedTextures = caps.gles.isPowerVR;
+    for (int format = 0; format < kTextureFormatCount; ++format)
+    {
+        const GfxFormat gfxFormat = TextureFormatToGfxFormat(format, false);
+        caps.supportsTextureFormat[format] = gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageSample) != 0;
+    }
+}
 } // namespace
 
 const GLESLevelDescription& GetLevelDescription(int level)
@@ -522,4 +536,5 @@ void InitGraphicsCapsGLES(GLESApi& api, GraphicsCaps& caps, int& level)
     DetectFeatures(d);
     LogDriver(d);
     FillFormatUsage(caps, api, level, clamped);
+    FillTextureCaps(caps);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Serialization/MathTransfers.h"
@@ -283,9 +284,10 @@ void QualitySettings::ApplyCurrentLevel()
     if (m_QualitySettings.empty())
         return;
     const QualitySetting& level = GetCurrent();
-    // The texture system takes the anisotropic mode and the master texture
-    // limit, the level-of-detail manager the bias and the maximum level, once
-    // those systems exist; until then the values are kept here.
+    SetAnisotropicFilteringMode(level.anisotropicTextures);
+    SetMasterTextureLimit(level.textureQuality, true);
+    // The level-of-detail manager takes the bias and the maximum level once
+    // it exists; until then the values are kept here.
     m_AppliedLODBias = level.lodBias;
     m_AppliedMaximumLODLevel = level.maximumLODLevel;
     if (IsPlayModeActive())

@@ -15,6 +15,9 @@ public:
     int GetDataWidth() const override { return 4; }
     int GetDataHeight() const override { return 2; }
     int GetDimension() const override { return kTexDim2D; }
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+    bool ExtractImage(const ImageReference&, ImageBlitMode, bool, int) override { return false; }
     void SetFallback(int format, bool downscale)
     {
         m_ForcedFallbackFormat = format;

@@ -109,6 +109,12 @@ class EngineRectTransform : public EngineTransform
 class EngineTextAsset : public EngineObject
 {
 };
+class EngineTexture : public EngineObject
+{
+};
+class EngineTexture2D : public EngineTexture
+{
+};
 // Plain native-backed classes: the native pointer is the first field.
 class NativeBacked : public orrery::Object
 {

@@ -207,6 +207,8 @@ const ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "RectTransform", ORRERY_CLASS(EngineRectTransform),
      .parent = &ClassOf<EngineTransform>},
     {.namespaceName = "FenraEngine", .name = "TextAsset", ORRERY_CLASS(EngineTextAsset), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "Texture", ORRERY_CLASS(EngineTexture), .parent = &ClassOf<EngineObject>},
+    {.namespaceName = "FenraEngine", .name = "Texture2D", ORRERY_CLASS(EngineTexture2D), .parent = &ClassOf<EngineTexture>},
     {.namespaceName = "FenraEngine", .name = "NativeBacked", ORRERY_CLASS(NativeBacked), .parent = &ClassOf<orrery::Object>,
      .fields = kNativeBackedFields},
     {.namespaceName = "FenraEngine", .name = "AnimationCurve", ORRERY_CLASS(EngineAnimationCurve),

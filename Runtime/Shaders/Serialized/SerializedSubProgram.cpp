@@ -22,6 +22,31 @@ void ParserBindChannels::TransferFields(TransferFunction& transfer)
 }
 FENRA_IMPLEMENT_RECORD_TRANSFERS(ParserBindChannels)
 
+void ParserBindChannels::Bind(int source, int target)
+{
+    if (target != -1)
+    {
+        ShaderBindChannel* existing = nullptr;
+        for (ShaderBindChannel& channel : m_Channels)
+        {
+            if (channel.target == target)
+            {
+                existing = &channel;
+                break;
+            }
+        }
+        if (existing == nullptr)
+        {
+            existing = &m_Channels.emplace_back();
+            existing->target = target;
+        }
+        existing->source = source;
+    }
+    // Sources outside the map's 32 bits mark nothing.
+    if (source >= 0 && source < 32)
+        m_SourceMap |= int32_t(1u << source);
+}
+
 template<typename TransferFunction>
 void VectorParameter::TransferFields(TransferFunction& transfer)
 {

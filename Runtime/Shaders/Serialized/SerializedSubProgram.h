@@ -29,6 +29,10 @@ struct ParserBindChannels
     FENRA_DECLARE_RECORD_TRANSFERS("ParserBindChannels")
     static constexpr uint64_t kMinimumStoredSize = 8;
 
+    // Binds the source to the target (replacing the target's source) and
+    // marks the source in m_SourceMap; a target of -1 only marks it.
+    void Bind(int source, int target);
+
     dynamic_array<ShaderBindChannel> m_Channels{kMemShader};
     // Bit (1 << source) for every bound source channel.
     int32_t m_SourceMap = 0;

@@ -143,8 +143,8 @@ TEST_F(ShaderAssetTest, ARecheckKeepsTheSupportedSubShadersAndRefreshesTheShadow
 {
     GloamtexPass* usedCaster = MakePass(gTagShadowCaster);
     usedCaster->m_Kind = kGloamtexPassUse;
-    GloamtexPass* caster = MakePass(gTagShadowCaster);
-    shader.SetGloamtexShader(MakeRuntimeShader({{usedCaster}, {MakePass(), caster}}));
+    GloamtexPass* caster = MakeRunnablePass(gTagShadowCaster);
+    shader.SetGloamtexShader(MakeRuntimeShader({{usedCaster}, {MakeRunnablePass(), caster}}));
     EXPECT_EQ(shader.GetShadowCasterPass(), usedCaster);
     Shader::QueueSubShaderRecheck(&shader);
     Shader::ProcessPendingShaderChanges();
@@ -171,37 +171,7 @@ TEST_F(ShaderAssetTest, RebuildingOrDestroyingTheLastSetPassShaderInvalidatesIts
     EXPECT_EQ(gLastSetPassState, -1) << "destroyed";
 }
 
-// The built-in resource file holds an error shader; graphics start loads it.
-class ErrorShaderTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterAllClasses();
-        GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        CreatePersistentManager();
-        Shader* errorShader = MakeShaderObject("Hidden/InternalErrorShader");
-        SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
-        WritableObject written(*errorShader);
-        writer.AddObject(17, written);
-        dynamic_array<uint8_t> bytes(kMemTest);
-        ASSERT_TRUE(writer.Write(bytes));
-        DestroyAndFreeObject(errorShader);
-        const std::string path = m_Folder.WriteFile("default resources", std::string(bytes.begin(), bytes.end()));
-        GetPersistentManager().SetPathRemap(BuiltinResourceManager::kResourcePath, path.c_str());
-        GetBuiltinResourceManager()->InitializeResources();
-        InitializeShaderGlobals();
-    }
-    void TearDown() override
-    {
-        Shader::UnloadDefaultShaders();
-        GetBuiltinResourceManager()->UnloadAllResources();
-        DestroyPersistentManager();
-    }
-
-    ScopedAsyncReadManager m_Reader;
-    TemporaryFolder m_Folder;
-};
+using ErrorShaderTest = BuiltinErrorShaderTest;
 
 TEST_F(ErrorShaderTest, TheErrorShaderLoadsOnceAndAgainAfterItWasDestroyed)
 {

@@ -40,6 +40,9 @@ public:
     TextureID GetSecondaryTextureID() const override { return secondaryID; }
     bool HasSecondarySurface() const override { return secondarySurface; }
     bool IsUnusableAsShaderInput() const override { return unusable; }
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+    bool ExtractImage(const ImageReference&, ImageBlitMode, bool, int) override { return false; }
     void SetUsage(int usage, int colorSpace)
     {
         m_LightmapFormat = usage;

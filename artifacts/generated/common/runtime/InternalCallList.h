@@ -88,6 +88,11 @@
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
     X(SystemInfo_get_graphicsShaderLevel) X(SystemInfo_get_supportsImageEffects) X(SystemInfo_SupportsRenderTextureFormat) \
     X(TextAsset_get_text) X(TextAsset_get_bytes) \
+    X(Texture_set_filterMode) X(Texture_set_wrapMode) X(Texture_get_wrapMode) X(Texture_INTERNAL_get_texelSize) \
+    X(Texture_Internal_GetWidth) X(Texture_Internal_GetHeight) X(Texture_GetNativeTextureID) \
+    X(Texture2D_Internal_Create) X(Texture2D_INTERNAL_CALL_SetPixel) X(Texture2D_SetPixels) \
+    X(Texture2D_INTERNAL_CALL_GetPixelBilinear) X(Texture2D_Apply) X(Texture2D_INTERNAL_CALL_ReadPixels) \
+    X(Texture2D_get_whiteTexture) X(Texture2D_get_blackTexture) \
     X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper) X(TouchScreenKeyboard_Destroy) \
     X(TouchScreenKeyboard_get_text) X(TouchScreenKeyboard_set_text) X(TouchScreenKeyboard_get_active) \
     X(TouchScreenKeyboard_set_active) X(TouchScreenKeyboard_get_done) X(TouchScreenKeyboard_get_wasCanceled) \
