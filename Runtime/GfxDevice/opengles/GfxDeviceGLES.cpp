@@ -533,7 +533,6 @@ void GfxDeviceGLES::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Text
     if (surface)
         AliasRenderSurfaceStorageGLES(*static_cast<RenderSurfaceGLES*>(surface), previousTexture);
 }
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     if (GetGraphicsCaps().gles.useSharedDynamicBuffers)

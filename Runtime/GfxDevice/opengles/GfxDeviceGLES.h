@@ -210,6 +210,10 @@ public:
     // does not fit the image or GL reports an error.
     bool ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, int imagePitch, int imageWidth, int imageHeight,
                         const RectInt& rect, int destinationX, int destinationY);
+    // Whether the source must be resolved before copying from it (into destination when given).
+    bool NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination);
+    // Copies a rectangle of the current colour target into level 0 of the destination's texture.
+    void GrabIntoTexture(RenderSurfaceGLES& destination, const RectInt& rect);
     // The record of a texture id, made when missing; a record without a GL name gets one of the target.
     TextureGLES* FindOrCreateTextureRecord(TextureID texture, GLenum target);
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;

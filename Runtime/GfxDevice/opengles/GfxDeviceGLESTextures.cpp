@@ -522,3 +522,131 @@ bool GfxDeviceGLES::ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, in
     m_Api.BindFramebuffer(1, savedRead);
     return m_Api.CheckError("reading pixels", __FILE__, __LINE__);
 }
+
+// Grab ----------------------------------------------------------------------------------
+
+namespace
+{
+// Formats that copy between themselves on the GPU: not normalized, or marked copyable.
+bool HasCopyProperty(GfxFormat format)
+{
+    const uint32_t flags = GetGfxFormatDesc(format).flags;
+    return (flags & 8) == 0 || (flags & 64) != 0;
+}
+
+bool HasComponentCounts(GfxFormat format)
+{
+    const GfxFormatDesc& desc = GetGfxFormatDesc(format);
+    return desc.colorComponents != 0 || desc.alphaComponents != 0;
+}
+
+// Neither of the source's component counts is below the destination's.
+bool CoversComponents(GfxFormat source, GfxFormat destination)
+{
+    const GfxFormatDesc& from = GetGfxFormatDesc(source);
+    const GfxFormatDesc& to = GetGfxFormatDesc(destination);
+    return HasComponentCounts(source) && HasComponentCounts(destination) &&
+           from.colorComponents >= to.colorComponents && from.alphaComponents >= to.alphaComponents;
+}
+
+RenderTargetSetup ColorSetup(RenderSurfaceBase* surface)
+{
+    RenderTargetSetup setup = {};
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// The built-in blit program draws textures whose format cannot be copied; it
+// is not part of this device yet, so such grabs copy nothing.
+bool DrawWithBuiltinBlit(GfxDeviceGLES&, const TextureGLES&, const RectInt&)
+{
+    return false;
+}
+} // namespace
+
+bool GfxDeviceGLES::NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasMSAA || caps.gles.hasMultisampledRenderToTexture)
+        return false;
+    if (destination != nullptr && caps.gles.hasBlitFramebuffer &&
+        IsSizedAllocationFormat(source.format) != IsSizedAllocationFormat(destination->format))
+        return true;
+    if (source.isBackBuffer)
+        return m_Api.GetInteger(GL_SAMPLES) > 0;
+    return source.samples > 1;
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, const RectInt& rect)
+{
+    if (color == nullptr || color->isBackBuffer || !color->isColor)
+        return;
+    GetContextState().ApplyPending();
+    GrabIntoTexture(*static_cast<RenderSurfaceGLES*>(color), rect);
+}
+
+void GfxDeviceGLES::GrabIntoTexture(RenderSurfaceGLES& destination, const RectInt& rect)
+{
+    TextureGLES* texture = FindTextureRecord(destination.textureID);
+    RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
+    if (texture == nullptr || source == nullptr)
+        return;
+    FramebufferGLES& framebuffer = GetContextState();
+    const GLESContextName savedDraw = m_Api.GetFramebufferBinding(0);
+    const GLESContextName savedRead = m_Api.GetFramebufferBinding(1);
+    m_Api.BindFramebuffer(1, savedDraw);
+    const GfxFormat sourceFormat = source->format;
+    const GfxFormat destinationFormat = destination.format;
+    if (NeedsResolve(*source, &destination))
+    {
+        IssueBarrierIfNeeded(kBarrierFramebuffer, texture->lastGPUWrite);
+        const bool whole = rect.x == 0 && rect.y == 0 && rect.width == source->width && rect.height == source->height;
+        if (whole && (sourceFormat == destinationFormat || CoversComponents(sourceFormat, destinationFormat)))
+        {
+            ResolveColorSurface(source, &destination);
+            m_Api.BindFramebuffer(1, savedRead);
+            m_Api.BindFramebuffer(0, savedDraw);
+            return;
+        }
+        // A sub-rectangle of a multisampled target needs a temporary resolve surface, not made yet.
+        m_Api.BindFramebuffer(1, savedRead);
+        return;
+    }
+    GfxTextureBinding binding = {0, destination.textureID};
+    SetTextures(0, 1, &binding);
+    IssueBarrierIfNeeded(kBarrierTextureUpdate, texture->lastGPUWrite);
+
+    const bool sourceHasTexture = source->textureID != 0 && source->renderbuffer == 0 && !source->isBackBuffer;
+    const bool sameCopyProperty = HasCopyProperty(sourceFormat) == HasCopyProperty(destinationFormat);
+    if (!sourceHasTexture || HasCopyProperty(sourceFormat))
+    {
+        const bool copyOnGPU = sourceFormat == destinationFormat ||
+                               (sameCopyProperty && (GetGraphicsCaps().gles.isDesktopGL ||
+                                                     (!IsSizedAllocationFormat(sourceFormat) &&
+                                                      CoversComponents(sourceFormat, destinationFormat))));
+        if (copyOnGPU)
+        {
+            ActivateTextureUnit(0);
+            m_Api.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rect.x, rect.y, rect.width, rect.height);
+        }
+        else if (GetGraphicsCaps().gles.hasBlitFramebuffer && sameCopyProperty)
+            m_Api.BlitFramebuffer(savedDraw, kGLESReadBufferColor0, framebuffer.GetFramebuffer(ColorSetup(&destination)),
+                                  GLESContextName{kGLESNoName, kGLESNoContext}, rect,
+                                  RectInt{0, 0, rect.width, rect.height}, kGLESBlitColor);
+        else
+        {
+            IssueBarrierIfNeeded(kBarrierPixelBuffer, texture->lastGPUWrite);
+            dynamic_array<uint8_t> pixels(kMemTempAlloc);
+            pixels.resize_uninitialized(size_t(rect.width) * size_t(rect.height) * 4);
+            m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            m_Api.UploadTextureLevel(texture->name, GL_TEXTURE_2D, 0, kGfxFormatRGBA8UNorm, 0, rect.width,
+                                     rect.height, 1, int(pixels.size()), pixels.data());
+        }
+    }
+    else
+        DrawWithBuiltinBlit(*this, *texture, rect);
+    m_Api.BindFramebuffer(1, savedRead);
+    m_Api.BindFramebuffer(0, savedDraw);
+}

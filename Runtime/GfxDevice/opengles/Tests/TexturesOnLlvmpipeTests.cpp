@@ -159,4 +159,22 @@ TEST_F(TexturesOnLlvmpipe, PixelReadsConvertIntoTheImageFormat)
     EXPECT_FALSE(device->ReadPixelsGLES(kGfxFormatRGBA8UNorm, image, 4, 1, 1, RectInt{0, 0, 1, 1}, 1, 0));
     EXPECT_EQ(log.GetEntries().size(), 2u);
 }
+TEST_F(TexturesOnLlvmpipe, GrabsCopyTheTargetIntoATexture)
+{
+    const TextureID grabbed = device->AllocateTextureID();
+    surfaces.push_back(device->CreateRenderColorSurface(grabbed, 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderSurfaceBase* destination = surfaces.back();
+    const float clear[4] = {0, 0, 0, 0};
+    device->SetRenderTargetsImpl(Setup(destination));
+    device->Clear(kGfxClearAll, clear, 1.0f, 0);
+
+    // A whole multisampled target resolves straight into the texture.
+    surfaces.push_back(device->CreateRenderColorSurface(0, 4, 4, 4, 1, kTexDim2D, 0, 0));
+    device->SetRenderTargetsImpl(Setup(surfaces.back()));
+    const float blue[4] = {0, 0, 1, 1};
+    device->Clear(kGfxClearAll, blue, 1.0f, 0);
+    device->GrabIntoRenderTexture(destination, nullptr, RectInt{0, 0, 4, 4});
+    const std::vector<uint8_t> pixels = Read<uint8_t>(grabbed, 4, 4, GL_UNSIGNED_BYTE);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 4, pixels.end()), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
 } // namespace
