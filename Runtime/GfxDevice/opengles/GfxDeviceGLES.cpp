@@ -533,19 +533,6 @@ void GfxDeviceGLES::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Text
     if (surface)
         AliasRenderSurfaceStorageGLES(*static_cast<RenderSurfaceGLES*>(surface), previousTexture);
 }
-void GfxDeviceGLES::UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) {}
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
-void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}
-void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) {}
-bool GfxDeviceGLES::ReadbackImage(ImageReference&, int, int, int, int, int, int)
-{
-    return false;
-}
-bool GfxDeviceGLES::ReadPixels(const RectInt&, int, void*)
-{
-    return false;
-}
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     if (GetGraphicsCaps().gles.useSharedDynamicBuffers)

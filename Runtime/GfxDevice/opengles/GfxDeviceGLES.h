@@ -181,6 +181,41 @@ public:
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
     bool ReadPixels(const RectInt& rect, int format, void* destination) override;
+    // Texture operations (GfxDeviceGLESTextures.cpp).
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                              int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
+                                int format, int mipCount, uint32_t flags) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                          int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format,
+                                          int mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
+                                 int dataPitch) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    int GetDefaultHDRRenderTextureFormat() const override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
+    // Reads a rectangle of the current colour target into an image of a graphics
+    // format at (destinationX, destinationY); false (logged) when the rectangle
+    // does not fit the image or GL reports an error.
+    bool ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, int imagePitch, int imageWidth, int imageHeight,
+                        const RectInt& rect, int destinationX, int destinationY);
+    // Whether the source must be resolved before copying from it (into destination when given).
+    bool NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination);
+    // Copies a rectangle of the current colour target into level 0 of the destination's texture.
+    void GrabIntoTexture(RenderSurfaceGLES& destination, const RectInt& rect);
+    // The record of a texture id, made when missing; a record without a GL name gets one of the target.
+    TextureGLES* FindOrCreateTextureRecord(TextureID texture, GLenum target);
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
     void BeforeDrawCall() override;
     void AfterDrawCall() override;
@@ -301,6 +336,11 @@ private:
     void ApplyFrontFace();
     int ActiveColorTargetCount() const;
     void ReleaseConstantBuffers();
+    TextureGLES* PrepareTextureUpload(TextureID texture, GLenum target);
+    // Uploads every face or slice with its levels, converting formats the GPU cannot sample.
+    void UploadTextureGLES(TextureGLES& record, GfxFormat format, const uint8_t* data, size_t dataSize,
+                           size_t sliceStride, int width, int height, int depth, int mipCount);
+    bool CheckCopyTextures(const TextureGLES* source, const TextureGLES* destination) const;
 
     GLESApi m_Api;
     ContextMapGLES* m_ContextMap = nullptr;
@@ -311,6 +351,7 @@ private:
     int m_HighestRandomWriteTarget = -1;
     // Compute buffers by buffer id.
     std::map<int, BufferGLES*> m_ComputeBuffers;
+    std::map<TextureID, SparseTextureGLES> m_SparseTextures;
     const RasterStateGLES* m_RequestedRaster = nullptr;
     bool m_SRGBWriteApplied = false;
     bool m_LinearTarget = false;

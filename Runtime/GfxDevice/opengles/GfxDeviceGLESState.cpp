@@ -625,19 +625,6 @@ void GfxDeviceGLES::SetTextureParams(TextureID textureID, const GfxTextureSampli
     m_Api.SetSamplerParams(texture->target, params, 1);
 }
 
-void GfxDeviceGLES::DeleteTexture(TextureID textureID)
-{
-    TextureGLES* texture = reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(textureID));
-    if (!texture)
-        return;
-    TextureIdMap::Remove(textureID);
-    for (TextureUnitGLES& unit : m_DeviceState.textureUnits)
-        if (unit.name == texture->name)
-            unit.name = kGLESNoName;
-    m_Api.DeleteTexture(texture->name);
-    FENRA_DELETE(texture, kMemGfxDevice);
-}
-
 // Programs ----------------------------------------------------------------------------------
 
 void GfxDeviceGLES::SetCurrentProgram(uint32_t program, bool usesPatches, int patchVertices,

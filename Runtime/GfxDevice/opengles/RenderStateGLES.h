@@ -56,6 +56,19 @@ struct TextureGLES
     GLenum internalFormat = 0;
     // The barrier counter at the last GPU write (random-write targets); 0 never written.
     uint64_t lastGPUWrite = 0;
+    // A view of the texture made for image access (0 = none).
+    uint32_t imageView = 0;
+};
+
+// A sparse texture's pages; levels from firstNonSparseLevel on are fully resident.
+struct SparseTextureGLES
+{
+    int32_t width;
+    int32_t height;
+    int32_t pageWidth;
+    int32_t pageHeight;
+    int32_t firstNonSparseLevel;
+    GfxFormat format;
 };
 
 // Memory barrier kinds, in the order of their stamps, with their GL bits.

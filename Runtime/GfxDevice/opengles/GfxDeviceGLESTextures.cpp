@@ -1,0 +1,652 @@
+// Texture records, uploads (converting formats the GPU lacks), sparse
+// textures, copies, labels, native names and image read-back of the OpenGL ES device.
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxTextureUpdate.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESTranslation.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+TextureGLES* FindTextureRecord(TextureID texture)
+{
+    return reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(texture));
+}
+
+bool IsSampleFormat(GfxFormat format)
+{
+    return GetGraphicsCaps().IsFormatUsageSupported(format, 0, 1);
+}
+
+int LevelSide(int side, int level)
+{
+    return std::max(side >> level, 1);
+}
+
+uint64_t LevelBytes(GfxFormat format, int width, int height, int depth)
+{
+    return depth > 1 ? GfxFormatImageSize3D(width, height, depth, format) : GfxFormatImageSize(width, height, format);
+}
+
+// Converts one level (depth images) of requested into the GPU format; false
+// when there is nothing to upload (a compressed format without a decoder).
+bool ConvertLevel(GfxFormat requested, const uint8_t* source, GfxFormat gpuFormat, int width, int height, int depth,
+                  dynamic_array<uint8_t>& converted)
+{
+    converted.resize_uninitialized(size_t(LevelBytes(gpuFormat, width, height, depth)));
+    if (!GfxFormatIsCompressed(requested))
+    {
+        GfxFormatConvertImagesPacked(requested, source, gpuFormat, converted.data(), width, height, depth);
+        return true;
+    }
+    Image decoded(width, height, kTexFormatRGBA32);
+    if (!DecompressTextureImage(TextureFormat(GfxFormatToTextureFormat(requested)), kTexFormatRGBA32, width, height,
+                                source, width, height, decoded.GetImageData()))
+        return false;
+    GfxFormatConvertImagesPacked(kGfxFormatRGBA8UNorm, decoded.GetImageData(), gpuFormat, converted.data(), width,
+                                 height, 1);
+    return true;
+}
+} // namespace
+
+TextureGLES* GfxDeviceGLES::FindOrCreateTextureRecord(TextureID texture, GLenum target)
+{
+    TextureGLES* record = FindTextureRecord(texture);
+    if (!record)
+    {
+        TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
+        record = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
+        if (record != created)
+            FENRA_DELETE(created, kMemGfxDevice);
+    }
+    if (record->name == 0 || record->name == kGLESNoName)
+    {
+        record->name = m_Api.GenTexture();
+        record->target = target;
+    }
+    return record;
+}
+
+TextureGLES* GfxDeviceGLES::PrepareTextureUpload(TextureID texture, GLenum target)
+{
+    TextureGLES* record = FindOrCreateTextureRecord(texture, target);
+    if (record->lastGPUWrite > m_DeviceState.barrierStamps[kBarrierTextureUpdate])
+        m_DeviceState.pendingBarriers |= kBarrierBitsGLES[kBarrierTextureUpdate];
+    return record;
+}
+
+void GfxDeviceGLES::UploadTextureGLES(TextureGLES& record, GfxFormat format, const uint8_t* data, size_t dataSize,
+                                      size_t sliceStride, int width, int height, int depth, int mipCount)
+{
+    BindTextureUnit(0, record.name, record.target, -1);
+    const int dimension = m_Api.translation->GetTextureDimension(record.target);
+    const GfxFormat gpuFormat = GetUploadFormatOrDecompress(format, IsSampleFormat);
+    if (gpuFormat == kGfxFormatNone)
+    {
+        ErrorString(FormatString("OpenGL ES: texture format %d cannot be uploaded", int(format)));
+        return;
+    }
+    const bool array = dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
+    const int faces = dimension == kTexDimCube ? 6 : 1;
+    record.format = gpuFormat;
+    record.width = width;
+    record.height = height;
+    record.depth = dimension == kTexDimCube ? 6 : depth;
+    record.levels = std::max(mipCount, 1);
+    record.internalFormat = m_Api.translation->GetFormatDesc(gpuFormat).internalFormat;
+    if (array || (m_Api.translation->GetFormatDesc(gpuFormat).flags & kGLESFormatImmutable))
+        record.levels = m_Api.AllocateTexture(record.name, record.target, gpuFormat, record.levels, 1, width, height,
+                                              record.depth);
+
+    const int images = dimension == kTexDimCube ? faces : (array ? depth : 1);
+    dynamic_array<uint8_t> converted(kMemGfxDevice);
+    bool reportedShortData = false;
+    for (int image = 0; image < images; ++image)
+    {
+        const size_t imageStart = size_t(image) * sliceStride;
+        const size_t imageEnd = std::min(dataSize, imageStart + sliceStride);
+        size_t offset = imageStart;
+        for (int level = 0; level < record.levels; ++level)
+        {
+            const int levelWidth = LevelSide(width, level);
+            const int levelHeight = LevelSide(height, level);
+            const int levelDepth = (array || dimension != kTexDim3D) ? 1 : LevelSide(depth, level);
+            const uint64_t bytes = LevelBytes(format, levelWidth, levelHeight, levelDepth);
+            if (imageStart > dataSize || bytes > imageEnd - std::min(offset, imageEnd))
+            {
+                if (!reportedShortData)
+                    ErrorString(FormatString("OpenGL ES: texture data of %zu bytes ends before level %d; the rest is "
+                                       "not uploaded", dataSize, level));
+                reportedShortData = true;
+                break;
+            }
+            const uint8_t* source = data + offset;
+            offset += size_t(bytes);
+            uint64_t uploadBytes = bytes;
+            if (gpuFormat != format)
+            {
+                if (!ConvertLevel(format, source, gpuFormat, levelWidth, levelHeight, levelDepth, converted))
+                    continue;
+                source = converted.data();
+                uploadBytes = converted.size();
+            }
+            m_Api.UploadTextureLevel(record.name, record.target, image, gpuFormat, level, levelWidth, levelHeight,
+                                     levelDepth, int(uploadBytes), source);
+        }
+    }
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                    int height, int format, int mipCount, uint32_t)
+{
+    TextureGLES* record = PrepareTextureUpload(texture, GetDefaultTextureTarget(dimension));
+    UploadTextureGLES(*record, GfxFormat(format), data, size_t(std::max(dataSize, 0)), size_t(std::max(dataSize, 0)),
+                      width, height, 1, mipCount);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                      int format, int mipCount, uint32_t)
+{
+    TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_CUBE_MAP);
+    UploadTextureGLES(*record, GfxFormat(format), data, size_t(std::max(dataSize, 0)),
+                      size_t(std::max(faceDataSize, 0)), size, size, 6, mipCount);
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                    int depth, int format, int mipCount, uint32_t)
+{
+    TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_3D);
+    UploadTextureGLES(*record, GfxFormat(format), data, size_t(std::max(dataSize, 0)), size_t(std::max(dataSize, 0)),
+                      width, height, depth, mipCount);
+}
+
+void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                         int depth, int format, int mipCount, uint32_t)
+{
+    TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_2D_ARRAY);
+    const size_t size = size_t(std::max(dataSize, 0));
+    UploadTextureGLES(*record, GfxFormat(format), data, size, depth > 0 ? size / size_t(depth) : size, width, height,
+                      depth, mipCount);
+}
+
+void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size,
+                                           int cubeCount, int format, int mipCount, uint32_t)
+{
+    TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_CUBE_MAP_ARRAY);
+    const size_t bytes = size_t(std::max(dataSize, 0));
+    const int layers = cubeCount * 6;
+    UploadTextureGLES(*record, GfxFormat(format), data, bytes, layers > 0 ? bytes / size_t(layers) : bytes, size, size,
+                      layers, mipCount);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                           int y, int width, int height, int format)
+{
+    const GfxFormat requested = GfxFormat(format);
+    const uint64_t bytes = GfxFormatImageSize(width, height, requested);
+    if (width <= 0 || height <= 0 || data == nullptr || uint64_t(std::max(dataSize, 0)) < bytes)
+    {
+        ErrorString(FormatString("OpenGL ES: region upload of %d x %d needs %llu bytes, %d given", width, height,
+                           (unsigned long long)bytes, dataSize));
+        return;
+    }
+    TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_2D);
+    BindTextureUnit(0, record->name, GL_TEXTURE_2D, -1);
+    const GfxFormat gpuFormat = GetUploadFormatOrDecompress(requested, IsSampleFormat);
+    if (gpuFormat == kGfxFormatNone)
+        return;
+    const uint8_t* source = data;
+    uint64_t uploadBytes = bytes;
+    dynamic_array<uint8_t> converted(kMemGfxDevice);
+    if (gpuFormat != requested)
+    {
+        if (!ConvertLevel(requested, data, gpuFormat, width, height, 1, converted))
+            return;
+        source = converted.data();
+        uploadBytes = converted.size();
+    }
+    m_Api.UploadTextureRegion(record->name, GL_TEXTURE_2D, gpuFormat, mipLevel, x, y, 0, width, height, 1,
+                              int(uploadBytes), source);
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID textureID)
+{
+    TextureGLES* texture = FindTextureRecord(textureID);
+    if (!texture)
+        return;
+    m_SparseTextures.erase(textureID);
+    for (TextureUnitGLES& unit : m_DeviceState.textureUnits)
+        if (unit.name == texture->name)
+        {
+            unit.name = kGLESNoName;
+            unit.target = 0;
+        }
+    TextureIdMap::Remove(textureID);
+    m_Api.DeleteTexture(texture->name);
+    if (texture->imageView != 0)
+        m_Api.DeleteTexture(texture->imageView);
+    FENRA_DELETE(texture, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    TextureGLES* record = FindTextureRecord(texture);
+    if (!record)
+    {
+        TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
+        record = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
+        if (record != created)
+            FENRA_DELETE(created, kMemGfxDevice);
+    }
+    record->name = uint32_t(nativeTexture);
+    record->target = m_Api.GetTextureTarget(kTexDim2D, record->name);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    TextureGLES* record = FindTextureRecord(texture);
+    if (!record)
+        return;
+    TextureIdMap::Remove(texture);
+    FENRA_DELETE(record, kMemGfxDevice);
+}
+
+// Sparse textures ---------------------------------------------------------------------
+
+SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, int format,
+                                                     int mipCount)
+{
+    m_SparseTextures.erase(texture);
+    TextureGLES* record = FindOrCreateTextureRecord(texture, GL_TEXTURE_2D);
+    record->format = GfxFormat(format);
+    record->width = width;
+    record->height = height;
+    record->depth = 1;
+    record->levels = std::max(mipCount, 1);
+    GfxTextureBinding binding = {};
+    binding.texture = texture;
+    SetTextures(0, 1, &binding);
+    GLESSparseInfo info = {};
+    if (!m_Api.CreateSparseTexture(record->target, GfxFormat(format), record->levels, width, height, info))
+        return {1, 1};
+    m_SparseTextures[texture] = {width, height, info.pageWidth, info.pageHeight, info.firstNonSparseLevel,
+                                 GfxFormat(format)};
+    return {info.pageWidth, info.pageHeight};
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+                                            int dataSize, int)
+{
+    const auto found = m_SparseTextures.find(texture);
+    const TextureGLES* record = FindTextureRecord(texture);
+    if (found == m_SparseTextures.end() || record == nullptr)
+        return;
+    const SparseTextureGLES& sparse = found->second;
+    const int width = std::min(sparse.pageWidth, LevelSide(sparse.width, mip));
+    const int height = std::min(sparse.pageHeight, LevelSide(sparse.height, mip));
+    const uint64_t bytes = GfxFormatImageSize(width, height, sparse.format);
+    if (data != nullptr && uint64_t(std::max(dataSize, 0)) < bytes)
+    {
+        ErrorString(FormatString("OpenGL ES: sparse tile of %d x %d needs %llu bytes, %d given", width, height,
+                           (unsigned long long)bytes, dataSize));
+        return;
+    }
+    BindTextureUnit(0, record->name, record->target, -1);
+    ActivateTextureUnit(0);
+    const int x = sparse.pageWidth * tileX;
+    const int y = sparse.pageHeight * tileY;
+    if (mip < sparse.firstNonSparseLevel)
+        m_Api.CommitSparsePage(record->target, mip, x, y, 0, sparse.pageWidth, sparse.pageHeight, 1, data != nullptr);
+    if (data != nullptr)
+        m_Api.UploadTextureRegion(record->name, record->target, sparse.format, mip, x, y, 0, width, height, 1,
+                                  int(bytes), data);
+}
+
+// Copies ------------------------------------------------------------------------------
+
+bool GfxDeviceGLES::CheckCopyTextures(const TextureGLES* source, const TextureGLES* destination) const
+{
+    if (source == nullptr || source->name == 0 || source->name == kGLESNoName)
+    {
+        ErrorString("Graphics.CopyTexture could not find source GL texture object. Maybe it is a RenderTexture that "
+                    "is not created yet?");
+        return false;
+    }
+    if (destination == nullptr || destination->name == 0 || destination->name == kGLESNoName)
+    {
+        ErrorString("Graphics.CopyTexture could not find destination GL texture object. Maybe it is a RenderTexture "
+                    "that is not created yet?");
+        return false;
+    }
+    const int sourceBlock = GfxFormatBlockSize(source->format);
+    const int destinationBlock = GfxFormatBlockSize(destination->format);
+    if (sourceBlock != destinationBlock)
+    {
+        ErrorString(FormatString("Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal "
+                           "formats: src=%i, blockSize=%i ; dst=%i, blockSize=%i)",
+                           int(m_Api.translation->GetFormatDesc(source->format).internalFormat), sourceBlock,
+                           int(m_Api.translation->GetFormatDesc(destination->format).internalFormat),
+                           destinationBlock));
+        return false;
+    }
+    return true;
+}
+
+void GfxDeviceGLES::CopyTexture(TextureID sourceID, TextureID destinationID)
+{
+    const TextureGLES* source = FindTextureRecord(sourceID);
+    const TextureGLES* destination = FindTextureRecord(destinationID);
+    if (!CheckCopyTextures(source, destination))
+        return;
+    const bool volume = destination->target == GL_TEXTURE_3D;
+    m_Api.CopyTextureRegion(source->name, destination->name, source->target, 0, 0, 0, 0, 0, 0, 0, 0, source->width,
+                            source->height, volume ? source->depth : 1, 1, volume ? 1 : source->depth);
+}
+
+void GfxDeviceGLES::CopyTextureSlice(TextureID sourceID, int sourceElement, int sourceMip, TextureID destinationID,
+                                     int destinationElement, int destinationMip)
+{
+    const TextureGLES* source = FindTextureRecord(sourceID);
+    const TextureGLES* destination = FindTextureRecord(destinationID);
+    if (!CheckCopyTextures(source, destination))
+        return;
+    m_Api.CopyTextureRegion(source->name, destination->name, source->target, sourceMip, 0, 0, sourceElement,
+                            destinationMip, 0, 0, destinationElement, LevelSide(source->width, sourceMip),
+                            LevelSide(source->height, sourceMip), 1, 1, 1);
+}
+
+void GfxDeviceGLES::CopyTextureRegion(TextureID sourceID, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                                      TextureID destinationID, int destinationElement, int destinationMip,
+                                      int destinationX, int destinationY)
+{
+    const TextureGLES* source = FindTextureRecord(sourceID);
+    const TextureGLES* destination = FindTextureRecord(destinationID);
+    if (!CheckCopyTextures(source, destination))
+        return;
+    m_Api.CopyTextureRegion(source->name, destination->name, source->target, sourceMip, sourceRect.x, sourceRect.y,
+                            sourceElement, destinationMip, destinationX, destinationY, destinationElement,
+                            sourceRect.width, sourceRect.height, 1, 1, 1);
+}
+
+// Names, native pointers and callbacks ------------------------------------------------
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    if (const TextureGLES* record = FindTextureRecord(texture))
+        m_Api.SetObjectLabel(kGLESObjectTexture, record->name, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
+{
+    if (surface == nullptr || !GetGraphicsCaps().gles.hasDebugLabel || (surface->flags & kSurfaceNoStorage))
+        return;
+    const RenderSurfaceGLES* gles = static_cast<const RenderSurfaceGLES*>(surface);
+    if (surface->textureID != 0)
+        SetTextureName(surface->textureID, name);
+    else
+        m_Api.SetObjectLabel(kGLESObjectRenderbuffer, gles->renderbuffer, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr)
+        m_Api.SetObjectLabel(kGLESObjectBuffer, static_cast<BufferGLES*>(buffer)->GetGLName(), name);
+}
+
+int GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
+{
+    return GetGraphicsCaps().IsFormatUsageSupported(kGfxFormatRGBA16SFloat, 0, 0) ? 2 : GetDefaultRenderTextureFormat();
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    const TextureGLES* record = FindTextureRecord(texture);
+    return record ? reinterpret_cast<void*>(uintptr_t(record->name)) : nullptr;
+}
+
+void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    return buffer ? reinterpret_cast<void*>(uintptr_t(static_cast<BufferGLES*>(buffer)->GetGLName())) : nullptr;
+}
+
+void GfxDeviceGLES::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
+{
+    const TextureGLES* record = FindTextureRecord(texture);
+    if (record == nullptr || callback == nullptr)
+        return;
+    GfxTextureUpdateParams params = {};
+    params.userData = userData;
+    params.texture = texture;
+    params.format = int(record->format);
+    params.width = record->width;
+    params.height = record->height;
+    params.bytesPerPixel = GfxFormatBlockSize(record->format);
+    callback(kGfxTextureUpdateBegin, &params);
+    if (params.texData != nullptr)
+        m_Api.UploadTextureLevel(record->name, record->target, 0, record->format, 0, record->width, record->height, 1,
+                                 int(GfxFormatImageSize(record->width, record->height, record->format)),
+                                 params.texData);
+    callback(kGfxTextureUpdateEnd, &params);
+}
+
+// Read-back ---------------------------------------------------------------------------
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                  int destinationX, int destinationY)
+{
+    if (!image.HasData() || image.GetFormat() != kTexFormatRGBA32 || width <= 0 || height <= 0 ||
+        destinationX < 0 || destinationY < 0 || destinationX + width > image.GetWidth() ||
+        destinationY + height > image.GetHeight())
+    {
+        ErrorString(FormatString("OpenGL ES: cannot read back %d x %d pixels at (%d, %d) into a %d x %d image of format %d",
+                           width, height, destinationX, destinationY, image.GetWidth(), image.GetHeight(),
+                           int(image.GetFormat())));
+        return false;
+    }
+    FramebufferGLES& framebuffer = GetContextState();
+    framebuffer.ApplyPending();
+    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
+    uint8_t* destination = image.GetRowPtr(destinationY) + destinationX * 4;
+    if (image.GetRowBytes() == width * 4)
+        m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+    else
+        for (int row = 0; row < height; ++row)
+            m_Api.gl.glReadPixels(left, bottom + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                  destination + intptr_t(row) * image.GetRowBytes());
+    return m_Api.CheckError("reading back an image", __FILE__, __LINE__);
+}
+
+bool GfxDeviceGLES::ReadPixels(const RectInt& rect, int format, void* destination)
+{
+    const GfxFormat imageFormat = GfxFormat(format);
+    const int pitch = int(GfxFormatImageSize(std::max(rect.width, 0), 1, imageFormat));
+    return ReadPixelsGLES(imageFormat, static_cast<uint8_t*>(destination), pitch, rect.width, rect.height, rect, 0, 0);
+}
+
+bool GfxDeviceGLES::ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, int imagePitch, int imageWidth,
+                                   int imageHeight, const RectInt& rect, int destinationX, int destinationY)
+{
+    if (imageData == nullptr || GfxFormatIsCompressed(imageFormat) || rect.width <= 0 || rect.height <= 0 ||
+        destinationX < 0 || destinationY < 0 || destinationX + rect.width > imageWidth ||
+        destinationY + rect.height > imageHeight)
+    {
+        ErrorString(FormatString("OpenGL ES: cannot read %d x %d pixels at (%d, %d) into a %d x %d image of format %d",
+                                 rect.width, rect.height, destinationX, destinationY, imageWidth, imageHeight,
+                                 int(imageFormat)));
+        return false;
+    }
+    FramebufferGLES& framebuffer = GetContextState();
+    framebuffer.ApplyPending();
+    const GLESContextName savedRead = m_Api.GetFramebufferBinding(1);
+    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
+    RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
+    if (source != nullptr && source->format == kGfxFormatNone)
+        source->format = kGfxFormatRGBA8UNorm;
+    const GfxFormat sourceFormat = source != nullptr ? source->format : kGfxFormatRGBA8UNorm;
+
+    const int pixelBytes = GfxFormatBlockSize(imageFormat);
+    uint8_t* destination = imageData + intptr_t(imagePitch) * destinationY + intptr_t(destinationX) * pixelBytes;
+    const bool floatFromHalf = GfxFormatIs32BitFloat(imageFormat) && GfxFormatIsHalf(sourceFormat);
+    if (GfxFormatComponentCount(imageFormat) == 4 && (imageFormat == sourceFormat || floatFromHalf))
+    {
+        const GLESFormatDesc& desc = m_Api.translation->GetFormatDesc(sourceFormat);
+        const GLenum type = floatFromHalf ? GLenum(GL_FLOAT) : GLenum(desc.type);
+        if (imagePitch == rect.width * pixelBytes)
+            m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, desc.format, type, destination);
+        else
+            for (int row = 0; row < rect.height; ++row)
+                m_Api.gl.glReadPixels(rect.x, rect.y + row, rect.width, 1, desc.format, type,
+                                      destination + intptr_t(row) * imagePitch);
+    }
+    else
+    {
+        const GfxFormat intermediate = IsSizedAllocationFormat(sourceFormat) ? GfxFormat(52) : kGfxFormatRGBA8UNorm;
+        const GLESFormatDesc& desc = m_Api.translation->GetFormatDesc(intermediate);
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        pixels.resize_uninitialized(size_t(GfxFormatImageSize(rect.width, rect.height, intermediate)));
+        m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, desc.format, desc.type, pixels.data());
+        GfxFormatConvertImages(intermediate, pixels.data(), imageFormat, destination, imagePitch, rect.width,
+                               rect.height, 1);
+    }
+    m_Api.BindFramebuffer(1, savedRead);
+    return m_Api.CheckError("reading pixels", __FILE__, __LINE__);
+}
+
+// Grab ----------------------------------------------------------------------------------
+
+namespace
+{
+// Formats that copy between themselves on the GPU: not normalized, or marked copyable.
+bool HasCopyProperty(GfxFormat format)
+{
+    const uint32_t flags = GetGfxFormatDesc(format).flags;
+    return (flags & 8) == 0 || (flags & 64) != 0;
+}
+
+bool HasComponentCounts(GfxFormat format)
+{
+    const GfxFormatDesc& desc = GetGfxFormatDesc(format);
+    return desc.colorComponents != 0 || desc.alphaComponents != 0;
+}
+
+// Neither of the source's component counts is below the destination's.
+bool CoversComponents(GfxFormat source, GfxFormat destination)
+{
+    const GfxFormatDesc& from = GetGfxFormatDesc(source);
+    const GfxFormatDesc& to = GetGfxFormatDesc(destination);
+    return HasComponentCounts(source) && HasComponentCounts(destination) &&
+           from.colorComponents >= to.colorComponents && from.alphaComponents >= to.alphaComponents;
+}
+
+RenderTargetSetup ColorSetup(RenderSurfaceBase* surface)
+{
+    RenderTargetSetup setup = {};
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// The built-in blit program draws textures whose format cannot be copied; it
+// is not part of this device yet, so such grabs copy nothing.
+bool DrawWithBuiltinBlit(GfxDeviceGLES&, const TextureGLES&, const RectInt&)
+{
+    return false;
+}
+} // namespace
+
+bool GfxDeviceGLES::NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasMSAA || caps.gles.hasMultisampledRenderToTexture)
+        return false;
+    if (destination != nullptr && caps.gles.hasBlitFramebuffer &&
+        IsSizedAllocationFormat(source.format) != IsSizedAllocationFormat(destination->format))
+        return true;
+    if (source.isBackBuffer)
+        return m_Api.GetInteger(GL_SAMPLES) > 0;
+    return source.samples > 1;
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, const RectInt& rect)
+{
+    if (color == nullptr || color->isBackBuffer || !color->isColor)
+        return;
+    GetContextState().ApplyPending();
+    GrabIntoTexture(*static_cast<RenderSurfaceGLES*>(color), rect);
+}
+
+void GfxDeviceGLES::GrabIntoTexture(RenderSurfaceGLES& destination, const RectInt& rect)
+{
+    TextureGLES* texture = FindTextureRecord(destination.textureID);
+    RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
+    if (texture == nullptr || source == nullptr)
+        return;
+    FramebufferGLES& framebuffer = GetContextState();
+    const GLESContextName savedDraw = m_Api.GetFramebufferBinding(0);
+    const GLESContextName savedRead = m_Api.GetFramebufferBinding(1);
+    m_Api.BindFramebuffer(1, savedDraw);
+    const GfxFormat sourceFormat = source->format;
+    const GfxFormat destinationFormat = destination.format;
+    if (NeedsResolve(*source, &destination))
+    {
+        IssueBarrierIfNeeded(kBarrierFramebuffer, texture->lastGPUWrite);
+        const bool whole = rect.x == 0 && rect.y == 0 && rect.width == source->width && rect.height == source->height;
+        if (whole && (sourceFormat == destinationFormat || CoversComponents(sourceFormat, destinationFormat)))
+        {
+            ResolveColorSurface(source, &destination);
+            m_Api.BindFramebuffer(1, savedRead);
+            m_Api.BindFramebuffer(0, savedDraw);
+            return;
+        }
+        // A sub-rectangle of a multisampled target needs a temporary resolve surface, not made yet.
+        m_Api.BindFramebuffer(1, savedRead);
+        return;
+    }
+    GfxTextureBinding binding = {0, destination.textureID};
+    SetTextures(0, 1, &binding);
+    IssueBarrierIfNeeded(kBarrierTextureUpdate, texture->lastGPUWrite);
+
+    const bool sourceHasTexture = source->textureID != 0 && source->renderbuffer == 0 && !source->isBackBuffer;
+    const bool sameCopyProperty = HasCopyProperty(sourceFormat) == HasCopyProperty(destinationFormat);
+    if (!sourceHasTexture || HasCopyProperty(sourceFormat))
+    {
+        const bool copyOnGPU = sourceFormat == destinationFormat ||
+                               (sameCopyProperty && (GetGraphicsCaps().gles.isDesktopGL ||
+                                                     (!IsSizedAllocationFormat(sourceFormat) &&
+                                                      CoversComponents(sourceFormat, destinationFormat))));
+        if (copyOnGPU)
+        {
+            ActivateTextureUnit(0);
+            m_Api.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rect.x, rect.y, rect.width, rect.height);
+        }
+        else if (GetGraphicsCaps().gles.hasBlitFramebuffer && sameCopyProperty)
+            m_Api.BlitFramebuffer(savedDraw, kGLESReadBufferColor0, framebuffer.GetFramebuffer(ColorSetup(&destination)),
+                                  GLESContextName{kGLESNoName, kGLESNoContext}, rect,
+                                  RectInt{0, 0, rect.width, rect.height}, kGLESBlitColor);
+        else
+        {
+            IssueBarrierIfNeeded(kBarrierPixelBuffer, texture->lastGPUWrite);
+            dynamic_array<uint8_t> pixels(kMemTempAlloc);
+            pixels.resize_uninitialized(size_t(rect.width) * size_t(rect.height) * 4);
+            m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            m_Api.UploadTextureLevel(texture->name, GL_TEXTURE_2D, 0, kGfxFormatRGBA8UNorm, 0, rect.width,
+                                     rect.height, 1, int(pixels.size()), pixels.data());
+        }
+    }
+    else
+        DrawWithBuiltinBlit(*this, *texture, rect);
+    m_Api.BindFramebuffer(1, savedRead);
+    m_Api.BindFramebuffer(0, savedDraw);
+}
