@@ -128,6 +128,8 @@ private:
     // The first pixel-access check; false (reported once per texture and message) when there is nothing to access.
     bool CheckPixelAccess();
     bool CheckImageIndex(int image, const char* operation);
+    // The checks both pixel reads share: access, the mip level and the image.
+    bool CheckPixelRead(int mip, int image);
     uint8_t m_ReportedAccessErrors = 0;
 };
 

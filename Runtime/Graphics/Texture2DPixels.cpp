@@ -117,10 +117,8 @@ ColorRGBAf Texture2D::GetPixelBilinear(int image, float u, float v)
                                m_TextureSettings.m_WrapV != kTexWrapRepeat, u, v);
 }
 
-bool Texture2D::GetPixels(int x, int y, int width, int height, int mip, ColorRGBAf* output, int image)
+bool Texture2D::CheckPixelRead(int mip, int image)
 {
-    if (width == 0 || height == 0)
-        return true;
     if (!CheckPixelAccess())
         return false;
     if (mip < 0 || mip >= std::max(1, m_ImageData->GetMipCount()))
@@ -128,7 +126,14 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mip, ColorRGB
         ErrorStringWithInstanceID("Invalid mip level", GetInstanceID());
         return false;
     }
-    if (!CheckImageIndex(image, "GetPixels"))
+    return CheckImageIndex(image, "GetPixels");
+}
+
+bool Texture2D::GetPixels(int x, int y, int width, int height, int mip, ColorRGBAf* output, int image)
+{
+    if (width == 0 || height == 0)
+        return true;
+    if (!CheckPixelRead(mip, image))
         return false;
     return ReadImagePixels(PixelsOf(*m_ImageData, image, mip), x, y, width, height, output);
 }
@@ -137,14 +142,7 @@ bool Texture2D::GetPixels32(int x, int y, int width, int height, int mip, ColorR
 {
     if (width == 0 || height == 0)
         return true;
-    if (!CheckPixelAccess())
-        return false;
-    if (mip < 0 || mip >= std::max(1, m_ImageData->GetMipCount()))
-    {
-        ErrorStringWithInstanceID("Invalid mip level", GetInstanceID());
-        return false;
-    }
-    if (!CheckImageIndex(image, "GetPixels"))
+    if (!CheckPixelRead(mip, image))
         return false;
     return ReadImagePixels32(PixelsOf(*m_ImageData, image, mip), x, y, width, height, output);
 }
