@@ -380,52 +380,50 @@ void Mesh::ReportChannelSizeMismatch(const char* channelName) const
                              channelName));
 }
 
-// Common steps of the per-vertex channel setters: false when nothing is to be copied.
-bool Mesh::PrepareChannel(int channel, uint32_t count, int format, int dimension, const char* channelName)
+// The per-vertex channel setters: no values remove the channel, a count other
+// than the vertex count is reported and changes nothing.
+void Mesh::SetChannelValues(int channel, const void* values, uint32_t count, ChannelFormat format,
+                            const char* channelName)
 {
     UnshareMeshData();
-    if (count == 0)
+    if (values == nullptr || count == 0)
     {
         RemoveChannel(channel);
-        return false;
+        return;
     }
     if (count != GetVertexCount())
     {
         ReportChannelSizeMismatch(channelName);
-        return false;
+        return;
     }
-    AddChannelWithFormat(channel, format, dimension);
-    return true;
+    AddChannelWithFormat(channel, format.format, format.dimension);
+    CopyIntoChannel(channel, values, count, format);
 }
 
 void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 {
-    if (PrepareChannel(kShaderChannelNormal, normals ? count : 0, kChannelFormatFloat, 3, "normals"))
-        CopyIntoChannel(kShaderChannelNormal, normals, count, {kChannelFormatFloat, 3});
+    SetChannelValues(kShaderChannelNormal, normals, count, {kChannelFormatFloat, 3}, "normals");
     m_ChangeFlags |= kVerticesChanged;
     NotifyUsers(kDidModifyMesh);
 }
 
 void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
 {
-    if (PrepareChannel(kShaderChannelTangent, tangents ? count : 0, kChannelFormatFloat, 4, "tangents"))
-        CopyIntoChannel(kShaderChannelTangent, tangents, count, {kChannelFormatFloat, 4});
+    SetChannelValues(kShaderChannelTangent, tangents, count, {kChannelFormatFloat, 4}, "tangents");
     m_ChangeFlags |= kVerticesChanged;
     NotifyUsers(kDidModifyMesh);
 }
 
 void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
-    if (PrepareChannel(kShaderChannelColor, colors ? count : 0, kChannelFormatColor, 4, "colors"))
-        CopyIntoChannel(kShaderChannelColor, colors, count, {kChannelFormatColor, 4});
+    SetChannelValues(kShaderChannelColor, colors, count, {kChannelFormatColor, 4}, "colors");
     m_ChangeFlags |= kVerticesChanged;
     NotifyUsers(kDidModifyMesh);
 }
 
 void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
 {
-    if (PrepareChannel(kShaderChannelColor, colors ? count : 0, kChannelFormatFloat, 4, "colors"))
-        CopyIntoChannel(kShaderChannelColor, colors, count, {kChannelFormatFloat, 4});
+    SetChannelValues(kShaderChannelColor, colors, count, {kChannelFormatFloat, 4}, "colors");
     m_ChangeFlags |= kVerticesChanged;
     NotifyUsers(kDidModifyMesh);
 }
@@ -435,8 +433,7 @@ void Mesh::SetUV(int uvSet, const float* uvs, int dimension, uint32_t count)
     if (uvSet < 0 || uvSet > 3 || dimension < 1 || dimension > 4)
         return;
     const int channel = kShaderChannelTexCoord0 + uvSet;
-    if (PrepareChannel(channel, uvs ? count : 0, kChannelFormatFloat, dimension, kChannelNames[channel]))
-        CopyIntoChannel(channel, uvs, count, {kChannelFormatFloat, uint8_t(dimension)});
+    SetChannelValues(channel, uvs, count, {kChannelFormatFloat, uint8_t(dimension)}, kChannelNames[channel]);
     SetChanged(1u << channel, false);
 }
 

@@ -181,7 +181,7 @@ private:
     void ReleaseCollisionShapes();
     void NotifyBoundsChanged();
     void ReportChannelSizeMismatch(const char* channelName) const;
-    bool PrepareChannel(int channel, uint32_t count, int format, int dimension, const char* channelName);
+    void SetChannelValues(int channel, const void* values, uint32_t count, ChannelFormat format, const char* channelName);
     void CopyIntoChannel(int channel, const void* values, uint32_t count, ChannelFormat format);
     void ReplaceSubMeshIndexRange(uint32_t subMesh, uint32_t count);
     void UpdateSubMeshVertexRange(SubMesh& subMesh) const;
