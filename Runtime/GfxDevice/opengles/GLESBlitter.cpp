@@ -153,3 +153,16 @@ void GLESBlitter::DrawRect(GfxDeviceGLES& device, int textureWidth, int textureH
     if (scissor)
         device.SetScissorRect(scissorRect);
 }
+
+GLESBlitter* GfxDeviceGLES::GetBlitter(int colorExpression, bool convertToSRGB)
+{
+    GLESBlitter& blitter = m_Blitters[colorExpression == GLESBlitter::kKeepAlpha ? 1 : 0][convertToSRGB ? 1 : 0];
+    return blitter.Create(*this, colorExpression, convertToSRGB ? 1 : 0) ? &blitter : nullptr;
+}
+
+void GfxDeviceGLES::DestroyBlitters()
+{
+    for (auto& variants : m_Blitters)
+        for (GLESBlitter& blitter : variants)
+            blitter.Destroy(*this);
+}

@@ -269,6 +269,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         ReleaseDeviceResources();
+        DestroyBlitters();
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
