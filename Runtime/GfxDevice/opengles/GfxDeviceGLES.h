@@ -356,6 +356,7 @@ private:
                            size_t sliceStride, int width, int height, int depth, int mipCount);
     bool CheckCopyTextures(const TextureGLES* source, const TextureGLES* destination) const;
     void DestroyBlitters();
+    void ForgetSparseTexture(TextureID texture) { m_SparseTextures.erase(texture); }
 
     GLESApi m_Api;
     ContextMapGLES* m_ContextMap = nullptr;

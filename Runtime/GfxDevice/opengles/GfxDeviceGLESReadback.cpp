@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -19,11 +18,6 @@
 
 namespace
 {
-TextureGLES* FindTextureRecord(TextureID texture)
-{
-    return reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(texture));
-}
-
 RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);

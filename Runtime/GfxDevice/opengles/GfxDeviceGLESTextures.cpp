@@ -18,11 +18,6 @@
 
 namespace
 {
-TextureGLES* FindTextureRecord(TextureID texture)
-{
-    return reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(texture));
-}
-
 bool IsSampleFormat(GfxFormat format)
 {
     return GetGraphicsCaps().IsFormatUsageSupported(format, 0, 1);
@@ -61,14 +56,7 @@ bool ConvertLevel(GfxFormat requested, const uint8_t* source, GfxFormat gpuForma
 
 TextureGLES* GfxDeviceGLES::FindOrCreateTextureRecord(TextureID texture, GLenum target)
 {
-    TextureGLES* record = FindTextureRecord(texture);
-    if (!record)
-    {
-        TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
-        record = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
-        if (record != created)
-            FENRA_DELETE(created, kMemGfxDevice);
-    }
+    TextureGLES* record = FindOrAddTextureRecord(texture);
     if (record->name == 0 || record->name == kGLESNoName)
     {
         record->name = m_Api.GenTexture();
@@ -230,7 +218,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID textureID)
     TextureGLES* texture = FindTextureRecord(textureID);
     if (!texture)
         return;
-    m_SparseTextures.erase(textureID);
+    ForgetSparseTexture(textureID);
     for (TextureUnitGLES& unit : m_DeviceState.textureUnits)
         if (unit.name == texture->name)
         {
@@ -246,14 +234,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID textureID)
 
 void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 {
-    TextureGLES* record = FindTextureRecord(texture);
-    if (!record)
-    {
-        TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
-        record = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
-        if (record != created)
-            FENRA_DELETE(created, kMemGfxDevice);
-    }
+    TextureGLES* record = FindOrAddTextureRecord(texture);
     record->name = uint32_t(nativeTexture);
     record->target = m_Api.GetTextureTarget(kTexDim2D, record->name);
 }
@@ -280,7 +261,7 @@ void GfxDeviceGLES::GenerateMips(RenderSurfaceHandle surface)
 SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, int format,
                                                      int mipCount)
 {
-    m_SparseTextures.erase(texture);
+    ForgetSparseTexture(texture);
     TextureGLES* record = FindOrCreateTextureRecord(texture, GL_TEXTURE_2D);
     record->format = GfxFormat(format);
     record->width = width;

@@ -8,17 +8,14 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-namespace
-{
-TextureGLES* FindTexture(TextureID texture)
+TextureGLES* FindTextureRecord(TextureID texture)
 {
     return reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(texture));
 }
 
-// The record of the id, registered when it has none.
-TextureGLES* FindOrAddTexture(TextureID texture)
+TextureGLES* FindOrAddTextureRecord(TextureID texture)
 {
-    if (TextureGLES* found = FindTexture(texture))
+    if (TextureGLES* found = FindTextureRecord(texture))
         return found;
     TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
     TextureGLES* registered = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
@@ -26,7 +23,6 @@ TextureGLES* FindOrAddTexture(TextureID texture)
         FENRA_DELETE(created, kMemGfxDevice);
     return registered;
 }
-} // namespace
 
 TextureGLES* PrepareRenderSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
 {
@@ -42,8 +38,8 @@ TextureGLES* PrepareRenderSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surf
 TextureGLES* GetOrCreateTextureRecord(GfxDeviceGLES& device, const RenderSurfaceGLES& surface)
 {
     if (surface.textureID == 0 || surface.renderbuffer != 0)
-        return FindTexture(surface.textureID);
-    TextureGLES* texture = FindOrAddTexture(surface.textureID);
+        return FindTextureRecord(surface.textureID);
+    TextureGLES* texture = FindOrAddTextureRecord(surface.textureID);
     if (texture->name == 0 || texture->name == kGLESNoName)
         texture->name = device.GetApi().GenTexture();
     texture->target = surface.dimension == kTexDim2D && (surface.flags & kSurfaceMultisampledTexture)
@@ -67,7 +63,7 @@ void CreateDepthSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, G
     if (surface.flags & kSurfaceNoGLStorage)
         return;
     CreateRenderSurfaceObjects(device, surface, 1);
-    TextureGLES* texture = surface.textureID ? FindTexture(surface.textureID) : nullptr;
+    TextureGLES* texture = surface.textureID ? FindTextureRecord(surface.textureID) : nullptr;
     if (texture && texture->name != 0 && (surface.flags & kSurfaceShadowCompare) && surface.samples < 2)
     {
         GLESApi& api = device.GetApi();
@@ -82,7 +78,7 @@ void CreateRenderSurfaceObjects(GfxDeviceGLES& device, RenderSurfaceGLES& surfac
     const GfxTextureBinding binding = {0, surface.textureID};
     device.SetTextures(0, 1, &binding);
     device.ActivateTextureUnit(0);
-    TextureGLES* texture = surface.textureID && surface.renderbuffer == 0 ? FindTexture(surface.textureID) : nullptr;
+    TextureGLES* texture = surface.textureID && surface.renderbuffer == 0 ? FindTextureRecord(surface.textureID) : nullptr;
     if (texture)
     {
         texture->internalFormat = api.translation->GetFormatDesc(surface.format).internalFormat;
@@ -130,7 +126,7 @@ void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
     else if (surface.textureID != 0)
     {
         // An alias still holds the storage: only this id's record goes.
-        if (TextureGLES* texture = FindTexture(surface.textureID))
+        if (TextureGLES* texture = FindTextureRecord(surface.textureID))
         {
             TextureIdMap::Remove(surface.textureID);
             FENRA_DELETE(texture, kMemGfxDevice);
@@ -145,7 +141,7 @@ void AliasRenderSurfaceStorageGLES(RenderSurfaceGLES& surface, TextureID previou
         surface.sharedStorage->fetch_add(1, std::memory_order_acq_rel);
     if (surface.textureID == 0)
         return;
-    const TextureGLES* source = FindTexture(previousTexture);
+    const TextureGLES* source = FindTextureRecord(previousTexture);
     TextureGLES* copy = FENRA_NEW(TextureGLES, kMemGfxDevice)();
     if (source)
         *copy = *source;
@@ -189,7 +185,7 @@ TextureID RegisterExternalSurfaceTexture(GfxDeviceGLES& device, RenderSurfaceGLE
         id = device.AllocateTextureID();
     if (surface != nullptr)
         surface->textureID = id;
-    TextureGLES* record = FindOrAddTexture(id);
+    TextureGLES* record = FindOrAddTextureRecord(id);
     record->name = glTexture;
     record->target = GL_TEXTURE_2D;
     record->format = surface != nullptr ? surface->format : kGfxFormatRGBA8UNorm;
@@ -218,7 +214,7 @@ RenderSurfaceGLES* CreateRenderSurfaceFromNative(GfxDeviceGLES& device, RenderSu
     surface->samples = std::max(1, std::min(description.samples, GetGraphicsCaps().maxAntialiasSamples));
     if (texture == 0)
         return surface;
-    TextureGLES* record = FindOrAddTexture(texture);
+    TextureGLES* record = FindOrAddTextureRecord(texture);
     record->target = GetDefaultTextureTarget(dimension);
     record->format = surface->format;
     record->internalFormat = device.GetApi().translation->GetFormatDesc(surface->format).internalFormat;

@@ -22,6 +22,11 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint32_t stencilRenderbuffer;
 };
 
+// The GL record of a texture id in the texture-id map, or null; the second
+// makes and registers an empty one when missing.
+TextureGLES* FindTextureRecord(TextureID texture);
+TextureGLES* FindOrAddTextureRecord(TextureID texture);
+
 // Gives the surface its storage count and finds or makes its texture record.
 TextureGLES* PrepareRenderSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface);
 // The record of the surface's texture, made with a GL name of the surface's
