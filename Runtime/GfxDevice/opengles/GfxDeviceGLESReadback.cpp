@@ -202,14 +202,8 @@ void GfxDeviceGLES::ResolveColorInto(RenderSurfaceGLES& destination, RenderSurfa
     else
         m_Api.BlitFramebufferIfSupported(from, kGLESReadBufferColor0 + std::max(attachment, 0), to,
                                          destination.width, destination.height, kGLESBlitColor);
-    // A discard pending on the current target drops its colour once it is resolved.
-    RenderSurfaceBase* first = colorCount > 0 ? active.color[0] : nullptr;
-    if (first != nullptr && first->storeAction == kGfxStoreActionDontCare)
-    {
-        const bool colors[kMaxColorRenderTargets] = {true};
-        framebuffer.InvalidateAttachments(colors, false);
-        first->storeAction = kGfxStoreActionStore;
-    }
+    // A discard pending on the current target stays for the next target change:
+    // dropping the colour here would lose what is drawn after a grab.
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::CreateResolveSurface(RenderSurfaceGLES& source, RenderSurfaceGLES* destination)

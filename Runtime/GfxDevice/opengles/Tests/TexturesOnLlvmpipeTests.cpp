@@ -269,7 +269,10 @@ TEST_F(TexturesOnLlvmpipe, AResolveWithAPendingDiscardKeepsTheResolvedColour)
     device->ResolveColorSurface(multisampled, destination);
     const std::vector<uint8_t> pixels = Read<uint8_t>(resolved, 4, 4, GL_UNSIGNED_BYTE);
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 255, 255, 255}));
-    EXPECT_EQ(multisampled->storeAction, kGfxStoreActionStore) << "the discard is consumed";
+    EXPECT_EQ(multisampled->storeAction, kGfxStoreActionDontCare) << "the discard waits for the next target change";
+    device->SetRenderTargetsImpl(Setup(destination));
+    device->GetContextState().ApplyPending();
+    EXPECT_EQ(multisampled->storeAction, kGfxStoreActionStore);
 }
 
 TEST_F(TexturesOnLlvmpipe, UploadsApplyTheFormatSwizzle)
