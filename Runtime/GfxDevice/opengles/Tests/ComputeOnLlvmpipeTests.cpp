@@ -11,6 +11,7 @@
 #include "Classes/GLESContexts.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -410,4 +411,40 @@ TEST_F(ComputeOnLlvmpipe, AComputeShaderDispatchesThroughTheDevice)
     device->DeleteBuffer(out);
     device->DeleteBuffer(arguments);
     device->DestroyComputeProgram(program);
+}
+
+TEST_F(ComputeOnLlvmpipe, ADrawWritesToItsRandomWriteBuffer)
+{
+    ASSERT_TRUE(GetGraphicsCaps().shaderCaps & kGfxCapsRandomWrite);
+    const std::string text = "#version 310 es\n#ifdef VERTEX\n"
+                             "void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, "
+                             "gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }\n#endif\n#ifdef FRAGMENT\n"
+                             "precision highp float;\nlayout(std430, binding = 2) buffer Hits { uint h[]; };\n"
+                             "out vec4 o;\nvoid main() { h[0] = 5u; o = vec4(1.0); }\n#endif\n";
+    GpuProgramCreateInfo info;
+    GlslGpuProgramGLES* program = FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(*device, text.c_str(), text.size(), info);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgramParamTable* params = info.reflected;
+    info.reflected = nullptr;
+    ASSERT_EQ(params->buffers.size(), 1u);
+    dynamic_array<uint8_t> values(kMemShader);
+    WriteValueBuffer(*params, nullptr, nullptr, nullptr, values, 0, nullptr);
+    GpuProgram* programs[kShaderStageCount] = {nullptr, program};
+    const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, params};
+    const uint8_t* data[kShaderStageCount] = {nullptr, values.data()};
+    device->SetShadersThreadable(programs, tables, data);
+
+    GfxBuffer* hits = StorageBuffer(16);
+    device->SetRandomWriteTargetBuffer(0, hits);
+    GLESEntryPoints& gl = device->GetApi().gl;
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_DEPTH_TEST);
+    device->DrawNullGeometry(0, 3, 1);
+    EXPECT_EQ(Read<1>(hits)[0], 5u);
+
+    device->ClearRandomWriteTargets();
+    device->InvalidateState();
+    device->DeleteBuffer(hits);
+    device->DestroyGpuProgram(program);
+    device->DestroyGpuProgramParameters(params);
 }
