@@ -277,7 +277,8 @@ void Material::MarkPropertyChanged(int id)
     if (m_Shader.IsNull() || m_SharedMaterialData == nullptr || !m_SharedMaterialData->IsBuilt())
         return;
     UnshareMaterialData();
-    const Shader* shader = m_Shader.Resolve();
+    // The shader the state was built for: no lookup of m_Shader per write.
+    const Shader* shader = m_SharedMaterialData->shader;
     if (shader == nullptr)
         return;
     bool drivesPassState = false;

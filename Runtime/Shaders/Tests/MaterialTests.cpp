@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/Materials/Material.h"
@@ -523,5 +524,31 @@ TEST_F(MaterialTest, TheReferenceRemapVisitsTheShaderThenTheSavedTextures)
     EXPECT_EQ(recorder.seen[0], shader->GetInstanceID());
     EXPECT_EQ(recorder.seen[1], -1234);
     EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(Id("_MainTex")).m_Texture.GetInstanceID(), -5678);
+}
+} // namespace
+
+namespace
+{
+TEST(MaterialCollectorTest, AKeptMaterialKeepsItsShaderAndSavedTexturesLoaded)
+{
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    Material::InitializeClass();
+    const int used = MakeShaderObject("Test/Used")->GetInstanceID();
+    const int unused = MakeShaderObject("Test/Unused")->GetInstanceID();
+    Object* texture = Object::ProduceObject(Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord, 0,
+                                            kMemBaseObject, kCreateObjectDefault);
+    // Hide flag 32 keeps an asset loaded.
+    Material* material = Material::CreateMaterial(static_cast<Shader*>(Object::FindLiveObject(used)), 32);
+    material->GetSavedProperties().m_TexEnvs[Id("_MainTex")].m_Texture = PPtr<Texture>(texture->GetInstanceID());
+    const int ids[] = {material->GetInstanceID(), used, texture->GetInstanceID()};
+
+    GarbageCollectUnusedAssets(false);
+    for (int id : ids)
+        EXPECT_NE(Object::FindLiveObject(id), nullptr) << id;
+    EXPECT_EQ(Object::FindLiveObject(unused), nullptr);
+    for (int id : ids)
+        DestroyAndFreeObject(Object::FindLiveObject(id));
+    Material::CleanupClass();
 }
 } // namespace
