@@ -21,10 +21,12 @@
 class ClassTypeRegistry;
 class GloamtexPass;
 class GloamtexSubProgram;
+class GrabTextureMap;
 class Shader;
 class ShaderPropertySheet;
 class SharedMaterialData;
 class Texture;
+struct DeviceStateOverride;
 struct PassApplyContext;
 struct UnusedAssetCollectionState;
 
@@ -33,9 +35,10 @@ struct UnusedAssetCollectionState;
 // selected programs go (null: nowhere).
 struct MaterialPassArguments
 {
-    void* grabTextures = nullptr;
-    const void* stateOverride = nullptr;
-    GloamtexSubProgram** appliedPrograms = nullptr;
+    GrabTextureMap* grabTextures = nullptr;
+    const DeviceStateOverride* stateOverride = nullptr;
+    // One program per shader stage (kShaderStageCount).
+    GloamtexSubProgram* (*appliedPrograms)[6] = nullptr;
 };
 
 class Material : public NamedObject

@@ -2,12 +2,14 @@
 // application of one pass with the material's or a snapshot's state.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/MaterialPassApplication.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Runtime/GloamtexPassState.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringFormat.h"
+
+static_assert(kShaderStageCount == 6, "MaterialPassArguments holds one program per stage");
 
 namespace
 {
@@ -37,10 +39,11 @@ void Material::UpdatePassStateCaches()
         return;
     GloamtexShader& runtime = *shader->GetGloamtexShader();
     const ShaderPropertySheet* globals = gGlobalPassApplyContext != nullptr ? &gGlobalPassApplyContext->properties : nullptr;
-    if (const GloamtexPass* shadowCaster = shader->GetShadowCasterPass())
-        state.shadowCasterHash = ComputeMaterialShadowCasterHash(*shadowCaster, state.keywords, state.properties);
-    state.stateKey = ComputeMaterialStateKey(runtime, state.properties, globals);
-    PrepareMaterialStateObjects(runtime, state.stateKey, state.properties, globals);
+    if (GloamtexPass* shadowCaster = shader->GetShadowCasterPass())
+        state.shadowCasterHash =
+            static_cast<uint32_t>(ComputePassParameterHash(*shadowCaster, state.keywords, state.properties));
+    state.stateKey = static_cast<uint32_t>(ComputeStateKey(runtime.m_StatePropertyIDs, &state.properties, globals));
+    runtime.CreateStateObjectsForKey(static_cast<int>(state.stateKey), &state.properties, globals);
 }
 
 int Material::GetPassCount() const
@@ -89,7 +92,8 @@ int Material::ApplyPassWithSharedMaterialData(const SharedMaterialData& state, P
 {
     const ShaderKeywordSet callerKeywords = context.keywords;
     context.keywords |= state.keywords;
-    const int result = ApplyPassWithState(pass, state.stateKey, state.properties, context, shader, arguments);
+    const int result = pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
+                                      arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
     context.keywords = callerKeywords;
     return result;
 }

@@ -11,10 +11,12 @@
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/PassRenderState.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"
 
 namespace
@@ -23,6 +25,16 @@ int Id(const char* name)
 {
     return FastPropertyName::GetID(name);
 }
+
+// A recording device that runs GLES programs.
+class GLESRecordingDevice : public RecordingGfxDevice
+{
+public:
+    explicit GLESRecordingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log)
+    {
+        SetRenderer(kGfxRendererOpenGLES3x);
+    }
+};
 
 // Materials of a shader "Test/Lit" declaring "_Glossiness" (0.5), the colour
 // "_Color" (white) and the texture "_MainTex"; the shader's state reads
@@ -306,6 +318,53 @@ TEST_F(MaterialTest, WithoutARuntimeShaderThereAreNoPassesTheGeometryQueueAndNot
     lit->SetPass(1, context, 0, true);
     EXPECT_TRUE(quiet.GetEntries().empty());
     EXPECT_TRUE(context.keywords.IsEmpty()) << "the caller's keywords are restored";
+}
+
+TEST_F(MaterialTest, EqualStateValuesGiveOneKeyAndAPassAppliesWithTheMaterialsKeywordsAndKey)
+{
+    std::vector<std::string> calls;
+    GLESRecordingDevice device(calls);
+    CreateGlobalPassApplyContext();
+    // A pass whose source blend factor is bound to "_SrcBlend" (declared, 1).
+    Shader* blended = MakeShaderObject("Test/Blended");
+    m_Objects.push_back(blended);
+    GloamtexPass* pass = MakeRunnablePass();
+    pass->m_State.m_Values.blend[0][kBlendSrcColor] = {0.0f, Id("_SrcBlend")};
+    GloamtexShader* runtime = MakeRuntimeShader({{pass}});
+    auto* defaults = FENRA_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    defaults->SetFloat(Id("_SrcBlend"), 0, 1.0f);
+    defaults->SetFloat(Id("_Glossiness"), 0, 0.5f);
+    runtime->m_DefaultProperties = defaults;
+    pass->m_State.CollectStateProperties(defaults, runtime->m_StatePropertyIDs);
+    blended->SetGloamtexShader(runtime);
+
+    Material* first = Make(blended);
+    Material* second = Make(blended);
+    second->SetFloat(Id("_Glossiness"), 0.9f);
+    const uint32_t key = first->GetSharedMaterialData()->stateKey;
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(second->GetSharedMaterialData()->stateKey, key) << "a value the state does not read";
+    EXPECT_EQ(pass->m_State.GetStateCache().size(), 1u) << "one state set for both";
+
+    first->SetFloat(Id("_SrcBlend"), 5.0f);
+    SharedMaterialData* refreshed = first->AcquireSharedMaterialData();
+    EXPECT_NE(refreshed->stateKey, key);
+    EXPECT_NE(pass->m_State.FindStateObjects(static_cast<int>(refreshed->stateKey)), nullptr);
+    // A copy of the state keeps its key and sheet.
+    SharedMaterialData copy(*refreshed);
+    EXPECT_EQ(copy.stateKey, refreshed->stateKey);
+    EXPECT_TRUE(copy.IsBuilt());
+    refreshed->Release();
+
+    first->EnableKeyword(core::string("TEST_A"));
+    PassApplyContext context;
+    calls.clear();
+    EXPECT_NE(first->SetPass(0, context, 0, true), -1) << "the vertex program's inputs";
+    EXPECT_TRUE(context.keywords.IsEmpty()) << "the material's keywords were added for the pass only";
+    EXPECT_FALSE(first->GetSharedMaterialData()->HasFlag(SharedMaterialData::kPassStateDirty));
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("SetBlendState", 0) == 0; }));
+    DestroyGlobalPassApplyContext();
 }
 
 // Creation, instances, copies -------------------------------------------------------------------
