@@ -543,6 +543,10 @@ TEST_F(MaterialTest, StoredTagsAndDisabledPassesBecomeTagIdsAndAreWrittenAsNames
     Material* material = Make();
     material->SetOverrideTag(TagNameRegistry::Register(core::string("RenderType")),
                              TagNameRegistry::Register(core::string("Opaque")));
+    // Only the material holds its state again once the reference is released.
+    SharedMaterialData* own = material->AcquireSharedMaterialData();
+    own->disabledPasses.push_back(TagNameRegistry::Register(core::string("TestDisabledPass")));
+    own->Release();
     Material* read = Make(nullptr);
     StoredForm stored = StoreObject(*material);
     StreamReadObject(stored, *read);
@@ -550,6 +554,8 @@ TEST_F(MaterialTest, StoredTagsAndDisabledPassesBecomeTagIdsAndAreWrittenAsNames
     ASSERT_EQ(state.GetTags().size(), 1u);
     EXPECT_EQ(state.GetTags()[0],
               SharedMaterialData::TagPair(gTagRenderType, TagNameRegistry::Register(core::string("Opaque"))));
+    ASSERT_EQ(state.disabledPasses.size(), 1u);
+    EXPECT_EQ(TagNameRegistry::GetName(state.disabledPasses[0]), "TestDisabledPass");
 
     // The pair is stored as its two strings: "RenderType", then "Opaque".
     const std::string bytes(stored.bytes.begin(), stored.bytes.end());
@@ -560,7 +566,7 @@ TEST_F(MaterialTest, StoredTagsAndDisabledPassesBecomeTagIdsAndAreWrittenAsNames
     // A material without a built state stores them empty.
     Material* bare = Keep(static_cast<Material*>(Object::ProduceObject(
         Material::s_ClassTypeRecord, &Material::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault)));
-    EXPECT_EQ(StoreObject(*bare).bytes.size(), StoreObject(*Make(nullptr)).bytes.size() - 0u);
+    EXPECT_EQ(StoreObject(*bare).bytes.size(), StoreObject(*Make(nullptr)).bytes.size());
 }
 
 TEST_F(MaterialTest, TheReferenceRemapVisitsTheShaderThenTheSavedTextures)
