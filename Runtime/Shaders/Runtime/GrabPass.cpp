@@ -118,18 +118,6 @@ Camera* CurrentCamera()
 }
 }  // namespace
 
-struct GrabTextureMap::Record
-{
-    explicit Record(MemLabelId label) : sheet(label) {}
-
-    // Holds the texture property of the record's name.
-    ShaderPropertySheet sheet;
-    RenderSurfaceHandle colorSurface = nullptr;
-    RenderTextureDescriptor description;
-    RectInt rect = {0, 0, 0, 0};
-    uint8_t flags = 0;
-};
-
 void SetGrabTextureCalls(const GrabTextureCalls* calls)
 {
     gCalls = calls;

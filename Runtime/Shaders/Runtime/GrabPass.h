@@ -18,10 +18,10 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 
 class Camera;
 class GloamtexPass;
-class ShaderPropertySheet;
 class Texture;
 struct PassApplyContext;
 
@@ -53,7 +53,18 @@ int GetGrabTextureName();
 class GrabTextureMap
 {
 public:
-    struct Record;
+    struct Record
+    {
+        explicit Record(MemLabelId label) : sheet(label) {}
+
+        // Holds the texture property of the record's name.
+        ShaderPropertySheet sheet;
+        RenderSurfaceHandle colorSurface = nullptr;
+        RenderTextureDescriptor description;
+        RectInt rect = {0, 0, 0, 0};
+        // Bit 0 unnamed, bit 1 already copied.
+        uint8_t flags = 0;
+    };
 
     explicit GrabTextureMap(MemLabelId label);
     // Destroys the records with the map's label.
