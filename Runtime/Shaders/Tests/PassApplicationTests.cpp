@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/PropertyValueLookup.h"
 #include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
@@ -379,4 +382,85 @@ TEST(ShaderTimeValues, TimeAndDeltasReachTheBuiltinVectors)
     EXPECT_FLOAT_EQ(0.005f, builtin("fenra_DeltaTime").x);
     EXPECT_FLOAT_EQ(200.0f, builtin("fenra_DeltaTime").y);
     EXPECT_FLOAT_EQ(float(time->GetTimeSinceLevelLoad()), builtin("_Time").y);
+}
+
+TEST_F(PassApplicationTest, LookupsTakeBuiltinsThenTheLocalThenTheContextSheet)
+{
+    BuildBuiltinParamNames();
+    int timeIndex = 0;
+    ASSERT_TRUE(FindBuiltinVector("_Time", &timeIndex));
+    const int time = int(kBuiltinVectorTag | uint32_t(timeIndex));
+    device.GetBuiltinParamValues().vectors[timeIndex] = Vector4f(1, 2, 3, 4);
+    const int both = FastPropertyName::GetID("_InBoth");
+    const int contextOnly = FastPropertyName::GetID("_InContext");
+    ShaderPropertySheet context(kMemShader);
+    material.SetFloat(both, 0, 1.0f);
+    context.SetFloat(both, 0, 2.0f);
+    context.SetFloat(contextOnly, 0, 3.0f);
+
+    struct Case
+    {
+        int id;
+        float value;
+        int source;
+    };
+    const Case cases[] = {{-1, 0.0f, kPropertyNoName},
+                          {time, 1.0f, kPropertyFromBuiltins},
+                          {both, 1.0f, kPropertyFromLocalSheet},
+                          {contextOnly, 3.0f, kPropertyFromContextSheet},
+                          {FastPropertyName::GetID("_Nowhere"), 0.0f, kPropertyDefault}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(FastPropertyName::GetName(test.id));
+        const PropertyValueRef found = FindFloatValue(&material, &context, test.id);
+        EXPECT_EQ(test.value, found.AsFloat());
+        EXPECT_EQ(test.source, found.source);
+    }
+    EXPECT_EQ(4.0f, static_cast<const float*>(FindVectorValue(nullptr, nullptr, time).value)[3]) << "a whole vector";
+    const PropertyValueRef matrix = FindMatrixValue(&material, &context, FastPropertyName::GetID("_Nowhere"));
+    EXPECT_EQ(0, std::memcmp(matrix.value, Matrix4x4f::identity.m_Data, sizeof(Matrix4x4f))) << "identity";
+    EXPECT_EQ(-1, matrix.index);
+}
+
+TEST_F(PassApplicationTest, TextureBindingsSkipEmptyEntriesAndMismatchedDimensions)
+{
+    const int id = FastPropertyName::GetID("_BoundTex");
+    ShaderPropertySheet context(kMemShader);
+    material.SetTexture(id, 0, 2, 0);
+    context.SetTexture(id, 71, 2, 0);
+    EXPECT_EQ(kPropertyFromContextSheet, FindTextureValue(&material, &context, id).source)
+        << "an entry without a texture does not count";
+    EXPECT_EQ(71, FindTextureBinding(&material, &context, id, 2, false).texture);
+    EXPECT_EQ(71, FindTextureBinding(&material, &context, id, 1, false).texture) << "any dimension";
+    const TextureBindingValue cube = FindTextureBinding(&material, &context, id, 4, false);
+    EXPECT_EQ(kPropertyDefault, cube.source);
+    EXPECT_EQ(0, cube.texture) << "no default cube texture registered";
+
+    GpuProgramTextureRecord record;
+    PrepareTextureBinding({71, 2, 0, kPropertyFromLocalSheet, 0}, 3, 5, false, record);
+    EXPECT_EQ(3, record.unit);
+    EXPECT_EQ(5, record.samplerIndex);
+    EXPECT_EQ(71, record.texture);
+    LogCapture log;
+    PrepareTextureBinding({71, 2, 0, kPropertyFromLocalSheet, 0}, 3, 5, true, record);
+    EXPECT_EQ(0, record.texture) << "the default texture instead";
+    EXPECT_TRUE(log.HasMessage("A non-multisampled texture being bound to a multisampled sampler. Disabling in order "
+                               "to avoid undefined behavior. Please enable the bindMS flag on the texture."));
+}
+
+TEST_F(PassApplicationTest, TheParameterHashFollowsWhatTheProgramsReadOfTheSheet)
+{
+    GloamtexPass& pass = NewPass();
+    const int tint = FastPropertyName::GetID("_HashTint");
+    pass.m_State.GetProgramSet(1)->GetSubProgram(0)->GetParams().AddVectorParam("_HashTint", 0, 0, kGpuValueFloat, 4,
+                                                                                 -1, -1, nullptr);
+    pass.m_State.GetProgramSet(1)->GetSubProgram(0)->GetParams().Finalize();
+    material.SetVector(tint, Vector4f(1, 0, 0, 1), 0);
+    const ShaderKeywordSet keywords;
+    const int first = ComputePassParameterHash(pass, keywords, material);
+    EXPECT_EQ(first, ComputePassParameterHash(pass, keywords, material));
+    material.SetVector(FastPropertyName::GetID("_Unread"), Vector4f(1, 1, 1, 1), 0);
+    EXPECT_EQ(first, ComputePassParameterHash(pass, keywords, material)) << "a property no program reads";
+    material.SetVector(tint, Vector4f(0, 1, 0, 1), 0);
+    EXPECT_NE(first, ComputePassParameterHash(pass, keywords, material));
 }
