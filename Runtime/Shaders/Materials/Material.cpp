@@ -348,7 +348,7 @@ void Material::SetColorComponent(int id, int component, float value)
 {
     auto saved = m_SavedProperties.m_Colors.find(id);
     if (saved != m_SavedProperties.m_Colors.end() && component >= 0 && component < 4)
-        (&saved->second.r)[component] = value;
+        saved->second[component] = value;
     WritableBuiltSheet().SetVectorComponent(id, component, Vector4f(0, 0, 0, 0), 0, value);
     MarkPropertyChanged(id);
 }

@@ -211,6 +211,12 @@ TEST_F(MaterialTest, AColourRoundTripsInGammaWhileTheSheetHoldsItLinear)
     EXPECT_NEAR(stored[0], 0.214f, 0.001f);
     EXPECT_FLOAT_EQ(stored[3], 1.0f);
     EXPECT_EQ(material->GetSavedProperties().m_Colors.at(Id("_Color")), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+
+    // One component: alpha is never converted.
+    material->SetColorComponent(Id("_Color"), 3, 0.25f);
+    EXPECT_FLOAT_EQ(material->GetColor(Id("_Color")).a, 0.25f);
+    EXPECT_NEAR(material->GetColor(Id("_Color")).r, 0.5f, 1e-5f);
+    EXPECT_EQ(material->GetSavedProperties().m_Colors.at(Id("_Color")).a, 0.25f);
 }
 
 TEST_F(MaterialTest, MissingPropertiesAreReportedOnlyForASupportedShader)
