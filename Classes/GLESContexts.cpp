@@ -128,6 +128,11 @@ bool HandleGLESContextLost(bool& restore)
     return true;
 }
 
+egl::Context* GetMainGLESContext()
+{
+    return MainContextOrMaster();
+}
+
 bool MakeMainGLESContextCurrent()
 {
     egl::Context* context = MainContextOrMaster();

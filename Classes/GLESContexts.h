@@ -68,6 +68,8 @@ bool IsGLESContextValid();
 bool HandleGLESContextLost(bool& restore);
 // Makes the main display's context current on the calling thread.
 bool MakeMainGLESContextCurrent();
+// The main display's context; the master while no main display has one.
+egl::Context* GetMainGLESContext();
 void ClearCurrentGLESContext();
 // The context current on the calling thread, or null.
 void* GetCurrentGLESContext();

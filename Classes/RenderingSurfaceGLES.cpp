@@ -351,7 +351,7 @@ void PreparePresentGLES(FenraDisplaySurfaceGLES* surface)
     }
     if (surface->targetColorRT != 0)
     {
-        ScopedCurrentContext scope(GetMainDisplayGLESContext());
+        ScopedCurrentContext scope(GetMainGLESContext());
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
             ReportFailedAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         else

@@ -152,6 +152,8 @@ void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth
         setup.colorCount = 1;
         setup.depth = device->GetBackBufferDepthSurface();
         setup.cubemapFace = -1;
+        // The back-buffer records changed in place: bind them again.
+        setup.flags = kRenderTargetForceRebind;
         device->SetRenderTargetsImpl(setup);
     }
     if (borrow)

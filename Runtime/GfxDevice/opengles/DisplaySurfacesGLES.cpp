@@ -136,8 +136,13 @@ RenderSurfaceBase* CreateGLESDisplaySurface(RenderSurfaceBase* existing, bool is
 RenderSurfaceBase* CreateDummyDisplaySurface(RenderSurfaceBase* existing, bool isColor,
                                              const RenderSurfaceDescriptor& descriptor)
 {
-    if (GfxDeviceGLES* device = GetGfxDeviceGLES(); device != nullptr && existing != nullptr)
-        ForgetDisplaySurface(*device, *existing);
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+    {
+        if (existing != nullptr)
+            ForgetDisplaySurface(*device, *existing);
+        else
+            existing = device->AllocRenderSurface(isColor);
+    }
     return ResetDisplaySurface(existing, isColor, {descriptor.width, descriptor.height, false});
 }
 
