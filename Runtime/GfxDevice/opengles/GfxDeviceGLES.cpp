@@ -278,6 +278,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         DestroyGLESBlitProgram();
         ReleaseDeviceResources();
+        DestroyBlitters();
         ReleaseConstantBuffers();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
