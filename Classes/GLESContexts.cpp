@@ -21,7 +21,6 @@ namespace
 int gSelectedRenderingAPI = apiOpenGLES3;
 egl::Context* gMasterContext = nullptr;
 egl::Context* gMainContext = nullptr;
-GLESBlitter gBlitProgram;
 
 egl::Context* MainContextOrMaster()
 {
@@ -108,7 +107,6 @@ bool CreateMasterGLESContext(int api)
     gMainContext = GetMainDisplayGLESContext();
     SetCurrentEAGLContext(MainContextOrMaster());
     ReevaluateCameraScreenState();
-    gBlitProgram = GLESBlitter();
     return gMasterContext != nullptr;
 }
 
@@ -162,20 +160,8 @@ GLESBlitter* GetGLESBlitProgram()
     GfxDeviceGLES* device = GetGfxDeviceGLES();
     if (device == nullptr)
         return nullptr;
-    if (gBlitProgram.GetProgram() == 0)
-    {
-        const bool convert = UsesLinearColorSpace() && GetGraphicsCaps().hasSRGB;
-        if (!gBlitProgram.Create(*device, GLESBlitter::kForceAlphaOne, convert ? 1 : 0))
-            return nullptr;
-    }
-    return &gBlitProgram;
-}
-
-void DestroyGLESBlitProgram()
-{
-    if (GfxDeviceGLES* device = GetGfxDeviceGLES(); device != nullptr && gBlitProgram.GetProgram() != 0)
-        gBlitProgram.Destroy(*device);
-    gBlitProgram = GLESBlitter();
+    const bool convert = UsesLinearColorSpace() && GetGraphicsCaps().hasSRGB;
+    return device->GetBlitter(GLESBlitter::kForceAlphaOne, convert);
 }
 
 void GetMainGLESSurfaceSize(int& width, int& height)
@@ -196,7 +182,6 @@ void ReleaseGLESSurfaces()
     ReleaseDisplaySurfaces();
     gMainContext = nullptr;
     gMasterContext = nullptr;
-    gBlitProgram = GLESBlitter();
     egl::DestroyMainContext();
 }
 

@@ -75,12 +75,11 @@ void ClearCurrentGLESContext();
 void* GetCurrentGLESContext();
 // Fills the frame statistics from the device and hands them to PlatformPresent.
 void PresentGLESFrame();
-// The blit program of the copy to the system buffer, built on first use (with
-// linear-to-sRGB conversion for a linear project on a device with sRGB);
-// null while no OpenGL ES device exists or the program cannot be built.
+// The blit program of the copy to the system buffer (with linear-to-sRGB
+// conversion for a linear project on a device with sRGB): the device's blitter
+// of that variant, built on first use and destroyed with the device; null while
+// no OpenGL ES device exists or the program cannot be built.
 GLESBlitter* GetGLESBlitProgram();
-// Releases the blit program's GL objects (the device goes).
-void DestroyGLESBlitProgram();
 // The main display's surface size in pixels; the master surface's before the display is built.
 void GetMainGLESSurfaceSize(int& width, int& height);
 // Frees the display surface records and the contexts.

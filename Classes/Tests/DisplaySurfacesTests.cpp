@@ -249,7 +249,6 @@ TEST_F(DisplaySurfacesOnLlvmpipe, TheBlitProgramOfALinearProjectWritesHalfAsItsS
 {
     ASSERT_TRUE(GetGraphicsCaps().hasSRGB);
     SetActiveColorSpace(kLinearColorSpace);
-    DestroyGLESBlitProgram();
     {
         TestDisplaySurface display(DeviceContext());
         FenraDisplaySurfaceGLES& surface = display.record;
@@ -265,7 +264,6 @@ TEST_F(DisplaySurfacesOnLlvmpipe, TheBlitProgramOfALinearProjectWritesHalfAsItsS
         EXPECT_EQ(255, centre[3]);
     }
     SetActiveColorSpace(kGammaColorSpace);
-    DestroyGLESBlitProgram();
 }
 
 struct Capture

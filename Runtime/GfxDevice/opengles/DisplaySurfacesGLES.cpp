@@ -26,25 +26,12 @@ RenderTargetSetup SetupOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     return setup;
 }
 
-GfxFormat FormatOfGLFormat(uint32_t glFormat, bool isColor)
-{
-    switch (glFormat)
-    {
-    case GL_RGBA8: return kGfxFormatRGBA8UNorm;
-    case GL_SRGB8_ALPHA8: return kGfxFormatRGBA8SRGB;
-    case GL_DEPTH24_STENCIL8: return kGfxFormatD24UIntS8UInt;
-    case GL_DEPTH_COMPONENT16: return kGfxFormatD16UInt;
-    // GL_DEPTH_COMPONENT24: the engine knows 24-bit depth only with stencil.
-    default: return isColor ? kGfxFormatRGBA8UNorm : kGfxFormatD24UIntS8UInt;
-    }
-}
-
 // The texture record a display surface's id stands for; the GL texture stays the platform's.
 void ForgetSurfaceTexture(RenderSurfaceBase& surface)
 {
     if (surface.textureID == 0 || !TextureIdMap::IsInitialized())
         return;
-    if (auto* record = reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(surface.textureID)))
+    if (TextureGLES* record = FindTextureRecord(surface.textureID))
     {
         TextureIdMap::Remove(surface.textureID);
         FENRA_DELETE(record, kMemGfxDevice);
@@ -52,27 +39,27 @@ void ForgetSurfaceTexture(RenderSurfaceBase& surface)
     surface.textureID = 0;
 }
 
-// Drops what the device knows of the surface: its framebuffers in every
-// context (the platform's own are kept) and its texture record.
+// Drops what the device knows of the surface: its texture record, its
+// framebuffers in every context (the platform's own are kept) and its storage
+// count. The GL texture and renderbuffer are the platform's: they are taken
+// out of the record first so that the device does not delete them.
 void ForgetDisplaySurface(GfxDeviceGLES& device, RenderSurfaceBase& surface)
 {
-    device.DestroyRenderSurfaceImpl(&surface);
     ForgetSurfaceTexture(surface);
+    RenderSurfaceGLES& record = static_cast<RenderSurfaceGLES&>(surface);
+    record.renderbuffer = 0;
+    record.stencilRenderbuffer = 0;
+    device.DestroyRenderSurfaceImpl(&surface);
 }
 
+// A cleared record for a display surface: the existing one, forgotten by the device, else a new one.
 RenderSurfaceGLES* PrepareRecord(GfxDeviceGLES& device, RenderSurfaceBase* existing, bool isColor)
 {
-    if (existing != nullptr)
-        ForgetDisplaySurface(device, *existing);
-    else
-        existing = device.AllocRenderSurface(isColor);
-    RenderSurfaceGLES& surface = *static_cast<RenderSurfaceGLES*>(existing);
-    std::memset(static_cast<void*>(&surface), 0, sizeof(surface));
-    surface.isColor = isColor ? 1 : 0;
-    surface.dimension = kTexDim2D;
-    surface.depth = 1;
-    surface.samples = 1;
-    return &surface;
+    if (existing == nullptr)
+        return static_cast<RenderSurfaceGLES*>(device.AllocRenderSurface(isColor));
+    ForgetDisplaySurface(device, *existing);
+    std::memset(static_cast<void*>(existing), 0, sizeof(RenderSurfaceGLES));
+    return static_cast<RenderSurfaceGLES*>(existing);
 }
 } // namespace
 
@@ -113,36 +100,20 @@ RenderSurfaceBase* CreateGLESDisplaySurface(RenderSurfaceBase* existing, bool is
     GfxDeviceGLES* device = GetGfxDeviceGLES();
     if (device == nullptr)
         return existing;
-    RenderSurfaceGLES& surface = *PrepareRecord(*device, existing, isColor);
-    surface.width = descriptor.width;
-    surface.height = descriptor.height;
-    surface.samples = std::max(1, descriptor.samples);
-    surface.format = FormatOfGLFormat(glFormat, isColor);
-    surface.renderbuffer = texture != 0 ? 0 : renderbuffer;
+    const NativeSurfaceDescription description = {descriptor.width, descriptor.height, descriptor.samples, false,
+                                                  texture != 0 ? 0u : renderbuffer};
+    RenderSurfaceGLES* surface = CreateRenderSurfaceFromNative(*device, PrepareRecord(*device, existing, isColor),
+                                                               !isColor, kTexDim2D, 0, 1, glFormat, 0, description);
     if (texture != 0)
-    {
-        TextureGLES* record = FENRA_NEW(TextureGLES, kMemGfxDevice)();
-        record->name = texture;
-        record->target = GL_TEXTURE_2D;
-        record->format = surface.format;
-        record->width = surface.width;
-        record->height = surface.height;
-        surface.textureID = device->AllocateTextureID();
-        TextureIdMap::Update(surface.textureID, intptr_t(record));
-    }
-    return &surface;
+        RegisterExternalSurfaceTexture(*device, surface, texture);
+    return surface;
 }
 
 RenderSurfaceBase* CreateDummyDisplaySurface(RenderSurfaceBase* existing, bool isColor,
                                              const RenderSurfaceDescriptor& descriptor)
 {
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
-    {
-        if (existing != nullptr)
-            ForgetDisplaySurface(*device, *existing);
-        else
-            existing = device->AllocRenderSurface(isColor);
-    }
+        existing = PrepareRecord(*device, existing, isColor);
     return ResetDisplaySurface(existing, isColor, {descriptor.width, descriptor.height, false});
 }
 

@@ -276,7 +276,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDynamicVBO();
     if (m_Initialized)
     {
-        DestroyGLESBlitProgram();
         ReleaseDeviceResources();
         DestroyBlitters();
         ReleaseConstantBuffers();
