@@ -279,6 +279,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseDeviceResources();
         DestroyBlitters();
         ReleaseConstantBuffers();
+        ReleaseComputeResources();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
         DeleteCachedSamplers();
@@ -529,9 +530,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
             m_ComputeBuffers.erase(found);
         FreeBufferID(id);
     }
-    if (ComputeBufferStateGLES* compute = gles->GetComputeState())
-        if (compute->bufferTexture != 0)
-            DeleteTexture(compute->bufferTexture);
+    ForgetComputeBuffer(*gles);
     FENRA_DELETE(gles, kMemGfxDevice);
 }
 
