@@ -43,20 +43,6 @@ bool IsActive(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
             return true;
     return setup.depth == surface;
 }
-
-RenderTargetSetup SingleSurfaceSetup(RenderSurfaceBase* surface)
-{
-    RenderTargetSetup setup = {};
-    if (surface->isColor)
-    {
-        setup.color[0] = surface;
-        setup.colorCount = 1;
-    }
-    else
-        setup.depth = surface;
-    setup.cubemapFace = -1;
-    return setup;
-}
 }  // namespace
 
 // Surfaces ----------------------------------------------------------------------------
