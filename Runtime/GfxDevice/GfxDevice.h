@@ -666,6 +666,12 @@ protected:
         m_BackBufferDepth = depth;
     }
     void SetInsideFrame(bool inside) { m_State.flags.insideFrame = inside ? 1 : 0; }
+    // A device standing in for another holds that one's fixed-size default vertex buffers.
+    void SetDefaultVertexBuffer(int kind, GfxBuffer* buffer)
+    {
+        m_DefaultVertexBuffers[kind] = buffer;
+        m_DefaultVertexCapacity[kind] = buffer != nullptr ? 1 : 0;
+    }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void MarkStateDirty() { m_State.flags.stateDirty = 1; }
     void SetInvertCullingFlag(bool invert) { m_State.flags.invertCulling = invert ? 1 : 0; }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 
@@ -268,7 +269,12 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kSha
 {
     std::ostringstream stages;
     for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
         stages << (programs[stage] != nullptr) << (parameters[stage] != nullptr) << (constantData[stage] != nullptr);
+        // The values as the table sizes them.
+        if (parameters[stage] != nullptr && constantData[stage] != nullptr)
+            stages << '(' << Bytes(constantData[stage], parameters[stage]->valuesSize) << ')';
+    }
     Write("SetShadersThreadable", stages.str());
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -122,6 +123,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t stre
 GfxDeviceClient::~GfxDeviceClient()
 {
     ThreadedVertexDeclarationCache::Release();
+    ReleaseDefaultBufferProxies();
     if (m_Threaded && m_Worker != nullptr && m_Worker->HasThread() && m_RealDevice != nullptr)
     {
         while (m_OwnershipDepth > 0)
@@ -149,12 +151,44 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
         GfxDevice::SetDeviceField(1);
         SetBackBufferSurfaces(nullptr, nullptr);
         m_DeviceExtraValue = 0;
+        // They stood for the buffers of the device that went.
+        ReleaseDefaultBufferProxies();
         return;
     }
     SetRenderer(device->GetRenderer());
     GfxDevice::SetDeviceField(device->GetDeviceField());
     m_DeviceExtraValue = device->GetDeviceExtraValue();
     SetBackBufferSurfaces(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    if (GetGraphicsCaps().fixedSizeDefaultVertexBuffers)
+        WrapDefaultVertexBuffers(*device);
+}
+
+void GfxDeviceClient::WrapDefaultVertexBuffers(GfxDevice& device)
+{
+    ReleaseDefaultBufferProxies();
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        GfxBuffer* real = device.GetDefaultVertexBuffer(kind, 1, nullptr);
+        if (real == nullptr)
+            continue;
+        ThreadedBuffer* proxy = FENRA_NEW_ALIGNED(ThreadedBuffer, kMemGfxThread, 16)(real->GetDesc());
+        proxy->deviceBuffer = real;
+        m_DefaultBufferProxies[kind] = proxy;
+        SetDefaultVertexBuffer(kind, proxy);
+    }
+}
+
+void GfxDeviceClient::ReleaseDefaultBufferProxies()
+{
+    // Only the proxies go: the buffers are the real device's.
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        if (m_DefaultBufferProxies[kind] == nullptr)
+            continue;
+        SetDefaultVertexBuffer(kind, nullptr);
+        FENRA_DELETE(m_DefaultBufferProxies[kind], kMemGfxThread);
+        m_DefaultBufferProxies[kind] = nullptr;
+    }
 }
 
 void GfxDeviceClient::StartWorkerThread()
@@ -557,12 +591,6 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
         if (kind == kCombinedProgramKind)
             m_ActiveShaderStages |= (1u << 1) | (1u << 2);
     }
-    // Each stage with a program carries the values buffer of its table.
-    GpuProgram* programs[kShaderStageCount];
-    const GpuProgramParamTable* parameters[kShaderStageCount];
-    dynamic_array<uint8_t> values[kShaderStageCount];
-    const uint8_t* data[kShaderStageCount];
-    uint32_t dataSizes[kShaderStageCount];
     GfxThreadableDevice* threadable = m_Serialize ? nullptr : dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
     if (!m_Serialize && threadable == nullptr)
     {
@@ -570,29 +598,40 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
         m_RealDevice->ClearStateDirty();
         return;
     }
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        programs[stage] = stages[stage].program;
-        parameters[stage] = stages[stage].params;
-        if (stages[stage].program != nullptr && stages[stage].params != nullptr)
-            WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, nullptr, values[stage], 0, nullptr);
-        data[stage] = values[stage].data();
-        dataSizes[stage] = uint32_t(values[stage].size());
-    }
     if (threadable != nullptr)
     {
+        // Each stage with a program gets the values buffer of its table.
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParamTable* parameters[kShaderStageCount];
+        dynamic_array<uint8_t> values[kShaderStageCount];
+        const uint8_t* data[kShaderStageCount];
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            programs[stage] = stages[stage].program;
+            parameters[stage] = stages[stage].params;
+            if (stages[stage].program != nullptr && stages[stage].params != nullptr)
+            {
+                // The same bytes the stream carries.
+                values[stage].resize_uninitialized(stages[stage].params->valuesSize);
+                WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, values[stage].data());
+            }
+            data[stage] = values[stage].data();
+        }
         threadable->SetShadersThreadable(programs, parameters, data);
         m_RealDevice->ClearStateDirty();
         return;
     }
+    // The values buffers are written straight into the stream.
     GfxCmdSetShadersMainThread command = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        command.record.programs[stage] = programs[stage];
-        command.record.parameters[stage] = parameters[stage];
-        command.data[stage] = data[stage];
-        command.dataSizes[stage] = dataSizes[stage];
+        command.record.programs[stage] = stages[stage].program;
+        command.record.parameters[stage] = stages[stage].params;
+        bool hasValues = stages[stage].program != nullptr && stages[stage].params != nullptr;
+        command.dataSizes[stage] = hasValues ? stages[stage].params->valuesSize : 0;
     }
+    command.localSheet = localSheet;
+    command.contextSheet = contextSheet;
     WriteGfxCommand(*m_CurrentStream, command);
 }
 
@@ -805,9 +844,10 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
         return;
     }
     // Queued also while the main thread owns the device.
-    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), indexStride,
-                               static_cast<uint32_t>(streamCount), static_cast<uint32_t>(rangeCount),
-                               static_cast<ThreadedVertexDeclaration*>(declaration), channelMask},
+    uint32_t topology = rangeCount > 0 ? ranges[0].topology : 0;
+    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), topology, static_cast<uint32_t>(streamCount),
+                               static_cast<uint32_t>(rangeCount), indexStride,
+                               static_cast<ThreadedVertexDeclaration*>(declaration), channelMask, 0},
                               streams,
                               ranges};
     WriteGfxCommand(*m_RingStream, command);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDeviceWorker;
+class ThreadedBuffer;
 class ThreadedStreamBuffer;
 class ThreadedVertexDeclarationCache;
 struct ClientStateMaps;
@@ -191,7 +192,12 @@ private:
     template<typename Draw>
     void DrawDirect(const VertexStreamSource* streams, int streamCount, Draw draw);
 
+    // Proxies of the real device's fixed-size default vertex buffers.
+    void WrapDefaultVertexBuffers(GfxDevice& device);
+    void ReleaseDefaultBufferProxies();
+
     GfxDevice* m_RealDevice = nullptr;
+    ThreadedBuffer* m_DefaultBufferProxies[2] = {};
     ClientStateMaps* m_States = nullptr;
     ThreadedVertexDeclarationCache* m_VertexDeclarations = nullptr;
     // Bit n: shader stage n has a program, as the last SetShadersMainThread left it.
