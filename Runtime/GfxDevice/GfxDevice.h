@@ -613,6 +613,10 @@ public:
     void NextSubPass();
     void EndRenderPass();
     int GetCurrentSubPass() const { return m_CurrentSubPass; }
+    // The open pass as BeginRenderPass took it.
+    const dynamic_array<SubPass>& GetPassSubPasses() const { return m_PassSubPasses; }
+    const dynamic_array<RenderPassAttachment>& GetPassAttachments() const { return m_PassAttachments; }
+    int GetPassDepthIndex() const { return m_PassDepthIndex; }
     // A new descriptor like the source's, for another texture.
     RenderSurfaceBase* AliasRenderSurface(TextureID texture, const RenderSurfaceBase* source);
     // Whether the viewport covers the whole active target at its mip level.

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxSurfaceCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 
 // What the sides do around a command.
@@ -771,7 +772,8 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdDestroyGpuProgram, kGfxCmdPublish)                         \
     X(GfxCmdSetSinglePassStereo, 0)                                    \
     X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
-    X(GfxCmdSetCommandBufferMode, 0)
+    X(GfxCmdSetCommandBufferMode, 0)                                   \
+    FENRA_GFX_SURFACE_COMMANDS(X)
 
 template<typename Command>
 inline constexpr uint32_t kGfxCommandFlags = 0;
