@@ -286,8 +286,7 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kSha
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         stages << (programs[stage] != nullptr) << (parameters[stage] != nullptr) << (constantData[stage] != nullptr);
-        // The values as the table sizes them.
-        if (parameters[stage] != nullptr && constantData[stage] != nullptr)
+        if (logValueBytes && parameters[stage] != nullptr && constantData[stage] != nullptr)
             stages << '(' << Bytes(constantData[stage], parameters[stage]->valuesSize) << ')';
     }
     Write("SetShadersThreadable", stages.str());

@@ -25,6 +25,8 @@ public:
 
     // While set, BeginFrame waits for one signal of it first.
     PlatformSemaphore* beginFrameGate = nullptr;
+    // While set, SetShadersThreadable also logs each stage's values as its table sizes them.
+    bool logValueBytes = false;
     // Buffer contents by descriptor id.
     std::map<int, std::vector<uint8_t>> bufferBytes;
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.

@@ -209,6 +209,7 @@ TEST(GfxCommandStream, OneProgramCommandServesEveryQueuedRequest)
 TEST(GfxCommandStream, ShaderStagesCarryTheirValuesWrittenInPlace)
 {
     WorkerOnRecordingDevice fixture;
+    fixture.device->logValueBytes = true;
     GpuProgramParamTable table;
     table.AddVectorParam("_StreamTint", 0, 0, kGpuValueFloat, 4, -1, -1, nullptr);
     table.Finalize();
@@ -229,6 +230,7 @@ TEST(GfxCommandStream, ShaderStagesCarryTheirValuesWrittenInPlace)
     std::vector<std::string> direct;
     {
         RecordingGfxDevice reference(direct);
+        reference.logValueBytes = true;
         std::vector<uint8_t> values(table.valuesSize);
         WriteValueBuffer(table, &sheet, nullptr, values.data());
         GpuProgram* const programs[kShaderStageCount] = {nullptr, program, nullptr, nullptr, program, nullptr};
