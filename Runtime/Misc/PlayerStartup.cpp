@@ -48,6 +48,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -292,6 +293,7 @@ bool PlayerInitEngineGraphics()
     // Delayed calls, coroutine waits and invokes become due by the game's time.
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->SetTimeSource(&GetTimeManagerDelayedCallClock());
+    UpdateShaderTimeValues(-1.0f);
     GlobalCallbacks::Get().initializedPlayerGraphics.Invoke();
     return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -312,6 +315,23 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     EXPECT_EQ(std::count_if(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
                             [](const LogCapture::ConsoleLine& line) { return line.text.rfind("UnloadTime: ", 0) == 0; }),
               1);
+}
+
+TEST_F(PlayerStartupTest, GraphicsStartSetsTheShaderTimeValues)
+{
+    FakeGfxDevice device;
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    const Vector4f* vectors = device.GetBuiltinParamValues().vectors;
+    int time = 0;
+    int cosTime = 0;
+    int deltaTime = 0;
+    ASSERT_TRUE(FindBuiltinVector("_Time", &time) && FindBuiltinVector("_CosTime", &cosTime) &&
+                FindBuiltinVector("fenra_DeltaTime", &deltaTime));
+    const float sinceLoad = float(GetTimeManager().GetTimeSinceLevelLoad());
+    EXPECT_FLOAT_EQ(sinceLoad, vectors[time].y) << "the time since the level was loaded";
+    EXPECT_FLOAT_EQ(std::cos(sinceLoad), vectors[cosTime].w);
+    EXPECT_FLOAT_EQ(std::clamp(GetTimeManager().GetDeltaTime(), 0.005f, 0.2f), vectors[deltaTime].x);
 }
 
 TEST_F(PlayerStartupTest, AGPUThatFailsTheCheckStopsTheGraphicsStartAndTheErrorShaderIsAskedFor)

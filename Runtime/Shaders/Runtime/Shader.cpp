@@ -81,11 +81,6 @@ void InitializeShaderGlobals()
     gGlobalMaximumLOD = kUnlimitedLOD;
 }
 
-GloamtexShader* BuildGloamtexShaderChecked(SerializedShader&, dynamic_array<PPtr<Shader>>&, bool, Shader*)
-{
-    return nullptr;
-}
-
 // Life cycle -------------------------------------------------------------------
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
