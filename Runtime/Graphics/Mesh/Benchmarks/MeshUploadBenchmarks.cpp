@@ -3,11 +3,10 @@
 // OpenGL ES device on llvmpipe; both sides end with glFinish. Target: ratio
 // at most 1.2.
 
-#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/Benchmarks/BenchmarkDeviceOnLlvmpipe.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector2.h"
@@ -49,13 +48,8 @@ void BuildGrid(Mesh& mesh)
 
 void BM_UploadMeshDataBesideBufferData(benchmark::State& state)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    const bool ownsMap = !TextureIdMap::IsInitialized();
-    if (ownsMap)
-        TextureIdMap::Initialize();
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    BenchmarkDeviceOnLlvmpipe context;
+    GfxDeviceGLES* device = context.device;
     if (device == nullptr)
     {
         state.SkipWithError("no OpenGL ES context");
@@ -92,9 +86,6 @@ void BM_UploadMeshDataBesideBufferData(benchmark::State& state)
 
     DestroyAndFreeObject(mesh);
     SetGfxDevice(nullptr);
-    FENRA_DELETE(device, kMemGfxDevice);
-    if (ownsMap)
-        TextureIdMap::Uninitialize();
 }
 BENCHMARK(BM_UploadMeshDataBesideBufferData)->Unit(benchmark::kMicrosecond);
 }
