@@ -46,6 +46,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
@@ -435,6 +436,7 @@ void CleanupEngine()
     ReleaseGeometryJobFencesNow();
     if (IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
+    Material::ClearBuiltPropertiesOfAllMaterials();
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();

@@ -30,6 +30,7 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Tests/Support/FakeGfxDevice.h"
@@ -127,6 +128,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
     EXPECT_NE(GetScriptMapper(), nullptr) << "shader lookup by name";
+    const Material* fallback = Material::GetFallbackMaterial();
+    ASSERT_NE(fallback, nullptr) << "made for empty renderer slots once graphics started";
+    EXPECT_EQ(fallback->GetHideFlags(), Material::kHiddenMaterialFlags);
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
     // The scene's camera registered with the rendering module's render manager.
@@ -144,6 +148,7 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     }
 
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(Material::GetFallbackMaterial(), nullptr);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
                                                   "initializedPlayerGraphics", "beforeFirstSceneLoad", "beforeQuit",
                                                   "beforeCleanupAllObjects", "duringCleanupAllObjects",
