@@ -22,22 +22,6 @@ constexpr uint32_t kMeshFieldFlags = 0x1;
 template<typename TransferFunction>
 inline constexpr bool kIsConvertingRead = std::is_same_v<TransferFunction, ConvertingReadTransfer>;
 
-// A 4x4 matrix stored row by row ("e" row column) from its column-major memory.
-struct StoredMatrix
-{
-    Matrix4x4f matrix;
-    static const char* GetTypeString() { return "Matrix4x4f"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
-                                                   "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                transfer.Transfer(matrix.Get(row, column), kNames[row * 4 + column]);
-    }
-};
-
 // The four colour bytes of older meshes, stored as one number.
 struct StoredColor32
 {
@@ -171,13 +155,9 @@ void Mesh::TransferFields(TransferFunction& transfer)
     SharedMeshData& data = *m_SharedData;
     const bool compressed = m_MeshCompression != 0 && (transfer.GetFlags() & kTransferObjectStateCopy) == 0;
 
-    dynamic_array<StoredMatrix> bindPoses(kMemTempAlloc);
-    if constexpr (!kReading)
-        for (const Matrix4x4f& pose : data.bindPose)
-            bindPoses.push_back({pose});
     transfer.Transfer(data.subMeshes, "m_SubMeshes", kMeshFieldFlags);
     transfer.Transfer(m_Shapes, "m_Shapes", kMeshFieldFlags);
-    transfer.Transfer(bindPoses, "m_BindPose", kMeshFieldFlags | kAlignBytesFlag);
+    transfer.Transfer(data.bindPose, "m_BindPose", kMeshFieldFlags | kAlignBytesFlag);
     transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", kMeshFieldFlags | kAlignBytesFlag);
     transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", kMeshFieldFlags);
     transfer.Transfer(m_MeshCompression, "m_MeshCompression", kMeshFieldFlags);
@@ -185,12 +165,6 @@ void Mesh::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_KeepVertices, "m_KeepVertices", kMeshFieldFlags);
     transfer.Transfer(m_KeepIndices, "m_KeepIndices", kMeshFieldFlags | kAlignBytesFlag);
     transfer.Transfer(data.indexFormat, "m_IndexFormat", kMeshFieldFlags);
-    if constexpr (kReading)
-    {
-        data.bindPose.clear();
-        for (const StoredMatrix& pose : bindPoses)
-            data.bindPose.push_back(pose.matrix);
-    }
     // The read decides the form by the level it just read.
     const bool storedCompressed =
         kReading ? m_MeshCompression != 0 && (transfer.GetFlags() & kTransferObjectStateCopy) == 0 : compressed;
