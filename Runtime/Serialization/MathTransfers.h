@@ -4,7 +4,8 @@
 // "Vector3f", "Vector4f" and "Quaternionf", their members "x", "y", "z", "w" as "float";
 // "ColorRGBA" with "r", "g", "b", "a"; "Rectf" with "x", "y", "width", "height".
 // The nodes of the vectors, quaternions and colours carry kFlowMappedMetaFlag.
-// "AABB" with "m_Center" and "m_Extent".
+// "AABB" with "m_Center" and "m_Extent"; "Matrix4x4f" with "e00" to "e33" (row,
+// column) as "float".
 // Curves ("AnimationCurve", version 2, with "Keyframe" keys, version 2) and
 // gradients ("Gradient", version 2): every member has meta flags 1.
 
@@ -14,6 +15,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -132,6 +134,22 @@ struct SerializeTraits<AABB>
 };
 
 template<>
+struct SerializeTraits<Matrix4x4f>
+{
+    static constexpr uint64_t kMinimumStoredSize = 64;
+
+    template<typename TransferFunction>
+    static void Transfer(Matrix4x4f& data, TransferFunction& transfer)
+    {
+        static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                   "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
+    }
+};
+
+template<>
 struct SerializeTraits<Quaternionf>
 {
     static constexpr uint64_t kMinimumStoredSize = 16;
@@ -218,6 +236,12 @@ template<>
 struct TransferTypeName<AABB>
 {
     static const char* Get() { return "AABB"; }
+};
+
+template<>
+struct TransferTypeName<Matrix4x4f>
+{
+    static const char* Get() { return "Matrix4x4f"; }
 };
 
 template<>

@@ -3,13 +3,12 @@
 // device on llvmpipe, each side timed to glFinish. Target: ratio at most 0.5.
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/Benchmarks/BenchmarkDeviceOnLlvmpipe.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
@@ -59,13 +58,8 @@ void BuildBox(std::vector<Vertex>& vertices, std::vector<uint16_t>& indices)
 
 void BM_DynamicBatchingBesideDrawsOneByOne(benchmark::State& state)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    const bool ownsMap = !TextureIdMap::IsInitialized();
-    if (ownsMap)
-        TextureIdMap::Initialize();
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    BenchmarkDeviceOnLlvmpipe context;
+    GfxDeviceGLES* device = context.device;
     if (device == nullptr)
     {
         state.SkipWithError("no OpenGL ES context");
@@ -148,9 +142,6 @@ void BM_DynamicBatchingBesideDrawsOneByOne(benchmark::State& state)
     device->DestroyGpuProgram(program);
     device->DestroyGpuProgramParameters(info.reflected);
     info.reflected = nullptr;
-    FENRA_DELETE(device, kMemGfxDevice);
-    if (ownsMap)
-        TextureIdMap::Uninitialize();
 }
 FENRA_BENCHMARK_PAIR(BM_DynamicBatchingBesideDrawsOneByOne);
 } // namespace
