@@ -230,6 +230,8 @@ struct GfxBufferDesc
     int32_t id;
     // GfxBufferTarget bits.
     uint32_t target = 0;
+    // The contents are rebuilt often (text meshes): a hint beside the usage.
+    bool frequentRebuild = false;
 };
 
 // A GPU buffer. Every device keeps its buffers on one circular list.

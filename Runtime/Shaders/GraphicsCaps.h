@@ -147,8 +147,9 @@ struct GraphicsCaps
     // The GPU program kinds the device accepts, in the order detected.
     int32_t supportedProgramKinds[4] = {};
     int32_t supportedProgramKindCount = 0;
-    // 15 for every vertex format the device takes, per vertex format.
-    uint8_t vertexFormatComponents[13] = {};
+    // Per vertex format, the dimensions the device reads it in (bit d - 1 for
+    // dimension d): every one until the device's detection says otherwise.
+    uint8_t vertexFormatComponents[13] = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
     // Per graphics format: GraphicsFormatUsage bits.
     uint32_t formatUsage[kGraphicsFormatCount] = {};
     // Per render-texture format: whether the device renders to it (7 and 9 until a back end says otherwise).

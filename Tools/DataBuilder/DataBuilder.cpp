@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 namespace
 {
@@ -180,7 +182,8 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
     {
         const char* name = member->name.GetString();
-        if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0)
+        if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0 &&
+            std::strcmp(name, "generate") != 0)
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -199,6 +202,17 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         return nullptr;
     }
     object->ResetToDefaults();
+    if (description.HasMember("generate"))
+    {
+        const rapidjson::Value& generate = description["generate"];
+        if (!generate.IsString() || !object->IsDerivedFrom(Mesh::s_ClassTypeRecord) ||
+            !GeneratePrimitiveMesh(generate.GetString(), static_cast<Mesh&>(*object)))
+        {
+            ReportBuildError(FormatString("%s: \"generate\" names no mesh generator", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
 
     const rapidjson::Value empty(rapidjson::kObjectType);
     const rapidjson::Value& fields = description.HasMember("fields") ? description["fields"] : empty;

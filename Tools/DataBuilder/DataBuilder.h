@@ -26,6 +26,10 @@
 //     level0 (externals ["globalgamemanagers.assets"]): {"class": "ScriptBehaviour", "id": 6,
 //                                 "fields": {"m_Script": {"fileID": 1, "pathID": 5}, "speed": 2.5}}
 //
+// A mesh may be generated first, by name (PrimitiveMeshes.h); its fields then apply on top:
+//
+//     {"class": "Mesh", "id": 10202, "generate": "Cube.fbx"}
+//
 // Errors are logged naming the source, the object and the field; the build
 // then fails. The build's classes are registered on first use.
 

@@ -20,6 +20,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -362,6 +363,41 @@ bool WriteVertexDataSeeds(const fs::path& folder)
            WriteVertexDataSeed(folder / "two-streams", kVertexStreamsSplit);
 }
 
+// The stream forms of a quad mesh: raw, and compressed at level 2 with bone weights.
+bool WriteMeshSeed(const fs::path& path, uint8_t compression)
+{
+    Mesh* mesh = FENRA_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const BoneWeights4 weights[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                     {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}},
+                                     {{0.25f, 0.25f, 0.25f, 0.25f}, {0, 1, 2, 3}},
+                                     {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    mesh->SetVertices(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUV(0, uvs, 2, 4);
+    mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, 0);
+    if (compression != 0)
+        mesh->SetBoneWeights(weights, 4);
+    mesh->SetMeshCompression(compression);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write;
+    write.GetCachedWriter().InitWrite(sink);
+    mesh->TransferStreamWrite(write);
+    const bool ok = write.GetCachedWriter().CompleteWriting() && WriteSeed(path, bytes);
+    mesh->CleanupBeforeDestroy();
+    FENRA_DELETE(mesh, kMemBaseObject);
+    return ok;
+}
+
+bool WriteMeshSeeds(const fs::path& folder)
+{
+    return WriteMeshSeed(folder / "raw-quad", 0) && WriteMeshSeed(folder / "compressed-skinned-quad", 2);
+}
+
 // The stream forms of 2D textures: mipmapped RGBA32, a 6 x 6 ETC2 image
 // (scaled and padded at upload) and an NPOT RGB24 one.
 bool WriteTexture2DSeed(const fs::path& path, int width, int height, TextureFormat format, bool mips)
@@ -552,6 +588,8 @@ int main(int argc, char** argv)
             written = WritePlayerPrefsFileSeeds(folder);
         else if (target == "VertexData")
             written = WriteVertexDataSeeds(folder);
+        else if (target == "Mesh")
+            written = WriteMeshSeeds(folder);
         else if (target == "DecrunchTexture")
             written = WriteDecrunchTextureSeeds(folder);
         else if (target == "TextureDecoder")

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/VersionedIDAllocator.h"
 
@@ -40,6 +41,11 @@ uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
 }
 }
 
+const char* GetMeshChannelName(int channel)
+{
+    return channel >= 0 && channel < kShaderChannelCount ? kChannelNames[channel] : "";
+}
+
 VersionedIDAllocator& GetMeshIDGenerator()
 {
     return gMeshIDGenerator.Get();
@@ -61,7 +67,7 @@ void MeshUserNode::Unlink()
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_SharedData(FENRA_NEW(SharedMeshData, label)(label)),
-      m_Buffers(FENRA_NEW(MeshBuffers, label)(label)), m_BoneNameHashes(label), m_BonesBounds(label),
+      m_Buffers(FENRA_NEW(MeshBuffers, label)(label)), m_Shapes(label), m_BoneNameHashes(label), m_BonesBounds(label),
       m_Listeners(label)
 {
     m_SharedData->subMeshes.resize_fill(1);
@@ -132,6 +138,14 @@ void Mesh::GetPositionsAsFloat3(Vector3f* out) const
     VertexData view;
     view.MakeChannelView(out, source.GetVertexCount(), kShaderChannelVertex, {kChannelFormatFloat, 3});
     VertexData::CopyChannels(source.GetVertexCount(), kPositionBit, source, view);
+}
+
+void Mesh::ExtractChannelAsFloats(int channel, int dimension, float* out) const
+{
+    const VertexData& source = m_SharedData->vertexData;
+    VertexData view;
+    view.MakeChannelView(out, source.GetVertexCount(), channel, {kChannelFormatFloat, uint8_t(dimension)});
+    VertexData::CopyChannels(source.GetVertexCount(), 1u << channel, source, view);
 }
 
 void Mesh::GetColors32(ColorRGBA32* out) const
@@ -272,7 +286,7 @@ void Mesh::ReleaseCollisionShapes()
 
 VertexStreamsLayout Mesh::GetStreamAssignment() const
 {
-    if (!m_SharedData->skin.empty())
+    if (!m_SharedData->skin.empty() || !m_Shapes.channels.empty())
         return kVertexStreamsSplit;
     const VertexData& vertices = m_SharedData->vertexData;
     VertexStreamsLayout layout = {};
@@ -299,6 +313,11 @@ void Mesh::SetVertexCountAndChannels(uint32_t vertexCount, uint32_t wantedChanne
     if (!m_SharedData->skin.empty())
         m_SharedData->skin.resize_fill(vertexCount, BoneWeights4{});
     m_ChangeFlags |= kVerticesChanged;
+}
+
+void Mesh::ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, const VertexChannelFormats& formats)
+{
+    SetVertexCountAndChannels(vertexCount, channels, channels, formats);
 }
 
 void Mesh::AddChannelWithFormat(int channel, int format, int dimension)
@@ -627,6 +646,23 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
     }
 }
 
+void Mesh::SetIndexFormat(int format)
+{
+    if (format == m_SharedData->indexFormat)
+        return;
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    data.indexFormat = format == kMeshIndexFormat32 ? kMeshIndexFormat32 : kMeshIndexFormat16;
+    data.indexBuffer.clear_dealloc();
+    for (SubMesh& subMesh : data.subMeshes)
+    {
+        subMesh.firstByte = subMesh.indexCount = 0;
+        subMesh.firstVertex = subMesh.vertexCount = 0;
+        subMesh.convertedFirstByte = subMesh.convertedIndexCount = 0;
+    }
+    SetChanged(0, true);
+}
+
 void Mesh::ResetSkinCaches()
 {
     m_SharedData->skin2.clear_dealloc();
@@ -644,6 +680,7 @@ void Mesh::Clear(bool keepVertexLayout)
     data.subMeshes.clear_dealloc();
     data.subMeshes.resize_fill(1);
     data.indexBuffer.clear_dealloc();
+    m_Shapes.Clear();
     if (GetVertexCount() != 0)
     {
         if (keepVertexLayout)
@@ -696,6 +733,10 @@ void Mesh::RecalculateBounds(bool notify)
         MinMaxAABB box;
         for (const Vector3f& position : positions)
             box.Encapsulate(position);
+        // Shapes may move vertices outside: their moved positions count too.
+        for (const BlendShapeVertex& moved : m_Shapes.vertices)
+            if (moved.index < vertexCount)
+                box.Encapsulate(positions[moved.index] + moved.vertex);
         m_LocalAABB = box.ToAABB();
     }
     // Sub-mesh bounds read the stored positions directly, so they need Float x 3.
@@ -855,6 +896,34 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     ResetSkinCaches();
 }
 
+void Mesh::DropUnsupportedFormats()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const VertexData& vertices = m_SharedData->vertexData;
+    VertexChannelFormats formats = vertices.GetChannelFormats();
+    uint32_t reformat = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if (!vertices.HasChannel(channel))
+            continue;
+        ChannelFormat& format = formats.channels[channel];
+        const uint32_t dimensionBit = 1u << (format.dimension - 1);
+        const bool supported = format.format == kChannelFormatFloat ||
+                               (format.format < kChannelFormatCount &&
+                                (caps.vertexFormatComponents[format.format] & dimensionBit) != 0);
+        const bool normalNotFloat3 = channel == kShaderChannelNormal && format.dimension != 3 &&
+                                     (!supported || format.format == kChannelFormatFloat);
+        if (supported && !normalNotFloat3)
+            continue;
+        format.format = kChannelFormatFloat;
+        if (channel == kShaderChannelNormal)
+            format.dimension = 3;
+        reformat |= 1u << channel;
+    }
+    if (reformat != 0)
+        SetVertexCountAndChannels(GetVertexCount(), GetChannelMask(), reformat, formats);
+}
+
 void Mesh::SetChanged(uint32_t channels, bool indicesChanged)
 {
     if (channels != 0)
@@ -906,6 +975,10 @@ void Mesh::CopyFrom(const Mesh& source)
     m_ChangeFlags = uint8_t((source.m_ChangeFlags & (kMarkedDynamic | kFrequentRebuild)) | kVerticesChanged |
                             kIndicesChanged);
     m_LocalAABB = source.m_LocalAABB;
+    m_Shapes.vertices = source.m_Shapes.vertices;
+    m_Shapes.shapes = source.m_Shapes.shapes;
+    m_Shapes.channels = source.m_Shapes.channels;
+    m_Shapes.fullWeights = source.m_Shapes.fullWeights;
     m_BoneNameHashes = source.m_BoneNameHashes;
     m_RootBoneNameHash = source.m_RootBoneNameHash;
     m_MeshUsageFlags = source.m_MeshUsageFlags;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/MinMaxAABB.h"
@@ -48,6 +49,9 @@ protected:
     ~MeshListener() = default;
 };
 
+// "vertices", "normals", "colors", "uv" .. "uv4", "tangents"; "" outside the channels.
+const char* GetMeshChannelName(int channel);
+
 extern RegisteredEngineMessage kDidModifyMeshDelete;
 extern RegisteredEngineMessage kDidModifyMeshBounds;
 extern RegisteredEngineMessage kDidModifyMesh;
@@ -78,6 +82,7 @@ public:
 
     Mesh(MemLabelId label, ObjectCreationMode mode);
     ~Mesh() override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -104,6 +109,9 @@ public:
     uint32_t GetChannelMask() const { return m_SharedData->vertexData.GetChannelMask(); }
     void GetPositionsAsFloat3(Vector3f* out) const;
     void GetColors32(ColorRGBA32* out) const;
+    // The channel as `dimension` floats per vertex, converted from its stored
+    // format; out is left alone where the channel is absent.
+    void ExtractChannelAsFloats(int channel, int dimension, float* out) const;
     // The weights for 4, 2 or 1 bone(s) per vertex; null when there are none.
     const void* GetBoneWeights(int bonesPerVertex);
     // One box per bind pose; empty (logged) when a bone index is out of range.
@@ -113,6 +121,11 @@ public:
     void SetBounds(const AABB& bounds) { m_LocalAABB = bounds; }
     uint8_t GetChangeFlags() const { return m_ChangeFlags; }
     bool GetIsReadable() const { return m_IsReadable; }
+    // 0 stores the raw geometry, 1 to 3 the compressed form with fewer bits each.
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    BlendShapeData& GetBlendShapes() { return m_Shapes; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
@@ -144,15 +157,31 @@ public:
     void GetAllTriangles(dynamic_array<uint32_t>& out) const;
     void GetIndices(dynamic_array<uint32_t>& out, uint32_t subMesh, bool applyBaseVertex) const;
     void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    // 16- or 32-bit indices; a change empties every sub-mesh's indices.
+    void SetIndexFormat(int format);
     void Clear(bool keepVertexLayout);
     void RecalculateBounds(bool notify = true);
     void RecalculateSubMeshBounds(uint32_t subMesh, bool notify = true);
     void RecalculateNormals();
     void MarkDynamic();
     void SetFrequentRebuild() { m_ChangeFlags |= kFrequentRebuild; }
+    // The geometry made private, for a writer that marks its changes itself (SetChanged).
+    SharedMeshData& GetWritableSharedData()
+    {
+        UnshareMeshData();
+        return *m_SharedData;
+    }
+    // Lays out every channel anew in the formats given; the data is kept converted.
+    void ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, const VertexChannelFormats& formats);
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    dynamic_array<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
     void SetBoneWeights(const BoneWeights4* weights, uint32_t count);
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    // Converts to Float every channel whose format and dimension the device cannot read.
+    void DropUnsupportedFormats();
     void SetChanged(uint32_t channels, bool indicesChanged);
     static Mesh* InstantiateForOwner(Mesh* mesh, Object& owner);
 
@@ -174,6 +203,10 @@ public:
     bool HasUsers() const { return m_Users.next != &m_Users; }
 
 private:
+    // Every sub-mesh inside the index buffer, every frame inside the shape vertices, every channel inside the frames.
+    bool StoredRangesFit() const;
+    // The per-channel arrays of meshes stored before the vertex data record.
+    void ApplyLegacyChannels(const void* legacyChannels);
     void ResetSkinCaches();
     // The stored state of another mesh (the instantiation copy).
     void CopyFrom(const Mesh& source);
@@ -197,6 +230,7 @@ private:
     bool m_KeepIndices = false;
     uint8_t m_ChangeFlags = kVerticesChanged | kIndicesChanged;
     AABB m_LocalAABB = AABB::zero;
+    BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
     dynamic_array<MinMaxAABB> m_BonesBounds;
     int32_t m_MaxBoneIndex = -1;

@@ -13,7 +13,8 @@
 
 bool operator==(const GfxBufferDesc& a, const GfxBufferDesc& b)
 {
-    return a.size == b.size && a.usage == b.usage && a.stride == b.stride && a.id == b.id && a.target == b.target;
+    return a.size == b.size && a.usage == b.usage && a.stride == b.stride && a.id == b.id && a.target == b.target &&
+           a.frequentRebuild == b.frequentRebuild;
 }
 
 namespace
@@ -168,6 +169,7 @@ void Mesh::UploadMeshData()
             desc.size = uint32_t(indices.size());
             desc.target = kGfxBufferTargetIndex;
             desc.usage = (m_ChangeFlags & kMarkedDynamic) ? kGfxBufferUsageDynamic : kGfxBufferUsageStatic;
+            desc.frequentRebuild = (m_ChangeFlags & kFrequentRebuild) != 0;
             desc.stride = uint32_t(data->GetIndexSize());
             m_Buffers->SetIndexBuffer(desc, indices.data(), !converted);
             GetGfxDevice().SetBufferName(m_Buffers->indexBuffer, GetName());
@@ -197,6 +199,7 @@ void Mesh::UploadVertexStreams(const SharedMeshData& data)
         desc.size = vertices.GetVertexCount() * stream.stride;
         desc.target = kGfxBufferTargetVertex;
         desc.usage = (m_ChangeFlags & kMarkedDynamic) ? kGfxBufferUsageDynamic : kGfxBufferUsageStatic;
+        desc.frequentRebuild = (m_ChangeFlags & kFrequentRebuild) != 0;
         desc.stride = stream.stride;
         if (gpuSkinned && (stream.channelMask & skinnedChannels) != 0)
         {
@@ -341,6 +344,7 @@ void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_MaxBoneIndex = -1;
     if (IsGfxDeviceCreated())
     {
+        DropUnsupportedFormats();
         ReleaseSkinBuffers();
         if (m_ChangeFlags & (kVerticesChanged | kIndicesChanged))
             UploadMeshData();

@@ -29,12 +29,20 @@ struct SubMesh
     // The lowest index reached and highest - lowest + 1; both 0 when empty.
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct BoneWeights4
 {
     float weight[4];
     int32_t boneIndex[4];
+
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct BoneWeights2

@@ -83,6 +83,56 @@ TEST_F(MeshUploadTest, StaticBuffersAreRecreatedAndDynamicOnesUpdated)
     }
 }
 
+TEST_F(MeshUploadTest, TheFrequentRebuildFlagReachesBothBufferDescriptions)
+{
+    for (bool frequent : {false, true})
+    {
+        Mesh& mesh = MakeLineMesh(3);
+        const uint32_t triangle[3] = {0, 1, 2};
+        ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, kPrimitiveTriangles, 0));
+        if (frequent)
+            mesh.SetFrequentRebuild();
+        mesh.UploadMeshData();
+        EXPECT_EQ(mesh.GetMeshBuffers().vertexStreams[0].buffer->GetDesc().frequentRebuild, frequent);
+        EXPECT_EQ(mesh.GetMeshBuffers().indexBuffer->GetDesc().frequentRebuild, frequent);
+    }
+}
+
+TEST_F(MeshUploadTest, LoadingConvertsTheChannelsTheDeviceCannotReadToFloat)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    // Half floats only as pairs.
+    caps.vertexFormatComponents[kChannelFormatFloat16] = 0x2;
+    struct Case
+    {
+        int channel;
+        ChannelFormat stored;
+        ChannelFormat loaded;
+    };
+    const Case cases[] = {
+        {kShaderChannelTexCoord0, {kChannelFormatFloat16, 2}, {kChannelFormatFloat16, 2}},
+        {kShaderChannelTexCoord0, {kChannelFormatFloat16, 4}, {kChannelFormatFloat, 4}},
+        {kShaderChannelColor, {kChannelFormatColor, 4}, {kChannelFormatColor, 4}},
+        {kShaderChannelNormal, {kChannelFormatFloat16, 4}, {kChannelFormatFloat, 3}},
+        {kShaderChannelNormal, {kChannelFormatFloat, 4}, {kChannelFormatFloat, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = MakeLineMesh(2);
+        mesh.AddChannelWithFormat(c.channel, c.stored.format, c.stored.dimension);
+        mesh.AwakeAfterLoad(kAwakeAfterCreation);
+        const ChannelInfo& info = mesh.GetVertexData().GetChannel(c.channel);
+        EXPECT_EQ(info.format, c.loaded.format) << c.channel << " " << int(c.stored.dimension);
+        EXPECT_EQ(info.dimension, c.loaded.dimension) << c.channel << " " << int(c.stored.dimension);
+        // Positions survive the relayout.
+        Vector3f positions[2];
+        mesh.GetPositionsAsFloat3(positions);
+        EXPECT_EQ(positions[1].x, 1.0f);
+    }
+    caps = saved;
+}
+
 TEST_F(MeshUploadTest, AHeldBufferSetIsNotChangedByAReupload)
 {
     Mesh& mesh = MakeLineMesh(4);

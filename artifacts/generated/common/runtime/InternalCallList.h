@@ -77,6 +77,11 @@
     X(RectTransform_INTERNAL_set_anchoredPosition) X(RectTransform_INTERNAL_get_sizeDelta) \
     X(RectTransform_INTERNAL_set_sizeDelta) X(RectTransform_INTERNAL_get_pivot) \
     X(RectTransform_INTERNAL_set_pivot) \
+    X(Mesh_Internal_Create) X(Mesh_FromInstanceID) X(Mesh_get_vertexCount) X(Mesh_get_subMeshCount) \
+    X(Mesh_get_bounds_Injected) X(Mesh_get_canAccess) X(Mesh_HasChannel) X(Mesh_GetAllocArrayFromChannelImpl) \
+    X(Mesh_SetArrayForChannelImpl) X(Mesh_PrintErrorCantAccessChannel) X(Mesh_GetTrianglesImpl) \
+    X(Mesh_GetIndicesImpl) X(Mesh_SetIndicesImpl) X(Mesh_ClearImpl) X(Mesh_RecalculateBoundsImpl) \
+    X(Mesh_RecalculateNormalsImpl) X(Mesh_MarkDynamicImpl) X(Mesh_CombineMeshesImpl) \
     X(Resources_Load) X(Resources_FindObjectsOfTypeAll) X(Resources_GetBuiltinResource) \
     X(Resources_UnloadAsset) X(Resources_UnloadUnusedAssets) \
     X(SceneManager_LoadSceneAsyncNameIndexInternal) \

@@ -1,0 +1,142 @@
+// FenraEngine.Mesh over its internal calls: channels and indices through
+// arrays and lists, and the refusals of a mesh that is not readable.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Export/Core/Mesh.h"
+#include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace export_test
+{
+namespace
+{
+using FenraEngine::Color32;
+using FenraEngine::Vector2;
+using FenraEngine::Vector3;
+
+template<class T>
+orrery::ArrayOf<T>* ArrayOf(std::initializer_list<T> values)
+{
+    auto* array = orrery::ArrayOf<T>::New(int32_t(values.size()));
+    int32_t i = 0;
+    for (const T& value : values)
+        array->Data()[i++] = value;
+    return array;
+}
+
+template<class T>
+std::vector<T> ToVector(orrery::ArrayOf<T>* array)
+{
+    return std::vector<T>(array->Data(), array->Data() + array->GetLength());
+}
+
+FenraEngine::Mesh* NewMesh()
+{
+    auto* mesh = orrery::New<FenraEngine::Mesh>();
+    mesh->Construct();
+    return mesh;
+}
+
+TEST_F(ManagedApiTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
+{
+    FenraEngine::Mesh* mesh = NewMesh();
+    ASSERT_NE(ScriptingObjectGetNative<::Mesh>(mesh), nullptr);
+    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {2, 0, 0}, {0, 4, 0}}));
+    mesh->set_uv(ArrayOf<Vector2>({{0, 0}, {1, 0}, {0, 1}}));
+    mesh->set_colors32(ArrayOf<Color32>({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 51}}));
+    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2}));
+
+    EXPECT_EQ(mesh->get_vertexCount(), 3);
+    EXPECT_EQ(mesh->get_subMeshCount(), 1);
+    EXPECT_EQ(mesh->get_vertices()->Data()[1].x, 2.0f);
+    EXPECT_EQ(mesh->get_uv()->Data()[2].y, 1.0f);
+    EXPECT_EQ(ToVector(mesh->get_triangles()), (std::vector<int32_t>{0, 1, 2}));
+    // Colours stored as bytes read back as floats.
+    EXPECT_FLOAT_EQ(mesh->get_colors()->Data()[2].a, 0.2f);
+    EXPECT_EQ(mesh->get_normals()->GetLength(), 0);
+    const FenraEngine::Bounds bounds = mesh->get_bounds();
+    EXPECT_EQ(bounds.m_Center.x, 1.0f);
+    EXPECT_EQ(bounds.m_Extents.y, 2.0f);
+
+    // A list passes its count, not its capacity.
+    auto* list = orrery::List<Vector3>::New(8);
+    list->Add({0, 0, 1});
+    list->Add({0, 0, 1});
+    list->Add({0, 0, 1});
+    mesh->SetNormals(list);
+    EXPECT_EQ(mesh->get_normals()->Data()[2].z, 1.0f);
+    {
+        LogCapture log;
+        mesh->SetUVs(4, orrery::List<Vector2>::New());
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message, "The uv index is invalid. Must be in the range 0 to 3.");
+    }
+    mesh->Clear();
+    EXPECT_EQ(mesh->get_vertexCount(), 0);
+}
+
+TEST_F(ManagedApiTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
+{
+    FenraEngine::Mesh* mesh = NewMesh();
+    mesh->set_name(orrery::String::New("Locked"));
+    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    ScriptingObjectGetNative<::Mesh>(mesh)->SetIsReadable(false);
+    EXPECT_FALSE(mesh->get_isReadable());
+
+    LogCapture log;
+    EXPECT_EQ(mesh->get_vertices()->GetLength(), 0);
+    mesh->set_normals(ArrayOf<Vector3>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
+    EXPECT_EQ(mesh->get_triangles()->GetLength(), 0);
+    ASSERT_EQ(log.GetEntries().size(), 3u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Not allowed to access vertices on mesh 'Locked' (isReadable is false; "
+                                           "Read/Write must be enabled in import settings)");
+    EXPECT_EQ(log.GetEntries()[1].message.find("Not allowed to access normals on mesh 'Locked'"), 0u);
+    EXPECT_EQ(log.GetEntries()[2].message.find("Not allowed to access triangles on mesh 'Locked'"), 0u);
+    EXPECT_FALSE(ScriptingObjectGetNative<::Mesh>(mesh)->HasChannel(kShaderChannelNormal));
+}
+
+TEST_F(ManagedApiTest, MeshIndexErrorsComeFromTheNativeSetter)
+{
+    FenraEngine::Mesh* mesh = NewMesh();
+    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+    LogCapture log;
+    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2, 3}));
+    mesh->SetTriangles(ArrayOf<int32_t>({0, 1, 2}), 1);
+    mesh->SetIndices(ArrayOf<int32_t>({0, 1, 2, 3}), FenraEngine::MeshTopology::Quads, 0);
+    EXPECT_EQ(mesh->GetIndices(5)->GetLength(), 0);
+    ASSERT_EQ(log.GetEntries().size(), 3u);
+    EXPECT_EQ(log.GetEntries()[0].message,
+              "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
+    EXPECT_EQ(log.GetEntries()[1].message, "Failed setting triangles. Submesh index is out of bounds.");
+    EXPECT_EQ(log.GetEntries()[2].message, "Failed getting indices. Submesh index is out of bounds.");
+    // Quads read back as two triangles.
+    EXPECT_EQ(ToVector(mesh->GetTriangles(0)), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+}
+TEST_F(ManagedApiTest, CombineMeshesReadsTheScriptRecordsInPlace)
+{
+    FenraEngine::Mesh* source = NewMesh();
+    source->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    source->set_triangles(ArrayOf<int32_t>({0, 1, 2}));
+    auto* inputs = orrery::ArrayOf<FenraEngine::CombineInstance>::New(3);
+    inputs->Data()[0].set_mesh(source);
+    inputs->Data()[0].set_transform(FenraEngine::Matrix4x4::get_identity());
+    inputs->Data()[2].set_mesh(source);
+    FenraEngine::Matrix4x4 moved = FenraEngine::Matrix4x4::get_identity();
+    moved.m[12] = 5.0f;
+    inputs->Data()[2].set_transform(moved);
+    EXPECT_EQ(inputs->Data()[2].get_mesh(), source);
+
+    FenraEngine::Mesh* target = NewMesh();
+    LogCapture log;
+    target->CombineMeshes(inputs);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Combine mesh instance 1 is null.");
+    EXPECT_EQ(target->get_vertexCount(), 6);
+    EXPECT_EQ(target->get_vertices()->Data()[4].x, 6.0f);
+    EXPECT_EQ(ToVector(target->get_triangles()), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+}
+}
+}

@@ -1,0 +1,135 @@
+// The built-in meshes of the default resources, built from their sources and
+// found by name through the built-in resource manager.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+std::string ReadContent(const char* name)
+{
+    std::ifstream file(std::string(FENRA_CONTENT_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<Vector3f> Positions(const Mesh& mesh)
+{
+    std::vector<Vector3f> positions(mesh.GetVertexCount());
+    mesh.GetPositionsAsFloat3(positions.data());
+    return positions;
+}
+
+TEST(PrimitiveMeshTest, TheDefaultResourcesHoldTheThirteenBuiltinMeshes)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("fenra default resources.json",
+                                            ReadContent("fenra default resources.json").c_str(), bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("fenra default resources", std::string(bytes.begin(), bytes.end()));
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    GetPersistentManager().SetPathRemap(BuiltinResourceManager::kResourcePath, path.c_str());
+    {
+        BuiltinResourceManager manager;
+        manager.InitializeResources();
+        auto find = [&](const char* name) {
+            return static_cast<Mesh*>(manager.GetResource(Mesh::s_ClassTypeRecord, name));
+        };
+        for (const char* name : {"Sphere.fbx", "Cube.fbx", "Cylinder.fbx", "Plane.fbx", "Capsule.fbx",
+                                 "New-Cylinder.fbx", "New-Sphere.fbx", "New-Capsule.fbx", "New-Plane.fbx", "Quad.fbx",
+                                 "icosphere.fbx", "icosahedron.fbx", "pyramid.fbx"})
+        {
+            const Mesh* mesh = find(name);
+            ASSERT_NE(mesh, nullptr) << name;
+            EXPECT_EQ(mesh->GetName(), std::string(name));
+            EXPECT_TRUE(mesh->GetIsReadable()) << name;
+            EXPECT_TRUE(mesh->HasChannel(kShaderChannelNormal)) << name;
+            EXPECT_TRUE(mesh->HasChannel(kShaderChannelTexCoord0)) << name;
+            EXPECT_GT(mesh->GetIndexCount(), 0u) << name;
+            // Every triangle turns its front (counter-clockwise) to its vertices' normals.
+            dynamic_array<uint32_t> triangles(kMemTempAlloc);
+            mesh->GetTriangles(triangles, 0, true);
+            const std::vector<Vector3f> positions = Positions(*mesh);
+            std::vector<Vector3f> normals(positions.size());
+            mesh->ExtractChannelAsFloats(kShaderChannelNormal, 3, &normals[0].x);
+            int turnedAway = 0;
+            for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            {
+                const Vector3f& a = positions[triangles[t]];
+                const Vector3f face = Cross(positions[triangles[t + 1]] - a, positions[triangles[t + 2]] - a);
+                turnedAway += Dot(face, normals[triangles[t]]) < 0.0f;
+            }
+            EXPECT_EQ(turnedAway, 0) << name << " of " << triangles.size() / 3;
+        }
+
+        const Mesh& cube = *find("Cube.fbx");
+        EXPECT_EQ(cube.GetVertexCount(), 24u);
+        EXPECT_EQ(cube.GetBounds().m_Extent, Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(cube.GetBounds().m_Center, Vector3f(0, 0, 0));
+
+        const Mesh& plane = *find("Plane.fbx");
+        EXPECT_EQ(plane.GetVertexCount(), 121u);
+        EXPECT_EQ(plane.GetBounds().m_Extent, Vector3f(5, 0, 5));
+
+        const Mesh& quad = *find("Quad.fbx");
+        std::vector<Vector3f> quadNormals(4);
+        quad.ExtractChannelAsFloats(kShaderChannelNormal, 3, &quadNormals[0].x);
+        EXPECT_EQ(quadNormals[0], Vector3f(0, 0, -1));
+        EXPECT_EQ(quad.GetBounds().m_Extent, Vector3f(0.5f, 0.5f, 0));
+
+        for (const char* name : {"Sphere.fbx", "Cylinder.fbx", "Capsule.fbx"})
+            EXPECT_NEAR(find(name)->GetBounds().m_Extent.x, 0.5f, 1e-5f) << name;
+        EXPECT_NEAR(find("Cylinder.fbx")->GetBounds().m_Extent.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(find("Capsule.fbx")->GetBounds().m_Extent.y, 1.0f, 1e-5f);
+
+        // The light volumes enclose the unit sphere: every face lies at least 1 from the origin.
+        for (const char* name : {"icosahedron.fbx", "icosphere.fbx"})
+        {
+            const Mesh& solid = *find(name);
+            const std::vector<Vector3f> positions = Positions(solid);
+            dynamic_array<uint32_t> triangles(kMemTempAlloc);
+            solid.GetTriangles(triangles, 0, true);
+            float closest = 10.0f;
+            for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            {
+                const Vector3f& a = positions[triangles[t]];
+                const Vector3f n = Normalize(Cross(positions[triangles[t + 1]] - a, positions[triangles[t + 2]] - a));
+                closest = std::min(closest, Dot(n, a));
+            }
+            EXPECT_NEAR(closest, 1.0f, 1e-4f) << name;
+        }
+        EXPECT_EQ(find("icosphere.fbx")->GetIndexCount(), 20u * 16u * 3u);
+        const AABB& pyramid = find("pyramid.fbx")->GetBounds();
+        EXPECT_EQ(pyramid.GetMin(), Vector3f(-1, -1, 0));
+        EXPECT_EQ(pyramid.GetMax(), Vector3f(1, 1, 1));
+        manager.UnloadAllResources();
+    }
+    DestroyPersistentManager();
+}
+
+TEST(PrimitiveMeshTest, AnUnknownGeneratorFailsTheBuild)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    LogCapture log;
+    EXPECT_FALSE(BuildSerializedFileFromJson(
+        "meshes.json", R"({"objects": [{"class": "Mesh", "id": 1, "generate": "Torus.fbx"}]})", bytes));
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "meshes.json: Mesh 1: \"generate\" names no mesh generator");
+}
+}
