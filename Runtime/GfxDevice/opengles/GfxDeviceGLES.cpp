@@ -269,6 +269,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         ReleaseDeviceResources();
+        DestroyBlitters();
         ReleaseConstantBuffers();
         ReleaseComputeResources();
         m_VertexDeclarations.ClearAll();
