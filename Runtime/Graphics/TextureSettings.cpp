@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TextureSettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture.h"
 
 namespace
@@ -19,6 +20,7 @@ const TextureReloadListeners* s_ReloadListeners = nullptr;
 
 void NotifyReloadListeners()
 {
+    MarkAllSpritesDirty();
     if (s_ReloadListeners == nullptr)
         return;
     if (s_ReloadListeners->regenerateProceduralTextures != nullptr)

@@ -22,6 +22,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -398,6 +399,39 @@ bool WriteMeshSeeds(const fs::path& folder)
     return WriteMeshSeed(folder / "raw-quad", 0) && WriteMeshSeed(folder / "compressed-skinned-quad", 2);
 }
 
+// The stream form of a tagged quad sprite with a physics shape.
+bool WriteSpriteSeeds(const fs::path& folder)
+{
+    Sprite* sprite = FENRA_NEW(Sprite, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    sprite->SetName("quad");
+    sprite->SetRect(Rectf(0, 0, 20, 10));
+    sprite->SetPivot(Vector2f(0.5f, 0.5f));
+    sprite->GetAtlasTags().push_back(core::string("ui"));
+    dynamic_array<Vector2f> path(kMemBaseObject);
+    path.push_back(Vector2f(-0.1f, -0.05f));
+    path.push_back(Vector2f(0.1f, -0.05f));
+    path.push_back(Vector2f(0.0f, 0.05f));
+    sprite->GetPhysicsShape().push_back(path);
+    SharedMeshData* data = sprite->GetRenderData().AcquireWritableSharedMeshData();
+    data->ResizeVertices(4);
+    data->ResizeIndices(6);
+    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+    std::memcpy(data->indexBuffer.data(), indices, sizeof(indices));
+    data->subMeshes.resize_fill(1);
+    data->subMeshes[0].indexCount = 6;
+    data->subMeshes[0].vertexCount = 4;
+    data->Release();
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write;
+    write.GetCachedWriter().InitWrite(sink);
+    sprite->TransferStreamWrite(write);
+    const bool ok = write.GetCachedWriter().CompleteWriting() && WriteSeed(folder / "quad", bytes);
+    sprite->CleanupBeforeDestroy();
+    FENRA_DELETE(sprite, kMemBaseObject);
+    return ok;
+}
+
 // The stream forms of 2D textures: mipmapped RGBA32, a 6 x 6 ETC2 image
 // (scaled and padded at upload) and an NPOT RGB24 one.
 bool WriteTexture2DSeed(const fs::path& path, int width, int height, TextureFormat format, bool mips)
@@ -590,6 +624,8 @@ int main(int argc, char** argv)
             written = WriteVertexDataSeeds(folder);
         else if (target == "Mesh")
             written = WriteMeshSeeds(folder);
+        else if (target == "Sprite")
+            written = WriteSpriteSeeds(folder);
         else if (target == "DecrunchTexture")
             written = WriteDecrunchTextureSeeds(folder);
         else if (target == "TextureDecoder")

@@ -249,3 +249,10 @@ void Mesh::TransferFields(TransferFunction& transfer)
 }
 
 FENRA_IMPLEMENT_OBJECT_TRANSFERS(Mesh, NamedObject)
+
+// The sprite render data stores its sub-meshes through the same record.
+template void SubMesh::Transfer(StreamReadTransfer&);
+template void SubMesh::Transfer(StreamWriteTransfer&);
+template void SubMesh::Transfer(ConvertingReadTransfer&);
+template void SubMesh::Transfer(TypeTreeBuildTransfer&);
+template void SubMesh::Transfer(PPtrRemapTransfer&);

@@ -51,3 +51,17 @@ uint32_t SharedMeshData::GetIndex(const SubMesh& subMesh, uint32_t i) const
     std::memcpy(&value, bytes + size_t(i) * 2, 2);
     return value;
 }
+
+void SharedMeshData::ResizeVertices(uint32_t count)
+{
+    constexpr uint32_t kSpriteChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    // Both channels are always passed as added, so their formats become the default ones.
+    vertexData.Resize(count, kSpriteChannels, kAllShaderChannelsMask & ~kSpriteChannels, kVertexStreamsDefault,
+                      kDefaultVertexChannelFormats);
+}
+
+void SharedMeshData::ResizeIndices(uint32_t count)
+{
+    indexFormat = kMeshIndexFormat16;
+    indexBuffer.resize_uninitialized(size_t(count) * sizeof(uint16_t));
+}

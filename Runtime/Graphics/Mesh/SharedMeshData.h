@@ -86,6 +86,12 @@ struct SharedMeshData : SharedRenderData
     // Index i of the sub-mesh (i below GetAvailableIndexCount).
     uint32_t GetIndex(const SubMesh& subMesh, uint32_t i) const;
 
+    // The sprite layout: count vertices with exactly a Float x3 position and
+    // a Float x2 first texture coordinate (kept values converted).
+    void ResizeVertices(uint32_t count);
+    // count 16-bit indices; new ones are not initialised.
+    void ResizeIndices(uint32_t count);
+
     VertexData vertexData;
     dynamic_array<uint8_t> indexBuffer;
     dynamic_array<SubMesh> subMeshes;
