@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
@@ -54,6 +55,28 @@ public:
     std::map<TextureID, GfxTextureSamplingParams> samplers;
     std::vector<TextureID> deleted;
     std::vector<Readback> readbacks;
+    // 2D and cube-map array uploads: the bytes of one slice or face, and the layer count (6 per cube).
+    struct ArrayUpload
+    {
+        int sliceSize;
+        int width;
+        int height;
+        int layers;
+        int format;
+        int mipCount;
+    };
+    std::map<TextureID, ArrayUpload> arrayUploads;
+    // Each device copy: its kind ("whole", "slice", "region") and its arguments.
+    struct Copy
+    {
+        std::string kind;
+        TextureID source;
+        int sourceElement, sourceMip;
+        RectInt sourceRect;
+        TextureID destination;
+        int destinationElement, destinationMip, destinationX, destinationY;
+    };
+    std::vector<Copy> copies;
 
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
@@ -61,6 +84,16 @@ public:
                            int format, int mipCount, uint32_t flags) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int sliceSize, int width, int height, int depth,
+                              int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceSize, int size, int cubeCount,
+                                int format, int mipCount, uint32_t flags) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                          int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
     // Fills the rectangle with red = the source column, green = the source row.
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
@@ -80,8 +113,9 @@ protected:
     template<typename T>
     T& Make()
     {
-        T* texture = static_cast<T*>(
-            Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+        // Through the class's factory, as ProduceObject does; CubemapArray has no record of its own.
+        T* texture = static_cast<T*>(ObjectFactory<T>(kMemTexture, kCreateObjectDefault));
+        Object::AssignNewInstanceID(*texture);
         m_Objects.push_back(texture);
         return *texture;
     }

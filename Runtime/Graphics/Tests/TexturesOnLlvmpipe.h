@@ -33,8 +33,9 @@ protected:
     template<typename T>
     T& Make()
     {
-        T* texture = static_cast<T*>(
-            Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+        // Through the class's factory, as ProduceObject does; CubemapArray has no record of its own.
+        T* texture = static_cast<T*>(ObjectFactory<T>(kMemTexture, kCreateObjectDefault));
+        Object::AssignNewInstanceID(*texture);
         m_Objects.push_back(texture);
         return *texture;
     }
