@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Materials/ComputeKernel.h"
 
 class DynamicVBO;
 class GpuProgram;
@@ -58,8 +59,6 @@ class HandleAllocator;
 class ImmediateModeState;
 struct GeometryJobSlot;
 struct DeviceGeometryState;
-struct ComputeKernelDescription;
-struct ComputeUniformParam;
 struct GPUSkinningRequest;
 
 inline constexpr int kShaderStageCount = 6;
@@ -531,13 +530,23 @@ public:
     virtual bool HasRandomWriteTargets() const { return false; }
     virtual ComputeProgram* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
     virtual void DestroyComputeProgram(ComputeProgram* /*program*/) {}
-    virtual void ResolveComputeProgramResources(ComputeProgram* /*program*/, ComputeKernelDescription& /*kernel*/) {}
+    // Fills the kernel's binding tables from the program (refills them unless
+    // `resolved`, else only updates their bindings) and adds the constant
+    // buffers it declares to the shader's list.
+    virtual void ResolveComputeProgramResources(ComputeProgram* /*program*/, ComputeKernelDescription& /*kernel*/,
+                                                dynamic_array<ComputeConstantBuffer>& /*constantBuffers*/,
+                                                bool /*resolved*/)
+    {
+    }
     virtual void CreateComputeConstantBuffers(int /*count*/, const uint32_t* /*sizes*/, int* /*outIDs*/) {}
     virtual void DestroyComputeConstantBuffers(int /*count*/, const int* /*ids*/) {}
     virtual void SetComputeUniform(ComputeProgram* /*program*/, const ComputeUniformParam& /*param*/, size_t /*size*/,
                                    const void* /*data*/) {}
-    virtual void UpdateComputeConstantBuffers(int /*count*/, const int* /*ids*/, const uint32_t* /*sizes*/,
-                                              const uint8_t* /*data*/)
+    // Buffer i (bit i of the mask: changed) comes from data + offsets[i]; a
+    // negative binding point leaves it unbound.
+    virtual void UpdateComputeConstantBuffers(int /*count*/, const int* /*ids*/, uint32_t /*dirtyMask*/,
+                                              const uint8_t* /*data*/, const uint32_t* /*sizes*/,
+                                              const uint32_t* /*offsets*/, const int* /*bindPoints*/)
     {
     }
     virtual void UpdateComputeResources(const ComputeKernelDescription& /*kernel*/) {}

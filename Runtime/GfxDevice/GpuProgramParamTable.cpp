@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/PropertyValueLookup.h"
 
 namespace
 {
@@ -64,11 +65,6 @@ bool IsBuiltinID(int id)
     return id != -1 && (static_cast<uint32_t>(id) & kBuiltinTagMask) != 0;
 }
 
-const BuiltinParamValues* DeviceBuiltins()
-{
-    return IsGfxDeviceCreated() ? &GetGfxDevice().GetBuiltinParamValues() : nullptr;
-}
-
 bool FindInSheet(const ShaderPropertySheet* sheet, int id, ShaderPropertyKind kind, FoundProperty& found)
 {
     if (sheet == nullptr)
@@ -83,50 +79,38 @@ bool FindInSheet(const ShaderPropertySheet* sheet, int id, ShaderPropertyKind ki
     return true;
 }
 
-// The least form of the shader layer's property lookup: built-ins from the
-// device, then the local sheet, then the global one, else the default.
+PropertySource SourceOf(int32_t source)
+{
+    switch (source)
+    {
+        case kPropertyFromLocalSheet: return kSourceLocal;
+        case kPropertyFromContextSheet: return kSourceGlobal;
+        case kPropertyFromBuiltins: return kSourceBuiltin;
+        default: return kSourceDefault;
+    }
+}
+
+// The shader layer's property lookup: built-ins from the device, then the
+// local sheet, then the global one, else the default.
 FoundProperty FindProperty(int id, ShaderPropertyKind kind, const ShaderPropertySheet* local,
                            const ShaderPropertySheet* global)
 {
+    PropertyValueRef value;
+    switch (kind)
+    {
+        case kShaderPropertyFloat: value = FindFloatValue(local, global, id); break;
+        case kShaderPropertyVector: value = FindVectorValue(local, global, id); break;
+        case kShaderPropertyMatrix: value = FindMatrixValue(local, global, id); break;
+        default: value = FindBufferValue(local, global, id); break;
+    }
     FoundProperty found;
-    if (IsBuiltinID(id))
-    {
-        const BuiltinParamValues* builtins = DeviceBuiltins();
-        const uint32_t tag = static_cast<uint32_t>(id) & kBuiltinTagMask;
-        const int index = id & ~static_cast<int>(kBuiltinTagMask);
-        found.source = kSourceBuiltin;
-        found.sourceIndex = index;
-        if (builtins == nullptr)
-            return found;
-        if (tag == kBuiltinVectorTag && index < kBuiltinVectorCount)
-        {
-            found.data = reinterpret_cast<const uint8_t*>(&builtins->vectors[index]);
-            found.available = kind == kShaderPropertyFloat ? 1 : kBuiltinVectorCount - index;
-        }
-        else if (tag == kBuiltinMatrixTag && index < kBuiltinMatrixCount)
-        {
-            found.data = reinterpret_cast<const uint8_t*>(&builtins->matrices[index]);
-            found.available = kBuiltinMatrixCount - index;
-        }
-        else if (tag == kBuiltinTextureTag && index < kBuiltinTextureCount)
-        {
-            found.data = reinterpret_cast<const uint8_t*>(&builtins->textures[index].textureID);
-            found.available = 1;
-        }
-        if (kind == kShaderPropertyFloat && found.available > 1)
-            found.available = 1;
+    found.source = SourceOf(value.source);
+    if (found.source == kSourceDefault)
         return found;
-    }
-    if (FindInSheet(local, id, kind, found))
-    {
-        found.source = kSourceLocal;
-        return found;
-    }
-    if (FindInSheet(global, id, kind, found))
-    {
-        found.source = kSourceGlobal;
-        return found;
-    }
+    found.data = static_cast<const uint8_t*>(value.value);
+    found.sourceIndex = value.index;
+    // A float read of a built-in vector takes its first component.
+    found.available = kind == kShaderPropertyFloat && found.source == kSourceBuiltin ? 1 : value.count;
     return found;
 }
 
@@ -335,23 +319,22 @@ void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertyShe
     for (size_t i = 0; i < table.textures.size(); ++i)
     {
         const TextureParamRecord& param = table.textures[i];
-        const FoundProperty found = FindProperty(param.nameId, kShaderPropertyTexture, local, global);
-        TextureID texture = 0;
-        if (found.data != nullptr)
-            std::memcpy(&texture, found.data, sizeof(texture));
-        const GpuProgramTextureRecord record = {param.index, texture, param.samplerIndex, param.multisampled};
+        const TextureBindingValue binding = FindTextureBinding(local, global, param.nameId, param.dim, false);
+        GpuProgramTextureRecord record;
+        PrepareTextureBinding(binding, param.index, param.samplerIndex, param.multisampled != 0, record);
         const size_t at = out.size();
         out.resize_uninitialized(at + sizeof(record));
         std::memcpy(out.data() + at, &record, sizeof(record));
         if (patches == nullptr)
             continue;
-        if (found.source == kSourceGlobal || found.source == kSourceBuiltin)
+        const PropertySource source = SourceOf(binding.source);
+        if (source == kSourceGlobal || source == kSourceBuiltin)
         {
-            patches->textures.push_back({baseOffset + at, param.nameId, found.sourceIndex, static_cast<int32_t>(i),
+            patches->textures.push_back({baseOffset + at, param.nameId, binding.index, static_cast<int32_t>(i),
                                          param.samplerIndex, 1, 1});
             patches->totals[GpuProgramPatchSet::kTexture] += 1;
         }
-        else if (found.source == kSourceDefault && usedDefaultTexture != nullptr)
+        else if (source == kSourceDefault && usedDefaultTexture != nullptr)
         {
             *usedDefaultTexture = true;
         }

@@ -5,13 +5,41 @@
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Utilities/FixedBlockPool.h"
 
 namespace
 {
+constexpr int kIntermediateRendererBlockSize = 360;
+constexpr int kIntermediateRendererPageSize = 64 * kIntermediateRendererBlockSize;
+constexpr const char* kIntermediateRendererPoolNames[kIntermediateRendererPoolCount] = {
+    "InstancedMeshIntermediateRenderer", "IndirectMeshIntermediateRenderer"};
+FixedBlockPool* s_IntermediateRendererPools[kIntermediateRendererPoolCount] = {};
+
+void CreateIntermediateRendererPools(void*)
+{
+    for (int i = 0; i < kIntermediateRendererPoolCount; ++i)
+        s_IntermediateRendererPools[i] =
+            FENRA_NEW(FixedBlockPool, kMemPoolAlloc)(kMemPoolAlloc, true, kIntermediateRendererPoolNames[i],
+                                                     kIntermediateRendererBlockSize, kIntermediateRendererPageSize, 16);
+}
+
+void DestroyIntermediateRendererPools(void*)
+{
+    for (FixedBlockPool*& pool : s_IntermediateRendererPools)
+    {
+        FENRA_DELETE(pool, kMemPoolAlloc);
+        pool = nullptr;
+    }
+}
+
+RegisterRuntimeInitializeAndCleanup s_IntermediateRendererPoolsRegistration(&CreateIntermediateRendererPools,
+                                                                            &DestroyIntermediateRendererPools, -1);
+
 // A fill job's own copies; the job frees the block when it ends.
 struct InstanceFillJob
 {
@@ -239,4 +267,9 @@ bool FillWarmUpInstance(GfxDevice& device, const InstanceDataLayout& layout)
     JobFence none;
     upload.Submit(device, none);
     return true;
+}
+
+FixedBlockPool* GetIntermediateRendererPool(IntermediateRendererPool pool)
+{
+    return pool >= 0 && pool < kIntermediateRendererPoolCount ? s_IntermediateRendererPools[pool] : nullptr;
 }

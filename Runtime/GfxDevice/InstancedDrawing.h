@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 
+class FixedBlockPool;
 class GfxDevice;
 struct VertexDeclaration;
 
@@ -52,3 +53,13 @@ void DrawInstancedFromSheet(GfxDevice& device, const InstanceDataLayout& layout,
                             const InstancedDrawSetup& mesh);
 // One neutral instance for the shader warm-up; false unless the layout is run-time sized.
 bool FillWarmUpInstance(GfxDevice& device, const InstanceDataLayout& layout);
+
+// The two intermediate-renderer block pools (360-byte blocks), made at
+// run-time initialisation and destroyed at clean-up; null outside that span.
+enum IntermediateRendererPool
+{
+    kInstancedMeshIntermediateRendererPool = 0,
+    kIndirectMeshIntermediateRendererPool = 1,
+    kIntermediateRendererPoolCount = 2,
+};
+FixedBlockPool* GetIntermediateRendererPool(IntermediateRendererPool pool);

@@ -22,6 +22,7 @@ enum : GfxFormat
     kGfxFormatRGB8UNorm = 7,
     kGfxFormatRGBA8UNorm = 8,
     kGfxFormatRGBA16SFloat = 48,
+    kGfxFormatR32SFloat = 49,
     kGfxFormatAlpha8UNorm = 61,
     kGfxFormatD16UInt = 87,
     kGfxFormatD24UIntS8UInt = 89,

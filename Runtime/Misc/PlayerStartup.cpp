@@ -47,8 +47,10 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -294,6 +296,7 @@ bool PlayerInitEngineGraphics()
     // Delayed calls, coroutine waits and invokes become due by the game's time.
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->SetTimeSource(&GetTimeManagerDelayedCallClock());
+    UpdateShaderTimeValues(-1.0f);
     GlobalCallbacks::Get().initializedPlayerGraphics.Invoke();
     return true;
 }
@@ -435,6 +438,7 @@ void CleanupEngine()
     ReleaseGeometryJobFencesNow();
     if (IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
+    Material::ClearBuiltPropertiesOfAllMaterials();
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();

@@ -447,3 +447,18 @@ TEST_F(InstancedDrawTest, WarmUpFillsOneIdentityInstanceOnlyWhenRuntimeSized)
     EXPECT_EQ(device.uploads[0].size(), 1024u * 64);
     EXPECT_EQ(std::memcmp(device.uploads[0].data(), Matrix4x4f::identity.m_Data, 64), 0);
 }
+
+#include "Runtime/Utilities/FixedBlockPool.h"
+
+TEST(InstancingRegistrations, IntermediateRendererPoolsStandFromRuntimeStartUp)
+{
+    for (IntermediateRendererPool which : {kInstancedMeshIntermediateRendererPool, kIndirectMeshIntermediateRendererPool})
+    {
+        FixedBlockPool* pool = GetIntermediateRendererPool(which);
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->GetBlockSize(), 360);
+        EXPECT_EQ(pool->GetPageCount(), 0u) << "nothing allocates from them";
+    }
+    EXPECT_NE(GetIntermediateRendererPool(kInstancedMeshIntermediateRendererPool),
+              GetIntermediateRendererPool(kIndirectMeshIntermediateRendererPool));
+}

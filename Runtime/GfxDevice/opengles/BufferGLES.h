@@ -8,16 +8,23 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 
-// What compute buffers keep for barriers and random-write bindings.
+// What compute buffers keep for barriers, counters and random-write bindings.
+// Barrier stamps are values of the device's barrier counter; 0 is never.
 struct ComputeBufferStateGLES
 {
-    // The device's barrier counter at the last GPU write; 0 never written.
+    // The last GPU write.
     uint64_t lastGPUWrite = 0;
-    int32_t storageBufferIndex = -1;
-    int32_t randomWriteSlot = -1;
-    uint32_t lastUseFrame = 0;
-    // A buffer texture made for image access (0 = none).
+    // Atomic-counter binding point and byte offset of the last bind with a counter (-1 none).
+    int32_t counterBinding = -1;
+    int32_t counterOffset = -1;
+    // The slot of the device's shared counter buffer holding the counter (-1 none).
+    int32_t counterSlot = -1;
+    // The last GPU use of the counter.
+    uint64_t counterUse = 0;
+    // A buffer texture made to read or write the buffer as a texture (0 = none),
+    // and the GL buffer it was last pointed at.
     TextureID bufferTexture = 0;
+    uint32_t bufferTextureSource = 0;
 };
 
 class BufferGLES : public GfxBuffer

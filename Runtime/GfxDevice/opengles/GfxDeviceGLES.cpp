@@ -270,6 +270,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         ReleaseDeviceResources();
         ReleaseConstantBuffers();
+        ReleaseComputeResources();
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
         DeleteCachedSamplers();
@@ -517,9 +518,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
             m_ComputeBuffers.erase(found);
         FreeBufferID(id);
     }
-    if (ComputeBufferStateGLES* compute = gles->GetComputeState())
-        if (compute->bufferTexture != 0)
-            DeleteTexture(compute->bufferTexture);
+    ForgetComputeBuffer(*gles);
     FENRA_DELETE(gles, kMemGfxDevice);
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 class BufferGLES;
+class DataBufferGLES;
 class FramebufferGLES;
 class GfxDeviceGLES;
 class GlslGpuProgramGLES;
@@ -250,9 +251,20 @@ public:
     void DestroyComputeProgram(ComputeProgram* program) override;
     void SetComputeUniform(ComputeProgram* program, const ComputeUniformParam& param, size_t size,
                            const void* data) override;
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
+                                        dynamic_array<ComputeConstantBuffer>& constantBuffers,
+                                        bool resolved) override;
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const int* ids) override;
+    void UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints) override;
     void UpdateComputeResources(const ComputeKernelDescription& kernel) override;
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
+    void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
@@ -260,6 +272,12 @@ public:
     static constexpr int kMaxRandomWriteTargets = 8;
     TextureID GetRandomWriteTexture(int index) const { return m_RandomWriteTextures[index]; }
     GfxBuffer* GetRandomWriteBuffer(int index) const { return m_RandomWriteBuffers[index]; }
+    // Append and counter buffers keep their counters in one shared atomic-counter
+    // buffer of this many 4-byte slots while bound; null until first needed.
+    static constexpr int kCounterSlotCount = 256;
+    DataBufferGLES* GetSharedCounterBuffer() const { return m_CounterBuffer; }
+    // The compute constant buffer of an id, or null.
+    DataBufferGLES* FindComputeConstantBuffer(int id) const;
 
     // Sets the scissor-enabled flag without a GL call.
     void MarkScissorEnabled() { m_ScissorEnabled = true; }
@@ -325,6 +343,20 @@ private:
     void RecordStreamUse(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
     // The compute buffer of an id, or null.
     BufferGLES* FindComputeBuffer(int id) const;
+    // Compute bindings (GfxDeviceGLESCompute.cpp). A binding with bit 31 set samples
+    // the buffer as a buffer texture on the unit in its low 16 bits, bit 30 binds that
+    // texture as an image; otherwise it is a shader-storage binding.
+    void BindRandomWriteBuffer(GfxBuffer* buffer, int binding, int counterBinding, int counterOffset, bool stampUse,
+                               bool written);
+    void BindImageTexture(TextureID texture, int unit);
+    // Moves the buffer's counter into the shared counter buffer's slot of the offset.
+    void BindCounter(BufferGLES& buffer, int counterBinding, int counterOffset);
+    TextureGLES* EnsureBufferTexture(BufferGLES& buffer);
+    // The random-write targets of a draw, bound for the current program.
+    void BindRandomWriteTargets();
+    // Frees what compute bindings keep of a buffer that is being deleted.
+    void ForgetComputeBuffer(BufferGLES& buffer);
+    void ReleaseComputeResources();
     void CheckGeometryTopology(uint32_t topology);
     void CountDraw(uint32_t topology, int count, int vertexCount, int instances);
     void ApplyRasterState(const RasterStateGLES* state);
@@ -351,6 +383,10 @@ private:
     int m_HighestRandomWriteTarget = -1;
     // Compute buffers by buffer id.
     std::map<int, BufferGLES*> m_ComputeBuffers;
+    std::map<int, DataBufferGLES*> m_ComputeConstantBuffers;
+    DataBufferGLES* m_CounterBuffer = nullptr;
+    // The buffer whose counter each slot of the shared counter buffer holds.
+    BufferGLES* m_CounterOwners[kCounterSlotCount] = {};
     std::map<TextureID, SparseTextureGLES> m_SparseTextures;
     const RasterStateGLES* m_RequestedRaster = nullptr;
     bool m_SRGBWriteApplied = false;

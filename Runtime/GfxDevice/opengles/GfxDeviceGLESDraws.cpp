@@ -98,9 +98,11 @@ void GfxDeviceGLES::BeforeDrawCall()
         }
     }
     GetStereoSupport().BeforeDraw();
-    // Random-write slots are bound here once compute targets exist; their barriers follow.
     if (GetGraphicsCaps().shaderCaps & kGfxCapsRandomWrite)
+    {
+        BindRandomWriteTargets();
         IssuePendingBarriers();
+    }
 }
 
 void GfxDeviceGLES::AfterDrawCall()

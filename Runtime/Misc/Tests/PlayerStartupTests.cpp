@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -30,6 +33,7 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Tests/Support/FakeGfxDevice.h"
@@ -127,6 +131,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
     EXPECT_NE(GetScriptMapper(), nullptr) << "shader lookup by name";
+    const Material* fallback = Material::GetFallbackMaterial();
+    ASSERT_NE(fallback, nullptr) << "made for empty renderer slots once graphics started";
+    EXPECT_EQ(fallback->GetHideFlags(), Material::kHiddenMaterialFlags);
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
     // The scene's camera registered with the rendering module's render manager.
@@ -164,6 +171,7 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     }
 
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(Material::GetFallbackMaterial(), nullptr);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
                                                   "initializedPlayerGraphics", "beforeFirstSceneLoad", "beforeQuit",
                                                   "beforeCleanupAllObjects", "duringCleanupAllObjects",
@@ -335,6 +343,23 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     EXPECT_EQ(std::count_if(log.GetConsoleLines().begin(), log.GetConsoleLines().end(),
                             [](const LogCapture::ConsoleLine& line) { return line.text.rfind("UnloadTime: ", 0) == 0; }),
               1);
+}
+
+TEST_F(PlayerStartupTest, GraphicsStartSetsTheShaderTimeValues)
+{
+    FakeGfxDevice device;
+    ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    const Vector4f* vectors = device.GetBuiltinParamValues().vectors;
+    int time = 0;
+    int cosTime = 0;
+    int deltaTime = 0;
+    ASSERT_TRUE(FindBuiltinVector("_Time", &time) && FindBuiltinVector("_CosTime", &cosTime) &&
+                FindBuiltinVector("fenra_DeltaTime", &deltaTime));
+    const float sinceLoad = float(GetTimeManager().GetTimeSinceLevelLoad());
+    EXPECT_FLOAT_EQ(sinceLoad, vectors[time].y) << "the time since the level was loaded";
+    EXPECT_FLOAT_EQ(std::cos(sinceLoad), vectors[cosTime].w);
+    EXPECT_FLOAT_EQ(std::clamp(GetTimeManager().GetDeltaTime(), 0.005f, 0.2f), vectors[deltaTime].x);
 }
 
 TEST_F(PlayerStartupTest, AGPUThatFailsTheCheckStopsTheGraphicsStartAndTheErrorShaderIsAskedFor)

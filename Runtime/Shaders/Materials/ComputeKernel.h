@@ -27,11 +27,14 @@ struct ComputeTextureParam
     int32_t dimension = 0;
 };
 
+// Counter fields: the atomic-counter binding point and the byte offset of
+// the buffer's hidden counter there (both -1: the kernel reads no counter).
 struct ComputeBufferParam
 {
     int32_t nameID;
     int32_t bindPoint = -1;
     int32_t counterBindPoint = -1;
+    int32_t counterOffset = -1;
     GfxBuffer* buffer = nullptr;
 };
 
@@ -40,6 +43,7 @@ struct ComputeRandomWriteParam
     int32_t nameID;
     int32_t bindPoint = -1;
     int32_t counterBindPoint = -1;
+    int32_t counterOffset = -1;
     uint32_t bindWord = 0;
     GfxBuffer* buffer = nullptr;
     TextureID texture = 0;
@@ -55,6 +59,24 @@ struct ComputeUniformParam
     int32_t arraySize = 0;
     int32_t rowCount = 1;
     int32_t columnCount = 1;
+    // A GpuProgramValueType: float, int or unsigned int.
+    int32_t type = 0;
+};
+
+// A constant buffer the kernel binds; the device binds the kernel's i-th one
+// at uniform-buffer binding point i.
+struct ComputeKernelConstantBuffer
+{
+    int32_t nameID;
+    uint32_t byteSize = 0;
+};
+
+// A constant buffer of a compute shader with its value parameters.
+struct ComputeConstantBuffer
+{
+    int32_t nameID;
+    uint32_t byteSize;
+    dynamic_array<ComputeUniformParam> params{kMemShader};
 };
 
 struct ComputeKernelDescription
@@ -62,8 +84,7 @@ struct ComputeKernelDescription
     dynamic_array<ComputeTextureParam> textures{kMemShader};
     dynamic_array<ComputeBufferParam> buffers{kMemShader};
     dynamic_array<ComputeRandomWriteParam> randomWrites{kMemShader};
-    // Property ids of the constant buffers the kernel binds.
-    dynamic_array<int32_t> constantBuffers{kMemShader};
+    dynamic_array<ComputeKernelConstantBuffer> constantBuffers{kMemShader};
     dynamic_array<ComputeUniformParam> uniforms{kMemShader};
     int32_t threadGroupSize[3] = {1, 1, 1};
 };

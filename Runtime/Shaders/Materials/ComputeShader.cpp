@@ -133,12 +133,12 @@ void ComputeShader::SetUpKernels(ComputeProgram* const* programs, size_t program
         }
         state.program = i < programCount ? programs[i] : nullptr;
         state.bindings = description;
-        for (int32_t nameID : description.constantBuffers)
+        for (const ComputeKernelConstantBuffer& bound : description.constantBuffers)
         {
             int32_t index = -1;
             for (size_t b = 0; b < variant.constantBuffers.size() && index < 0; ++b)
             {
-                if (variant.constantBuffers[b].nameID == nameID)
+                if (variant.constantBuffers[b].nameID == bound.nameID)
                     index = static_cast<int32_t>(b);
             }
             state.constantBufferIndices.push_back(index);
@@ -155,8 +155,10 @@ void ComputeShader::SetUpKernels(ComputeProgram* const* programs, size_t program
         total += buffer.byteSize;
     }
     m_ConstantBufferData.resize_fill(total, 0);
-    m_DirtyMask = 0;
     const int count = static_cast<int>(variant.constantBuffers.size());
+    // The zeroed contents go up at the first dispatch: the device's buffers start undefined.
+    m_DirtyMask = count >= 32 ? ~0u : (1u << count) - 1;
+    m_ConstantBufferBindPoints.resize_fill(count, -1);
     m_ConstantBufferIDs.resize_fill(count, 0);
     if (count > 0 && IsGfxDeviceCreated())
         GetGfxDevice().CreateComputeConstantBuffers(count, m_ConstantBufferSizes.data(), m_ConstantBufferIDs.data());
@@ -275,8 +277,17 @@ void ComputeShader::PrepareDispatch(const ComputeKernelState& state)
 {
     GfxDevice& device = GetGfxDevice();
     device.BeginComputeDispatch();
+    // The kernel's k-th constant buffer is bound at binding point k; the others stay unbound.
+    std::fill(m_ConstantBufferBindPoints.begin(), m_ConstantBufferBindPoints.end(), -1);
+    for (size_t k = 0; k < state.constantBufferIndices.size(); ++k)
+    {
+        const int32_t index = state.constantBufferIndices[k];
+        if (index >= 0 && size_t(index) < m_ConstantBufferBindPoints.size())
+            m_ConstantBufferBindPoints[index] = static_cast<int32_t>(k);
+    }
     device.UpdateComputeConstantBuffers(static_cast<int>(m_ConstantBufferIDs.size()), m_ConstantBufferIDs.data(),
-                                        m_ConstantBufferSizes.data(), m_ConstantBufferData.data());
+                                        m_DirtyMask, m_ConstantBufferData.data(), m_ConstantBufferSizes.data(),
+                                        m_ConstantBufferOffsets.data(), m_ConstantBufferBindPoints.data());
     device.UpdateComputeResources(state.bindings);
 }
 

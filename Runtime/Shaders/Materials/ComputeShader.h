@@ -17,13 +17,6 @@ struct ComputeProgram;
 // The variant api that stands for the running device.
 inline constexpr int kComputeApiRunningDevice = 24;
 
-struct ComputeConstantBuffer
-{
-    int32_t nameID;
-    uint32_t byteSize;
-    dynamic_array<ComputeUniformParam> params{kMemShader};
-};
-
 struct ComputeShaderVariant
 {
     // A renderer code (GfxDeviceRenderer) and a device level.
@@ -91,6 +84,8 @@ private:
     dynamic_array<uint32_t> m_ConstantBufferOffsets{kMemShader};
     dynamic_array<uint32_t> m_ConstantBufferSizes{kMemShader};
     dynamic_array<int32_t> m_ConstantBufferIDs{kMemShader};
+    // Per constant buffer, where the dispatched kernel binds it (-1: not bound).
+    dynamic_array<int32_t> m_ConstantBufferBindPoints{kMemShader};
     // Bit i: buffer i changed since it was last uploaded.
     uint32_t m_DirtyMask = 0;
 };

@@ -38,6 +38,17 @@ Vector4f ColorToGamma(Vector4f value)
     return value;
 }
 
+// One block copy: a copy-on-write of a material's state copies its sheet.
+template<typename T, size_t Align>
+void CopyPlainArray(dynamic_array<T, Align>& target, const dynamic_array<T, Align>& source)
+{
+    target.clear();
+    target.reserve(source.size());
+    target.resize_uninitialized(source.size());
+    if (!source.empty())
+        std::memcpy(target.data(), source.data(), source.size() * sizeof(T));
+}
+
 template<typename T>
 T ReadValue(const uint8_t* bytes)
 {
@@ -65,9 +76,9 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
     if (&other == this)
         return;
     std::memcpy(m_RangeStarts, other.m_RangeStarts, sizeof(m_RangeStarts));
-    m_Names.assign(other.m_Names.begin(), other.m_Names.end());
-    m_Descriptors.assign(other.m_Descriptors.begin(), other.m_Descriptors.end());
-    m_Values.assign(other.m_Values.begin(), other.m_Values.end());
+    CopyPlainArray(m_Names, other.m_Names);
+    CopyPlainArray(m_Descriptors, other.m_Descriptors);
+    CopyPlainArray(m_Values, other.m_Values);
     m_Hash = other.m_Hash;
     m_LayoutHash = other.m_LayoutHash;
 }

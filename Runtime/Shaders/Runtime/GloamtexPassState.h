@@ -3,16 +3,22 @@
 // The device side of a pass: its stage program sets (stage 1 vertex,
 // stage 2 fragment, up to the domain stage), whether the device can run it
 // and the keyword sets whose variants failed anywhere in the pass, with the
-// selection of one variant per stage for a keyword set.
+// selection of one variant per stage for a keyword set; and its render
+// state, with the device state objects cached per state key (a hash of the
+// values of the properties the state reads, computed when a material's
+// state is built). Pass application runs on the main thread: the cache takes
+// no lock.
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
+#include "Runtime/Shaders/Runtime/PassRenderState.h"
 
 class GloamtexPass;
 class GloamtexSubProgram;
 class Shader;
+class ShaderPropertySheet;
 
 class GloamtexPassState
 {
@@ -42,7 +48,33 @@ public:
     bool IsUnsupported() const { return m_Unsupported; }
     bool IsFailed(const ShaderKeywordSet& keywords) const;
 
+    // Render state ---------------------------------------------------------
+
+    // Adds the entry of the key, its objects made from the values resolved
+    // against the sheets; false when the key had one (or there is no device).
+    bool EnsureStateObjects(int key, const ShaderPropertySheet* local, const ShaderPropertySheet* context);
+    // The key's entry, else the first (key 0); null while the cache is empty.
+    const DeviceStateSet* FindStateObjects(int key) const;
+    // Objects made from the sheets without caching them; needs a device.
+    DeviceStateSet CreateStateObjects(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    // The descriptors the values give under the sheets.
+    GfxBlendState BuildBlendState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    GfxDepthState BuildDepthState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    GfxRasterState BuildRasterState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    GfxStencilState BuildStencilState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    int ResolveStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    // Whether the device blends as the state asks (global values only).
+    bool IsBlendSupported() const;
+    // The running property ids the state reads (the stencil reference aside),
+    // added to the shader's list too; an id the defaults lack as a float marks
+    // the pass as using undeclared properties.
+    void CollectStateProperties(const ShaderPropertySheet* defaults, dynamic_array<int32_t>& shaderStatePropertyIDs);
+    bool UsesUndeclaredProperty() const { return m_UsesUndeclaredProperty; }
+    const dynamic_array<DeviceStateSet>& GetStateCache() const { return m_StateCache; }
+    const dynamic_array<int32_t>& GetStatePropertyIDs() const { return m_StatePropertyIDs; }
+
     int32_t m_GpuProgramID = -1;
+    PassStateValues m_Values;
 
 private:
     enum SelectionResult
@@ -62,7 +94,16 @@ private:
     bool m_Unsupported = false;
     KeywordSetList m_FailedKeywords{kMemShader};
     mutable SharedSpinLock m_FailedLock;
+    dynamic_array<DeviceStateSet> m_StateCache{kMemDynamicArray};
+    dynamic_array<int32_t> m_StatePropertyIDs{kMemShader};
+    bool m_UsesUndeclaredProperty = false;
 };
+
+// 0 without ids; else XXH32 of the ids' float values (local sheet, then the
+// context sheet, the global context's for a material, else 0), in list
+// order, with the shader hash seed.
+int32_t ComputeStateKey(const dynamic_array<int32_t>& statePropertyIDs, const ShaderPropertySheet* local,
+                        const ShaderPropertySheet* context);
 
 // The first variant of each stage of the first pass of the error shader's
 // active sub-shader, made on the device (null where it has none).

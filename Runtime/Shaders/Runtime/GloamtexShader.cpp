@@ -140,7 +140,7 @@ bool GloamtexPass::IsSupported(const core::string& shaderName) const
         ConsolePrintf("Unsupported: '%s' - Pass '%s' has no fragment shader\n", shaderName.c_str(), m_Name.c_str());
         return false;
     }
-    return !m_State.IsUnsupported();
+    return !m_State.IsUnsupported() && m_State.IsBlendSupported();
 }
 
 void GloamtexPass::ComputeLightModeAndFlags()
@@ -331,7 +331,12 @@ void GloamtexShader::ResolveDependencies(const SerializedShader& parsed, dynamic
             ConsolePrintf("Shader '%s': dependency '%s' shader '%s' not found\n", parsed.m_Name.c_str(),
                           dependency.c_str(), shaderName.c_str());
     }
+    RemoveUnsupportedSubShaders();
     PruneSubShaders();
+    m_StatePropertyIDs.clear();
+    for (GloamtexSubShader* subShader : m_SubShaders)
+        for (GloamtexPass* pass : subShader->m_Passes)
+            pass->m_State.CollectStateProperties(m_DefaultProperties, m_StatePropertyIDs);
 }
 
 void GloamtexShader::PostBuild(const Shader* asset)
@@ -406,6 +411,15 @@ void GloamtexShader::PruneSubShaders()
     for (GloamtexSubShader* subShader : m_UnsupportedSubShaders)
         FENRA_DELETE(subShader, kMemShader);
     m_UnsupportedSubShaders.clear();
+}
+
+void GloamtexShader::CreateStateObjectsForKey(int stateKey, const ShaderPropertySheet* local,
+                                              const ShaderPropertySheet* context)
+{
+    for (GloamtexSubShader* subShader : m_SubShaders)
+        for (GloamtexPass* pass : subShader->m_Passes)
+            if (pass->m_Kind == kGloamtexPassNormal)
+                pass->m_State.EnsureStateObjects(stateKey, local, context);
 }
 
 int GloamtexShader::FindTag(int tagID, bool activeOnly) const

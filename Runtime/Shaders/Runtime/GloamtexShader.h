@@ -17,8 +17,10 @@
 #include "Runtime/Shaders/Runtime/GloamtexPassState.h"
 #include "Runtime/Shaders/Serialized/SerializedTagMap.h"
 
+class GrabTextureMap;
 class Shader;
 class ShaderPropertySheet;
+struct PassApplyContext;
 struct SerializedShader;
 
 enum GloamtexPassKind : int32_t
@@ -90,6 +92,17 @@ public:
     bool IsSupported(const core::string& shaderName) const;
     // The light mode from the LIGHTMODE tag and the flags from REQUIREOPTIONS and PASSFLAGS.
     void ComputeLightModeAndFlags();
+
+    // Draw set-up on the main thread: a normal pass's programs for the
+    // context's keywords with their values (local sheet, then context sheet),
+    // then its device state objects for the state key (the key-0 ones when
+    // the key has none), replaced by the override's where its mask says.
+    // Returns the vertex program's vertex inputs, -1 without one. A grab pass
+    // grabs (the prepared grab of the map, when given) and, like a use pass,
+    // returns -1. The out record gets the selected programs (zeroed when none).
+    int ApplyPass(int stateKey, const ShaderPropertySheet* localSheet, PassApplyContext& context, const Shader* shader,
+                  GrabTextureMap* grabs, GloamtexSubProgram* (*outPrograms)[kShaderStageCount],
+                  const DeviceStateOverride* stateOverride);
 
     int32_t m_Kind = kGloamtexPassNormal;
     int32_t m_RefCount = 1;
@@ -164,6 +177,8 @@ public:
     void RemoveUnsupportedSubShaders();
     // Destroys the unsupported sub-shaders.
     void PruneSubShaders();
+    // Every pass's device state objects for the state key (a material's).
+    void CreateStateObjectsForKey(int stateKey, const ShaderPropertySheet* local, const ShaderPropertySheet* context);
 
     // The tag's value in the active sub-shader, or in the first that has it; 0 when absent.
     int FindTag(int tagID, bool activeOnly) const;
@@ -191,6 +206,12 @@ public:
     // {dependency name, shader name}.
     dynamic_array<std::pair<core::string, core::string>> m_DependencyNames{kMemShader};
 };
+
+// What the pass's programs chosen for the keywords read from the sheet,
+// hashed with the pass's identity and the keywords (a material's hash of its
+// shadow caster pass).
+int32_t ComputePassParameterHash(GloamtexPass& pass, const ShaderKeywordSet& keywords,
+                                 const ShaderPropertySheet& sheet);
 
 // The name of the render pipeline in use; sub-shaders tagged for another are never active.
 core::string& GetCurrentRenderPipelineName();

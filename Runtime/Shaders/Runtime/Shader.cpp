@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Shaders/Materials/MaterialBuiltStates.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/LastSetPass.h"
 #include "Runtime/Shaders/Runtime/TagNameRegistry.h"
@@ -79,11 +79,6 @@ void InitializeShaderGlobals()
         return;
     gShaderGlobalsInitialized = true;
     gGlobalMaximumLOD = kUnlimitedLOD;
-}
-
-GloamtexShader* BuildGloamtexShaderChecked(SerializedShader&, dynamic_array<PPtr<Shader>>&, bool, Shader*)
-{
-    return nullptr;
 }
 
 // Life cycle -------------------------------------------------------------------
@@ -206,7 +201,7 @@ void Shader::CleanupBeforeDestroy()
     if (m_GloamtexShader != gDefaultGloamtexShader)
         DestroyRuntimeShader();
     ReleaseParsedForm();
-    ReplaceShaderInMaterialBuiltStates(this);
+    Material::ReplaceShaderInBuiltStates(this);
     NamedObject::CleanupBeforeDestroy();
 }
 
@@ -372,7 +367,7 @@ void Shader::ProcessPendingShaderChanges()
         shader->FallBackToDefault();
     }
     gShadersPendingFallback.clear_dealloc();
-    ReplaceShaderInMaterialBuiltStates(nullptr);
+    Material::ReplaceShaderInBuiltStates(nullptr);
 }
 
 void Shader::UnloadDefaultShaders()

@@ -110,7 +110,7 @@ GloamtexShader* GetDefaultGloamtexShader();
 // Once per graphics start (and by a shader made before there is a default): the global maximum LOD.
 void InitializeShaderGlobals();
 
-// The build of the runtime form from the parsed form: null until the runtime
-// build exists, which the default then stands in for.
+// The build of the runtime form from the parsed form (BuildGloamtexShader.cpp):
+// null, after its message, when no sub-shader can run; the default then stands in.
 GloamtexShader* BuildGloamtexShaderChecked(SerializedShader& parsedForm, dynamic_array<PPtr<Shader>>& dependencies,
                                            bool isBaked, Shader* shader);

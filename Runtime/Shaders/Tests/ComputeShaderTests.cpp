@@ -23,9 +23,11 @@ public:
     {
         calls.push_back("uniform " + std::to_string(param.nameID) + " " + std::to_string(size));
     }
-    void UpdateComputeConstantBuffers(int count, const int*, const uint32_t*, const uint8_t*) override
+    void UpdateComputeConstantBuffers(int count, const int*, uint32_t dirtyMask, const uint8_t*, const uint32_t*,
+                                      const uint32_t*, const int* bindPoints) override
     {
-        calls.push_back("constants " + std::to_string(count));
+        calls.push_back("constants " + std::to_string(count) + " mask " + std::to_string(dirtyMask) + " at " +
+                        std::to_string(bindPoints[0]));
     }
     void UpdateComputeResources(const ComputeKernelDescription& kernel) override
     {
@@ -71,7 +73,7 @@ protected:
         ComputeKernelDescription& kernel = variant.kernels.emplace_back();
         kernel.buffers.push_back({.nameID = points});
         kernel.randomWrites.push_back({.nameID = points});
-        kernel.constantBuffers.push_back(buffer.nameID);
+        kernel.constantBuffers.push_back({buffer.nameID, buffer.byteSize});
         kernel.uniforms.push_back({.nameID = FastPropertyName::GetID("_ComputeLoose")});
         ComputeKernelDescription& crowded = variant.kernels.emplace_back();
         crowded.textures.resize_fill(17, {.nameID = color});
@@ -146,10 +148,11 @@ TEST_F(ComputeShaderTest, BindingsAndADispatchReachTheDeviceAndClearTheKernelsDi
     const float value[4] = {};
     shader.SetValueParam(color, sizeof(value), value);
     ASSERT_TRUE(shader.Dispatch(0, 2, 3, 4));
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin", "constants 1", "resources 1", "dispatch 2 3 4"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin", "constants 1 mask 1 at 0", "resources 1", "dispatch 2 3 4"}));
     EXPECT_EQ(shader.GetDirtyMask(), 0u);
     device.calls.clear();
     ASSERT_TRUE(shader.DispatchIndirect(0, buffer, 12));
+    EXPECT_EQ(device.calls[1], "constants 1 mask 0 at 0") << "nothing changed since";
     EXPECT_EQ(device.calls.back(), "indirect 12");
 }
 

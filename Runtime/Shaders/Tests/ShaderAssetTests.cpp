@@ -61,9 +61,12 @@ TEST_F(ShaderAssetTest, AnUnsupportedShaderWarnsKeepsItsNameAndRebuildsOnReload)
     ReadDeclared(shader);
     LogCapture log;
     shader.AwakeAfterLoad(kAwakeAfterLoad);
-    ASSERT_EQ(log.GetConsoleLines().size(), 2u);
-    EXPECT_EQ(log.GetConsoleLines()[0].text, "WARNING: Shader ");
-    EXPECT_EQ(log.GetConsoleLines()[1].text, kUnsupported);
+    ASSERT_EQ(log.GetConsoleLines().size(), 4u) << "the build's message, then the asset's";
+    EXPECT_EQ(log.GetConsoleLines()[0].text, "ERROR: Shader ");
+    EXPECT_EQ(log.GetConsoleLines()[1].text,
+              "Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");
+    EXPECT_EQ(log.GetConsoleLines()[2].text, "WARNING: Shader ");
+    EXPECT_EQ(log.GetConsoleLines()[3].text, kUnsupported);
     EXPECT_TRUE(log.GetEntries().empty()) << "console lines only";
     EXPECT_STREQ(shader.GetName(), "Test/Declared");
     EXPECT_FALSE(shader.IsSupported());

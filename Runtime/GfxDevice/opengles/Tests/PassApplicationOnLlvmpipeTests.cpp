@@ -1,0 +1,101 @@
+// A pass applied on llvmpipe: its GLSL program, blend and depth state are
+// current in GL afterwards, without a GL error.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/opengles/GLESTranslation.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Runtime/CreateSubProgram.h"
+#include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
+#include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+constexpr const char* kPassText = "#version 300 es\n"
+                                  "#ifdef VERTEX\n"
+                                  "in vec4 in_POSITION0;\n"
+                                  "void main() { gl_Position = in_POSITION0; }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "precision highp float;\nuniform vec4 _PassTint;\nout vec4 o;\n"
+                                  "void main() { o = _PassTint; }\n"
+                                  "#endif\n";
+constexpr int kGlslES3ProgramType = 4;
+constexpr int kBlendSrcAlphaFactor = 5;
+constexpr int kBlendOneMinusSrcAlphaFactor = 10;
+constexpr int kCompareLessEqual = 4;
+}  // namespace
+
+TEST(PassApplicationOnLlvmpipe, AnAppliedPassLeavesItsProgramAndStateCurrent)
+{
+    LogCapture log;
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    ASSERT_NE(nullptr, device);
+    SetGfxDevice(device);
+    SetRealGfxDevice(device);
+    RegisterGlslGpuProgramFactory();
+    CreateGlobalPassApplyContext();
+    Shader* shader = MakeShaderObject("Test/Applied");
+
+    GloamtexPass* pass = MakePass();
+    SerializedSubProgram record;
+    record.m_GpuProgramType = kGlslES3ProgramType;
+    record.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(kPassText),
+                                reinterpret_cast<const uint8_t*>(kPassText) + std::strlen(kPassText));
+    for (int stage : {1, 2})
+    {
+        GloamtexProgramSet* set = FENRA_NEW(GloamtexProgramSet, kMemShader)(stage);
+        set->AddSubProgram(CreateSubProgram(record, &pass->m_UsedPropertyIDs, *shader));
+        pass->m_State.SetProgramSet(stage, set);
+        set->Release();
+    }
+    PassStateValues& values = pass->m_State.m_Values;
+    values.blend[0][kBlendSrcColor] = BoundStateValue::Constant(float(kBlendSrcAlphaFactor));
+    values.blend[0][kBlendDstColor] = BoundStateValue::Constant(float(kBlendOneMinusSrcAlphaFactor));
+    values.depthWrite = BoundStateValue::Constant(0.0f);
+    values.depthCompare = BoundStateValue::Constant(float(kCompareLessEqual));
+
+    GloamtexSubProgram* applied[kShaderStageCount] = {};
+    EXPECT_EQ(1, pass->ApplyPass(0, nullptr, *gGlobalPassApplyContext, shader, nullptr, &applied, nullptr))
+        << "the position is read";
+    ASSERT_NE(nullptr, applied[1]);
+    device->BeforeDrawCall();
+
+    const GLESEntryPoints& gl = device->GetApi().gl;
+    const auto* program = static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram());
+    ASSERT_NE(nullptr, program->GetCurrentVariant());
+    GLint current = 0;
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(GLint(program->GetCurrentVariant()->glProgram), current);
+    EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
+    GLint source = 0;
+    GLint destination = 0;
+    gl.glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    gl.glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(GLint(TranslateBlendFactor(kBlendSrcAlphaFactor)), source);
+    EXPECT_EQ(GLint(TranslateBlendFactor(kBlendOneMinusSrcAlphaFactor)), destination);
+    GLint depthWrite = 1;
+    gl.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthWrite);
+    EXPECT_EQ(0, depthWrite);
+    GLint depthFunction = 0;
+    gl.glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    EXPECT_EQ(GLint(TranslateCompareFunction(kCompareLessEqual)), depthFunction);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+
+    pass->Release();
+    DestroyAndFreeObject(shader);
+    DestroyGlobalPassApplyContext();
+    SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    FENRA_DELETE(device, kMemGfxDevice);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}

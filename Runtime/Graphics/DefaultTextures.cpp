@@ -1,0 +1,24 @@
+#include "Runtime/Graphics/DefaultTextures.h"
+
+#include "Runtime/Graphics/TextureDimension.h"
+
+namespace
+{
+TextureID gDefaultTextures[2][kTexDimLast + 1] = {};
+
+bool IsKnownDimension(int dimension)
+{
+    return dimension >= kTexDimNone && dimension <= kTexDimLast;
+}
+}  // namespace
+
+TextureID GetDefaultTextureID(int dimension, bool alternative)
+{
+    return IsKnownDimension(dimension) ? gDefaultTextures[alternative ? 1 : 0][dimension] : 0;
+}
+
+void SetDefaultTextureID(int dimension, bool alternative, TextureID texture)
+{
+    if (IsKnownDimension(dimension))
+        gDefaultTextures[alternative ? 1 : 0][dimension] = texture;
+}

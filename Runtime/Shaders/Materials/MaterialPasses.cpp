@@ -1,0 +1,99 @@
+// A material's passes: the pass-state caches of its built state and the
+// application of one pass with the material's or a snapshot's state.
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Runtime/GloamtexPassState.h"
+#include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+static_assert(kShaderStageCount == 6, "MaterialPassArguments holds one program per stage");
+
+namespace
+{
+// The sub-shader of the index, or null.
+const GloamtexSubShader* SubShaderAt(const GloamtexShader& shader, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= shader.m_SubShaders.size())
+        return nullptr;
+    return shader.m_SubShaders[index];
+}
+}
+
+void Material::UpdatePassStateCaches()
+{
+    if (m_SharedMaterialData == nullptr)
+        return;
+    UnshareMaterialData();
+    SharedMaterialData& state = *m_SharedMaterialData;
+    state.SetFlag(SharedMaterialData::kPassStateDirty, false);
+    state.shadowCasterHash = 0;
+    state.stateKey = 0;
+    // The error shader standing in for no shader keeps no caches.
+    if (m_Shader.IsNull() || !state.IsBuilt())
+        return;
+    Shader* shader = m_Shader.Resolve();
+    if (shader == nullptr || shader->GetGloamtexShader() == nullptr)
+        return;
+    GloamtexShader& runtime = *shader->GetGloamtexShader();
+    const ShaderPropertySheet* globals = gGlobalPassApplyContext != nullptr ? &gGlobalPassApplyContext->properties : nullptr;
+    if (GloamtexPass* shadowCaster = shader->GetShadowCasterPass())
+        state.shadowCasterHash =
+            static_cast<uint32_t>(ComputePassParameterHash(*shadowCaster, state.keywords, state.properties));
+    state.stateKey = static_cast<uint32_t>(ComputeStateKey(runtime.m_StatePropertyIDs, &state.properties, globals));
+    runtime.CreateStateObjectsForKey(static_cast<int>(state.stateKey), &state.properties, globals);
+}
+
+int Material::GetPassCount() const
+{
+    const Shader* shader = GetShader();
+    if (shader == nullptr || shader->GetGloamtexShader() == nullptr)
+        return 0;
+    const GloamtexShader& runtime = *shader->GetGloamtexShader();
+    const GloamtexSubShader* active = SubShaderAt(runtime, runtime.m_ActiveSubShader);
+    return active != nullptr ? static_cast<int>(active->m_Passes.size()) : 0;
+}
+
+int Material::SetPass(int passIndex, PassApplyContext& context, int subShaderIndex, bool)
+{
+    Shader* shader = GetShader();
+    const GloamtexShader* runtime = shader != nullptr ? shader->GetGloamtexShader() : nullptr;
+    // While there is no runtime shader (no error shader either) there is nothing to apply.
+    if (runtime == nullptr)
+        return -1;
+    const GloamtexSubShader* subShader = SubShaderAt(*runtime, subShaderIndex);
+    if (subShader == nullptr || passIndex < 0 || static_cast<size_t>(passIndex) >= subShader->m_Passes.size())
+    {
+        ErrorStringWithInstanceID(
+            FormatString("Trying to access pass %d of subshader %d, but material '%s' has %d subshaders and %d "
+                         "passes in that subshader.",
+                         passIndex, subShaderIndex, GetName(), static_cast<int>(runtime->m_SubShaders.size()),
+                         subShader != nullptr ? static_cast<int>(subShader->m_Passes.size()) : 0),
+            GetInstanceID());
+        return -1;
+    }
+    return ApplyMaterialPass(*subShader->m_Passes[passIndex], context, *shader, passIndex);
+}
+
+int Material::ApplyMaterialPass(GloamtexPass& pass, PassApplyContext& context, Shader& shader, int passIndex)
+{
+    EnsureBuilt();
+    if (m_SharedMaterialData->HasFlag(SharedMaterialData::kPassStateDirty))
+        UpdatePassStateCaches();
+    return ApplyPassWithSharedMaterialData(*m_SharedMaterialData, context, shader, pass, passIndex,
+                                           MaterialPassArguments());
+}
+
+int Material::ApplyPassWithSharedMaterialData(const SharedMaterialData& state, PassApplyContext& context,
+                                              Shader& shader, GloamtexPass& pass, int,
+                                              const MaterialPassArguments& arguments)
+{
+    const ShaderKeywordSet callerKeywords = context.keywords;
+    context.keywords |= state.keywords;
+    const int result = pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
+                                      arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
+    context.keywords = callerKeywords;
+    return result;
+}

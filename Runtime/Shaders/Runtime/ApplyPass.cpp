@@ -1,0 +1,164 @@
+// Pass application: the programs of a pass for the context's keywords go to
+// the device with their values, then its device state objects; and the hash
+// of what a pass's programs read from a material's sheet.
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
+#include "Runtime/Shaders/Runtime/GrabPass.h"
+
+namespace
+{
+constexpr int kVertexStage = 1;
+
+// A device that binds programs on its own thread gets their values written
+// here; the others (the client among them) write them from the sheets.
+void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kShaderStageCount],
+                    const ShaderPropertySheet* local, const ShaderPropertySheet* context)
+{
+    GpuProgram* gpuPrograms[kShaderStageCount] = {};
+    const GpuProgramParamTable* parameters[kShaderStageCount] = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr || programs[stage]->GetGpuProgram() == nullptr)
+            continue;
+        gpuPrograms[stage] = programs[stage]->GetGpuProgram();
+        parameters[stage] = &programs[stage]->GetParams();
+    }
+    GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+    if (threadable == nullptr)
+    {
+        GpuProgramStageRecord stages[kShaderStageCount];
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            stages[stage] = {gpuPrograms[stage], parameters[stage]};
+        device.SetShadersMainThread(stages, local, context);
+        return;
+    }
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    size_t offsets[kShaderStageCount];
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        offsets[stage] = values.size();
+        if (parameters[stage] != nullptr)
+            WriteValueBuffer(*parameters[stage], local, context, nullptr, values, 0, nullptr);
+    }
+    const uint8_t* data[kShaderStageCount];
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        data[stage] = parameters[stage] != nullptr ? values.data() + offsets[stage] : nullptr;
+    threadable->SetShadersThreadable(gpuPrograms, parameters, data);
+}
+
+const ShaderPropertySheet* GlobalSheet()
+{
+    return gGlobalPassApplyContext != nullptr ? &gGlobalPassApplyContext->properties : nullptr;
+}
+
+void ClearOut(GloamtexSubProgram* (*out)[kShaderStageCount])
+{
+    if (out != nullptr)
+        std::fill(std::begin(*out), std::end(*out), nullptr);
+}
+}  // namespace
+
+int GloamtexPass::ApplyPass(int stateKey, const ShaderPropertySheet* localSheet, PassApplyContext& context,
+                            const Shader* shader, GrabTextureMap* grabs,
+                            GloamtexSubProgram* (*outPrograms)[kShaderStageCount],
+                            const DeviceStateOverride* stateOverride)
+{
+    if (!IsGfxDeviceCreated())
+    {
+        ClearOut(outPrograms);
+        return -1;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.AddBatchingStats();
+    if (m_Kind != kGloamtexPassNormal)
+    {
+        if (m_Kind == kGloamtexPassGrab)
+        {
+            if (grabs != nullptr)
+                ApplyPreparedGrab(m_GrabTextureName, context, *grabs);
+            else
+                GrabPassImmediate(m_GrabTextureName, context);
+        }
+        ClearOut(outPrograms);
+        return -1;
+    }
+
+    GloamtexSubProgram* programs[kShaderStageCount];
+    m_State.SelectPrograms(shader, context.keywords, programs);
+    if (outPrograms != nullptr)
+        std::copy(std::begin(programs), std::end(programs), std::begin(*outPrograms));
+    const ShaderPropertySheet* contextSheet = &context.properties;
+    SetPassShaders(device, programs, localSheet, contextSheet);
+    device.ClearMatricesChanged();
+
+    DeviceStateSet uncached;
+    const DeviceStateSet* objects = nullptr;
+    if (m_State.UsesUndeclaredProperty())
+    {
+        uncached = m_State.CreateStateObjects(localSheet, contextSheet);
+        objects = &uncached;
+    }
+    else
+    {
+        objects = m_State.FindStateObjects(stateKey);
+        // Built before there was a device: the key-0 objects are made now.
+        if (objects == nullptr && m_State.EnsureStateObjects(0, GlobalSheet(), GlobalSheet()))
+            objects = m_State.FindStateObjects(stateKey);
+    }
+    if (objects != nullptr)
+    {
+        DeviceStateSet applied = *objects;
+        int stencilRef = m_State.ResolveStencilRef(localSheet, contextSheet);
+        if (stateOverride != nullptr)
+        {
+            const int mask = stateOverride->mask;
+            if (mask & kOverrideBlend)
+                applied.blend = stateOverride->blend;
+            if (mask & kOverrideDepth)
+                applied.depth = stateOverride->depth;
+            if (mask & kOverrideRaster)
+                applied.raster = stateOverride->raster;
+            if (mask & kOverrideStencil)
+            {
+                applied.stencil = stateOverride->stencil;
+                stencilRef = stateOverride->stencilRef;
+            }
+        }
+        device.SetBlendState(applied.blend);
+        device.SetDepthState(applied.depth);
+        device.SetRasterState(applied.raster);
+        if (context.applyStencil)
+            device.SetStencilState(applied.stencil, stencilRef);
+        else
+            device.StoreStencilRef(stencilRef);
+    }
+    return programs[kVertexStage] != nullptr ? programs[kVertexStage]->GetVertexInput() : -1;
+}
+
+int32_t ComputePassParameterHash(GloamtexPass& pass, const ShaderKeywordSet& keywords,
+                                 const ShaderPropertySheet& sheet)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    const uint64_t identity = reinterpret_cast<uintptr_t>(&pass);
+    bytes.resize_uninitialized(sizeof(identity) + sizeof(keywords));
+    std::memcpy(bytes.data(), &identity, sizeof(identity));
+    std::memcpy(bytes.data() + sizeof(identity), &keywords, sizeof(keywords));
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        GloamtexProgramSet* set = pass.m_State.GetProgramSet(stage);
+        if (set == nullptr)
+            continue;
+        int status = kSelectFine;
+        if (GloamtexSubProgram* program = set->GetSubProgramForKeywords(keywords, nullptr, status))
+            WriteSheetOverrides(program->GetParams(), sheet, bytes);
+    }
+    return int32_t(XXH32(bytes.data(), bytes.size(), ShaderPropertySheet::kHashSeed));
+}
