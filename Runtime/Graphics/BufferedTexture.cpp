@@ -3,6 +3,8 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -121,6 +123,13 @@ bool BufferedTexture::ExtractFirstSlice(const ImageReference& destination, Image
     const ImageReference source(width, height, width * TextureFormatPixelBytes(format), format, m_Data);
     BlitImage(destination, source, blitMode);
     return true;
+}
+
+uint64_t BufferedTexture::LayersChainBytes(int width, int height, int layers, TextureFormat format) const
+{
+    const bool valid = TextureFormatIsValid(format) && width >= 0 && height >= 0 && layers >= 0 && m_MipCount >= 1 &&
+                       m_MipCount <= CalculateMipMapCount3D(width, height, 1);
+    return valid ? CalculateImageMipMapSize(width, height, format, m_MipCount) * uint64_t(layers) : UINT64_MAX;
 }
 
 bool BufferedTexture::RefuseImageData(const char* kind, uint64_t length, uint64_t storedDataSize,

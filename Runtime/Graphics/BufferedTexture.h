@@ -66,6 +66,12 @@ protected:
                                uint64_t wantedBytes, uint64_t spareBytes);
     template<typename TransferFunction>
     void TransferWriteImageData(TransferFunction& transfer);
+    // TransferReadImageData for layers images of width x height, each with
+    // the mip chain m_MipCount gives; sets the texel size. Returns the bytes
+    // of one layer: m_DataSize over the layers, 0 when refused or without layers.
+    template<typename TransferFunction>
+    uint64_t TransferReadLayers(TransferFunction& transfer, const char* kind, uint32_t storedDataSize, int width,
+                                int height, int layers, TextureFormat format);
 
     uint8_t* m_Data = nullptr;
     uint64_t m_DataSize = 0;
@@ -75,6 +81,8 @@ protected:
     bool m_DataRefused = false;
 
 private:
+    // The bytes of the layers' chains; UINT64_MAX for an invalid format, size or mip count.
+    uint64_t LayersChainBytes(int width, int height, int layers, TextureFormat format) const;
     bool RefuseImageData(const char* kind, uint64_t length, uint64_t storedDataSize, uint64_t wantedBytes) const;
 };
 
@@ -106,4 +114,15 @@ void BufferedTexture::TransferWriteImageData(TransferFunction& transfer)
     transfer.TransferTypelessDataHeader(length, "image data");
     transfer.TransferTypelessData(length, length != 0 ? m_Data : nullptr);
     transfer.TransferStreamingInfo("m_StreamData", m_StreamData);
+}
+
+template<typename TransferFunction>
+uint64_t BufferedTexture::TransferReadLayers(TransferFunction& transfer, const char* kind, uint32_t storedDataSize,
+                                             int width, int height, int layers, TextureFormat format)
+{
+    const bool accepted =
+        TransferReadImageData(transfer, kind, storedDataSize, LayersChainBytes(width, height, layers, format), 0);
+    m_TexelSizeX = 1.0f / float(width > 1 ? width : 1);
+    m_TexelSizeY = 1.0f / float(height > 1 ? height : 1);
+    return accepted && layers > 0 ? uint64_t(storedDataSize) / uint64_t(layers) : 0;
 }

@@ -144,14 +144,8 @@ void CubemapArray::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_IsReadable, "m_IsReadable", kAlignBytesFlag);
     if constexpr (TransferFunction::IsReading())
     {
-        const bool valid = TextureFormatIsValid(m_Format) && m_Width >= 0 && m_CubemapCount >= 0 &&
-                           m_MipCount >= 1 && m_MipCount <= CalculateMipMapCount3D(m_Width, m_Width, 1);
-        const uint64_t wanted = valid ? CalculateImageMipMapSize(m_Width, m_Width, m_Format, m_MipCount) * 6 *
-                                            uint64_t(m_CubemapCount)
-                                      : UINT64_MAX;
-        const bool accepted = TransferReadImageData(transfer, "CubemapArray", dataSize, wanted, 0);
-        m_FaceSize = accepted && m_CubemapCount > 0 ? uint64_t(dataSize) / (6 * uint64_t(m_CubemapCount)) : 0;
-        m_TexelSizeX = m_TexelSizeY = 1.0f / float(std::max(1, m_Width));
+        const int faces = m_CubemapCount >= 0 && m_CubemapCount <= INT32_MAX / 6 ? 6 * m_CubemapCount : -1;
+        m_FaceSize = TransferReadLayers(transfer, "CubemapArray", dataSize, m_Width, m_Width, faces, m_Format);
     }
     else
         TransferWriteImageData(transfer);

@@ -151,14 +151,7 @@ void Texture2DArray::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_IsReadable, "m_IsReadable", kAlignBytesFlag);
     if constexpr (TransferFunction::IsReading())
     {
-        const bool valid = TextureFormatIsValid(m_Format) && m_Width >= 0 && m_Height >= 0 && m_Depth >= 0 &&
-                           m_MipCount >= 1 && m_MipCount <= CalculateMipMapCount3D(m_Width, m_Height, 1);
-        const uint64_t wanted =
-            valid ? CalculateImageMipMapSize(m_Width, m_Height, m_Format, m_MipCount) * uint64_t(m_Depth) : UINT64_MAX;
-        const bool accepted = TransferReadImageData(transfer, "Texture2DArray", dataSize, wanted, 0);
-        m_SliceSize = accepted && m_Depth > 0 ? uint64_t(dataSize) / uint64_t(m_Depth) : 0;
-        m_TexelSizeX = 1.0f / float(std::max(1, m_Width));
-        m_TexelSizeY = 1.0f / float(std::max(1, m_Height));
+        m_SliceSize = TransferReadLayers(transfer, "Texture2DArray", dataSize, m_Width, m_Height, m_Depth, m_Format);
     }
     else
         TransferWriteImageData(transfer);

@@ -90,6 +90,24 @@ CopyableLevel LevelOf(Texture& texture, int element, int mip)
     return {pixels.data + offset, size, pixels.format, MipSide(width, mip), MipSide(height, mip)};
 }
 
+// Copies the CPU bytes when both sides keep them; refuses (false) sizes that differ.
+bool CopyCPUBytes(const uint8_t* from, uint64_t fromBytes, uint8_t* to, uint64_t toBytes, const char* what,
+                  const Texture* context)
+{
+    if (from == nullptr || to == nullptr)
+        return true;
+    if (fromBytes != toBytes)
+    {
+        Refuse(FormatString("Graphics.CopyTexture called with mismatching %s, perhaps formats are incompatible? "
+                            "(srcsize=%i dstsize=%i)",
+                            what, int(fromBytes), int(toBytes)),
+               context);
+        return false;
+    }
+    std::memmove(to, from, size_t(fromBytes));
+    return true;
+}
+
 bool CheckElementAndMip(Texture& source, int sourceElement, int sourceMip, Texture& destination,
                         int destinationElement, int destinationMip)
 {
@@ -188,18 +206,8 @@ bool CopyTexture(Texture* source, Texture* destination)
         // Every image of a 2D texture (a cubemap's six faces) is mirrored, not only the first.
         const CopyableTextureData from = WholeCopyableData(*source);
         const CopyableTextureData to = WholeCopyableData(*destination);
-        if (from.data != nullptr && to.data != nullptr)
-        {
-            if (from.bytes != to.bytes)
-            {
-                Refuse(FormatString("Graphics.CopyTexture called with mismatching texture data sizes, perhaps formats "
-                                    "are incompatible? (srcsize=%i dstsize=%i)",
-                                    int(from.bytes), int(to.bytes)),
-                       source);
-                return false;
-            }
-            std::memcpy(to.data, from.data, size_t(from.bytes));
-        }
+        if (!CopyCPUBytes(from.data, from.bytes, to.data, to.bytes, "texture data sizes", source))
+            return false;
     }
     if (IsGfxDeviceCreated())
         GetGfxDevice().CopyTexture(source->GetTextureID(), destination->GetTextureID());
@@ -225,18 +233,8 @@ bool CopyTextureElementMip(Texture* source, int sourceElement, int sourceMip, Te
     }
     const CopyableLevel from = LevelOf(*source, sourceElement, sourceMip);
     const CopyableLevel to = LevelOf(*destination, destinationElement, destinationMip);
-    if (from.data != nullptr && to.data != nullptr)
-    {
-        if (from.size != to.size)
-        {
-            Refuse(FormatString("Graphics.CopyTexture called with mismatching mip data sizes, perhaps formats are "
-                                "incompatible? (srcsize=%i dstsize=%i)",
-                                int(from.size), int(to.size)),
-                   source);
-            return false;
-        }
-        std::memmove(to.data, from.data, size_t(from.size));
-    }
+    if (!CopyCPUBytes(from.data, from.size, to.data, to.size, "mip data sizes", source))
+        return false;
     if (IsGfxDeviceCreated())
         GetGfxDevice().CopyTextureSlice(source->GetTextureID(), sourceElement, sourceMip, destination->GetTextureID(),
                                         destinationElement, destinationMip);

@@ -57,7 +57,7 @@ struct StoredVolume
         if (kind == kVolume && version == 1)
             transfer.Transfer(mipMap, "m_MipMap", kAlignBytesFlag);
         else
-            transfer.Transfer(mipCount, "m_MipCount", kind == kVolume ? kAlignBytesFlag : 0);
+            transfer.Transfer(mipCount, "m_MipCount", kind == kVolume ? kAlignBytesFlag : kNoTransferMetaFlags);
         transfer.Transfer(dataSize, "m_DataSize");
         GLTextureSettings settings;
         transfer.Transfer(settings, "m_TextureSettings");
@@ -435,7 +435,9 @@ TEST_F(TextureArraysTest, StreamedArraysReadOneSliceOrFacePerImage)
         EXPECT_EQ(images, request.imageCount) << kind;
         EXPECT_NE(0, request.flags & kUploadHasMipMaps);
         if (kind != StoredVolume::kVolume)
+        {
             EXPECT_EQ(chain, request.sliceDataSize) << kind;
+        }
         EXPECT_EQ(kind == StoredVolume::kVolume ? 4 : images, request.depth) << kind;
         EXPECT_TRUE(texture.IsUploaded());
     }

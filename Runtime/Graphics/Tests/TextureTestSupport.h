@@ -19,6 +19,17 @@
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"
 
+// A new texture of the class through its factory, numbered like the engine's
+// objects, as ProduceObject makes it (CubemapArray has no record of its own);
+// freed with DestroyAndFreeObject.
+template<typename T>
+T& NewTestTexture()
+{
+    T* texture = static_cast<T*>(ObjectFactory<T>(kMemTexture, kCreateObjectDefault));
+    Object::AssignNewInstanceID(*texture);
+    return *texture;
+}
+
 class TextureTestDevice : public FakeGfxDevice
 {
 public:
@@ -113,11 +124,9 @@ protected:
     template<typename T>
     T& Make()
     {
-        // Through the class's factory, as ProduceObject does; CubemapArray has no record of its own.
-        T* texture = static_cast<T*>(ObjectFactory<T>(kMemTexture, kCreateObjectDefault));
-        Object::AssignNewInstanceID(*texture);
-        m_Objects.push_back(texture);
-        return *texture;
+        T& texture = NewTestTexture<T>();
+        m_Objects.push_back(&texture);
+        return texture;
     }
     // InitTexture with one image and the given mip flag; fails the test when it fails.
     Texture2D& MakeTexture2D(int width, int height, TextureFormat format, bool mips);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 
@@ -33,11 +34,9 @@ protected:
     template<typename T>
     T& Make()
     {
-        // Through the class's factory, as ProduceObject does; CubemapArray has no record of its own.
-        T* texture = static_cast<T*>(ObjectFactory<T>(kMemTexture, kCreateObjectDefault));
-        Object::AssignNewInstanceID(*texture);
-        m_Objects.push_back(texture);
-        return *texture;
+        T& texture = NewTestTexture<T>();
+        m_Objects.push_back(&texture);
+        return texture;
     }
     // RGBA8 texels of level 0 of the texture's native name: a 2D target when
     // face is -1 and layer -1, a cube face 0-5, else the layer of an array or volume.
