@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -496,10 +497,19 @@ void GfxDevice::ReleaseDynamicVBO()
     }
 }
 
-// The asynchronous texture upload belongs to the texture layer; the base does nothing.
+// The asynchronous texture upload runs on the device that executes the commands.
 
-void GfxDevice::AsyncUploadStep(int, int, bool) {}
-void GfxDevice::AsyncUploadWait(int, void*, int, bool) {}
+void GfxDevice::AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
+{
+    if (AsyncUploadManager* manager = GetAsyncUploadManagerPtr())
+        manager->Step(*this, timeSliceMs, bufferSizeMB, stopAtTexture);
+}
+
+void GfxDevice::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket, int bufferSizeMB)
+{
+    if (AsyncUploadManager* manager = GetAsyncUploadManagerPtr())
+        manager->WaitForRequest(*this, texture, request, ticket, bufferSizeMB);
+}
 
 // Immediate mode ---------------------------------------------------------------
 

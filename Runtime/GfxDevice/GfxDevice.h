@@ -49,6 +49,7 @@ struct DynamicBatchVertices;
 struct SharedRenderData;
 struct SharedTextureData;
 struct AsyncCommandArg;
+struct AsyncUploadRequest;
 struct AsyncCommandScratch;
 struct GPUSkinPoseBuffer;
 struct GPUSkinningInfo;
@@ -576,8 +577,11 @@ public:
     virtual int ReservedQueryF() const { return 0; }
     // The display that the following rendering is for.
     virtual bool SetActiveDisplay(int /*displayIndex*/) { return false; }
-    virtual void AsyncUploadStep(int timeSlice, int bufferSize, bool persistentBuffer);
-    virtual void AsyncUploadWait(int timeSlice, void* object, int value, bool persistentBuffer);
+    // The asynchronous texture upload's step (slice in milliseconds, ring size
+    // in megabytes, the texture id to stop at or 0) and its wait for one request.
+    virtual void AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture);
+    virtual void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
+                                 int bufferSizeMB);
     virtual void SaveDeviceState(GfxDeviceState& state) const;
     virtual void RestoreDeviceState(const GfxDeviceState& state);
     // Continues with the state that the client device has recorded.

@@ -1,10 +1,13 @@
 #pragma once
 
-// The producer side of the asynchronous texture upload: a texture whose
-// pixels lie in a stream file fills an upload request, queues it at the one
-// manager and keeps the request with its ticket, which tells later whether
-// the request has been completed. Requests and queue nodes come from
-// lock-free pools; producers on any thread acquire and queue without a lock.
+// The asynchronous texture upload. Producer side: a texture whose pixels lie
+// in a stream file fills an upload request, queues it at the one manager and
+// keeps the request with its ticket, which tells later whether the request
+// has been completed. Requests and queue nodes come from lock-free pools;
+// producers on any thread acquire and queue without a lock. Consumer side
+// (Step, on the thread that runs device commands): requests are read into a
+// ring buffer through 32 read slots of the async read manager, decrunched or
+// scaled on job threads, and uploaded within a time slice, in issue order.
 
 #include <atomic>
 #include <cstdint>
@@ -12,8 +15,11 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Threads/LockFreeQueue.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
+class GfxDevice;
 class Object;
 class Texture;
 
@@ -90,6 +96,8 @@ struct AsyncUploadRequest
     AsyncUploadImage uploadImage;
     Texture* texture = nullptr;
     uint64_t fileOffset = 0;
+    // Where the texture's stream ends in the file; a read past it is refused.
+    uint64_t streamEnd = 0;
     // 1 when new, advanced each time the request completes; the value at
     // queueing is the ticket.
     std::atomic<uint32_t> generation{1};
@@ -115,10 +123,48 @@ struct AsyncUploadTicket
     uint32_t ticket = 0;
 };
 
+// One block of memory handed out in allocation order by one producer and
+// given back in the same order by one consumer; the producer wraps to 0 when
+// a block does not fit before the end.
+class AsyncUploadRingBuffer
+{
+public:
+    explicit AsyncUploadRingBuffer(MemLabelId label) : m_Label(label) {}
+    ~AsyncUploadRingBuffer() { Free(); }
+    AsyncUploadRingBuffer(const AsyncUploadRingBuffer&) = delete;
+    AsyncUploadRingBuffer& operator=(const AsyncUploadRingBuffer&) = delete;
+
+    // A new buffer of the size (a power of two), all positions 0.
+    bool Create(uint32_t size);
+    void Free();
+    // A block of the size, or null when there is no room.
+    uint8_t* Allocate(uint32_t size);
+    // Gives back the oldest size bytes.
+    void Release(uint32_t size);
+
+    bool HasBuffer() const { return m_Data != nullptr; }
+    uint32_t GetSize() const { return m_Size; }
+    uint32_t GetReadPosition() const { return m_Read.load(std::memory_order_acquire); }
+    uint32_t GetWritePosition() const { return m_Write.load(std::memory_order_acquire); }
+    bool IsWrapped() const { return m_Wrapped.load(std::memory_order_acquire) != 0; }
+    uint32_t GetWrapMark() const { return m_WrapMark; }
+    const uint8_t* GetData() const { return m_Data; }
+
+private:
+    MemLabelId m_Label;
+    uint8_t* m_Data = nullptr;
+    uint32_t m_Size = 0;
+    std::atomic<uint32_t> m_Read{0};
+    std::atomic<uint32_t> m_Write{0};
+    std::atomic<uint32_t> m_Wrapped{0};
+    uint32_t m_WrapMark = 0;
+};
+
 class AsyncUploadManager
 {
 public:
     static constexpr int kInitialPoolSize = 32;
+    static constexpr int kReadSlotCount = 32;
 
     explicit AsyncUploadManager(MemLabelId label);
     ~AsyncUploadManager();
@@ -141,19 +187,79 @@ public:
     // Marks the request done (uploaded or its read failed) and returns it to the pool.
     void CompleteRequest(AsyncUploadRequest* request);
 
+    // Takes finished reads, uploads ready requests while the time slice
+    // (milliseconds) lasts or until the texture id stopAt (0: none) is
+    // uploaded, keeps the ring (bufferSize megabytes at least) and issues
+    // queued requests into free read slots.
+    void Step(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int32_t stopAt);
+    // While requests are queued, waits for the read of the completion slot.
+    void WaitForCurrentRead();
+    // Steps with 2 ms slices until the request is done.
+    void WaitForRequest(GfxDevice& device, int32_t textureID, const AsyncUploadRequest* request, uint32_t ticket,
+                        int bufferSizeMB);
+
     uint32_t GetQueuedCount() const { return m_QueuedCount.load(std::memory_order_relaxed); }
+    uint32_t GetIssuedCount() const { return m_IssuedCount; }
+    uint32_t GetCompletedCount() const { return m_CompletedCount; }
+    uint32_t GetLargestRingSize() const { return m_LargestRingSize; }
+    const AsyncUploadRingBuffer& GetRing() const { return m_Ring; }
     // Items in the request pool (walks it; tests).
     int CountPooledRequests() const;
 
 private:
+    struct ReadSlot
+    {
+        AsyncReadCommand command;
+        AsyncUploadRequest* request = nullptr;
+    };
+
     AsyncUploadRequest* NewRequest();
     LockFreeQueueNode* AcquireNode();
+    void TakeFinishedReads();
+    // False while the request's job still runs.
+    bool RunJobIfNeeded(AsyncUploadRequest& request);
+    void UploadReadyRequests(GfxDevice& device, int timeSliceMs, int32_t stopAt);
+    void MaintainRing(int bufferSizeMB);
+    void IssueRequests();
+    // False when the read slot or the ring has no room for the request yet.
+    bool IssueRequest(AsyncUploadRequest& request);
+    // A request that cannot be read completes as a failed read.
+    void FailRequest(AsyncUploadRequest& request);
+    void FreeSlot(ReadSlot& slot);
+    void ReleaseRingBytes(uint32_t size);
 
+    uint32_t m_IssuedCount = 0;
+    uint32_t m_CompletedCount = 0;
     std::atomic<uint32_t> m_QueuedCount{0};
+    uint32_t m_WantedRingSize = 0;
+    int32_t m_CompletionSlot = 0;
+    int32_t m_IssueSlot = 0;
+    uint32_t m_LargestRingSize = 0;
+    // Requests on the ready queue, and the bytes of failed reads that wait for them.
+    uint32_t m_ReadyCount = 0;
+    uint32_t m_DeferredRingBytes = 0;
     LockFreeQueue* m_NewRequests = nullptr;
+    LockFreeQueue* m_ReadyRequests = nullptr;
+    AsyncUploadRequest* m_HeldRequest = nullptr;
+    Mutex m_SlotMutex;
+    ReadSlot m_Slots[kReadSlotCount];
+    AsyncUploadRingBuffer m_Ring{kMemGfxDevice};
     LockFreeStack* m_NodePool = nullptr;
+    LockFreeStack* m_ReadyNodePool = nullptr;
     LockFreeStack* m_RequestPool = nullptr;
 };
+
+// Uploads one request whose pixels are in memory (the ring block or its
+// decrunched data); false for a dimension outside 2 to 6 or a failed upload.
+bool UploadAsyncRequest(GfxDevice& device, AsyncUploadRequest& request);
+// Fills the request's upload and unscaled images from its pixels.
+void BuildDerivedImages(AsyncUploadRequest& request);
+
+// The frame's step on the current device with the current quality level's
+// time slice and buffer size; nothing without a device.
+void ScheduleAsyncUploadStep();
+// The current quality level's buffer size in megabytes (4 without settings).
+int GetAsyncUploadBufferSize();
 
 // The manager; null outside the runtime's lifetime.
 AsyncUploadManager* GetAsyncUploadManagerPtr();

@@ -320,13 +320,53 @@ void Texture::FillRequestSource(AsyncUploadRequest& request)
     request.textureName = GetName();
     request.textureID = int32_t(m_TexID);
     request.texture = this;
+    request.fileOffset = m_StreamData.offset;
+    request.streamEnd = m_StreamData.offset + m_StreamData.size;
+}
+
+void Texture::PrepareStreamedUpload(int requestKind, int mipCount)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManagerPtr();
+    if (m_StreamData.path.empty() || manager == nullptr)
+        return;
+    AsyncUploadRequest& request = *manager->AcquireRequest();
+    FillRequestSource(request);
+    request.dataWidth = GetDataWidth();
+    request.dataHeight = GetDataHeight();
+    request.requestKind = requestKind;
+    request.mipBias = m_TextureSettings.m_MipBias;
+    request.settings = 0;
+    request.SetSettingsField(kUploadSettingsMipCountShift, 8, uint32_t(std::max(1, mipCount)));
+    request.SetSettingsField(kUploadSettingsAnisoShift, 6, uint32_t(m_TextureSettings.m_Aniso));
+    request.SetSettingsField(kUploadSettingsDimensionShift, 4, uint32_t(GetDimension()));
+    request.SetSettingsField(kUploadSettingsUsageShift, 4, uint32_t(m_LightmapFormat));
+    request.SetSettingsField(kUploadSettingsFilterShift, 3, uint32_t(m_TextureSettings.m_FilterMode));
+    request.SetSettingsField(kUploadSettingsWrapUShift, 2, uint32_t(m_TextureSettings.m_WrapU));
+    request.SetSettingsField(kUploadSettingsWrapVShift, 2, uint32_t(m_TextureSettings.m_WrapV));
+    request.SetSettingsField(kUploadSettingsWrapWShift, 2, uint32_t(m_TextureSettings.m_WrapW));
+    request.forcedFallbackFormat = m_ForcedFallbackFormat;
+    request.flags = uint8_t(GetActiveTextureColorSpace() & kUploadColorSpaceMask);
+    if (m_DownscaleFallback)
+        request.flags |= kUploadDownscaleFallback;
+    PrepareAsyncUpload(request, 0);
+    const AsyncUploadTicket queued = manager->QueueRequest(&request);
+    SetUploadRequest(queued.request, queued.ticket);
 }
 
 bool Texture::UploadFromStreamData()
 {
-    // The streamed upload is the asynchronous upload manager's; until it
-    // runs, nothing is pending here.
-    return !m_StreamData.path.empty() && m_UploadRequest != nullptr;
+    if (m_StreamData.path.empty())
+        return false;
+    RegisterTextureID(m_TexID, this);
+    if (m_UploadRequest == nullptr)
+    {
+        ErrorStringWithInstanceID("No texture data available. Please mark the texture readable or don't instantiate it.",
+                                  GetInstanceID());
+        return true;
+    }
+    if (!AsyncUploadManager::IsRequestDone(m_UploadRequest, m_UploadTicket) && IsGfxDeviceCreated())
+        GetGfxDevice().AsyncUploadWait(int32_t(m_TexID), m_UploadRequest, m_UploadTicket, GetAsyncUploadBufferSize());
+    return true;
 }
 
 template<typename TransferFunction>

@@ -69,7 +69,8 @@ public:
     virtual int GetVRUsage() const { return 0; }
     // Fills an upload request for streamed data, skipping mipSkip levels where it can.
     virtual void PrepareAsyncUpload(AsyncUploadRequest& /*request*/, int /*mipSkip*/) {}
-    // Completes a streamed upload; false when the texture has no streamed data to upload.
+    // Completes a streamed upload, waiting for it when it is not done yet;
+    // false when the texture has no streamed data to upload.
     virtual bool UploadFromStreamData();
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool forceAll) = 0;
@@ -149,6 +150,9 @@ protected:
     void ReleaseImageData();
     // The request's texture, its id and name, and the absolute path of the stream file.
     void FillRequestSource(AsyncUploadRequest& request);
+    // With a stream file: fills a request (the sampler settings, then the
+    // texture's own part), queues it and holds it with its ticket.
+    void PrepareStreamedUpload(int requestKind, int mipCount);
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID = 0;

@@ -417,13 +417,17 @@ void Texture2D::RebuildMipMap()
                      m_ImageData->GetFormat());
 }
 
+TextureImageData* Texture2D::GetUnsharedImageData()
+{
+    if (m_ImageData != nullptr)
+        m_ImageData = TextureImageData::MakeExclusive(m_ImageData, GetImageDataLabel());
+    return m_ImageData;
+}
+
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)
-    {
-        m_IsReadable = false;
-        m_MadeUnreadable = true;
-    }
+        MarkNonReadable();
     if (TextureFormatIsCompressed(GetTextureFormat()) || !updateMipmaps)
         UpdateImageDataDontTouchMipmap();
     else
@@ -511,6 +515,11 @@ void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
         UploadTexture(false);
 }
 
+void Texture2D::PrepareAfterLoad()
+{
+    PrepareStreamedUpload(0, m_MipCount);
+}
+
 bool Texture2D::UploadFromStreamData()
 {
     if (m_StreamData.path.empty())
@@ -553,21 +562,12 @@ void Texture2D::PrepareAsyncUpload(AsyncUploadRequest& request, int mipSkip)
                            : (mipsLeft > 1 ? CalculateImageMipMapSize(width, height, format, mipsLeft)
                                            : CalculateImageSize(width, height, format));
     request.imageCount = std::max(1, m_ImageCount);
+    // The sampler settings are the base's (PrepareStreamedUpload); the mip count follows the skip.
     request.SetSettingsField(kUploadSettingsMipCountShift, 8, uint32_t(mipsLeft));
     request.SetSettingsField(kUploadSettingsDimensionShift, 4, uint32_t(GetDimension()));
-    request.SetSettingsField(kUploadSettingsUsageShift, 4, uint32_t(m_LightmapFormat));
-    request.SetSettingsField(kUploadSettingsFilterShift, 3, uint32_t(m_TextureSettings.m_FilterMode));
-    request.SetSettingsField(kUploadSettingsAnisoShift, 6, uint32_t(m_TextureSettings.m_Aniso));
-    request.SetSettingsField(kUploadSettingsWrapUShift, 2, uint32_t(m_TextureSettings.m_WrapU));
-    request.SetSettingsField(kUploadSettingsWrapVShift, 2, uint32_t(m_TextureSettings.m_WrapV));
-    request.SetSettingsField(kUploadSettingsWrapWShift, 2, uint32_t(m_TextureSettings.m_WrapW));
-    request.mipBias = m_TextureSettings.m_MipBias;
     request.uploadFlags = m_IsReadable ? 3 : 1;
-    request.flags = uint8_t(GetActiveTextureColorSpace() & kUploadColorSpaceMask);
     if (mipsLeft > 1)
         request.flags |= kUploadHasMipMaps;
-    if (m_DownscaleFallback)
-        request.flags |= kUploadDownscaleFallback;
     const int alignment = TextureFormatBlockAlignment(format);
     if (m_Width % alignment != 0 || m_Height % alignment != 0 || (!m_PowerOfTwo && !CanUseNPOTSize()))
     {
@@ -577,6 +577,9 @@ void Texture2D::PrepareAsyncUpload(AsyncUploadRequest& request, int mipSkip)
         request.uploadImage.height = request.unscaledImage.height = m_GPUHeight;
         request.uploadImage.imageCount = request.unscaledImage.imageCount = request.imageCount;
         request.unscaledImage.format = format;
+        request.uploadImage.imageSize =
+            CalculateImageMipMapSize(m_GPUWidth, m_GPUHeight, request.uploadImage.format, mipsLeft);
+        request.unscaledImage.imageSize = CalculateImageMipMapSize(m_GPUWidth, m_GPUHeight, format, mipsLeft);
     }
     if ((m_GPUWidth != m_Width || m_GPUHeight != m_Height) && m_LightmapFormat != kUsagePadded)
     {

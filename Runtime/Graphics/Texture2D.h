@@ -35,6 +35,7 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void PrepareAfterLoad() override;
     size_t GetRuntimeMemorySize() const override { return sizeof(*this); }
 
     void ApplySettings() override;
@@ -78,6 +79,14 @@ public:
     TextureID GetSecondTextureID() const { return m_SecondTextureID; }
     uint32_t GetCreationFlags() const { return m_CreationFlags; }
     const TextureImageData* GetImageData() const { return m_ImageData; }
+    // The CPU image made exclusive to this texture first (null without one), for writers.
+    TextureImageData* GetUnsharedImageData();
+    // No longer readable, for good: the CPU image goes after the next upload.
+    void MarkNonReadable()
+    {
+        m_IsReadable = false;
+        m_MadeUnreadable = true;
+    }
 
     // Script pixel access; each checks the CPU image first (see CheckPixelAccess).
     void SetPixel(int image, int x, int y, const ColorRGBAf& color);

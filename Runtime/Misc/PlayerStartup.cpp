@@ -15,6 +15,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -260,6 +261,7 @@ bool InitializeEngine()
     loopCalls.updateScreen = &UpdateScreenMouseInside;
     loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
     loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
+    loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
     registry.PostInitializeAllClasses();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();

@@ -35,6 +35,8 @@ enum TransferMetaFlags : uint32_t
     kNoTransferMetaFlags = 0,
     // The character array of a string; with kObjectReferenceFieldFlag, the two fields of an object reference.
     kStringCharacterArrayFlag = 0x1,
+    // Shown to tools but not editable there (sizes derived from the data).
+    kNotEditableMetaFlag = 0x10,
     // The reference collector follows the references in this field.
     kCollectReferencesFlag = 0x40,
     // An unsigned byte field holds a boolean.

@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 #include "Platform/Crunch/CrunchKit.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
@@ -456,6 +459,56 @@ bool WriteTexture2DSeeds(const fs::path& folder)
            WriteTexture2DSeed(folder / "rgb24-npot", 5, 3, kTexFormatRGB24, true);
 }
 
+// Image files: PNG written by the engine (RGB and RGBA), JPEG by libjpeg.
+std::vector<uint8_t> JpegSeed(int width, int height)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    while (info.next_scanline < info.image_height)
+    {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = uint8_t(i * 5 + info.next_scanline * 3);
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return bytes;
+}
+
+bool WriteImageFileSeeds(const fs::path& folder)
+{
+    bool ok = true;
+    for (TextureFormat format : {kTexFormatRGB24, kTexFormatRGBA32})
+    {
+        const int width = 6, height = 5;
+        const int rowBytes = width * TextureFormatPixelBytes(format);
+        std::vector<uint8_t> pixels(size_t(rowBytes) * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 37 + 11);
+        ImageOutputBuffer png(kMemTempJobAlloc);
+        ok = WritePNG(pixels.data(), width, height, rowBytes, format, png) &&
+             WriteSeed(folder / (format == kTexFormatRGB24 ? "rgb.png" : "rgba.png"), png.GetBytes().data(),
+                       png.GetBytes().size()) &&
+             ok;
+    }
+    return WriteSeed(folder / "rgb.jpg", JpegSeed(16, 9)) && ok;
+}
+
 // Crunch containers; the decrunch target's first two bytes select the
 // caller's arguments (1 takes them from the container's record).
 bool WriteDecrunchTextureSeeds(const fs::path& folder)
@@ -634,6 +687,8 @@ int main(int argc, char** argv)
             written = WriteSerializedShaderSeeds(folder);
         else if (target == "Texture2D")
             written = WriteTexture2DSeeds(folder);
+        else if (target == "ImageFile")
+            written = WriteImageFileSeeds(folder);
         else if (target == "ProgramBlob")
             written = WriteProgramBlobSeeds(folder);
         else if (target == "ShaderAsset")

@@ -168,8 +168,9 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
                                          int depth, int format, int mipCount, uint32_t)
 {
     TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_2D_ARRAY);
-    const size_t size = size_t(std::max(dataSize, 0));
-    UploadTextureGLES(*record, GfxFormat(format), data, size, depth > 0 ? size / size_t(depth) : size, width, height,
+    // The data holds depth slices of dataSize bytes each.
+    const size_t slice = size_t(std::max(dataSize, 0));
+    UploadTextureGLES(*record, GfxFormat(format), data, slice * size_t(std::max(depth, 1)), slice, width, height,
                       depth, mipCount);
 }
 
@@ -177,10 +178,11 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
                                            int cubeCount, int format, int mipCount, uint32_t)
 {
     TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_CUBE_MAP_ARRAY);
-    const size_t bytes = size_t(std::max(dataSize, 0));
+    // The data holds 6 x cubeCount faces of dataSize bytes each.
+    const size_t face = size_t(std::max(dataSize, 0));
     const int layers = cubeCount * 6;
-    UploadTextureGLES(*record, GfxFormat(format), data, bytes, layers > 0 ? bytes / size_t(layers) : bytes, size, size,
-                      layers, mipCount);
+    UploadTextureGLES(*record, GfxFormat(format), data, face * size_t(std::max(layers, 1)), face, size, size, layers,
+                      mipCount);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,

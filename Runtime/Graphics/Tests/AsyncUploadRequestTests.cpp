@@ -11,7 +11,7 @@ using AsyncUploadRequestTest = TextureTest;
 
 TEST_F(AsyncUploadRequestTest, TicketsTellWhenARequestIsDoneEvenAfterReuse)
 {
-    AsyncUploadManager& manager = GetAsyncUploadManager();
+    AsyncUploadManager manager(kMemManager);
     AsyncUploadRequest* request = manager.AcquireRequest();
     EXPECT_GE(request->generation.load(), 1u);
     const uint32_t queuedBefore = manager.GetQueuedCount();
@@ -50,7 +50,7 @@ TEST_F(AsyncUploadRequestTest, TexturesAnswerTheRequestTheyHold)
 {
     Texture2D& texture = MakeTexture2D(4, 4, kTexFormatRGBA32, false);
     EXPECT_EQ(nullptr, AsyncUploadManager::GetTextureRequest(&texture).request);
-    AsyncUploadManager& manager = GetAsyncUploadManager();
+    AsyncUploadManager manager(kMemManager);
     const AsyncUploadTicket queued = manager.QueueRequest(manager.AcquireRequest());
     texture.SetUploadRequest(queued.request, queued.ticket);
     const AsyncUploadTicket held = AsyncUploadManager::GetTextureRequest(&texture);

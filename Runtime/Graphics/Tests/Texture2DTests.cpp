@@ -14,51 +14,6 @@
 
 namespace
 {
-// A stored Texture2D written field by field, so that a test can store any header.
-struct StoredTexture2D
-{
-    core::string name{"Stored", kMemTest};
-    int32_t fallbackFormat = kTexFormatRGBA32;
-    bool downscale = false;
-    int32_t width = 4, height = 4, completeImageSize = 64, format = kTexFormatRGBA32, mipCount = 1;
-    bool mipMap = false;
-    bool readable = true;
-    int32_t imageCount = 1, dimension = kTexDim2D, usage = 0, colorSpace = 1;
-    GLTextureSettings settings;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(64, 0x11);
-    StreamingInfo stream;
-    // Version 1 kept "m_MipMap" in place of "m_MipCount".
-    int16_t version = 2;
-
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(version);
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(fallbackFormat, "m_ForcedFallbackFormat");
-        transfer.Transfer(downscale, "m_DownscaleFallback");
-        transfer.Align();
-        transfer.Transfer(width, "m_Width");
-        transfer.Transfer(height, "m_Height");
-        transfer.Transfer(completeImageSize, "m_CompleteImageSize");
-        transfer.Transfer(format, "m_TextureFormat");
-        if (version == 1)
-            transfer.Transfer(mipMap, "m_MipMap");
-        else
-            transfer.Transfer(mipCount, "m_MipCount");
-        transfer.Transfer(readable, "m_IsReadable", kAlignBytesFlag);
-        transfer.Transfer(imageCount, "m_ImageCount");
-        transfer.Transfer(dimension, "m_TextureDimension");
-        transfer.Transfer(settings, "m_TextureSettings");
-        transfer.Transfer(usage, "m_LightmapFormat");
-        transfer.Transfer(colorSpace, "m_ColorSpace");
-        int32_t length = int32_t(bytes.size());
-        transfer.TransferTypelessDataHeader(length, "image data");
-        transfer.TransferTypelessData(length, bytes.data());
-        transfer.TransferStreamingInfo("m_StreamData", stream);
-    }
-};
-
 class Texture2DTest : public TextureTest
 {
 protected:

@@ -37,6 +37,38 @@ void TextureTestDevice::DeleteTexture(TextureID texture)
     deleted.push_back(texture);
 }
 
+void TextureTestDevice::UploadTexture2DArray(TextureID texture, const uint8_t*, int sliceSize, int width, int height,
+                                             int depth, int format, int mipCount, uint32_t)
+{
+    arrayUploads[texture] = {sliceSize, width, height, depth, format, mipCount};
+}
+
+void TextureTestDevice::UploadTextureCubeArray(TextureID texture, const uint8_t*, int faceSize, int size, int cubeCount,
+                                               int format, int mipCount, uint32_t)
+{
+    arrayUploads[texture] = {faceSize, size, size, 6 * cubeCount, format, mipCount};
+}
+
+void TextureTestDevice::CopyTexture(TextureID source, TextureID destination)
+{
+    copies.push_back({"whole", source, 0, 0, {}, destination, 0, 0, 0, 0});
+}
+
+void TextureTestDevice::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                                         int destinationElement, int destinationMip)
+{
+    copies.push_back({"slice", source, sourceElement, sourceMip, {}, destination, destinationElement, destinationMip,
+                      0, 0});
+}
+
+void TextureTestDevice::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip,
+                                          const RectInt& sourceRect, TextureID destination, int destinationElement,
+                                          int destinationMip, int destinationX, int destinationY)
+{
+    copies.push_back({"region", source, sourceElement, sourceMip, sourceRect, destination, destinationElement,
+                      destinationMip, destinationX, destinationY});
+}
+
 bool TextureTestDevice::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                       int destinationX, int destinationY)
 {

@@ -13,7 +13,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileData.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -137,10 +140,30 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_NE(GetRenderManagerPtr(), nullptr);
     ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
     {
-        // With a device the frames' render phase walks the cameras.
+        // With a device the frames' render phase walks the cameras, and their
+        // upload step reads and uploads a queued streamed texture.
         FakeGfxDevice device;
-        for (int frame = 0; frame < 3; ++frame)
+        GetFileSystem()->GetMemoryFileSystem().Create("mem:/startup.resS", false)->data->Write(0, 64,
+                                                                                            std::string(64, 'x').data());
+        AsyncUploadManager& uploads = GetAsyncUploadManager();
+        AsyncUploadRequest& request = *uploads.AcquireRequest();
+        request.textureID = int32_t(device.AllocateTextureID());
+        request.filePath = "mem:/startup.resS";
+        request.streamEnd = 64;
+        request.width = request.height = request.dataWidth = request.dataHeight = 4;
+        request.format = kTexFormatRGBA32;
+        request.dataSize = 64;
+        request.imageCount = 1;
+        request.SetSettingsField(kUploadSettingsMipCountShift, 8, 1);
+        request.SetSettingsField(kUploadSettingsDimensionShift, 4, 2);
+        const AsyncUploadTicket queued = uploads.QueueRequest(&request);
+        PlayerLoop();
+        uploads.WaitForCurrentRead();
+        for (int frame = 1; frame < 3; ++frame)
             PlayerLoop();
+        EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
+        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 1);
+        GetFileSystem()->DeletePath("mem:/startup.resS", false);
         const Camera* rendered = GetRenderManager().GetCurrentCamera();
         ASSERT_NE(rendered, nullptr);
         EXPECT_STREQ(rendered->GetGameObjectPtr()->GetName(), "Main Camera");

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
@@ -99,6 +100,26 @@ TEST_F(TextureBindingsTest, PixelCallsNeedAReadableTexture)
               }));
     EXPECT_EQ(nullptr, CallInternal<ScriptingObjectPtr()>("FenraEngine.Texture2D::get_whiteTexture"))
         << "no built-in textures yet";
+}
+
+TEST_F(TextureBindingsTest, ImagesLoadAndEncodeOnlyWhileReadable)
+{
+    using LoadCall = ScriptingBool(ScriptingObjectPtr, ScriptingArrayPtr, ScriptingBool);
+    using EncodeCall = ScriptingArrayPtr(ScriptingObjectPtr);
+    ScriptingObjectPtr wrapper = CreateTexture(4, 4, false, true);
+    const uint8_t junk[3] = {'G', 'I', 'F'};
+    ScriptingArrayPtr bytes = ScriptingArrayFromValues(GetScriptingManagerPtr()->GetCommonClasses().byte, junk, 3);
+    EXPECT_TRUE(CallInternal<LoadCall>("FenraEngine.ImageConversion::LoadImage", wrapper, bytes, ScriptingBool(0)));
+    EXPECT_EQ(8, ScriptingObjectGetNative<Texture2D>(wrapper)->GetDataWidth()) << "the placeholder";
+    ScriptingArrayPtr png = CallInternal<EncodeCall>("FenraEngine.ImageConversion::EncodeToPNG", wrapper);
+    ASSERT_NE(nullptr, png);
+    EXPECT_EQ(0x89, *static_cast<const uint8_t*>(ScriptingArrayElementAddress(png, 0, 1)));
+
+    EXPECT_TRUE(CallInternal<LoadCall>("FenraEngine.ImageConversion::LoadImage", wrapper, png, ScriptingBool(1)));
+    ScriptingObjectGetNative<Texture2D>(wrapper)->SetName("Photo");
+    EXPECT_EQ("FenraException: Texture 'Photo' is not readable, the texture memory can not be accessed "
+              "from scripts. You can make the texture readable in the Texture Import Settings.",
+              RaisedMessage([&] { CallInternal<EncodeCall>("FenraEngine.ImageConversion::EncodeToPNG", wrapper); }));
 }
 }
 }

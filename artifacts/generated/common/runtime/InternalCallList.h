@@ -98,6 +98,7 @@
     X(Texture2D_Internal_Create) X(Texture2D_INTERNAL_CALL_SetPixel) X(Texture2D_SetPixels) \
     X(Texture2D_INTERNAL_CALL_GetPixelBilinear) X(Texture2D_Apply) X(Texture2D_INTERNAL_CALL_ReadPixels) \
     X(Texture2D_get_whiteTexture) X(Texture2D_get_blackTexture) \
+    X(ImageConversion_LoadImage) X(ImageConversion_EncodeToPNG) \
     X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper) X(TouchScreenKeyboard_Destroy) \
     X(TouchScreenKeyboard_get_text) X(TouchScreenKeyboard_set_text) X(TouchScreenKeyboard_get_active) \
     X(TouchScreenKeyboard_set_active) X(TouchScreenKeyboard_get_done) X(TouchScreenKeyboard_get_wasCanceled) \

@@ -1,13 +1,16 @@
 // Internal calls of FenraEngine.Texture and FenraEngine.Texture2D: sampler
-// settings, sizes, creation, pixel access, Apply and read-back.
+// settings, sizes, creation, pixel access, Apply and read-back; and of
+// FenraEngine.ImageConversion: PNG and JPEG loading, PNG encoding.
 
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -123,6 +126,26 @@ ScriptingObjectPtr Texture2D_get_blackTexture()
 {
     return nullptr;
 }
+
+ScriptingBool ImageConversion_LoadImage(ScriptingObjectPtr texture, ScriptingArrayPtr data,
+                                        ScriptingBool markNonReadable)
+{
+    Texture2D& target = *ScriptingGetSelf<Texture2D>(texture);
+    const int32_t length = data != nullptr ? ScriptingArrayLength(data) : 0;
+    const auto* bytes = length > 0 ? static_cast<const uint8_t*>(ScriptingArrayElementAddress(data, 0, 1)) : nullptr;
+    return LoadImageIntoTexture(target, bytes, size_t(std::max(length, 0)), markNonReadable != 0);
+}
+
+ScriptingArrayPtr ImageConversion_EncodeToPNG(ScriptingObjectPtr texture)
+{
+    Texture2D& source = ReadableSelf(texture);
+    ImageOutputBuffer encoded(kMemTempJobAlloc);
+    const ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (!EncodeTextureToPNG(source, encoded) || scripting == nullptr)
+        return nullptr;
+    return ScriptingArrayFromValues(scripting->GetCommonClasses().byte, encoded.GetBytes().data(),
+                                    encoded.GetBytes().size());
+}
 }
 
 FENRA_INTERNAL_CALL(Texture, set_filterMode)
@@ -140,3 +163,5 @@ FENRA_INTERNAL_CALL(Texture2D, Apply)
 FENRA_INTERNAL_CALL(Texture2D, INTERNAL_CALL_ReadPixels)
 FENRA_INTERNAL_CALL(Texture2D, get_whiteTexture)
 FENRA_INTERNAL_CALL(Texture2D, get_blackTexture)
+FENRA_INTERNAL_CALL(ImageConversion, LoadImage)
+FENRA_INTERNAL_CALL(ImageConversion, EncodeToPNG)
