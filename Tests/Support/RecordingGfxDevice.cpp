@@ -613,14 +613,14 @@ void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data,
 void RecordingGfxDevice::UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width,
                                               int height, int depth, int format, int mipCount, uint32_t flags)
 {
-    Write("UploadTexture2DArray", texture, Bytes(data, size_t(std::max(dataSize, 0))), width, height, depth, format, mipCount,
+    Write("UploadTexture2DArray", texture, Bytes(data, size_t(std::max(dataSize, 0)) * size_t(std::max(depth, 0))), width, height, depth, format, mipCount,
           flags);
 }
 
 void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size,
                                                 int cubeCount, int format, int mipCount, uint32_t flags)
 {
-    Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0))), size, cubeCount, format, mipCount, flags);
+    Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0)) * 6 * size_t(std::max(cubeCount, 0))), size, cubeCount, format, mipCount, flags);
 }
 
 void RecordingGfxDevice::DeleteTexture(TextureID texture)

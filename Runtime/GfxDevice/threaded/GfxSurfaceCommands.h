@@ -363,7 +363,7 @@ struct GfxCmdUploadTexture3D
     void Run(GfxDeviceWorker& worker);
 };
 
-// 40 bytes; the data is all slices (all faces of all cubes).
+// 40 bytes: the size of one slice (one face); the data is all slices (all faces of all cubes).
 struct GfxCmdUploadTexture2DArray
 {
     static constexpr GfxCommandId kId = kGfxCmd_UploadTexture2DArray;
@@ -384,7 +384,8 @@ struct GfxCmdUploadTexture2DArray
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize), (record.flags & 1) != 0);
+        const uint64_t slices = (record.sliceCount > 0 ? uint64_t(record.sliceCount) : 0);
+        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize * slices), (record.flags & 1) != 0);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -408,7 +409,8 @@ struct GfxCmdUploadTextureCubeArray
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize), (record.flags & 1) != 0);
+        const uint64_t faces = (record.cubeCount > 0 ? 6 * uint64_t(record.cubeCount) : 0);
+        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize * faces), (record.flags & 1) != 0);
     }
     void Run(GfxDeviceWorker& worker);
 };

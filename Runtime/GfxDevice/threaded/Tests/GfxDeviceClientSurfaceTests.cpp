@@ -150,9 +150,10 @@ void CallEverySurfaceOperation(GfxDevice& device)
     device.UploadTextureSubData2D(31, pixels, 16, 0, 1, 1, 2, 2, 4);
     device.UploadTextureCube(33, pixels, 96, 16, 2, 4, 1, 0);
     device.UploadTexture3D(34, pixels, 128, 2, 2, 8, 4, 1, 0);
+    // Four 64-byte slices.
     device.UploadTexture2DArray(35, pixels, 64, 2, 2, 4, 4, 1, 1);
     // Two cubes of 1024-byte faces.
-    device.UploadTextureCubeArray(36, pixels, 12288, 16, 2, 4, 1, 0);
+    device.UploadTextureCubeArray(36, pixels, 1024, 16, 2, 4, 1, 0);
     device.CopyTexture(31, 35);
     device.CopyTextureSlice(35, 1, 0, 36, 2, 0);
     device.CopyTextureRegion(31, 0, 0, {1, 1, 2, 2}, 32, 0, 0, 1, 1);
