@@ -122,7 +122,10 @@ void DestroyEngineRenderBuffersGLES(FenraDisplaySurfaceGLES* surface);
 inline void StartFrameRenderingGLES(FenraDisplaySurfaceGLES*) {}
 inline void EndFrameRenderingGLES(FenraDisplaySurfaceGLES*) {}
 void PreparePresentGLES(FenraDisplaySurfaceGLES* surface);
+// Presents through PresentDisplaySurfaces, which ends in the renderbuffer present below.
 void PresentGLES(FenraDisplaySurfaceGLES* surface);
+// Copies the display's renderbuffer to its layer and swaps, in the display's context.
+void PresentDisplayRenderbufferGLES(FenraDisplaySurfaceGLES* surface);
 
 // The Metal steps reach the Metal device through GetMetalDevice and do nothing while it is absent.
 void CreateSystemRenderingSurfaceMTL(FenraDisplaySurfaceMTL* surface);

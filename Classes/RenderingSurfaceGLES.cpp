@@ -381,6 +381,18 @@ void PresentGLES(FenraDisplaySurfaceGLES* surface)
     if (gl == nullptr || surface->context == nullptr || surface->systemColorRB == 0)
         return;
     ScopedCurrentContext scope(surface);
+    // The engine renders straight into the system pair when there are no separate system buffers.
+    const bool separate = surface->systemColorBuffer != nullptr;
+    PresentDisplaySurfaces(surface, separate ? surface->systemColorBuffer : surface->engineColorBuffer,
+                           separate ? surface->systemDepthBuffer : surface->engineDepthBuffer);
+}
+
+void PresentDisplayRenderbufferGLES(FenraDisplaySurfaceGLES* surface)
+{
+    const GLESEntryPoints* gl = GL();
+    if (gl == nullptr)
+        return;
+    ScopedCurrentContext scope(surface);
     gl->glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     PresentRenderbuffer(*surface, *gl);
 }

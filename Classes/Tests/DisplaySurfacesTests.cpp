@@ -14,12 +14,16 @@
 #include "Classes/UI/FenraView.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/EGL/EGLContexts.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
+#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnFakeGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -67,6 +71,13 @@ protected:
     {
         DeviceOnLlvmpipe::SetUp();
         InitRenderingGLES(apiOpenGLES3);
+        // Displays present through the real device.
+        SetRealGfxDevice(device);
+    }
+    void TearDown() override
+    {
+        SetRealGfxDevice(nullptr);
+        DeviceOnLlvmpipe::TearDown();
     }
     egl::Context* DeviceContext() { return GetCurrentEAGLContext(); }
 
@@ -117,6 +128,44 @@ TEST_F(DisplaySurfacesOnLlvmpipe, EqualSizesWithoutCacheOrMultisamplingRenderStr
     EXPECT_EQ(drawsBefore, device->GetFrameStats().drawCalls) << "present copies nothing";
     EXPECT_TRUE(AllPixelsAre(Read(surface.systemFB, 64, 48), 0, 0, 255));
     EXPECT_TRUE(AllPixelsAre(Read(0, 64, 48), 0, 0, 255)) << "the layer shows the frame";
+}
+
+TEST_F(DisplaySurfacesOnLlvmpipe, PresentPointsTheScreensBackBufferRecordAtTheDisplaysRenderbuffer)
+{
+    SetScreenManagerFactory(&CreateScreenManagerIPhone);
+    InitializeScreenManager();
+    ScreenBackBuffer& backBuffer = GetScreenManager()->GetBackBuffer();
+    TestDisplaySurface display(DeviceContext());
+    FenraDisplaySurfaceGLES& surface = display.record;
+    RecreateSurface(&surface, 32, 16, Params());
+    const float green[4] = {0, 1, 0, 1};
+
+    // A record already registered under the screen's id is the one pointed at the display.
+    backBuffer.textureID = device->AllocateTextureID();
+    TextureGLES* registered = FindOrAddTextureRecord(backBuffer.textureID);
+    RenderFrame(surface, green);
+    PreparePresentGLES(&surface);
+    PresentGLES(&surface);
+    EXPECT_EQ(registered, FindTextureRecord(backBuffer.textureID));
+    EXPECT_EQ(surface.systemColorRB, registered->name);
+    EXPECT_EQ(GLenum(GL_RENDERBUFFER), registered->target);
+    EXPECT_EQ(32, registered->width);
+    EXPECT_EQ(32, backBuffer.width);
+    EXPECT_EQ(16, backBuffer.height);
+    EXPECT_FLOAT_EQ(1.0f / 32.0f, backBuffer.invWidth);
+    EXPECT_FLOAT_EQ(1.0f / 16.0f, backBuffer.invHeight) << "rows run bottom-up on OpenGL ES";
+    EXPECT_TRUE(AllPixelsAre(Read(0, 32, 16), 0, 255, 0)) << "the layer shows the frame";
+
+    // Absent: a fresh record is made and registered.
+    TextureIdMap::Remove(backBuffer.textureID);
+    FENRA_DELETE(registered, kMemGfxDevice);
+    PresentGLES(&surface);
+    const TextureGLES* made = FindTextureRecord(backBuffer.textureID);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(surface.systemColorRB, made->name);
+
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
 }
 
 TEST_F(DisplaySurfacesOnLlvmpipe, FourTimesMultisampledHalfSizeTargetResolvesAndFillsEverySystemPixel)

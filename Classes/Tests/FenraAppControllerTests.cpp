@@ -16,6 +16,9 @@
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -374,6 +377,9 @@ struct FrameRecord
     std::vector<uint8_t> lastCapture;
     std::vector<uint8_t> lastPresented;
     int width = 0, height = 0;
+    // The screen's back buffer and its texture record's GL name after the frame's present.
+    ScreenBackBuffer backBuffer;
+    uint32_t backBufferName = 0;
 };
 FrameRecord s_Record;
 
@@ -397,6 +403,9 @@ void RenderTealFrame()
     const float teal[4] = {0, 0.5f, 0.5f, 1};
     device->Clear(kGfxClearAll, teal, 1.0f, 0);
     RenderAllDisplays(true);
+    s_Record.backBuffer = GetScreenManager()->GetBackBuffer();
+    const TextureGLES* backBufferRecord = FindTextureRecord(s_Record.backBuffer.textureID);
+    s_Record.backBufferName = backBufferRecord != nullptr ? backBufferRecord->name : 0;
     const int width = back->width, height = back->height;
     s_Record.lastPresented.assign(size_t(width) * height * 4, 0);
     GLESBindFramebuffer(1, 0);
@@ -443,4 +452,10 @@ TEST_F(FenraAppControllerTest, EveryTickOfTheRealStartPresentsTheMainDisplayThro
     EXPECT_EQ(0, s_Record.lastPresented[0]);
     EXPECT_NEAR(s_Record.lastPresented[1], 128, 1);
     EXPECT_EQ(255, s_Record.lastPresented[3]);
+    EXPECT_NE(0, s_Record.backBuffer.textureID);
+    EXPECT_EQ(1280, s_Record.backBuffer.width) << "the presented surface's size";
+    EXPECT_EQ(720, s_Record.backBuffer.height);
+    EXPECT_FLOAT_EQ(1.0f / 1280.0f, s_Record.backBuffer.invWidth);
+    EXPECT_FLOAT_EQ(1.0f / 720.0f, s_Record.backBuffer.invHeight);
+    EXPECT_NE(0u, s_Record.backBufferName) << "the back buffer's record points at the display";
 }

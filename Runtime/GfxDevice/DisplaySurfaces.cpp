@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -12,12 +13,28 @@ constexpr int kDisplayFormatDefault = 0;
 constexpr int kDisplayFormatWideColor = 3;
 
 ScreenCaptureCallback gCaptureCallback = nullptr;
+DisplayPresentCalls gPresentCalls = {};
 void* gCaptureUserData = nullptr;
 
 void DeleteSurfaceTexture(RenderSurfaceBase& surface)
 {
     if (surface.textureID != 0 && IsRealGfxDeviceCreated())
         GetRealGfxDevice().DeleteTexture(surface.textureID);
+}
+
+// The screen's back buffer now stands for the colour surface.
+void RecordBackBuffer(GfxDevice& device, ScreenManager& screen, RenderSurfaceBase& color)
+{
+    ScreenBackBuffer& backBuffer = screen.GetBackBuffer();
+    if (backBuffer.textureID == 0)
+        backBuffer.textureID = device.AllocateTextureID();
+    gPresentCalls.bindBackBufferTexture(backBuffer.textureID, &color);
+    backBuffer.width = color.width;
+    backBuffer.height = color.height;
+    // A surface without size gives 0 rather than an infinity.
+    backBuffer.invWidth = color.width > 0 ? 1.0f / float(color.width) : 0.0f;
+    const float sign = gPresentCalls.topDownRows ? -1.0f : 1.0f;
+    backBuffer.invHeight = color.height > 0 ? sign / float(color.height) : 0.0f;
 }
 }
 
@@ -106,4 +123,31 @@ void BindDisplaySurfaceDirect(RenderSurfaceBase* color, RenderSurfaceBase* depth
     setup.depth = depth;
     setup.cubemapFace = -1;
     GetRealGfxDevice().SetRenderTargetsImpl(setup);
+}
+
+void SetDisplayPresentCalls(const DisplayPresentCalls& calls)
+{
+    gPresentCalls = calls;
+}
+
+void PresentDisplaySurfaces(FenraDisplaySurfaceBase* display, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!IsRealGfxDeviceCreated() || gPresentCalls.present == nullptr || color == nullptr)
+        return;
+    GfxDevice& device = GetRealGfxDevice();
+    color = device.GetRealRenderSurface(color);
+    if (depth != nullptr)
+        depth = device.GetRealRenderSurface(depth);
+    if (ScreenManager* screen = GetScreenManager())
+        RecordBackBuffer(device, *screen, *color);
+
+    RenderTargetSetup setup = {};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.colorLoadAction[0] = kGfxLoadActionDontCare;
+    setup.depth = depth;
+    setup.depthLoadAction = kGfxLoadActionDontCare;
+    setup.cubemapFace = -1;
+    device.SetRenderTargets(setup);
+    gPresentCalls.present(display);
 }

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/FakeGfxDevice.h"
@@ -298,6 +300,92 @@ TEST(DisplaySurfaces, ResetGivesASurfaceWithoutStorageAndDeletesItsTexture)
     EXPECT_FALSE(IsDisplayFormatSupported(3));
     EXPECT_FALSE(IsDisplayFormatSupported(1));
     EXPECT_EQ(0, ExternalPresentBegin());
+}
+
+namespace
+{
+struct PresentRecord
+{
+    std::vector<TextureID> boundIds;
+    std::vector<FenraDisplaySurfaceBase*> presented;
+    RenderTargetSetup targetsAtPresent = {};
+};
+PresentRecord s_Present;
+FakeGfxDevice* s_PresentDevice = nullptr;
+
+class FixedScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 1; }
+    int GetHeight() const override { return 1; }
+};
+ScreenManager* MakeFixedScreen()
+{
+    return FENRA_NEW(FixedScreen, kMemManager)();
+}
+} // namespace
+
+TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroughTheBackEnd)
+{
+    FakeGfxDevice device;
+    s_PresentDevice = &device;
+    s_Present = {};
+    SetScreenManagerFactory(&MakeFixedScreen);
+    InitializeScreenManager();
+    auto bind = [](TextureID id, RenderSurfaceBase*) { s_Present.boundIds.push_back(id); };
+    auto present = [](FenraDisplaySurfaceBase* display) {
+        s_Present.presented.push_back(display);
+        s_Present.targetsAtPresent = s_PresentDevice->activeTargets;
+    };
+    RenderSurfaceBase* color = ResetDisplaySurface(nullptr, true, {640, 480, true});
+    RenderSurfaceBase* depth = ResetDisplaySurface(nullptr, false, {640, 480, true});
+    auto* display = reinterpret_cast<FenraDisplaySurfaceBase*>(&s_Present);
+
+    PresentDisplaySurfaces(display, color, depth);
+    EXPECT_TRUE(s_Present.presented.empty()) << "without a back end nothing is presented";
+
+    SetDisplayPresentCalls({bind, present, false});
+    PresentDisplaySurfaces(display, color, depth);
+    const ScreenBackBuffer& backBuffer = GetScreenManager()->GetBackBuffer();
+    ASSERT_EQ(1u, s_Present.presented.size());
+    EXPECT_EQ(display, s_Present.presented[0]);
+    EXPECT_NE(0, backBuffer.textureID) << "allocated at the first present";
+    EXPECT_EQ(std::vector<TextureID>{backBuffer.textureID}, s_Present.boundIds);
+    EXPECT_EQ(640, backBuffer.width);
+    EXPECT_EQ(480, backBuffer.height);
+    EXPECT_FLOAT_EQ(1.0f / 640.0f, backBuffer.invWidth);
+    EXPECT_FLOAT_EQ(1.0f / 480.0f, backBuffer.invHeight);
+    const RenderTargetSetup& targets = s_Present.targetsAtPresent;
+    EXPECT_EQ(1, targets.colorCount);
+    EXPECT_EQ(color, targets.color[0]);
+    EXPECT_EQ(depth, targets.depth);
+    EXPECT_EQ(-1, targets.cubemapFace);
+    EXPECT_EQ(kGfxLoadActionDontCare, targets.colorLoadAction[0]);
+    EXPECT_EQ(kGfxLoadActionDontCare, targets.depthLoadAction);
+
+    // Top-down rows and a new size: the same id, a negative 1 / height; a surface without size gives zeros.
+    SetDisplayPresentCalls({bind, present, true});
+    color->width = 320;
+    color->height = 200;
+    PresentDisplaySurfaces(display, color, nullptr);
+    EXPECT_EQ(s_Present.boundIds[0], s_Present.boundIds.at(1)) << "the id is kept";
+    EXPECT_FLOAT_EQ(1.0f / 320.0f, backBuffer.invWidth);
+    EXPECT_FLOAT_EQ(-1.0f / 200.0f, backBuffer.invHeight);
+    EXPECT_EQ(nullptr, s_Present.targetsAtPresent.depth);
+    color->width = color->height = 0;
+    PresentDisplaySurfaces(display, color, depth);
+    EXPECT_EQ(0.0f, backBuffer.invWidth);
+    EXPECT_EQ(0.0f, backBuffer.invHeight);
+
+    PresentDisplaySurfaces(display, nullptr, depth);
+    EXPECT_EQ(3u, s_Present.presented.size()) << "no colour surface: nothing";
+
+    SetDisplayPresentCalls({});
+    DestroyDisplaySurface(color);
+    DestroyDisplaySurface(depth);
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    s_PresentDevice = nullptr;
 }
 
 namespace

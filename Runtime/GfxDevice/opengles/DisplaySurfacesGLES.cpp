@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Classes/DisplaySurface.h"
 #include "Classes/GLESContexts.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -60,6 +61,48 @@ RenderSurfaceGLES* PrepareRecord(GfxDeviceGLES& device, RenderSurfaceBase* exist
     ForgetDisplaySurface(device, *existing);
     std::memset(static_cast<void*>(existing), 0, sizeof(RenderSurfaceGLES));
     return static_cast<RenderSurfaceGLES*>(existing);
+}
+
+// The id whose record PresentDisplaySurfaces points at the display.
+TextureID gBackBufferTexture = 0;
+
+void ForgetBackBufferRecord()
+{
+    if (gBackBufferTexture == 0 || !TextureIdMap::IsInitialized())
+        return;
+    if (TextureGLES* record = FindTextureRecord(gBackBufferTexture))
+    {
+        TextureIdMap::Remove(gBackBufferTexture);
+        FENRA_DELETE(record, kMemGfxDevice);
+    }
+    gBackBufferTexture = 0;
+}
+
+void BindBackBufferTextureGLES(TextureID backBuffer, RenderSurfaceBase* color)
+{
+    if (!TextureIdMap::IsInitialized())
+        return;
+    // A new screen brings a new id: the previous one's record is this device's to free.
+    if (backBuffer != gBackBufferTexture)
+        ForgetBackBufferRecord();
+    gBackBufferTexture = backBuffer;
+    TextureGLES* record = FindOrAddTextureRecord(backBuffer);
+    const RenderSurfaceGLES& surface = static_cast<const RenderSurfaceGLES&>(*color);
+    const TextureGLES* storage = surface.textureID != 0 ? FindTextureRecord(surface.textureID) : nullptr;
+    record->name = storage != nullptr ? storage->name : surface.renderbuffer;
+    record->target = storage != nullptr ? storage->target : GLenum(GL_RENDERBUFFER);
+    record->format = surface.format;
+    record->width = surface.width;
+    record->height = surface.height;
+}
+
+// The display pair is bound in the display's context; its don't-care loads
+// apply at the next draw there, not to the frame being presented.
+void PresentDisplayGLES(FenraDisplaySurfaceBase* display)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        device->GetContextState().Activate(false);
+    PresentDisplayRenderbufferGLES(static_cast<FenraDisplaySurfaceGLES*>(display));
 }
 } // namespace
 
@@ -177,4 +220,15 @@ void CaptureScreenshot(int width, int height)
     for (int y = 0; y < height; ++y)
         std::memcpy(&topDown[size_t(y) * row], &bottomUp[size_t(height - 1 - y) * row], row);
     DeliverScreenCapture(topDown.data(), width, height);
+}
+
+void InstallDisplayPresentGLES()
+{
+    SetDisplayPresentCalls({BindBackBufferTextureGLES, PresentDisplayGLES, false});
+}
+
+void ReleaseDisplayPresentGLES()
+{
+    SetDisplayPresentCalls({});
+    ForgetBackBufferRecord();
 }

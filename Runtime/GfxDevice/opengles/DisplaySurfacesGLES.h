@@ -45,3 +45,8 @@ void BlitToDisplaySystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* sys
                                RenderSurfaceBase* systemDepth);
 // Reads the bound read framebuffer (width x height) and hands it to the capture callback.
 void CaptureScreenshot(int width, int height);
+
+// Installs this device's halves of PresentDisplaySurfaces; the release also
+// frees the back buffer's texture record (the GL object stays the platform's).
+void InstallDisplayPresentGLES();
+void ReleaseDisplayPresentGLES();

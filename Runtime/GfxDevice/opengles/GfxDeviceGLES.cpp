@@ -259,6 +259,7 @@ bool GfxDeviceGLES::Init(int level)
     GetStereoSupport().Init(*this, *this);
     CreateDefaultVertexBuffers();
     m_Initialized = true;
+    InstallDisplayPresentGLES();
     InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventInitialize);
     return true;
 }
@@ -283,6 +284,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_VertexDeclarations.ClearAll();
         BufferManagerGLES::Destroy();
         DeleteCachedSamplers();
+        ReleaseDisplayPresentGLES();
     }
     SetBackBufferSurfaces(nullptr, nullptr);
     // The platform's surfaces go with the contexts below, no longer through this device.

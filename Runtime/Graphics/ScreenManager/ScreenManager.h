@@ -35,6 +35,17 @@ enum AllowedOrientationBit : int32_t
     kAllowLandscapeRight = 8,
 };
 
+// The back buffer as the last present left it: its texture id (0 before the
+// first), size, 1 / width and 1 / height (negative when rows run top-down).
+struct ScreenBackBuffer
+{
+    int32_t textureID = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    float invWidth = 0.0f;
+    float invHeight = 0.0f;
+};
+
 struct ScreenResolution
 {
     int32_t width = 0;
@@ -113,6 +124,9 @@ public:
     int GetRequestedFullScreen() const { return m_RequestedFullScreen; }
     int GetRequestedRefreshRate() const { return m_RequestedRefreshRate; }
 
+    const ScreenBackBuffer& GetBackBuffer() const { return m_BackBuffer; }
+    ScreenBackBuffer& GetBackBuffer() { return m_BackBuffer; }
+
 private:
     ScreenResolution CompleteRequest(bool& fullScreen) const;
 
@@ -127,6 +141,7 @@ private:
     int32_t m_AllowedOrientations = 0;
     int32_t m_ScreenOrientation = kPortrait;
     int32_t m_RequestedOrientation = 0;
+    ScreenBackBuffer m_BackBuffer;
 };
 
 // Null before engine initialisation and after clean-up.
