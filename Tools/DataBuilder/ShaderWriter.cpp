@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -289,9 +290,18 @@ core::string ValidatorErrors(const std::string& output, const std::string& glslN
     return errors;
 }
 
+// Texts that passed the check in this run: a rebuild checks only new ones.
+std::unordered_set<std::string>& ValidatedTexts()
+{
+    static std::unordered_set<std::string> s_Texts;
+    return s_Texts;
+}
+
 // Checks the variant's text as both stages.
 bool ValidateVariant(const std::string& text, const std::string& glslName, core::string& error)
 {
+    if (ValidatedTexts().count(text) != 0)
+        return true;
     char path[] = "/tmp/fenra-shader-XXXXXX";
     const int file = mkstemp(path);
     if (file < 0)
@@ -324,6 +334,8 @@ bool ValidateVariant(const std::string& text, const std::string& glslName, core:
         }
     }
     unlink(path);
+    if (ok)
+        ValidatedTexts().insert(text);
     return ok;
 }
 
