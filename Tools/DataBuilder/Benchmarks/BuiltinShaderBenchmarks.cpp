@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Materials/Material.h"
@@ -30,6 +31,11 @@ constexpr int64_t kUnlitColorFileID = 10759;
 
 void BM_UnlitColorSetPassVsRawUniformUpload(benchmark::State& state)
 {
+    static const bool s_RuntimeStarted = [] {
+        InitializeRuntime();
+        return true;
+    }();
+    (void)s_RuntimeStarted;
     BenchmarkThreadMemory memory;
     const bool ownsTextureIds = !TextureIdMap::IsInitialized();
     if (ownsTextureIds)
