@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 
 constinit ClassTypeRecord GraphicsSettings::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
                                                               .factory = &ObjectFactory<GraphicsSettings>,
@@ -193,6 +194,10 @@ void GraphicsSettings::CacheCurrentPlatformDefines(int32_t shaderPlatform)
 
 void GraphicsSettings::WarmUpPreloadedShaders()
 {
-    for (const auto& collection : m_PreloadedShaders)
-        collection.Resolve();
+    for (const auto& reference : m_PreloadedShaders)
+    {
+        Object* collection = reference.Resolve();
+        if (collection != nullptr && collection->IsDerivedFrom(ShaderVariantCollection::s_ClassTypeRecord))
+            static_cast<ShaderVariantCollection*>(collection)->WarmUp();
+    }
 }

@@ -105,7 +105,7 @@ public:
     // Copies the first entry of the shader platform into the defines in use; none leaves them.
     void CacheCurrentPlatformDefines(int32_t shaderPlatform);
     const PlatformShaderDefines& GetCurrentPlatformDefines() const { return m_CurrentDefines; }
-    // Resolves every preloaded collection; the warm-up waits for the shader variant collections.
+    // Warms up every preloaded collection that resolves, in list order.
     void WarmUpPreloadedShaders();
 
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }

@@ -117,3 +117,14 @@ bool IsArrayUniformName(const char* name, size_t length, int arraySize, bool* ha
         *hasSuffix = suffix;
     return suffix || arraySize > 1;
 }
+
+uint32_t GlslAttributeChannelMask(const core::string& vertexText)
+{
+    uint32_t mask = 0;
+    for (const GlslAttributeName& attribute : kGlslAttributeNames)
+    {
+        if (vertexText.find(attribute.name) != core::string::npos)
+            mask |= 1u << attribute.channel;
+    }
+    return mask;
+}

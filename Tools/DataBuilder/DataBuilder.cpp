@@ -28,13 +28,17 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
 
 namespace
 {
 constexpr const char* kBootConfigSource = "boot.config.json";
+// Shader sources, which content objects name ("shader"); no output files of their own.
+constexpr const char* kShaderSourceFolder = "Shaders/";
 
 // An object of the file: its type tree from the object, its stream the encoded bytes.
 class EncodedObject : public SerializedFileWritable
@@ -174,7 +178,7 @@ bool AssignScript(ScriptBehaviour& behaviour, const rapidjson::Value& fields, co
 
 // The object's defaults, the encoded fields read back into it; null (logged) on an error.
 std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjson::Value& description,
-                                           const std::vector<std::string>& externals)
+                                           const std::vector<std::string>& externals, const char* contentFolder)
 {
     const char* className = description["class"].GetString();
     const int64_t localIdentifier = description["id"].GetInt64();
@@ -183,7 +187,8 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     {
         const char* name = member->name.GetString();
         if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0 &&
-            std::strcmp(name, "generate") != 0)
+            std::strcmp(name, "generate") != 0 &&
+            (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0))
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -264,6 +269,20 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             return nullptr;
         }
     }
+    if (description.HasMember("shader"))
+    {
+        const rapidjson::Value& shaderSource = description["shader"];
+        if (!shaderSource.IsString() || contentFolder == nullptr ||
+            !WriteShaderFromSource(contentFolder, shaderSource.GetString(), static_cast<Shader&>(*object), bytes, error))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !shaderSource.IsString() ? "\"shader\" names the shader's source file"
+                                          : contentFolder == nullptr ? "a shader is built only from a content folder"
+                                                                     : error.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
     if (object->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
     {
         const auto& asset = static_cast<const ScriptAsset&>(*object);
@@ -310,7 +329,8 @@ ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> as
     return domain;
 }
 
-bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file)
+bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
+                                 const char* contentFolder)
 {
     RegisterBuildClasses();
     rapidjson::Document document;
@@ -373,7 +393,7 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
             const ClassTypeRecord* type = GetClassTypeRegistry().FindByName(descriptions[i]["class"].GetString());
             if ((type != nullptr && IsScriptBehaviourClass(*type)) != (pass == 1))
                 continue;
-            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles);
+            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles, contentFolder);
             if (objects[i] == nullptr)
                 return false;
         }
@@ -426,7 +446,8 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     std::vector<fs::path> sources;
     for (fs::recursive_directory_iterator it(contentFolder, failure), end; !failure && it != end; it.increment(failure))
     {
-        if (it->is_regular_file() && it->path().extension() == ".json")
+        if (it->is_regular_file() && it->path().extension() == ".json" &&
+            fs::relative(it->path(), contentFolder).generic_string().rfind(kShaderSourceFolder, 0) != 0)
             sources.push_back(it->path());
     }
     if (failure)
@@ -456,7 +477,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
             bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
                          reinterpret_cast<const uint8_t*>(text.data()) + text.size());
         }
-        else if (!BuildSerializedFileFromJson(relative.c_str(), json.c_str(), bytes))
+        else if (!BuildSerializedFileFromJson(relative.c_str(), json.c_str(), bytes, contentFolder))
         {
             return false;
         }

@@ -49,8 +49,12 @@ class ScriptDomainManager;
 // It is the domain until it is destroyed (DestroyAndFreeObject).
 ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames);
 
-bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file);
+// A shader object ({"class": "Shader", "id": N, "shader": "Shaders/<Name>.json"},
+// ShaderWriter.h) is built from its source in the content folder; without
+// one a document holds no shaders.
+bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
+                                 const char* contentFolder = nullptr);
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text);
-// Every source of the content folder into the output folder; with packArchive
+// Every source of the content folder (but the shader sources under "Shaders/") into the output folder; with packArchive
 // the written files are also packed into "data.fenra3d" there.
 bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive);

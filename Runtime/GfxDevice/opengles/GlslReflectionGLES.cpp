@@ -16,20 +16,6 @@
 
 namespace
 {
-struct AttributeName
-{
-    const char* name;
-    int channel;
-};
-
-constexpr AttributeName kAttributeNames[] = {
-    {"_glesVertex", 0},          {"in_POSITION0", 0},        {"_glesInternalTessPos", 0}, {"in_INTERNALTESSPOS0", 0},
-    {"_glesNormal", 1},          {"in_NORMAL0", 1},          {"_glesColor", 2},           {"in_COLOR0", 2},
-    {"_glesMultiTexCoord0", 3},  {"in_TEXCOORD0", 3},        {"_glesMultiTexCoord1", 4},  {"in_TEXCOORD1", 4},
-    {"_glesMultiTexCoord2", 5},  {"in_TEXCOORD2", 5},        {"_glesMultiTexCoord3", 6},  {"in_TEXCOORD3", 6},
-    {"_glesTANGENT", 7},         {"in_TANGENT0", 7},
-};
-
 constexpr int kNameBufferSize = 1024;
 
 bool HasCompute()
@@ -474,7 +460,7 @@ bool BindGlslAttributeLocations(GLESApi& api, const core::string& vertexText, ui
     const int maxAttributes = GetGraphicsCaps().maxVertexAttributes;
     GLuint location = 0;
     uint32_t mask = 0;
-    for (const AttributeName& attribute : kAttributeNames)
+    for (const GlslAttributeName& attribute : kGlslAttributeNames)
     {
         if (vertexText.find(attribute.name) == core::string::npos)
             continue;

@@ -11,8 +11,10 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/VersionedIDAllocator.h"
 
@@ -51,9 +53,25 @@ VersionedIDAllocator& GetMeshIDGenerator()
     return gMeshIDGenerator.Get();
 }
 
+namespace
+{
+// The shader variant warm-up's format: position, normal, colour, two texture
+// coordinates and tangent, 60-byte vertices.
+StaticVertexFormat kWarmupVertexFormat;
+
+VertexDeclaration* GetWarmUpDeclaration(uint32_t channelMask)
+{
+    return kWarmupVertexFormat.format != nullptr
+               ? kWarmupVertexFormat.format->GetVertexDeclaration(channelMask, nullptr, 0)
+               : nullptr;
+}
+}  // namespace
+
 void RegisterClass_Mesh(ClassTypeRegistry& registry)
 {
     registry.RegisterClass({&Mesh::s_ClassTypeRecord});
+    StaticVertexFormat::Register(kWarmupVertexFormat, 0x9F);
+    SetWarmUpDeclarationFunction(&GetWarmUpDeclaration);
 }
 
 void MeshUserNode::Unlink()

@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Tests/Support/FakeGfxDevice.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -382,8 +383,9 @@ TEST_F(PlayerStartupTest, AGPUThatFailsTheCheckStopsTheGraphicsStartAndTheErrorS
                                         "doesn't support OpenGL ES 3\n"),
               std::string::npos)
         << log.GetConsoleText();
-    // The built-in data has no error shader yet: graphics start asked for it.
-    EXPECT_TRUE(log.HasMessage("The resource Internal-ErrorShader.shader could not be loaded from the resource file!"));
+    // Graphics start asked for the error shader before the check.
+    ASSERT_NE(nullptr, Shader::GetLoadedErrorShader());
+    EXPECT_STREQ("Hidden/InternalErrorShader", Shader::GetLoadedErrorShader()->GetName());
     EXPECT_EQ(GetResourceManagerPtr(), nullptr) << "the remaining managers are not loaded";
 }
 

@@ -333,6 +333,11 @@ int Shader::GetGlobalMaximumLOD()
     return gGlobalMaximumLOD;
 }
 
+void Shader::SetGlobalMaximumLOD(int lod)
+{
+    gGlobalMaximumLOD = lod;
+}
+
 void Shader::QueueFallbackToDefault(const Shader* shader)
 {
     gShadersPendingFallback.push_back(shader != nullptr ? shader->GetInstanceID() : 0);

@@ -76,6 +76,8 @@ public:
     static Shader* GetLoadedErrorShader();
     static Shader* GetClearShader();
     static int GetGlobalMaximumLOD();
+    // Sub-shaders whose LOD is above it are not used; graphics start makes it unlimited.
+    static void SetGlobalMaximumLOD(int lod);
 
     // Pass application queues a shader that must give up, or whose sub-shaders must be tested again.
     static void QueueFallbackToDefault(const Shader* shader);

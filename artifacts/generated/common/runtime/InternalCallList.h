@@ -87,7 +87,7 @@
     X(SceneManager_LoadSceneAsyncNameIndexInternal) \
     X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
     X(ScriptBehaviour_Invoke) X(ScriptBehaviour_InvokeRepeating) X(ScriptBehaviour_CancelInvoke) X(ScriptBehaviour_Internal_CancelInvokeAll) X(ScriptBehaviour_StartCoroutine_Auto_Internal) X(ScriptBehaviour_StartCoroutine) X(ScriptBehaviour_StopCoroutine) X(ScriptBehaviour_StopCoroutineViaEnumerator_Auto) X(ScriptBehaviour_StopCoroutine_Auto) X(ScriptBehaviour_StopAllCoroutines) X(Coroutine_ReleaseCoroutine) \
-    X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) \
+    X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) X(ShaderVariantCollection_WarmUp) \
     X(SortingLayer_GetLayerValueFromID) \
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \

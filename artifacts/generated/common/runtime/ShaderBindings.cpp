@@ -1,7 +1,10 @@
-// Internal calls of FenraEngine.Shader: property ids and the global keywords.
+// Internal calls of FenraEngine.Shader (property ids and the global keywords)
+// and of FenraEngine.ShaderVariantCollection.
 
 #include "Runtime/Misc/ShaderPropertyToID.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
@@ -34,8 +37,14 @@ void Shader_DisableKeyword(ScriptingStringPtr name)
 {
     SetGlobalKeyword(name, false);
 }
+
+void ShaderVariantCollection_WarmUp(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<ShaderVariantCollection>(self)->WarmUp();
+}
 }
 
 FENRA_INTERNAL_CALL(Shader, PropertyToID)
 FENRA_INTERNAL_CALL(Shader, EnableKeyword)
 FENRA_INTERNAL_CALL(Shader, DisableKeyword)
+FENRA_INTERNAL_CALL(ShaderVariantCollection, WarmUp)

@@ -1,0 +1,36 @@
+#version 300 es
+// GUI text clipped: the glyph alpha in the vertex colour, masked by the clip texture.
+#ifdef VERTEX
+uniform highp mat4 fenra_ObjectToWorld;
+uniform highp mat4 fenra_MatrixVP;
+uniform highp mat4 fenra_GUIClipTextureMatrix;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec2 in_TEXCOORD0;
+out lowp vec4 color;
+out highp vec2 uv;
+out highp vec2 clipUV;
+void main()
+{
+    highp vec4 world = fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
+    gl_Position = fenra_MatrixVP * world;
+    color = in_COLOR0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    clipUV = (fenra_GUIClipTextureMatrix * world).xy;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+uniform lowp sampler2D _GUIClipTexture;
+in lowp vec4 color;
+in highp vec2 uv;
+in highp vec2 clipUV;
+out vec4 fragColor;
+void main()
+{
+    fragColor = vec4(color.rgb, color.a * texture(_MainTex, uv).a);
+    fragColor.a *= texture(_GUIClipTexture, clipUV).a;
+}
+#endif

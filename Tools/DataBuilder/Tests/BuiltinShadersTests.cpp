@@ -1,0 +1,528 @@
+// The built-in shaders as the data builder writes them from Content/: found
+// by name, checked by glslangValidator, and drawn on llvmpipe from the built
+// default resources.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/ScriptMapper.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedAsyncReadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+constexpr const char* kContentFolder = FENRA_CONTENT_FOLDER;
+constexpr const char* kDefaultResources = "fenra default resources.json";
+
+std::string ReadContent(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(kContentFolder) / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The built default resources, registered under their resource path.
+class BuiltDefaultResources
+{
+public:
+    BuiltDefaultResources()
+    {
+        CreatePersistentManager();
+        dynamic_array<uint8_t> bytes(kMemTest);
+        const std::string source = ReadContent(kDefaultResources);
+        built = BuildSerializedFileFromJson(kDefaultResources, source.c_str(), bytes, kContentFolder);
+        rapidjson::Document document;
+        document.Parse(source.c_str());
+        for (const rapidjson::Value& object : document["objects"].GetArray())
+            fileIDs.push_back(object["id"].GetInt64());
+        path = folder.WriteFile("fenra default resources", std::string(bytes.begin(), bytes.end()));
+        GetPersistentManager().SetPathRemap(BuiltinResourceManager::kResourcePath, path.c_str());
+        GetBuiltinResourceManager()->InitializeResources();
+    }
+    // Every object of the file that was loaded goes, so that no later file finds it by its instance id.
+    ~BuiltDefaultResources()
+    {
+        Shader::UnloadDefaultShaders();
+        GetBuiltinResourceManager()->UnloadAllResources();
+        for (int64_t fileID : fileIDs)
+        {
+            const int id = GetPersistentManager().GetInstanceIDFromPathAndFileID(BuiltinResourceManager::kResourcePath, fileID);
+            if (Object* object = Object::FindLiveObject(id))
+                DestroyAndFreeObject(object);
+        }
+        DestroyPersistentManager();
+    }
+    BuiltDefaultResources(const BuiltDefaultResources&) = delete;
+    BuiltDefaultResources& operator=(const BuiltDefaultResources&) = delete;
+
+    Shader* Load(int64_t fileID) const
+    {
+        const int id = GetPersistentManager().GetInstanceIDFromPathAndFileID(BuiltinResourceManager::kResourcePath, fileID);
+        Object* object = ResolvePPtr(id);
+        return object != nullptr && object->IsDerivedFrom(Shader::s_ClassTypeRecord) ? static_cast<Shader*>(object)
+                                                                                     : nullptr;
+    }
+
+    ScopedAsyncReadManager reader;
+    TemporaryFolder folder;
+    std::string path;
+    std::vector<int64_t> fileIDs;
+    bool built = false;
+};
+
+TEST(BuiltinShadersTest, StandardUIDefaultAndBlitCopyResolveByName)
+{
+    LogCapture log;
+    BuiltDefaultResources resources;
+    ASSERT_TRUE(resources.built);
+    // The content's script mapper, in a file whose only external is the default resources.
+    rapidjson::Document managers;
+    managers.Parse(ReadContent("globalgamemanagers.json").c_str());
+    rapidjson::Value* mapper = nullptr;
+    for (rapidjson::Value& object : managers["objects"].GetArray())
+        if (std::strcmp(object["class"].GetString(), "ScriptMapper") == 0)
+            mapper = &object;
+    ASSERT_NE(nullptr, mapper);
+    for (rapidjson::Value& pair : (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"].GetArray())
+        pair["first"]["fileID"].SetInt(1);
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    writer.Key("externals");
+    writer.StartArray();
+    writer.String(BuiltinResourceManager::kResourcePath);
+    writer.EndArray();
+    writer.Key("objects");
+    writer.StartArray();
+    mapper->Accept(writer);
+    writer.EndArray();
+    writer.EndObject();
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("managers.json", text.GetString(), bytes));
+    const std::string path = resources.folder.WriteFile("managers", std::string(bytes.begin(), bytes.end()));
+    auto* loaded = static_cast<ScriptMapper*>(ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(
+        path.c_str(), (*mapper)["id"].GetInt64())));
+    ASSERT_NE(nullptr, loaded);
+    for (const char* name : {"Standard", "UI/Default", "Hidden/BlitCopy", "Fenra/Sprite", "Unlit/Color",
+                             "Hidden/Internal-GUITexture", "Hidden/Internal-StencilWrite"})
+    {
+        SCOPED_TRACE(name);
+        Shader* shader = loaded->FindShader(name);
+        ASSERT_NE(nullptr, shader);
+        EXPECT_STREQ(name, shader->GetName());
+    }
+    EXPECT_EQ(nullptr, loaded->FindShader("Hidden/NoSuchShader"));
+    DestroyAndFreeObject(loaded);
+}
+
+// A content folder with the built-in shaders and one changed GLSL text.
+class BrokenShaderContent
+{
+public:
+    BrokenShaderContent(const char* glslName, const char* from, const char* to)
+    {
+        std::filesystem::copy(std::filesystem::path(kContentFolder) / "Shaders", folder / "Shaders");
+        const std::string file = folder / (std::string("Shaders/") + glslName);
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at);
+        text.replace(at, std::strlen(from), to);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    bool Build(const char* document)
+    {
+        dynamic_array<uint8_t> bytes(kMemTest);
+        return BuildSerializedFileFromJson("d.json", document, bytes, folder.Path().c_str());
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST(BuiltinShadersTest, AGlslErrorOrSharedTextAfterTheFirstBlockFailsTheBuildNamingFileAndLine)
+{
+    struct Case
+    {
+        const char* glsl;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Error.glsl", "vec4(1.0, 0.0, 1.0, 1.0);", "vec4(1.0, 0.0, 1.0, 1.0) + undeclared;",
+         "Shaders/Error.glsl:17: fragment stage: 'undeclared' : undeclared identifier"},
+        {"Error.glsl", "gl_Position = ", "gl_Position = undeclaredVertex * ", "Shaders/Error.glsl:9: vertex stage:"},
+        {"Error.glsl", "#endif\n#ifdef FRAGMENT", "#endif\nuniform float shared;\n#ifdef FRAGMENT",
+         "Shaders/Error.glsl:12: shared text after the first stage block"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        BrokenShaderContent content(c.glsl, c.from, c.to);
+        LogCapture log;
+        EXPECT_FALSE(content.Build(R"({"objects": [{"class": "Shader", "id": 17, "shader": "Shaders/Error.json"}]})"));
+        EXPECT_TRUE(log.HasMessage(c.message)) << (log.GetEntries().empty() ? "" : log.GetEntries()[0].message);
+    }
+}
+
+// Vertices of the test quads: position, colour, texture coordinate.
+struct QuadVertex
+{
+    float position[3];
+    float color[4];
+    float uv[2];
+};
+
+// The default resources are built and loaded once for the suite, on its device.
+class BuiltinShadersOnLlvmpipe : public DeviceOnLlvmpipe
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DeviceOnLlvmpipe::SetUpTestSuite();
+        if (device == nullptr)
+            return;
+        SetGfxDevice(device);
+        SetRealGfxDevice(device);
+        RegisterGlslGpuProgramFactory();
+        CreateGlobalPassApplyContext();
+        LogCapture quiet;
+        resources = new BuiltDefaultResources();
+    }
+    static void TearDownTestSuite()
+    {
+        delete resources;
+        resources = nullptr;
+        if (device != nullptr)
+        {
+            DestroyGlobalPassApplyContext();
+            SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
+            SetGfxDevice(nullptr);
+            SetRealGfxDevice(nullptr);
+        }
+        DeviceOnLlvmpipe::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        DeviceOnLlvmpipe::SetUp();
+        ASSERT_TRUE(resources->built);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        // The view-projection is made when the view is set, after the projection.
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity);
+        device->SetWorldMatrix(identity);
+        MakeTarget();
+    }
+    void TearDown() override
+    {
+        for (Object* object : objects)
+            DestroyAndFreeObject(object);
+        const GLESEntryPoints& gl = GL();
+        gl.glDeleteBuffers(1, &buffer);
+        gl.glBindVertexArray(0);
+        gl.glDeleteVertexArrays(1, &vertexArray);
+        if (probeProgram != 0)
+            gl.glDeleteProgram(probeProgram);
+        device->InvalidateState();
+        DeviceOnLlvmpipe::TearDown();
+    }
+
+    const GLESEntryPoints& GL() { return device->GetApi().gl; }
+
+    // An 8 x 8 colour, depth and stencil target, current on the device.
+    void MakeTarget()
+    {
+        color = device->CreateRenderColorSurface(device->AllocateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 1, kTexDim2D, 2, 0);
+        surfaces.push_back(color);
+        surfaces.push_back(depth);
+        device->SetRenderTargetsImpl(Setup(color, depth));
+        const GLESEntryPoints& gl = GL();
+        gl.glGenVertexArrays(1, &vertexArray);
+        gl.glGenBuffers(1, &buffer);
+    }
+    GLESContextName TargetFramebuffer() { return device->GetContextState().GetFramebuffer(Setup(color, depth)); }
+
+    Material* MakeMaterial(int64_t shaderFileID)
+    {
+        Shader* shader = resources->Load(shaderFileID);
+        EXPECT_NE(nullptr, shader);
+        if (shader == nullptr)
+            return nullptr;
+        EXPECT_TRUE(shader->IsSupported()) << shader->GetName();
+        Material* material = Material::CreateMaterial(shader, 0);
+        objects.push_back(material);
+        return material;
+    }
+
+    // Applies the pass, then draws a quad over the target through the current program.
+    void DrawQuad(Material& material, int pass, const float color[4], float depth = 0.0f)
+    {
+        ASSERT_NE(-1, material.SetPass(pass, *gGlobalPassApplyContext, 0, true));
+        device->BeforeDrawCall();
+        GLint program = 0;
+        GL().glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        DrawQuadWith(GLuint(program), color, depth);
+    }
+
+    void DrawQuadWith(GLuint program, const float color[4], float depth)
+    {
+        const GLESEntryPoints& gl = GL();
+        QuadVertex vertices[6];
+        const float corners[6][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 6; ++i)
+        {
+            vertices[i] = {{corners[i][0] * 2 - 1, corners[i][1] * 2 - 1, depth},
+                           {color[0], color[1], color[2], color[3]},
+                           {corners[i][0], corners[i][1]}};
+        }
+        gl.glBindVertexArray(vertexArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STREAM_DRAW);
+        const struct
+        {
+            const char* name;
+            GLint size;
+            size_t offset;
+        } attributes[] = {{"in_POSITION0", 3, offsetof(QuadVertex, position)},
+                          {"in_COLOR0", 4, offsetof(QuadVertex, color)},
+                          {"in_TEXCOORD0", 2, offsetof(QuadVertex, uv)}};
+        for (GLuint location = 0; location < 8; ++location)
+            gl.glDisableVertexAttribArray(location);
+        for (const auto& attribute : attributes)
+        {
+            const GLint location = gl.glGetAttribLocation(program, attribute.name);
+            if (location < 0)
+                continue;
+            gl.glEnableVertexAttribArray(GLuint(location));
+            gl.glVertexAttribPointer(GLuint(location), attribute.size, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                     reinterpret_cast<const void*>(attribute.offset));
+        }
+        gl.glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+
+    void ReadPixel(int x, int y, uint8_t (&pixel)[4])
+    {
+        GLESApi& api = device->GetApi();
+        const GLESContextName saved = api.GetFramebufferBinding(1);
+        api.BindFramebuffer(1, TargetFramebuffer());
+        api.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        api.BindFramebuffer(1, saved);
+    }
+
+    // Fills the target through the device's clear: colour, depth and stencil.
+    void FillTarget(const float (&fill)[4], float depthValue, int stencil)
+    {
+        device->Clear(kGfxClearAll, fill, depthValue, uint32_t(stencil));
+    }
+
+    // Draws green through a raw program where the depth test (less than `depth`) or
+    // the stencil test (equal to `stencil`) passes; reads the centre.
+    bool ProbePasses(bool testDepth, float depth, int stencil)
+    {
+        const GLESEntryPoints& gl = GL();
+        if (probeProgram == 0)
+        {
+            GLESApi& api = device->GetApi();
+            uint32_t vertex = api.CompileShader(
+                kGLESStageVertex,
+                "#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = vec4(in_POSITION0.xyz, 1.0); }\n");
+            uint32_t fragment = api.CompileShader(
+                kGLESStageFragment,
+                "#version 300 es\nprecision mediump float;\nout vec4 o;\nvoid main() { o = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+            probeProgram = api.CreateProgram(vertex, 0, 0, 0, fragment);
+            api.LinkProgram(probeProgram);
+            api.DeleteShader(vertex);
+            api.DeleteShader(fragment);
+        }
+        EXPECT_NE(0u, probeProgram);
+        const float noColor[4] = {};
+        device->GetApi().BindFramebuffer(0, TargetFramebuffer());
+        gl.glViewport(0, 0, 8, 8);
+        gl.glDisable(GL_SCISSOR_TEST);
+        FillColorOnly(noColor);
+        gl.glUseProgram(probeProgram);
+        gl.glDisable(GL_BLEND);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glDepthMask(GL_FALSE);
+        gl.glStencilMask(0);
+        if (testDepth)
+        {
+            gl.glEnable(GL_DEPTH_TEST);
+            gl.glDepthFunc(GL_LESS);
+            gl.glDisable(GL_STENCIL_TEST);
+        }
+        else
+        {
+            gl.glDisable(GL_DEPTH_TEST);
+            gl.glEnable(GL_STENCIL_TEST);
+            gl.glStencilFuncSeparate(GL_FRONT_AND_BACK, GL_EQUAL, stencil, 0xFF);
+            gl.glStencilOpSeparate(GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+        DrawQuadWith(probeProgram, noColor, depth * 2 - 1);
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glDisable(GL_STENCIL_TEST);
+        device->InvalidateState();
+        uint8_t pixel[4];
+        ReadPixel(4, 4, pixel);
+        return pixel[1] == 255;
+    }
+
+    void FillColorOnly(const float color[4])
+    {
+        const GLESEntryPoints& gl = GL();
+        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glClearColor(color[0], color[1], color[2], color[3]);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    Texture2D& MakeTexture(const ColorRGBA32 (&texels)[4])
+    {
+        auto* texture = static_cast<Texture2D*>(Object::ProduceObject(
+            Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        objects.push_back(texture);
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0, kTexDim2D));
+        texture->SetPixels32(0, texels, 4);
+        texture->SetFilterMode(0);
+        texture->Apply(false, false);
+        return *texture;
+    }
+
+    static inline BuiltDefaultResources* resources = nullptr;
+    std::vector<Object*> objects;
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    GLuint buffer = 0;
+    GLuint vertexArray = 0;
+    GLuint probeProgram = 0;
+};
+
+TEST_F(BuiltinShadersOnLlvmpipe, TheErrorShaderDrawsMagenta)
+{
+    LogCapture log;
+    Shader* error = Shader::GetErrorShader();
+    ASSERT_NE(nullptr, error);
+    EXPECT_STREQ("Hidden/InternalErrorShader", error->GetName());
+    Material* material = Material::CreateMaterial(error, 0);
+    objects.push_back(material);
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    DrawQuad(*material, 0, black);
+    uint8_t pixel[4];
+    ReadPixel(4, 4, pixel);
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(0, pixel[1]);
+    EXPECT_EQ(255, pixel[2]);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(BuiltinShadersOnLlvmpipe, EachClearPassWritesJustTheColourDepthAndStencilItsIndexNames)
+{
+    LogCapture log;
+    Shader* clear = Shader::GetClearShader();
+    ASSERT_NE(nullptr, clear);
+    ASSERT_EQ(1u, clear->GetGloamtexShader()->m_SubShaders.size());
+    ASSERT_EQ(8u, clear->GetGloamtexShader()->m_SubShaders[0]->m_Passes.size());
+    Material* material = Material::CreateMaterial(clear, 0);
+    objects.push_back(material);
+    material->SetFloat(FastPropertyName::GetID("_Stencil"), 5.0f);
+    const float blue[4] = {0, 0, 1, 1};
+    const float red[4] = {1, 0, 0, 1};
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        // Before: blue, depth 0.25, stencil 3; the quad: red at the far plane.
+        FillTarget(blue, 0.25f, 3);
+        DrawQuad(*material, pass, red, 1.0f);
+        uint8_t pixel[4];
+        ReadPixel(4, 4, pixel);
+        EXPECT_EQ((pass & 1) != 0 ? 255 : 0, pixel[0]);
+        EXPECT_EQ((pass & 1) != 0 ? 0 : 255, pixel[2]);
+        EXPECT_EQ((pass & 2) != 0, ProbePasses(true, 0.5f, 0)) << "the depth is 1 after a depth clear, else 0.25";
+        EXPECT_EQ((pass & 4) != 0, ProbePasses(false, 0.0f, 5)) << "the stencil is 5 after a stencil clear";
+        EXPECT_EQ((pass & 4) == 0, ProbePasses(false, 0.0f, 3));
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(BuiltinShadersOnLlvmpipe, ATintedTextureOnAStandardMaterialReadsTexelTimesTintAtEachQuartersCentre)
+{
+    LogCapture log;
+    const ColorRGBA32 texels[4] = {{200, 100, 50, 255}, {40, 80, 160, 255}, {255, 255, 255, 255}, {0, 128, 64, 255}};
+    Texture2D& texture = MakeTexture(texels);
+    Material* material = MakeMaterial(10760);
+    ASSERT_NE(nullptr, material);
+    material->SetTexture(FastPropertyName::GetID("_MainTex"), &texture);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(1.0f, 0.5f, 0.5f, 1.0f));
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    const float white[4] = {1, 1, 1, 1};
+    DrawQuad(*material, 0, white);
+    const int centres[4][2] = {{2, 2}, {6, 2}, {2, 6}, {6, 6}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        uint8_t pixel[4];
+        ReadPixel(centres[i][0], centres[i][1], pixel);
+        EXPECT_NEAR(texels[i].r, pixel[0], 1);
+        EXPECT_NEAR(texels[i].g * 0.5f, pixel[1], 1);
+        EXPECT_NEAR(texels[i].b * 0.5f, pixel[2], 1);
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(BuiltinShadersOnLlvmpipe, ASpriteTexelOfHalfAlphaOnBlackReadsPremultiplied)
+{
+    LogCapture log;
+    const ColorRGBA32 texel = {200, 100, 255, 128};
+    const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
+    Texture2D& texture = MakeTexture(texels);
+    Material* material = MakeMaterial(10761);
+    ASSERT_NE(nullptr, material);
+    material->SetTexture(FastPropertyName::GetID("_MainTex"), &texture);
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    const float white[4] = {1, 1, 1, 1};
+    DrawQuad(*material, 0, white);
+    uint8_t pixel[4];
+    ReadPixel(4, 4, pixel);
+    const float alpha = 128.0f / 255.0f;
+    EXPECT_NEAR(200 * alpha, pixel[0], 1);
+    EXPECT_NEAR(100 * alpha, pixel[1], 1);
+    EXPECT_NEAR(255 * alpha, pixel[2], 1);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+}  // namespace
