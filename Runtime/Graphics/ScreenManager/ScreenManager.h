@@ -14,6 +14,8 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
+class LowerResBlitTexture;
+
 // Screen orientations: 1 portrait, 2 portrait upside down, 3 landscape left,
 // 4 landscape right, 5 automatic rotation (a request only).
 enum ScreenOrientation : int32_t
@@ -113,6 +115,10 @@ public:
     int GetRequestedFullScreen() const { return m_RequestedFullScreen; }
     int GetRequestedRefreshRate() const { return m_RequestedRefreshRate; }
 
+    // The lower-resolution blit texture (GetLowerResBlitTexture makes it); not owned, null until made.
+    LowerResBlitTexture* GetLowerResBlitTexture() const { return m_LowerResBlitTexture; }
+    void SetLowerResBlitTexture(LowerResBlitTexture* texture) { m_LowerResBlitTexture = texture; }
+
 private:
     ScreenResolution CompleteRequest(bool& fullScreen) const;
 
@@ -127,6 +133,7 @@ private:
     int32_t m_AllowedOrientations = 0;
     int32_t m_ScreenOrientation = kPortrait;
     int32_t m_RequestedOrientation = 0;
+    LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
 };
 
 // Null before engine initialisation and after clean-up.
