@@ -9,7 +9,7 @@
 constinit ClassTypeRecord LowerResBlitTexture::s_ClassTypeRecord{.base = &Texture::s_ClassTypeRecord,
                                                                  .factory = &ObjectFactory<LowerResBlitTexture>,
                                                                  .className = "LowerResBlitTexture",
-                                                                 .persistentTypeID = 1480,
+                                                                 .persistentTypeID = 1480428607,
                                                                  .size = sizeof(LowerResBlitTexture)};
 
 void RegisterClass_LowerResBlitTexture(ClassTypeRegistry& registry)
