@@ -1,5 +1,7 @@
 #include "Classes/FenraAppController.h"
 
+#include "Classes/DisplayManager.h"
+
 #include <cstdio>
 
 #include "Classes/PlatformPauseHooks.h"
@@ -99,6 +101,8 @@ FenraAppController::~FenraAppController()
     // The snapshot and the engine view may sit in the root view or the window: drop them first.
     m_SnapshotView.reset();
     m_DisplayLink.reset();
+    // The displays refer to the window and the engine view.
+    DisplayManager::Destroy();
     if (s_AppController == this)
         s_AppController = nullptr;
 }
@@ -126,7 +130,9 @@ bool FenraAppController::applicationDidFinishLaunching()
     const PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
     m_Window = std::make_unique<PlatformHost::HostView>(screen.width, screen.height);
     m_FenraView = createFenraView();
-    // The display manager and the main display join with the displays.
+    if (!DisplayManager::Exists())
+        DisplayManager::Initialize();
+    DisplayManager::Instance().mainDisplay()->createWithWindowAndView(m_Window.get(), m_FenraView.get());
     createUI();
     preStartFenra();
     // The keyboard delegate joins with the on-screen keyboard.

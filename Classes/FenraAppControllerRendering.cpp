@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
@@ -143,12 +144,9 @@ bool FenraAppController::tryRenderingAPI(int api)
         return dlsym(RTLD_DEFAULT, "MTLCreateSystemDefaultDevice") != nullptr;
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
         return false;
-    // The context made here is the one the OpenGL ES device takes; it is left
-    // current on no thread, so that the device may run on a thread of its own.
-    if (!CreateMasterGLESContext(api))
-        return false;
-    ClearCurrentGLESContext();
-    return true;
+    // The context made here is the master the surfaces' contexts share; it is
+    // left current on no thread, so that the device may run on a thread of its own.
+    return CreateSelectedEAGLContext(api);
 }
 
 int FenraAppController::renderingAPI() const
@@ -216,7 +214,7 @@ void FenraAppController::processTouchEvents()
 
 void FenraAppController::runFrame()
 {
-    // Making the main display's context current joins with the surfaces.
+    ScopedCurrentContext context(GetMainDisplaySurface());
     PreparePlayerFrameInput(m_FenraView != nullptr ? m_FenraView->contentOrientation() : 0);
     RunPlayerFrame(false);
 }
@@ -244,21 +242,25 @@ void FenraAppController::activateFirstSceneBehindSplash()
 
 void FenraAppController::callbackGfxInited()
 {
-    // The surfaces' rendering flags join with the surfaces.
+    if (FenraSelectedRenderingAPI() == apiMetal)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES(FenraSelectedRenderingAPI());
     m_GfxInitialized = true;
     shouldAttachRenderDelegate();
-    // The main display's surface record joins with the surfaces.
     if (renderDelegate != nullptr)
-        renderDelegate->mainDisplayInited(nullptr);
+        renderDelegate->mainDisplayInited(GetMainDisplaySurface());
     if (m_FenraView != nullptr)
         m_FenraView->recreateRenderingSurface();
+    if (FenraDisplaySurfaceBase* surface = GetMainDisplaySurface())
+        surface->allowScreenshot = 1;
 }
 
 void FenraAppController::callbackPresent()
 {
     if (m_PresentSuppressed || IsApplicationInactive())
         return;
-    // Presenting joins with the display manager.
+    DisplayManager::Instance().present();
 }
 
 bool FenraAppController::paused() const

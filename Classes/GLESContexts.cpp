@@ -2,14 +2,33 @@
 
 #include <cstdint>
 
+#include "Classes/DisplayManager.h"
+#include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESBlitter.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+void PlatformPresent(const void* frameStatistics);
 
 namespace
 {
 int gSelectedRenderingAPI = apiOpenGLES3;
+egl::Context* gMasterContext = nullptr;
+egl::Context* gMainContext = nullptr;
+
+egl::Context* MainContextOrMaster()
+{
+    if (gMainContext == nullptr)
+        gMainContext = GetMainDisplayGLESContext();
+    return gMainContext != nullptr ? gMainContext : gMasterContext;
 }
+} // namespace
 
 int FenraSelectedRenderingAPI()
 {
@@ -21,11 +40,14 @@ void SetFenraSelectedRenderingAPI(int api)
     gSelectedRenderingAPI = api;
 }
 
-bool CreateMasterGLESContext(int api)
+bool CreateSelectedEAGLContext(int api)
 {
     egl::MainSurfaceDesc desc;
     desc.esMajorVersion = api == apiOpenGLES2 ? 2 : 3;
-    return egl::CreateMainContext(desc) && egl::MakeMainContextCurrent();
+    if (!egl::CreateMainContext(desc))
+        return false;
+    egl::ClearCurrentContext();
+    return true;
 }
 
 void* GetSelectedEAGLContext()
@@ -33,9 +55,86 @@ void* GetSelectedEAGLContext()
     return egl::GetMainContext();
 }
 
+egl::Context* CreateSharedEAGLContext(egl::Context* context, int api)
+{
+    if (context == nullptr)
+        return egl::CreateSharedContext(nullptr, api == apiOpenGLES2 ? 2 : 3);
+    return egl::CreateSharedContext(context, egl::GetContextESVersion(context));
+}
+
+void SetCurrentEAGLContext(egl::Context* context)
+{
+    egl::SetCurrentContext(context);
+}
+
+egl::Context* GetCurrentEAGLContext()
+{
+    return egl::CurrentContext();
+}
+
+ScopedCurrentContext::ScopedCurrentContext(egl::Context* context)
+    : m_Previous(GetCurrentEAGLContext()), m_Context(context)
+{
+    if (m_Context != m_Previous)
+    {
+        SetCurrentEAGLContext(m_Context);
+        GLESSetCurrentContext(m_Context);
+    }
+}
+
+ScopedCurrentContext::ScopedCurrentContext(const FenraDisplaySurfaceBase* surface)
+    : ScopedCurrentContext(surface != nullptr && surface->api != apiMetal
+                               ? static_cast<const FenraDisplaySurfaceGLES*>(surface)->context
+                               : GetCurrentEAGLContext())
+{
+}
+
+ScopedCurrentContext::~ScopedCurrentContext()
+{
+    if (m_Context != m_Previous)
+    {
+        SetCurrentEAGLContext(m_Previous);
+        GLESSetCurrentContext(m_Previous);
+    }
+}
+
+bool CreateMasterGLESContext(int api)
+{
+    if (!egl::HasMainContext() && !CreateSelectedEAGLContext(api))
+        return false;
+    gMasterContext = static_cast<egl::Context*>(egl::GetMainContext());
+    PlatformInitMainDisplayRendering();
+    gMainContext = GetMainDisplayGLESContext();
+    SetCurrentEAGLContext(MainContextOrMaster());
+    ReevaluateCameraScreenState();
+    return gMasterContext != nullptr;
+}
+
+void* GetMasterGLESContext()
+{
+    return gMasterContext;
+}
+
+bool IsGLESContextValid()
+{
+    return true;
+}
+
+bool HandleGLESContextLost(bool& restore)
+{
+    restore = false;
+    return true;
+}
+
+egl::Context* GetMainGLESContext()
+{
+    return MainContextOrMaster();
+}
+
 bool MakeMainGLESContextCurrent()
 {
-    return egl::MakeMainContextCurrent();
+    egl::Context* context = MainContextOrMaster();
+    return context != nullptr && egl::SetCurrentContext(context);
 }
 
 void ClearCurrentGLESContext()
@@ -50,17 +149,39 @@ void* GetCurrentGLESContext()
 
 void PresentGLESFrame()
 {
-    egl::SwapMainSurface();
+    GfxDeviceStats statistics = {};
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        statistics = device->GetFrameStats();
+    PlatformPresent(&statistics);
+}
+
+GLESBlitter* GetGLESBlitProgram()
+{
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    if (device == nullptr)
+        return nullptr;
+    const bool convert = UsesLinearColorSpace() && GetGraphicsCaps().hasSRGB;
+    return device->GetBlitter(GLESBlitter::kForceAlphaOne, convert);
 }
 
 void GetMainGLESSurfaceSize(int& width, int& height)
 {
+    const FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
+    if (surface != nullptr && surface->systemW != 0)
+    {
+        width = static_cast<int>(surface->systemW);
+        height = static_cast<int>(surface->systemH);
+        return;
+    }
     width = egl::GetMainSurfaceWidth();
     height = egl::GetMainSurfaceHeight();
 }
 
 void ReleaseGLESSurfaces()
 {
+    ReleaseDisplaySurfaces();
+    gMainContext = nullptr;
+    gMasterContext = nullptr;
     egl::DestroyMainContext();
 }
 
@@ -68,6 +189,17 @@ bool QueryDeviceLost(bool& lost)
 {
     lost = false;
     return true;
+}
+
+void InstallMetalCompatibilityMethods(void* device)
+{
+    // Without a Metal device there is no class to extend.
+    (void)device;
+}
+
+void* GetMetalDevice()
+{
+    return nullptr;
 }
 
 int GetDeviceGeneration()

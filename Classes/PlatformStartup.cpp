@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "Classes/FenraAppController.h"
+#include "Classes/DisplayManager.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
@@ -209,7 +210,7 @@ void ShutdownEngine()
     ReleasePendingFirstSceneOperation();
     PlayerCleanup(true);
     ShutdownTouchInput();
-    // Releasing the displays joins with the display manager.
+    DestroyDisplayRenderBuffers();
     DestroyGfxDevice();
     CleanupRuntime();
     if (firstSceneFailed)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/ApplicationLoop.h"
@@ -10,6 +12,10 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -332,4 +338,109 @@ TEST_F(FenraAppControllerTest, TheEntryPointsReachTheControllerAndTheFrameRunsWi
     RunPlayerFrame(false);
     EXPECT_EQ(1, controller.shutdowns);
     EXPECT_FALSE(controller.fenraDisplayLink()->isValid());
+}
+
+namespace
+{
+// The controller with a real OpenGL ES device: graphics start and stop as the
+// engine's do, without the data folder.
+class RenderingController : public TestController
+{
+public:
+    RenderingController() { tryRealContexts = true; }
+
+protected:
+    bool startEngineGraphics() override
+    {
+        RegisterGfxDeviceGLES();
+        const GfxDeviceStartInfo info = {FenraSelectedRenderingAPI(), true, false, false, 1};
+        if (InitializeGfxDevice(info) == nullptr)
+            return false;
+        PlatformGfxInited();
+        return true;
+    }
+    void shutdownEngine() override
+    {
+        TestController::shutdownEngine();
+        DestroyDisplayRenderBuffers();
+        DestroyGfxDevice();
+    }
+};
+
+struct FrameRecord
+{
+    int captures = 0;
+    int resolved = 0;
+    std::vector<uint8_t> lastCapture;
+    std::vector<uint8_t> lastPresented;
+    int width = 0, height = 0;
+};
+FrameRecord s_Record;
+
+class ResolveCounter : public RenderPluginDelegate
+{
+public:
+    bool respondsTo(Method method) const override { return method == kOnFrameResolved; }
+    void onFrameResolved() override { ++s_Record.resolved; }
+};
+
+// The rendering phase: the back buffer cleared teal, every display rendered and
+// presented, then what the main display's layer shows read back.
+void RenderTealFrame()
+{
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    if (device == nullptr)
+        return;
+    device->BeginFrame();
+    const RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    device->SetViewport({0, 0, back->width, back->height});
+    const float teal[4] = {0, 0.5f, 0.5f, 1};
+    device->Clear(kGfxClearAll, teal, 1.0f, 0);
+    RenderAllDisplays(true);
+    const int width = back->width, height = back->height;
+    s_Record.lastPresented.assign(size_t(width) * height * 4, 0);
+    GLESBindFramebuffer(1, 0);
+    device->GetApi().gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s_Record.lastPresented.data());
+}
+
+void RecordCapture(const uint8_t* rgba, int width, int height, void*)
+{
+    ++s_Record.captures;
+    s_Record.width = width;
+    s_Record.height = height;
+    s_Record.lastCapture.assign(rgba, rgba + size_t(width) * height * 4);
+}
+} // namespace
+
+TEST_F(FenraAppControllerTest, EveryTickOfTheRealStartPresentsTheMainDisplayThroughThePlayerLoop)
+{
+    s_Record = {};
+    const int32_t apis[] = {11};
+    m_Build->EditValues().graphicsAPIs.assign(std::begin(apis), std::end(apis));
+    GetPlayerLoopCallbacks().slots[1] = &RenderTealFrame;
+    SetScreenCaptureCallback(&RecordCapture, nullptr);
+    {
+        RenderingController controller;
+        controller.renderDelegate = std::make_shared<ResolveCounter>();
+        controller.quitHandler = [] { PlatformHost::StopApplicationLoop(); };
+        static InputManager* s_Input;
+        s_Input = m_Input.Get();
+        PlatformHost::SetFrameLimit(0, [] { s_Input->SetQuitRequest(true); });
+        const char* argv[] = {"player", "-frames", "3"};
+        EXPECT_EQ(0, PlatformHost::RunApplicationLoop(3, argv, controller));
+        EXPECT_FALSE(IsGfxDeviceCreated()) << "the quit shut graphics down";
+    }
+    SetScreenCaptureCallback(nullptr, nullptr);
+
+    // Three frames: "showGameUI"'s, which is not presented, and two ticks, which are.
+    EXPECT_EQ(3, s_Frames);
+    EXPECT_EQ(2, s_Record.captures);
+    EXPECT_EQ(2, s_Record.resolved);
+    EXPECT_EQ(1280, s_Record.width);
+    EXPECT_EQ(720, s_Record.height);
+    ASSERT_EQ(s_Record.lastCapture.size(), s_Record.lastPresented.size());
+    EXPECT_EQ(s_Record.lastCapture, s_Record.lastPresented) << "a uniform frame reads the same either way up";
+    EXPECT_EQ(0, s_Record.lastPresented[0]);
+    EXPECT_NEAR(s_Record.lastPresented[1], 128, 1);
+    EXPECT_EQ(255, s_Record.lastPresented[3]);
 }

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/TouchInput.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Platform/EGL/EGLContexts.h"
 #include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 FenraView* FenraView::initFromMainScreen()
@@ -24,6 +29,18 @@ FenraView::FenraView(double width, double height, double scale)
 {
     setContentScaleFactor(scale);
     onUpdateSurfaceSize(width, height);
+}
+
+FenraView::~FenraView()
+{
+    egl::DestroyLayer(m_Layer);
+}
+
+egl::Layer* FenraView::layer()
+{
+    if (m_Layer == nullptr)
+        m_Layer = egl::CreateLayer(nullptr);
+    return m_Layer;
 }
 
 uint32_t FenraView::pixelWidth() const
@@ -101,17 +118,46 @@ void FenraView::recreateRenderingSurface()
         RenderPluginDelegate* delegate = controller->renderDelegate.get();
         if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate))
             delegate->onBeforeMainDisplaySurfaceRecreate(&params);
-        // The main display's rebuild with these parameters joins with the
-        // displays; its colour buffer will have the render size.
+        DisplayConnection* display = DisplayManager::Instance().mainDisplay();
+        display->recreateSurface(params);
+        if (const FenraDisplaySurfaceBase* surface = display->surface())
+            SetBackBufferFromSurface(surface->engineColorBuffer, surface->engineDepthBuffer);
         m_SurfaceParams = params;
         m_HasSurface = true;
-        SetScreenSize(params.renderW, params.renderH);
         if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate))
             delegate->onAfterMainDisplaySurfaceRecreate();
         if (IsEngineStarted() && !IsPlayerPaused())
             controller->runFrameWithoutPresent();
     }
     m_ShouldRecreateView = false;
+}
+
+void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (color == nullptr)
+        return;
+    GfxDevice* device = GetGfxDeviceGLES();
+    if (device == nullptr && IsRealGfxDeviceCreated())
+        device = &GetRealGfxDevice();
+    const bool borrow = device != nullptr && IsGfxDeviceCreated() && !IsRealGfxDeviceThread();
+    if (borrow)
+        device->AcquireThreadOwnership();
+    if (device != nullptr)
+        device->SetBackBufferColorDepthSurface(color, depth);
+    SetScreenSize(color->width, color->height);
+    if (device != nullptr)
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = device->GetBackBufferColorSurface();
+        setup.colorCount = 1;
+        setup.depth = device->GetBackBufferDepthSurface();
+        setup.cubemapFace = -1;
+        // The back-buffer records changed in place: bind them again.
+        setup.flags = kRenderTargetForceRebind;
+        device->SetRenderTargetsImpl(setup);
+    }
+    if (borrow)
+        device->ReleaseThreadOwnership();
 }
 
 void FenraView::willRotateToOrientation(int to, int from)

@@ -7,34 +7,15 @@
 
 #include <cstdint>
 
+#include "Classes/DisplaySurface.h"
 #include "Platform/Host/HostTouch.h"
 #include "Platform/Host/HostView.h"
-
-// The main display surface's settings, in the order the surfaces take them.
-struct RenderingSurfaceParams
-{
-    int32_t msaaSampleCount;
-    int32_t renderW;
-    int32_t renderH;
-    int32_t srgb;
-    int32_t wideColor;
-    int32_t metalFramebufferOnly;
-    int32_t disableDepthAndStencil;
-    int32_t useCVTextureCache;
-};
 
 // A rectangle in pixels, origin bottom-left.
 struct SafeAreaRect
 {
     float x, y, width, height;
 };
-
-inline bool operator==(const RenderingSurfaceParams& a, const RenderingSurfaceParams& b)
-{
-    return a.msaaSampleCount == b.msaaSampleCount && a.renderW == b.renderW && a.renderH == b.renderH &&
-           a.srgb == b.srgb && a.wideColor == b.wideColor && a.metalFramebufferOnly == b.metalFramebufferOnly &&
-           a.disableDepthAndStencil == b.disableDepthAndStencil && a.useCVTextureCache == b.useCVTextureCache;
-}
 
 // A view's safe area in pixels, origin bottom-left (the whole view before system 11.0).
 SafeAreaRect ComputeSafeArea(const PlatformHost::HostView& view);
@@ -45,6 +26,9 @@ public:
     // The host's main screen's bounds and scale.
     static FenraView* initFromMainScreen();
     FenraView(double width, double height, double scale);
+    ~FenraView() override;
+    // The view's layer: the drawable its display surface presents to (made on first use).
+    egl::Layer* layer();
 
     void onUpdateSurfaceSize(double width, double height);
     void layoutSubviews() override;
@@ -73,5 +57,10 @@ private:
     // The main display surface's settings as last built; none before the first build.
     bool m_HasSurface = false;
     RenderingSurfaceParams m_SurfaceParams = {};
+    egl::Layer* m_Layer = nullptr;
 };
+
+// The engine renders into the two buffers from now on: the device's back
+// buffer, the screen size and the active render target follow them.
+void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 

@@ -1,4 +1,6 @@
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "Platform/EGL/EGLContexts.h"
+#include "Platform/EGL/EGLInternal.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -21,12 +23,14 @@ struct MainContext
 {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLSurface surface = EGL_NO_SURFACE;
+    // Its own surface is the main pbuffer or window surface.
+    Context master;
     int width = 0;
     int height = 0;
+    bool surfaceless = false;
 };
 MainContext gMain;
+thread_local Context* tCurrent = nullptr;
 
 constexpr unsigned kGLRGBA = 0x1908;
 constexpr unsigned kGLUnsignedByte = 0x1401;
@@ -78,25 +82,25 @@ bool CreateSurface(const MainSurfaceDesc& desc)
 {
     if (desc.nativeWindow)
     {
-        gMain.surface = eglCreateWindowSurface(gMain.display, gMain.config,
-                                               reinterpret_cast<EGLNativeWindowType>(desc.nativeWindow), nullptr);
+        gMain.master.ownSurface = eglCreateWindowSurface(
+            gMain.display, gMain.config, reinterpret_cast<EGLNativeWindowType>(desc.nativeWindow), nullptr);
     }
     else
     {
         const EGLint attributes[] = {EGL_WIDTH, desc.width, EGL_HEIGHT, desc.height, EGL_NONE};
-        gMain.surface = eglCreatePbufferSurface(gMain.display, gMain.config, attributes);
+        gMain.master.ownSurface = eglCreatePbufferSurface(gMain.display, gMain.config, attributes);
     }
-    if (gMain.surface == EGL_NO_SURFACE)
+    if (gMain.master.ownSurface == EGL_NO_SURFACE)
         return false;
-    eglQuerySurface(gMain.display, gMain.surface, EGL_WIDTH, &gMain.width);
-    eglQuerySurface(gMain.display, gMain.surface, EGL_HEIGHT, &gMain.height);
+    eglQuerySurface(gMain.display, gMain.master.ownSurface, EGL_WIDTH, &gMain.width);
+    eglQuerySurface(gMain.display, gMain.master.ownSurface, EGL_HEIGHT, &gMain.height);
     return true;
 }
 } // namespace
 
 bool CreateMainContext(const MainSurfaceDesc& desc)
 {
-    if (gMain.context != EGL_NO_CONTEXT)
+    if (gMain.master.context != EGL_NO_CONTEXT)
         return true;
     gMain.display = OpenDisplay(desc.nativeWindow != nullptr);
     EGLint major = 0, minor = 0;
@@ -120,9 +124,12 @@ bool CreateMainContext(const MainSurfaceDesc& desc)
         DestroyMainContext();
         return false;
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, desc.esMajorVersion >= 3 ? 3 : 2, EGL_NONE};
-    gMain.context = eglCreateContext(gMain.display, gMain.config, EGL_NO_CONTEXT, contextAttributes);
-    if (gMain.context == EGL_NO_CONTEXT || !CreateSurface(desc))
+    const char* extensions = eglQueryString(gMain.display, EGL_EXTENSIONS);
+    gMain.surfaceless = extensions && std::strstr(extensions, "EGL_KHR_surfaceless_context");
+    gMain.master.esMajorVersion = desc.esMajorVersion >= 3 ? 3 : 2;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, gMain.master.esMajorVersion, EGL_NONE};
+    gMain.master.context = eglCreateContext(gMain.display, gMain.config, EGL_NO_CONTEXT, contextAttributes);
+    if (gMain.master.context == EGL_NO_CONTEXT || !CreateSurface(desc))
     {
         ReportEGLFailure("creating the context and surface");
         DestroyMainContext();
@@ -131,9 +138,36 @@ bool CreateMainContext(const MainSurfaceDesc& desc)
     return true;
 }
 
+EGLDisplay GetDisplay()
+{
+    return gMain.display;
+}
+
+EGLConfig GetConfig()
+{
+    return gMain.config;
+}
+
+bool SupportsSurfacelessContexts()
+{
+    return gMain.surfaceless;
+}
+
+EGLSurface SurfaceOf(const Context& context)
+{
+    if (context.drawable != nullptr && context.drawable->surface != EGL_NO_SURFACE)
+        return context.drawable->surface;
+    return context.ownSurface;
+}
+
+void SetCurrentRecord(Context* context)
+{
+    tCurrent = context;
+}
+
 bool HasMainContext()
 {
-    return gMain.context != EGL_NO_CONTEXT;
+    return gMain.master.context != EGL_NO_CONTEXT;
 }
 
 void DestroyMainContext()
@@ -141,20 +175,21 @@ void DestroyMainContext()
     if (gMain.display != EGL_NO_DISPLAY)
     {
         eglMakeCurrent(gMain.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (gMain.surface != EGL_NO_SURFACE)
-            eglDestroySurface(gMain.display, gMain.surface);
-        if (gMain.context != EGL_NO_CONTEXT)
-            eglDestroyContext(gMain.display, gMain.context);
+        if (gMain.master.ownSurface != EGL_NO_SURFACE)
+            eglDestroySurface(gMain.display, gMain.master.ownSurface);
+        if (gMain.master.context != EGL_NO_CONTEXT)
+            eglDestroyContext(gMain.display, gMain.master.context);
         eglTerminate(gMain.display);
     }
     gMain = MainContext();
+    tCurrent = nullptr;
 }
 
 bool MakeMainContextCurrent()
 {
-    if (gMain.context == EGL_NO_CONTEXT)
+    if (gMain.master.context == EGL_NO_CONTEXT)
         return false;
-    return eglMakeCurrent(gMain.display, gMain.surface, gMain.surface, gMain.context) == EGL_TRUE;
+    return SetCurrentContext(&gMain.master);
 }
 
 void ClearCurrentContext()
@@ -162,24 +197,24 @@ void ClearCurrentContext()
     EGLDisplay display = eglGetCurrentDisplay();
     if (display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    tCurrent = nullptr;
 }
 
 void* GetMainContext()
 {
-    return gMain.context == EGL_NO_CONTEXT ? nullptr : gMain.context;
+    return gMain.master.context == EGL_NO_CONTEXT ? nullptr : &gMain.master;
 }
 
 void* GetCurrentContext()
 {
-    EGLContext context = eglGetCurrentContext();
-    return context == EGL_NO_CONTEXT ? nullptr : context;
+    return tCurrent;
 }
 
 bool SwapMainSurface()
 {
-    if (gMain.surface == EGL_NO_SURFACE)
+    if (gMain.master.ownSurface == EGL_NO_SURFACE)
         return false;
-    return eglSwapBuffers(gMain.display, gMain.surface) == EGL_TRUE;
+    return eglSwapBuffers(gMain.display, gMain.master.ownSurface) == EGL_TRUE;
 }
 
 int GetMainSurfaceWidth()
@@ -228,13 +263,18 @@ bool CaptureFrameToPNG(const char* path)
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
     if (!ReadBackBuffer(pixels.data(), width, height))
         return false;
+    return WriteRGBAToPNG(path, pixels.data(), width, height);
+}
+
+bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height)
+{
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr))
+    if (!png_image_write_to_file(&image, path, 0, rgba, 0, nullptr))
     {
         std::fprintf(stderr, "EGL: cannot write the frame to %s: %s\n", path, image.message);
         return false;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The application's OpenGL ES context and its display surface. Without a
-// window the context lives on EGL's surfaceless platform and draws into an
+// The application's first OpenGL ES context and its display surface. Without
+// a window the context lives on EGL's surfaceless platform and draws into an
 // RGBA8 pbuffer with a 24-bit depth and 8-bit stencil buffer, which is
-// framebuffer 0. The context can be made current on any thread (on one at a time).
+// framebuffer 0. The context can be made current on any thread (on one at a
+// time). Further contexts sharing its objects, and the layers they present
+// to, are in EGLContexts.h.
 
 #include <cstdint>
 
@@ -22,14 +24,14 @@ struct MainSurfaceDesc
 // Creates the display, context and surface once; false (logged) when EGL refuses.
 bool CreateMainContext(const MainSurfaceDesc& desc);
 bool HasMainContext();
-// The main context, null while there is none.
+// The main context (an egl::Context), null while there is none.
 void* GetMainContext();
 // Destroys what CreateMainContext made; the next create starts again.
 void DestroyMainContext();
 
 bool MakeMainContextCurrent();
 void ClearCurrentContext();
-// The context current on the calling thread, or null.
+// The egl::Context current on the calling thread, or null.
 void* GetCurrentContext();
 
 // Presents the back buffer (nothing to do for a pbuffer but finish the frame).
@@ -44,6 +46,8 @@ void* GetGLESLibrarySymbol(const char* name);
 
 // Reads framebuffer 0 of the current context as top-down RGBA8 rows (width x height x 4 bytes).
 bool ReadBackBuffer(uint8_t* rgba, int width, int height);
-// Writes the current back buffer to a PNG file.
+// Writes the current back buffer (the main surface's size) to a PNG file.
 bool CaptureFrameToPNG(const char* path);
+// Writes top-down RGBA8 rows to a PNG file; false (printed) when it cannot.
+bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height);
 } // namespace egl

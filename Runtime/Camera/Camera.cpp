@@ -496,6 +496,37 @@ void Camera::SetTargetTexture(RenderTextureReference texture)
         ReregisterWithRenderManager();
 }
 
+void Camera::DropTargetBuffersUsing(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    bool uses = m_TargetDepthBuffer != nullptr && (m_TargetDepthBuffer == color || m_TargetDepthBuffer == depth);
+    for (const RenderSurfaceBase* buffer : m_TargetColorBuffers)
+        uses = uses || (buffer != nullptr && (buffer == color || buffer == depth));
+    if (!uses)
+        return;
+    std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), nullptr);
+    std::fill(std::begin(m_TargetBufferTextures), std::end(m_TargetBufferTextures), nullptr);
+    m_TargetColorBufferCount = 1;
+    m_TargetDepthBuffer = nullptr;
+    m_UseTargetDepthBuffer = false;
+    if (m_ImplicitAspect)
+        ResetAspect();
+}
+
+void ReevaluateCameraScreenState()
+{
+    if (CameraList* list = s_AllCameras.GetIfExists())
+        for (Camera* camera : list->cameras)
+            if (camera->IsAspectImplicit())
+                camera->ResetAspect();
+}
+
+void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    if (CameraList* list = s_AllCameras.GetIfExists())
+        for (Camera* camera : list->cameras)
+            camera->DropTargetBuffersUsing(color, depth);
+}
+
 // Derived state ------------------------------------------------------------------
 
 Rectf Camera::GetCameraRect(bool useDynamicScale) const

@@ -156,6 +156,8 @@ public:
     RenderTexture* GetTargetTexture() const;
     // Stores the target; a registered camera moves between the on-screen and off-screen lists.
     void SetTargetTexture(RenderTextureReference texture);
+    // Back to the default target when it renders into either surface.
+    void DropTargetBuffersUsing(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
 
     // Derived state -----------------------------------------------------------
@@ -297,6 +299,10 @@ private:
 // Every constructed camera, enabled or not, in construction order with
 // removals filled from the end; exists while the runtime initializers have run.
 dynamic_array<Camera*>& GetAllCameras();
+// After the engine's screen size changed: every camera re-reads what depends on it.
+void ReevaluateCameraScreenState();
+// A display's surfaces are going away: no camera renders into them any more.
+void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
 
 // Pixel rounding of a camera rectangle.
 RectInt RectfToRectInt(const Rectf& rect);

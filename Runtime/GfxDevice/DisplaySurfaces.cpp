@@ -3,12 +3,16 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {
 constexpr int kDisplayFormatDefault = 0;
 constexpr int kDisplayFormatWideColor = 3;
+
+ScreenCaptureCallback gCaptureCallback = nullptr;
+void* gCaptureUserData = nullptr;
 
 void DeleteSurfaceTexture(RenderSurfaceBase& surface)
 {
@@ -36,8 +40,38 @@ bool IsDisplayFormatSupported(int format)
     return format == kDisplayFormatWideColor && GetGraphicsCaps().supportsWideColor;
 }
 
+bool GetDisableDepthAndStencilSetting()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetValues().disableDepthAndStencilBuffers;
+}
+
+bool UsesWideColorBackBuffer()
+{
+    return false;
+}
+
+void SetScreenCaptureCallback(ScreenCaptureCallback callback, void* userData)
+{
+    gCaptureCallback = callback;
+    gCaptureUserData = userData;
+}
+
+bool IsScreenshotRequested()
+{
+    return gCaptureCallback != nullptr;
+}
+
+void DeliverScreenCapture(const uint8_t* rgba, int width, int height)
+{
+    if (gCaptureCallback != nullptr)
+        gCaptureCallback(rgba, width, height, gCaptureUserData);
+}
+
 RenderSurfaceBase* ResetDisplaySurface(RenderSurfaceBase* surface, bool isColor, const DisplaySurfaceSize& size)
 {
+    if (surface == nullptr && IsRealGfxDeviceCreated())
+        surface = GetRealGfxDevice().AllocRenderSurface(isColor);
     if (surface == nullptr)
         return nullptr;
     DeleteSurfaceTexture(*surface);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The bridge through which the platform layer's rendering surfaces reach the
-// device: display surface descriptors, their settings, binding and the
-// external present hooks.
+// device: display surface descriptors, their settings, binding, the screen
+// capture at present and the external present hooks. The halves that need
+// the OpenGL ES device are in opengles/DisplaySurfacesGLES.h.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -14,6 +15,17 @@ struct DisplaySurfaceSize
     bool isBackBuffer;
 };
 
+// A display surface's size as the platform gives it: {width, height, 1,
+// sample count, 1}.
+struct RenderSurfaceDescriptor
+{
+    int32_t width;
+    int32_t height;
+    int32_t one;
+    int32_t samples;
+    int32_t alsoOne;
+};
+
 // The optional present-hook module; none is registered in this system, so 0 and nothing.
 int ExternalPresentBegin();
 void ExternalPresentEnd();
@@ -23,9 +35,23 @@ bool UsesLinearColorSpace();
 // Format 0 always; format 3 (wide colour) only when the device supports it.
 bool IsDisplayFormatSupported(int format);
 
+// The player setting "disableDepthAndStencilBuffers".
+bool GetDisableDepthAndStencilSetting();
+// No display of this host uses the wide-colour format.
+bool UsesWideColorBackBuffer();
+
+// The screen-capture service: one installable callback, given each presented
+// frame's pixels (top-down RGBA8 rows). While one is installed every present
+// has a capture pending.
+using ScreenCaptureCallback = void (*)(const uint8_t* rgba, int width, int height, void* userData);
+void SetScreenCaptureCallback(ScreenCaptureCallback callback, void* userData);
+bool IsScreenshotRequested();
+// Hands a captured frame to the installed callback.
+void DeliverScreenCapture(const uint8_t* rgba, int width, int height);
+
 // Resets a display surface descriptor to a surface without storage of the
-// device's own, deleting its texture through the real device. Null: none to
-// reset (a new descriptor comes from the back end of the selected API).
+// device's own, deleting its texture through the real device. Null: a new
+// descriptor from the real device (null without one).
 RenderSurfaceBase* ResetDisplaySurface(RenderSurfaceBase* surface, bool isColor, const DisplaySurfaceSize& size);
 // Deletes the surface's texture through the real device and frees the descriptor.
 void DestroyDisplaySurface(RenderSurfaceBase* surface);

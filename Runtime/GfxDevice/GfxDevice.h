@@ -625,6 +625,10 @@ public:
     void NextSubPass();
     void EndRenderPass();
     int GetCurrentSubPass() const { return m_CurrentSubPass; }
+    // The open pass as BeginRenderPass took it.
+    const dynamic_array<SubPass>& GetPassSubPasses() const { return m_PassSubPasses; }
+    const dynamic_array<RenderPassAttachment>& GetPassAttachments() const { return m_PassAttachments; }
+    int GetPassDepthIndex() const { return m_PassDepthIndex; }
     // A new descriptor like the source's, for another texture.
     RenderSurfaceBase* AliasRenderSurface(TextureID texture, const RenderSurfaceBase* source);
     // Whether the viewport covers the whole active target at its mip level.
@@ -678,6 +682,12 @@ protected:
         m_BackBufferDepth = depth;
     }
     void SetInsideFrame(bool inside) { m_State.flags.insideFrame = inside ? 1 : 0; }
+    // A device standing in for another holds that one's fixed-size default vertex buffers.
+    void SetDefaultVertexBuffer(int kind, GfxBuffer* buffer)
+    {
+        m_DefaultVertexBuffers[kind] = buffer;
+        m_DefaultVertexCapacity[kind] = buffer != nullptr ? 1 : 0;
+    }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void MarkStateDirty() { m_State.flags.stateDirty = 1; }
     void SetInvertCullingFlag(bool invert) { m_State.flags.invertCulling = invert ? 1 : 0; }

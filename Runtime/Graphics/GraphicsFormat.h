@@ -23,6 +23,7 @@ enum : GfxFormat
     kGfxFormatRGBA8UNorm = 8,
     kGfxFormatRGBA16SFloat = 48,
     kGfxFormatR32SFloat = 49,
+    kGfxFormatRGBA32SFloat = 52,
     kGfxFormatAlpha8UNorm = 61,
     kGfxFormatD16UInt = 87,
     kGfxFormatD24UIntS8UInt = 89,

@@ -139,6 +139,8 @@ struct GraphicsCaps
     bool isES2Level = false;
     // The device's default vertex buffers keep a fixed size.
     bool fixedSizeDefaultVertexBuffers = false;
+    // The device runs render passes itself (else the device layer expresses them as render targets).
+    bool hasNativeRenderPass = false;
     // Channels the device needs bound even when a mesh lacks them (fed from its default vertex streams).
     uint32_t defaultChannelMask = 0;
     // The device draws quads itself; else the dynamic vertex buffer turns them into triangles.

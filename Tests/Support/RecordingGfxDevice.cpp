@@ -1,11 +1,13 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 
@@ -201,6 +203,20 @@ std::string RecordingGfxDevice::NameOf(const GfxBuffer* buffer) const
     return (m_Buffers.count(buffer) != 0 ? "b" : "foreign") + std::to_string(buffer->GetDesc().id);
 }
 
+RecordingGfxDevice::RecordingGfxDevice(std::vector<std::string>& log) : m_Log(log)
+{
+    m_SurfaceNames[GetBackBufferColorSurface()] = "bbc";
+    m_SurfaceNames[GetBackBufferDepthSurface()] = "bbd";
+}
+
+std::string RecordingGfxDevice::NameOf(const RenderSurfaceBase* surface) const
+{
+    if (surface == nullptr)
+        return "null";
+    auto found = m_SurfaceNames.find(surface);
+    return found != m_SurfaceNames.end() ? found->second : "foreign";
+}
+
 RecordingGfxDevice::~RecordingGfxDevice()
 {
     m_Log.push_back("~device");
@@ -268,7 +284,11 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kSha
 {
     std::ostringstream stages;
     for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
         stages << (programs[stage] != nullptr) << (parameters[stage] != nullptr) << (constantData[stage] != nullptr);
+        if (logValueBytes && parameters[stage] != nullptr && constantData[stage] != nullptr)
+            stages << '(' << Bytes(constantData[stage], parameters[stage]->valuesSize) << ')';
+    }
     Write("SetShadersThreadable", stages.str());
 }
 
@@ -393,3 +413,254 @@ void RecordingGfxDevice::PresentFrameForward(int eye) { Write("PresentFrameForwa
 void RecordingGfxDevice::DynamicVBOFrameStep(uint32_t frameNumber) { Write("DynamicVBOFrameStep", frameNumber); }
 void RecordingGfxDevice::FlushCommands() { Write("FlushCommands"); }
 void RecordingGfxDevice::FinishCommands() { Write("FinishCommands"); }
+
+// Surfaces, targets and passes ------------------------------------------------------
+
+namespace
+{
+std::string SurfaceText(const RenderSurfaceBase& surface)
+{
+    std::ostringstream text;
+    text << surface.textureID << ' ' << surface.width << 'x' << surface.height << 'x' << surface.depth << ' '
+         << surface.samples << ' ' << std::hex << surface.flags << std::dec << ' ' << surface.dimension;
+    return text.str();
+}
+}
+
+RenderSurfaceBase* RecordingGfxDevice::AllocRenderSurface(bool isColor)
+{
+    RenderSurfaceBase* surface = FakeGfxDevice::AllocRenderSurface(isColor);
+    m_SurfaceNames[surface] = "s" + std::to_string(++m_SurfacesMade);
+    Write("AllocRenderSurface", isColor, NameOf(surface));
+    return surface;
+}
+
+void RecordingGfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    Write("DeallocRenderSurface", NameOf(surface));
+    m_SurfaceNames.erase(surface);
+    FakeGfxDevice::DeallocRenderSurface(surface);
+}
+
+bool RecordingGfxDevice::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format)
+{
+    Write("CreateColorSurfaceImpl", NameOf(surface), SurfaceText(*surface), NameOf(surface->resolveSurface), format);
+    return FakeGfxDevice::CreateColorSurfaceImpl(surface, format);
+}
+
+bool RecordingGfxDevice::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat)
+{
+    Write("CreateDepthSurfaceImpl", NameOf(surface), SurfaceText(*surface), depthFormat);
+    return FakeGfxDevice::CreateDepthSurfaceImpl(surface, depthFormat);
+}
+
+void RecordingGfxDevice::ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag)
+{
+    Write("ReleaseColorSurfaceToPool", NameOf(surface), flag);
+}
+
+void RecordingGfxDevice::ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag)
+{
+    Write("ReleaseDepthSurfaceToPool", NameOf(surface), flag);
+}
+
+void RecordingGfxDevice::ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag,
+                                                   float scale)
+{
+    Write("ReuseColorSurfaceFromPool", NameOf(surface), first, second, flag, scale);
+}
+
+void RecordingGfxDevice::ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second,
+                                                   bool flag, float scale)
+{
+    Write("ReuseDepthSurfaceFromPool", NameOf(surface), stencil, first, second, flag, scale);
+}
+
+void RecordingGfxDevice::ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
+{
+    Write("ResizeScalableSurface", NameOf(surface), widthScale, heightScale);
+}
+
+void RecordingGfxDevice::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
+{
+    Write("DestroyRenderSurfaceImpl", NameOf(surface));
+}
+
+void RecordingGfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    Write("CopyRenderSurfaceDesc", NameOf(destination), NameOf(source));
+    FakeGfxDevice::CopyRenderSurfaceDesc(destination, source);
+}
+
+void RecordingGfxDevice::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
+{
+    Write("RenderSurfaceChangedTexture", NameOf(surface), SurfaceText(*surface), previousTexture);
+}
+
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Write("ResolveColorSurface", NameOf(source), NameOf(destination));
+}
+
+void RecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Write("ResolveDepthIntoTexture", NameOf(source), NameOf(destination));
+}
+
+void RecordingGfxDevice::DiscardContents(RenderSurfaceHandle surface)
+{
+    Write("DiscardContents", NameOf(surface));
+}
+
+void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    std::ostringstream colors;
+    for (int i = 0; i < setup.colorCount; ++i)
+        colors << NameOf(setup.color[i]) << '>' << NameOf(setup.color[i] ? setup.color[i]->resolveSurface : nullptr) << ' ';
+    Write("SetRenderTargetsImpl", setup.colorCount, colors.str(), NameOf(setup.depth), setup.mipLevel,
+          setup.cubemapFace, setup.depthSlice, setup.flags,
+          Bytes(setup.colorLoadAction, sizeof(setup.colorLoadAction) * 2 + 2));
+    FakeGfxDevice::SetRenderTargetsImpl(setup);
+}
+
+void RecordingGfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    Write("SetBackBufferColorDepthSurface", NameOf(color), NameOf(depth));
+}
+
+void RecordingGfxDevice::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    Write("SetSurfaceResolveFlags", NameOf(surface), flags);
+}
+
+void RecordingGfxDevice::SetActiveContext(void* context)
+{
+    Write("SetActiveContext", context);
+}
+
+bool RecordingGfxDevice::SetActiveDisplay(int displayIndex)
+{
+    Write("SetActiveDisplay", displayIndex);
+    return FakeGfxDevice::SetActiveDisplay(displayIndex);
+}
+
+void RecordingGfxDevice::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    std::ostringstream text;
+    for (const SubPass& subPass : setup.subPasses)
+    {
+        text << '[';
+        for (int32_t index : subPass.inputs)
+            text << 'i' << index;
+        for (int32_t index : subPass.colors)
+            text << 'c' << index;
+        text << (subPass.depthFlag ? "d" : "") << ']';
+    }
+    for (const RenderPassAttachment& attachment : setup.attachments)
+        text << ' ' << NameOf(attachment.surface) << '>'
+             << NameOf(attachment.surface ? attachment.surface->resolveSurface : nullptr) << '/'
+             << attachment.loadAction << attachment.storeAction << '/'
+             << Bytes(attachment.clearValue, sizeof(attachment.clearValue)) << '/' << attachment.target;
+    Write("BeginRenderPassImpl", text.str(), setup.depthIndex);
+}
+
+void RecordingGfxDevice::NextSubPassImpl()
+{
+    Write("NextSubPassImpl", GetCurrentSubPass());
+}
+
+void RecordingGfxDevice::EndRenderPassImpl()
+{
+    Write("EndRenderPassImpl");
+}
+
+// Textures ---------------------------------------------------------------------------
+
+void RecordingGfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    Write("RegisterNativeTexture", texture, nativeTexture);
+}
+
+void RecordingGfxDevice::UnregisterNativeTexture(TextureID texture)
+{
+    Write("UnregisterNativeTexture", texture);
+}
+
+void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                         int height, int format, int mipCount, uint32_t flags)
+{
+    Write("UploadTexture2D", texture, dimension, Bytes(data, size_t(std::max(dataSize, 0))), width, height, format, mipCount, flags);
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel,
+                                                int x, int y, int width, int height, int format)
+{
+    Write("UploadTextureSubData2D", texture, Bytes(data, size_t(std::max(dataSize, 0))), mipLevel, x, y, width, height, format);
+}
+
+void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                           int size, int format, int mipCount, uint32_t flags)
+{
+    Write("UploadTextureCube", texture, Bytes(data, size_t(std::max(dataSize, 0))), faceDataSize, size, format, mipCount, flags);
+}
+
+void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                         int depth, int format, int mipCount, uint32_t flags)
+{
+    Write("UploadTexture3D", texture, Bytes(data, size_t(std::max(dataSize, 0))), width, height, depth, format, mipCount, flags);
+}
+
+void RecordingGfxDevice::UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width,
+                                              int height, int depth, int format, int mipCount, uint32_t flags)
+{
+    Write("UploadTexture2DArray", texture, Bytes(data, size_t(std::max(dataSize, 0))), width, height, depth, format, mipCount,
+          flags);
+}
+
+void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size,
+                                                int cubeCount, int format, int mipCount, uint32_t flags)
+{
+    Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0))), size, cubeCount, format, mipCount, flags);
+}
+
+void RecordingGfxDevice::DeleteTexture(TextureID texture)
+{
+    Write("DeleteTexture", texture);
+}
+
+void RecordingGfxDevice::GenerateMips(RenderSurfaceHandle surface)
+{
+    Write("GenerateMips", NameOf(surface));
+}
+
+void RecordingGfxDevice::CopyTexture(TextureID source, TextureID destination)
+{
+    Write("CopyTexture", source, destination);
+}
+
+void RecordingGfxDevice::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                                          int destinationElement, int destinationMip)
+{
+    Write("CopyTextureSlice", source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
+}
+
+void RecordingGfxDevice::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip,
+                                           const RectInt& sourceRect, TextureID destination, int destinationElement,
+                                           int destinationMip, int destinationX, int destinationY)
+{
+    Write("CopyTextureRegion", source, sourceElement, sourceMip, Text(sourceRect), destination, destinationElement,
+          destinationMip, destinationX, destinationY);
+}
+
+SparseTextureInfo RecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height, int format,
+                                                          int mipCount)
+{
+    Write("CreateSparseTexture", texture, width, height, format, mipCount);
+    return sparseTileSize;
+}
+
+void RecordingGfxDevice::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip,
+                                                 const uint8_t* data, int dataSize, int dataPitch)
+{
+    Write("UploadSparseTextureTile", texture, tileX, tileY, mip, Bytes(data, size_t(std::max(dataSize, 0))), dataSize, dataPitch);
+}

@@ -20,11 +20,13 @@ class PlatformSemaphore;
 class RecordingGfxDevice : public FakeGfxDevice
 {
 public:
-    explicit RecordingGfxDevice(std::vector<std::string>& log) : m_Log(log) {}
+    explicit RecordingGfxDevice(std::vector<std::string>& log);
     ~RecordingGfxDevice() override;
 
     // While set, BeginFrame waits for one signal of it first.
     PlatformSemaphore* beginFrameGate = nullptr;
+    // While set, SetShadersThreadable also logs each stage's values as its table sizes them.
+    bool logValueBytes = false;
     // Buffer contents by descriptor id.
     std::map<int, std::vector<uint8_t>> bufferBytes;
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
@@ -100,6 +102,60 @@ public:
                                  int baseVertex) override;
     void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
                                          uint32_t offset) override;
+    // Surfaces it makes are named s1, s2, ... in allocation order; its back
+    // buffer bbc and bbd; other surfaces (a client's records) are foreign.
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
+    void ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
+    void ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
+    void ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag, float scale) override;
+    void ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second, bool flag,
+                                   float scale) override;
+    void ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void SetActiveContext(void* context) override;
+    bool SetActiveDisplay(int displayIndex) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t flags) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t flags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                              int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
+                                int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+    void GenerateMips(RenderSurfaceHandle surface) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                          int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
+    // Answers sparseTileSize.
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
+                                 int dataPitch) override;
+    SparseTextureInfo sparseTileSize = {64, 32};
+
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrameImpl() override;
@@ -111,6 +167,7 @@ public:
 private:
     // "b" and the descriptor id for its own buffers.
     std::string NameOf(const GfxBuffer* buffer) const;
+    std::string NameOf(const RenderSurfaceBase* surface) const;
 
     template<typename... Arguments>
     void Write(const char* operation, const Arguments&... arguments)
@@ -126,6 +183,8 @@ private:
     std::vector<std::string>& m_Log;
     std::map<const GfxBuffer*, std::vector<uint8_t>> m_UnnamedBufferBytes;
     std::set<const GfxBuffer*> m_Buffers;
+    std::map<const RenderSurfaceBase*, std::string> m_SurfaceNames;
+    int m_SurfacesMade = 0;
     std::vector<std::shared_ptr<void>> m_States;
     std::vector<std::shared_ptr<VertexDeclaration>> m_Declarations;
 };

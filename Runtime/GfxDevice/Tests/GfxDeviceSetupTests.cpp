@@ -280,7 +280,12 @@ TEST(DisplaySurfaces, ResetGivesASurfaceWithoutStorageAndDeletesItsTexture)
     EXPECT_EQ(2, surface->dimension);
     EXPECT_EQ(1, surface->isColor);
     EXPECT_EQ(1, surface->isBackBuffer);
-    EXPECT_EQ(nullptr, ResetDisplaySurface(nullptr, true, {1, 1, false}));
+    RenderSurfaceBase* made = ResetDisplaySurface(nullptr, false, {8, 4, false});
+    ASSERT_NE(nullptr, made) << "a new descriptor from the device";
+    EXPECT_EQ(8, made->width);
+    EXPECT_EQ(kSurfaceNoStorage, made->flags);
+    EXPECT_EQ(0, made->isColor);
+    DestroyDisplaySurface(made);
 
     BindDisplaySurfaceDirect(surface, nullptr);
     EXPECT_EQ(1, device.GetCallCount("SetRenderTargetsImpl"));

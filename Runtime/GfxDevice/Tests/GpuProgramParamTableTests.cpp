@@ -197,6 +197,29 @@ TEST(GpuProgramParamTable, WritersCopyCutAndZeroFillArrays)
     EXPECT_EQ(overrides.data() + overrides.size(), over.at);
 }
 
+TEST(GpuProgramParamTable, AValuesBufferWrittenInPlaceMatchesTheGrownOneAndStaysInsideItsSize)
+{
+    GpuProgramParamTable table;
+    table.AddVectorParam("_InPlaceVector", 0, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    table.AddTextureParam("_InPlaceTex", 0, -1, false, 2, nullptr);
+    // A buffer entry takes less than the size reserves for it.
+    table.AddBufferParam("_InPlaceBuf", 0, -1, -1, nullptr);
+    table.Finalize();
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetVector(FastPropertyName::GetID("_InPlaceVector"), Vector4f(1, 2, 3, 4), 0);
+
+    dynamic_array<uint8_t> grown(kMemShader);
+    WriteValueBuffer(table, &sheet, nullptr, nullptr, grown, 0, nullptr);
+    std::vector<uint8_t> block(table.valuesSize + 4, 0xCD);
+    const size_t written = WriteValueBuffer(table, &sheet, nullptr, block.data());
+    ASSERT_EQ(grown.size(), written);
+    EXPECT_LT(written, size_t(table.valuesSize));
+    EXPECT_EQ(0, std::memcmp(grown.data(), block.data(), written));
+    EXPECT_EQ(0, block[written]);
+    EXPECT_EQ(0, block[table.valuesSize - 1]);
+    EXPECT_EQ(0xCD, block[table.valuesSize]);
+}
+
 TEST(GpuProgramParamTable, GlobalValuesAndDefaultTexturesArePatched)
 {
     const int localID = FastPropertyName::GetID("_PatchLocal");

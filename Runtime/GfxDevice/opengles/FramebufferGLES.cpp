@@ -153,8 +153,24 @@ FramebufferGLES::~FramebufferGLES()
 {
     // Framebuffers of another context cannot be deleted from here; the context takes them along.
     for (auto& entry : m_Framebuffers)
-        if (entry.second.name != 0 && entry.second.context == m_Api.GetContextHandle())
+        if (entry.second.name != 0 && entry.second.context == m_Api.GetContextHandle() &&
+            !IsPlatformFramebuffer(entry.second))
             m_Api.DeleteFramebuffer(entry.second, {0, m_Api.GetContextHandle()});
+}
+
+bool FramebufferGLES::IsPlatformFramebuffer(const GLESContextName& framebuffer) const
+{
+    return framebuffer.context == m_DefaultHandle.context &&
+           std::find(m_PlatformFramebuffers.begin(), m_PlatformFramebuffers.end(), uint32_t(framebuffer.name)) !=
+               m_PlatformFramebuffers.end();
+}
+
+void FramebufferGLES::RegisterFramebuffer(const RenderTargetSetup& setup, uint32_t framebuffer)
+{
+    if (std::find(m_PlatformFramebuffers.begin(), m_PlatformFramebuffers.end(), framebuffer) ==
+        m_PlatformFramebuffers.end())
+        m_PlatformFramebuffers.push_back(framebuffer);
+    m_Framebuffers[AttachmentKeyGLES::Of(setup)] = {framebuffer, m_Api.GetContextHandle()};
 }
 
 void FramebufferGLES::MakeDefaultSetup()
@@ -548,6 +564,11 @@ void FramebufferGLES::DeleteFramebuffersUsing(TextureID texture, uint32_t render
             continue;
         }
         GLESContextName framebuffer = it->second;
+        if (IsPlatformFramebuffer(framebuffer))
+        {
+            it = m_Framebuffers.erase(it);
+            continue;
+        }
         m_Api.BindFramebuffer(0, framebuffer);
         for (int i = 0; i < it->first.colorCount; ++i)
             m_Api.gl.glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0 + GLenum(i), GL_RENDERBUFFER, 0);

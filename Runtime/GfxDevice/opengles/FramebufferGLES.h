@@ -76,6 +76,9 @@ public:
     // In a context not current: forgets the surface and queues its framebuffers' deletion.
     void OnSurfaceDestroyedElsewhere(const RenderSurfaceGLES& surface);
     void SetBackBufferSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+    // The setup draws through a framebuffer the platform made in the current
+    // context; the platform owns it, so dropping its entries never deletes it.
+    void RegisterFramebuffer(const RenderTargetSetup& setup, uint32_t framebuffer);
     // After the context became current: back-buffer records, bindings and queued deletions.
     void ResetForContext();
 
@@ -123,4 +126,7 @@ private:
     // Storage of surfaces destroyed while another context was current.
     dynamic_array<TextureID> m_PendingTextureDeletes{kMemGfxDevice};
     dynamic_array<uint32_t> m_PendingRenderbufferDeletes{kMemGfxDevice};
+    // Framebuffers of this context that the platform made (RegisterFramebuffer).
+    dynamic_array<uint32_t> m_PlatformFramebuffers{kMemGfxDevice};
+    bool IsPlatformFramebuffer(const GLESContextName& framebuffer) const;
 };

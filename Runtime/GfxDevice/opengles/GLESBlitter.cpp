@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
 namespace
 {
@@ -118,7 +118,7 @@ void GLESBlitter::Draw(GfxDeviceGLES& device, TextureID texture, const float uvO
     device.SetCurrentProgram(m_Program, false, 0, 0);
     api.SetVertexAttrib(0, m_VertexBuffer, 0, 4, 16, 0);
     api.BindElementArrayBuffer(m_IndexBuffer);
-    if (const TextureGLES* gles = reinterpret_cast<const TextureGLES*>(TextureIdMap::QueryNativeTexture(texture)))
+    if (const TextureGLES* gles = FindTextureRecord(texture))
         device.BindTextureUnit(0, gles->name, gles->target, -1);
     api.gl.glUniform1i(m_TexLocation, 0);
     api.gl.glUniform4fv(m_UVLocation, 1, uvOffsetAndScale);
@@ -152,4 +152,17 @@ void GLESBlitter::DrawRect(GfxDeviceGLES& device, int textureWidth, int textureH
     device.SetViewport(viewport);
     if (scissor)
         device.SetScissorRect(scissorRect);
+}
+
+GLESBlitter* GfxDeviceGLES::GetBlitter(int colorExpression, bool convertToSRGB)
+{
+    GLESBlitter& blitter = m_Blitters[colorExpression == GLESBlitter::kKeepAlpha ? 1 : 0][convertToSRGB ? 1 : 0];
+    return blitter.Create(*this, colorExpression, convertToSRGB ? 1 : 0) ? &blitter : nullptr;
+}
+
+void GfxDeviceGLES::DestroyBlitters()
+{
+    for (auto& variants : m_Blitters)
+        for (GLESBlitter& blitter : variants)
+            blitter.Destroy(*this);
 }

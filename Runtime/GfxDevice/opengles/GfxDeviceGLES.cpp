@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -21,6 +22,7 @@
 namespace
 {
 DeviceStateGLES* gDeviceStateGLES = nullptr;
+GfxDeviceGLES* gGfxDeviceGLES = nullptr;
 int gGLESLevel = kGfxLevelUninitialized;
 
 // SetActiveContext's value for the context current on the thread.
@@ -84,6 +86,11 @@ const char* GetContextLevelName(int level, bool clamped)
 DeviceStateGLES* GetDeviceStateGLES()
 {
     return gDeviceStateGLES;
+}
+
+GfxDeviceGLES* GetGfxDeviceGLES()
+{
+    return gGfxDeviceGLES;
 }
 
 // Contexts -------------------------------------------------------------------
@@ -205,6 +212,7 @@ bool GfxDeviceGLES::Init(int level)
         return false;
     }
     gDeviceStateGLES = &m_DeviceState;
+    gGfxDeviceGLES = this;
     SetRenderer(RendererForLevel(level, GetRenderer()));
     m_ContextMap = FENRA_NEW(ContextMapGLES, kMemGfxDevice)(*this, m_Api);
 
@@ -269,6 +277,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         ReleaseDeviceResources();
+        DestroyBlitters();
         ReleaseConstantBuffers();
         ReleaseComputeResources();
         m_VertexDeclarations.ClearAll();
@@ -276,6 +285,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeleteCachedSamplers();
     }
     SetBackBufferSurfaces(nullptr, nullptr);
+    // The platform's surfaces go with the contexts below, no longer through this device.
+    if (gGfxDeviceGLES == this)
+        gGfxDeviceGLES = nullptr;
     FENRA_DELETE(m_ContextMap, kMemGfxDevice);
     ReleaseGLESSurfaces();
     if (gDeviceStateGLES == &m_DeviceState)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/GfxDevice/opengles/GLESBlitter.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
@@ -189,6 +190,7 @@ public:
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
+    void GenerateMips(RenderSurfaceHandle surface) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
                           int destinationElement, int destinationMip) override;
@@ -213,6 +215,14 @@ public:
                         const RectInt& rect, int destinationX, int destinationY);
     // Whether the source must be resolved before copying from it (into destination when given).
     bool NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination);
+    // Resolves the source's multisampled colour into the destination.
+    void ResolveColorInto(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
+    // A single-sampled copy of the source, bound for reading, when it needs a
+    // resolve; null otherwise. Releasing it binds savedRead for reading again.
+    RenderSurfaceGLES* CreateResolveSurface(RenderSurfaceGLES& source, RenderSurfaceGLES* destination);
+    void ReleaseResolveSurface(RenderSurfaceGLES* surface, GLESContextName savedRead);
+    // Copies the depth of the current target into the destination; nothing without framebuffer blits.
+    void ResolveDepthGLES(RenderSurfaceGLES& destination);
     // Copies a rectangle of the current colour target into level 0 of the destination's texture.
     void GrabIntoTexture(RenderSurfaceGLES& destination, const RectInt& rect);
     // The record of a texture id, made when missing; a record without a GL name gets one of the target.
@@ -325,6 +335,10 @@ public:
     // Issues the barrier of a kind when the resource was written after its last issue.
     void IssueBarrierIfNeeded(int kind, uint64_t lastWrite);
 
+    // The built-in blit program of a variant (GLESBlitter::ColorExpression, sRGB conversion),
+    // made in the current context on first use; null when it cannot be made.
+    GLESBlitter* GetBlitter(int colorExpression, bool convertToSRGB);
+
     DeviceStateGLES& GetDeviceState() { return m_DeviceState; }
     VertexDeclarationCacheGLES& GetVertexDeclarationCache() { return m_VertexDeclarations; }
     // Called by SetRenderTargetsImpl: no active colour surface is sRGB and the first is not the back buffer.
@@ -373,6 +387,8 @@ private:
     void UploadTextureGLES(TextureGLES& record, GfxFormat format, const uint8_t* data, size_t dataSize,
                            size_t sliceStride, int width, int height, int depth, int mipCount);
     bool CheckCopyTextures(const TextureGLES* source, const TextureGLES* destination) const;
+    void DestroyBlitters();
+    void ForgetSparseTexture(TextureID texture) { m_SparseTextures.erase(texture); }
 
     GLESApi m_Api;
     ContextMapGLES* m_ContextMap = nullptr;
@@ -388,6 +404,7 @@ private:
     // The buffer whose counter each slot of the shared counter buffer holds.
     BufferGLES* m_CounterOwners[kCounterSlotCount] = {};
     std::map<TextureID, SparseTextureGLES> m_SparseTextures;
+    GLESBlitter m_Blitters[2][2];
     const RasterStateGLES* m_RequestedRaster = nullptr;
     bool m_SRGBWriteApplied = false;
     bool m_LinearTarget = false;

@@ -56,20 +56,6 @@ bool IsActive(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
             return true;
     return setup.depth == surface;
 }
-
-RenderTargetSetup SingleSurfaceSetup(RenderSurfaceBase* surface)
-{
-    RenderTargetSetup setup = {};
-    if (surface->isColor)
-    {
-        setup.color[0] = surface;
-        setup.colorCount = 1;
-    }
-    else
-        setup.depth = surface;
-    setup.cubemapFace = -1;
-    return setup;
-}
 }  // namespace
 
 // Surfaces ----------------------------------------------------------------------------
@@ -234,16 +220,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         return;
     }
     IssueBarrierIfNeeded(kBarrierFramebuffer, texture->lastGPUWrite);
-    FramebufferGLES& framebuffer = GetContextState();
-    framebuffer.ApplyPending();
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasMSAA || caps.gles.hasMultisampledRenderToTexture)
-        return;
-    // The source's own framebuffer, so that a source that is not the current target resolves too.
-    const GLESContextName from = framebuffer.GetFramebuffer(SingleSurfaceSetup(source));
-    const GLESContextName to = framebuffer.GetFramebuffer(SingleSurfaceSetup(destination));
-    m_Api.BlitFramebufferIfSupported(from, kGLESReadBufferColor0, to, destination->width, destination->height,
-                                     kGLESBlitColor);
+    GetContextState().ApplyPending();
+    ResolveColorInto(*AsGLES(destination), *AsGLES(source));
 }
 
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle destination)
@@ -252,11 +230,5 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
         return;
     if (const TextureGLES* texture = TextureOf(*destination))
         IssueBarrierIfNeeded(kBarrierFramebuffer, texture->lastGPUWrite);
-    FramebufferGLES& framebuffer = GetContextState();
-    framebuffer.ApplyPending();
-    if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
-        return;
-    const GLESContextName to = framebuffer.GetFramebuffer(SingleSurfaceSetup(destination));
-    m_Api.BlitFramebufferIfSupported(framebuffer.GetAppliedHandle(), kGLESReadBufferKeep, to, destination->width,
-                                     destination->height, kGLESBlitDepth);
+    ResolveDepthGLES(*AsGLES(destination));
 }

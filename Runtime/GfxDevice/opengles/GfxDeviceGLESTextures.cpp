@@ -1,5 +1,5 @@
 // Texture records, uploads (converting formats the GPU lacks), sparse
-// textures, copies, labels, native names and image read-back of the OpenGL ES device.
+// textures, copies, labels and native names of the OpenGL ES device.
 
 #include <algorithm>
 
@@ -7,7 +7,6 @@
 #include "Runtime/GfxDevice/GfxTextureUpdate.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
-#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -19,11 +18,6 @@
 
 namespace
 {
-TextureGLES* FindTextureRecord(TextureID texture)
-{
-    return reinterpret_cast<TextureGLES*>(TextureIdMap::QueryNativeTexture(texture));
-}
-
 bool IsSampleFormat(GfxFormat format)
 {
     return GetGraphicsCaps().IsFormatUsageSupported(format, 0, 1);
@@ -62,14 +56,7 @@ bool ConvertLevel(GfxFormat requested, const uint8_t* source, GfxFormat gpuForma
 
 TextureGLES* GfxDeviceGLES::FindOrCreateTextureRecord(TextureID texture, GLenum target)
 {
-    TextureGLES* record = FindTextureRecord(texture);
-    if (!record)
-    {
-        TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
-        record = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
-        if (record != created)
-            FENRA_DELETE(created, kMemGfxDevice);
-    }
+    TextureGLES* record = FindOrAddTextureRecord(texture);
     if (record->name == 0 || record->name == kGLESNoName)
     {
         record->name = m_Api.GenTexture();
@@ -96,6 +83,12 @@ void GfxDeviceGLES::UploadTextureGLES(TextureGLES& record, GfxFormat format, con
     {
         ErrorString(FormatString("OpenGL ES: texture format %d cannot be uploaded", int(format)));
         return;
+    }
+    if (gpuFormat == format && GetGraphicsCaps().gles.hasTextureSwizzle)
+    {
+        const uint32_t* swizzle = GetGfxFormatDesc(format).swizzle;
+        ActivateTextureUnit(0);
+        m_Api.SetTextureSwizzle(record.target, int(swizzle[0]), int(swizzle[1]), int(swizzle[2]), int(swizzle[3]));
     }
     const bool array = dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
     const int faces = dimension == kTexDimCube ? 6 : 1;
@@ -225,7 +218,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID textureID)
     TextureGLES* texture = FindTextureRecord(textureID);
     if (!texture)
         return;
-    m_SparseTextures.erase(textureID);
+    ForgetSparseTexture(textureID);
     for (TextureUnitGLES& unit : m_DeviceState.textureUnits)
         if (unit.name == texture->name)
         {
@@ -241,14 +234,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID textureID)
 
 void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 {
-    TextureGLES* record = FindTextureRecord(texture);
-    if (!record)
-    {
-        TextureGLES* created = FENRA_NEW(TextureGLES, kMemGfxDevice)();
-        record = reinterpret_cast<TextureGLES*>(TextureIdMap::Update(texture, intptr_t(created)));
-        if (record != created)
-            FENRA_DELETE(created, kMemGfxDevice);
-    }
+    TextureGLES* record = FindOrAddTextureRecord(texture);
     record->name = uint32_t(nativeTexture);
     record->target = m_Api.GetTextureTarget(kTexDim2D, record->name);
 }
@@ -262,12 +248,20 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
     FENRA_DELETE(record, kMemGfxDevice);
 }
 
+void GfxDeviceGLES::GenerateMips(RenderSurfaceHandle surface)
+{
+    if (surface == nullptr)
+        return;
+    if (const TextureGLES* record = FindTextureRecord(surface->textureID))
+        m_Api.GenerateMipmaps(record->name, record->target);
+}
+
 // Sparse textures ---------------------------------------------------------------------
 
 SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, int format,
                                                      int mipCount)
 {
-    m_SparseTextures.erase(texture);
+    ForgetSparseTexture(texture);
     TextureGLES* record = FindOrCreateTextureRecord(texture, GL_TEXTURE_2D);
     record->format = GfxFormat(format);
     record->width = width;
@@ -440,213 +434,3 @@ void GfxDeviceGLES::UpdateTextureFromCallback(GfxTextureUpdateCallback callback,
     callback(kGfxTextureUpdateEnd, &params);
 }
 
-// Read-back ---------------------------------------------------------------------------
-
-bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
-                                  int destinationX, int destinationY)
-{
-    if (!image.HasData() || image.GetFormat() != kTexFormatRGBA32 || width <= 0 || height <= 0 ||
-        destinationX < 0 || destinationY < 0 || destinationX + width > image.GetWidth() ||
-        destinationY + height > image.GetHeight())
-    {
-        ErrorString(FormatString("OpenGL ES: cannot read back %d x %d pixels at (%d, %d) into a %d x %d image of format %d",
-                           width, height, destinationX, destinationY, image.GetWidth(), image.GetHeight(),
-                           int(image.GetFormat())));
-        return false;
-    }
-    FramebufferGLES& framebuffer = GetContextState();
-    framebuffer.ApplyPending();
-    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
-    uint8_t* destination = image.GetRowPtr(destinationY) + destinationX * 4;
-    if (image.GetRowBytes() == width * 4)
-        m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-    else
-        for (int row = 0; row < height; ++row)
-            m_Api.gl.glReadPixels(left, bottom + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                  destination + intptr_t(row) * image.GetRowBytes());
-    return m_Api.CheckError("reading back an image", __FILE__, __LINE__);
-}
-
-bool GfxDeviceGLES::ReadPixels(const RectInt& rect, int format, void* destination)
-{
-    const GfxFormat imageFormat = GfxFormat(format);
-    const int pitch = int(GfxFormatImageSize(std::max(rect.width, 0), 1, imageFormat));
-    return ReadPixelsGLES(imageFormat, static_cast<uint8_t*>(destination), pitch, rect.width, rect.height, rect, 0, 0);
-}
-
-bool GfxDeviceGLES::ReadPixelsGLES(GfxFormat imageFormat, uint8_t* imageData, int imagePitch, int imageWidth,
-                                   int imageHeight, const RectInt& rect, int destinationX, int destinationY)
-{
-    if (imageData == nullptr || GfxFormatIsCompressed(imageFormat) || rect.width <= 0 || rect.height <= 0 ||
-        destinationX < 0 || destinationY < 0 || destinationX + rect.width > imageWidth ||
-        destinationY + rect.height > imageHeight)
-    {
-        ErrorString(FormatString("OpenGL ES: cannot read %d x %d pixels at (%d, %d) into a %d x %d image of format %d",
-                                 rect.width, rect.height, destinationX, destinationY, imageWidth, imageHeight,
-                                 int(imageFormat)));
-        return false;
-    }
-    FramebufferGLES& framebuffer = GetContextState();
-    framebuffer.ApplyPending();
-    const GLESContextName savedRead = m_Api.GetFramebufferBinding(1);
-    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
-    RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
-    if (source != nullptr && source->format == kGfxFormatNone)
-        source->format = kGfxFormatRGBA8UNorm;
-    const GfxFormat sourceFormat = source != nullptr ? source->format : kGfxFormatRGBA8UNorm;
-
-    const int pixelBytes = GfxFormatBlockSize(imageFormat);
-    uint8_t* destination = imageData + intptr_t(imagePitch) * destinationY + intptr_t(destinationX) * pixelBytes;
-    const bool floatFromHalf = GfxFormatIs32BitFloat(imageFormat) && GfxFormatIsHalf(sourceFormat);
-    if (GfxFormatComponentCount(imageFormat) == 4 && (imageFormat == sourceFormat || floatFromHalf))
-    {
-        const GLESFormatDesc& desc = m_Api.translation->GetFormatDesc(sourceFormat);
-        const GLenum type = floatFromHalf ? GLenum(GL_FLOAT) : GLenum(desc.type);
-        if (imagePitch == rect.width * pixelBytes)
-            m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, desc.format, type, destination);
-        else
-            for (int row = 0; row < rect.height; ++row)
-                m_Api.gl.glReadPixels(rect.x, rect.y + row, rect.width, 1, desc.format, type,
-                                      destination + intptr_t(row) * imagePitch);
-    }
-    else
-    {
-        const GfxFormat intermediate = IsSizedAllocationFormat(sourceFormat) ? GfxFormat(52) : kGfxFormatRGBA8UNorm;
-        const GLESFormatDesc& desc = m_Api.translation->GetFormatDesc(intermediate);
-        dynamic_array<uint8_t> pixels(kMemTempAlloc);
-        pixels.resize_uninitialized(size_t(GfxFormatImageSize(rect.width, rect.height, intermediate)));
-        m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, desc.format, desc.type, pixels.data());
-        GfxFormatConvertImages(intermediate, pixels.data(), imageFormat, destination, imagePitch, rect.width,
-                               rect.height, 1);
-    }
-    m_Api.BindFramebuffer(1, savedRead);
-    return m_Api.CheckError("reading pixels", __FILE__, __LINE__);
-}
-
-// Grab ----------------------------------------------------------------------------------
-
-namespace
-{
-// Formats that copy between themselves on the GPU: not normalized, or marked copyable.
-bool HasCopyProperty(GfxFormat format)
-{
-    const uint32_t flags = GetGfxFormatDesc(format).flags;
-    return (flags & 8) == 0 || (flags & 64) != 0;
-}
-
-bool HasComponentCounts(GfxFormat format)
-{
-    const GfxFormatDesc& desc = GetGfxFormatDesc(format);
-    return desc.colorComponents != 0 || desc.alphaComponents != 0;
-}
-
-// Neither of the source's component counts is below the destination's.
-bool CoversComponents(GfxFormat source, GfxFormat destination)
-{
-    const GfxFormatDesc& from = GetGfxFormatDesc(source);
-    const GfxFormatDesc& to = GetGfxFormatDesc(destination);
-    return HasComponentCounts(source) && HasComponentCounts(destination) &&
-           from.colorComponents >= to.colorComponents && from.alphaComponents >= to.alphaComponents;
-}
-
-RenderTargetSetup ColorSetup(RenderSurfaceBase* surface)
-{
-    RenderTargetSetup setup = {};
-    setup.color[0] = surface;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    return setup;
-}
-
-// The built-in blit program draws textures whose format cannot be copied; it
-// is not part of this device yet, so such grabs copy nothing.
-bool DrawWithBuiltinBlit(GfxDeviceGLES&, const TextureGLES&, const RectInt&)
-{
-    return false;
-}
-} // namespace
-
-bool GfxDeviceGLES::NeedsResolve(const RenderSurfaceGLES& source, const RenderSurfaceGLES* destination)
-{
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasMSAA || caps.gles.hasMultisampledRenderToTexture)
-        return false;
-    if (destination != nullptr && caps.gles.hasBlitFramebuffer &&
-        IsSizedAllocationFormat(source.format) != IsSizedAllocationFormat(destination->format))
-        return true;
-    if (source.isBackBuffer)
-        return m_Api.GetInteger(GL_SAMPLES) > 0;
-    return source.samples > 1;
-}
-
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, const RectInt& rect)
-{
-    if (color == nullptr || color->isBackBuffer || !color->isColor)
-        return;
-    GetContextState().ApplyPending();
-    GrabIntoTexture(*static_cast<RenderSurfaceGLES*>(color), rect);
-}
-
-void GfxDeviceGLES::GrabIntoTexture(RenderSurfaceGLES& destination, const RectInt& rect)
-{
-    TextureGLES* texture = FindTextureRecord(destination.textureID);
-    RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
-    if (texture == nullptr || source == nullptr)
-        return;
-    FramebufferGLES& framebuffer = GetContextState();
-    const GLESContextName savedDraw = m_Api.GetFramebufferBinding(0);
-    const GLESContextName savedRead = m_Api.GetFramebufferBinding(1);
-    m_Api.BindFramebuffer(1, savedDraw);
-    const GfxFormat sourceFormat = source->format;
-    const GfxFormat destinationFormat = destination.format;
-    if (NeedsResolve(*source, &destination))
-    {
-        IssueBarrierIfNeeded(kBarrierFramebuffer, texture->lastGPUWrite);
-        const bool whole = rect.x == 0 && rect.y == 0 && rect.width == source->width && rect.height == source->height;
-        if (whole && (sourceFormat == destinationFormat || CoversComponents(sourceFormat, destinationFormat)))
-        {
-            ResolveColorSurface(source, &destination);
-            m_Api.BindFramebuffer(1, savedRead);
-            m_Api.BindFramebuffer(0, savedDraw);
-            return;
-        }
-        // A sub-rectangle of a multisampled target needs a temporary resolve surface, not made yet.
-        m_Api.BindFramebuffer(1, savedRead);
-        return;
-    }
-    GfxTextureBinding binding = {0, destination.textureID};
-    SetTextures(0, 1, &binding);
-    IssueBarrierIfNeeded(kBarrierTextureUpdate, texture->lastGPUWrite);
-
-    const bool sourceHasTexture = source->textureID != 0 && source->renderbuffer == 0 && !source->isBackBuffer;
-    const bool sameCopyProperty = HasCopyProperty(sourceFormat) == HasCopyProperty(destinationFormat);
-    if (!sourceHasTexture || HasCopyProperty(sourceFormat))
-    {
-        const bool copyOnGPU = sourceFormat == destinationFormat ||
-                               (sameCopyProperty && (GetGraphicsCaps().gles.isDesktopGL ||
-                                                     (!IsSizedAllocationFormat(sourceFormat) &&
-                                                      CoversComponents(sourceFormat, destinationFormat))));
-        if (copyOnGPU)
-        {
-            ActivateTextureUnit(0);
-            m_Api.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rect.x, rect.y, rect.width, rect.height);
-        }
-        else if (GetGraphicsCaps().gles.hasBlitFramebuffer && sameCopyProperty)
-            m_Api.BlitFramebuffer(savedDraw, kGLESReadBufferColor0, framebuffer.GetFramebuffer(ColorSetup(&destination)),
-                                  GLESContextName{kGLESNoName, kGLESNoContext}, rect,
-                                  RectInt{0, 0, rect.width, rect.height}, kGLESBlitColor);
-        else
-        {
-            IssueBarrierIfNeeded(kBarrierPixelBuffer, texture->lastGPUWrite);
-            dynamic_array<uint8_t> pixels(kMemTempAlloc);
-            pixels.resize_uninitialized(size_t(rect.width) * size_t(rect.height) * 4);
-            m_Api.gl.glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            m_Api.UploadTextureLevel(texture->name, GL_TEXTURE_2D, 0, kGfxFormatRGBA8UNorm, 0, rect.width,
-                                     rect.height, 1, int(pixels.size()), pixels.data());
-        }
-    }
-    else
-        DrawWithBuiltinBlit(*this, *texture, rect);
-    m_Api.BindFramebuffer(1, savedRead);
-    m_Api.BindFramebuffer(0, savedDraw);
-}

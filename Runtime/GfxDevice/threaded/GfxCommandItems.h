@@ -7,7 +7,8 @@
 //
 // Items holding a pointer or a 64-bit value are 8-aligned, all others
 // 4-aligned; each takes its size rounded up to 4 (ThreadedStreamBuffer).
-// Arrays are one item whose count is an earlier item. Data blocks go by
+// Arrays are one item whose count is an earlier item; the writer may fill one
+// in place. Data blocks go by
 // reference, inline (at most the stream's inline limit) or in 4096-byte chunks.
 
 #include <cstdint>
@@ -51,6 +52,17 @@ public:
             return;
         }
         std::memcpy(target, items, count * sizeof(T));
+    }
+
+    // An array the caller fills in place: fill(target) writes its count elements.
+    template<typename T, typename Fill>
+    void Filled(const T* const&, uint32_t count, Fill fill)
+    {
+        if (count == 0)
+            return;
+        void* target = m_Stream.GetWriteDataPointer(count * sizeof(T), kGfxItemAlignment<T>);
+        if (target != nullptr)
+            fill(static_cast<T*>(target));
     }
 
     void Block(const void* const& data, uint32_t size, bool byReference)
@@ -106,6 +118,12 @@ public:
             return;
         items = static_cast<const T*>(m_Stream.GetReadDataPointer(count * sizeof(T), kGfxItemAlignment<T>));
         ok = ok && items != nullptr;
+    }
+
+    template<typename T, typename Fill>
+    void Filled(const T*& items, uint32_t count, Fill)
+    {
+        Array(items, count);
     }
 
     void Block(const void*& data, uint32_t size, bool byReference);

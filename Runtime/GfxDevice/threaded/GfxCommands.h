@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxSurfaceCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 
 // What the sides do around a command.
@@ -344,7 +345,8 @@ struct GfxCmdApplyShaderProgramsForward
     void Run(GfxDeviceWorker& worker);
 };
 
-// Then, for each stage with a program, its constant data.
+// Then, for each stage with a program, its values buffer, written by the
+// client straight into the stream from the two sheets.
 struct GfxCmdSetShadersMainThread
 {
     static constexpr GfxCommandId kId = kGfxCmd_SetShadersMainThread;
@@ -353,21 +355,26 @@ struct GfxCmdSetShadersMainThread
         GpuProgram* programs[kShaderStageCount];
         const GpuProgramParamTable* parameters[kShaderStageCount];
     } record;
+    // The values buffer's size: its table's valuesSize, 0 without a table.
     uint32_t dataSizes[kShaderStageCount];
     const uint8_t* data[kShaderStageCount];
+    // Read by the client only.
+    const ShaderPropertySheet* localSheet;
+    const ShaderPropertySheet* contextSheet;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
         for (int stage = 0; stage < kShaderStageCount; ++stage)
         {
-            data[stage] = record.programs[stage] != nullptr ? data[stage] : nullptr;
+            data[stage] = nullptr;
             if (record.programs[stage] == nullptr)
                 continue;
             items(dataSizes[stage]);
-            items.Array(data[stage], dataSizes[stage]);
+            items.Filled(data[stage], dataSizes[stage], [&](uint8_t* target) { FillValues(stage, target); });
         }
     }
+    void FillValues(int stage, uint8_t* target) const;
     void Run(GfxDeviceWorker& worker);
 };
 
@@ -523,15 +530,21 @@ struct GfxCmdEndBufferWrite
 struct GfxCmdDrawBuffers
 {
     static constexpr GfxCommandId kId = kGfxCmd_DrawBuffers;
+    // 40 bytes.
     struct Header
     {
         ThreadedBuffer* indexBuffer;
-        uint32_t indexStride;
+        // The draw's topology: its first range's.
+        uint32_t topology;
         uint32_t streamCount;
         uint32_t rangeCount;
+        // 2 or 4 bytes per index.
+        uint32_t indexStride;
         ThreadedVertexDeclaration* declaration;
         uint32_t channelMask;
+        uint32_t padding;
     } header;
+    static_assert(sizeof(Header) == 40);
     const VertexStreamSource* streams;
     const DrawBuffersRange* ranges;
     template<typename Items>
@@ -759,7 +772,8 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdDestroyGpuProgram, kGfxCmdPublish)                         \
     X(GfxCmdSetSinglePassStereo, 0)                                    \
     X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
-    X(GfxCmdSetCommandBufferMode, 0)
+    X(GfxCmdSetCommandBufferMode, 0)                                   \
+    FENRA_GFX_SURFACE_COMMANDS(X)
 
 template<typename Command>
 inline constexpr uint32_t kGfxCommandFlags = 0;

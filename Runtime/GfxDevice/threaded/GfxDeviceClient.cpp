@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -12,8 +14,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -37,6 +41,15 @@ void RecordStreamStall(bool entering)
 bool RunsWorkerThread(GfxThreadingMode mode)
 {
     return mode == kGfxThreadingModeThreaded || mode == 3;
+}
+
+ClientRenderSurface* NewSurfaceRecord(MemLabelId label, bool isColor)
+{
+    ClientRenderSurface* record = FENRA_NEW_ALIGNED(ClientRenderSurface, label, 16)();
+    record->samples = 1;
+    record->dimension = 2;
+    record->isColor = isColor ? 1 : 0;
+    return record;
 }
 
 // A program of this kind serves the vertex and fragment stages at once.
@@ -117,11 +130,17 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t stre
     if (!m_NoWorker)
         m_Worker = FENRA_NEW(GfxDeviceWorker, kMemGfxDevice)(m_RingStream);
     m_VertexDeclarations = &ThreadedVertexDeclarationCache::Acquire();
+    m_BackBufferColorRecord = NewSurfaceRecord(kMemGfxThread, true);
+    m_BackBufferDepthRecord = NewSurfaceRecord(kMemGfxThread, false);
+    m_BackBufferColorRecord->isBackBuffer = 1;
+    m_BackBufferDepthRecord->isBackBuffer = 1;
+    SetBackBufferSurfaces(m_BackBufferColorRecord, m_BackBufferDepthRecord);
 }
 
 GfxDeviceClient::~GfxDeviceClient()
 {
     ThreadedVertexDeclarationCache::Release();
+    ReleaseDefaultBufferProxies();
     if (m_Threaded && m_Worker != nullptr && m_Worker->HasThread() && m_RealDevice != nullptr)
     {
         while (m_OwnershipDepth > 0)
@@ -138,6 +157,8 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_RingStream != nullptr)
         FENRA_DELETE(m_RingStream, kMemGfxThread);
     FENRA_DELETE(m_States, kMemGfxDevice);
+    FENRA_DELETE(m_BackBufferColorRecord, kMemGfxThread);
+    FENRA_DELETE(m_BackBufferDepthRecord, kMemGfxThread);
 }
 
 void GfxDeviceClient::SetRealDevice(GfxDevice* device)
@@ -147,20 +168,58 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
     {
         SetRenderer(kGfxRendererNull);
         GfxDevice::SetDeviceField(1);
-        SetBackBufferSurfaces(nullptr, nullptr);
+        m_BackBufferColorRecord->realSurface = nullptr;
+        m_BackBufferDepthRecord->realSurface = nullptr;
         m_DeviceExtraValue = 0;
+        // They stood for the buffers of the device that went.
+        ReleaseDefaultBufferProxies();
         return;
     }
     SetRenderer(device->GetRenderer());
     GfxDevice::SetDeviceField(device->GetDeviceField());
     m_DeviceExtraValue = device->GetDeviceExtraValue();
-    SetBackBufferSurfaces(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    ReadRealBackBuffers();
+    if (GetGraphicsCaps().fixedSizeDefaultVertexBuffers)
+        WrapDefaultVertexBuffers(*device);
+}
+
+void GfxDeviceClient::WrapDefaultVertexBuffers(GfxDevice& device)
+{
+    ReleaseDefaultBufferProxies();
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        GfxBuffer* real = device.GetDefaultVertexBuffer(kind, 1, nullptr);
+        if (real == nullptr)
+            continue;
+        ThreadedBuffer* proxy = FENRA_NEW_ALIGNED(ThreadedBuffer, kMemGfxThread, 16)(real->GetDesc());
+        proxy->deviceBuffer = real;
+        m_DefaultBufferProxies[kind] = proxy;
+        SetDefaultVertexBuffer(kind, proxy);
+    }
+}
+
+void GfxDeviceClient::ReleaseDefaultBufferProxies()
+{
+    // Only the proxies go: the buffers are the real device's.
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        if (m_DefaultBufferProxies[kind] == nullptr)
+            continue;
+        SetDefaultVertexBuffer(kind, nullptr);
+        FENRA_DELETE(m_DefaultBufferProxies[kind], kMemGfxThread);
+        m_DefaultBufferProxies[kind] = nullptr;
+    }
 }
 
 void GfxDeviceClient::StartWorkerThread()
 {
     if (m_Worker != nullptr)
         m_Worker->StartThread();
+}
+
+bool GfxDeviceClient::HasRenderThread() const
+{
+    return m_Worker != nullptr && m_Worker->HasThread();
 }
 
 void GfxDeviceClient::PublishWrites()
@@ -464,6 +523,10 @@ void GfxDeviceClient::AdoptStateFromClient(GfxDevice& client)
     if (&client == this)
         return;
     GfxDevice::AdoptStateFromClient(client);
+    for (RenderSurfaceHandle& surface : m_ActiveColorSurfaces)
+        surface = nullptr;
+    m_ActiveDepthSurface = nullptr;
+    m_ActiveRenderTargetCount = 0;
     m_SRGBWrite = client.GetSRGBWrite();
 }
 
@@ -557,12 +620,6 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
         if (kind == kCombinedProgramKind)
             m_ActiveShaderStages |= (1u << 1) | (1u << 2);
     }
-    // Each stage with a program carries the values buffer of its table.
-    GpuProgram* programs[kShaderStageCount];
-    const GpuProgramParamTable* parameters[kShaderStageCount];
-    dynamic_array<uint8_t> values[kShaderStageCount];
-    const uint8_t* data[kShaderStageCount];
-    uint32_t dataSizes[kShaderStageCount];
     GfxThreadableDevice* threadable = m_Serialize ? nullptr : dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
     if (!m_Serialize && threadable == nullptr)
     {
@@ -570,29 +627,40 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
         m_RealDevice->ClearStateDirty();
         return;
     }
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        programs[stage] = stages[stage].program;
-        parameters[stage] = stages[stage].params;
-        if (stages[stage].program != nullptr && stages[stage].params != nullptr)
-            WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, nullptr, values[stage], 0, nullptr);
-        data[stage] = values[stage].data();
-        dataSizes[stage] = uint32_t(values[stage].size());
-    }
     if (threadable != nullptr)
     {
+        // Each stage with a program gets the values buffer of its table.
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParamTable* parameters[kShaderStageCount];
+        dynamic_array<uint8_t> values[kShaderStageCount];
+        const uint8_t* data[kShaderStageCount];
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            programs[stage] = stages[stage].program;
+            parameters[stage] = stages[stage].params;
+            if (stages[stage].program != nullptr && stages[stage].params != nullptr)
+            {
+                // The same bytes the stream carries.
+                values[stage].resize_uninitialized(stages[stage].params->valuesSize);
+                WriteValueBuffer(*stages[stage].params, localSheet, contextSheet, values[stage].data());
+            }
+            data[stage] = values[stage].data();
+        }
         threadable->SetShadersThreadable(programs, parameters, data);
         m_RealDevice->ClearStateDirty();
         return;
     }
+    // The values buffers are written straight into the stream.
     GfxCmdSetShadersMainThread command = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        command.record.programs[stage] = programs[stage];
-        command.record.parameters[stage] = parameters[stage];
-        command.data[stage] = data[stage];
-        command.dataSizes[stage] = dataSizes[stage];
+        command.record.programs[stage] = stages[stage].program;
+        command.record.parameters[stage] = stages[stage].params;
+        bool hasValues = stages[stage].program != nullptr && stages[stage].params != nullptr;
+        command.dataSizes[stage] = hasValues ? stages[stage].params->valuesSize : 0;
     }
+    command.localSheet = localSheet;
+    command.contextSheet = contextSheet;
     WriteGfxCommand(*m_CurrentStream, command);
 }
 
@@ -805,9 +873,10 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
         return;
     }
     // Queued also while the main thread owns the device.
-    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), indexStride,
-                               static_cast<uint32_t>(streamCount), static_cast<uint32_t>(rangeCount),
-                               static_cast<ThreadedVertexDeclaration*>(declaration), channelMask},
+    uint32_t topology = rangeCount > 0 ? ranges[0].topology : 0;
+    GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), topology, static_cast<uint32_t>(streamCount),
+                               static_cast<uint32_t>(rangeCount), indexStride,
+                               static_cast<ThreadedVertexDeclaration*>(declaration), channelMask, 0},
                               streams,
                               ranges};
     WriteGfxCommand(*m_RingStream, command);
@@ -863,62 +932,414 @@ void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* i
             [=](GfxDevice& device) { device.DrawIndexedNullGeometryIndirect(topology, DeviceBufferOf(indexBuffer), DeviceBufferOf(arguments), offset); });
 }
 
-// Render surfaces, targets and textures ---------------------------------------------
+// Render surfaces -----------------------------------------------------------------
 
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+namespace
 {
-    OnRealDevice([&](GfxDevice& device) { device.ResolveColorSurface(source, destination); });
+ClientRenderSurface* RecordOf(RenderSurfaceBase* surface)
+{
+    return static_cast<ClientRenderSurface*>(surface);
 }
 
-void GfxDeviceClient::DiscardContents(RenderSurfaceHandle surface)
+// The descriptor and tag; the record keeps its real surface.
+void CopyDescriptorAndTag(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
-    OnRealDevice([&](GfxDevice& device) { device.DiscardContents(surface); });
+    *destination = *source;
+    RecordOf(destination)->tag = static_cast<const ClientRenderSurface*>(source)->tag;
 }
 
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+uint32_t PixelBytes(const void* data, int dataSize)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.GetActiveRenderColorSurface(index); });
+    return data != nullptr && dataSize > 0 ? static_cast<uint32_t>(dataSize) : 0;
+}
 }
 
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() const
+int ScaleRenderTargetSize(int size, float scale)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.GetActiveRenderDepthSurface(); });
+    return static_cast<int>(std::ceil(static_cast<double>(size) * scale));
 }
 
-int GfxDeviceClient::GetActiveRenderTargetCount() const
+int GfxDeviceClient::GetRenderSurfaceSize(bool) const
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.GetActiveRenderTargetCount(); });
+    return static_cast<int>(sizeof(ClientRenderSurface));
 }
 
-int GfxDeviceClient::GetRenderSurfaceSize(bool isColor) const
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
 {
-    return m_RealDevice->GetRenderSurfaceSize(isColor);
+    ClientRenderSurface* record = NewSurfaceRecord(kMemGfxThread, isColor);
+    Forward(GfxCmdAllocRenderSurface{record, isColor ? 1u : 0u},
+            [&](GfxDevice& device) { record->realSurface = device.AllocRenderSurface(isColor); });
+    return record;
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        // The worker frees the real surface, then the record.
+        WriteGfxCommand(*m_CurrentStream, GfxCmdDeallocRenderSurface{surface});
+        return;
+    }
+    if (RenderSurfaceBase* real = RealSurfaceOf(surface))
+        m_RealDevice->DeallocRenderSurface(real);
+    FENRA_DELETE(RecordOf(surface), kMemGfxThread);
 }
 
 bool GfxDeviceClient::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.CreateColorSurfaceImpl(surface, format); });
+    if (m_Serialize)
+    {
+        // A failure shows later in the record's flags.
+        WriteGfxCommand(*m_CurrentStream, GfxCmdCreateColorSurfaceImpl{surface, format});
+        return true;
+    }
+    CopyDescriptorToRealSurface(surface);
+    RenderSurfaceBase* real = RealSurfaceOf(surface);
+    return real != nullptr && m_RealDevice->CreateColorSurfaceImpl(real, format);
 }
 
 bool GfxDeviceClient::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat)
 {
-    return OnRealDevice([&](GfxDevice& device) { return device.CreateDepthSurfaceImpl(surface, depthFormat); });
+    if (m_Serialize)
+    {
+        WriteGfxCommand(*m_CurrentStream, GfxCmdCreateDepthSurfaceImpl{surface, depthFormat});
+        return true;
+    }
+    CopyDescriptorToRealSurface(surface);
+    RenderSurfaceBase* real = RealSurfaceOf(surface);
+    return real != nullptr && m_RealDevice->CreateDepthSurfaceImpl(real, depthFormat);
+}
+
+void GfxDeviceClient::ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag)
+{
+    Forward(GfxCmdReleaseColorSurfaceToPool{surface, flag ? 1u : 0u},
+            [&](GfxDevice& device) { device.ReleaseColorSurfaceToPool(RealSurfaceOf(surface), flag); });
+}
+
+void GfxDeviceClient::ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag)
+{
+    Forward(GfxCmdReleaseDepthSurfaceToPool{surface, flag ? 1u : 0u},
+            [&](GfxDevice& device) { device.ReleaseDepthSurfaceToPool(RealSurfaceOf(surface), flag); });
+}
+
+void GfxDeviceClient::ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag,
+                                                float scale)
+{
+    Forward(GfxCmdReuseColorSurfaceFromPool{surface, first, second, flag ? 1u : 0u, scale}, [&](GfxDevice& device) {
+        device.ReuseColorSurfaceFromPool(RealSurfaceOf(surface), first, second, flag, scale);
+    });
+}
+
+void GfxDeviceClient::ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second,
+                                                bool flag, float scale)
+{
+    Forward(GfxCmdReuseDepthSurfaceFromPool{surface, stencil ? 1u : 0u, first, second, flag ? 1u : 0u, scale},
+            [&](GfxDevice& device) {
+                device.ReuseDepthSurfaceFromPool(RealSurfaceOf(surface), stencil, first, second, flag, scale);
+            });
+}
+
+void GfxDeviceClient::ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
+{
+    Forward(GfxCmdScaleRenderSurface{surface, widthScale, heightScale}, [&](GfxDevice& device) {
+        device.ResizeScalableSurface(RealSurfaceOf(surface), widthScale, heightScale);
+    });
 }
 
 void GfxDeviceClient::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
 {
-    OnRealDevice([&](GfxDevice& device) { device.DestroyRenderSurfaceImpl(surface); });
+    Forward(GfxCmdDestroyRenderSurfaceImpl{surface}, [&](GfxDevice& device) {
+        if (RenderSurfaceBase* real = RealSurfaceOf(surface))
+            device.DestroyRenderSurfaceImpl(real);
+    });
 }
+
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination == nullptr || source == nullptr || destination == source)
+        return;
+    CopyDescriptorAndTag(destination, source);
+    Forward(GfxCmdAliasRenderSurface{destination, const_cast<RenderSurfaceBase*>(source)}, [&](GfxDevice& device) {
+        device.CopyRenderSurfaceDesc(RealSurfaceOf(destination), RealSurfaceOf(source));
+    });
+}
+
+void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
+{
+    Forward(GfxCmdAliasRenderSurfaceStorage{surface, previousTexture}, [&](GfxDevice& device) {
+        CopyDescriptorToRealSurface(surface);
+        device.RenderSurfaceChangedTexture(RealSurfaceOf(surface), previousTexture);
+    });
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Forward(GfxCmdResolveColorSurface{source, destination}, [&](GfxDevice& device) {
+        device.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination));
+    });
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Forward(GfxCmdResolveDepthIntoTexture{{source, destination}}, [&](GfxDevice& device) {
+        device.ResolveDepthIntoTexture(RealSurfaceOf(source), RealSurfaceOf(destination));
+    });
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle surface)
+{
+    if (surface == nullptr)
+        return;
+    surface->loadAction = kGfxLoadActionDontCare;
+    Forward(GfxCmdDiscardContents{surface}, [&](GfxDevice& device) {
+        if (RenderSurfaceBase* real = RealSurfaceOf(surface))
+            device.DiscardContents(real);
+    });
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceHandle surface)
+{
+    return RealSurfaceOf(surface);
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocOutRecord()
+{
+    return NewSurfaceRecord(kMemGfxDevice, false);
+}
+
+void GfxDeviceClient::StoreOutPointer(void** out, void* value)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(*out);
+    auto* real = static_cast<RenderSurfaceBase*>(value);
+    if (record == nullptr)
+        return;
+    if (real != nullptr)
+    {
+        *static_cast<RenderSurfaceBase*>(record) = *real;
+        // The real surface's link names a real surface, not a record.
+        record->resolveSurface = nullptr;
+    }
+    record->realSurface = real;
+}
+
+void GfxDeviceClient::ClearOutPointer(void** pointer)
+{
+    if (*pointer != nullptr)
+        FENRA_DELETE(static_cast<ClientRenderSurface*>(*pointer), kMemGfxDevice);
+    *pointer = nullptr;
+}
+
+// Render targets and passes ---------------------------------------------------------
 
 void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
-    OnRealDevice([&](GfxDevice& device) { device.SetRenderTargetsImpl(setup); });
+    const int count = std::clamp(setup.colorCount, 0, kMaxColorRenderTargets);
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_ActiveColorSurfaces[i] = i < count ? setup.color[i] : nullptr;
+    m_ActiveDepthSurface = setup.depth;
+    m_ActiveRenderTargetCount = count;
+    const RenderSurfaceBase* color = m_ActiveColorSurfaces[0];
+    const RenderSurfaceBase* depth = setup.depth;
+    if (color != nullptr && !color->isBackBuffer && depth != nullptr &&
+        (color->width != depth->width || color->height != depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+    if (m_Serialize)
+    {
+        WriteGfxCommand(*m_CurrentStream, GfxCmdSetRenderTargetsImpl{setup});
+        return;
+    }
+    m_RealDevice->SetRenderTargets(TranslateRenderTargets(*m_RealDevice, setup));
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    const int subPass = GetCurrentSubPass();
+    if (subPass < 0)
+        return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColorSurfaces[index] : nullptr;
+    if (index < 0 || index >= GetActiveRenderTargetCount())
+        return nullptr;
+    return GetPassAttachments()[GetPassSubPasses()[subPass].colors[index]].surface;
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    if (GetCurrentSubPass() < 0)
+        return m_ActiveDepthSurface;
+    return GetPassDepthIndex() != -1 ? GetPassAttachments()[GetPassDepthIndex()].surface : nullptr;
+}
+
+int GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    const int subPass = GetCurrentSubPass();
+    if (subPass < 0)
+        return m_ActiveRenderTargetCount;
+    return static_cast<int>(GetPassSubPasses()[subPass].colors.size());
+}
+
+int GfxDeviceClient::ActiveTargetSize(bool width) const
+{
+    const RenderSurfaceBase* color = m_ActiveColorSurfaces[0];
+    if (color == nullptr)
+        return 0;
+    int size = width ? color->width : color->height;
+    if (size == 0)
+    {
+        const RenderSurfaceBase* real = RealSurfaceOf(color);
+        size = real == nullptr ? 0 : (width ? real->width : real->height);
+    }
+    if ((color->flags & kSurfaceScalable) == 0)
+        return size;
+    const RenderSurfaceScaleManager& scales = GetRenderSurfaceScaleManager();
+    return ScaleRenderTargetSize(size, width ? scales.GetWidthScale() : scales.GetHeightScale());
+}
+
+int GfxDeviceClient::GetActiveRenderTargetWidth() const
+{
+    return ActiveTargetSize(true);
+}
+
+int GfxDeviceClient::GetActiveRenderTargetHeight() const
+{
+    return ActiveTargetSize(false);
+}
+
+bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() const
+{
+    return m_ActiveColorSurfaces[0] != nullptr && m_ActiveColorSurfaces[0]->isBackBuffer != 0;
+}
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    Forward(GfxCmdSetBackBufferColorDepthSurface{color, depth}, [&](GfxDevice& device) {
+        device.SetBackBufferColorDepthSurface(RealSurfaceOf(color), RealSurfaceOf(depth));
+    });
+    if (color != nullptr)
+    {
+        CopyDescriptorAndTag(m_BackBufferColorRecord, color);
+        m_BackBufferColorRecord->isBackBuffer = 1;
+    }
+    if (depth != nullptr)
+    {
+        CopyDescriptorAndTag(m_BackBufferDepthRecord, depth);
+        m_BackBufferDepthRecord->isBackBuffer = 1;
+    }
+}
+
+void GfxDeviceClient::ReadRealBackBuffers()
+{
+    m_BackBufferColorRecord->realSurface = m_RealDevice->GetBackBufferColorSurface();
+    m_BackBufferDepthRecord->realSurface = m_RealDevice->GetBackBufferDepthSurface();
+}
+
+void GfxDeviceClient::SetActiveContext(void* context)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetActiveContext(context);
+        ReadRealBackBuffers();
+        return;
+    }
+    WriteGfxCommand(*m_CurrentStream,
+                    GfxCmdSetActiveContext{context, m_BackBufferColorRecord, m_BackBufferDepthRecord});
+    if (HasRenderThread())
+        m_Worker->WaitDone();
+}
+
+bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
+{
+    Forward(GfxCmdSetActiveDisplay{displayIndex, m_BackBufferColorRecord, m_BackBufferDepthRecord},
+            [&](GfxDevice& device) {
+                device.SetActiveDisplay(displayIndex);
+                ReadRealBackBuffers();
+            });
+    return true;
+}
+
+void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+    {
+        // Expressed through this client's own targets and clears.
+        GfxDevice::BeginRenderPassImpl(setup);
+        return;
+    }
+    if (m_Serialize)
+    {
+        GfxCmdBeginRenderPass command;
+        command.source = &setup;
+        WriteGfxCommand(*m_CurrentStream, std::move(command));
+        return;
+    }
+    RenderPassSetup translated = setup;
+    TranslateRenderPass(translated);
+    m_RealDevice->BeginRenderPass(translated);
+}
+
+void GfxDeviceClient::NextSubPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+    {
+        GfxDevice::NextSubPassImpl();
+        return;
+    }
+    Forward(GfxCmdNextSubPass{}, [](GfxDevice& device) { device.NextSubPass(); });
+}
+
+void GfxDeviceClient::EndRenderPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+    {
+        GfxDevice::EndRenderPassImpl();
+        return;
+    }
+    Forward(GfxCmdEndRenderPass{}, [](GfxDevice& device) { device.EndRenderPass(); });
+}
+
+// Textures ----------------------------------------------------------------------------
+
+template<typename Command, typename Direct>
+void GfxDeviceClient::ForwardTextureData(const Command& command, Direct direct)
+{
+    if (!m_Threaded && !m_Serialize)
+    {
+        direct(*m_RealDevice);
+        return;
+    }
+    m_CurrentContext->recordFailed = true;
+    WriteGfxCommand(m_Serialize ? *m_CurrentStream : *m_RingStream, command);
+}
+
+bool GfxDeviceClient::SupportsCapsCount(int width, int height) const
+{
+    return m_RealDevice->SupportsCapsCount(width, height);
+}
+
+void GfxDeviceClient::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    Forward(GfxCmdSetSurfaceResolveFlags{{surface, flags}},
+            [&](GfxDevice& device) { device.SetSurfaceResolveFlags(RealSurfaceOf(surface), flags); });
+}
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    Forward(GfxCmdRegisterNativeTexture{{texture, nativeTexture}},
+            [&](GfxDevice& device) { device.RegisterNativeTexture(texture, nativeTexture); });
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    Forward(GfxCmdUnregisterNativeTexture{texture},
+            [&](GfxDevice& device) { device.UnregisterNativeTexture(texture); });
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t flags)
 {
-    OnRealDevice([&](GfxDevice& device) {
+    GfxCmdUploadTexture2D command{{texture, dimension, PixelBytes(data, dataSize), width, height, format, mipCount, flags},
+                                  data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, flags);
     });
 }
@@ -926,7 +1347,9 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
                                              int y, int width, int height, int format)
 {
-    OnRealDevice([&](GfxDevice& device) {
+    GfxCmdUploadTextureSubData2D command{{texture, PixelBytes(data, dataSize), mipLevel, x, y, width, height, format},
+                                         data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format);
     });
 }
@@ -934,7 +1357,9 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
                                         int size, int format, int mipCount, uint32_t flags)
 {
-    OnRealDevice([&](GfxDevice& device) {
+    GfxCmdUploadTextureCube command{{texture, PixelBytes(data, dataSize), faceDataSize, size, format, mipCount, flags},
+                                    data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, flags);
     });
 }
@@ -942,16 +1367,94 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
                                       int depth, int format, int mipCount, uint32_t flags)
 {
-    OnRealDevice([&](GfxDevice& device) {
+    GfxCmdUploadTexture3D command{{texture, PixelBytes(data, dataSize), width, height, depth, format, mipCount, flags},
+                                  data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, flags);
     });
+}
+
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                           int depth, int format, int mipCount, uint32_t flags)
+{
+    GfxCmdUploadTexture2DArray command{{texture, PixelBytes(data, dataSize), width, height, depth, format, mipCount,
+                                        flags},
+                                       data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
+        device.UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, flags);
+    });
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size,
+                                             int cubeCount, int format, int mipCount, uint32_t flags)
+{
+    GfxCmdUploadTextureCubeArray command{{texture, PixelBytes(data, dataSize), size, cubeCount, format, mipCount, flags},
+                                         data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
+        device.UploadTextureCubeArray(texture, data, dataSize, size, cubeCount, format, mipCount, flags);
+    });
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+                                              int dataSize, int dataPitch)
+{
+    GfxCmdUploadSparseTextureTile command{{texture, tileX, tileY, mip, PixelBytes(data, dataSize), dataPitch}, data};
+    ForwardTextureData(command, [&](GfxDevice& device) {
+        device.UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
+    });
+}
+
+void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
+{
+    ForwardTextureData(GfxCmdCopyTexture{source, destination},
+                       [&](GfxDevice& device) { device.CopyTexture(source, destination); });
+}
+
+void GfxDeviceClient::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                                       int destinationElement, int destinationMip)
+{
+    ForwardTextureData(
+        GfxCmdCopyTextureSlice{{source, sourceElement, sourceMip, destination, destinationElement, destinationMip}},
+        [&](GfxDevice& device) {
+            device.CopyTextureSlice(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
+        });
+}
+
+void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                                        TextureID destination, int destinationElement, int destinationMip,
+                                        int destinationX, int destinationY)
+{
+    ForwardTextureData(GfxCmdCopyTextureRegion{{source, sourceElement, sourceMip, sourceRect, destination,
+                                                destinationElement, destinationMip, destinationX, destinationY}},
+                       [&](GfxDevice& device) {
+                           device.CopyTextureRegion(source, sourceElement, sourceMip, sourceRect, destination,
+                                                    destinationElement, destinationMip, destinationX, destinationY);
+                       });
+}
+
+SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format,
+                                                       int mipCount)
+{
+    if (!m_Serialize || !HasRenderThread())
+        return m_RealDevice->CreateSparseTexture(texture, width, height, format, mipCount);
+    m_CurrentContext->recordFailed = true;
+    // What the caller gets if the render thread stores nothing.
+    SparseTextureInfo result = {1, 1};
+    WriteGfxCommand(*m_CurrentStream, GfxCmdCreateSparseTexture{{texture, width, height, format, mipCount, &result}});
+    m_Worker->WaitDone();
+    return result;
+}
+
+void GfxDeviceClient::GenerateMips(RenderSurfaceHandle surface)
+{
+    Forward(GfxCmdGenerateMips{surface}, [&](GfxDevice& device) { device.GenerateMips(RealSurfaceOf(surface)); });
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
     // No pending geometry job may still read the texture's data.
     ReleaseGeometryJobFencesNow();
-    OnRealDevice([&](GfxDevice& device) { device.DeleteTexture(texture); });
+    Forward(GfxCmdDeleteTexture{texture}, [&](GfxDevice& device) { device.DeleteTexture(texture); });
 }
 
 // Frames and synchronisation ------------------------------------------------------------

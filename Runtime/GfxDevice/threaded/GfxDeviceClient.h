@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDeviceWorker;
+class ThreadedBuffer;
+struct ClientRenderSurface;
 class ThreadedStreamBuffer;
 class ThreadedVertexDeclarationCache;
 struct ClientStateMaps;
@@ -23,6 +25,9 @@ inline constexpr uint32_t kGfxClientNoWorker = 1;
 // Host-clock nanoseconds the main thread spent blocked on a full command stream.
 int64_t GetGfxStreamStallTicks();
 void ResetGfxStreamStallTicks();
+
+// A scalable target's size at a dynamic-resolution scale: rounded up.
+int ScaleRenderTargetSize(int size, float scale);
 
 // The client over a new real device for the renderer (the registered client
 // factory); null when the real device cannot be made.
@@ -135,19 +140,52 @@ public:
                                          uint32_t offset) override;
     void BeforeDrawCall() override {}
 
-    // Render surfaces and targets.
+    // Render surfaces: the engine holds ClientRenderSurface records.
+    int GetRenderSurfaceSize(bool isColor) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
+    void ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
+    void ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
+    void ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag, float scale) override;
+    void ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second, bool flag,
+                                   float scale) override;
+    void ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
+    RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceHandle surface) override;
+    RenderSurfaceBase* AllocOutRecord() override;
+    // Out records take the real surface's descriptor and the surface itself.
+    void StoreOutPointer(void** out, void* value) override;
+    void ClearOutPointer(void** pointer) override;
+
+    // Render targets and passes, answered on the main thread.
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override;
-    int GetRenderSurfaceSize(bool isColor) const override;
-    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
-    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
-    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
-    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    int GetActiveRenderTargetWidth() const override;
+    int GetActiveRenderTargetHeight() const override;
+    bool IsActiveRenderTargetBackBuffer() const override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    // Waits until the render thread has switched.
+    void SetActiveContext(void* context) override;
+    bool SetActiveDisplay(int displayIndex) override;
+    // Without native render passes the client runs the base emulation itself.
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
 
-    // Textures.
+    // Textures: uploads and copies are queued whenever a render thread exists.
+    bool SupportsCapsCount(int width, int height) const override;
+    void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
@@ -157,6 +195,28 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t flags) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                              int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
+                                int format, int mipCount, uint32_t flags) override;
+    void GenerateMips(RenderSurfaceHandle surface) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                          int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
+    // Waits for the render thread's answer.
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
+                                 int dataPitch) override;
+
+    // What the current recording does: set by operations a display list cannot hold.
+    struct RecordingContext
+    {
+        bool recordFailed = false;
+    };
+    const RecordingContext& GetCurrentContext() const { return *m_CurrentContext; }
 
     // Frames and synchronisation.
     int CanBeginFrame() override;
@@ -187,11 +247,26 @@ private:
     template<typename Call>
     auto OnRealDevice(Call call) const;
 
+    // Uploads and copies: written to the stream while serializing, to the ring
+    // while the main thread owns the device; they cannot be part of a display list.
+    template<typename Command, typename Direct>
+    void ForwardTextureData(const Command& command, Direct direct);
+    bool HasRenderThread() const;
+    // The active target's size from its record (its real surface when the record has none).
+    int ActiveTargetSize(bool width) const;
+    // The real device's back buffer into the client's back-buffer records.
+    void ReadRealBackBuffers();
+
     // The stream that direct draws give the real device: proxies replaced by device buffers.
     template<typename Draw>
     void DrawDirect(const VertexStreamSource* streams, int streamCount, Draw draw);
 
+    // Proxies of the real device's fixed-size default vertex buffers.
+    void WrapDefaultVertexBuffers(GfxDevice& device);
+    void ReleaseDefaultBufferProxies();
+
     GfxDevice* m_RealDevice = nullptr;
+    ThreadedBuffer* m_DefaultBufferProxies[2] = {};
     ClientStateMaps* m_States = nullptr;
     ThreadedVertexDeclarationCache* m_VertexDeclarations = nullptr;
     // Bit n: shader stage n has a program, as the last SetShadersMainThread left it.
@@ -199,6 +274,15 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     ThreadedStreamBuffer* m_RingStream = nullptr;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    RecordingContext m_LiveContext;
+    RecordingContext* m_CurrentContext = &m_LiveContext;
+    // The back buffer as the engine holds it: records of the real device's back-buffer surfaces.
+    ClientRenderSurface* m_BackBufferColorRecord = nullptr;
+    ClientRenderSurface* m_BackBufferDepthRecord = nullptr;
+    // Kept by SetRenderTargetsImpl; entries past the count are null.
+    RenderSurfaceHandle m_ActiveColorSurfaces[kMaxColorRenderTargets] = {};
+    RenderSurfaceHandle m_ActiveDepthSurface = nullptr;
+    int m_ActiveRenderTargetCount = 1;
     bool m_Threaded;
     bool m_Serialize;
     bool m_NoWorker;

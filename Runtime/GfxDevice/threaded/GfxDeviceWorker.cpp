@@ -10,6 +10,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/Misc/ProcessExit.h"
@@ -333,6 +334,12 @@ void GfxCmdPresentFrame::Run(GfxDeviceWorker& worker)
     if (record.signal != 0)
         worker.SignalPresent();
     worker.SetLastPresentedCount(record.frameNumber);
+}
+
+void GfxCmdSetShadersMainThread::FillValues(int stage, uint8_t* target) const
+{
+    if (const GpuProgramParamTable* table = record.parameters[stage])
+        WriteValueBuffer(*table, localSheet, contextSheet, target);
 }
 
 void GfxCmdSetShadersMainThread::Run(GfxDeviceWorker& worker)

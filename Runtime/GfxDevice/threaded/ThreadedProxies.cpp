@@ -1,10 +1,21 @@
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
+// The real surface a setup entry names: the record's, the back buffer for null.
+RenderSurfaceBase* TargetSurface(RenderSurfaceBase* record, RenderSurfaceBase* backBuffer)
+{
+    if (record == nullptr || RealSurfaceOf(record) == nullptr)
+        return backBuffer;
+    LinkRealResolveSurface(record);
+    return RealSurfaceOf(record);
+}
+
 // Set and cleared by the clients, which live on the main thread.
 ThreadedVertexDeclarationCache* s_SharedCache = nullptr;
 }
@@ -52,4 +63,38 @@ VertexDeclaration* ResolveVertexDeclaration(GfxDevice& device, VertexDeclaration
     if (threaded->deviceDeclaration == nullptr)
         threaded->deviceDeclaration = device.GetVertexDeclaration(threaded->layout);
     return threaded->deviceDeclaration;
+}
+
+void LinkRealResolveSurface(const RenderSurfaceBase* record)
+{
+    if (RenderSurfaceBase* real = RealSurfaceOf(record))
+        real->resolveSurface = RealSurfaceOf(record->resolveSurface);
+}
+
+void CopyDescriptorToRealSurface(const RenderSurfaceBase* record)
+{
+    RenderSurfaceBase* real = RealSurfaceOf(record);
+    if (real == nullptr)
+        return;
+    *real = *record;
+    real->resolveSurface = RealSurfaceOf(record->resolveSurface);
+}
+
+RenderTargetSetup TranslateRenderTargets(GfxDevice& device, const RenderTargetSetup& setup)
+{
+    RenderTargetSetup translated = setup;
+    const int count = std::clamp(setup.colorCount, 0, kMaxColorRenderTargets);
+    for (int i = 0; i < count; ++i)
+        translated.color[i] = TargetSurface(setup.color[i], device.GetBackBufferColorSurface());
+    translated.depth = TargetSurface(setup.depth, device.GetBackBufferDepthSurface());
+    return translated;
+}
+
+void TranslateRenderPass(RenderPassSetup& setup)
+{
+    for (RenderPassAttachment& attachment : setup.attachments)
+    {
+        LinkRealResolveSurface(attachment.surface);
+        attachment.surface = RealSurfaceOf(attachment.surface);
+    }
 }

@@ -82,5 +82,32 @@ inline GfxBuffer* DeviceBufferOf(GfxBuffer* proxy)
     return proxy != nullptr ? static_cast<ThreadedBuffer*>(proxy)->deviceBuffer : nullptr;
 }
 
+// The client's record of a render surface, which the engine holds as the
+// surface. The descriptor is the main thread's (written before the commands
+// that use it); the real surface is the real device's, set at allocation
+// without a render thread and by the worker otherwise.
+struct ClientRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* realSurface;
+    int32_t tag;
+};
+
+// The real device's surface behind a record (null stays null).
+inline RenderSurfaceBase* RealSurfaceOf(const RenderSurfaceBase* record)
+{
+    return record != nullptr ? static_cast<const ClientRenderSurface*>(record)->realSurface : nullptr;
+}
+
+// Points the real surface's resolve link at the real surface of the record's resolve record.
+void LinkRealResolveSurface(const RenderSurfaceBase* record);
+// The record's descriptor onto its real surface, the resolve link made the real one.
+void CopyDescriptorToRealSurface(const RenderSurfaceBase* record);
+
+// A setup or pass of records made the device's: each record becomes its real
+// surface with its resolve link translated; in a setup, a null entry (or a
+// record without a real surface) becomes the device's back buffer.
+RenderTargetSetup TranslateRenderTargets(class GfxDevice& device, const RenderTargetSetup& setup);
+void TranslateRenderPass(RenderPassSetup& setup);
+
 // The device declaration behind a proxy, asked of the device on first use.
 VertexDeclaration* ResolveVertexDeclaration(class GfxDevice& device, VertexDeclaration* proxy);

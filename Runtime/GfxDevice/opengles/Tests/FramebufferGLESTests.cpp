@@ -292,3 +292,40 @@ TEST_F(RenderTargetsOnFakeGL, RenderTextureFormatsTranslateThroughTheTable)
     RenderSurfaceBase* noDepth = Keep(device->CreateRenderDepthSurface(0, 4, 4, 1, 1, kTexDim2D, 0, 0));
     EXPECT_NE(noDepth->flags & kSurfaceNoStorage, 0u) << "depth format 0 has no storage";
 }
+
+TEST_F(RenderTargetsOnFakeGL, OpenGLES2ResolvesThroughTheMultisampleResolveCall)
+{
+    RenderSurfaceBase* texture = Color();
+    RenderSurfaceBase* multisampled = Color(0, false, 4);
+    const std::vector<std::string> extensions = GL().extensions;
+    GL().extensions.push_back("GL_APPLE_framebuffer_multisample");
+    Api().LoadEntryPoints(kGfxLevelES3);
+    const int level = GetGraphicsCaps().gles.glesLevel;
+    GetGraphicsCaps().gles.glesLevel = kGfxLevelES2;
+    GL().ClearCalls();
+    device->ResolveColorSurface(multisampled, texture);
+    GetGraphicsCaps().gles.glesLevel = level;
+    EXPECT_EQ(GL().CallCount("glResolveMultisampleFramebuffer"), 1);
+    EXPECT_EQ(GL().CallCount("glBlitFramebuffer"), 0);
+    GL().extensions = extensions;
+    Api().LoadEntryPoints(kGfxLevelES3);
+}
+
+TEST_F(RenderTargetsOnFakeGL, DepthResolvesNeedFramebufferBlits)
+{
+    RenderSurfaceBase* depthTexture =
+        Keep(device->CreateRenderDepthSurface(device->AllocateTextureID(), 64, 64, 1, 1, kTexDim2D, 2, 0));
+    device->SetRenderTargetsImpl(Setup(Color(0, false, 4), Depth()));
+    Apply();
+    const bool blits = GetGraphicsCaps().gles.hasBlitFramebuffer;
+    GetGraphicsCaps().gles.hasBlitFramebuffer = false;
+    GL().ClearCalls();
+    device->ResolveDepthIntoTexture(nullptr, depthTexture);
+    GetGraphicsCaps().gles.hasBlitFramebuffer = blits;
+    EXPECT_EQ(GL().CallCount("glBlitFramebuffer"), 0) << "the destination stays as it was";
+
+    GL().ClearCalls();
+    device->ResolveDepthIntoTexture(nullptr, depthTexture);
+    EXPECT_EQ(NthCall(GL(), "glBlitFramebuffer"),
+              (std::vector<double>{0, 0, 64, 64, 0, 0, 64, 64, GL_DEPTH_BUFFER_BIT, GL_NEAREST}));
+}

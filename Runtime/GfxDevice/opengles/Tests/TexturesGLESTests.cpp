@@ -234,3 +234,14 @@ TEST_F(TexturesOnFakeGL, CallbackUpdatesFillTheBlockAndUploadMipZero)
     EXPECT_TRUE(none.events.empty()) << "no record, no callback";
 }
 } // namespace
+
+TEST_F(TexturesOnFakeGL, GenerateMipsRegeneratesTheSurfaceTexture)
+{
+    RenderSurfaceBase* surface =
+        device->CreateRenderColorSurface(device->AllocateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, kSurfaceMipmaps);
+    GL().ClearCalls();
+    device->GenerateMips(surface);
+    device->GenerateMips(nullptr);
+    EXPECT_EQ(GL().CallCount("glGenerateMipmap"), 1);
+    device->DestroyRenderSurface(surface);
+}

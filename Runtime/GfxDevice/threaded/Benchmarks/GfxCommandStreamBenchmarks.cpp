@@ -137,7 +137,7 @@ struct DrawCommand
         uvs = client.CreateBuffer({512, 1, 8, 2}, nullptr, 0);
         streams[0] = {vertices, 16};
         streams[1] = {uvs, 8};
-        command = {{nullptr, 2, 2, 1, nullptr, 1}, streams, &range};
+        command = {{nullptr, 1, 2, 1, 2, nullptr, 1, 0}, streams, &range};
     }
     GfxBuffer* vertices;
     GfxBuffer* uvs;

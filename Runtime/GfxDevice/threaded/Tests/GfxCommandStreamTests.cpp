@@ -5,8 +5,11 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/Misc/ProcessExit.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -132,8 +135,8 @@ TEST(GfxCommandStream, DrawsWithMoreStreamsThanTheDeviceTakesAreRefusedAndConsum
     WorkerOnRecordingDevice fixture;
     VertexStreamSource streams[kMaxVertexStreams + 1] = {};
     DrawBuffersRange range = {1, 0, 3, 0, 0, 3, 1, 0};
-    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, 2, kMaxVertexStreams + 1, 1, nullptr, 1}, streams, &range});
-    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, 2, kMaxVertexStreams, 1, nullptr, 1}, streams, &range});
+    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, 1, kMaxVertexStreams + 1, 1, 2, nullptr, 1, 0}, streams, &range});
+    WriteGfxCommand(fixture.recorded, GfxCmdDrawBuffers{{nullptr, 1, kMaxVertexStreams, 1, 2, nullptr, 1, 0}, streams, &range});
     WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
     LogCapture log;
     fixture.Replay();
@@ -203,24 +206,41 @@ TEST(GfxCommandStream, OneProgramCommandServesEveryQueuedRequest)
     }
 }
 
-TEST(GfxCommandStream, ShaderStagesCarryTheirConstantData)
+TEST(GfxCommandStream, ShaderStagesCarryTheirValuesWrittenInPlace)
 {
     WorkerOnRecordingDevice fixture;
+    fixture.device->logValueBytes = true;
+    GpuProgramParamTable table;
+    table.AddVectorParam("_StreamTint", 0, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    table.Finalize();
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetVector(FastPropertyName::GetID("_StreamTint"), Vector4f(1, 2, 3, 4), 0);
     GfxCmdSetShadersMainThread command = {};
     GpuProgram* program = reinterpret_cast<GpuProgram*>(uintptr_t(64));
-    const uint8_t constants[6] = {1, 2, 3, 4, 5, 6};
     command.record.programs[1] = program;
+    command.record.parameters[1] = &table;
+    command.dataSizes[1] = table.valuesSize;
+    // A program without a table carries no values.
     command.record.programs[4] = program;
-    command.dataSizes[1] = 6;
-    command.data[1] = constants;
-    command.dataSizes[4] = 0;
+    command.localSheet = &sheet;
     WriteGfxCommand(fixture.recorded, command);
     WriteGfxCommand(fixture.recorded, GfxCmdSetConstantBuffers{0, nullptr, nullptr, 2});
     fixture.Replay();
-    // Per stage: program, parameters, constant data.
-    const std::vector<std::string> expected = {"SetShadersThreadable(000101000000100000)",
-                                               "SetConstantBuffers(,0,2)"};
-    EXPECT_EQ(expected, fixture.log);
+
+    std::vector<std::string> direct;
+    {
+        RecordingGfxDevice reference(direct);
+        reference.logValueBytes = true;
+        std::vector<uint8_t> values(table.valuesSize);
+        WriteValueBuffer(table, &sheet, nullptr, values.data());
+        GpuProgram* const programs[kShaderStageCount] = {nullptr, program, nullptr, nullptr, program, nullptr};
+        const GpuProgramParamTable* const tables[kShaderStageCount] = {nullptr, &table};
+        const uint8_t* const data[kShaderStageCount] = {nullptr, values.data()};
+        reference.SetShadersThreadable(programs, tables, data);
+    }
+    ASSERT_EQ(2u, fixture.log.size());
+    EXPECT_EQ(direct[0], fixture.log[0]);
+    EXPECT_EQ("SetConstantBuffers(,0,2)", fixture.log[1]);
 }
 
 TEST(GfxCommandStream, FencesSkipZeroWhenTheyWrap)

@@ -7,12 +7,14 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -185,6 +187,130 @@ ScenePixels DrawBlendedScene(GfxDevice& device, GfxDeviceGLES& real)
     GiveBackToRenderThread(device);
     return pixels;
 }
+
+constexpr char kTextureProgram[] = "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nout vec2 uv;\n"
+                                   "void main() { gl_Position = in_POSITION0; uv = in_POSITION0.xy * 0.5 + 0.5; }\n"
+                                   "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
+                                   "uniform sampler2D _MainTex;\nin vec2 uv;\nout vec4 o;\n"
+                                   "void main() { o = texture(_MainTex, uv); }\n#endif\n";
+
+// One colour in every texel of a width x height RGBA8 image.
+std::vector<uint8_t> SolidImage(int width, int height, const Pixel& color)
+{
+    std::vector<uint8_t> image(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t(color[i % 4]);
+    return image;
+}
+
+// Three textures, uploaded by reference, inline and in chunks (larger than
+// half the ring), drawn as three bands into a 4x multisampled target inside a
+// render pass that resolves it; the resolved texture then fills the back
+// buffer. Returns the back buffer's pixels in the three bands.
+std::array<Pixel, 3> DrawTexturedPassScene(GfxDevice& device, GfxDeviceGLES& real)
+{
+    TakeFromRenderThread(device);
+    GpuProgramCreateInfo info;
+    auto* program =
+        FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(real, kTextureProgram, sizeof(kTextureProgram) - 1, info);
+    GiveBackToRenderThread(device);
+    EXPECT_TRUE(program->IsSupported());
+
+    const std::vector<uint8_t> red = SolidImage(4, 4, {255, 0, 0, 255});
+    const std::vector<uint8_t> green = SolidImage(4, 4, {0, 255, 0, 255});
+    const std::vector<uint8_t> blue = SolidImage(1024, 1025, {0, 0, 255, 255});
+    const TextureID textures[3] = {device.AllocateTextureID(), device.AllocateTextureID(), device.AllocateTextureID()};
+    device.UploadTexture2D(textures[0], kTexDim2D, red.data(), int(red.size()), 4, 4, kGfxFormatRGBA8UNorm, 1, 1);
+    device.UploadTexture2D(textures[1], kTexDim2D, green.data(), int(green.size()), 4, 4, kGfxFormatRGBA8UNorm, 1, 0);
+    device.UploadTexture2D(textures[2], kTexDim2D, blue.data(), int(blue.size()), 1024, 1025, kGfxFormatRGBA8UNorm, 1,
+                           0);
+
+    const TextureID resolvedID = device.AllocateTextureID();
+    RenderSurfaceBase* resolved = device.CreateRenderColorSurface(resolvedID, 16, 16, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* multisampled = device.CreateRenderColorSurface(0, 16, 16, 4, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(0, 16, 16, 4, 1, kTexDim2D, 2, 0);
+    // A descriptor changes only once the commands using it have run.
+    device.FinishCommands();
+    multisampled->resolveSurface = resolved;
+
+    device.BeginFrame();
+    device.SetViewport({0, 0, 16, 16});
+    GfxBlendState blend = {};
+    for (GfxBlendTargetState& target : blend.targets)
+        target = {15, kOne, 0, kOne, 0, kAdd, kAdd, 0};
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetDepthState(device.CreateDepthState({0, 8}));
+    device.SetRasterState(device.CreateRasterState({0, 0, 0.0f, 1, {}}));
+
+    RenderPassSetup pass;
+    pass.attachments.push_back({multisampled, kGfxLoadActionClear, kGfxStoreActionResolve, {0, 0, 0, 1}, 0});
+    pass.attachments.push_back({depth, kGfxLoadActionClear, kGfxStoreActionDontCare, {1, 0, 0, 0}, 0});
+    pass.subPasses.resize_fill(1);
+    pass.subPasses[0].colors.push_back(0);
+    pass.depthIndex = 1;
+    device.BeginRenderPass(pass);
+
+    // Three bands, bottom to top, then one quad over the whole view.
+    std::vector<float> positions;
+    auto addQuad = [&](float bottom, float top) {
+        const float corners[6][2] = {{-1, bottom}, {1, bottom}, {-1, top}, {1, bottom}, {1, top}, {-1, top}};
+        for (const auto& corner : corners)
+            positions.insert(positions.end(), {corner[0], corner[1], 0.5f, 1});
+    };
+    for (int band = 0; band < 3; ++band)
+        addQuad(-1 + 2.0f * band / 3, -1 + 2.0f * (band + 1) / 3);
+    addQuad(-1, 1);
+    GfxBuffer* vertices = device.CreateBuffer(
+        {uint32_t(positions.size() * 4), kGfxBufferUsageStatic, 16, 0, kGfxBufferTargetVertex}, positions.data(), 0);
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, 0, 4};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    const VertexStreamSource stream = {vertices, 16};
+    GpuProgramStageRecord stages[kShaderStageCount] = {};
+    stages[1] = {program, info.reflected};
+    auto drawQuad = [&](uint32_t quad, TextureID texture) {
+        ShaderPropertySheet sheet(kMemShader);
+        sheet.SetTexture(FastPropertyName::GetID("_MainTex"), texture, kTexDim2D, 0);
+        SetShaders(device, stages, sheet);
+        const DrawBuffersRange range = {0, 0, 0, 0, quad * 6, 6, 1, 0};
+        device.DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration, 1u << kShaderChannelVertex);
+    };
+    for (uint32_t band = 0; band < 3; ++band)
+        drawQuad(band, textures[band]);
+    device.EndRenderPass();
+
+    RenderTargetSetup backBuffer = {};
+    backBuffer.color[0] = device.GetBackBufferColorSurface();
+    backBuffer.colorCount = 1;
+    backBuffer.depth = device.GetBackBufferDepthSurface();
+    backBuffer.cubemapFace = -1;
+    device.SetRenderTargets(backBuffer);
+    // Setting targets gives the view the whole back buffer again.
+    device.SetViewport({0, 0, 16, 16});
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    drawQuad(3, resolvedID);
+    device.DeleteBuffer(vertices);
+    device.EndFrame();
+    device.FinishCommands();
+
+    TakeFromRenderThread(device);
+    std::array<Pixel, 3> pixels = {ReadBackBufferPixel(real, 8, 2), ReadBackBufferPixel(real, 8, 8),
+                                   ReadBackBufferPixel(real, 8, 13)};
+    EXPECT_TRUE(real.GetApi().CheckError("after the pass", __FILE__, __LINE__));
+    real.DestroyGpuProgram(program);
+    real.DestroyGpuProgramParameters(info.reflected);
+    info.reflected = nullptr;
+    GiveBackToRenderThread(device);
+    device.DestroyRenderSurface(multisampled);
+    device.DestroyRenderSurface(depth);
+    device.DestroyRenderSurface(resolved);
+    for (TextureID texture : textures)
+        device.DeleteTexture(texture);
+    device.DeleteTexture(resolvedID);
+    device.FinishCommands();
+    return pixels;
+}
 }
 
 TEST(GfxDeviceClient, ThreadedBlendedDepthTestedTrianglesGiveTheDirectCallsPixels)
@@ -221,5 +347,42 @@ TEST(GfxDeviceClient, ThreadedBlendedDepthTestedTrianglesGiveTheDirectCallsPixel
 
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceFactory(renderer, nullptr);
+    ParseCommandLine(1, arguments);
+}
+
+TEST(GfxDeviceClient, TexturesDrawnThroughAResolvedMultisampledPassGiveTheDirectCallsPixels)
+{
+    const char* arguments[] = {"FenraTests", "-gles-on-render-thread"};
+    ParseCommandLine(2, arguments);
+    RegisterGfxDeviceGLES();
+    const bool ownsTextureIdMap = !TextureIdMap::IsInitialized();
+    if (ownsTextureIdMap)
+        TextureIdMap::Initialize();
+    LogCapture log;
+
+    GfxDevice* direct = CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxThreadingModeDirect);
+    ASSERT_NE(nullptr, direct);
+    const std::array<Pixel, 3> expected = DrawTexturedPassScene(*direct, *static_cast<GfxDeviceGLES*>(direct));
+    FENRA_DELETE(direct, kMemGfxDevice);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    // Each band shows its texture's one colour.
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), expected[0]);
+    EXPECT_EQ((Pixel{0, 255, 0, 255}), expected[1]);
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), expected[2]);
+
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxThreadingModeThreaded));
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    EXPECT_EQ(expected, DrawTexturedPassScene(*client, *static_cast<GfxDeviceGLES*>(client->GetRealDevice())));
+    FENRA_DELETE(client, kMemGfxDevice);
+    SetGfxDevice(nullptr);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+
+    for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
+        RegisterRealGfxDeviceFactory(renderer, nullptr);
+    if (ownsTextureIdMap)
+        TextureIdMap::Uninitialize();
     ParseCommandLine(1, arguments);
 }

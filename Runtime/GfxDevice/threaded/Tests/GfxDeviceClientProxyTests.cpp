@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -338,4 +339,28 @@ TEST_F(HeldClient, WithoutARenderThreadTheDeviceSeesItsOwnObjects)
     EXPECT_NE(nullptr, static_cast<ThreadedVertexDeclaration*>(declaration)->deviceDeclaration);
     client->DeleteBuffer(buffer);
     EXPECT_EQ("DeleteBuffer(b8)", log.back());
+}
+
+TEST_F(HeldClient, FixedDefaultVertexBuffersAreTheRealDevicesBehindProxies)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool fixedBefore = caps.fixedSizeDefaultVertexBuffers;
+    caps.fixedSizeDefaultVertexBuffers = true;
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreadedClient, kGfxThreadingModeThreaded})
+    {
+        Destroy();
+        Create(mode);
+        int stride = -1;
+        auto* proxy = static_cast<ThreadedBuffer*>(client->GetDefaultVertexBuffer(1, 100, &stride));
+        ASSERT_NE(nullptr, proxy) << "mode " << mode;
+        EXPECT_EQ(0, stride);
+        EXPECT_EQ(device->GetDefaultVertexBuffer(1, 1, nullptr), proxy->deviceBuffer);
+        EXPECT_EQ(28u, proxy->GetDesc().size) << "the proxy copies the buffer's description";
+        const VertexStreamSource stream = {proxy, 0};
+        const DrawBuffersRange range = {1, 0, 0, 0, 0, 3, 1, 0};
+        client->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, nullptr, 1);
+        client->FinishCommands();
+        EXPECT_EQ(1, Count("DrawBuffers(null,b0/0 ")) << "mode " << mode;
+    }
+    caps.fixedSizeDefaultVertexBuffers = fixedBefore;
 }

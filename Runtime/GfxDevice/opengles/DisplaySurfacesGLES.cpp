@@ -1,0 +1,180 @@
+#include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Classes/GLESContexts.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESBlitter.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/TextureDimension.h"
+
+namespace
+{
+RenderTargetSetup SetupOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetup setup = {};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// The texture record a display surface's id stands for; the GL texture stays the platform's.
+void ForgetSurfaceTexture(RenderSurfaceBase& surface)
+{
+    if (surface.textureID == 0 || !TextureIdMap::IsInitialized())
+        return;
+    if (TextureGLES* record = FindTextureRecord(surface.textureID))
+    {
+        TextureIdMap::Remove(surface.textureID);
+        FENRA_DELETE(record, kMemGfxDevice);
+    }
+    surface.textureID = 0;
+}
+
+// Drops what the device knows of the surface: its texture record, its
+// framebuffers in every context (the platform's own are kept) and its storage
+// count. The GL texture and renderbuffer are the platform's: they are taken
+// out of the record first so that the device does not delete them.
+void ForgetDisplaySurface(GfxDeviceGLES& device, RenderSurfaceBase& surface)
+{
+    ForgetSurfaceTexture(surface);
+    RenderSurfaceGLES& record = static_cast<RenderSurfaceGLES&>(surface);
+    record.renderbuffer = 0;
+    record.stencilRenderbuffer = 0;
+    device.DestroyRenderSurfaceImpl(&surface);
+}
+
+// A cleared record for a display surface: the existing one, forgotten by the device, else a new one.
+RenderSurfaceGLES* PrepareRecord(GfxDeviceGLES& device, RenderSurfaceBase* existing, bool isColor)
+{
+    if (existing == nullptr)
+        return static_cast<RenderSurfaceGLES*>(device.AllocRenderSurface(isColor));
+    ForgetDisplaySurface(device, *existing);
+    std::memset(static_cast<void*>(existing), 0, sizeof(RenderSurfaceGLES));
+    return static_cast<RenderSurfaceGLES*>(existing);
+}
+} // namespace
+
+GLESApi* GetGLESApiForPlatform()
+{
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    return device ? &device->GetApi() : nullptr;
+}
+
+bool IsGLESExtensionSupported(const char* name)
+{
+    GLESApi* api = GetGLESApiForPlatform();
+    return api != nullptr && api->QueryExtension(name);
+}
+
+void GLESBindFramebuffer(int target, uint32_t framebuffer)
+{
+    if (GLESApi* api = GetGLESApiForPlatform())
+        api->BindFramebuffer(target == 1 ? 1 : 0, {framebuffer, api->GetContextHandle()});
+}
+
+void GLESSetCurrentContext(void* context)
+{
+    if (GLESApi* api = GetGLESApiForPlatform(); api != nullptr && context != nullptr)
+        api->SetContext(uint64_t(reinterpret_cast<uintptr_t>(context)));
+}
+
+void RegisterGLESFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES(); device != nullptr && color != nullptr)
+        device->GetContextState().RegisterFramebuffer(SetupOf(color, depth), framebuffer);
+}
+
+RenderSurfaceBase* CreateGLESDisplaySurface(RenderSurfaceBase* existing, bool isColor, uint32_t texture,
+                                            uint32_t renderbuffer, uint32_t glFormat,
+                                            const RenderSurfaceDescriptor& descriptor)
+{
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    if (device == nullptr)
+        return existing;
+    const NativeSurfaceDescription description = {descriptor.width, descriptor.height, descriptor.samples, false,
+                                                  texture != 0 ? 0u : renderbuffer};
+    RenderSurfaceGLES* surface = CreateRenderSurfaceFromNative(*device, PrepareRecord(*device, existing, isColor),
+                                                               !isColor, kTexDim2D, 0, 1, glFormat, 0, description);
+    if (texture != 0)
+        RegisterExternalSurfaceTexture(*device, surface, texture);
+    return surface;
+}
+
+RenderSurfaceBase* CreateDummyDisplaySurface(RenderSurfaceBase* existing, bool isColor,
+                                             const RenderSurfaceDescriptor& descriptor)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        existing = PrepareRecord(*device, existing, isColor);
+    return ResetDisplaySurface(existing, isColor, {descriptor.width, descriptor.height, false});
+}
+
+void DestroyDisplayRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    if (device == nullptr)
+    {
+        // The device went first: its records of the surface went with it.
+        ForgetSurfaceTexture(*surface);
+        FENRA_FREE(kMemGfxDevice, surface);
+        return;
+    }
+    ForgetDisplaySurface(*device, *surface);
+    device->DeallocRenderSurface(surface);
+}
+
+void DisplaySurfaceWillBeDestroyed(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        device->FinishCommands();
+    DetachCamerasFromSurfaces(color, depth);
+}
+
+void BlitToDisplaySystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
+                               RenderSurfaceBase* systemDepth)
+{
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    GLESBlitter* blitter = GetGLESBlitProgram();
+    if (device == nullptr || blitter == nullptr || source == nullptr || systemColor == nullptr)
+        return;
+    const RenderTargetSetup previous = device->GetContextState().GetActiveSetup();
+    const RectInt viewport = device->GetViewport();
+    systemColor->loadAction = kGfxLoadActionDontCare;
+    if (systemDepth != nullptr)
+        systemDepth->loadAction = kGfxLoadActionDontCare;
+    device->SetRenderTargetsImpl(SetupOf(systemColor, systemDepth));
+    device->GetContextState().ApplyPending();
+    device->SetViewport({0, 0, systemColor->width, systemColor->height});
+    device->DisableScissor();
+    blitter->DrawFull(*device, source->textureID);
+    if (previous.colorCount > 0 || previous.depth != nullptr)
+        device->SetRenderTargetsImpl(previous);
+    device->SetViewport(viewport);
+}
+
+void CaptureScreenshot(int width, int height)
+{
+    GLESApi* api = GetGLESApiForPlatform();
+    if (api == nullptr || width <= 0 || height <= 0 || !IsScreenshotRequested())
+        return;
+    const size_t row = size_t(width) * 4;
+    dynamic_array<uint8_t> bottomUp(kMemTempAlloc);
+    bottomUp.resize_uninitialized(row * height);
+    api->gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    api->gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    dynamic_array<uint8_t> topDown(kMemTempAlloc);
+    topDown.resize_uninitialized(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&topDown[size_t(y) * row], &bottomUp[size_t(height - 1 - y) * row], row);
+    DeliverScreenCapture(topDown.data(), width, height);
+}

@@ -1,0 +1,596 @@
+#pragma once
+
+// The device commands of render surfaces, render targets, render passes and
+// textures. Surfaces travel as the client's records (ClientRenderSurface);
+// the worker passes the real surface behind each record, and null stays null
+// except in a render-target setup, where it stands for the back buffer.
+// Texture commands carry their operation's arguments in order, the pixel data
+// last as a data block. Included by GfxCommands.h.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
+
+class GfxDeviceWorker;
+
+// Commands with one surface record and nothing else.
+#define FENRA_GFX_SURFACE_COMMAND(Name)                     \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        RenderSurfaceBase* record;                          \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(record);                                  \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_SURFACE_COMMAND(DestroyRenderSurfaceImpl)
+FENRA_GFX_SURFACE_COMMAND(DeallocRenderSurface)
+FENRA_GFX_SURFACE_COMMAND(DiscardContents)
+FENRA_GFX_SURFACE_COMMAND(GenerateMips)
+#undef FENRA_GFX_SURFACE_COMMAND
+
+// A record and one 32-bit value.
+#define FENRA_GFX_SURFACE_VALUE_COMMAND(Name, Type)         \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        RenderSurfaceBase* record;                          \
+        Type value;                                         \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(record);                                  \
+            items(value);                                   \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+// The value: 1 colour, 0 depth.
+FENRA_GFX_SURFACE_VALUE_COMMAND(AllocRenderSurface, uint32_t)
+// The value: the format; a failed creation sets kSurfaceNoStorage in both surfaces.
+FENRA_GFX_SURFACE_VALUE_COMMAND(CreateColorSurfaceImpl, int32_t)
+FENRA_GFX_SURFACE_VALUE_COMMAND(CreateDepthSurfaceImpl, int32_t)
+// The value: the previous texture id.
+FENRA_GFX_SURFACE_VALUE_COMMAND(AliasRenderSurfaceStorage, int32_t)
+FENRA_GFX_SURFACE_VALUE_COMMAND(ReleaseColorSurfaceToPool, uint32_t)
+FENRA_GFX_SURFACE_VALUE_COMMAND(ReleaseDepthSurfaceToPool, uint32_t)
+#undef FENRA_GFX_SURFACE_VALUE_COMMAND
+
+// Two records: (destination, source) for the alias, (source, destination) for resolves.
+#define FENRA_GFX_SURFACE_PAIR_COMMAND(Name)                \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        RenderSurfaceBase* first;                           \
+        RenderSurfaceBase* second;                          \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(first);                                   \
+            items(second);                                  \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_SURFACE_PAIR_COMMAND(AliasRenderSurface)
+FENRA_GFX_SURFACE_PAIR_COMMAND(ResolveColorSurface)
+FENRA_GFX_SURFACE_PAIR_COMMAND(SetBackBufferColorDepthSurface)
+#undef FENRA_GFX_SURFACE_PAIR_COMMAND
+
+struct GfxCmdResolveDepthIntoTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ResolveDepthIntoTexture;
+    struct Record
+    {
+        RenderSurfaceBase* source;
+        RenderSurfaceBase* destination;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdReuseColorSurfaceFromPool
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ReuseColorSurfaceFromPool;
+    RenderSurfaceBase* record;
+    int32_t first;
+    int32_t second;
+    uint32_t flag;
+    float scale;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items(first);
+        items(second);
+        items(flag);
+        items(scale);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdReuseDepthSurfaceFromPool
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ReuseDepthSurfaceFromPool;
+    RenderSurfaceBase* record;
+    uint32_t stencil;
+    int32_t first;
+    int32_t second;
+    uint32_t flag;
+    float scale;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items(stencil);
+        items(first);
+        items(second);
+        items(flag);
+        items(scale);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdScaleRenderSurface
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ScaleRenderSurface;
+    RenderSurfaceBase* record;
+    float widthScale;
+    float heightScale;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items(widthScale);
+        items(heightScale);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdSetSurfaceResolveFlags
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetSurfaceResolveFlags;
+    struct Record
+    {
+        RenderSurfaceBase* surface;
+        uint32_t flags;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The whole setup, records in its surface entries.
+struct GfxCmdSetRenderTargetsImpl
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetRenderTargetsImpl;
+    RenderTargetSetup setup;
+    static_assert(sizeof(RenderTargetSetup) == 112);
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(setup);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// With the client's two back-buffer records, which get the device's back
+// buffer once the context (display) is switched.
+struct GfxCmdSetActiveContext
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetActiveContext;
+    void* context;
+    RenderSurfaceBase* backBufferColor;
+    RenderSurfaceBase* backBufferDepth;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(context);
+        items(backBufferColor);
+        items(backBufferDepth);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdSetActiveDisplay
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetActiveDisplay;
+    int32_t displayIndex;
+    RenderSurfaceBase* backBufferColor;
+    RenderSurfaceBase* backBufferDepth;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(displayIndex);
+        items(backBufferColor);
+        items(backBufferDepth);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The pass: the subpass count, each subpass's input and colour indices (each
+// list after its count) and flag, the attachments after their count, then
+// the depth attachment index. The reader rebuilds it in `setup`.
+struct GfxCmdBeginRenderPass
+{
+    static constexpr GfxCommandId kId = kGfxCmd_BeginRenderPass;
+    // Read passes beyond these are refused as damaged.
+    static constexpr uint64_t kMaxSubPasses = 64;
+    static constexpr uint64_t kMaxAttachments = 64;
+    // Written from here.
+    const RenderPassSetup* source = nullptr;
+    RenderPassSetup setup;
+    void Transfer(GfxCommandWriter& items);
+    void Transfer(GfxCommandReader& items);
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdNextSubPass
+{
+    static constexpr GfxCommandId kId = kGfxCmd_NextSubPass;
+    template<typename Items>
+    void Transfer(Items&)
+    {
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdEndRenderPass
+{
+    static constexpr GfxCommandId kId = kGfxCmd_EndRenderPass;
+    template<typename Items>
+    void Transfer(Items&)
+    {
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Textures ----------------------------------------------------------------------
+
+// Pixel data: `size` bytes, by reference when asked, none when size is 0.
+template<typename Items>
+void TransferPixels(Items& items, const void*& data, uint32_t size, bool byReference)
+{
+    if (size != 0)
+        items.Block(data, size, byReference);
+    else
+        data = nullptr;
+}
+
+struct GfxCmdUploadTexture2D
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadTexture2D;
+    struct Record
+    {
+        TextureID texture;
+        int32_t dimension;
+        uint32_t dataSize;
+        int32_t width;
+        int32_t height;
+        int32_t format;
+        int32_t mipCount;
+        uint32_t flags;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, record.dataSize, (record.flags & 1) != 0);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUploadTextureSubData2D
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadTextureSubData2D;
+    struct Record
+    {
+        TextureID texture;
+        uint32_t dataSize;
+        int32_t mipLevel;
+        int32_t x;
+        int32_t y;
+        int32_t width;
+        int32_t height;
+        int32_t format;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, record.dataSize, false);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUploadTextureCube
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadTextureCube;
+    struct Record
+    {
+        TextureID texture;
+        uint32_t dataSize;
+        int32_t faceDataSize;
+        int32_t size;
+        int32_t format;
+        int32_t mipCount;
+        uint32_t flags;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, record.dataSize, (record.flags & 1) != 0);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUploadTexture3D
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadTexture3D;
+    struct Record
+    {
+        TextureID texture;
+        uint32_t dataSize;
+        int32_t width;
+        int32_t height;
+        int32_t depth;
+        int32_t format;
+        int32_t mipCount;
+        uint32_t flags;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, record.dataSize, (record.flags & 1) != 0);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// 40 bytes; the data is all slices (all faces of all cubes).
+struct GfxCmdUploadTexture2DArray
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadTexture2DArray;
+    struct Record
+    {
+        TextureID texture;
+        uint64_t dataSize;
+        int32_t width;
+        int32_t height;
+        int32_t sliceCount;
+        int32_t format;
+        int32_t mipCount;
+        uint32_t flags;
+    } record;
+    static_assert(sizeof(Record) == 40);
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize), (record.flags & 1) != 0);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUploadTextureCubeArray
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadTextureCubeArray;
+    struct Record
+    {
+        TextureID texture;
+        uint64_t dataSize;
+        int32_t size;
+        int32_t cubeCount;
+        int32_t format;
+        int32_t mipCount;
+        uint32_t flags;
+    } record;
+    static_assert(sizeof(Record) == 40);
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize), (record.flags & 1) != 0);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUploadSparseTextureTile
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UploadSparseTextureTile;
+    struct Record
+    {
+        TextureID texture;
+        int32_t tileX;
+        int32_t tileY;
+        int32_t mip;
+        uint32_t dataSize;
+        int32_t dataPitch;
+    } record;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        TransferPixels(items, data, record.dataSize, false);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The worker stores the device's answer where `result` points, then signals.
+struct GfxCmdCreateSparseTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_CreateSparseTexture;
+    struct Record
+    {
+        TextureID texture;
+        int32_t width;
+        int32_t height;
+        int32_t format;
+        int32_t mipCount;
+        SparseTextureInfo* result;
+    } record;
+    static_assert(sizeof(Record) == 32);
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdCopyTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_CopyTexture;
+    TextureID source;
+    TextureID destination;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(source);
+        items(destination);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdCopyTextureSlice
+{
+    static constexpr GfxCommandId kId = kGfxCmd_CopyTextureSlice;
+    struct Record
+    {
+        TextureID source;
+        int32_t sourceElement;
+        int32_t sourceMip;
+        TextureID destination;
+        int32_t destinationElement;
+        int32_t destinationMip;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdCopyTextureRegion
+{
+    static constexpr GfxCommandId kId = kGfxCmd_CopyTextureRegion;
+    struct Record
+    {
+        TextureID source;
+        int32_t sourceElement;
+        int32_t sourceMip;
+        RectInt sourceRect;
+        TextureID destination;
+        int32_t destinationElement;
+        int32_t destinationMip;
+        int32_t destinationX;
+        int32_t destinationY;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdDeleteTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DeleteTexture;
+    TextureID texture;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(texture);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdRegisterNativeTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_RegisterNativeTexture;
+    struct Record
+    {
+        TextureID texture;
+        intptr_t nativeTexture;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdUnregisterNativeTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UnregisterNativeTexture;
+    TextureID texture;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(texture);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// X(command type, GfxCommandFlags)
+#define FENRA_GFX_SURFACE_COMMANDS(X)                                      \
+    X(GfxCmdCreateColorSurfaceImpl, 0)                                     \
+    X(GfxCmdCreateDepthSurfaceImpl, 0)                                     \
+    X(GfxCmdReleaseColorSurfaceToPool, kGfxCmdRelease)                     \
+    X(GfxCmdReleaseDepthSurfaceToPool, kGfxCmdRelease)                     \
+    X(GfxCmdReuseColorSurfaceFromPool, kGfxCmdRelease)                     \
+    X(GfxCmdReuseDepthSurfaceFromPool, kGfxCmdRelease)                     \
+    X(GfxCmdScaleRenderSurface, kGfxCmdRelease)                            \
+    X(GfxCmdAliasRenderSurfaceStorage, 0)                                  \
+    X(GfxCmdDestroyRenderSurfaceImpl, 0)                                   \
+    X(GfxCmdDiscardContents, 0)                                            \
+    X(GfxCmdSetRenderTargetsImpl, kGfxCmdPublish)                          \
+    X(GfxCmdResolveColorSurface, 0)                                        \
+    X(GfxCmdResolveDepthIntoTexture, 0)                                    \
+    X(GfxCmdSetBackBufferColorDepthSurface, kGfxCmdPublish)                \
+    X(GfxCmdSetSurfaceResolveFlags, 0)                                     \
+    X(GfxCmdGenerateMips, 0)                                               \
+    X(GfxCmdRegisterNativeTexture, kGfxCmdPublish)                         \
+    X(GfxCmdUnregisterNativeTexture, kGfxCmdPublish)                       \
+    X(GfxCmdUploadTexture2D, kGfxCmdPublish | kGfxCmdDataBlock)            \
+    X(GfxCmdUploadTextureSubData2D, kGfxCmdPublish | kGfxCmdDataBlock)     \
+    X(GfxCmdUploadTextureCube, kGfxCmdPublish | kGfxCmdDataBlock)          \
+    X(GfxCmdUploadTexture3D, kGfxCmdPublish | kGfxCmdDataBlock)            \
+    X(GfxCmdUploadTexture2DArray, kGfxCmdPublish | kGfxCmdDataBlock)       \
+    X(GfxCmdUploadTextureCubeArray, kGfxCmdPublish | kGfxCmdDataBlock)     \
+    X(GfxCmdDeleteTexture, 0)                                              \
+    X(GfxCmdCreateSparseTexture, kGfxCmdPublish)                           \
+    X(GfxCmdUploadSparseTextureTile, kGfxCmdPublish | kGfxCmdDataBlock)    \
+    X(GfxCmdCopyTexture, 0)                                                \
+    X(GfxCmdCopyTextureSlice, 0)                                           \
+    X(GfxCmdCopyTextureRegion, 0)                                          \
+    X(GfxCmdSetActiveContext, kGfxCmdPublish)                              \
+    X(GfxCmdAllocRenderSurface, 0)                                         \
+    X(GfxCmdAliasRenderSurface, 0)                                         \
+    X(GfxCmdDeallocRenderSurface, 0)                                       \
+    X(GfxCmdBeginRenderPass, kGfxCmdPublish | kGfxCmdRelease)              \
+    X(GfxCmdNextSubPass, kGfxCmdPublish | kGfxCmdRelease)                  \
+    X(GfxCmdEndRenderPass, kGfxCmdPublish | kGfxCmdRelease)                \
+    X(GfxCmdSetActiveDisplay, kGfxCmdPublish)
