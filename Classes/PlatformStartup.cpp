@@ -16,6 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/RenderTexture/LowerResBlitTexture.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -141,7 +142,7 @@ bool StartEngineGraphics()
     if (InitializeGfxDevice(info) == nullptr)
         return FailStart("gfx device intialization failed");
     PlatformGfxInited();
-    // The screen manager's lower-resolution blit texture joins with the screen manager.
+    GetLowerResBlitTexture();
     if (!PlayerInitEngineGraphics())
         return FailStart("gfx intialization failed");
     StartMotionSensors();

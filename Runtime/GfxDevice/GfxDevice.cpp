@@ -366,7 +366,10 @@ int GfxDevice::AllocateBufferID()
 
 void GfxDevice::ResetFrameStats()
 {
+    // The render-texture memory is a running total, not a frame's count.
+    const int64_t renderTextureBytes = m_Stats.renderTextureBytes;
     ResetCounters(m_Stats);
+    m_Stats.renderTextureBytes = renderTextureBytes;
 }
 
 void GfxDevice::BeginFrameStats()
@@ -388,7 +391,9 @@ void GfxDevice::SaveFrameStats()
 
 void GfxDevice::RestoreFrameStats()
 {
+    const int64_t renderTextureBytes = m_Stats.renderTextureBytes;
     m_Stats = m_SavedStats;
+    m_Stats.renderTextureBytes = renderTextureBytes;
 }
 
 void GfxDevice::SetUserDepthBias(float bias, float slopeBias)

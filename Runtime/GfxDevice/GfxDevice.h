@@ -91,6 +91,9 @@ struct GfxDeviceStats
     int64_t indexBufferUploadBytes;
     int32_t dynamicChunks;
     int64_t dynamicChunkBytes;
+    // Device memory of the render textures' surfaces, and the grabs into them.
+    int64_t renderTextureBytes;
+    int32_t grabs;
 
     // The time at BeginFrameStats and the seconds accumulated by EndFrameStats.
     double statsStartTime;

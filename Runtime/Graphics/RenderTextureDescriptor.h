@@ -15,6 +15,17 @@ enum RenderTextureDescriptorFlags : uint32_t
     kRTFlagCreatedByScript = 1u << 5,
     kRTFlagDepthSurface = 1u << 6,
     kRTFlagAllowVerticalFlip = 1u << 7,
+    kRTFlagNoResolveSurface = 1u << 8,
+    kRTFlagDepthTextureFromDepthFormat = 1u << 9,
+    kRTFlagUseDynamicScale = 1u << 10,
+    kRTFlagSampleableDepth = 1u << 11,
+};
+
+enum RenderTextureMemoryless : uint32_t
+{
+    kRTMemorylessColor = 1u << 0,
+    kRTMemorylessDepth = 1u << 1,
+    kRTMemorylessMSAA = 1u << 2,
 };
 
 // Render-texture formats meaning the device's default and default HDR format.

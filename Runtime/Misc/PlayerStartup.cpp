@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -257,6 +258,7 @@ bool InitializeEngine()
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
     InitializeScreenManager();
+    InitializeRenderBufferManager();
     PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
     loopCalls.updateScreen = &UpdateScreenMouseInside;
     loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
@@ -439,6 +441,7 @@ void CleanupEngine()
     if (IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
     Material::ClearBuiltPropertiesOfAllMaterials();
+    CleanupRenderBufferManager();
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();

@@ -7,7 +7,8 @@
 // order: a function RegisterClass_<Name>(ClassTypeRegistry&), defined beside
 // the class, that hands its ClassRegistration to the registry.
 #define FENRA_BUILD_CLASSES(X) \
-    X(EditorExtension) X(Component) X(Behaviour) X(NamedObject) X(Texture) X(Texture2D) X(Cubemap) X(Texture2DArray) X(Texture3D) X(GameObject) X(GameManager) X(GlobalGameManager) \
+    X(EditorExtension) X(Component) X(Behaviour) X(NamedObject) X(Texture) X(Texture2D) X(Cubemap) X(Texture2DArray) X(Texture3D) \
+    X(RenderTexture) X(LowerResBlitTexture) X(GameObject) X(GameManager) X(GlobalGameManager) \
     X(DelayedCallManager) X(LevelGameManager) X(TagManager) X(PreloadData) X(Transform) X(RectTransform) X(TimeManager) \
     X(InputManager) X(BuildSettings) X(PlayerSettings) X(RuntimeInitializeOnLoadManager) X(ScriptDomainManager) \
     X(AssetBundle) X(GraphicsSettings) X(Camera) X(QualitySettings) X(ResourceManager) X(Physics2DSettings) X(PhysicsMaterial2D) \

@@ -21,6 +21,13 @@ GraphicsCaps::GraphicsCaps()
     : rendererString(kMemGfxDevice), vendorString(kMemGfxDevice), versionString(kMemGfxDevice),
       fixedVersionString(kMemGfxDevice), driverVersionDetail(kMemGfxDevice)
 {
+    // Every sample count until a back end says otherwise.
+    for (uint64_t& counts : renderTextureSampleCounts)
+        counts = ~uint64_t(0);
+    for (uint64_t& counts : renderTextureSampleCountsSRGB)
+        counts = ~uint64_t(0);
+    for (uint64_t& counts : depthSampleCounts)
+        counts = ~uint64_t(0);
 }
 
 GraphicsCaps& GetGraphicsCaps()

@@ -167,6 +167,29 @@ struct GraphicsCaps
     bool requiresPOTCompressedTextures = false;
     bool supportsTextureFormat[kTextureFormatCount] = {};
 
+    // What render textures and clears read. Per render-texture format: random-write
+    // support and the sample counts (bit n: n samples) of linear and sRGB
+    // surfaces; per depth format (none, 16-bit, 24-bit) the same.
+    bool hasRenderToCubemap = false;
+    bool hasRenderToCubemapDepth = false;
+    bool hasRenderTo3DTexture = false;
+    bool refusesMipmappedRenderTo3D = false;
+    bool hasMipmappedRenderTargets = false;
+    bool hasMultisampled2DArrays = false;
+    bool resolvesMultisampledSurfaces = false;
+    bool resolvesMultisampled2DArrays = false;
+    bool hasMemorylessRenderTextures = false;
+    bool hasMemorylessMSAA = false;
+    bool hasSampleableDepthBuffer = false;
+    bool hasDynamicResolution = false;
+    bool textureOriginAtTop = false;
+    bool canClearPartialViewport = false;
+    bool requiresQuadClears = false;
+    bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};
+    uint64_t renderTextureSampleCounts[kRenderTextureFormatCount];
+    uint64_t renderTextureSampleCountsSRGB[kRenderTextureFormatCount];
+    uint64_t depthSampleCounts[3];
+
     GraphicsCapsGLES gles;
 
     // Clip-space depth runs from -1 to 1 (else from 0 to 1).

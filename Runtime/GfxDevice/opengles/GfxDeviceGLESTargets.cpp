@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLESDetection.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -24,6 +25,18 @@ constexpr GfxFormat kDepthFormats[3] = {kGfxFormatNone, kGfxFormatD16UInt, kGfxF
 constexpr GLenum kGLBackLeft = 0x0402;
 constexpr GLenum kGLBackRight = 0x0403;
 
+}  // namespace
+
+int GetRenderTextureGfxFormatGLES(int format, bool srgb)
+{
+    if (format < 0 || format >= kRenderTextureFormatCount)
+        return 0;
+    const uint8_t* formats = kRenderTextureFormats[format];
+    return srgb && formats[1] != 0 ? formats[1] : formats[0];
+}
+
+namespace
+{
 RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);

@@ -505,6 +505,27 @@ void FillTextureCaps(GraphicsCaps& caps)
         caps.supportsTextureFormat[format] = gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageSample) != 0;
     }
 }
+
+// Render textures: a format renders when its graphics format does; sizes up to the renderbuffer limit.
+void FillRenderTextureCaps(GraphicsCaps& caps)
+{
+    caps.maxRenderTextureSize = std::min(caps.maxTextureSize, caps.maxRenderbufferSize);
+    for (int format = 0; format < kRenderTextureFormatCount; ++format)
+    {
+        const int gfxFormat = GetRenderTextureGfxFormatGLES(format, false);
+        caps.supportsRenderTextureFormat[format] =
+            gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageRender) != 0;
+        caps.supportsRandomWriteFormat[format] =
+            gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageLoadStore) != 0;
+    }
+    caps.supportsRenderTextureFormat[7] = caps.supportsRenderTextureFormat[9] = true;
+    const bool es3 = !caps.isES2Level;
+    caps.hasRenderToCubemap = true;
+    caps.hasRenderToCubemapDepth = es3;
+    caps.hasRenderTo3DTexture = es3 && caps.has3DTextures;
+    caps.hasMipmappedRenderTargets = es3;
+    caps.hasSampleableDepthBuffer = caps.hasDepthTextures;
+}
 } // namespace
 
 const GLESLevelDescription& GetLevelDescription(int level)
@@ -537,4 +558,5 @@ void InitGraphicsCapsGLES(GLESApi& api, GraphicsCaps& caps, int& level)
     LogDriver(d);
     FillFormatUsage(caps, api, level, clamped);
     FillTextureCaps(caps);
+    FillRenderTextureCaps(caps);
 }

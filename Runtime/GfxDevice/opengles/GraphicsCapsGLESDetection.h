@@ -10,6 +10,8 @@ struct GraphicsCaps;
 void InitGraphicsCapsGLES(GLESApi& api, GraphicsCaps& caps, int& level);
 // The per-graphics-format usage words (part of the detection).
 void FillFormatUsage(GraphicsCaps& caps, const GLESApi& api, int level, bool clamped);
+// The graphics format of a render-texture format 0..27 (its sRGB variant when asked and there is one); 0 outside.
+int GetRenderTextureGfxFormatGLES(int format, bool srgb);
 
 struct GLESLevelDescription
 {

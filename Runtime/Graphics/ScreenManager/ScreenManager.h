@@ -14,6 +14,8 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
+class LowerResBlitTexture;
+
 // Screen orientations: 1 portrait, 2 portrait upside down, 3 landscape left,
 // 4 landscape right, 5 automatic rotation (a request only).
 enum ScreenOrientation : int32_t
@@ -126,6 +128,9 @@ public:
 
     const ScreenBackBuffer& GetBackBuffer() const { return m_BackBuffer; }
     ScreenBackBuffer& GetBackBuffer() { return m_BackBuffer; }
+    // The lower-resolution blit texture (GetLowerResBlitTexture makes it); not owned, null until made.
+    LowerResBlitTexture* GetLowerResBlitTexture() const { return m_LowerResBlitTexture; }
+    void SetLowerResBlitTexture(LowerResBlitTexture* texture) { m_LowerResBlitTexture = texture; }
 
 private:
     ScreenResolution CompleteRequest(bool& fullScreen) const;
@@ -142,6 +147,7 @@ private:
     int32_t m_ScreenOrientation = kPortrait;
     int32_t m_RequestedOrientation = 0;
     ScreenBackBuffer m_BackBuffer;
+    LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
 };
 
 // Null before engine initialisation and after clean-up.

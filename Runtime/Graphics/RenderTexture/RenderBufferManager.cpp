@@ -1,0 +1,293 @@
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+
+#include <bit>
+#include <cstring>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Runtime/GrabPass.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+// The request flags that a reused texture must share: sRGB, random writes,
+// the depth surface flag, no resolve surface and dynamic scaling.
+constexpr uint32_t kMatchedFlags = 0x554;
+constexpr uint32_t kTemporaryHideFlags = 61;
+constexpr int kFrameCollectionAge = 15;
+
+RenderBufferManager* gPool = nullptr;
+
+bool SameRequest(const RenderTextureDescriptor& a, const RenderTextureDescriptor& b)
+{
+    return a.width == b.width && a.height == b.height && a.antiAliasing == b.antiAliasing &&
+           a.volumeDepth == b.volumeDepth && a.bindMS == b.bindMS && a.colorFormat == b.colorFormat &&
+           a.depthFormat == b.depthFormat && a.dimension == b.dimension && a.vrUsage == b.vrUsage &&
+           a.memoryless == b.memoryless && ((a.flags ^ b.flags) & kMatchedFlags) == 0;
+}
+
+RenderTexture* LiveRenderTexture(int32_t instanceID)
+{
+    Object* object = Object::FindLiveObject(instanceID);
+    return object != nullptr && object->IsDerivedFrom(RenderTexture::s_ClassTypeRecord)
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
+}
+
+Camera* CurrentCamera()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+}
+
+// What grab passes and cameras ask of render textures ----------------------------------
+
+RenderTexture& AsRenderTexture(Texture& texture)
+{
+    return static_cast<RenderTexture&>(texture);
+}
+
+const RenderTexture& AsRenderTexture(const Texture& texture)
+{
+    return static_cast<const RenderTexture&>(texture);
+}
+
+const GrabTextureCalls kGrabTextureCalls = {
+    [](RenderTextureDescriptor& description) -> Texture* {
+        return gPool != nullptr ? gPool->GetTempBuffer(description) : nullptr;
+    },
+    [](Texture& texture) {
+        if (gPool != nullptr)
+            gPool->ReleaseTempBuffer(&AsRenderTexture(texture));
+    },
+    [](Texture& texture) { return AsRenderTexture(texture).Create(); },
+    [](Texture& texture, bool renderedInto) {
+        RenderTexture& target = AsRenderTexture(texture);
+        target.CorrectVerticalTexelSize(!renderedInto || !target.NeedsVerticalFlip());
+    },
+    [](Texture& texture, const RectInt& rect) {
+        AsRenderTexture(texture).GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    },
+    [](const Texture& texture) {
+        const RenderTexture& target = AsRenderTexture(texture);
+        return target.GetDescriptor().antiAliasing > 1 ? target.GetResolveSurface() : target.GetColorSurface();
+    },
+    [](const Texture& texture) { return AsRenderTexture(texture).GetDescriptor(); },
+    []() -> Texture* { return RenderTexture::GetActive(0); },
+};
+
+const RenderTextureQueries kRenderTextureQueries = {
+    &LiveRenderTexture,
+    [](const RenderTexture& texture, bool scaled, int32_t& width, int32_t& height) {
+        width = scaled ? texture.GetScaledWidth() : texture.GetDescriptor().width;
+        height = scaled ? texture.GetScaledHeight() : texture.GetDescriptor().height;
+    },
+};
+
+void CollectEveryFrame()
+{
+    if (gPool != nullptr)
+        gPool->GarbageCollect(kFrameCollectionAge);
+}
+
+void CollectAfterSceneLoad(SceneHandle, AfterLoadQueue&, int loadMode)
+{
+    if (gPool != nullptr && (loadMode == kSceneLoadSingle || loadMode == kSceneLoadFirstScene))
+        gPool->GarbageCollect(0);
+}
+}  // namespace
+
+RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& description)
+{
+    int decisionFormat = description.colorFormat;
+    int hdrFormat = kRTFormatDefaultHDR;
+    if (IsGfxDeviceCreated())
+    {
+        GfxDevice& device = GetGfxDevice();
+        hdrFormat = device.GetDefaultHDRRenderTextureFormat();
+        if (decisionFormat == kRTFormatDefault)
+            decisionFormat = device.GetDefaultRenderTextureFormat();
+        else if (decisionFormat == kRTFormatDefaultHDR)
+            decisionFormat = hdrFormat;
+    }
+    if (GetActiveColorSpace() != kLinearColorSpace || decisionFormat == hdrFormat)
+        description.flags &= ~kRTFlagSRGB;
+
+    const bool cube = description.dimension == kTexDimCube;
+    if (description.width < 1 || description.height < 1)
+    {
+        Camera* camera = cube ? nullptr : CurrentCamera();
+        if (camera == nullptr)
+            return nullptr;
+        const RectInt pixels = camera->GetPixelRect();
+        description.width = description.width < 0 ? pixels.width / -description.width : pixels.width;
+        description.height = description.height < 0 ? pixels.height / -description.height : pixels.height;
+    }
+    description.width = std::max(description.width, 1);
+    description.height = std::max(description.height, 1);
+    if (cube && (description.width != description.height || !std::has_single_bit(unsigned(description.width))))
+        return nullptr;
+    if (description.antiAliasing < 1)
+        return nullptr;
+
+    for (size_t i = 0; i < m_Free.size(); ++i)
+    {
+        const FreeEntry& entry = m_Free[i];
+        if (!SameRequest(entry.description, description))
+            continue;
+        RenderTexture* texture = LiveRenderTexture(entry.instanceID);
+        if (texture == nullptr)
+            continue;
+        m_InUse[entry.instanceID] = entry.description;
+        m_Free.erase(m_Free.begin() + i);
+        GLTextureSettings& settings = texture->GetSettings();
+        settings = GLTextureSettings();
+        settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = kTexWrapClamp;
+        settings.m_Aniso = 0;
+        texture->ApplySettings();
+        const bool byScript = (description.flags & kRTFlagCreatedByScript) != 0;
+        texture->SetFlagBits(kRTFlagCreatedByScript, byScript);
+        if (byScript)
+            texture->DiscardContents(true, true);
+        texture->CorrectVerticalTexelSize(true);
+        return texture;
+    }
+
+    ++m_CreationCount;
+    RenderTexture* texture = static_cast<RenderTexture*>(Object::ProduceObject(
+        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    texture->SetHideFlags(kTemporaryHideFlags);
+    texture->SetName(
+        FormatString("TempBuffer %d %ix%i", m_CreationCount, description.width, description.height).c_str());
+    texture->SetRenderTextureDesc(description);
+    texture->SetUseDynamicScale((description.flags & kRTFlagUseDynamicScale) != 0 &&
+                                GetGraphicsCaps().hasDynamicResolution);
+    texture->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    if ((description.flags & kRTFlagCreatedByScript) == 0)
+        texture->Create();
+    m_InUse[texture->GetInstanceID()] = description;
+    // The device's surface-in-use hooks are no-ops on the devices of this build.
+    return texture;
+}
+
+RenderTexture* RenderBufferManager::GetTempBufferWithParameters(int width, int height, int depthFormat,
+                                                                int colorFormat, uint32_t parameterFlags,
+                                                                int volumeDepth, int readWrite, int antiAliasing,
+                                                                uint32_t memoryless)
+{
+    RenderTextureDescriptor description;
+    description.width = width;
+    description.height = height;
+    description.antiAliasing = antiAliasing;
+    description.volumeDepth = volumeDepth;
+    description.bindMS = 0;
+    description.colorFormat = colorFormat;
+    description.depthFormat = depthFormat;
+    description.dimension = (parameterFlags & kTempBufferCube)      ? kTexDimCube
+                            : (parameterFlags & kTempBuffer2DArray) ? kTexDim2DArray
+                                                                    : kTexDim2D;
+    description.shadowSamplingMode = 2;
+    description.vrUsage = 0;
+    uint32_t flags = kRTFlagAutoGenerateMips | kRTFlagAllowVerticalFlip;
+    if (readWrite != 1)
+        flags |= kRTFlagSRGB;
+    if (parameterFlags & kTempBufferRandomWrite)
+        flags |= kRTFlagEnableRandomWrite;
+    if (parameterFlags & kTempBufferCreatedByScript)
+        flags |= kRTFlagCreatedByScript;
+    if (parameterFlags & kTempBufferDepthSurface)
+        flags |= kRTFlagDepthSurface;
+    if (parameterFlags & kTempBufferDynamicScale)
+        flags |= kRTFlagUseDynamicScale;
+    description.flags = flags;
+    description.memoryless = memoryless;
+    return GetTempBuffer(description);
+}
+
+void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return;
+    const int32_t instanceID = texture->GetInstanceID();
+    const auto found = m_InUse.find(instanceID);
+    if (found == m_InUse.end())
+    {
+        ErrorStringWithInstanceID("Attempting to release RenderTexture that were not gotten as a temp buffer",
+                                  instanceID);
+        return;
+    }
+    m_Free.push_back({m_FrameCount, instanceID, found->second});
+    m_InUse.erase(found);
+}
+
+void RenderBufferManager::GarbageCollect(int maxAge)
+{
+    ++m_FrameCount;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Free.size(); ++i)
+    {
+        const FreeEntry entry = m_Free[i];
+        const int age = m_FrameCount - entry.releaseFrame;
+        if (age > maxAge || age < 0)
+            DestroyAndFreeObject(LiveRenderTexture(entry.instanceID));
+        else
+            m_Free[kept++] = entry;
+    }
+    m_Free.resize_uninitialized(kept);
+}
+
+void RenderBufferManager::DestroyAll()
+{
+    for (const auto& [instanceID, description] : m_InUse)
+        DestroyAndFreeObject(LiveRenderTexture(instanceID));
+    for (const FreeEntry& entry : m_Free)
+        DestroyAndFreeObject(LiveRenderTexture(entry.instanceID));
+    m_InUse.clear();
+    m_Free.clear_dealloc();
+}
+
+RenderBufferManager* GetRenderBufferManager()
+{
+    return gPool;
+}
+
+void InitializeRenderBufferManager()
+{
+    if (gPool != nullptr)
+        return;
+    gPool = FENRA_NEW(RenderBufferManager, kMemTexture)();
+    SetGrabTextureCalls(&kGrabTextureCalls);
+    SetRenderTextureQueries(&kRenderTextureQueries);
+    GetPlayerLoopSubsystemCalls().releaseTemporaryRenderTextures = &CollectEveryFrame;
+    GlobalCallbacks::Get().sceneIntegrated.Register(&CollectAfterSceneLoad);
+}
+
+void CleanupRenderBufferManager()
+{
+    if (gPool == nullptr)
+        return;
+    GlobalCallbacks::Get().sceneIntegrated.Unregister(&CollectAfterSceneLoad);
+    if (GetPlayerLoopSubsystemCalls().releaseTemporaryRenderTextures == &CollectEveryFrame)
+        GetPlayerLoopSubsystemCalls().releaseTemporaryRenderTextures = nullptr;
+    // Grab passes hold pool textures: they forget them before the textures go.
+    ForgetGrabTextures();
+    SetGrabTextureCalls(nullptr);
+    gPool->DestroyAll();
+    SetRenderTextureQueries(nullptr);
+    FENRA_DELETE(gPool, kMemTexture);
+    gPool = nullptr;
+}
