@@ -39,7 +39,8 @@ TEST(PrimitiveMeshTest, TheDefaultResourcesHoldTheThirteenBuiltinMeshes)
 {
     dynamic_array<uint8_t> bytes(kMemTest);
     ASSERT_TRUE(BuildSerializedFileFromJson("fenra default resources.json",
-                                            ReadContent("fenra default resources.json").c_str(), bytes));
+                                            ReadContent("fenra default resources.json").c_str(), bytes,
+                                            FENRA_CONTENT_DIR));
     TemporaryFolder folder;
     const std::string path = folder.WriteFile("fenra default resources", std::string(bytes.begin(), bytes.end()));
     ScopedAsyncReadManager reads;
