@@ -2,6 +2,9 @@
 // found by name through the built-in resource manager.
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <fstream>
@@ -28,6 +31,20 @@ std::string ReadContent(const char* name)
     return text.str();
 }
 
+// The default resources' meshes alone: the test needs no shader builds.
+std::string MeshesOfTheDefaultResources()
+{
+    rapidjson::Document document;
+    document.Parse(ReadContent("fenra default resources.json").c_str());
+    rapidjson::Value& objects = document["objects"];
+    for (auto object = objects.Begin(); object != objects.End();)
+        object = std::string((*object)["class"].GetString()) == "Mesh" ? object + 1 : objects.Erase(object);
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    return text.GetString();
+}
+
 std::vector<Vector3f> Positions(const Mesh& mesh)
 {
     std::vector<Vector3f> positions(mesh.GetVertexCount());
@@ -38,9 +55,8 @@ std::vector<Vector3f> Positions(const Mesh& mesh)
 TEST(PrimitiveMeshTest, TheDefaultResourcesHoldTheThirteenBuiltinMeshes)
 {
     dynamic_array<uint8_t> bytes(kMemTest);
-    ASSERT_TRUE(BuildSerializedFileFromJson("fenra default resources.json",
-                                            ReadContent("fenra default resources.json").c_str(), bytes,
-                                            FENRA_CONTENT_DIR));
+    ASSERT_TRUE(BuildSerializedFileFromJson("fenra default resources.json", MeshesOfTheDefaultResources().c_str(),
+                                            bytes));
     TemporaryFolder folder;
     const std::string path = folder.WriteFile("fenra default resources", std::string(bytes.begin(), bytes.end()));
     ScopedAsyncReadManager reads;
