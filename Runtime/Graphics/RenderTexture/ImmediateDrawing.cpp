@@ -250,10 +250,13 @@ void ClearWithQuad(uint32_t clearFlags, const float color[4], PassApplyContext& 
                 stereo[eye][kind] = device.GetStereoMatrix(eye, kStereoKinds[kind]);
     LoadFullScreenOrtho(device, FullScreenOrtho());
 
-    pass->ApplyPass(0, nullptr, context, shader, nullptr, nullptr, nullptr);
+    // The clear writes the stencil even for callers whose passes only store references.
+    const bool applyStencil = context.applyStencil;
+    context.applyStencil = true;
+    const int channels = pass->ApplyPass(0, nullptr, context, shader, nullptr, nullptr, nullptr);
     const int deviceField = device.GetDeviceField();
     device.SetDeviceField(0);
-    device.ImmediateBegin(kPrimitiveQuads, -1);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
     device.ImmediateColor(color[0], color[1], color[2], color[3]);
     device.ImmediateVertex(0.0f, 0.0f, -kOrthoFar);
     device.ImmediateVertex(0.0f, 1.0f, -kOrthoFar);
@@ -261,6 +264,7 @@ void ClearWithQuad(uint32_t clearFlags, const float color[4], PassApplyContext& 
     device.ImmediateVertex(1.0f, 0.0f, -kOrthoFar);
     device.ImmediateEnd();
     device.SetDeviceField(deviceField);
+    context.applyStencil = applyStencil;
 
     if (inStereo)
         for (int eye = 0; eye < kEyeCount; ++eye)

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -345,8 +346,8 @@ protected:
     }
 
     // Draws green through a raw program where the depth test (less than `depth`) or
-    // the stencil test (equal to `stencil`) passes; reads the centre.
-    bool ProbePasses(bool testDepth, float depth, int stencil)
+    // the stencil test (equal to `stencil`) passes; reads the pixel (x, 4).
+    bool ProbePasses(bool testDepth, float depth, int stencil, int x = 4)
     {
         const GLESEntryPoints& gl = GL();
         if (probeProgram == 0)
@@ -393,7 +394,7 @@ protected:
         gl.glDisable(GL_STENCIL_TEST);
         device->InvalidateState();
         uint8_t pixel[4];
-        ReadPixel(4, 4, pixel);
+        ReadPixel(x, 4, pixel);
         return pixel[1] == 255;
     }
 
@@ -472,6 +473,50 @@ TEST_F(BuiltinShadersOnLlvmpipe, EachClearPassWritesJustTheColourDepthAndStencil
         EXPECT_EQ((pass & 4) != 0, ProbePasses(false, 0.0f, 5)) << "the stencil is 5 after a stencil clear";
         EXPECT_EQ((pass & 4) == 0, ProbePasses(false, 0.0f, 3));
     }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(BuiltinShadersOnLlvmpipe, AClearOfHalfTheTargetIsAQuadOfTheClearShaderAndNothingWithSevenPasses)
+{
+    LogCapture log;
+    Shader* clear = Shader::GetClearShader();
+    ASSERT_NE(nullptr, clear);
+    const float blue[4] = {0, 0, 1, 1};
+    const float red[4] = {1, 0, 0, 1};
+    FillTarget(blue, 0.25f, 3);
+    device->SetViewport({0, 0, 4, 8});
+    // The quad writes the stencil even where the caller's context only stores references.
+    PassApplyContext context;
+    context.CopyFrom(*gGlobalPassApplyContext);
+    context.properties.SetFloat(FastPropertyName::GetID("_Stencil"), 0, 5.0f);
+    context.applyStencil = false;
+    ClearRenderTarget(kGfxClearColor | kGfxClearStencil, red, 1.0f, 0, context);
+    EXPECT_FALSE(context.applyStencil);
+    EXPECT_EQ(1.0f, device->GetProjectionMatrix().m_Data[0]) << "the projection is restored";
+    EXPECT_EQ(0.0f, device->GetProjectionMatrix().m_Data[12]);
+    uint8_t left[4];
+    uint8_t right[4];
+    ReadPixel(1, 4, left);
+    ReadPixel(6, 4, right);
+    EXPECT_EQ(255, left[0]);
+    EXPECT_EQ(0, left[2]);
+    EXPECT_EQ(0, right[0]);
+    EXPECT_EQ(255, right[2]);
+    EXPECT_TRUE(ProbePasses(false, 0.0f, 5, 1));
+    EXPECT_TRUE(ProbePasses(false, 0.0f, 3, 6));
+
+    // Without its eighth pass the clear shader clears nothing.
+    dynamic_array<GloamtexPass*>& passes = clear->GetGloamtexShader()->m_SubShaders[0]->m_Passes;
+    GloamtexPass* eighth = passes.back();
+    passes.pop_back();
+    FillTarget(blue, 0.25f, 3);
+    device->SetViewport({0, 0, 4, 8});
+    ClearRenderTarget(kGfxClearColor, red, 1.0f, 0, context);
+    passes.push_back(eighth);
+    ReadPixel(1, 4, left);
+    EXPECT_EQ(0, left[0]);
+    EXPECT_EQ(255, left[2]);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
