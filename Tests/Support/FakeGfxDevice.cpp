@@ -219,6 +219,20 @@ void FakeGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 void FakeGfxDevice::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) { Count("ResolveColorSurface"); }
 void FakeGfxDevice::DiscardContents(RenderSurfaceHandle) { Count("DiscardContents"); }
 
+void FakeGfxDevice::ReleaseColorSurfaceToPool(RenderSurfaceBase*, bool) { Count("ReleaseColorSurfaceToPool"); }
+
+void FakeGfxDevice::ReleaseDepthSurfaceToPool(RenderSurfaceBase*, bool) { Count("ReleaseDepthSurfaceToPool"); }
+
+void FakeGfxDevice::ReuseColorSurfaceFromPool(RenderSurfaceBase*, int, int, bool, float)
+{
+    Count("ReuseColorSurfaceFromPool");
+}
+
+void FakeGfxDevice::ReuseDepthSurfaceFromPool(RenderSurfaceBase*, bool, int, int, bool, float)
+{
+    Count("ReuseDepthSurfaceFromPool");
+}
+
 RenderSurfaceHandle FakeGfxDevice::GetActiveRenderColorSurface(int index) const
 {
     Count("GetActiveRenderColorSurface");

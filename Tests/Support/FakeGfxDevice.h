@@ -55,6 +55,11 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
+    void ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
+    void ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
+    void ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag, float scale) override;
+    void ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second, bool flag,
+                                   float scale) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override;

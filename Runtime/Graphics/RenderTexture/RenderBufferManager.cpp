@@ -106,6 +106,31 @@ void CollectAfterSceneLoad(SceneHandle, AfterLoadQueue&, int loadMode)
     if (gPool != nullptr && (loadMode == kSceneLoadSingle || loadMode == kSceneLoadFirstScene))
         gPool->GarbageCollect(0);
 }
+
+// Tells the device's pool hooks that the texture's colour, resolve and depth
+// surfaces were handed out (inUse) or taken back.
+void NoteSurfacesOfPool(const RenderTexture& texture, bool inUse)
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (RenderSurfaceHandle color : {texture.GetColorSurface(), texture.GetResolveSurface()})
+    {
+        if (color == nullptr)
+            continue;
+        if (inUse)
+            device.ReuseColorSurfaceFromPool(color, 0, 1, false, 1.0f);
+        else
+            device.ReleaseColorSurfaceToPool(color, false);
+    }
+    RenderSurfaceHandle depth = texture.GetDepthSurface();
+    if (depth == nullptr)
+        return;
+    if (inUse)
+        device.ReuseDepthSurfaceFromPool(depth, false, 0, 1, false, 1.0f);
+    else
+        device.ReleaseDepthSurfaceToPool(depth, false);
+}
 }  // namespace
 
 RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& description)
@@ -161,6 +186,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& descr
         if (byScript)
             texture->DiscardContents(true, true);
         texture->CorrectVerticalTexelSize(true);
+        NoteSurfacesOfPool(*texture, true);
         return texture;
     }
 
@@ -180,7 +206,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& descr
     if ((description.flags & kRTFlagCreatedByScript) == 0)
         texture->Create();
     m_InUse[texture->GetInstanceID()] = description;
-    // The device's surface-in-use hooks are no-ops on the devices of this build.
+    NoteSurfacesOfPool(*texture, true);
     return texture;
 }
 
@@ -232,6 +258,8 @@ void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
     }
     m_Free.push_back({m_FrameCount, instanceID, found->second});
     m_InUse.erase(found);
+    if (texture->IsCreated())
+        NoteSurfacesOfPool(*texture, false);
 }
 
 void RenderBufferManager::GarbageCollect(int maxAge)

@@ -51,6 +51,23 @@ TEST_F(RenderBufferManagerTest, AReleasedTextureIsReusedForTheSameDescriptionInT
     EXPECT_NE(first, pool.GetTempBuffer(linear));
 }
 
+TEST_F(RenderBufferManagerTest, TheDeviceHearsOfTheColourResolveAndDepthSurfacesHandedOutAndTakenBack)
+{
+    RenderTextureDescriptor request = Request(64, 64);
+    request.antiAliasing = 4;
+    request.depthFormat = 2;
+    RenderTexture* texture = pool.GetTempBuffer(request);
+    ASSERT_NE(nullptr, texture->GetResolveSurface());
+    EXPECT_EQ(2, device.GetCallCount("ReuseColorSurfaceFromPool"));
+    EXPECT_EQ(1, device.GetCallCount("ReuseDepthSurfaceFromPool"));
+    pool.ReleaseTempBuffer(texture);
+    EXPECT_EQ(2, device.GetCallCount("ReleaseColorSurfaceToPool"));
+    EXPECT_EQ(1, device.GetCallCount("ReleaseDepthSurfaceToPool"));
+    EXPECT_EQ(texture, pool.GetTempBuffer(request));
+    EXPECT_EQ(4, device.GetCallCount("ReuseColorSurfaceFromPool"));
+    EXPECT_EQ(2, device.GetCallCount("ReuseDepthSurfaceFromPool"));
+}
+
 TEST_F(RenderBufferManagerTest, FreeTexturesLiveFifteenCollectionsAndGoInTheSixteenth)
 {
     RenderTextureDescriptor request = Request(64, 64);
