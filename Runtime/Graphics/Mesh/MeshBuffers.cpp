@@ -24,6 +24,21 @@ bool IsDynamicUsage(uint32_t usage)
     return usage == kGfxBufferUsageDynamic || usage == kGfxBufferUsageStream;
 }
 
+// Last frame's skinned positions, a stream of their own bound as channel 1.
+StaticVertexFormat& PreviousPositionsFormat()
+{
+    static StaticVertexFormat format;
+    return format;
+}
+
+const struct PreviousPositionsFormatRegistration
+{
+    PreviousPositionsFormatRegistration()
+    {
+        StaticVertexFormat::Register(PreviousPositionsFormat(), 1u << kShaderChannelNormal);
+    }
+} s_PreviousPositionsFormatRegistration;
+
 // Element bytes of the skin buffer for 1..4 bones per vertex (3 is never asked for).
 constexpr uint32_t kSkinElementSizes[4] = {4, 16, 1, 32};
 
@@ -221,67 +236,94 @@ void Mesh::UploadVertexStreams(const SharedMeshData& data)
     m_Buffers->vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetChannels());
 }
 
-bool Mesh::GetVertexBuffers(MeshVertexStreams& out, uint32_t wantedChannels, const Mesh* additionalStreams,
-                            uint32_t appendFlags)
+bool BuildMeshVertexStreams(const MeshStreamSource& source, uint32_t wantedChannels, MeshVertexStreams& out,
+                            bool keepExisting, bool withPreviousPositions)
 {
-    if ((m_IsReadable || m_KeepVertices) && (m_ChangeFlags & (kVerticesChanged | kIndicesChanged)))
-        UploadMeshData();
-    const bool append = (appendFlags & 1u) != 0;
-    if (m_Buffers->vertexFormat == nullptr || GetVertexCount() == 0)
+    if (source.buffers == nullptr || source.buffers->vertexFormat == nullptr || source.vertexCount == 0)
     {
         out = MeshVertexStreams();
         return false;
     }
-    if (!append)
+    if (!keepExisting)
     {
-        out.indexBuffer = m_Buffers->indexBuffer;
+        out.indexBuffer = source.buffers->indexBuffer;
         out.streamCount = 0;
     }
-    for (const VertexStreamSource& stream : m_Buffers->vertexStreams)
-        if (stream.buffer != nullptr && out.streamCount < kMaxVertexStreams)
-            out.streams[out.streamCount++] = stream;
-    uint32_t available = GetChannelMask();
-    const MeshVertexFormat* additionalFormat = nullptr;
-    if (additionalStreams != nullptr)
-    {
+    auto append = [&out](const MeshBuffers& buffers) {
         bool appended = false;
-        for (const VertexStreamSource& stream : additionalStreams->m_Buffers->vertexStreams)
-            if (stream.buffer != nullptr && out.streamCount < kMaxVertexStreams)
-            {
-                out.streams[out.streamCount++] = stream;
-                appended = true;
-            }
-        if (appended)
+        for (const VertexStreamSource& stream : buffers.vertexStreams)
         {
-            available |= additionalStreams->GetChannelMask();
-            additionalFormat = additionalStreams->m_Buffers->vertexFormat;
+            if (stream.buffer == nullptr || out.streamCount >= kMaxVertexStreams)
+                break;
+            out.streams[out.streamCount++] = stream;
+            appended = true;
         }
+        return appended;
+    };
+    const int32_t firstStream = out.streamCount;
+    append(*source.buffers);
+    if (source.skinnedBuffer != nullptr)
+    {
+        if (out.streamCount == firstStream)
+            out.streams[out.streamCount++] = {source.skinnedBuffer, 0};
+        else
+            out.streams[firstStream].buffer = source.skinnedBuffer;
     }
-    if (!append)
+    uint32_t available = source.channelMask;
+    const MeshVertexFormat* additionalFormat = nullptr;
+    if (source.additionalBuffers != nullptr && append(*source.additionalBuffers))
+    {
+        available |= source.additionalChannelMask;
+        additionalFormat = source.additionalBuffers->vertexFormat;
+    }
+    if (withPreviousPositions && source.previousSkinnedBuffer != nullptr && out.streamCount <= 3)
+    {
+        out.streams[out.streamCount++] = {source.previousSkinnedBuffer, out.streams[firstStream].stride};
+        wantedChannels |= 1u << kShaderChannelNormal;
+        available |= 1u << kShaderChannelNormal;
+        additionalFormat = PreviousPositionsFormat().format;
+    }
+    if (!keepExisting)
     {
         const uint32_t missing = GetGraphicsCaps().defaultChannelMask & wantedChannels & ~available;
         if (missing != 0 && out.streamCount < kMaxVertexStreams)
         {
             int stride = 0;
-            GfxBuffer* defaults = GetGfxDevice().GetDefaultVertexBuffer(kVertexDefaultData16, int(GetVertexCount()), &stride);
+            GfxBuffer* defaults =
+                GetGfxDevice().GetDefaultVertexBuffer(kVertexDefaultData16, int(source.vertexCount), &stride);
             if (defaults != nullptr)
                 out.streams[out.streamCount++] = {defaults, uint32_t(stride)};
         }
-        out.declaration = m_Buffers->vertexFormat->GetVertexDeclaration(wantedChannels, additionalFormat,
-                                                                       kVertexDefaultData16);
+        out.declaration =
+            source.buffers->vertexFormat->GetVertexDeclaration(wantedChannels, additionalFormat, kVertexDefaultData16);
     }
     return out.indexBuffer != nullptr || out.streamCount > 0;
 }
 
-MeshDrawRange Mesh::GetSubMeshDrawRange(uint32_t subMeshIndex, bool tessellationActive) const
+bool Mesh::GetVertexBuffers(MeshVertexStreams& out, uint32_t wantedChannels, const Mesh* additionalStreams,
+                            uint32_t appendFlags)
+{
+    if ((m_IsReadable || m_KeepVertices) && (m_ChangeFlags & (kVerticesChanged | kIndicesChanged)))
+        UploadMeshData();
+    MeshStreamSource source;
+    source.buffers = m_Buffers;
+    source.channelMask = GetChannelMask();
+    source.vertexCount = GetVertexCount();
+    if (additionalStreams != nullptr)
+    {
+        source.additionalBuffers = additionalStreams->m_Buffers;
+        source.additionalChannelMask = additionalStreams->GetChannelMask();
+    }
+    return BuildMeshVertexStreams(source, wantedChannels, out, (appendFlags & 1u) != 0, false);
+}
+
+MeshDrawRange GetSubMeshDrawRange(const SharedMeshData& data, uint32_t subMeshIndex, bool tessellationActive)
 {
     MeshDrawRange range;
-    if (subMeshIndex >= GetSubMeshCount())
-        return range;
-    const SubMesh& subMesh = m_SharedData->subMeshes[subMeshIndex];
+    const SubMesh& subMesh = data.subMeshes[subMeshIndex];
     range.topology = subMesh.topology;
     range.firstByte = subMesh.firstByte;
-    range.indexCount = m_SharedData->GetAvailableIndexCount(subMesh);
+    range.indexCount = data.GetAvailableIndexCount(subMesh);
     range.baseVertex = subMesh.baseVertex;
     range.firstVertex = subMesh.firstVertex;
     range.vertexCount = subMesh.vertexCount;
@@ -293,6 +335,13 @@ MeshDrawRange Mesh::GetSubMeshDrawRange(uint32_t subMeshIndex, bool tessellation
         range.indexCount = subMesh.convertedIndexCount;
     }
     return range;
+}
+
+MeshDrawRange Mesh::GetSubMeshDrawRange(uint32_t subMeshIndex, bool tessellationActive) const
+{
+    if (subMeshIndex >= GetSubMeshCount())
+        return MeshDrawRange();
+    return ::GetSubMeshDrawRange(*m_SharedData, subMeshIndex, tessellationActive);
 }
 
 GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 
 class MeshVertexFormat;
+struct SharedMeshData;
 struct VertexDeclaration;
 
 // CreateBuffer and UpdateBuffer flag: the data stays valid until the device
@@ -54,6 +55,32 @@ struct MeshDrawRange
     uint32_t vertexCount = 0;
     uint32_t reserved[2] = {};
 };
+
+// What a draw binds its streams from: a mesh's buffers, those of a mesh that
+// adds streams to it, and skinned positions that replace its first stream.
+struct MeshStreamSource
+{
+    const MeshBuffers* buffers = nullptr;
+    uint32_t channelMask = 0;
+    uint32_t vertexCount = 0;
+    const MeshBuffers* additionalBuffers = nullptr;
+    uint32_t additionalChannelMask = 0;
+    GfxBuffer* skinnedBuffer = nullptr;
+    // Last frame's skinned positions, bound as channel 1 for motion vectors.
+    GfxBuffer* previousSkinnedBuffer = nullptr;
+};
+
+// The streams of a draw that reads wantedChannels: the mesh's, the skinned
+// replacement, the additional mesh's, the previous positions when asked, and
+// one default stream for wanted channels that none has. keepExisting appends
+// to out's streams and keeps its index buffer and declaration. False (out
+// cleared) without a vertex format or vertices, and when nothing is bound.
+bool BuildMeshVertexStreams(const MeshStreamSource& source, uint32_t wantedChannels, MeshVertexStreams& out,
+                            bool keepExisting, bool withPreviousPositions);
+
+// The range of the sub-mesh (which must exist); quads, and triangle strips
+// while a tessellation stage is active, use their converted triangle list.
+MeshDrawRange GetSubMeshDrawRange(const SharedMeshData& data, uint32_t subMesh, bool tessellationActive);
 
 // Equal when every field, the id included, is.
 bool operator==(const GfxBufferDesc& a, const GfxBufferDesc& b);

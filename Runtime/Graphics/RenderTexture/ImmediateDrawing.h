@@ -5,7 +5,8 @@
 // active target (with the device's clear or a full-target quad of the
 // built-in clear shader), immediate-mode begin and end with the matrix
 // stacks, the orthographic projection, procedural draws, blit quads and
-// binding given surfaces as they are. Main thread.
+// binding given surfaces as they are, and drawing meshes with the pass the
+// caller applied. Main thread.
 
 #include <cstdint>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Math/Rect.h"
 
 class GfxBuffer;
+class Mesh;
 struct PassApplyContext;
 
 // Sixteen matrix slots: at most 15 pushes nest on the reset identity.
@@ -45,8 +47,9 @@ void ClearRenderTarget(uint32_t clearFlags, const float color[4], float depth, u
 // Nothing without the built-in clear shader or when its active sub-shader has not 8 passes.
 void ClearWithQuad(uint32_t clearFlags, const float color[4], PassApplyContext& context);
 
-// Modes 1 lines, 2 line strip, 4 triangles, 5 triangle strip, 7 quads; any
-// other mode draws nothing and answers false with the argument error's text.
+// Modes 1 lines, 2 line strip, 4 triangles, 5 triangle strip, 7 quads, for
+// the channels the last scripting SetPass reads; any other mode draws
+// nothing and answers false with the argument error's text.
 bool GLBegin(int mode, core::string& argumentError);
 void GLEnd();
 void GLPushMatrix();
@@ -58,6 +61,15 @@ const MatrixStack& GetGLMatrixStack(int index);
 
 void DrawProcedural(int topology, int vertexCount, int instanceCount);
 void DrawProceduralIndirect(int topology, GfxBuffer* arguments, uint32_t argumentsOffset);
+
+// Mesh draws for the channels the applied pass reads. The sub-mesh index is
+// limited to the last sub-mesh; a sub-mesh without indices draws nothing.
+void DrawMeshSubMesh(Mesh& mesh, int subMeshIndex, uint32_t channels);
+// With the object matrix (restored afterwards); index -1 draws every sub-mesh in order.
+void DrawMeshWithMatrix(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType,
+                        uint32_t channels);
+// The GUI text mesh: its sub-mesh 0.
+void DrawMeshImmediate(Mesh& mesh, uint32_t channels);
 
 // A quad over 0..1 with the source rectangle's texture coordinates (flipped
 // vertically when asked), in a dynamic chunk; false when none could be had.
