@@ -41,6 +41,14 @@ public:
     RenderTexture* GetTempBufferWithParameters(int width, int height, int depthFormat, int colorFormat,
                                                uint32_t parameterFlags, int volumeDepth, int readWrite,
                                                int antiAliasing, uint32_t memoryless);
+    // The same with one slice.
+    RenderTexture* GetTempBufferWithParameters(int width, int height, int depthFormat, int colorFormat,
+                                               uint32_t parameterFlags, int readWrite, int antiAliasing,
+                                               uint32_t memoryless)
+    {
+        return GetTempBufferWithParameters(width, height, depthFormat, colorFormat, parameterFlags, 1, readWrite,
+                                           antiAliasing, memoryless);
+    }
     // Back onto the free list; reports a texture that was not handed out.
     void ReleaseTempBuffer(RenderTexture* texture);
     // Advances the frame counter and destroys the free textures older than maxAge.

@@ -143,8 +143,8 @@ TEST_F(RenderBufferManagerTest, ReleasingWhatWasNotHandedOutIsReported)
 
 TEST_F(RenderBufferManagerTest, ParametersBuildTheDescription)
 {
-    RenderTexture* cube = pool.GetTempBufferWithParameters(32, 32, 0, 0, kTempBufferCube | kTempBufferRandomWrite, 1,
-                                                           1, 1, 0);
+    RenderTexture* cube =
+        pool.GetTempBufferWithParameters(32, 32, 0, 0, kTempBufferCube | kTempBufferRandomWrite, 1, 1, 0);
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(kTexDimCube, cube->GetDimension());
     EXPECT_NE(0u, cube->GetDescriptor().flags & kRTFlagEnableRandomWrite);

@@ -93,6 +93,10 @@
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
     X(SystemInfo_get_graphicsShaderLevel) X(SystemInfo_get_supportsImageEffects) X(SystemInfo_SupportsRenderTextureFormat) \
     X(TextAsset_get_text) X(TextAsset_get_bytes) \
+    X(RenderTexture_set_active) X(RenderTexture_Internal_CreateRenderTexture) X(RenderTexture_Internal_SetWidth) \
+    X(RenderTexture_Internal_SetHeight) X(RenderTexture_set_format) X(RenderTexture_set_depth) \
+    X(RenderTexture_Internal_SetSRGBReadWrite) X(RenderTexture_INTERNAL_CALL_GetTemporary_Internal) \
+    X(RenderTexture_ReleaseTemporary) \
     X(Texture_set_filterMode) X(Texture_set_wrapMode) X(Texture_get_wrapMode) X(Texture_INTERNAL_get_texelSize) \
     X(Texture_Internal_GetWidth) X(Texture_Internal_GetHeight) X(Texture_GetNativeTextureID) \
     X(Texture2D_Internal_Create) X(Texture2D_INTERNAL_CALL_SetPixel) X(Texture2D_SetPixels) \

@@ -1,0 +1,82 @@
+// Internal calls of FenraEngine.RenderTexture: script-made render textures,
+// their description setters, the active target and the temporary pool.
+
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "artifacts/generated/common/runtime/BindingRegistration.h"
+
+static_assert(sizeof(RenderTextureDescriptor) == 48, "the managed descriptor's twelve 32-bit fields");
+
+namespace
+{
+void RenderTexture_set_active(ScriptingObjectPtr texture)
+{
+    RenderTexture::SetActive(ScriptingObjectArgument<RenderTexture>(texture), 0, -1, 0, 0);
+}
+
+// An already bound managed object keeps its texture.
+void RenderTexture_Internal_CreateRenderTexture(ScriptingObjectPtr self)
+{
+    if (ScriptingObjectGetCachedPtr(ScriptingNullCheck(self)) != nullptr)
+        return;
+    auto* texture = static_cast<RenderTexture*>(Object::ProduceObject(
+        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+        return;
+    texture->SetFlagBits(kRTFlagCreatedByScript, true);
+    BindScriptingObjectToNative(self, *texture);
+    texture->AwakeAfterLoad(kAwakeAfterScriptCreation);
+}
+
+void RenderTexture_Internal_SetWidth(ScriptingObjectPtr self, int width)
+{
+    ScriptingGetSelf<RenderTexture>(self)->SetWidth(width);
+}
+
+void RenderTexture_Internal_SetHeight(ScriptingObjectPtr self, int height)
+{
+    ScriptingGetSelf<RenderTexture>(self)->SetHeight(height);
+}
+
+void RenderTexture_set_format(ScriptingObjectPtr self, int format)
+{
+    ScriptingGetSelf<RenderTexture>(self)->SetColorFormat(format);
+}
+
+void RenderTexture_set_depth(ScriptingObjectPtr self, int depthFormat)
+{
+    ScriptingGetSelf<RenderTexture>(self)->SetDepthFormat(depthFormat);
+}
+
+void RenderTexture_Internal_SetSRGBReadWrite(ScriptingObjectPtr self, ScriptingBool sRGB)
+{
+    ScriptingGetSelf<RenderTexture>(self)->SetSRGB(sRGB != 0);
+}
+
+// The caller's descriptor is left as it was: the pool adjusts a copy.
+ScriptingObjectPtr RenderTexture_INTERNAL_CALL_GetTemporary_Internal(const RenderTextureDescriptor* descriptor)
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr || descriptor == nullptr)
+        return nullptr;
+    RenderTextureDescriptor request = *descriptor;
+    return GetOrCreateScriptingObject(pool->GetTempBuffer(request));
+}
+
+void RenderTexture_ReleaseTemporary(ScriptingObjectPtr texture)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManager())
+        pool->ReleaseTempBuffer(ScriptingObjectArgument<RenderTexture>(texture));
+}
+}
+
+FENRA_INTERNAL_CALL(RenderTexture, set_active)
+FENRA_INTERNAL_CALL(RenderTexture, Internal_CreateRenderTexture)
+FENRA_INTERNAL_CALL(RenderTexture, Internal_SetWidth)
+FENRA_INTERNAL_CALL(RenderTexture, Internal_SetHeight)
+FENRA_INTERNAL_CALL(RenderTexture, set_format)
+FENRA_INTERNAL_CALL(RenderTexture, set_depth)
+FENRA_INTERNAL_CALL(RenderTexture, Internal_SetSRGBReadWrite)
+FENRA_INTERNAL_CALL(RenderTexture, INTERNAL_CALL_GetTemporary_Internal)
+FENRA_INTERNAL_CALL(RenderTexture, ReleaseTemporary)
