@@ -5,39 +5,16 @@
 
 #include <vector>
 
-#include "Runtime/GfxDevice/opengles/Tests/ColorDrawOnLlvmpipe.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/Tests/MeshOnLlvmpipe.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
 
 namespace
 {
-class MeshOnLlvmpipe : public ColorDrawOnLlvmpipe
+class MeshDrawnOnLlvmpipe : public MeshOnLlvmpipe
 {
 protected:
-    void SetUp() override
-    {
-        ColorDrawOnLlvmpipe::SetUp();
-        if (HasFatalFailure())
-            return;
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            RegisterAllClasses();
-            GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        }
-        SetGfxDevice(device);
-        device->SetWorldMatrix(Matrix4x4f::identity);
-    }
-    void TearDown() override
-    {
-        SetGfxDevice(nullptr);
-        ColorDrawOnLlvmpipe::TearDown();
-    }
-
     // Every pixel of a cleared target after the mesh's sub-mesh 0 is drawn into it.
     std::vector<Pixel> Draw(Mesh& mesh)
     {
@@ -55,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(MeshOnLlvmpipe, AQuadMeshOverTheLeftHalfFillsItAndLeavesTheRightClear)
+TEST_F(MeshDrawnOnLlvmpipe, AQuadMeshOverTheLeftHalfFillsItAndLeavesTheRightClear)
 {
     for (int topology : {int(kPrimitiveTriangles), int(kPrimitiveQuads)})
     {

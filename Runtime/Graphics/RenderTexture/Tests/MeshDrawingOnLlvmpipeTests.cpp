@@ -4,36 +4,25 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RenderNode.h"
-#include "Runtime/GfxDevice/opengles/Tests/ColorDrawOnLlvmpipe.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/Tests/MeshOnLlvmpipe.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
 
 namespace
 {
 constexpr uint32_t kChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
 
-class MeshDrawingOnLlvmpipe : public ColorDrawOnLlvmpipe
+class MeshDrawingOnLlvmpipe : public MeshOnLlvmpipe
 {
 protected:
     void SetUp() override
     {
-        ColorDrawOnLlvmpipe::SetUp();
+        MeshOnLlvmpipe::SetUp();
         if (HasFatalFailure())
             return;
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            RegisterAllClasses();
-            GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        }
-        SetGfxDevice(device);
-        device->SetWorldMatrix(Matrix4x4f::identity);
         mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
                                                         kMemBaseObject, kCreateObjectDefault));
     }
@@ -41,8 +30,7 @@ protected:
     {
         if (mesh != nullptr)
             DestroyAndFreeObject(mesh);
-        SetGfxDevice(nullptr);
-        ColorDrawOnLlvmpipe::TearDown();
+        MeshOnLlvmpipe::TearDown();
     }
 
     // Sub-mesh 0 a red quad over the left half, sub-mesh 1 a green one over the right half.
