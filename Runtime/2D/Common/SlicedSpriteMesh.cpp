@@ -67,20 +67,46 @@ int64_t ClampedCount(double count)
     return int64_t(std::min(count, kTooManyQuads * 6.0));
 }
 
-void WriteQuad(uint8_t* positions, int positionStride, uint8_t* uvs, int uvStride, uint16_t* indices, int vertex,
-               const Vector2f& p0, const Vector2f& p1, const Vector2f& uv0, const Vector2f& uv1)
+// Where the quads go: the position and texture-coordinate channels with their strides, and the indices.
+struct QuadWriter
 {
-    const Vector3f corners[4] = {{p0.x, p0.y, 0.0f}, {p1.x, p0.y, 0.0f}, {p1.x, p1.y, 0.0f}, {p0.x, p1.y, 0.0f}};
-    const Vector2f cornerUVs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
-    for (int i = 0; i < 4; ++i)
+    uint8_t* positions;
+    int positionStride;
+    uint8_t* uvs;
+    int uvStride;
+    uint16_t* indices;
+    uint16_t vertex;
+
+    void Write(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1)
     {
-        std::memcpy(positions + size_t(vertex + i) * size_t(positionStride), &corners[i], sizeof(Vector3f));
-        std::memcpy(uvs + size_t(vertex + i) * size_t(uvStride), &cornerUVs[i], sizeof(Vector2f));
+        WriteCorner(x0, y0, u0, v0);
+        WriteCorner(x1, y0, u1, v0);
+        WriteCorner(x1, y1, u1, v1);
+        WriteCorner(x0, y1, u0, v1);
+        // Stored one by one: a block built on the stack and copied stalls the store forwarding.
+        const uint16_t b = vertex;
+        indices[0] = b;
+        indices[1] = uint16_t(b + 2);
+        indices[2] = uint16_t(b + 1);
+        indices[3] = b;
+        indices[4] = uint16_t(b + 3);
+        indices[5] = uint16_t(b + 2);
+        indices += 6;
+        vertex = uint16_t(b + 4);
     }
-    const uint16_t b = uint16_t(vertex);
-    const uint16_t quad[6] = {b, uint16_t(b + 2), uint16_t(b + 1), b, uint16_t(b + 3), uint16_t(b + 2)};
-    std::memcpy(indices, quad, sizeof(quad));
-}
+
+    void WriteCorner(float x, float y, float u, float v)
+    {
+        const float z = 0.0f;
+        std::memcpy(positions, &x, sizeof(float));
+        std::memcpy(positions + 4, &y, sizeof(float));
+        std::memcpy(positions + 8, &z, sizeof(float));
+        std::memcpy(uvs, &u, sizeof(float));
+        std::memcpy(uvs + 4, &v, sizeof(float));
+        positions += positionStride;
+        uvs += uvStride;
+    }
+};
 
 void SetSingleSubMesh(SharedMeshData& mesh, uint32_t indexCount, uint32_t vertexCount)
 {
@@ -273,6 +299,8 @@ void FillSlicedMesh(SlicedMeshJobData& data)
                                      int(indexCount + 6 * quads)));
             return;
         }
+        QuadWriter writer{positions + size_t(vertices) * size_t(positionStride), positionStride,
+                          uvs + size_t(vertices) * size_t(uvStride), uvStride, indices + indexCount, uint16_t(vertices)};
         for (int j = 0; double(j) < tilesY.count; ++j)
         {
             const float fy = tilesY.Fraction(j, data.adaptive);
@@ -285,12 +313,11 @@ void FillSlicedMesh(SlicedMeshJobData& data)
                 const float uEnd = uv1.x * fx + uv0.x * (1.0f - fx);
                 const float x0 = slice.targetPosition.x + float(k) * tilesX.extent;
                 const float x1 = slice.targetPosition.x + (float(k) + fx) * tilesX.extent;
-                WriteQuad(positions, positionStride, uvs, uvStride, indices + indexCount, int(vertices), Vector2f(x0, y0),
-                          Vector2f(x1, y1), uv0, Vector2f(uEnd, vEnd));
-                vertices += 4;
-                indexCount += 6;
+                writer.Write(x0, y0, x1, y1, uv0.x, uv0.y, uEnd, vEnd);
             }
         }
+        vertices += 4 * quads;
+        indexCount += 6 * quads;
     }
 }
 
