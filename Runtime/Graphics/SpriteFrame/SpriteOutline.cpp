@@ -92,6 +92,9 @@ bool GenerateSpriteOutlineFromTexture(int textureInstanceID, const Rectf& rect, 
     if (pixelRect.invalid)
         return false;
     const int w = pixelRect.x1 - pixelRect.x0, h = pixelRect.y1 - pixelRect.y0;
+    // An empty rectangle has no pixels to trace.
+    if (w <= 0 || h <= 0)
+        return false;
     const float ox = float(w) / 2.0f + pivotOffset.x - (rect.x - float(pixelRect.x0));
     const float oy = float(h) / 2.0f + pivotOffset.y - (rect.y - float(pixelRect.y0));
 

@@ -29,8 +29,8 @@ OutlinePixelRect ComputeOutlinePixelRect(int textureWidth, int textureHeight, co
 // pixels around the pivot (pivotOffset from the rectangle's centre), with
 // extrude clamped into [1, 32] and the simplification tolerance 1 - detail
 // (a negative detail passed as it is). False, the paths left as they were,
-// when the texture does not resolve, the rectangle is invalid or the pixels
-// cannot be read (logged).
+// when the texture does not resolve, the rectangle is invalid or empty, or
+// the pixels cannot be read (logged).
 bool GenerateSpriteOutlineFromTexture(int textureInstanceID, const Rectf& rect, const Vector2f& pivotOffset,
                                       int alphaThreshold, int holeDetection, int extrude, int tracerOption, float detail,
                                       SpriteOutlinePaths& paths);
