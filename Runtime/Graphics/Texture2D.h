@@ -95,6 +95,10 @@ public:
     bool GetPixels(int x, int y, int width, int height, int mip, ColorRGBAf* output, int image);
     bool GetPixels32(int x, int y, int width, int height, int mip, ColorRGBA32* output, int image);
     void SetPixels32(int mip, const ColorRGBA32* colors, int count);
+    // The whole mip level as RGBA32 rows, decompressed in software when
+    // compressed; false without a CPU image, for a buffer of fewer than
+    // capacity pixels (logged) and for formats no decoder reads.
+    bool GetPixels32(int mip, ColorRGBA32* output, int64_t capacity);
     // Reads the source rectangle of the active render target into the CPU
     // image at (destX, destY). flags: low byte, the rows arrive bottom-up;
     // second byte, rebuild the mips.

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImagePixels.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/ImageSizes.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -239,4 +241,89 @@ void Texture2D::ReadPixels(int image, const RectInt& source, int destX, int dest
             return;
         RebuildMipMap();
     }
+}
+
+namespace
+{
+bool HasPixelCapacity(int64_t capacity, int width, int height)
+{
+    if (capacity >= int64_t(width) * int64_t(height))
+        return true;
+    ErrorString(FormatString("GetPixels32 failed: insufficent pixel buffer size (%lld), must be at least %d x %d",
+                             static_cast<long long>(capacity), width, height));
+    return false;
+}
+
+// Level mip of the first image of a compressed source as RGBA32 rows of at
+// least the format's smallest side; false for formats no decoder reads.
+bool DecompressLevelPixels32(const TextureImageSource& source, int mip, ColorRGBA32* output, int64_t capacity)
+{
+    if (TextureFormatIsCrunched(source.format))
+    {
+        DecrunchedTextureImage holder;
+        return DecrunchTextureImageData(holder, source) &&
+               DecompressLevelPixels32(holder.GetSource(), mip, output, capacity);
+    }
+    const int side = TextureFormatMinimumMipSide(source.format);
+    const int width = std::max(source.width >> mip, side), height = std::max(source.height >> mip, side);
+    if (!HasPixelCapacity(capacity, width, height))
+        return false;
+    const uint64_t offset = CalculateImageMipMapSize(source.width, source.height, source.format, mip);
+    if (source.bytes == nullptr || offset + CalculateImageSize(width, height, source.format) > source.imageSize)
+        return false;
+    const uint8_t* level = source.bytes + offset;
+    auto* out = reinterpret_cast<uint8_t*>(output);
+    if (width % side == 0 && height % side == 0)
+        return DecompressTextureImage(source.format, kTexFormatRGBA32, width, height, level, width, height, out);
+
+    const int paddedWidth = (width + side - 1) / side * side, paddedHeight = (height + side - 1) / side * side;
+    Image padded;
+    padded.ReformatImage(paddedWidth, paddedHeight, kTexFormatRGBA32, false);
+    if (!DecompressTextureImage(source.format, kTexFormatRGBA32, width, height, level, paddedWidth, paddedHeight,
+                                padded.GetImageData()))
+        return false;
+    const ImageReference destination(width, height, width * int(sizeof(ColorRGBA32)), kTexFormatRGBA32, out);
+    BlitImage(destination, padded.ClipImage(0, 0, width, height), kImageBlitCopy);
+    return true;
+}
+} // namespace
+
+bool Texture2D::GetPixels32(int mip, ColorRGBA32* output, int64_t capacity)
+{
+    if (m_ImageData == nullptr || !m_ImageData->HasBytes())
+        return false;
+    const int width = m_ImageData->GetWidth(), height = m_ImageData->GetHeight();
+    if (width == 0 || height == 0)
+    {
+        ErrorStringWithInstanceID(
+            FormatString("GetPixels32 called on a degenerate image (dimensions %dx%d)", width, height), GetInstanceID());
+        return false;
+    }
+    if (mip < 0 || mip >= std::max(1, m_ImageData->GetMipCount()))
+    {
+        ErrorStringWithInstanceID("Invalid mip level", GetInstanceID());
+        return false;
+    }
+    ImageReference level;
+    if (m_ImageData->GetImageReference(level, 0, mip))
+    {
+        if (!HasPixelCapacity(capacity, level.GetWidth(), level.GetHeight()))
+            return false;
+        const ImageReference destination(level.GetWidth(), level.GetHeight(),
+                                         GetRowBytesFromWidthAndFormat(level.GetWidth(), kTexFormatRGBA32),
+                                         kTexFormatRGBA32, output);
+        BlitImage(destination, level, kImageBlitCopy);
+        return true;
+    }
+    if (!TextureFormatIsCompressed(m_ImageData->GetFormat()))
+        return false;
+    TextureImageSource source;
+    source.bytes = m_ImageData->GetBytes();
+    source.imageSize = m_ImageData->GetImageSize();
+    source.width = width;
+    source.height = height;
+    source.imageCount = m_ImageData->GetImageCount();
+    source.format = m_ImageData->GetFormat();
+    source.mipCount = m_ImageData->GetMipCount();
+    return DecompressLevelPixels32(source, mip, output, capacity);
 }

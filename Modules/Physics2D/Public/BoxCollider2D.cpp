@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Public/ColliderTiling2D.h"
 #include "Modules/Physics2D/Public/ConvexPolygon2D.h"
 #include "Modules/Physics2D/Solver/Shapes.h"
 #include "Modules/Physics2D/Solver/SolverState.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -89,13 +91,19 @@ void BoxCollider2D::SetSize(const Vector2f& size)
 
 void BoxCollider2D::BuildBoxPaths(Polygon2D& paths) const
 {
-    // Sliced and tiled outlines are not laid out yet: a tiled box is one rectangle too.
     const Vector2f half = m_Size * 0.5f;
     const Vector2f corners[4] = {Vector2f(m_Offset.x - half.x, m_Offset.y - half.y),
                                  Vector2f(m_Offset.x + half.x, m_Offset.y - half.y),
                                  Vector2f(m_Offset.x + half.x, m_Offset.y + half.y),
                                  Vector2f(m_Offset.x - half.x, m_Offset.y + half.y)};
-    paths.SetPath(0, corners, 4);
+    if (!IsTilingActive())
+    {
+        paths.SetPath(0, corners, 4);
+        return;
+    }
+    JobWaitHandle handle;
+    TileColliderBox(handle, m_TilingProperty, corners[0], corners[2], paths, kWeldDistance);
+    WaitForJob(handle);
 }
 
 bool BoxCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix)
@@ -103,7 +111,8 @@ bool BoxCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return false;
-    Polygon2D paths(kMemTempAlloc);
+    // Written by a job when tiled: not from the calling thread's temporary allocator.
+    Polygon2D paths(kMemDefault);
     BuildBoxPaths(paths);
     for (size_t p = 0; p < paths.GetPathCount(); ++p)
     {

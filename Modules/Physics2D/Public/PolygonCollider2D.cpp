@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Public/ColliderPaths2D.h"
+#include "Modules/Physics2D/Public/ColliderTiling2D.h"
 #include "Modules/Physics2D/Public/ConvexPolygon2D.h"
 #include "Modules/Physics2D/Solver/Shapes.h"
 #include "Runtime/2D/Geometry/Tessellator.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -42,6 +45,7 @@ namespace
 constexpr float kSmallestCoordinate = 1.1920929e-6f;
 constexpr float kLargestSquaredDistance = 1e12f;
 constexpr int kMaxVertices = b2MaxPolygonVertices;
+constexpr int kTiledMinPoints = 3;
 constexpr uint32_t kTilingPropertyMetaFlags = 0x800011u;
 constexpr uint32_t kAutoTilingMetaFlags = 0x800000u;
 // Paths needing fewer bytes are carried on the stack.
@@ -99,8 +103,21 @@ bool PolygonCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matr
         return false;
     if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
         return false;
-    // Tiled outlines wait for the sliced and tiled collider layout: the paths are used as they are.
-    return CreatePolygonShapes(shapes, m_Points.GetPaths(), matrix, m_Offset, kPolygonWeldTolerance);
+    if (!IsTilingActive())
+        return CreatePolygonShapes(shapes, m_Points.GetPaths(), matrix, m_Offset, kPolygonWeldTolerance);
+
+    Polygon2D tiled(kMemDefault);
+    JobWaitHandle handle;
+    TileColliderPaths(handle, m_TilingProperty, kTiledMinPoints, m_Points, tiled, kPolygonWeldTolerance);
+    WaitForJob(handle);
+    IntegerPaths2D integerPaths(kMemTempAlloc), united(kMemTempAlloc);
+    PathsToIntegerPaths(tiled.GetPaths(), integerPaths, Matrix4x4f::identity, Vector2f(0.0f, 0.0f));
+    UnionIntegerPaths(integerPaths, united);
+    PointPaths2D unitedPaths(kMemTempAlloc);
+    IntegerPathsToPaths(united, unitedPaths, kIntegerPathInverseScale);
+    if (unitedPaths.empty())
+        return false;
+    return CreatePolygonShapes(shapes, unitedPaths, matrix, m_Offset, kPolygonWeldTolerance);
 }
 
 bool PolygonCollider2D::CreateCompositePaths(dynamic_array<dynamic_array<Vector2f>>&, const Matrix4x4f&)

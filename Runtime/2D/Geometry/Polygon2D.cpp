@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 
 void Polygon2D::ResizeWithFillPath(size_t count, const Polygon2DPath& fill, bool exact)
 {
@@ -95,4 +96,30 @@ void Polygon2D::SanitizePoints()
                 point = Vector2f(0.0f, 0.0f);
         }
     }
+}
+
+void Polygon2D::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, int alphaTolerance, bool detectHoles,
+                                   float detail)
+{
+    Clear();
+    if (sprite.GetPhysicsShape().empty())
+    {
+        Polygon2DPathList outline(kMemTempAlloc);
+        sprite.GenerateOutlinePaths(alphaTolerance, detectHoles ? 1 : 0, outline, 0, detail);
+        ResizeWithEmptyPaths(outline.size());
+        for (size_t i = 0; i < outline.size(); ++i)
+            SetPath(int(i), outline[i]);
+    }
+    else
+    {
+        const Polygon2DPathList& shape = sprite.GetPhysicsShape();
+        ResizeWithEmptyPaths(shape.size());
+        for (size_t i = 0; i < shape.size(); ++i)
+            SetPath(int(i), shape[i]);
+    }
+    if (offset.x == 0.0f && offset.y == 0.0f)
+        return;
+    for (Polygon2DPath& path : m_Paths)
+        for (Vector2f& point : path)
+            point = point + offset;
 }

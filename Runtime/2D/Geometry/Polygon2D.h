@@ -13,6 +13,8 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector2.h"
 
+class Sprite;
+
 using Polygon2DPath = dynamic_array<Vector2f>;
 // The form in which outlines pass between the 2D geometry and the colliders.
 using Polygon2DPathList = dynamic_array<Polygon2DPath>;
@@ -53,6 +55,10 @@ public:
     // One path of sides points, the first straight above centre, running
     // counter-clockwise; none for sides <= 0.
     void GenerateRegularPolygon(int sides, const Vector2f& scale, const Vector2f& centre);
+    // The sprite's physics shape when it has one, else its outline (traced
+    // with extrude 0, in units around the pivot), each point then moved by offset.
+    void GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, int alphaTolerance, bool detectHoles,
+                            float detail);
     // Keeps only path 0 (made when missing) and appends to it the square from
     // (-1, -1) to (1, 1), counter-clockwise.
     void SetUnitSquare();

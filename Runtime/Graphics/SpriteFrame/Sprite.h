@@ -95,6 +95,12 @@ public:
     void GetVertices(dynamic_array<Vector2f>& out) const;
     void GetTriangles(dynamic_array<uint16_t>& out) const;
 
+    // Closed outline paths in units around the pivot: the mesh boundary of a
+    // polygon sprite, else traced from the texture's alpha (a negative
+    // extrude takes m_Extrude). Defined in SpriteOutline.cpp.
+    void GenerateOutlinePaths(int alphaThreshold, int holeDetection, dynamic_array<dynamic_array<Vector2f>>& paths,
+                              int extrude, float detail) const;
+
     // The device mesh exists and neither render-data flag is set.
     bool IsRenderDataReady() const;
     // Texture coordinates (and with createBuffers the device buffers) rebuilt; false without a texture.
