@@ -156,13 +156,14 @@ int32_t ComputePassParameterHash(GloamtexPass& pass, const ShaderKeywordSet& key
     bytes.resize_uninitialized(sizeof(identity) + sizeof(keywords));
     std::memcpy(bytes.data(), &identity, sizeof(identity));
     std::memcpy(bytes.data() + sizeof(identity), &keywords, sizeof(keywords));
+    const uint32_t keywordsHash = KeywordVariantCache::Hash(keywords);
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         GloamtexProgramSet* set = pass.m_State.GetProgramSet(stage);
         if (set == nullptr)
             continue;
         int status = kSelectFine;
-        if (GloamtexSubProgram* program = set->GetSubProgramForKeywords(keywords, nullptr, status))
+        if (GloamtexSubProgram* program = set->GetSubProgramForKeywords(keywords, keywordsHash, nullptr, status))
             WriteSheetOverrides(program->GetParams(), sheet, bytes);
     }
     return int32_t(XXH32(bytes.data(), bytes.size(), ShaderPropertySheet::kHashSeed));
