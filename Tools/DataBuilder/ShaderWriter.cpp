@@ -215,9 +215,11 @@ std::string VariantText(const std::string& text, const ShaderKeywordSet& keyword
 }
 
 // Runs glslangValidator on the files as one stage, each checked on its own;
-// its output in `output`. False when it could not be run.
-bool RunValidator(const std::vector<std::string>& paths, const char* stage, std::string& output)
+// its output in `output`, true in `passed` when it found no error. False when
+// it could not be run.
+bool RunValidator(const std::vector<std::string>& paths, const char* stage, std::string& output, bool& passed)
 {
+    passed = false;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return false;
@@ -251,7 +253,10 @@ bool RunValidator(const std::vector<std::string>& paths, const char* stage, std:
     {
     }
     // The shell's "not found" status: the tool is missing.
-    return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return false;
+    passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
 }
 
 // The validator's output split by file: it prints each file's name, then
@@ -438,6 +443,12 @@ bool WriteShaderStream(Shader& shader, const std::vector<dynamic_array<uint8_t>>
 }
 }  // namespace
 
+core::string ShaderVariantChecks::OwnedName(const Pending& pending)
+{
+    return pending.owner.empty() ? core::string(pending.glslName.c_str())
+                                 : FormatString("%s: %s", pending.owner.c_str(), pending.glslName.c_str());
+}
+
 void ShaderVariantChecks::Add(const std::string& text, const std::string& glslName)
 {
     if (ValidatedTexts().count(text) != 0)
@@ -481,22 +492,28 @@ bool ShaderVariantChecks::Run(core::string& error)
             }
         }
         std::string output;
-        if (ran && !RunValidator(paths, stage.flag, output))
+        bool passed = false;
+        if (ran && !RunValidator(paths, stage.flag, output, passed))
         {
             error = "glslangValidator cannot be run (Debian package glslang-tools)";
             ran = false;
         }
         const std::vector<std::string> sections = OutputPerFile(output, paths);
+        bool named = false;
         for (size_t i = 0; i < pending.size() && ran; ++i)
         {
-            const core::string where = pending[i].owner.empty()
-                                           ? core::string(pending[i].glslName.c_str())
-                                           : FormatString("%s: %s", pending[i].owner.c_str(), pending[i].glslName.c_str());
-            const core::string stageErrors = ValidatorErrors(sections[i], where, stage.name);
+            const core::string stageErrors = ValidatorErrors(sections[i], OwnedName(pending[i]), stage.name);
             if (stageErrors.empty())
                 continue;
-            failed[i] = true;
+            failed[i] = named = true;
             error += FormatString("%s%s", error.empty() ? "" : "\n", stageErrors.c_str());
+        }
+        // A failure that names no file's line fails every text, with what the validator said.
+        if (ran && !passed && !named)
+        {
+            std::fill(failed.begin(), failed.end(), true);
+            error += FormatString("%s%s:1: %s stage: %s", error.empty() ? "" : "\n", OwnedName(pending[0]).c_str(),
+                                  stage.name, output.c_str());
         }
         for (const std::string& path : paths)
             unlink(path.c_str());

@@ -49,6 +49,9 @@ private:
         std::string glslName;
         core::string owner;
     };
+    // The GLSL file's name after its owner's.
+    static core::string OwnedName(const Pending& pending);
+
     std::vector<Pending> m_Pending;
     core::string m_Owner;
 };
