@@ -178,7 +178,8 @@ bool AssignScript(ScriptBehaviour& behaviour, const rapidjson::Value& fields, co
 
 // The object's defaults, the encoded fields read back into it; null (logged) on an error.
 std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjson::Value& description,
-                                           const std::vector<std::string>& externals, const char* contentFolder)
+                                           const std::vector<std::string>& externals, const char* contentFolder,
+                                           ShaderVariantChecks& checks)
 {
     const char* className = description["class"].GetString();
     const int64_t localIdentifier = description["id"].GetInt64();
@@ -272,8 +273,10 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     if (description.HasMember("shader"))
     {
         const rapidjson::Value& shaderSource = description["shader"];
+        checks.SetOwner(where);
         if (!shaderSource.IsString() || contentFolder == nullptr ||
-            !WriteShaderFromSource(contentFolder, shaderSource.GetString(), static_cast<Shader&>(*object), bytes, error))
+            !WriteShaderFromSource(contentFolder, shaderSource.GetString(), static_cast<Shader&>(*object), checks,
+                                   bytes, error))
         {
             ReportBuildError(FormatString("%s: %s", where.c_str(),
                                           !shaderSource.IsString() ? "\"shader\" names the shader's source file"
@@ -315,22 +318,19 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return static_cast<bool>(out);
 }
-} // namespace
-
-ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames)
+// Runs the shader variant checks that the build deferred to its end.
+bool RunShaderChecks(ShaderVariantChecks& checks)
 {
-    RegisterBuildClasses();
-    auto* domain = static_cast<ScriptDomainManager*>(Object::ProduceObject(
-        ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
-        kCreateObjectDefault));
-    for (const char* name : assemblyFileNames)
-        domain->EditAssemblyNames().push_back(core::string(name));
-    domain->AwakeAfterLoad(kAwakeAfterCreation);
-    return domain;
+    core::string error;
+    if (checks.Run(error))
+        return true;
+    ReportBuildError(error);
+    return false;
 }
 
-bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
-                                 const char* contentFolder)
+// The serialized file of a document; its shaders' variants are added to checks.
+bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
+                         const char* contentFolder, ShaderVariantChecks& checks)
 {
     RegisterBuildClasses();
     rapidjson::Document document;
@@ -393,7 +393,7 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
             const ClassTypeRecord* type = GetClassTypeRegistry().FindByName(descriptions[i]["class"].GetString());
             if ((type != nullptr && IsScriptBehaviourClass(*type)) != (pass == 1))
                 continue;
-            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles, contentFolder);
+            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles, contentFolder, checks);
             if (objects[i] == nullptr)
                 return false;
         }
@@ -406,6 +406,26 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
         return false;
     }
     return true;
+}
+} // namespace
+
+ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames)
+{
+    RegisterBuildClasses();
+    auto* domain = static_cast<ScriptDomainManager*>(Object::ProduceObject(
+        ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
+        kCreateObjectDefault));
+    for (const char* name : assemblyFileNames)
+        domain->EditAssemblyNames().push_back(core::string(name));
+    domain->AwakeAfterLoad(kAwakeAfterCreation);
+    return domain;
+}
+
+bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
+                                 const char* contentFolder)
+{
+    ShaderVariantChecks checks;
+    return BuildSerializedFile(sourceName, json, file, contentFolder, checks) && RunShaderChecks(checks);
 }
 
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text)
@@ -457,6 +477,8 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     }
     std::sort(sources.begin(), sources.end());
 
+    // The shaders of every file are checked together once all are built.
+    ShaderVariantChecks shaderChecks;
     ArchiveStorageWriter archive;
     for (const fs::path& source : sources)
     {
@@ -477,7 +499,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
             bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
                          reinterpret_cast<const uint8_t*>(text.data()) + text.size());
         }
-        else if (!BuildSerializedFileFromJson(relative.c_str(), json.c_str(), bytes, contentFolder))
+        else if (!BuildSerializedFile(relative.c_str(), json.c_str(), bytes, contentFolder, shaderChecks))
         {
             return false;
         }
@@ -490,6 +512,8 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         if (packArchive && relative != kBootConfigSource)
             archive.AddFile(output.c_str(), bytes.data(), bytes.size());
     }
+    if (!RunShaderChecks(shaderChecks))
+        return false;
     if (packArchive)
     {
         const std::string path = (fs::path(outputFolder) / kPlayerDataArchiveName).string();

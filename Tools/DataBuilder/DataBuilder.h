@@ -51,7 +51,8 @@ ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> as
 
 // A shader object ({"class": "Shader", "id": N, "shader": "Shaders/<Name>.json"},
 // ShaderWriter.h) is built from its source in the content folder; without
-// one a document holds no shaders.
+// one a document holds no shaders. The variants of all the shaders a build
+// writes are checked together at its end: a failing one fails the build.
 bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
                                  const char* contentFolder = nullptr);
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -213,11 +214,13 @@ std::string VariantText(const std::string& text, const ShaderKeywordSet& keyword
     return result;
 }
 
-// Runs glslangValidator on the file as one stage; its output in `output`.
-bool RunValidator(const std::string& path, const char* stage, const char* define, std::string& output, bool& ran)
+// Runs glslangValidator on the files as one stage, each checked on its own;
+// its output in `output`, true in `passed` when it found no error. False when
+// it could not be run.
+bool RunValidator(const std::vector<std::string>& paths, const char* stage, std::string& output, bool& passed)
 {
+    passed = false;
     int pipeEnds[2];
-    ran = false;
     if (pipe(pipeEnds) != 0)
         return false;
     posix_spawn_file_actions_t actions;
@@ -226,12 +229,12 @@ bool RunValidator(const std::string& path, const char* stage, const char* define
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string stageFlag = stage;
-    std::string defineFlag = define;
-    // Defines are taken only by a linking check ("-l").
-    char* argv[] = {const_cast<char*>("glslangValidator"), const_cast<char*>("-l"), const_cast<char*>("-S"),
-                    stageFlag.data(), defineFlag.data(), const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>("glslangValidator"), const_cast<char*>("-S"), stageFlag.data()};
+    for (const std::string& path : paths)
+        argv.push_back(const_cast<char*>(path.c_str()));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "glslangValidator", &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&child, "glslangValidator", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0)
@@ -252,12 +255,36 @@ bool RunValidator(const std::string& path, const char* stage, const char* define
     // The shell's "not found" status: the tool is missing.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
         return false;
-    ran = true;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
 }
 
-// The validator's "ERROR: <checked file>:12: ..." lines as "<GLSL file>:12: ...".
-core::string ValidatorErrors(const std::string& output, const std::string& glslName, const char* stage)
+// The validator's output split by file: it prints each file's name, then
+// that file's messages.
+std::vector<std::string> OutputPerFile(const std::string& output, const std::vector<std::string>& paths)
+{
+    std::vector<std::string> sections(paths.size());
+    std::string* section = nullptr;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        const auto path = std::find(paths.begin(), paths.end(), line);
+        if (path != paths.end())
+            section = &sections[size_t(path - paths.begin())];
+        else if (section != nullptr)
+            *section += line + "\n";
+    }
+    return sections;
+}
+
+// A file's "ERROR: 0:12: ..." lines as "<where>:12: <stage> stage: ..." lines
+// (where: the GLSL file, after its owner); empty when it has none.
+core::string ValidatorErrors(const std::string& output, const core::string& where, const char* stage)
 {
     core::string errors;
     size_t start = 0;
@@ -282,63 +309,35 @@ core::string ValidatorErrors(const std::string& output, const std::string& glslN
             continue;
         if (!errors.empty())
             errors += "\n";
-        errors += FormatString("%s:%ld: %s stage:%s", glslName.c_str(), lineNumber, stage,
+        errors += FormatString("%s:%ld: %s stage:%s", where.c_str(), lineNumber, stage,
                                line.substr(lineEnd + 1).c_str());
     }
-    if (errors.empty())
-        errors = FormatString("%s:1: %s stage: %s", glslName.c_str(), stage, output.c_str());
     return errors;
 }
 
-// Texts that passed the check in this run: a rebuild checks only new ones.
+// Texts that passed the check in this process: a rebuild checks only new ones.
 std::unordered_set<std::string>& ValidatedTexts()
 {
     static std::unordered_set<std::string> s_Texts;
     return s_Texts;
 }
 
-// Checks the variant's text as both stages.
-bool ValidateVariant(const std::string& text, const std::string& glslName, core::string& error)
+// The variant's text as one stage: its define before the "#line" that follows
+// the keyword defines, so that messages keep the file's line numbers.
+std::string StageText(const std::string& variantText, const char* define)
 {
-    if (ValidatedTexts().count(text) != 0)
-        return true;
-    char path[] = "/tmp/fenra-shader-XXXXXX";
-    const int file = mkstemp(path);
-    if (file < 0)
-    {
-        error = "a temporary file for glslangValidator cannot be made";
-        return false;
-    }
-    const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(file);
-    struct Stage
-    {
-        const char* flag;
-        const char* define;
-        const char* name;
-    };
-    bool ok = written;
-    if (!written)
-        error = "a temporary file for glslangValidator cannot be written";
-    for (const Stage& stage : {Stage{"vert", "-DVERTEX", "vertex"}, Stage{"frag", "-DFRAGMENT", "fragment"}})
-    {
-        if (!ok)
-            break;
-        std::string output;
-        bool ran = false;
-        if (!RunValidator(path, stage.flag, stage.define, output, ran))
-        {
-            error = ran ? ValidatorErrors(output, glslName, stage.name)
-                        : core::string("glslangValidator cannot be run (Debian package glslang-tools)");
-            ok = false;
-        }
-    }
-    unlink(path);
-    if (ok)
-        ValidatedTexts().insert(text);
-    return ok;
+    std::string text = variantText;
+    const size_t line = text.find("#line 2\n");
+    text.insert(line == std::string::npos ? 0 : line, FormatString("#define %s 1\n", define).c_str());
+    return text;
 }
 
+bool WriteWholeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(out);
+}
 void AppendWord(dynamic_array<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -363,14 +362,13 @@ dynamic_array<uint8_t> PackBlobs(const std::vector<dynamic_array<uint8_t>>& blob
 }
 
 // One variant of a pass: its vertex blob and the sub-programs of both stages.
-bool AddVariant(SerializedPass& pass, const std::string& text, const std::string& glslName, const std::string& keywordText,
-                std::vector<dynamic_array<uint8_t>>& blobs, core::string& error)
+void AddVariant(SerializedPass& pass, const std::string& text, const std::string& glslName, const std::string& keywordText,
+                ShaderVariantChecks& checks, std::vector<dynamic_array<uint8_t>>& blobs)
 {
     ShaderKeywordSet keywords;
     KeywordSetFromText(core::string(keywordText.c_str()), keywords);
     const std::string variantText = VariantText(text, keywords);
-    if (!ValidateVariant(variantText, glslName, error))
-        return false;
+    checks.Add(variantText, glslName);
 
     SerializedSubProgram vertex;
     vertex.m_GpuProgramType = kGlslES3ProgramType;
@@ -393,7 +391,6 @@ bool AddVariant(SerializedPass& pass, const std::string& text, const std::string
     pass.m_ProgramMask |= kVertexAndFragmentSlots;
     if (keywords.IsEnabled(ShaderKeywordRegistry::Register("INSTANCING_ON")))
         pass.m_HasInstancingVariant = true;
-    return true;
 }
 
 // The object's stream: its NamedObject part, the parsed form, the program
@@ -446,8 +443,92 @@ bool WriteShaderStream(Shader& shader, const std::vector<dynamic_array<uint8_t>>
 }
 }  // namespace
 
+core::string ShaderVariantChecks::OwnedName(const Pending& pending)
+{
+    return pending.owner.empty() ? core::string(pending.glslName.c_str())
+                                 : FormatString("%s: %s", pending.owner.c_str(), pending.glslName.c_str());
+}
+
+void ShaderVariantChecks::Add(const std::string& text, const std::string& glslName)
+{
+    if (ValidatedTexts().count(text) != 0)
+        return;
+    for (const Pending& pending : m_Pending)
+        if (pending.text == text)
+            return;
+    m_Pending.push_back({text, glslName, m_Owner});
+}
+
+bool ShaderVariantChecks::Run(core::string& error)
+{
+    const std::vector<Pending> pending = std::move(m_Pending);
+    m_Pending.clear();
+    if (pending.empty())
+        return true;
+    char folder[] = "/tmp/fenra-shaders-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        error = "a temporary folder for glslangValidator cannot be made";
+        return false;
+    }
+    struct Stage
+    {
+        const char* flag;
+        const char* define;
+        const char* name;
+    };
+    std::vector<bool> failed(pending.size(), false);
+    bool ran = true;
+    for (const Stage& stage : {Stage{"vert", "VERTEX", "vertex"}, Stage{"frag", "FRAGMENT", "fragment"}})
+    {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < pending.size() && ran; ++i)
+        {
+            paths.push_back(FormatString("%s/%zu.%s", folder, i, stage.flag).c_str());
+            if (!WriteWholeFile(paths.back(), StageText(pending[i].text, stage.define)))
+            {
+                error = "a temporary file for glslangValidator cannot be written";
+                ran = false;
+            }
+        }
+        std::string output;
+        bool passed = false;
+        if (ran && !RunValidator(paths, stage.flag, output, passed))
+        {
+            error = "glslangValidator cannot be run (Debian package glslang-tools)";
+            ran = false;
+        }
+        const std::vector<std::string> sections = OutputPerFile(output, paths);
+        bool named = false;
+        for (size_t i = 0; i < pending.size() && ran; ++i)
+        {
+            const core::string stageErrors = ValidatorErrors(sections[i], OwnedName(pending[i]), stage.name);
+            if (stageErrors.empty())
+                continue;
+            failed[i] = named = true;
+            error += FormatString("%s%s", error.empty() ? "" : "\n", stageErrors.c_str());
+        }
+        // A failure that names no file's line fails every text, with what the validator said.
+        if (ran && !passed && !named)
+        {
+            std::fill(failed.begin(), failed.end(), true);
+            error += FormatString("%s%s:1: %s stage: %s", error.empty() ? "" : "\n", OwnedName(pending[0]).c_str(),
+                                  stage.name, output.c_str());
+        }
+        for (const std::string& path : paths)
+            unlink(path.c_str());
+    }
+    rmdir(folder);
+    if (!ran)
+        return false;
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (!failed[i])
+            ValidatedTexts().insert(pending[i].text);
+    return error.empty();
+}
+
 bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, Shader& shader,
-                           dynamic_array<uint8_t>& bytes, core::string& error)
+                           ShaderVariantChecks& checks, dynamic_array<uint8_t>& bytes, core::string& error)
 {
     namespace fs = std::filesystem;
     const fs::path sourcePath = fs::path(contentFolder) / shaderSource;
@@ -489,10 +570,7 @@ bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, 
             return false;
         SerializedPass& pass = parsedForm->m_SubShaders[program.subShader].m_Passes[program.pass];
         for (const std::string& variant : program.variants)
-        {
-            if (!AddVariant(pass, text, glslName, variant, blobs, error))
-                return false;
-        }
+            AddVariant(pass, text, glslName, variant, checks, blobs);
     }
     return WriteShaderStream(shader, blobs, bytes, error);
 }

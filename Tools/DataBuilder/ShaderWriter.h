@@ -12,7 +12,8 @@
 // text, then "#ifdef VERTEX" and "#ifdef FRAGMENT" blocks and nothing after
 // the first block. Each variant is the text with a "#define" per keyword
 // after its "#version" line; glslangValidator checks it as a vertex and as a
-// fragment stage, and its errors name the GLSL file and line. A variant is one
+// fragment stage (all the variants of one build together, at its end:
+// ShaderVariantChecks), and its errors name the GLSL file and line. A variant is one
 // program blob of the vertex stage (GLSL ES 3.00, its keywords, its source map
 // from the attribute names, no parameters: the device reflects them) and a
 // fragment sub-program without blob; the blobs are one LZ4 block stored for
@@ -20,14 +21,44 @@
 // own write transfer keeps no program data.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 
 class Shader;
 
+// The variant texts that the shaders of one build add, checked together:
+// glslangValidator runs once per stage over all of them (a text that passed
+// earlier in the process is not checked again).
+class ShaderVariantChecks
+{
+public:
+    // Names the object whose variants are added next, before each of its errors.
+    void SetOwner(const core::string& owner) { m_Owner = owner; }
+    void Add(const std::string& text, const std::string& glslName);
+    // Checks every text added since the last run. False with the errors, one
+    // line each ("<owner>: Shaders/Error.glsl:17: fragment stage: ..."), in error.
+    bool Run(core::string& error);
+
+private:
+    struct Pending
+    {
+        std::string text;
+        std::string glslName;
+        core::string owner;
+    };
+    // The GLSL file's name after its owner's.
+    static core::string OwnedName(const Pending& pending);
+
+    std::vector<Pending> m_Pending;
+    core::string m_Owner;
+};
+
 // Fills the shader's parsed form from the source and writes the object's
-// stream bytes (its asset name as the shader holds it). False with the reason
-// in error.
+// stream bytes (its asset name as the shader holds it); its variants are
+// added to checks, to be checked when the build runs them. False with the
+// reason in error.
 bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, Shader& shader,
-                           dynamic_array<uint8_t>& bytes, core::string& error);
+                           ShaderVariantChecks& checks, dynamic_array<uint8_t>& bytes, core::string& error);

@@ -64,15 +64,11 @@ void GfxDeviceGLES::BeforeDrawCall()
         {
             const BuiltinParamValues& builtins = GetBuiltinParamValues();
             Matrix4x4f inverseWorld;
+            // The program keeps what it was given: unchanged matrices are not sent again.
             auto upload = [&](int entry, const Matrix4x4f& matrix) {
                 const BuiltinMatrixUniformGLES& uniform = m_BuiltinMatrixUniforms[entry];
-                const GLint location = variant->builtinLocations[entry];
-                if (!uniform.present || location < 0)
-                    return;
-                if (uniform.vectorized)
-                    m_Api.gl.glUniform4fv(location, 4, matrix.m_Data);
-                else
-                    m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m_Data);
+                if (uniform.present)
+                    m_CurrentProgram->UploadBuiltinMatrix(entry, matrix.m_Data, uniform.vectorized);
             };
             if (state.builtinMatricesDirty || all)
             {

@@ -582,6 +582,24 @@ void GlslGpuProgramGLES::PrepareForDraw(uint32_t counter, int instancingArraySiz
     variant.appliedStamp = counter;
 }
 
+void GlslGpuProgramGLES::UploadBuiltinMatrix(int slot, const float (&matrix)[16], bool vectorized)
+{
+    if (m_Variants.empty())
+        return;
+    GlslProgramVariant& variant = m_Variants[m_CurrentVariant & ~kVariantDirty];
+    const GLint location = variant.builtinLocations[slot];
+    const uint32_t bit = 1u << slot;
+    if (location < 0 || ((variant.builtinsKnown & bit) != 0 && std::memcmp(variant.builtinValues[slot], matrix, 64) == 0))
+        return;
+    std::memcpy(variant.builtinValues[slot], matrix, 64);
+    variant.builtinsKnown |= bit;
+    GLESEntryPoints& gl = m_Device.GetApi().gl;
+    if (vectorized)
+        gl.glUniform4fv(location, 4, matrix);
+    else
+        gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+}
+
 void GlslGpuProgramGLES::UploadChangedValues(GlslProgramVariant& variant, uint32_t stamp)
 {
     GLESEntryPoints& gl = m_Device.GetApi().gl;
@@ -592,6 +610,10 @@ void GlslGpuProgramGLES::UploadChangedValues(GlslProgramVariant& variant, uint32
             continue;
         const ValueParamRecord& param = m_ValueParams[i];
         const GLint location = variant.valueLocations[i];
+        // A built-in matrix written here (its value as the pass was applied) is no longer known.
+        for (int builtin = 0; builtin < kBuiltinMatrixSlotCount; ++builtin)
+            if (variant.builtinLocations[builtin] == location)
+                variant.builtinsKnown &= ~(1u << builtin);
         const int count = param.ElementCount();
         const uint32_t* words = m_ValueCache.data() + slot.cacheOffset;
         const float* floats = reinterpret_cast<const float*>(words);

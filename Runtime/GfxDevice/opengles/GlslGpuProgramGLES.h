@@ -27,6 +27,9 @@ struct GlslProgramVariant
     uint32_t appliedStamp = 0;
     dynamic_array<int32_t> valueLocations{kMemShader};
     int32_t builtinLocations[kBuiltinMatrixSlotCount] = {-1, -1, -1, -1, -1, -1};
+    // The built-in matrices this program holds (bit n: slot n's value is known).
+    uint32_t builtinsKnown = 0;
+    float builtinValues[kBuiltinMatrixSlotCount][16] = {};
 };
 
 struct GlslValueSlot
@@ -53,6 +56,8 @@ public:
     void ApplyGpuProgramParameters(uint32_t counter, const GpuProgramParamTable& params, const uint8_t* stream,
                                    bool forceBind);
     void PrepareForDraw(uint32_t counter, int instancingArraySize);
+    // Writes a built-in matrix slot of the current variant unless it holds that value already.
+    void UploadBuiltinMatrix(int slot, const float (&matrix)[16], bool vectorized);
     // The threaded path applied parameters: the variant's program must be made current again.
     void MarkVariantDirty() { m_CurrentVariant |= kVariantDirty; }
 

@@ -58,7 +58,13 @@ int Material::GetPassCount() const
 
 int Material::SetPass(int passIndex, PassApplyContext& context, int subShaderIndex, bool)
 {
-    Shader* shader = GetShader();
+    // While the built state's shader is the referenced one it stands for the
+    // reference (a destroyed shader is replaced there): no lookup per pass.
+    const SharedMaterialData* state = m_SharedMaterialData;
+    Shader* shader = state != nullptr && state->shader != nullptr &&
+                             state->shader->GetInstanceID() == m_Shader.GetInstanceID()
+                         ? state->shader
+                         : GetShader();
     const GloamtexShader* runtime = shader != nullptr ? shader->GetGloamtexShader() : nullptr;
     // While there is no runtime shader (no error shader either) there is nothing to apply.
     if (runtime == nullptr)

@@ -16,6 +16,7 @@
 namespace
 {
 constexpr int kVertexStage = 1;
+constexpr size_t kStackValueBytes = 1024;
 
 // A device that binds programs on its own thread gets their values written
 // here; the others (the client among them) write them from the sheets.
@@ -40,7 +41,11 @@ void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kSh
         device.SetShadersMainThread(stages, local, context);
         return;
     }
+    // Most passes' values fit on the stack; larger ones grow onto the heap.
+    alignas(16) uint8_t stackValues[kStackValueBytes];
     dynamic_array<uint8_t> values(kMemTempAlloc);
+    values.assign_external(stackValues, sizeof(stackValues));
+    values.clear();
     size_t offsets[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
@@ -151,13 +156,14 @@ int32_t ComputePassParameterHash(GloamtexPass& pass, const ShaderKeywordSet& key
     bytes.resize_uninitialized(sizeof(identity) + sizeof(keywords));
     std::memcpy(bytes.data(), &identity, sizeof(identity));
     std::memcpy(bytes.data() + sizeof(identity), &keywords, sizeof(keywords));
+    const uint32_t keywordsHash = KeywordVariantCache::Hash(keywords);
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         GloamtexProgramSet* set = pass.m_State.GetProgramSet(stage);
         if (set == nullptr)
             continue;
         int status = kSelectFine;
-        if (GloamtexSubProgram* program = set->GetSubProgramForKeywords(keywords, nullptr, status))
+        if (GloamtexSubProgram* program = set->GetSubProgramForKeywords(keywords, keywordsHash, nullptr, status))
             WriteSheetOverrides(program->GetParams(), sheet, bytes);
     }
     return int32_t(XXH32(bytes.data(), bytes.size(), ShaderPropertySheet::kHashSeed));

@@ -79,6 +79,7 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
                                                                    int& retries, bool& variantFailed)
 {
     bool failed = false;
+    const uint32_t hash = KeywordVariantCache::Hash(wanted);
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         out[stage] = nullptr;
@@ -87,7 +88,7 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
             continue;
         int status = kSelectFine;
         ShaderKeywordSet failedKeywords;
-        out[stage] = set->GetSubProgramForKeywords(wanted, &failedKeywords, status);
+        out[stage] = set->GetSubProgramForKeywords(wanted, hash, &failedKeywords, status);
         if (status != kSelectVariantFailed)
             continue;
         variantFailed = true;

@@ -110,12 +110,17 @@ GloamtexSubProgram* GloamtexProgramSet::FindBestMatch(const ShaderKeywordSet& wa
 GloamtexSubProgram* GloamtexProgramSet::GetSubProgramForKeywords(const ShaderKeywordSet& wanted,
                                                                  ShaderKeywordSet* failedKeywords, int& status)
 {
+    return GetSubProgramForKeywords(wanted, KeywordVariantCache::Hash(wanted), failedKeywords, status);
+}
+
+GloamtexSubProgram* GloamtexProgramSet::GetSubProgramForKeywords(const ShaderKeywordSet& wanted, uint32_t hash,
+                                                                 ShaderKeywordSet* failedKeywords, int& status)
+{
     status = kSelectFine;
     if (m_SubPrograms.empty() && m_GpuProgramID == -1)
         return nullptr;
     // No shader-compiler extension is registered in this system, so a cached
     // result always stands.
-    const uint32_t hash = KeywordVariantCache::Hash(wanted);
     GloamtexSubProgram* result = nullptr;
     if (m_Cache.Find(wanted, hash, result))
         return result;

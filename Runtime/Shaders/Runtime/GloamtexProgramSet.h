@@ -50,6 +50,9 @@ public:
     // copied to `failedKeywords` (when given) and nothing is cached.
     GloamtexSubProgram* GetSubProgramForKeywords(const ShaderKeywordSet& wanted, ShaderKeywordSet* failedKeywords,
                                                  int& status);
+    // The same with the wanted set's hash (KeywordVariantCache::Hash) given, for callers that ask several sets.
+    GloamtexSubProgram* GetSubProgramForKeywords(const ShaderKeywordSet& wanted, uint32_t wantedHash,
+                                                 ShaderKeywordSet* failedKeywords, int& status);
     // The best match among the variants not failed; null when none.
     GloamtexSubProgram* FindBestMatch(const ShaderKeywordSet& wanted) const;
 

@@ -15,9 +15,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
@@ -25,11 +27,15 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
@@ -567,6 +573,119 @@ TEST_F(BuiltinShadersOnLlvmpipe, ASpriteTexelOfHalfAlphaOnBlackReadsPremultiplie
     EXPECT_NEAR(200 * alpha, pixel[0], 1);
     EXPECT_NEAR(100 * alpha, pixel[1], 1);
     EXPECT_NEAR(255 * alpha, pixel[2], 1);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(BuiltinShadersOnLlvmpipe, TheBlitWithDepthCopiesTheColourAndTheDepthOfItsTextures)
+{
+    LogCapture log;
+    const ColorRGBA32 colorTexel = {40, 160, 240, 255};
+    const ColorRGBA32 colorTexels[4] = {colorTexel, colorTexel, colorTexel, colorTexel};
+    // The depth is read from the red channel, as a depth texture gives it: 64 / 255 = 0.25.
+    const ColorRGBA32 depthTexel = {64, 0, 0, 255};
+    const ColorRGBA32 depthTexels[4] = {depthTexel, depthTexel, depthTexel, depthTexel};
+    Texture2D& colorTexture = MakeTexture(colorTexels);
+    Texture2D& depthTexture = MakeTexture(depthTexels);
+    Material* material = MakeMaterial(10751);
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Hidden/BlitCopyWithDepth", material->GetShader()->GetName());
+    material->SetTexture(FastPropertyName::GetID("_MainTex"), &colorTexture);
+    material->SetTexture(FastPropertyName::GetID("_DepthTex"), &depthTexture);
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    const float white[4] = {1, 1, 1, 1};
+    // The quad itself lies at depth 0.5.
+    DrawQuad(*material, 0, white, 0.0f);
+    uint8_t pixel[4];
+    ReadPixel(4, 4, pixel);
+    EXPECT_EQ(40, pixel[0]);
+    EXPECT_EQ(160, pixel[1]);
+    EXPECT_EQ(240, pixel[2]);
+    EXPECT_TRUE(ProbePasses(true, 0.2f, 0)) << "the depth written is the texture's";
+    EXPECT_FALSE(ProbePasses(true, 0.3f, 0));
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(BuiltinShadersOnLlvmpipe, AnInstancedVariantWarmsUpWithTheInstanceCountsInStepsOf32)
+{
+    LogCapture log;
+    // As at the player's graphics start: the device's capabilities turn instancing on and the
+    // warm-up vertex format is made; both undone after. Its constant buffers are held to 70
+    // instances of the 128-byte transform pair, so that three counts are warmed.
+    struct GraphicsStarted
+    {
+        GraphicsStarted()
+        {
+            GetGraphicsCaps().maxConstantBufferSize = 70 * 128;
+            InitInstancingSupport();
+            StaticVertexFormat::ResolveAll();
+        }
+        ~GraphicsStarted()
+        {
+            StaticVertexFormat::ClearAll();
+            GetGraphicsCaps().shaderCaps &= ~kGfxCapsInstancing;
+            InitInstancingSupport();
+            GetGraphicsCaps() = saved;
+        }
+        const GraphicsCaps saved = GetGraphicsCaps();
+    } started;
+    ASSERT_TRUE(IsInstancingSupported());
+    // A collection of the built "Unlit/Color" and "Fenra/Sprite" with their instanced variants,
+    // in a file whose only external is the default resources.
+    std::string shaders;
+    for (const char* fileID : {"10759", "10761"})
+        shaders += std::string(shaders.empty() ? "" : ", ") + R"({"first": {"fileID": 1, "pathID": )" + fileID +
+                   R"(}, "second": {"variants": [{"keywords": "INSTANCING_ON", "passType": 0}]}})";
+    const std::string source = std::string(R"({"externals": [")") + BuiltinResourceManager::kResourcePath +
+                               R"("], "objects": [{"class": "ShaderVariantCollection", "id": 2, "fields": {"m_Shaders": [)" +
+                               shaders + "]}}]}";
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("collection.json", source.c_str(), bytes));
+    const std::string path = resources->folder.WriteFile("collection", std::string(bytes.begin(), bytes.end()));
+    auto* collection = static_cast<ShaderVariantCollection*>(
+        ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 2)));
+    ASSERT_NE(nullptr, collection);
+    objects.push_back(collection);
+    collection->WarmUp();
+    EXPECT_TRUE(collection->IsWarmedUp());
+
+    // Each instanced vertex program made one program variant per instance count handed to the device.
+    const struct
+    {
+        int64_t fileID;
+        uint32_t instances;
+        std::vector<int> sizes;
+    } cases[] = {{10759, 70, {0, 32, 64, 70}},
+                 // The sprite's instances also hold its colour and flip: 160 bytes each.
+                 {10761, 55, {0, 32, 55}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fileID);
+        Shader* shader = resources->Load(c.fileID);
+        ASSERT_NE(nullptr, shader);
+        GloamtexPass& pass = *shader->GetGloamtexShader()->m_SubShaders[0]->m_Passes[0];
+        EXPECT_NE(0, pass.m_HasInstancingVariant);
+        GloamtexProgramSet& vertexSet = *pass.m_State.GetProgramSet(1);
+        ShaderKeywordSet instancingOn;
+        instancingOn.Enable(26);
+        GloamtexSubProgram* instanced = nullptr;
+        for (size_t i = 0; i < vertexSet.GetSubProgramCount(); ++i)
+            if (vertexSet.GetSubProgram(i)->GetKeywords() == instancingOn)
+                instanced = vertexSet.GetSubProgram(i);
+        ASSERT_NE(nullptr, instanced);
+        ASSERT_NE(nullptr, instanced->GetGpuProgram());
+        const GpuProgramParamTable* tables[kInstancingProgramTableCount] = {nullptr, &instanced->GetParams()};
+        InstanceDataLayout layout;
+        BuildInstanceDataLayout(layout, tables);
+        EXPECT_EQ(c.instances, layout.maxInstances);
+        const auto& program = static_cast<const GlslGpuProgramGLES&>(*instanced->GetGpuProgram());
+        std::vector<int> sizes;
+        for (size_t i = 0; i < program.GetVariantCount(); ++i)
+            sizes.push_back(program.GetVariant(i).instancingArraySize);
+        EXPECT_EQ(c.sizes, sizes) << "each count up to the instances that fit was drawn";
+    }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
