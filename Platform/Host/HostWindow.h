@@ -27,6 +27,8 @@ HostWindow* OpenHostWindow(HostView* view, int width, int height);
 void CloseHostWindow(HostWindow* window);
 // The X11 window, as EGL takes a native window.
 void* GetHostWindowNativeHandle(const HostWindow* window);
+// The window system's id of the window, which its events carry.
+unsigned GetHostWindowID(const HostWindow* window);
 // The window's drawable size in pixels.
 void GetHostWindowPixelSize(const HostWindow* window, int& width, int& height);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <strings.h>
 #include <vector>
@@ -223,7 +224,12 @@ bool StartHostWindowing(int argc, const char* const* argv)
     // SIGTERM and SIGINT stay the application loop's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        // A display was named but answers no window system: say why the run stays headless.
+        if (const char* display = std::getenv("DISPLAY"); display != nullptr && display[0] != '\0')
+            std::fprintf(stderr, "Host window: no SDL2 video on %s: %s\n", display, SDL_GetError());
         return false;
+    }
     s_Started = true;
     return true;
 }
@@ -283,6 +289,11 @@ void* GetHostWindowNativeHandle(const HostWindow* window)
     if (!SDL_GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11)
         return nullptr;
     return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
+}
+
+unsigned GetHostWindowID(const HostWindow* window)
+{
+    return window != nullptr ? window->windowID : 0;
 }
 
 void GetHostWindowPixelSize(const HostWindow* window, int& width, int& height)
