@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Classes/GLESContexts.h"
+#include "Classes/PlatformDeviceHooks.h"
 #include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformSettingsHooks.h"
 #include "Classes/UI/FenraRenderingView.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "artifacts/generated/common/runtime/DisplayBindings.h"
 
 namespace
 {
@@ -424,6 +426,13 @@ void DestroyDisplayRenderBuffers()
 {
     if (gManager != nullptr)
         gManager->enumerateDisplays([](DisplayConnection& display) { DestroyEngineRenderBuffers(display.surface()); });
+}
+
+void InstallDisplayBindings()
+{
+    static const DisplayBindingCalls kCalls = {&GetDisplaySystemSize, &GetDisplayRenderingSize,
+                                               &GetRelativeMousePosition};
+    SetDisplayBindingCalls(&kCalls);
 }
 
 void ReleaseDisplaySurfaces()

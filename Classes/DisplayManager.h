@@ -151,5 +151,7 @@ RenderSurfaceBase* GetMainDisplayDepthBuffer();
 void StartFrameRenderingAllDisplays();
 // At engine shutdown: every display's engine render surfaces go.
 void DestroyDisplayRenderBuffers();
+// The display bindings answer from the displays.
+void InstallDisplayBindings();
 // Every display's surface record goes (the OpenGL ES contexts end).
 void ReleaseDisplaySurfaces();

@@ -5,7 +5,6 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GLESContexts.h"
-#include "Classes/PlatformDeviceHooks.h"
 #include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
@@ -42,7 +41,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/BootConfig.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "artifacts/generated/common/runtime/DisplayBindings.h"
 
 namespace
 {
@@ -96,9 +94,7 @@ void SetUpPlatformLayer()
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
-    static const DisplayBindingCalls kDisplayCalls = {&GetDisplaySystemSize, &GetDisplayRenderingSize,
-                                                      &GetRelativeMousePosition};
-    SetDisplayBindingCalls(&kDisplayCalls);
+    InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
 }
