@@ -451,11 +451,16 @@ public:
             _exit(127);
         }
         close(ready[1]);
-        // A generous bound: the server writes its number once it accepts clients.
+        // The server writes its number, then a newline, once it accepts clients
+        // (a generous bound); the pipe stays open until the newline, which the
+        // server must be able to write.
+        std::string number;
         pollfd wait = {ready[0], POLLIN, 0};
-        char number[16] = {};
-        if (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], number, sizeof(number) - 1) > 0)
-            display = ":" + std::string(number, std::strcspn(number, "\n"));
+        char byte = 0;
+        while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1 && byte != '\n')
+            number += byte;
+        if (byte == '\n' && !number.empty())
+            display = ":" + number;
         close(ready[0]);
     }
     ~ScopedXvfb()

@@ -66,15 +66,6 @@ void DisconnectScreen(ScreenState* screen)
     delete screen;
 }
 
-void ResetScreens()
-{
-    std::vector<ScreenState*>& screens = Screens();
-    for (ScreenState* screen : screens)
-        if (screen != &GetMainScreen())
-            delete screen;
-    screens.assign(1, &GetMainScreen());
-}
-
 void GetOriginInFixedCoordinateSpace(const ScreenState& screen, double& x, double& y)
 {
     x = screen.interfaceOrientation == 2 || screen.interfaceOrientation == 3 ? screen.width : 0.0;

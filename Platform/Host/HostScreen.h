@@ -47,6 +47,4 @@ bool IsScreen(const void* object);
 ScreenState* ConnectScreen(const ScreenState& state);
 // An external screen is unplugged; the main screen stays.
 void DisconnectScreen(ScreenState* screen);
-// Every external screen goes, without notifications (tests).
-void ResetScreens();
 }
