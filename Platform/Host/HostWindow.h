@@ -29,14 +29,10 @@ void CloseHostWindow(HostWindow* window);
 void* GetHostWindowNativeHandle(const HostWindow* window);
 // The window system's id of the window, which its events carry.
 unsigned GetHostWindowID(const HostWindow* window);
-// The window's drawable size in pixels.
-void GetHostWindowPixelSize(const HostWindow* window, int& width, int& height);
 
-// The key events of the window system, as engine key codes (0: a key the engine does not name).
+// The key events of the window system, as engine key codes (keys the engine does not name are dropped).
 using HostKeyHandler = void (*)(int keyCode, bool pressed);
 void SetHostKeyHandler(HostKeyHandler handler);
-// The engine key code of an SDL keycode, 0 when the engine names no such key.
-int EngineKeyCodeForSDLKey(int sdlKeycode);
 // A window was closed: the application should quit.
 using HostQuitHandler = void (*)();
 void SetHostQuitHandler(HostQuitHandler handler);

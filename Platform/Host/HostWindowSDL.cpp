@@ -116,6 +116,41 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         s_QuitHandler();
 }
 
+// The engine key code of an SDL keycode, 0 when the engine names no such key.
+int EngineKeyCodeForSDLKey(int key)
+{
+    // Backspace to delete: the same (ASCII) codes in both.
+    if (key >= SDLK_BACKSPACE && key <= SDLK_DELETE)
+        return key;
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 282 + (key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F15)
+        return 294 + (key - SDLK_F13);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return 257 + (key - SDLK_KP_1);
+    struct KeyPair
+    {
+        int sdl;
+        int engine;
+    };
+    static constexpr KeyPair kKeys[] = {
+        {SDLK_KP_0, 256},        {SDLK_KP_PERIOD, 266},    {SDLK_KP_DIVIDE, 267},  {SDLK_KP_MULTIPLY, 268},
+        {SDLK_KP_MINUS, 269},    {SDLK_KP_PLUS, 270},      {SDLK_KP_ENTER, 271},   {SDLK_KP_EQUALS, 272},
+        {SDLK_UP, 273},          {SDLK_DOWN, 274},         {SDLK_RIGHT, 275},      {SDLK_LEFT, 276},
+        {SDLK_INSERT, 277},      {SDLK_HOME, 278},         {SDLK_END, 279},        {SDLK_PAGEUP, 280},
+        {SDLK_PAGEDOWN, 281},    {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},   {SDLK_SCROLLLOCK, 302},
+        {SDLK_RSHIFT, 303},      {SDLK_LSHIFT, 304},       {SDLK_RCTRL, 305},      {SDLK_LCTRL, 306},
+        {SDLK_RALT, 307},        {SDLK_LALT, 308},         {SDLK_RGUI, 309},       {SDLK_LGUI, 310},
+        {SDLK_MODE, 313},        {SDLK_HELP, 315},         {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},
+        {SDLK_PAUSE, 19},        {SDLK_CLEAR, 12},         {SDLK_MENU, 319},       {SDLK_POWER, 320},
+        {SDLK_UNDO, 322},
+    };
+    for (const KeyPair& pair : kKeys)
+        if (pair.sdl == key)
+            return pair.engine;
+    return 0;
+}
+
 void AddController(int deviceIndex)
 {
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
@@ -296,13 +331,6 @@ unsigned GetHostWindowID(const HostWindow* window)
     return window != nullptr ? window->windowID : 0;
 }
 
-void GetHostWindowPixelSize(const HostWindow* window, int& width, int& height)
-{
-    width = height = 0;
-    if (window != nullptr)
-        SDL_GetWindowSize(window->window, &width, &height);
-}
-
 void SetHostKeyHandler(HostKeyHandler handler)
 {
     s_KeyHandler = handler;
@@ -311,40 +339,6 @@ void SetHostKeyHandler(HostKeyHandler handler)
 void SetHostQuitHandler(HostQuitHandler handler)
 {
     s_QuitHandler = handler;
-}
-
-int EngineKeyCodeForSDLKey(int key)
-{
-    // Backspace to delete: the same (ASCII) codes in both.
-    if (key >= SDLK_BACKSPACE && key <= SDLK_DELETE)
-        return key;
-    if (key >= SDLK_F1 && key <= SDLK_F12)
-        return 282 + (key - SDLK_F1);
-    if (key >= SDLK_F13 && key <= SDLK_F15)
-        return 294 + (key - SDLK_F13);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-        return 257 + (key - SDLK_KP_1);
-    struct KeyPair
-    {
-        int sdl;
-        int engine;
-    };
-    static constexpr KeyPair kKeys[] = {
-        {SDLK_KP_0, 256},        {SDLK_KP_PERIOD, 266},    {SDLK_KP_DIVIDE, 267},  {SDLK_KP_MULTIPLY, 268},
-        {SDLK_KP_MINUS, 269},    {SDLK_KP_PLUS, 270},      {SDLK_KP_ENTER, 271},   {SDLK_KP_EQUALS, 272},
-        {SDLK_UP, 273},          {SDLK_DOWN, 274},         {SDLK_RIGHT, 275},      {SDLK_LEFT, 276},
-        {SDLK_INSERT, 277},      {SDLK_HOME, 278},         {SDLK_END, 279},        {SDLK_PAGEUP, 280},
-        {SDLK_PAGEDOWN, 281},    {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},   {SDLK_SCROLLLOCK, 302},
-        {SDLK_RSHIFT, 303},      {SDLK_LSHIFT, 304},       {SDLK_RCTRL, 305},      {SDLK_LCTRL, 306},
-        {SDLK_RALT, 307},        {SDLK_LALT, 308},         {SDLK_RGUI, 309},       {SDLK_LGUI, 310},
-        {SDLK_MODE, 313},        {SDLK_HELP, 315},         {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},
-        {SDLK_PAUSE, 19},        {SDLK_CLEAR, 12},         {SDLK_MENU, 319},       {SDLK_POWER, 320},
-        {SDLK_UNDO, 322},
-    };
-    for (const KeyPair& pair : kKeys)
-        if (pair.sdl == key)
-            return pair.engine;
-    return 0;
 }
 
 void PumpHostWindowEvents()
