@@ -4,11 +4,17 @@
 #include <cstdio>
 
 #include "Classes/GLESContexts.h"
+#include "Classes/PlatformDeviceHooks.h"
 #include "Classes/PlatformDisplayList.h"
-#include "Classes/UI/FenraView.h"
+#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/UI/FenraRenderingView.h"
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/Host/HostScreen.h"
+#include "Platform/Host/NotificationCenter.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "artifacts/generated/common/runtime/DisplayBindings.h"
 
 namespace
 {
@@ -18,29 +24,80 @@ void ReportFailedAssertion(const char* text)
 {
     std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
+
+bool IsBuilt(const FenraDisplaySurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return false;
+    if (surface->api == apiMetal)
+        return static_cast<const FenraDisplaySurfaceMTL*>(surface)->layer != nullptr;
+    return static_cast<const FenraDisplaySurfaceGLES*>(surface)->systemFB != 0;
+}
 } // namespace
 
-DisplayConnection::DisplayConnection(const void* screen) : m_Screen(screen)
+DisplayConnection::DisplayConnection(const PlatformHost::ScreenState* screen) : m_Screen(screen)
 {
-    const PlatformHost::ScreenState& state = PlatformHost::GetMainScreen();
-    m_ScreenWidth = state.width * state.scale;
-    m_ScreenHeight = state.height * state.scale;
+    // The host's screens have one mode, their preferred one.
+    m_ScreenWidth = screen->width * screen->scale;
+    m_ScreenHeight = screen->height * screen->scale;
 }
 
 DisplayConnection::~DisplayConnection()
 {
     releaseSurface();
+    releaseOwnViews();
 }
 
-void DisplayConnection::createWithWindowAndView(PlatformHost::HostView* window, FenraView* view)
+void DisplayConnection::releaseOwnViews()
+{
+    if (!m_OwnsWindowAndView)
+        return;
+    FENRA_DELETE(m_View, kMemGfxDevice);
+    FENRA_DELETE(m_Window, kMemGfxDevice);
+    m_View = m_Window = nullptr;
+    m_RenderingView = nullptr;
+    m_OwnsWindowAndView = false;
+}
+
+void DisplayConnection::createWithWindowAndView(PlatformHost::HostView* window, PlatformHost::HostView* view)
 {
     m_Window = window;
     m_View = view;
+    m_RenderingView = dynamic_cast<FenraRenderingView*>(view);
     if (view == nullptr)
         return;
     const double scale = view->contentScaleFactor();
     m_ScreenWidth = std::round(float(view->width())) * scale;
     m_ScreenHeight = std::round(float(view->height())) * scale;
+}
+
+void DisplayConnection::createView(bool useForRendering, bool showRightAway)
+{
+    if (m_Screen == &PlatformHost::GetMainScreen())
+    {
+        ReportFailedAssertion("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+        return;
+    }
+    if (m_View != nullptr)
+        return;
+    const double scale = ComputeScreenScale(m_Screen->scale);
+    auto* window = FENRA_NEW(PlatformHost::HostView, kMemGfxDevice)(m_Screen->width, m_Screen->height);
+    PlatformHost::HostView* view =
+        useForRendering ? FENRA_NEW(FenraRenderingView, kMemGfxDevice)(m_Screen->width, m_Screen->height, scale)
+                        : FENRA_NEW(PlatformHost::HostView, kMemGfxDevice)(m_Screen->width, m_Screen->height);
+    view->setContentScaleFactor(scale);
+    createWithWindowAndView(window, view);
+    m_OwnsWindowAndView = true;
+    if (showRightAway)
+    {
+        window->addSubview(view);
+        m_WindowShown = true;
+    }
+}
+
+void DisplayConnection::shouldShowWindow(bool show)
+{
+    m_WindowShown = show && m_Window != nullptr;
 }
 
 FenraDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
@@ -72,7 +129,7 @@ void DisplayConnection::initRendering()
     }
     auto* surface = FENRA_NEW(FenraDisplaySurfaceGLES, kMemGfxDevice)();
     surface->api = api;
-    surface->layer = m_View != nullptr ? m_View->layer() : nullptr;
+    surface->layer = m_RenderingView != nullptr ? m_RenderingView->layer() : nullptr;
     surface->context = CreateSharedEAGLContext(static_cast<egl::Context*>(GetSelectedEAGLContext()), api);
     m_Surface = surface;
 }
@@ -142,8 +199,25 @@ void DisplayConnection::releaseSurface()
     m_Surface = nullptr;
 }
 
-DisplayManager::DisplayManager() : m_MainDisplay(&PlatformHost::GetMainScreen())
+DisplayManager::DisplayManager()
 {
+    m_ConnectObserver = PlatformHost::AddNotificationObserver(
+        PlatformHost::kScreenDidConnectNotification,
+        [this](const PlatformHost::Notification& notification) { screenDidConnect(notification.object); });
+    m_DisconnectObserver = PlatformHost::AddNotificationObserver(
+        PlatformHost::kScreenDidDisconnectNotification,
+        [this](const PlatformHost::Notification& notification) { screenDidDisconnect(notification.object); });
+    for (const PlatformHost::ScreenState* screen : PlatformHost::GetScreens())
+        registerScreen(screen);
+    m_MainDisplay = display(&PlatformHost::GetMainScreen());
+}
+
+DisplayManager::~DisplayManager()
+{
+    PlatformHost::RemoveNotificationObserver(m_ConnectObserver);
+    PlatformHost::RemoveNotificationObserver(m_DisconnectObserver);
+    for (auto& entry : m_Connections)
+        FENRA_DELETE(entry.second, kMemGfxDevice);
 }
 
 void DisplayManager::Initialize()
@@ -174,26 +248,147 @@ void DisplayManager::Destroy()
     gManager = nullptr;
 }
 
+void DisplayManager::registerScreen(const PlatformHost::ScreenState* screen)
+{
+    m_Connections.emplace_back(screen, FENRA_NEW(DisplayConnection, kMemGfxDevice)(screen));
+}
+
+DisplayConnection* DisplayManager::operator[](const void* screen) const
+{
+    if (!PlatformHost::IsScreen(screen))
+    {
+        ReportFailedAssertion("DisplayManager allows only UIScreen as subscript");
+        return nullptr;
+    }
+    for (const auto& entry : m_Connections)
+        if (entry.first == screen)
+            return entry.second;
+    return nullptr;
+}
+
+void DisplayManager::updateDisplayListInFenra()
+{
+    const void* handles[kMaxDisplays];
+    int count = 0;
+    if (m_MainDisplay != nullptr)
+        handles[count++] = m_MainDisplay->screen();
+    for (const auto& entry : m_Connections)
+        if (entry.second != m_MainDisplay && count < kMaxDisplays)
+            handles[count++] = entry.first;
+    UpdateDisplayList(handles, count);
+}
+
 void DisplayManager::startFrameRendering()
 {
-    if (m_MainDisplay.surface() != nullptr)
-        StartFrameRendering(m_MainDisplay.surface());
+    enumerateDisplays([](DisplayConnection& display) { StartFrameRendering(display.surface()); });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    if (m_MainDisplay.surface() != nullptr)
-        EndFrameRendering(m_MainDisplay.surface());
+    enumerateDisplays([](DisplayConnection& display) { EndFrameRendering(display.surface()); });
 }
 
 void DisplayManager::present()
 {
-    m_MainDisplay.present();
+    enumerateDisplays([](DisplayConnection& display) { display.present(); });
+}
+
+void DisplayManager::screenDidConnect(const void* screen)
+{
+    if (!PlatformHost::IsScreen(screen) || display(screen) != nullptr)
+        return;
+    registerScreen(static_cast<const PlatformHost::ScreenState*>(screen));
+    updateDisplayListInFenra();
+}
+
+void DisplayManager::screenDidDisconnect(const void* screen)
+{
+    for (auto entry = m_Connections.begin(); entry != m_Connections.end(); ++entry)
+    {
+        if (entry->first != screen || entry->second == m_MainDisplay)
+            continue;
+        DisplayConnection* connection = entry->second;
+        // Cameras drawing into the display let go of its surfaces before they go.
+        if (const FenraDisplaySurfaceBase* surface = connection->surface())
+            DisplaySurfaceWillBeDestroyed(surface->engineColorBuffer, surface->engineDepthBuffer);
+        m_Connections.erase(entry);
+        FENRA_DELETE(connection, kMemGfxDevice);
+        updateDisplayListInFenra();
+        return;
+    }
+}
+
+uint64_t GetDisplayCount()
+{
+    return DisplayManager::Instance().displayCount();
+}
+
+int GetMainDisplayIndex()
+{
+    return 0;
+}
+
+namespace
+{
+// The display of a native handle, its surface made when missing; null for a null or unknown handle.
+const FenraDisplaySurfaceBase* EnsuredSurfaceOf(const void* nativeDisplay)
+{
+    if (nativeDisplay == nullptr || !PlatformHost::IsScreen(nativeDisplay))
+        return nullptr;
+    DisplayConnection* display = DisplayManager::Instance().display(nativeDisplay);
+    if (display == nullptr)
+        return nullptr;
+    EnsureDisplaySurface(display);
+    return display->surface();
+}
+} // namespace
+
+void GetDisplaySystemSize(const void* nativeDisplay, int* width, int* height)
+{
+    if (const FenraDisplaySurfaceBase* surface = EnsuredSurfaceOf(nativeDisplay))
+    {
+        *width = int(surface->systemW);
+        *height = int(surface->systemH);
+    }
+}
+
+void GetDisplayRenderingSize(const void* nativeDisplay, int* width, int* height)
+{
+    if (const FenraDisplaySurfaceBase* surface = EnsuredSurfaceOf(nativeDisplay))
+    {
+        *width = int(surface->targetW);
+        *height = int(surface->targetH);
+    }
+}
+
+void EnsureDisplaySurface(DisplayConnection* display)
+{
+    if (display == nullptr)
+        return;
+    if (display->view() == nullptr)
+        display->createView(true);
+    if (IsBuilt(display->surface()))
+        return;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    const int32_t disableDepthAndStencil = settings != nullptr ? settings->GetValues().disableDepthAndStencilBuffers : 0;
+    display->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0, disableDepthAndStencil, 0});
+    if (display->surface() == nullptr || display->surface()->api == apiMetal)
+        return;
+    // The rebuild made the display's context current: the main display's comes back.
+    if (egl::Context* mainContext = GetMainDisplayGLESContext())
+    {
+        SetCurrentEAGLContext(mainContext);
+        GLESSetCurrentContext(mainContext);
+    }
+    if (FenraDisplaySurfaceBase* mainSurface = GetMainDisplaySurface())
+        StartFrameRendering(mainSurface);
 }
 
 FenraDisplaySurfaceBase* GetMainDisplaySurface()
 {
-    return gManager != nullptr ? gManager->mainDisplay()->surface() : nullptr;
+    if (gManager == nullptr || gManager->mainDisplay() == nullptr)
+        return nullptr;
+    return gManager->mainDisplay()->surface();
 }
 
 egl::Context* GetMainDisplayGLESContext()
@@ -221,14 +416,27 @@ RenderSurfaceBase* GetMainDisplayDepthBuffer()
     return surface != nullptr ? surface->engineDepthBuffer : nullptr;
 }
 
+void StartFrameRenderingAllDisplays()
+{
+    if (gManager != nullptr)
+        gManager->startFrameRendering();
+}
+
 void DestroyDisplayRenderBuffers()
 {
-    if (FenraDisplaySurfaceBase* surface = GetMainDisplaySurface())
-        DestroyEngineRenderBuffers(surface);
+    if (gManager != nullptr)
+        gManager->enumerateDisplays([](DisplayConnection& display) { DestroyEngineRenderBuffers(display.surface()); });
+}
+
+void InstallDisplayBindings()
+{
+    static const DisplayBindingCalls kCalls = {&GetDisplaySystemSize, &GetDisplayRenderingSize,
+                                               &GetRelativeMousePosition};
+    SetDisplayBindingCalls(&kCalls);
 }
 
 void ReleaseDisplaySurfaces()
 {
     if (gManager != nullptr)
-        gManager->mainDisplay()->releaseSurface();
+        gManager->enumerateDisplays([](DisplayConnection& display) { display.releaseSurface(); });
 }

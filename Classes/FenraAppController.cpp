@@ -172,7 +172,7 @@ void FenraAppController::startFenra()
         std::fprintf(stderr, "[FenraAppController startFenra:] called after Fenra has been initialized\n");
     if (!startEngineGraphics())
         return;
-    // The display list goes to the engine once the displays land.
+    DisplayManager::Instance().updateDisplayListInFenra();
     if (!finishEngineStart())
         return;
     showGameUI();

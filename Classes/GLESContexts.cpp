@@ -5,6 +5,7 @@
 #include "Classes/DisplayManager.h"
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Camera/Camera.h"
@@ -44,6 +45,8 @@ bool CreateSelectedEAGLContext(int api)
 {
     egl::MainSurfaceDesc desc;
     desc.esMajorVersion = api == apiOpenGLES2 ? 2 : 3;
+    // Views may then have window surfaces on the host's windows.
+    desc.windowSystem = PlatformHost::IsHostWindowingStarted();
     if (!egl::CreateMainContext(desc))
         return false;
     egl::ClearCurrentContext();

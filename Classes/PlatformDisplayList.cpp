@@ -1,5 +1,6 @@
 #include "Classes/PlatformDisplayList.h"
 
+#include "Classes/DisplayManager.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -59,7 +60,8 @@ DisplayListEntry* GetDisplayEntry(int index)
     if (!s_Activated[index])
     {
         s_Activated[index] = true;
-        // The display manager writes the surface's target size here once it exists.
+        GetDisplayRenderingSize(s_Entries[index].handle, &s_Entries[index].renderingWidth,
+                                &s_Entries[index].renderingHeight);
     }
     return &s_Entries[index];
 }
@@ -67,6 +69,11 @@ DisplayListEntry* GetDisplayEntry(int index)
 int GetDisplayEntryCount()
 {
     return s_EntryCount;
+}
+
+const void* GetDisplayEntryHandle(int index)
+{
+    return index >= 0 && index < s_EntryCount ? s_Entries[index].handle : nullptr;
 }
 
 void MarkDisplayForActivation(const void* handle)

@@ -5,14 +5,17 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GLESContexts.h"
+#include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
 #include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/HostWindow.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -24,12 +27,17 @@
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/LoadOperations.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/BootConfig.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -86,6 +94,9 @@ void SetUpPlatformLayer()
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
+    InstallDisplayBindings();
+    PlatformHost::SetHostKeyHandler(&InputSetKeyState);
+    PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -153,7 +164,24 @@ bool StartEngineGraphics()
 
 void RecreateManagedDisplayList()
 {
-    // Joins with the displays: the managed Display class receives the display list.
+    CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (classes == nullptr || classes->displayRecreateDisplayList == nullptr || manager == nullptr)
+        return;
+    const void* handles[kMaxDisplays];
+    const int count = GetDisplayEntryCount();
+    for (int i = 0; i < count; ++i)
+        handles[i] = GetDisplayEntryHandle(i);
+    ScriptingInvocation invocation(classes->displayRecreateDisplayList);
+    invocation.AddArray(
+        ScriptingArrayFromValues(manager->GetCommonClasses().intPtr, handles, static_cast<size_t>(count)));
+    invocation.Invoke();
+}
+
+void RaiseInputQuitRequest()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetQuitRequest(true);
 }
 
 bool FinishEngineStart()

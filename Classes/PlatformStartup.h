@@ -44,7 +44,10 @@ bool StartEngineGraphics();
 // The first scene: loaded at once, or behind the splash screen. A first scene
 // that fails to load prints "first scene load failed" and exits with status 1.
 bool FinishEngineStart();
+// The managed Display class receives the display list's handles.
 void RecreateManagedDisplayList();
+// The input manager's quit request (a closed window, the frame limit).
+void RaiseInputQuitRequest();
 void ShutdownEngine();
 // Marks the application inactive, then the controller's quit handler or exit status 0.
 void QuitApplication();

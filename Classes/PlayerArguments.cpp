@@ -14,7 +14,7 @@ namespace
 constexpr PlayerArgument kPlayerArguments[] = {
     {"-h", nullptr, "print this list and exit (also --help)"},
     {"-frames", "N", "run N frames, then quit and shut down (N a whole number above 0)"},
-    {"-batchmode", nullptr, "run without rendering the frames"},
+    {"-batchmode", nullptr, "run without rendering the frames or opening a window"},
     {"-automated", nullptr, "mark the run as automated (not interactive)"},
     {"-runTests", nullptr, "mark the run as a test run (not interactive)"},
     {"-stackTraceLogType", "None|ScriptOnly|Full", "the stack traces logged with every message"},

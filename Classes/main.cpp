@@ -1,7 +1,7 @@
 // Program entry of the player: the platform layer's set-up, the runtime, then
 // the host's application loop with the application controller as delegate.
-// Headless runs end by themselves with "-frames N"; "-h" or "--help" lists
-// the arguments and starts nothing.
+// Headless runs end by themselves with "-frames N"; with a display the views
+// get windows; "-h" or "--help" lists the arguments and starts nothing.
 #include <csignal>
 #include <cstdio>
 
@@ -10,18 +10,9 @@
 #include "Classes/PlatformStartup.h"
 #include "Classes/PlayerArguments.h"
 #include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Misc/InputManager.h"
-
-namespace
-{
-void RaiseQuitRequest()
-{
-    if (InputManager* input = GetInputManagerPtr())
-        input->SetQuitRequest(true);
-}
-}
 
 int main(int argc, char** argv)
 {
@@ -39,7 +30,10 @@ int main(int argc, char** argv)
     SetPlatformFeatureFlags();
     std::signal(SIGPIPE, SIG_IGN);
 
+    // With a display (and without "-batchmode") the views get windows and frames follow the clock.
+    if (PlatformHost::StartHostWindowing(argc, argv))
+        PlatformHost::SetHeadless(false);
     FenraAppController controller;
-    PlatformHost::SetFrameLimit(0, &RaiseQuitRequest);
+    PlatformHost::SetFrameLimit(0, &RaiseInputQuitRequest);
     return PlatformHost::RunApplicationLoop(argc, argv, controller);
 }

@@ -1,14 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/RenderPluginDelegate.h"
+#include "Classes/Tests/TestAppControllers.h"
+#include "Classes/UI/FenraView.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/FrameTicker.h"
+#include "Platform/Host/GameControllers.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/EGL/EGLDisplaySurface.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "Runtime/Misc/KeyNames.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -37,33 +54,6 @@ void CountFrame()
     ++s_Frames;
     DeliverPendingApplicationEvents();
 }
-
-// The controller without the engine: the start-up and shutdown are counted.
-class TestController : public FenraAppController
-{
-public:
-    int graphicsStarts = 0;
-    int shutdowns = 0;
-
-protected:
-    bool startEngineWithoutGraphics(const char*) override
-    {
-        SetUpScreenOrientations();
-        return true;
-    }
-    bool startEngineGraphics() override
-    {
-        ++graphicsStarts;
-        return true;
-    }
-    bool finishEngineStart() override { return true; }
-    void shutdownEngine() override { ++shutdowns; }
-    // No context is made: these tests draw nothing.
-    bool tryRenderingAPI(int api) override { return tryRealContexts ? FenraAppController::tryRenderingAPI(api) : api != apiMetal; }
-
-public:
-    bool tryRealContexts = false;
-};
 
 class FenraAppControllerTest : public ::testing::Test
 {
@@ -345,31 +335,6 @@ TEST_F(FenraAppControllerTest, TheEntryPointsReachTheControllerAndTheFrameRunsWi
 
 namespace
 {
-// The controller with a real OpenGL ES device: graphics start and stop as the
-// engine's do, without the data folder.
-class RenderingController : public TestController
-{
-public:
-    RenderingController() { tryRealContexts = true; }
-
-protected:
-    bool startEngineGraphics() override
-    {
-        RegisterGfxDeviceGLES();
-        const GfxDeviceStartInfo info = {FenraSelectedRenderingAPI(), true, false, false, 1};
-        if (InitializeGfxDevice(info) == nullptr)
-            return false;
-        PlatformGfxInited();
-        return true;
-    }
-    void shutdownEngine() override
-    {
-        TestController::shutdownEngine();
-        DestroyDisplayRenderBuffers();
-        DestroyGfxDevice();
-    }
-};
-
 struct FrameRecord
 {
     int captures = 0;
@@ -458,4 +423,249 @@ TEST_F(FenraAppControllerTest, EveryTickOfTheRealStartPresentsTheMainDisplayThro
     EXPECT_FLOAT_EQ(1.0f / 1280.0f, s_Record.backBuffer.invWidth);
     EXPECT_FLOAT_EQ(1.0f / 720.0f, s_Record.backBuffer.invHeight);
     EXPECT_NE(0u, s_Record.backBufferName) << "the back buffer's record points at the display";
+}
+
+namespace
+{
+constexpr const char* kXvfbMissing = "Xvfb not found: install the Debian package xvfb to run the window test";
+
+// An Xvfb server on a display number of its own choosing; ready once it wrote the number.
+class ScopedXvfb
+{
+public:
+    ScopedXvfb()
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        found = true;
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its number, then a newline, once it accepts clients
+        // (a generous bound); the pipe stays open until the newline, which the
+        // server must be able to write.
+        std::string number;
+        pollfd wait = {ready[0], POLLIN, 0};
+        char byte = 0;
+        while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1 && byte != '\n')
+            number += byte;
+        if (byte == '\n' && !number.empty())
+            display = ":" + number;
+        close(ready[0]);
+    }
+    ~ScopedXvfb()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    bool found = false;
+    std::string display;
+
+private:
+    pid_t m_Pid = -1;
+};
+
+// The window test's script, one step a frame once the step's condition holds.
+struct WindowScript
+{
+    int step = 0;
+    int frames = 0;
+    int exitStatus = -1;
+    unsigned windowID = 0;
+    int virtualController = -1;
+    SDL_Joystick* joystick = nullptr;
+    std::vector<int> touchPhases;
+    bool mouseDownAtBegan = false;
+    bool mouseUpAtEnded = false;
+    int rebuiltWidth = 0, rebuiltHeight = 0;
+};
+WindowScript s_Script;
+InputManager* s_ScriptInput = nullptr;
+
+void PushSDLEvent(SDL_Event event)
+{
+    event.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+void PushMouseButton(bool pressed)
+{
+    SDL_Event event = {};
+    event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = s_Script.windowID;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = 100;
+    event.button.y = 50;
+    PushSDLEvent(event);
+}
+
+bool TealFrameReadBack(int width, int height)
+{
+    const std::vector<uint8_t>& pixels = s_Record.lastPresented;
+    return pixels.size() == size_t(width) * height * 4 && pixels[0] == 0 && std::abs(pixels[1] - 128) <= 1 &&
+           pixels[3] == 255;
+}
+
+int LastTouchPhase()
+{
+    TouchRecord touch = {};
+    return InputGetTouchCount() == 1 && InputGetTouch(0, touch) ? touch.phase : -1;
+}
+
+// Each frame: the step's condition, then the next event for the window system.
+void RunWindowScript()
+{
+    InputManager& input = *s_ScriptInput;
+    if (++s_Script.frames > 600)
+    {
+        input.SetQuitRequest(true);
+        return;
+    }
+    switch (s_Script.step)
+    {
+        case 0:
+            if (!TealFrameReadBack(1280, 720))
+                return;
+            {
+                SDL_Event key = {};
+                key.type = SDL_KEYDOWN;
+                key.key.windowID = s_Script.windowID;
+                key.key.state = SDL_PRESSED;
+                key.key.keysym.sym = SDLK_a;
+                key.key.keysym.scancode = SDL_SCANCODE_A;
+                PushSDLEvent(key);
+            }
+            break;
+        case 1:
+            if (!input.GetKey(97))
+                return;
+            PushMouseButton(true);
+            break;
+        case 2:
+            if (LastTouchPhase() != 0)
+                return;
+            s_Script.touchPhases.push_back(0);
+            s_Script.mouseDownAtBegan = input.GetKey(kFirstMouseButtonKeyCode);
+            PushMouseButton(false);
+            break;
+        case 3:
+            if (LastTouchPhase() != 3)
+                return;
+            s_Script.touchPhases.push_back(3);
+            s_Script.mouseUpAtEnded = input.GetKeyUp(kFirstMouseButtonKeyCode);
+            SDL_SetWindowSize(SDL_GetWindowFromID(s_Script.windowID), 800, 600);
+            break;
+        case 4:
+        {
+            const FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
+            if (surface == nullptr || surface->systemW != 800 || surface->systemH != 600 || !TealFrameReadBack(800, 600))
+                return;
+            s_Script.rebuiltWidth = int(surface->systemW);
+            s_Script.rebuiltHeight = int(surface->systemH);
+            s_Script.virtualController = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+            break;
+        }
+        case 5:
+            if (PlatformHost::GetGameControllers().empty())
+                return;
+            s_Script.joystick = SDL_JoystickOpen(s_Script.virtualController);
+            SDL_JoystickSetVirtualButton(s_Script.joystick, SDL_CONTROLLER_BUTTON_A, 1);
+            break;
+        case 6:
+        {
+            if (!input.GetKey(InputGetKeyCodeForName("joystick 1 button 14")))
+                return;
+            SDL_Event close = {};
+            close.type = SDL_WINDOWEVENT;
+            close.window.windowID = s_Script.windowID;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            PushSDLEvent(close);
+            break;
+        }
+        default: return;
+    }
+    ++s_Script.step;
+}
+
+void RecordExit(int status)
+{
+    s_Script.exitStatus = status;
+    PlatformHost::StopApplicationLoop();
+}
+} // namespace
+
+// Its own suite: the window system's EGL display lives in this test's process only.
+class HostWindowUnderXvfb : public FenraAppControllerTest
+{
+};
+
+TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerAndCloseReachTheEngine)
+{
+    ScopedXvfb xvfb;
+    if (!xvfb.found)
+        GTEST_SKIP() << kXvfbMissing;
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", xvfb.display.c_str(), 1);
+    const char* batch[] = {"player", "-batchmode"};
+    EXPECT_FALSE(PlatformHost::StartHostWindowing(2, batch)) << "no window in batch mode, display or not";
+    const char* windowed[] = {"player"};
+    ASSERT_TRUE(PlatformHost::StartHostWindowing(1, windowed));
+
+    s_Record = {};
+    s_Script = {};
+    s_ScriptInput = m_Input.Get();
+    const int32_t apis[] = {11};
+    m_Build->EditValues().graphicsAPIs.assign(std::begin(apis), std::end(apis));
+    GetPlayerLoopCallbacks().slots[1] = &RenderTealFrame;
+    GetPlayerLoopCallbacks().slots[2] = &RunWindowScript;
+    PlatformHost::SetHostKeyHandler(&InputSetKeyState);
+    PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
+    const ProcessExitHandler previousExit = SetProcessExitHandler(&RecordExit);
+    testing::internal::CaptureStdout();
+    {
+        RenderingController controller;
+        ASSERT_TRUE(controller.applicationDidFinishLaunching());
+        // The window opens with the main display's layer, at graphics start.
+        controller.applicationDidBecomeActive();
+        PlatformHost::RunDueMainQueueTasks();
+        ASSERT_NE(nullptr, controller.fenraView()->hostWindow());
+        s_Script.windowID = PlatformHost::GetHostWindowID(controller.fenraView()->hostWindow());
+        while (PlatformHost::RunApplicationLoopPass(controller))
+        {
+        }
+        if (s_Script.joystick != nullptr)
+            SDL_JoystickClose(s_Script.joystick);
+        if (s_Script.virtualController >= 0)
+            SDL_JoystickDetachVirtual(s_Script.virtualController);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    SetProcessExitHandler(previousExit);
+    PlatformHost::SetHostKeyHandler(nullptr);
+    PlatformHost::SetHostQuitHandler(nullptr);
+    PlatformHost::GetGameControllers().clear();
+    egl::DestroyMainContext();
+    PlatformHost::StopHostWindowing();
+
+    EXPECT_NE(std::string::npos, printed.find("Host window: SDL2 1280x720\n"));
+    EXPECT_EQ(7, s_Script.step) << "the script stopped there, after " << s_Script.frames << " frames";
+    EXPECT_EQ((std::vector<int>{0, 3}), s_Script.touchPhases);
+    EXPECT_TRUE(s_Script.mouseDownAtBegan) << "the began touch holds mouse button 0";
+    EXPECT_TRUE(s_Script.mouseUpAtEnded) << "the ended touch lets it go";
+    EXPECT_EQ(800, s_Script.rebuiltWidth);
+    EXPECT_EQ(600, s_Script.rebuiltHeight);
+    EXPECT_EQ(0, s_Script.exitStatus) << "closing the window quits with status 0";
 }

@@ -9,7 +9,6 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/TouchInput.h"
 #include "Classes/UI/OrientationSupport.h"
-#include "Platform/EGL/EGLContexts.h"
 #include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
@@ -25,22 +24,9 @@ FenraView* FenraView::initFromMainScreen()
 }
 
 FenraView::FenraView(double width, double height, double scale)
-    : HostView(width, height)
+    : FenraRenderingView(width, height, scale)
 {
-    setContentScaleFactor(scale);
     onUpdateSurfaceSize(width, height);
-}
-
-FenraView::~FenraView()
-{
-    egl::DestroyLayer(m_Layer);
-}
-
-egl::Layer* FenraView::layer()
-{
-    if (m_Layer == nullptr)
-        m_Layer = egl::CreateLayer(nullptr);
-    return m_Layer;
 }
 
 uint32_t FenraView::pixelWidth() const

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "Classes/DisplaySurface.h"
+#include "Classes/UI/FenraRenderingView.h"
 #include "Platform/Host/HostTouch.h"
-#include "Platform/Host/HostView.h"
 
 // A rectangle in pixels, origin bottom-left.
 struct SafeAreaRect
@@ -20,15 +20,12 @@ struct SafeAreaRect
 // A view's safe area in pixels, origin bottom-left (the whole view before system 11.0).
 SafeAreaRect ComputeSafeArea(const PlatformHost::HostView& view);
 
-class FenraView : public PlatformHost::HostView
+class FenraView : public FenraRenderingView
 {
 public:
     // The host's main screen's bounds and scale.
     static FenraView* initFromMainScreen();
     FenraView(double width, double height, double scale);
-    ~FenraView() override;
-    // The view's layer: the drawable its display surface presents to (made on first use).
-    egl::Layer* layer();
 
     void onUpdateSurfaceSize(double width, double height);
     void layoutSubviews() override;
@@ -57,7 +54,6 @@ private:
     // The main display surface's settings as last built; none before the first build.
     bool m_HasSurface = false;
     RenderingSurfaceParams m_SurfaceParams = {};
-    egl::Layer* m_Layer = nullptr;
 };
 
 // The engine renders into the two buffers from now on: the device's back

@@ -66,13 +66,18 @@ void KeepDriverLoadedForTheLeakCheck()
 #endif
 }
 
+// Windows are X11 windows: the X11 platform by name, whatever EGL_PLATFORM says.
 EGLDisplay OpenDisplay(bool forWindow)
 {
-    if (forWindow)
-        return eglGetDisplay(EGL_DEFAULT_DISPLAY);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (forWindow)
+    {
+        if (getPlatformDisplay && clientExtensions && std::strstr(clientExtensions, "EGL_EXT_platform_x11"))
+            return getPlatformDisplay(EGL_PLATFORM_X11_EXT, EGL_DEFAULT_DISPLAY, nullptr);
+        return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    }
     if (getPlatformDisplay && clientExtensions && std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
         return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
@@ -102,7 +107,8 @@ bool CreateMainContext(const MainSurfaceDesc& desc)
 {
     if (gMain.master.context != EGL_NO_CONTEXT)
         return true;
-    gMain.display = OpenDisplay(desc.nativeWindow != nullptr);
+    const bool forWindows = desc.nativeWindow != nullptr || desc.windowSystem;
+    gMain.display = OpenDisplay(forWindows);
     EGLint major = 0, minor = 0;
     if (gMain.display == EGL_NO_DISPLAY || !eglInitialize(gMain.display, &major, &minor))
     {
@@ -112,7 +118,8 @@ bool CreateMainContext(const MainSurfaceDesc& desc)
     }
     KeepDriverLoadedForTheLeakCheck();
     const EGLint renderable = desc.esMajorVersion >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, desc.nativeWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT,
+    const EGLint surfaceTypes = desc.nativeWindow ? EGL_WINDOW_BIT : forWindows ? EGL_WINDOW_BIT | EGL_PBUFFER_BIT : EGL_PBUFFER_BIT;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, surfaceTypes,
                                        EGL_RENDERABLE_TYPE, renderable, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
                                        EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
                                        EGL_NONE};

@@ -19,6 +19,9 @@ struct MainSurfaceDesc
     int height = 480;
     // A native window to draw into, or null for the pbuffer.
     void* nativeWindow = nullptr;
+    // The X11 display, so that layers may be window surfaces; the main
+    // context still draws into its pbuffer unless nativeWindow is given.
+    bool windowSystem = false;
 };
 
 // Creates the display, context and surface once; false (logged) when EGL refuses.

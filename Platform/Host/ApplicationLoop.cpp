@@ -12,6 +12,7 @@
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostView.h"
+#include "Platform/Host/HostWindow.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 
@@ -154,6 +155,7 @@ bool RunApplicationLoopPass(ApplicationDelegate& delegate)
 {
     if (!DeliverApplicationEvents(delegate) || s_StopRequested)
         return false;
+    PumpHostWindowEvents();
     AcceptPendingInput();
     RunDueMainQueueTasks();
     if (s_StopRequested)

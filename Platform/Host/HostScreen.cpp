@@ -1,5 +1,9 @@
 #include "Platform/Host/HostScreen.h"
 
+#include <algorithm>
+
+#include "Platform/Host/NotificationCenter.h"
+
 namespace PlatformHost
 {
 namespace
@@ -21,6 +25,45 @@ ScreenState& GetMainScreen()
 {
     static ScreenState screen;
     return screen;
+}
+
+namespace
+{
+std::vector<ScreenState*>& Screens()
+{
+    static std::vector<ScreenState*> screens{&GetMainScreen()};
+    return screens;
+}
+}
+
+const std::vector<ScreenState*>& GetScreens()
+{
+    return Screens();
+}
+
+bool IsScreen(const void* object)
+{
+    const std::vector<ScreenState*>& screens = Screens();
+    return object != nullptr && std::find(screens.begin(), screens.end(), object) != screens.end();
+}
+
+ScreenState* ConnectScreen(const ScreenState& state)
+{
+    auto* screen = new ScreenState(state);
+    Screens().push_back(screen);
+    PostNotification(Notification{kScreenDidConnectNotification, screen, {}});
+    return screen;
+}
+
+void DisconnectScreen(ScreenState* screen)
+{
+    std::vector<ScreenState*>& screens = Screens();
+    auto found = std::find(screens.begin(), screens.end(), screen);
+    if (screen == &GetMainScreen() || found == screens.end())
+        return;
+    screens.erase(found);
+    PostNotification(Notification{kScreenDidDisconnectNotification, screen, {}});
+    delete screen;
 }
 
 void GetOriginInFixedCoordinateSpace(const ScreenState& screen, double& x, double& y)

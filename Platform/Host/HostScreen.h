@@ -1,7 +1,10 @@
 #pragma once
 
 // The host's main screen as plain state: its bounds in points, its scale, its
-// highest refresh rate and its force-touch capability. Headless runs keep the defaults.
+// highest refresh rate and its force-touch capability. Headless runs keep the
+// defaults. External screens join and leave the list of screens.
+
+#include <vector>
 
 namespace PlatformHost
 {
@@ -21,6 +24,11 @@ struct ScreenState
     int userInterfaceIdiom = 0;
 };
 
+// Posted with the screen as object: after a screen joined the list, and
+// after one left it (the screen is freed once the observers ran).
+inline constexpr const char* kScreenDidConnectNotification = "ScreenDidConnectNotification";
+inline constexpr const char* kScreenDidDisconnectNotification = "ScreenDidDisconnectNotification";
+
 // The screen's origin in its fixed (portrait) coordinate space, in points:
 // (0, 0) portrait, (width, height) upside down, (width, 0) landscape right,
 // (0, height) landscape left.
@@ -32,4 +40,11 @@ void AttemptRotationToDeviceOrientation();
 int GetRotationAttemptCount();
 
 ScreenState& GetMainScreen();
+// The connected screens, the main one first; a screen keeps its address while connected.
+const std::vector<ScreenState*>& GetScreens();
+bool IsScreen(const void* object);
+// An external screen is plugged in (the system's notification follows at once).
+ScreenState* ConnectScreen(const ScreenState& state);
+// An external screen is unplugged; the main screen stays.
+void DisconnectScreen(ScreenState* screen);
 }

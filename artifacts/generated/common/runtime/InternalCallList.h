@@ -113,6 +113,7 @@
     X(Time_set_fixedDeltaTime) X(Time_get_timeScale) X(Time_set_timeScale) X(Time_get_frameCount) \
     X(Time_get_realtimeSinceStartup) \
     X(Screen_get_width) X(Screen_get_height) X(Screen_get_dpi) X(Screen_set_sleepTimeout) \
+    X(Display_GetSystemExtImpl) X(Display_GetRenderingExtImpl) X(Display_RelativeMouseAtImpl) \
     X(Transform_INTERNAL_get_position) X(Transform_INTERNAL_set_position) \
     X(Transform_INTERNAL_get_localPosition) X(Transform_INTERNAL_set_localPosition) \
     X(Transform_INTERNAL_get_rotation) X(Transform_INTERNAL_set_rotation) \

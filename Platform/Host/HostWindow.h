@@ -1,0 +1,42 @@
+#pragma once
+
+// Windows of the host over SDL2, when a display is present: each rendering
+// view may get a window of its own, whose X11 window an EGL window surface
+// draws into. Each loop pass pumps the window system's events into the host's
+// injectable events: keys to the key handler, the left mouse button as one
+// touch of the window's view, a resize as the view's new bounds, closing as
+// the quit handler, and game controllers into GetGameControllers()
+// (hot-plugged). Without windowing nothing opens and the pump does nothing.
+// Main thread.
+
+namespace PlatformHost
+{
+class HostView;
+struct HostWindow;
+
+// Starts SDL's video (X11) and controllers unless "-batchmode" (any case) is
+// among the arguments; false when it is, or when no display answers.
+bool StartHostWindowing(int argc, const char* const* argv);
+bool IsHostWindowingStarted();
+// Closes the controllers and ends SDL; open windows must be closed first.
+void StopHostWindowing();
+
+// A window of the pixel size showing `view`, printed once as "Host window:
+// SDL2 WxH"; null without windowing or when SDL refuses (printed).
+HostWindow* OpenHostWindow(HostView* view, int width, int height);
+void CloseHostWindow(HostWindow* window);
+// The X11 window, as EGL takes a native window.
+void* GetHostWindowNativeHandle(const HostWindow* window);
+// The window system's id of the window, which its events carry.
+unsigned GetHostWindowID(const HostWindow* window);
+
+// The key events of the window system, as engine key codes (keys the engine does not name are dropped).
+using HostKeyHandler = void (*)(int keyCode, bool pressed);
+void SetHostKeyHandler(HostKeyHandler handler);
+// A window was closed: the application should quit.
+using HostQuitHandler = void (*)();
+void SetHostQuitHandler(HostQuitHandler handler);
+
+// Delivers the window system's pending events; run by each application loop pass.
+void PumpHostWindowEvents();
+}

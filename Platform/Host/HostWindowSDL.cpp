@@ -1,0 +1,374 @@
+#include "Platform/Host/HostWindow.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <strings.h>
+#include <vector>
+
+#include "Platform/Host/Clock.h"
+#include "Platform/Host/GameControllers.h"
+#include "Platform/Host/HostView.h"
+
+namespace PlatformHost
+{
+struct HostWindow
+{
+    SDL_Window* window = nullptr;
+    HostView* view = nullptr;
+    uint32_t windowID = 0;
+    // The left button's touch while it is held.
+    std::shared_ptr<HostTouch> mouseTouch;
+};
+
+namespace
+{
+bool s_Started = false;
+HostKeyHandler s_KeyHandler = nullptr;
+HostQuitHandler s_QuitHandler = nullptr;
+std::vector<HostWindow*> s_Windows;
+
+// The SDL controllers, in the order of their entries in GetGameControllers().
+struct OpenController
+{
+    SDL_GameController* controller;
+    SDL_JoystickID instance;
+    bool startHeld;
+};
+std::vector<OpenController> s_Controllers;
+
+bool HasBatchModeArgument(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr && strcasecmp(argv[i], "-batchmode") == 0)
+            return true;
+    return false;
+}
+
+HostWindow* FindWindow(uint32_t windowID)
+{
+    for (HostWindow* window : s_Windows)
+        if (window->windowID == windowID)
+            return window;
+    return nullptr;
+}
+
+void DeliverMouseTouch(HostWindow& window, double x, double y, int phase, int clicks)
+{
+    HostTouch& touch = *window.mouseTouch;
+    const double scale = window.view->contentScaleFactor() > 0.0 ? window.view->contentScaleFactor() : 1.0;
+    touch.previousX = phase == HostTouch::kBegan ? x / scale : touch.x;
+    touch.previousY = phase == HostTouch::kBegan ? y / scale : touch.y;
+    touch.x = touch.preciseX = x / scale;
+    touch.y = touch.preciseY = y / scale;
+    touch.precisePreviousX = touch.previousX;
+    touch.precisePreviousY = touch.previousY;
+    touch.view = window.view;
+    touch.phase = phase;
+    touch.timestamp = GetTimeSinceStartup();
+    if (clicks > 0)
+        touch.tapCount = clicks;
+    const TouchSet touches{window.mouseTouch};
+    InjectTouchEvent(window.view, touches, touches);
+}
+
+void HandleMouseButton(const SDL_MouseButtonEvent& event)
+{
+    HostWindow* window = FindWindow(event.windowID);
+    if (window == nullptr || window->view == nullptr || event.button != SDL_BUTTON_LEFT)
+        return;
+    if (event.state == SDL_PRESSED)
+    {
+        window->mouseTouch = std::make_shared<HostTouch>();
+        DeliverMouseTouch(*window, event.x, event.y, HostTouch::kBegan, event.clicks);
+    }
+    else if (window->mouseTouch != nullptr)
+    {
+        DeliverMouseTouch(*window, event.x, event.y, HostTouch::kEnded, 0);
+        window->mouseTouch.reset();
+    }
+}
+
+void HandleMouseMotion(const SDL_MouseMotionEvent& event)
+{
+    HostWindow* window = FindWindow(event.windowID);
+    if (window != nullptr && window->view != nullptr && window->mouseTouch != nullptr)
+        DeliverMouseTouch(*window, event.x, event.y, HostTouch::kMoved, 0);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    HostWindow* window = FindWindow(event.windowID);
+    if (window == nullptr)
+        return;
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && window->view != nullptr)
+    {
+        const double scale = window->view->contentScaleFactor() > 0.0 ? window->view->contentScaleFactor() : 1.0;
+        window->view->setBounds(event.data1 / scale, event.data2 / scale);
+        window->view->layoutSubviews();
+    }
+    else if (event.event == SDL_WINDOWEVENT_CLOSE && s_QuitHandler != nullptr)
+        s_QuitHandler();
+}
+
+// The engine key code of an SDL keycode, 0 when the engine names no such key.
+int EngineKeyCodeForSDLKey(int key)
+{
+    // Backspace to delete: the same (ASCII) codes in both.
+    if (key >= SDLK_BACKSPACE && key <= SDLK_DELETE)
+        return key;
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 282 + (key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F15)
+        return 294 + (key - SDLK_F13);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return 257 + (key - SDLK_KP_1);
+    struct KeyPair
+    {
+        int sdl;
+        int engine;
+    };
+    static constexpr KeyPair kKeys[] = {
+        {SDLK_KP_0, 256},        {SDLK_KP_PERIOD, 266},    {SDLK_KP_DIVIDE, 267},  {SDLK_KP_MULTIPLY, 268},
+        {SDLK_KP_MINUS, 269},    {SDLK_KP_PLUS, 270},      {SDLK_KP_ENTER, 271},   {SDLK_KP_EQUALS, 272},
+        {SDLK_UP, 273},          {SDLK_DOWN, 274},         {SDLK_RIGHT, 275},      {SDLK_LEFT, 276},
+        {SDLK_INSERT, 277},      {SDLK_HOME, 278},         {SDLK_END, 279},        {SDLK_PAGEUP, 280},
+        {SDLK_PAGEDOWN, 281},    {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},   {SDLK_SCROLLLOCK, 302},
+        {SDLK_RSHIFT, 303},      {SDLK_LSHIFT, 304},       {SDLK_RCTRL, 305},      {SDLK_LCTRL, 306},
+        {SDLK_RALT, 307},        {SDLK_LALT, 308},         {SDLK_RGUI, 309},       {SDLK_LGUI, 310},
+        {SDLK_MODE, 313},        {SDLK_HELP, 315},         {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},
+        {SDLK_PAUSE, 19},        {SDLK_CLEAR, 12},         {SDLK_MENU, 319},       {SDLK_POWER, 320},
+        {SDLK_UNDO, 322},
+    };
+    for (const KeyPair& pair : kKeys)
+        if (pair.sdl == key)
+            return pair.engine;
+    return 0;
+}
+
+void AddController(int deviceIndex)
+{
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr)
+        return;
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    for (const OpenController& open : s_Controllers)
+        if (open.instance == instance)
+        {
+            SDL_GameControllerClose(controller);
+            return;
+        }
+    GameController entry;
+    entry.gamepad = ControllerGamepad::kExtended;
+    const char* name = SDL_GameControllerName(controller);
+    entry.vendorName = name != nullptr ? name : "";
+    GetGameControllers().push_back(entry);
+    s_Controllers.push_back(OpenController{controller, instance, false});
+}
+
+void RemoveController(SDL_JoystickID instance)
+{
+    std::vector<GameController>& entries = GetGameControllers();
+    for (size_t i = 0; i < s_Controllers.size(); ++i)
+    {
+        if (s_Controllers[i].instance != instance)
+            continue;
+        SDL_GameControllerClose(s_Controllers[i].controller);
+        s_Controllers.erase(s_Controllers.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < entries.size())
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+ControllerButton ButtonOf(SDL_GameController* controller, SDL_GameControllerButton button)
+{
+    const bool pressed = SDL_GameControllerGetButton(controller, button) != 0;
+    return ControllerButton{pressed ? 1.0f : 0.0f, pressed};
+}
+
+float AxisOf(SDL_GameController* controller, SDL_GameControllerAxis axis)
+{
+    return std::max(-1.0f, SDL_GameControllerGetAxis(controller, axis) / 32767.0f);
+}
+
+ControllerButton TriggerOf(SDL_GameController* controller, SDL_GameControllerAxis axis)
+{
+    const float value = std::max(0.0f, AxisOf(controller, axis));
+    return ControllerButton{value, value > 0.0f};
+}
+
+// A stick's axes (up positive, as the controller framework reports them) and its four directions.
+void SetStick(ControllerDirectionPad& pad, float x, float up)
+{
+    pad.x = x;
+    pad.y = up;
+    pad.up = ControllerButton{std::max(0.0f, up), up > 0.0f};
+    pad.down = ControllerButton{std::max(0.0f, -up), up < 0.0f};
+    pad.right = ControllerButton{std::max(0.0f, x), x > 0.0f};
+    pad.left = ControllerButton{std::max(0.0f, -x), x < 0.0f};
+}
+
+void CopyControllerStates()
+{
+    std::vector<GameController>& entries = GetGameControllers();
+    for (size_t i = 0; i < s_Controllers.size() && i < entries.size(); ++i)
+    {
+        SDL_GameController* controller = s_Controllers[i].controller;
+        GameController& entry = entries[i];
+        entry.buttonA = ButtonOf(controller, SDL_CONTROLLER_BUTTON_A);
+        entry.buttonB = ButtonOf(controller, SDL_CONTROLLER_BUTTON_B);
+        entry.buttonX = ButtonOf(controller, SDL_CONTROLLER_BUTTON_X);
+        entry.buttonY = ButtonOf(controller, SDL_CONTROLLER_BUTTON_Y);
+        entry.leftShoulder = ButtonOf(controller, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        entry.rightShoulder = ButtonOf(controller, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        entry.leftTrigger = TriggerOf(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        entry.rightTrigger = TriggerOf(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        entry.dpad.up = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_UP);
+        entry.dpad.down = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        entry.dpad.left = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        entry.dpad.right = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        entry.dpad.x = entry.dpad.right.value - entry.dpad.left.value;
+        entry.dpad.y = entry.dpad.up.value - entry.dpad.down.value;
+        SetStick(entry.leftThumbstick, AxisOf(controller, SDL_CONTROLLER_AXIS_LEFTX),
+                 -AxisOf(controller, SDL_CONTROLLER_AXIS_LEFTY));
+        SetStick(entry.rightThumbstick, AxisOf(controller, SDL_CONTROLLER_AXIS_RIGHTX),
+                 -AxisOf(controller, SDL_CONTROLLER_AXIS_RIGHTY));
+        // The start button stands for the controller's pause button: one press, one pause.
+        const bool start = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_START) != 0;
+        if (start && !s_Controllers[i].startHeld)
+            PressControllerPause(i);
+        s_Controllers[i].startHeld = start;
+    }
+}
+}
+
+bool StartHostWindowing(int argc, const char* const* argv)
+{
+    if (s_Started)
+        return true;
+    if (HasBatchModeArgument(argc, argv))
+        return false;
+    // The window surfaces are X11 windows.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // SIGTERM and SIGINT stay the application loop's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        // A display was named but answers no window system: say why the run stays headless.
+        if (const char* display = std::getenv("DISPLAY"); display != nullptr && display[0] != '\0')
+            std::fprintf(stderr, "Host window: no SDL2 video on %s: %s\n", display, SDL_GetError());
+        return false;
+    }
+    s_Started = true;
+    return true;
+}
+
+bool IsHostWindowingStarted()
+{
+    return s_Started;
+}
+
+void StopHostWindowing()
+{
+    if (!s_Started)
+        return;
+    while (!s_Controllers.empty())
+        RemoveController(s_Controllers.back().instance);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
+    s_Started = false;
+}
+
+HostWindow* OpenHostWindow(HostView* view, int width, int height)
+{
+    if (!s_Started || width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Window* sdlWindow = SDL_CreateWindow("Fenra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (sdlWindow == nullptr)
+    {
+        std::fprintf(stderr, "Host window: SDL2 refused a %dx%d window: %s\n", width, height, SDL_GetError());
+        return nullptr;
+    }
+    auto* window = new HostWindow();
+    window->window = sdlWindow;
+    window->view = view;
+    window->windowID = SDL_GetWindowID(sdlWindow);
+    s_Windows.push_back(window);
+    std::printf("Host window: SDL2 %dx%d\n", width, height);
+    std::fflush(stdout);
+    return window;
+}
+
+void CloseHostWindow(HostWindow* window)
+{
+    if (window == nullptr)
+        return;
+    s_Windows.erase(std::remove(s_Windows.begin(), s_Windows.end(), window), s_Windows.end());
+    SDL_DestroyWindow(window->window);
+    delete window;
+}
+
+void* GetHostWindowNativeHandle(const HostWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
+}
+
+unsigned GetHostWindowID(const HostWindow* window)
+{
+    return window != nullptr ? window->windowID : 0;
+}
+
+void SetHostKeyHandler(HostKeyHandler handler)
+{
+    s_KeyHandler = handler;
+}
+
+void SetHostQuitHandler(HostQuitHandler handler)
+{
+    s_QuitHandler = handler;
+}
+
+void PumpHostWindowEvents()
+{
+    if (!s_Started)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (event.key.repeat == 0 && s_KeyHandler != nullptr)
+                    if (const int code = EngineKeyCodeForSDLKey(event.key.keysym.sym))
+                        s_KeyHandler(code, event.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: HandleMouseButton(event.button); break;
+            case SDL_MOUSEMOTION: HandleMouseMotion(event.motion); break;
+            case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+            case SDL_CONTROLLERDEVICEADDED: AddController(event.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: RemoveController(event.cdevice.which); break;
+            case SDL_QUIT:
+                if (s_QuitHandler != nullptr)
+                    s_QuitHandler();
+                break;
+            default: break;
+        }
+    }
+    CopyControllerStates();
+}
+}
