@@ -14,6 +14,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -254,6 +255,7 @@ bool InitializeEngine()
     GetEngineMessageHandler().Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), registry);
     InitializeManagerClassRecords(registry);
     registry.InitializeAllClasses();
+    RenderSettings::InitializeClass();
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
@@ -265,6 +267,7 @@ bool InitializeEngine()
     loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
     loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
     registry.PostInitializeAllClasses();
+    RenderSettings::PostInitializeClass();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
     InstallScenePlayerCalls();
@@ -448,6 +451,7 @@ void CleanupEngine()
     GetEngineMessageHandler().Cleanup();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.CleanupAllClasses();
+    RenderSettings::CleanupClass();
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.cleanup.Invoke();
