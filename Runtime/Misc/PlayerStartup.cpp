@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/InputManager.h"
@@ -266,6 +267,7 @@ bool InitializeEngine()
     loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
     loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
     loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
+    loopCalls.drawSplashScreen = &DrawSplashScreen;
     registry.PostInitializeAllClasses();
     RenderSettings::PostInitializeClass();
     RegisterPlayerLoopCallbacks();
@@ -469,6 +471,7 @@ bool CleanupEngineGraphics()
     StartupState& state = State();
     if (!state.engineGraphicsInitialized)
         return true;
+    ResetSplashScreen();
     Shader::UnloadDefaultShaders();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
