@@ -174,7 +174,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         for (int frame = 1; frame < 3; ++frame)
             PlayerLoop();
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
-        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 1);
+        // The streamed texture, and the splash's engine logo: the first frame starts the splash.
+        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 2);
+        EXPECT_EQ(GetSplashScreenTiming().phase, kSplashShowingLogos);
         GetFileSystem()->DeletePath("mem:/startup.resS", false);
         const Camera* rendered = GetRenderManager().GetCurrentCamera();
         ASSERT_NE(rendered, nullptr);
