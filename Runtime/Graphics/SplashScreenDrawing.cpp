@@ -97,7 +97,6 @@ bool SelectLogo(int index)
     if (index < 0 || size_t(index) >= settings.m_Logos.size())
     {
         s_Splash.current = SplashLogo();
-        s_Splash.current.texture = PPtr<Texture2D>();
         return false;
     }
     const SplashScreenLogo& entry = settings.m_Logos[index];
@@ -205,13 +204,9 @@ void DrawLogo(const Rectf& area, const SplashLogo& logo, float scale, bool zoom,
     if (zoom)
         boxScale /= float((end - now) * s_Splash.logoZoom * 0.05 + 1.0);
     const float boxWidth = area.width * boxScale, boxHeight = area.height * boxScale;
-    float width = std::min(boxWidth, boxHeight * logo.aspect);
-    float height = logo.aspect != 0.0f ? width / logo.aspect : boxHeight;
-    if (height > boxHeight)
-    {
-        height = boxHeight;
-        width = height * logo.aspect;
-    }
+    // The logo keeps its aspect inside the box.
+    const float width = std::min(boxWidth, boxHeight * logo.aspect);
+    const float height = logo.aspect != 0.0f ? width / logo.aspect : boxHeight;
     const float boxY = bottomAligned ? area.y : area.y + (area.height - boxHeight) / 2;
     const Rectf rect(area.x + (area.width - width) / 2, boxY + (boxHeight - height) / 2, width, height);
     ColorRGBAf tint = logo.tint;
@@ -384,7 +379,7 @@ void StartSplashScreen(const SplashScreenSettings& settings, Sprite* engineLogo)
         s_Splash.logoIndex = int(settings.m_Logos.size());
         return;
     }
-    if (s_Splash.material.GetInstanceID() == 0 || static_cast<Material*>(s_Splash.material) == nullptr)
+    if (static_cast<Material*>(s_Splash.material) == nullptr)
     {
         const ScriptMapper* mapper = GetScriptMapper();
         if (Shader* shader = mapper != nullptr ? mapper->FindShader(core::string("Hidden/Internal-GUITexture")) : nullptr)
