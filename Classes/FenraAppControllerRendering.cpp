@@ -19,6 +19,7 @@
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
@@ -230,14 +231,20 @@ void FenraAppController::runFrameWithoutPresent()
 void FenraAppController::activateFirstSceneBehindSplash()
 {
     LoadSceneOperation* operation = GetPendingFirstSceneOperation();
-    // The engine splash screen does not show yet (textures provide it), so it
-    // counts as done; its fade-out and timer hold join with it.
-    if (!IsSplashScreenEnabled() || operation == nullptr)
+    if (!IsSplashScreenEnabled() || operation == nullptr || !IsSplashScreenFadingOrDone())
         return;
-    if (operation->IsDone())
-        FinishPendingFirstSceneLoad();
-    else if (!operation->GetAllowSceneActivation())
+    // The scene activates under the frozen splash, which then fades out over it.
+    if (!operation->GetAllowSceneActivation())
+    {
         operation->SetAllowSceneActivation(true);
+        BeginSplashScreenFadeOut();
+        SetSplashScreenPaused(true);
+    }
+    else if (operation->IsDone())
+    {
+        FinishPendingFirstSceneLoad();
+        SetSplashScreenPaused(false);
+    }
 }
 
 void FenraAppController::callbackGfxInited()

@@ -20,6 +20,7 @@
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/RenderTexture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -63,12 +64,6 @@ void SystemLogLine(const char* format, ...)
     PlatformHost::LogLineToSystemLog(0, format, arguments);
     va_end(arguments);
 }
-}
-
-bool IsSplashScreenEnabled()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetSplashScreenSettings().GetShowSplashScreen();
 }
 
 bool IsSystemVersionAtLeast(SystemVersion version)
@@ -158,7 +153,8 @@ bool StartEngineGraphics()
         return FailStart("gfx intialization failed");
     StartMotionSensors();
     ResetTouchInput();
-    // The engine splash screen starts here once textures provide it.
+    if (IsSplashScreenEnabled())
+        StartSplashScreen();
     return true;
 }
 

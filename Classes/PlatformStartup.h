@@ -52,9 +52,6 @@ void ShutdownEngine();
 // Marks the application inactive, then the controller's quit handler or exit status 0.
 void QuitApplication();
 
-// The player settings show the engine splash screen.
-bool IsSplashScreenEnabled();
-
 // The first scene's asynchronous load behind the splash screen, until the frame activates it.
 class LoadSceneOperation;
 LoadSceneOperation* GetPendingFirstSceneOperation();

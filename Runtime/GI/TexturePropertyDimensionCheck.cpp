@@ -1,22 +1,51 @@
 #include "Runtime/GI/TexturePropertyDimensionCheck.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+namespace
+{
+// The fields of a texture-binding record, wherever it is kept.
+struct BindingFields
+{
+    int32_t& textureID;
+    int32_t& dimension;
+    int32_t expectedDimension;
+    int32_t& secondaryID;
+    int32_t& hasSecondarySurface;
+};
+
+void CheckAndStore(const BindingFields& fields, int32_t textureID, int32_t dimension, int32_t secondaryID,
+                   int32_t flag, const char* propertyName)
+{
+    fields.textureID = textureID;
+    fields.dimension = dimension;
+    if ((textureID != 0 || dimension != 0) && fields.expectedDimension != kTexDimAny &&
+        fields.expectedDimension != dimension)
+    {
+        ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                                 GetTextureDimensionName(dimension), GetTextureDimensionName(fields.expectedDimension),
+                                 propertyName));
+    }
+    fields.secondaryID = secondaryID;
+    fields.hasSecondarySurface = flag == 1 ? 1 : 0;
+}
+}  // namespace
+
 void TexturePropertyDimensionCheck(ShaderTextureEntry& entry, int32_t textureID, int32_t dimension,
                                    int32_t secondaryID, int32_t flag, const char* propertyName)
 {
-    entry.textureID = textureID;
-    entry.dimension = dimension;
-    if ((textureID != 0 || dimension != 0) && entry.expectedDimension != kTexDimAny &&
-        entry.expectedDimension != dimension)
-    {
-        ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                                 GetTextureDimensionName(dimension), GetTextureDimensionName(entry.expectedDimension),
-                                 propertyName));
-    }
-    entry.secondaryID = secondaryID;
-    entry.hasSecondarySurface = flag == 1 ? 1 : 0;
+    CheckAndStore({entry.textureID, entry.dimension, entry.expectedDimension, entry.secondaryID,
+                   entry.hasSecondarySurface},
+                  textureID, dimension, secondaryID, flag, propertyName);
+}
+
+void TexturePropertyDimensionCheck(BuiltinTextureRecord& record, int32_t textureID, int32_t dimension,
+                                   int32_t secondaryID, int32_t flag, const char* propertyName)
+{
+    CheckAndStore({record.textureID, record.values[0], record.values[1], record.values[2], record.values[3]},
+                  textureID, dimension, secondaryID, flag, propertyName);
 }

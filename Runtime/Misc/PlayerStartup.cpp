@@ -14,12 +14,14 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/InputManager.h"
@@ -254,6 +256,7 @@ bool InitializeEngine()
     GetEngineMessageHandler().Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), registry);
     InitializeManagerClassRecords(registry);
     registry.InitializeAllClasses();
+    RenderSettings::InitializeClass();
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
@@ -264,7 +267,9 @@ bool InitializeEngine()
     loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
     loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
     loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
+    loopCalls.drawSplashScreen = &DrawSplashScreen;
     registry.PostInitializeAllClasses();
+    RenderSettings::PostInitializeClass();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
     InstallScenePlayerCalls();
@@ -448,6 +453,7 @@ void CleanupEngine()
     GetEngineMessageHandler().Cleanup();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.CleanupAllClasses();
+    RenderSettings::CleanupClass();
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.cleanup.Invoke();
@@ -465,6 +471,7 @@ bool CleanupEngineGraphics()
     StartupState& state = State();
     if (!state.engineGraphicsInitialized)
         return true;
+    ResetSplashScreen();
     Shader::UnloadDefaultShaders();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();

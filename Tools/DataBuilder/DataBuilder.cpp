@@ -13,7 +13,12 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Graphics/ImageDecoders.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -176,6 +181,38 @@ bool AssignScript(ScriptBehaviour& behaviour, const rapidjson::Value& fields, co
     return true;
 }
 
+// A PNG file of the content folder into the texture: RGBA32, rows bottom-up, with its mips.
+bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D& texture, core::string& error)
+{
+    std::ifstream in(std::filesystem::path(contentFolder) / pngSource, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && bytes.empty())
+    {
+        error = FormatString("%s: cannot be read", pngSource);
+        return false;
+    }
+    ImageDecoderMemoryStream stream{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    PngDecoder png;
+    png.SetReader(&stream, &ImageDecoderMemoryStream::Read);
+    ImageReference view;
+    if (png.HasError() ||
+        !texture.InitTexture(int(png.GetWidth()), int(png.GetHeight()), kTexFormatRGBA32,
+                             Texture2D::kMipMaps | Texture2D::kDontFillPixels, 1, -1, 0, kTexDim2D) ||
+        !texture.GetUnsharedImageData()->GetImageReference(view, 0, 0))
+    {
+        error = FormatString("%s: not a PNG image", pngSource);
+        return false;
+    }
+    png.Decode(view.GetImageData(), view.GetRowBytes(), true, kTexFormatRGBA32);
+    if (png.HasError())
+    {
+        error = FormatString("%s: damaged PNG data", pngSource);
+        return false;
+    }
+    texture.RebuildMipMap();
+    return true;
+}
+
 // The object's defaults, the encoded fields read back into it; null (logged) on an error.
 std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjson::Value& description,
                                            const std::vector<std::string>& externals, const char* contentFolder,
@@ -189,7 +226,8 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         const char* name = member->name.GetString();
         if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0 &&
             std::strcmp(name, "generate") != 0 &&
-            (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0))
+            (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
+            (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0))
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -215,6 +253,22 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             !GeneratePrimitiveMesh(generate.GetString(), static_cast<Mesh&>(*object)))
         {
             ReportBuildError(FormatString("%s: \"generate\" names no mesh generator", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+
+    if (description.HasMember("png"))
+    {
+        const rapidjson::Value& png = description["png"];
+        core::string reason;
+        if (!png.IsString() || contentFolder == nullptr ||
+            !LoadPngTexture(contentFolder, png.GetString(), static_cast<Texture2D&>(*object), reason))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !png.IsString()             ? "\"png\" names the image file"
+                                          : contentFolder == nullptr ? "a texture is built only from a content folder"
+                                                                     : reason.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }

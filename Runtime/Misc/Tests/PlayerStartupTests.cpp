@@ -15,7 +15,18 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Platform/Host/Clock.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/SplashScreenSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
@@ -163,7 +174,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         for (int frame = 1; frame < 3; ++frame)
             PlayerLoop();
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
-        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 1);
+        // The streamed texture, and the splash's engine logo: the first frame starts the splash.
+        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 2);
+        EXPECT_EQ(GetSplashScreenTiming().phase, kSplashShowingLogos);
         GetFileSystem()->DeletePath("mem:/startup.resS", false);
         const Camera* rendered = GetRenderManager().GetCurrentCamera();
         ASSERT_NE(rendered, nullptr);
@@ -188,6 +201,85 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
 }
 
 INSTANTIATE_TEST_SUITE_P(LooseFilesAndArchive, PlayerStartupDataTest, testing::Bool());
+
+TEST_F(PlayerStartupTest, GraphicsStartOnLlvmpipeMakesTheBuiltinTexturesAndTheFramesDrawTheSplash)
+{
+    const std::string data = BuildData(false);
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
+    ASSERT_NE(player, nullptr);
+    SplashScreenSettings& splash = player->EditSplashScreenSettings();
+    ASSERT_TRUE(splash.m_ShowSplashScreen) << "the built data shows the splash";
+    splash.m_BackgroundColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    splash.m_OverlayOpacity = 0.0f;
+    splash.m_Animation = 0;
+    splash.m_LogoStyle = 1;
+
+    RegisterGfxDeviceGLES();
+    const GfxDeviceStartInfo info = {3, true, true, false, 1};
+    ASSERT_NE(InitializeGfxDevice(info), nullptr);
+    // The engine goes first, then the device, however the test ends.
+    struct DeviceAfterEngine
+    {
+        ~DeviceAfterEngine()
+        {
+            PlatformHost::ClearVirtualClock();
+            PlayerCleanup(true);
+            DestroyGfxDevice();
+        }
+    } deviceAfterEngine;
+    PlatformHost::SetVirtualClock(50.0);
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    ASSERT_NE(GetWhiteTexture(), nullptr) << "made when the engine's graphics start";
+    int white = 0;
+    ASSERT_TRUE(FindBuiltinTexture("white", &white));
+    EXPECT_EQ(GetGfxDevice().GetBuiltinParamValues().textures[white].textureID, GetWhiteTexture()->GetTextureID());
+
+    StartSplashScreen();
+    // The engine logo alone, wholly faded in: the frame's display rendering draws it.
+    PlatformHost::SetVirtualClock(51.0);
+    SetRenderingEnabledForFrame(true);
+    ASSERT_EQ(GetPlayerLoopSubsystemCalls().drawSplashScreen, &DrawSplashScreen);
+    PlayerLoop();
+    EXPECT_EQ(GetSplashScreenTiming().phase, kSplashShowingLogos);
+
+    // Headless, the back buffer has no storage: the same hook draws into a target of the display's size.
+    const RenderSurfaceBase* back = GetGfxDevice().GetBackBufferColorSurface();
+    auto* target = static_cast<RenderTexture*>(Object::ProduceObject(
+        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    target->ResetToDefaults();
+    target->SetWidth(back->width);
+    target->SetHeight(back->height);
+    target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    ASSERT_TRUE(target->Create());
+    GetGfxDevice().BeginFrame();
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    DrawSplashScreen();
+    uint8_t corner[4] = {}, centre[4] = {};
+    ImageReference cornerView(1, 1, 4, kTexFormatRGBA32, corner), centreView(1, 1, 4, kTexFormatRGBA32, centre);
+    ASSERT_TRUE(GetGfxDevice().ReadbackImage(cornerView, 1, 1, 1, 1, 0, 0));
+    ASSERT_TRUE(GetGfxDevice().ReadbackImage(centreView, back->width / 2, back->height / 2, 1, 1, 0, 0));
+    GetGfxDevice().EndFrame();
+    RenderTexture::SetActive(nullptr);
+    EXPECT_NEAR(corner[0], 51, 1);
+    EXPECT_NEAR(corner[1], 102, 1);
+    EXPECT_NEAR(corner[2], 153, 1);
+    // The logo's centre texel (232, 232, 232) times the light style's white tint.
+    EXPECT_NEAR(centre[0], 232, 2);
+    EXPECT_NEAR(centre[1], 232, 2);
+    EXPECT_NEAR(centre[2], 232, 2);
+
+    // Past the logo and the fade-out, the frame releases the engine logo.
+    PlatformHost::SetVirtualClock(53.0);
+    PlayerLoop();
+    PlatformHost::SetVirtualClock(54.0);
+    PlayerLoop();
+    EXPECT_TRUE(IsSplashScreenDone());
+    const int logo = GetBuiltinResourceManager()->FindInstanceID(Sprite::s_ClassTypeRecord, kSplashEngineLogoName);
+    EXPECT_EQ(Object::FindLiveObject(logo), nullptr) << "released once the splash is done";
+    ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(GetWhiteTexture(), nullptr);
+}
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
 {

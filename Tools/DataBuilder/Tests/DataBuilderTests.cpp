@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
@@ -119,5 +121,59 @@ TEST(DataBuilderTest, WrittenFieldsLoadBackOverTheDefaultsWithTheirReferences)
     for (Object* object : {static_cast<Object*>(quality), static_cast<Object*>(resources), static_cast<Object*>(red)})
         DestroyAndFreeObject(object);
     DestroyPersistentManager();
+}
+TEST(DataBuilderTest, ATexturesPNGIsDecodedIntoRGBA32WithMipsAndABadOneFailsTheObject)
+{
+    const char* source = R"({"objects": [{"class": "Texture2D", "id": 1, "png": "Textures/FenraSplash-cube.png",
+                                           "fields": {"m_Name": "Cube"}}]})";
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("textures.json", source, bytes, FENRA_CONTENT_FOLDER));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("textures", std::string(bytes.begin(), bytes.end()));
+    {
+        ScopedAsyncReadManager reads;
+        CreatePersistentManager();
+        ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+        auto* texture = static_cast<Texture2D*>(
+            Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1)));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(std::string(texture->GetName()), "Cube");
+        EXPECT_EQ(texture->GetDataWidth(), 128);
+        EXPECT_EQ(texture->GetDataHeight(), 128);
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGBA32);
+        ASSERT_NE(texture->GetImageData(), nullptr);
+        EXPECT_EQ(texture->GetImageData()->GetMipCount(), 8);
+        // The cube's front face at the centre; the corners are transparent.
+        const uint8_t* pixels = const_cast<TextureImageData*>(texture->GetImageData())->GetImageData(0);
+        EXPECT_EQ(std::vector<uint8_t>(pixels + (64 * 128 + 64) * 4, pixels + (64 * 128 + 64) * 4 + 4),
+                  (std::vector<uint8_t>{232, 232, 232, 255}));
+        EXPECT_EQ(pixels[3], 0);
+        DestroyAndFreeObject(texture);
+        DestroyPersistentManager();
+    }
+
+    struct Case
+    {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "png": "Textures/none.png"}]})",
+         "t.json: Texture2D 1: Textures/none.png: cannot be read"},
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "png": "boot.config.json"}]})",
+         "t.json: Texture2D 1: boot.config.json: not a PNG image"},
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "png": 7}]})", "t.json: Texture2D 1: \"png\" names the image file"},
+        {R"({"objects": [{"class": "Mesh", "id": 1, "png": "Textures/FenraSplash-cube.png"}]})",
+         "t.json: Mesh 1: unknown key \"png\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        LogCapture log;
+        dynamic_array<uint8_t> file(kMemTest);
+        EXPECT_FALSE(BuildSerializedFileFromJson("t.json", c.source, file, FENRA_CONTENT_FOLDER));
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message.rfind(c.message, 0), 0u) << log.GetEntries()[0].message;
+    }
 }
 } // namespace

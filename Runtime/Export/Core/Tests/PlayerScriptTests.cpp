@@ -20,6 +20,7 @@
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ProcessExit.h"
