@@ -7,17 +7,18 @@
 
 namespace
 {
-char s_TestTexture;
-
 RenderTexture* ResolveTestTexture(int32_t instanceID)
 {
-    return instanceID == kTestRenderTextureID ? reinterpret_cast<RenderTexture*>(&s_TestTexture) : nullptr;
+    Object* object = Object::FindLiveObject(instanceID);
+    return object != nullptr && object->IsDerivedFrom(RenderTexture::s_ClassTypeRecord)
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
 }
 
-void GetTestTextureSize(const RenderTexture&, bool, int32_t& width, int32_t& height)
+void GetTestTextureSize(const RenderTexture& texture, bool, int32_t& width, int32_t& height)
 {
-    width = 256;
-    height = 128;
+    width = texture.GetDataWidth();
+    height = texture.GetDataHeight();
 }
 
 constexpr RenderTextureQueries kTestQueries = {&ResolveTestTexture, &GetTestTextureSize};
@@ -66,6 +67,9 @@ CameraFixture::CameraFixture()
 CameraFixture::~CameraFixture()
 {
     DestroyTestGameObjects(m_GameObjects);
+    for (int id : m_Textures)
+        if (Object* texture = Object::FindLiveObject(id))
+            DestroyAndFreeObject(texture);
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();
@@ -73,6 +77,23 @@ CameraFixture::~CameraFixture()
     CleanupTransformClass();
     GetEngineMessageHandler().Cleanup();
     GameObject::CleanupClass();
+}
+
+RenderTexture& CameraFixture::Target()
+{
+    if (m_Target == nullptr)
+        m_Target = &MakeRenderTexture(256, 128);
+    return *m_Target;
+}
+
+RenderTexture& CameraFixture::MakeRenderTexture(int width, int height)
+{
+    auto* texture = Produce<RenderTexture>();
+    texture->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    m_Textures.push_back(texture->GetInstanceID());
+    return *texture;
 }
 
 GameObject& CameraFixture::MakeGameObject(const Vector3f& position)

@@ -1,9 +1,8 @@
 #pragma once
 
 // Cameras on game objects with Transforms, a 1000 x 500 screen and the
-// rendering module, for the camera tests. Render textures are stood in for
-// by the queries: an instance id of kTestRenderTextureID resolves to a
-// 256 x 128 texture.
+// rendering module, for the camera tests, and a 256 x 128 render texture
+// (TargetID) that the camera's render-texture queries resolve.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -26,13 +26,18 @@ public:
     int height = 500;
 };
 
-inline constexpr int32_t kTestRenderTextureID = 424242;
-
 class CameraFixture : public testing::Test
 {
 protected:
     CameraFixture();
     ~CameraFixture() override;
+
+    // The fixture's render texture, made at the first request (after the
+    // derived fixtures registered their classes), not created on a device.
+    int32_t TargetID() { return Target().GetInstanceID(); }
+    RenderTexture& Target();
+    // A render texture made as the engine makes one, destroyed with the fixture.
+    RenderTexture& MakeRenderTexture(int width, int height);
 
     TestScreenManager& Screen() { return *static_cast<TestScreenManager*>(GetScreenManager()); }
     RenderManager& Manager() { return GetRenderManager(); }
@@ -47,4 +52,6 @@ protected:
 
 private:
     std::vector<int> m_GameObjects;
+    std::vector<int> m_Textures;
+    RenderTexture* m_Target = nullptr;
 };
