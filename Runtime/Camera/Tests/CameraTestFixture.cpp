@@ -1,6 +1,14 @@
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Tests/Support/FakeGfxDevice.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Tests/Support/TestGameObjects.h"
@@ -67,9 +75,7 @@ CameraFixture::CameraFixture()
 CameraFixture::~CameraFixture()
 {
     DestroyTestGameObjects(m_GameObjects);
-    for (int id : m_Textures)
-        if (Object* texture = Object::FindLiveObject(id))
-            DestroyAndFreeObject(texture);
+    DestroyFixtureTextures();
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();
@@ -77,6 +83,15 @@ CameraFixture::~CameraFixture()
     CleanupTransformClass();
     GetEngineMessageHandler().Cleanup();
     GameObject::CleanupClass();
+}
+
+void CameraFixture::DestroyFixtureTextures()
+{
+    for (int id : m_Textures)
+        if (Object* texture = Object::FindLiveObject(id))
+            DestroyAndFreeObject(texture);
+    m_Textures.clear();
+    m_Target = nullptr;
 }
 
 RenderTexture& CameraFixture::Target()
@@ -120,4 +135,56 @@ std::vector<Camera*> CameraFixture::Onscreen() const
 std::vector<Camera*> CameraFixture::Offscreen() const
 {
     return Resolve(GetRenderManager().GetOffscreenCameras());
+}
+
+CameraDeviceFixture::CameraDeviceFixture()
+    : m_SavedCaps(FENRA_NEW(GraphicsCaps, kMemTest)(GetGraphicsCaps()))
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 4096;
+    caps.npotSupportRT = 2;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    caps.hasMSAA = true;
+    caps.hasDepthTextures = true;
+    caps.hasDeferred = true;
+    caps.hasSampleableDepthBuffer = false;
+    caps.hasDynamicResolution = false;
+    m_Graphics = Produce<GraphicsSettings>();
+    m_Quality = Produce<QualitySettings>();
+    if (m_Quality->EditLevels().empty())
+        m_Quality->EditLevels().push_back(QualitySetting());
+    m_Quality->EditLevels()[size_t(m_Quality->GetCurrentIndex())].antiAliasing = 4;
+    SetGameManagerAt(kGraphicsSettingsSlot, m_Graphics);
+    SetGameManagerAt(kQualitySettingsSlot, m_Quality);
+    CreateGlobalPassApplyContext();
+    InitializeRenderBufferManager();
+}
+
+CameraDeviceFixture::~CameraDeviceFixture()
+{
+    RenderTexture::SetActive(nullptr);
+    CleanupRenderBufferManager();
+    DestroyGlobalPassApplyContext();
+    SetGameManagerAt(kGraphicsSettingsSlot, nullptr);
+    SetGameManagerAt(kQualitySettingsSlot, nullptr);
+    DestroyAndFreeObject(m_Graphics);
+    DestroyAndFreeObject(m_Quality);
+    GetGraphicsCaps() = *m_SavedCaps;
+    FENRA_DELETE(m_SavedCaps, kMemTest);
+    // Their surfaces go before the device.
+    DestroyFixtureTextures();
+}
+
+GraphicsCaps& CameraDeviceFixture::Caps()
+{
+    return GetGraphicsCaps();
+}
+
+void CameraDeviceFixture::SetTierHDR(bool useHDR, int hdrMode)
+{
+    TierGraphicsSettings tier = m_Graphics->GetTierSettings(0);
+    tier.useHDR = useHDR;
+    tier.hdrMode = hdrMode;
+    m_Graphics->SetTierSettings(0, tier);
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/FakeGfxDevice.h"
 
 class TestScreenManager : public ScreenManager
 {
@@ -49,9 +50,37 @@ protected:
     // The on-screen list as cameras.
     std::vector<Camera*> Onscreen() const;
     std::vector<Camera*> Offscreen() const;
+    // Destroys the render textures the fixture made (the fixture's end does too).
+    void DestroyFixtureTextures();
 
 private:
     std::vector<int> m_GameObjects;
     std::vector<int> m_Textures;
     RenderTexture* m_Target = nullptr;
+};
+
+class GraphicsSettings;
+class QualitySettings;
+struct GraphicsCaps;
+
+// The camera fixture with a fake device that makes render surfaces, the
+// temporary pool, the global pass context and installed graphics and quality
+// settings (tier 1 active, quality anti-aliasing 4).
+class CameraDeviceFixture : public CameraFixture
+{
+protected:
+    CameraDeviceFixture();
+    ~CameraDeviceFixture() override;
+
+    GraphicsCaps& Caps();
+    GraphicsSettings& Graphics() { return *m_Graphics; }
+    QualitySettings& Quality() { return *m_Quality; }
+    void SetTierHDR(bool useHDR, int hdrMode = 0);
+
+    FakeGfxDevice device;
+
+private:
+    GraphicsCaps* m_SavedCaps;
+    GraphicsSettings* m_Graphics;
+    QualitySettings* m_Quality;
 };
