@@ -74,8 +74,7 @@ CameraFixture::CameraFixture()
 
 CameraFixture::~CameraFixture()
 {
-    DestroyTestGameObjects(m_GameObjects);
-    DestroyFixtureTextures();
+    DestroyFixtureObjects();
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();
@@ -83,6 +82,13 @@ CameraFixture::~CameraFixture()
     CleanupTransformClass();
     GetEngineMessageHandler().Cleanup();
     GameObject::CleanupClass();
+}
+
+void CameraFixture::DestroyFixtureObjects()
+{
+    DestroyTestGameObjects(m_GameObjects);
+    m_GameObjects.clear();
+    DestroyFixtureTextures();
 }
 
 void CameraFixture::DestroyFixtureTextures()
@@ -172,8 +178,8 @@ CameraDeviceFixture::~CameraDeviceFixture()
     DestroyAndFreeObject(m_Quality);
     GetGraphicsCaps() = *m_SavedCaps;
     FENRA_DELETE(m_SavedCaps, kMemTest);
-    // Their surfaces go before the device.
-    DestroyFixtureTextures();
+    // The textures' surfaces go before the device.
+    DestroyFixtureObjects();
 }
 
 GraphicsCaps& CameraDeviceFixture::Caps()

@@ -52,6 +52,8 @@ protected:
     std::vector<Camera*> Offscreen() const;
     // Destroys the render textures the fixture made (the fixture's end does too).
     void DestroyFixtureTextures();
+    // The game objects with their cameras, then the render textures.
+    void DestroyFixtureObjects();
 
 private:
     std::vector<int> m_GameObjects;
