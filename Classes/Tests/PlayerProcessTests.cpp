@@ -214,53 +214,73 @@ bool ApplyDamage(const Damage& damage, const fs::path& file)
     return true;
 }
 
+const Damage kDamages[] = {
+    {"missing level0", "level0", Damage::kRemove, 0, nullptr},
+    {"empty level0", "level0", Damage::kTruncate, 0, nullptr},
+    {"level0 cut inside its header", "level0", Damage::kTruncate, 10, nullptr},
+    {"level0 cut inside its objects", "level0", Damage::kTruncate, 3000, nullptr},
+    {"level0 metadata size flipped", "level0", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
+    {"level0 file size flipped", "level0", Damage::kFlip, kHeaderFileSizeLow, nullptr},
+    {"level0 version flipped", "level0", Damage::kFlip, kHeaderVersionLow, nullptr},
+    {"level0 object reads past the file", "level0", Damage::kStringTooLong, 0, "Main Camera"},
+    {"empty managers", "globalgamemanagers", Damage::kTruncate, 0, nullptr},
+    {"managers cut short", "globalgamemanagers", Damage::kTruncate, 2000, nullptr},
+    {"managers metadata size flipped", "globalgamemanagers", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
+    {"managers version flipped", "globalgamemanagers", Damage::kFlip, kHeaderVersionLow, nullptr},
+    {"managers object reads past the file", "globalgamemanagers", Damage::kStringTooLong, 0, "Fenra"},
+};
+
+// The file the damages of one suite hit, loose or packed into the archive.
+// Each pair is a suite of its own, so the player runs spread over processes.
+struct DamagedFile
+{
+    const char* file;
+    bool packed;
+};
+
+class PlayerDamageTest : public PlayerProcessTest, public testing::WithParamInterface<DamagedFile>
+{
+};
+
 // Each damaged first scene or managers file ends the run with status 1: a
 // line names the file actually read, then the start-up's reason; the frames
 // never run on what was left.
-TEST_F(PlayerProcessTest, DamagedOrMissingDataEndsTheRunWithStatusOne)
+TEST_P(PlayerDamageTest, EndsTheRunWithStatusOne)
 {
-    const Damage damages[] = {
-        {"missing level0", "level0", Damage::kRemove, 0, nullptr},
-        {"empty level0", "level0", Damage::kTruncate, 0, nullptr},
-        {"level0 cut inside its header", "level0", Damage::kTruncate, 10, nullptr},
-        {"level0 cut inside its objects", "level0", Damage::kTruncate, 3000, nullptr},
-        {"level0 metadata size flipped", "level0", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
-        {"level0 file size flipped", "level0", Damage::kFlip, kHeaderFileSizeLow, nullptr},
-        {"level0 version flipped", "level0", Damage::kFlip, kHeaderVersionLow, nullptr},
-        {"level0 object reads past the file", "level0", Damage::kStringTooLong, 0, "Main Camera"},
-        {"empty managers", "globalgamemanagers", Damage::kTruncate, 0, nullptr},
-        {"managers cut short", "globalgamemanagers", Damage::kTruncate, 2000, nullptr},
-        {"managers metadata size flipped", "globalgamemanagers", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
-        {"managers version flipped", "globalgamemanagers", Damage::kFlip, kHeaderVersionLow, nullptr},
-        {"managers object reads past the file", "globalgamemanagers", Damage::kStringTooLong, 0, "Fenra"},
-    };
+    const DamagedFile& damaged = GetParam();
     const fs::path original = fs::path(m_Bundle.Path()) / "original";
     fs::copy(DataFolder(), original, fs::copy_options::recursive);
-    for (const Damage& damage : damages)
+    for (const Damage& damage : kDamages)
     {
-        for (const bool packed : {false, true})
+        if (std::string(damage.file) != damaged.file)
+            continue;
+        SCOPED_TRACE(std::string(damage.name) + (damaged.packed ? ", packed" : ", loose"));
+        fs::remove_all(DataFolder());
+        fs::copy(original, DataFolder(), fs::copy_options::recursive);
+        ASSERT_TRUE(ApplyDamage(damage, fs::path(DataFolder()) / damage.file));
+        std::string named = std::string(damage.file) + "'";
+        if (damaged.packed)
         {
-            SCOPED_TRACE(std::string(damage.name) + (packed ? ", packed" : ", loose"));
-            fs::remove_all(DataFolder());
-            fs::copy(original, DataFolder(), fs::copy_options::recursive);
-            ASSERT_TRUE(ApplyDamage(damage, fs::path(DataFolder()) / damage.file));
-            std::string named = std::string(damage.file) + "'";
-            if (packed)
-            {
-                const std::string archive = PackDataFolder();
-                named = std::string(damage.file) + " (in archive " + archive + ")'";
-            }
-            const PlayerRun run = Run({"-frames", "2"});
-            EXPECT_EQ(run.status, 1) << run.output;
-            // A missing file is named by the loader, which knows only the scene's name.
-            if (damage.kind != Damage::kRemove)
-                EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
-            const bool scene = std::string(damage.file) == "level0";
-            const std::string reason = scene ? "   first scene load failed\n" : "   engine intialization failed\n";
-            EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
+            const std::string archive = PackDataFolder();
+            named = std::string(damage.file) + " (in archive " + archive + ")'";
         }
+        const PlayerRun run = Run({"-frames", "2"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        // A missing file is named by the loader, which knows only the scene's name.
+        if (damage.kind != Damage::kRemove)
+        {
+            EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+        }
+        const bool scene = std::string(damage.file) == "level0";
+        const std::string reason = scene ? "   first scene load failed\n" : "   engine intialization failed\n";
+        EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SceneLoose, PlayerDamageTest, testing::Values(DamagedFile{"level0", false}));
+INSTANTIATE_TEST_SUITE_P(ScenePacked, PlayerDamageTest, testing::Values(DamagedFile{"level0", true}));
+INSTANTIATE_TEST_SUITE_P(ManagersLoose, PlayerDamageTest, testing::Values(DamagedFile{"globalgamemanagers", false}));
+INSTANTIATE_TEST_SUITE_P(ManagersPacked, PlayerDamageTest, testing::Values(DamagedFile{"globalgamemanagers", true}));
 
 TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
 {
