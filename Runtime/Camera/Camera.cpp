@@ -136,8 +136,7 @@ void Camera::CleanupBeforeDestroy()
 {
     Behaviour::CleanupBeforeDestroy();
     m_CurrentTargetTexture = nullptr;
-    m_DepthTexture = nullptr;
-    m_DepthNormalsTexture = nullptr;
+    ReleaseTemporaryDepthTextures();
     m_RenderLoop->context = nullptr;
     RemoveFromAllCameras(*this);
 }
@@ -287,15 +286,7 @@ void Camera::BuildProjection(Matrix4x4f& matrix) const
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()
 {
     if (m_ImplicitWorldToCameraMatrix)
-    {
-        GameObject* gameObject = GetGameObjectPtr();
-        Component* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-        m_WorldToCameraMatrix =
-            transform != nullptr ? static_cast<Transform*>(transform)->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-        // Camera space looks down negative z.
-        for (int column = 0; column < 4; ++column)
-            m_WorldToCameraMatrix.Get(2, column) = -m_WorldToCameraMatrix.Get(2, column);
-    }
+        ComputeWorldToCameraMatrix(m_WorldToCameraMatrix);
     return m_WorldToCameraMatrix;
 }
 

@@ -251,6 +251,7 @@ void Camera::ComputeWorldToCameraMatrix(Matrix4x4f& destination) const
     Component* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
     destination =
         transform != nullptr ? static_cast<Transform*>(transform)->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    // Camera space looks down negative z.
     for (int column = 0; column < 4; ++column)
         destination.Get(2, column) = -destination.Get(2, column);
 }
