@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
 
 constinit ClassTypeRecord Camera::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
                                                     .factory = &ObjectFactory<Camera>,
@@ -77,6 +79,12 @@ dynamic_array<Camera*>& GetAllCameras()
     return s_AllCameras.Get().cameras;
 }
 
+dynamic_array<Camera*>* GetAllCamerasIfExists()
+{
+    CameraList* list = s_AllCameras.GetIfExists();
+    return list != nullptr ? &list->cameras : nullptr;
+}
+
 namespace
 {
 // The last camera of the list takes the place of the one that goes.
@@ -128,8 +136,7 @@ void Camera::CleanupBeforeDestroy()
 {
     Behaviour::CleanupBeforeDestroy();
     m_CurrentTargetTexture = nullptr;
-    m_DepthTexture = nullptr;
-    m_DepthNormalsTexture = nullptr;
+    ReleaseTemporaryDepthTextures();
     m_RenderLoop->context = nullptr;
     RemoveFromAllCameras(*this);
 }
@@ -279,15 +286,7 @@ void Camera::BuildProjection(Matrix4x4f& matrix) const
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()
 {
     if (m_ImplicitWorldToCameraMatrix)
-    {
-        GameObject* gameObject = GetGameObjectPtr();
-        Component* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-        m_WorldToCameraMatrix =
-            transform != nullptr ? static_cast<Transform*>(transform)->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-        // Camera space looks down negative z.
-        for (int column = 0; column < 4; ++column)
-            m_WorldToCameraMatrix.Get(2, column) = -m_WorldToCameraMatrix.Get(2, column);
-    }
+        ComputeWorldToCameraMatrix(m_WorldToCameraMatrix);
     return m_WorldToCameraMatrix;
 }
 
@@ -373,20 +372,6 @@ void Camera::RestoreMatrices(const CameraMatrices& saved)
 
 namespace
 {
-// A projection with shear or rotation in its upper 3x3 block keeps its planes in the settings.
-bool HasOffDiagonalTerms(const Matrix4x4f& m)
-{
-    for (int row = 0; row < 3; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-        {
-            if (row != column && m.Get(row, column) != 0.0f)
-                return true;
-        }
-    }
-    return false;
-}
-
 float Length(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
@@ -396,7 +381,7 @@ float Length(float x, float y, float z)
 float Camera::GetProjectionNear()
 {
     const Matrix4x4f& m = GetProjectionMatrix();
-    if (m_ImplicitProjectionMatrix || HasOffDiagonalTerms(m))
+    if (m_ImplicitProjectionMatrix || HasRotationOrShear3x3(m))
         return m_NearClip;
     const float d = m.Get(3, 3) + m.Get(2, 3);
     return -d / Length(m.Get(3, 0) + m.Get(2, 0), m.Get(3, 1) + m.Get(2, 1), m.Get(3, 2) + m.Get(2, 2));
@@ -405,7 +390,7 @@ float Camera::GetProjectionNear()
 float Camera::GetProjectionFar()
 {
     const Matrix4x4f& m = GetProjectionMatrix();
-    if (m_ImplicitProjectionMatrix || HasOffDiagonalTerms(m))
+    if (m_ImplicitProjectionMatrix || HasRotationOrShear3x3(m))
         return m_FarClip;
     const float d = m.Get(3, 3) - m.Get(2, 3);
     return d / Length(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
@@ -476,58 +461,48 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
         ResetAspect();
 }
 
-// Targets ------------------------------------------------------------------------
-
-RenderTexture* Camera::GetTargetTexture() const
-{
-    return ResolveRenderTexture(m_TargetTexture.instanceID);
-}
-
-void Camera::SetTargetTexture(RenderTextureReference texture)
-{
-    if (texture == m_TargetTexture)
-        return;
-    m_TargetTexture = texture;
-    m_CurrentTargetTexture = GetTargetTexture();
-    m_UseTargetDepthBuffer = false;
-    if (m_ImplicitAspect)
-        ResetAspect();
-    if (IsAddedToManager())
-        ReregisterWithRenderManager();
-}
-
-void Camera::DropTargetBuffersUsing(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
-{
-    bool uses = m_TargetDepthBuffer != nullptr && (m_TargetDepthBuffer == color || m_TargetDepthBuffer == depth);
-    for (const RenderSurfaceBase* buffer : m_TargetColorBuffers)
-        uses = uses || (buffer != nullptr && (buffer == color || buffer == depth));
-    if (!uses)
-        return;
-    std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), nullptr);
-    std::fill(std::begin(m_TargetBufferTextures), std::end(m_TargetBufferTextures), nullptr);
-    m_TargetColorBufferCount = 1;
-    m_TargetDepthBuffer = nullptr;
-    m_UseTargetDepthBuffer = false;
-    if (m_ImplicitAspect)
-        ResetAspect();
-}
+// Screen state -------------------------------------------------------------------
 
 void ReevaluateCameraScreenState()
 {
-    if (CameraList* list = s_AllCameras.GetIfExists())
-        for (Camera* camera : list->cameras)
+    if (dynamic_array<Camera*>* cameras = GetAllCamerasIfExists())
+        for (Camera* camera : *cameras)
             if (camera->IsAspectImplicit())
                 camera->ResetAspect();
 }
 
-void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+// Derived state ------------------------------------------------------------------
+
+int32_t Camera::GetRenderingPath()
 {
-    if (CameraList* list = s_AllCameras.GetIfExists())
-        for (Camera* camera : list->cameras)
-            camera->DropTargetBuffersUsing(color, depth);
+    int32_t path = m_RenderingPath;
+    if (path < 0)
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : 1;
+    }
+    // Both deferred paths need the device's deferred support, a perspective and a projection without an oblique plane.
+    if (path >= 2)
+    {
+        const Matrix4x4f& projection = GetProjectionMatrix();
+        if (!GetGraphicsCaps().hasDeferred || m_Orthographic || projection.Get(2, 0) != 0.0f ||
+            projection.Get(2, 1) != 0.0f)
+            path = 1;
+    }
+    return path;
 }
 
-// Derived state ------------------------------------------------------------------
+Shader* Camera::GetReplacementShader() const
+{
+    Object* shader = ResolvePPtr(m_ReplacementShaderID);
+    return shader != nullptr && shader->IsDerivedFrom(Shader::s_ClassTypeRecord) ? static_cast<Shader*>(shader) : nullptr;
+}
+
+bool Camera::HasImageEffects() const
+{
+    return !m_RenderLoop->imageEffects.opaqueEffects.empty() || !m_RenderLoop->imageEffects.effects.empty();
+}
+
 
 Rectf Camera::GetCameraRect(bool useDynamicScale) const
 {
@@ -656,11 +631,14 @@ void Camera::ResetPreviousMatrices()
 
 void Camera::StorePreviousMatrices()
 {
-    m_PreviousViewProjection = m_CurrentViewProjection;
     if (GetStereoEnabled())
     {
         m_PreviousEyeViewProjection[0] = m_CurrentEyeViewProjection[0];
         m_PreviousEyeViewProjection[1] = m_CurrentEyeViewProjection[1];
+    }
+    else
+    {
+        m_PreviousViewProjection = m_CurrentViewProjection;
     }
 }
 

@@ -21,11 +21,13 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Objects/Behaviour.h"
 
 class CullResults;
 class Scene;
+class Shader;
 struct RenderLoopHolder;
 
 // Camera types (bit values).
@@ -101,6 +103,38 @@ public:
     float GetProjectionNear();
     float GetProjectionFar();
 
+    // Conversions (CameraConversions.cpp) -----------------------------------
+    // Screen points are in pixels of the target, viewport points 0 to 1 across
+    // the camera's rectangle; z is the distance along the camera's forward axis.
+
+    Matrix4x4f GetCameraToWorldMatrix();
+    Matrix4x4f GetClipToWorldMatrix();
+    // The success flag is written when asked for; nothing is logged.
+    Vector3f WorldToScreenPoint(const Vector3f& world, bool* success = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& world);
+    Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& viewport);
+    // (0, 0, 0) with an error outside the frustum.
+    Vector3f ScreenToWorldPoint(const Vector3f& screen);
+    Ray ScreenPointToRay(const Vector2f& screen);
+    Vector3f ViewportToCameraPoint(const Vector3f& viewport);
+    // Camera-space corners at the distance: bottom left, top left, top right,
+    // bottom right of the viewport rectangle; eye 2 is the mono projection.
+    void CalculateFrustumCorners(const Rectf& viewport, float distance, int eye, Vector3f corners[4]);
+    float GetFarPlaneWorldWidth();
+    void CalculateProjectionMatrix(Matrix4x4f& destination, float nearClip, float farClip, float fieldOfView,
+                                   float aspect) const;
+    // The non-oblique projection with the depth range (nearClip, far).
+    void GetProjectionMatrixWithNear(Matrix4x4f& destination, float nearClip);
+    void GetEyeProjectionMatrixWithNear(int eye, Matrix4x4f& destination, float nearClip);
+    // The transform's world-to-local matrix without scale, z mirrored.
+    void ComputeWorldToCameraMatrix(Matrix4x4f& destination) const;
+    const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
+    const Matrix4x4f& GetEyeProjectionMatrix(int eye) const;
+    const Matrix4x4f& GetRenderProjectionMatrix();
+    void SetCurrentViewProjection(const Matrix4x4f& matrix);
+    void SetCurrentEyeViewProjection(int eye, const Matrix4x4f& matrix);
+
     // Settings ---------------------------------------------------------------
 
     float GetFieldOfView() const { return m_FieldOfView; }
@@ -125,20 +159,36 @@ public:
     void SetNormalizedViewportRect(const Rectf& rect);
 
     uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
     uint32_t GetEventMask() const { return m_EventMask; }
-    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    // The path as stored: -1 takes the graphics tier's.
+    int32_t GetStoredRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
+    // The path in effect: 0 vertex-lit, 1 forward, 2 legacy deferred lighting,
+    // 3 deferred shading; the deferred paths fall back to forward where they cannot run.
+    int32_t GetRenderingPath();
+    bool IsDeferred() { return GetRenderingPath() >= 2; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureModeBits(uint32_t mode) { m_DepthTextureMode = mode; }
-    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    // Rendering uses display 0 whatever is stored.
+    int32_t GetTargetDisplay() const { return 0; }
+    int32_t GetStoredTargetDisplay() const { return m_TargetDisplay; }
+    // Loaded when needed; null without one.
+    Shader* GetReplacementShader() const;
     int32_t GetTargetEye() const { return m_TargetEye; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
+    void SetAllowMSAA(bool allow) { m_AllowMSAA = allow; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
+    void SetForceIntoRenderTexture(bool force) { m_ForceIntoRT = force; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
@@ -149,16 +199,49 @@ public:
     bool GetSortSettingsFromGraphicsSettings() const { return m_SortFromGraphicsSettings; }
     Scene* GetScene() const { return m_Scene; }
 
-    // Targets -----------------------------------------------------------------
+    // Targets (CameraTargets.cpp) ----------------------------------------------
+    // A camera renders into its target texture, or into explicit target
+    // buffers (colour surfaces with the textures owning them, and a depth
+    // surface), or into the back buffer. A registered camera whose target
+    // changes moves between the render manager's on-screen and off-screen lists.
 
     const RenderTextureReference& GetTargetTextureReference() const { return m_TargetTexture; }
     // The target texture when it resolves, else null.
     RenderTexture* GetTargetTexture() const;
-    // Stores the target; a registered camera moves between the on-screen and off-screen lists.
+    // The texture's surfaces (the texture created on the device first), or the back buffer's for none.
     void SetTargetTexture(RenderTextureReference texture);
+    // Explicit target buffers and no target texture; owners may be null.
+    void SetTargetBuffers(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                          RenderTexture* const* owners);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    RenderTexture* GetTargetBufferTexture(int index) const { return m_TargetBufferTextures[index]; }
     // Back to the default target when it renders into either surface.
     void DropTargetBuffersUsing(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+    // What the camera renders into during a render; null for the back buffer.
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    // Binds the current target texture or the target buffers; true when the
+    // bound colour surface is the back buffer (the viewport is then the pixel rectangle).
+    bool BindRenderTarget();
+    // The camera's viewport applies to what it renders into now: the back
+    // buffer, its target texture or the owner of its first target buffer; not
+    // to an intermediate texture, which it fills whole.
+    bool ViewportAppliesToCurrentTarget() const;
+
+    // Renders the depth textures this frame needs before the render loop;
+    // answers the DepthTextureMode bits rendered.
+    uint32_t PrepareDepthTextures(CullResults& results, int renderFlags);
+    // Both temporary depth textures back to the pool.
+    void ReleaseTemporaryDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
+    // A render texture releases a surface: every camera stops rendering into it.
+    static void OnRenderSurfaceReleased(RenderSurfaceHandle surface, RenderTexture* owner);
+    // A render texture is destroyed: no camera keeps it as its target texture.
+    static void OnRenderTextureDestroyed(RenderTexture* texture);
 
     // Derived state -----------------------------------------------------------
 
@@ -195,20 +278,31 @@ public:
 
     bool GetIsRendering() const { return m_IsRendering; }
     RenderLoopHolder& GetRenderLoop() { return *m_RenderLoop; }
+    // Either image-effect list holds an effect.
+    bool HasImageEffects() const;
 
-    // A camera event callback: called with (user data, camera) by kind.
+    // A camera event callback: called with (camera, user data) by kind.
     struct EventCallback
     {
-        void (*function)(void* userData, Camera& camera);
+        void (*function)(Camera& camera, void* userData);
         void* userData;
         int32_t kind;
     };
+    void AddEventCallback(const EventCallback& callback) { m_EventCallbacks.push_back(callback); }
+    void InvokeEventCallbacks(int kind);
 
 private:
     void MarkProjectionsDirty();
     void BuildProjection(Matrix4x4f& matrix) const;
     // Removes and re-adds a registered camera, so the render manager re-sorts it.
     void ReregisterWithRenderManager();
+    void SetTargetBuffersImpl(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                              RenderSurfaceHandle depth, RenderTexture* const* owners);
+    // One empty colour buffer and no depth surface.
+    void ResetTargetBuffers();
+    // The depth renders of PrepareDepthTextures.
+    void RenderDepthTexture(CullResults& results, int renderFlags);
+    void RenderDepthNormalsTexture(CullResults& results, int renderFlags);
 
     // Matrices.
     Matrix4x4f m_WorldToCameraMatrix = Matrix4x4f::identity;
@@ -219,6 +313,7 @@ private:
     float m_SavedFieldOfView = 0.0f;
     Matrix4x4f m_StereoViewMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     Matrix4x4f m_StereoProjectionMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_StereoWorldToClipMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     Matrix4x4f m_CullingMatrix = Matrix4x4f::identity;
 
     // Targets.
@@ -299,6 +394,8 @@ private:
 // Every constructed camera, enabled or not, in construction order with
 // removals filled from the end; exists while the runtime initializers have run.
 dynamic_array<Camera*>& GetAllCameras();
+// The same list, or null outside the runtime initializers' life.
+dynamic_array<Camera*>* GetAllCamerasIfExists();
 // After the engine's screen size changed: every camera re-reads what depends on it.
 void ReevaluateCameraScreenState();
 // A display's surfaces are going away: no camera renders into them any more.

@@ -175,6 +175,11 @@ const TierGraphicsSettings& GraphicsSettings::GetTierSettings(int tier) const
     return m_TierSettings[tier >= 0 && tier < 3 ? tier : 0];
 }
 
+void GraphicsSettings::SetTierSettings(int tier, const TierGraphicsSettings& settings)
+{
+    m_TierSettings[tier >= 0 && tier < 3 ? tier : 0] = settings;
+}
+
 void GraphicsSettings::SelectActiveTier(int tier)
 {
     m_ActiveTier = tier >= 0 && tier < 3 ? tier : 0;

@@ -100,6 +100,7 @@ public:
     int GetSpritesDefaultMaterial(bool noDefault) const;
     // The tier settings in use: tier 0, 1, 2 select Tier1, Tier2, Tier3.
     const TierGraphicsSettings& GetTierSettings(int tier) const;
+    void SetTierSettings(int tier, const TierGraphicsSettings& settings);
     void SelectActiveTier(int tier);
     const TierGraphicsSettings& GetActiveTierSettings() const { return GetTierSettings(m_ActiveTier); }
     // Copies the first entry of the shader platform into the defines in use; none leaves them.

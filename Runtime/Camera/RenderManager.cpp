@@ -77,7 +77,7 @@ RenderManager* GetRenderManagerPtr()
 
 RenderManager::RenderManager()
     : m_OnscreenCameras(kMemRenderer), m_OffscreenCameras(kMemRenderer), m_PendingAdditions(kMemRenderer),
-      m_PendingRemovals(kMemRenderer)
+      m_PendingRemovals(kMemRenderer), m_Stacks(kMemRenderer)
 {
 }
 
@@ -175,15 +175,39 @@ void RenderManager::RenderCamera(Camera& camera)
     }
 }
 
+void RenderManager::RenderStacks(const dynamic_array<int32_t>& cameraIDs, int displayIndex)
+{
+    BuildCameraStacks(cameraIDs, m_Stacks);
+    for (size_t index = 0; index < m_Stacks.size(); ++index)
+    {
+        const CameraStack& stack = m_Stacks[index];
+        m_StackState.Clear();
+        m_CurrentStack = &m_StackState;
+        m_StackState.Begin(stack, index == 0);
+        for (int32_t id : stack.cameraIDs)
+        {
+            Camera* camera = ResolveCamera(id);
+            m_StackState.SetCurrentCamera(camera);
+            if (camera == nullptr || !camera->GetEnabled())
+                continue;
+            // On-screen cameras all target display 0 on this platform, the only active one.
+            if (displayIndex > 0)
+                continue;
+            // A stereo camera needs an active VR device, which this system does not have.
+            if (displayIndex == 0 && camera->GetStereoEnabled())
+                continue;
+            RenderCamera(*camera);
+        }
+        m_StackState.End();
+        m_StackState.ReleaseTextures();
+        m_CurrentStack = nullptr;
+    }
+}
+
 void RenderManager::RenderOffscreenCameras()
 {
     m_Rendering = true;
-    for (size_t i = 0; i < m_OffscreenCameras.size(); ++i)
-    {
-        Camera* camera = ResolveCamera(m_OffscreenCameras[i]);
-        if (camera != nullptr && camera->GetEnabled())
-            RenderCamera(*camera);
-    }
+    RenderStacks(m_OffscreenCameras, -1);
     m_Rendering = false;
     ApplyPendingChanges();
 }
@@ -191,17 +215,7 @@ void RenderManager::RenderOffscreenCameras()
 bool RenderManager::RenderCameras(int displayIndex)
 {
     m_Rendering = true;
-    for (size_t i = 0; i < m_OnscreenCameras.size(); ++i)
-    {
-        Camera* camera = ResolveCamera(m_OnscreenCameras[i]);
-        // Every camera targets display 0 on this platform, the only active one.
-        if (camera == nullptr || !camera->GetEnabled() || displayIndex != 0)
-            continue;
-        // A stereo camera needs an active VR device, which this system does not have.
-        if (camera->GetStereoEnabled())
-            continue;
-        RenderCamera(*camera);
-    }
+    RenderStacks(m_OnscreenCameras, displayIndex);
     m_Rendering = false;
     ApplyPendingChanges();
     return false;

@@ -10,14 +10,16 @@
 // Culling and rendering call into scripts, which may enable, disable or
 // destroy cameras meanwhile: during a walk list changes wait in pending
 // lists, applied at the end of the walk (removals first), and the lists hold
-// instance ids, so a destroyed camera is skipped. Main thread only.
+// instance ids, so a destroyed camera is skipped. Each list renders as
+// camera stacks (CameraStack.h): neighbours sharing a target render one after
+// another through one stack state, current while they render. Main thread only.
 
 #include <cstdint>
 
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 class Camera;
-class CameraStackRenderingState;
 
 class RenderManager
 {
@@ -56,6 +58,8 @@ public:
 private:
     // Culls and renders one camera of a walk, as long as it stays enabled.
     void RenderCamera(Camera& camera);
+    // The list's stacks in order; displayIndex -1 for the off-screen cameras.
+    void RenderStacks(const dynamic_array<int32_t>& cameraIDs, int displayIndex);
     void RemoveCameraID(int32_t instanceID);
     void ApplyPendingChanges();
 
@@ -65,6 +69,9 @@ private:
     dynamic_array<int32_t> m_OffscreenCameras;
     dynamic_array<int32_t> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
+    // Reused from walk to walk.
+    dynamic_array<CameraStack> m_Stacks;
+    CameraStackRenderingState m_StackState;
     bool m_Rendering = false;
 };
 

@@ -1,23 +1,32 @@
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Tests/Support/FakeGfxDevice.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
-char s_TestTexture;
-
 RenderTexture* ResolveTestTexture(int32_t instanceID)
 {
-    return instanceID == kTestRenderTextureID ? reinterpret_cast<RenderTexture*>(&s_TestTexture) : nullptr;
+    Object* object = Object::FindLiveObject(instanceID);
+    return object != nullptr && object->IsDerivedFrom(RenderTexture::s_ClassTypeRecord)
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
 }
 
-void GetTestTextureSize(const RenderTexture&, bool, int32_t& width, int32_t& height)
+void GetTestTextureSize(const RenderTexture& texture, bool, int32_t& width, int32_t& height)
 {
-    width = 256;
-    height = 128;
+    width = texture.GetDataWidth();
+    height = texture.GetDataHeight();
 }
 
 constexpr RenderTextureQueries kTestQueries = {&ResolveTestTexture, &GetTestTextureSize};
@@ -65,7 +74,7 @@ CameraFixture::CameraFixture()
 
 CameraFixture::~CameraFixture()
 {
-    DestroyTestGameObjects(m_GameObjects);
+    DestroyFixtureObjects();
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();
@@ -73,6 +82,39 @@ CameraFixture::~CameraFixture()
     CleanupTransformClass();
     GetEngineMessageHandler().Cleanup();
     GameObject::CleanupClass();
+}
+
+void CameraFixture::DestroyFixtureObjects()
+{
+    DestroyTestGameObjects(m_GameObjects);
+    m_GameObjects.clear();
+    DestroyFixtureTextures();
+}
+
+void CameraFixture::DestroyFixtureTextures()
+{
+    for (int id : m_Textures)
+        if (Object* texture = Object::FindLiveObject(id))
+            DestroyAndFreeObject(texture);
+    m_Textures.clear();
+    m_Target = nullptr;
+}
+
+RenderTexture& CameraFixture::Target()
+{
+    if (m_Target == nullptr)
+        m_Target = &MakeRenderTexture(256, 128);
+    return *m_Target;
+}
+
+RenderTexture& CameraFixture::MakeRenderTexture(int width, int height)
+{
+    auto* texture = Produce<RenderTexture>();
+    texture->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    m_Textures.push_back(texture->GetInstanceID());
+    return *texture;
 }
 
 GameObject& CameraFixture::MakeGameObject(const Vector3f& position)
@@ -99,4 +141,56 @@ std::vector<Camera*> CameraFixture::Onscreen() const
 std::vector<Camera*> CameraFixture::Offscreen() const
 {
     return Resolve(GetRenderManager().GetOffscreenCameras());
+}
+
+CameraDeviceFixture::CameraDeviceFixture()
+    : m_SavedCaps(FENRA_NEW(GraphicsCaps, kMemTest)(GetGraphicsCaps()))
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 4096;
+    caps.npotSupportRT = 2;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    caps.hasMSAA = true;
+    caps.hasDepthTextures = true;
+    caps.hasDeferred = true;
+    caps.hasSampleableDepthBuffer = false;
+    caps.hasDynamicResolution = false;
+    m_Graphics = Produce<GraphicsSettings>();
+    m_Quality = Produce<QualitySettings>();
+    if (m_Quality->EditLevels().empty())
+        m_Quality->EditLevels().push_back(QualitySetting());
+    m_Quality->EditLevels()[size_t(m_Quality->GetCurrentIndex())].antiAliasing = 4;
+    SetGameManagerAt(kGraphicsSettingsSlot, m_Graphics);
+    SetGameManagerAt(kQualitySettingsSlot, m_Quality);
+    CreateGlobalPassApplyContext();
+    InitializeRenderBufferManager();
+}
+
+CameraDeviceFixture::~CameraDeviceFixture()
+{
+    RenderTexture::SetActive(nullptr);
+    CleanupRenderBufferManager();
+    DestroyGlobalPassApplyContext();
+    SetGameManagerAt(kGraphicsSettingsSlot, nullptr);
+    SetGameManagerAt(kQualitySettingsSlot, nullptr);
+    DestroyAndFreeObject(m_Graphics);
+    DestroyAndFreeObject(m_Quality);
+    GetGraphicsCaps() = *m_SavedCaps;
+    FENRA_DELETE(m_SavedCaps, kMemTest);
+    // The textures' surfaces go before the device.
+    DestroyFixtureObjects();
+}
+
+GraphicsCaps& CameraDeviceFixture::Caps()
+{
+    return GetGraphicsCaps();
+}
+
+void CameraDeviceFixture::SetTierHDR(bool useHDR, int hdrMode)
+{
+    TierGraphicsSettings tier = m_Graphics->GetTierSettings(0);
+    tier.useHDR = useHDR;
+    tier.hdrMode = hdrMode;
+    m_Graphics->SetTierSettings(0, tier);
 }

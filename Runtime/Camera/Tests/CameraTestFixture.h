@@ -1,9 +1,8 @@
 #pragma once
 
 // Cameras on game objects with Transforms, a 1000 x 500 screen and the
-// rendering module, for the camera tests. Render textures are stood in for
-// by the queries: an instance id of kTestRenderTextureID resolves to a
-// 256 x 128 texture.
+// rendering module, for the camera tests, and a 256 x 128 render texture
+// (TargetID) that the camera's render-texture queries resolve.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +11,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/FakeGfxDevice.h"
 
 class TestScreenManager : public ScreenManager
 {
@@ -26,13 +27,18 @@ public:
     int height = 500;
 };
 
-inline constexpr int32_t kTestRenderTextureID = 424242;
-
 class CameraFixture : public testing::Test
 {
 protected:
     CameraFixture();
     ~CameraFixture() override;
+
+    // The fixture's render texture, made at the first request (after the
+    // derived fixtures registered their classes), not created on a device.
+    int32_t TargetID() { return Target().GetInstanceID(); }
+    RenderTexture& Target();
+    // A render texture made as the engine makes one, destroyed with the fixture.
+    RenderTexture& MakeRenderTexture(int width, int height);
 
     TestScreenManager& Screen() { return *static_cast<TestScreenManager*>(GetScreenManager()); }
     RenderManager& Manager() { return GetRenderManager(); }
@@ -44,7 +50,39 @@ protected:
     // The on-screen list as cameras.
     std::vector<Camera*> Onscreen() const;
     std::vector<Camera*> Offscreen() const;
+    // Destroys the render textures the fixture made (the fixture's end does too).
+    void DestroyFixtureTextures();
+    // The game objects with their cameras, then the render textures.
+    void DestroyFixtureObjects();
 
 private:
     std::vector<int> m_GameObjects;
+    std::vector<int> m_Textures;
+    RenderTexture* m_Target = nullptr;
+};
+
+class GraphicsSettings;
+class QualitySettings;
+struct GraphicsCaps;
+
+// The camera fixture with a fake device that makes render surfaces, the
+// temporary pool, the global pass context and installed graphics and quality
+// settings (tier 1 active, quality anti-aliasing 4).
+class CameraDeviceFixture : public CameraFixture
+{
+protected:
+    CameraDeviceFixture();
+    ~CameraDeviceFixture() override;
+
+    GraphicsCaps& Caps();
+    GraphicsSettings& Graphics() { return *m_Graphics; }
+    QualitySettings& Quality() { return *m_Quality; }
+    void SetTierHDR(bool useHDR, int hdrMode = 0);
+
+    FakeGfxDevice device;
+
+private:
+    GraphicsCaps* m_SavedCaps;
+    GraphicsSettings* m_Graphics;
+    QualitySettings* m_Quality;
 };

@@ -49,7 +49,7 @@ TEST_F(CameraTest, ANewCameraHasTheDefaultSettings)
     EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 60.0f);
     EXPECT_FLOAT_EQ(camera.GetOrthographicSize(), 5.0f);
     EXPECT_EQ(camera.GetDepth(), 0.0f);
-    EXPECT_EQ(camera.GetRenderingPath(), -1);
+    EXPECT_EQ(camera.GetStoredRenderingPath(), -1);
     EXPECT_TRUE(camera.GetHDR());
     EXPECT_TRUE(camera.GetAllowMSAA());
     EXPECT_EQ(camera.GetCullingMask(), 0xFFFFFFFFu);
@@ -84,13 +84,13 @@ TEST_F(CameraTest, ResetToDefaultsKeepsTheMasksAndTheStoredTarget)
     camera.SetFieldOfView(20.0f);
     camera.SetNear(2.0f);
     camera.SetRenderingPath(3);
-    camera.SetTargetTexture({kTestRenderTextureID});
+    camera.SetTargetTexture({TargetID()});
     camera.ResetToDefaults();
     EXPECT_EQ(camera.GetCullingMask(), 0b101u);
-    EXPECT_EQ(camera.GetTargetTextureReference().instanceID, kTestRenderTextureID);
+    EXPECT_EQ(camera.GetTargetTextureReference().instanceID, TargetID());
     EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 60.0f);
     EXPECT_FLOAT_EQ(camera.GetNear(), 0.3f);
-    EXPECT_EQ(camera.GetRenderingPath(), -1);
+    EXPECT_EQ(camera.GetStoredRenderingPath(), -1);
 }
 
 TEST_F(CameraTest, TheViewportIsClippedToTheScreenInPixels)
@@ -102,7 +102,7 @@ TEST_F(CameraTest, TheViewportIsClippedToTheScreenInPixels)
     EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f) << "the implicit aspect follows the rectangle";
 
     // A target texture gives its own size.
-    camera.SetTargetTexture({kTestRenderTextureID});
+    camera.SetTargetTexture({TargetID()});
     EXPECT_EQ(camera.GetPixelRect(), (RectInt{128, 0, 128, 128}));
 
     // A zero height gives the aspect 1.
@@ -277,12 +277,12 @@ TEST_F(CameraTest, TheConsistencyCheckClampsThePathAndTheClipPlanes)
         loaded.CheckConsistency();
         EXPECT_FLOAT_EQ(loaded.GetNear(), c.expectedNear) << c.nearPlane;
         EXPECT_FLOAT_EQ(loaded.GetFar(), c.expectedFar) << c.farPlane;
-        EXPECT_EQ(loaded.GetRenderingPath(), c.expectedPath) << c.path;
+        EXPECT_EQ(loaded.GetStoredRenderingPath(), c.expectedPath) << c.path;
     }
 }
 
 // Every stored field of one camera differs from the defaults.
-void ChangeEveryStoredField(Camera& camera)
+void ChangeEveryStoredField(Camera& camera, int32_t targetID)
 {
     camera.SetNormalizedViewportRect(Rectf(0.1f, 0.2f, 0.3f, 0.4f));
     camera.SetNear(1.5f);
@@ -293,10 +293,10 @@ void ChangeEveryStoredField(Camera& camera)
     camera.SetDepth(4.0f);
     camera.SetCullingMask(0x00F0F0F0u);
     camera.SetRenderingPath(2);
-    camera.SetTargetTexture({kTestRenderTextureID});
+    camera.SetTargetTexture({targetID});
 }
 
-void ExpectChangedFields(const Camera& camera)
+void ExpectChangedFields(const Camera& camera, int32_t targetID)
 {
     EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf(0.1f, 0.2f, 0.3f, 0.4f));
     EXPECT_EQ(camera.GetNear(), 1.5f);
@@ -306,24 +306,24 @@ void ExpectChangedFields(const Camera& camera)
     EXPECT_EQ(camera.GetOrthographicSize(), 9.0f);
     EXPECT_EQ(camera.GetDepth(), 4.0f);
     EXPECT_EQ(camera.GetCullingMask(), 0x00F0F0F0u);
-    EXPECT_EQ(camera.GetRenderingPath(), 2);
-    EXPECT_EQ(camera.GetTargetTextureReference().instanceID, kTestRenderTextureID);
+    EXPECT_EQ(camera.GetStoredRenderingPath(), 2);
+    EXPECT_EQ(camera.GetTargetTextureReference().instanceID, targetID);
     EXPECT_TRUE(camera.GetOcclusionCulling());
 }
 
 TEST_F(CameraTest, TheStreamAndTheConvertingReadRoundTripEveryField)
 {
     Camera& stored = Fresh();
-    ChangeEveryStoredField(stored);
+    ChangeEveryStoredField(stored, TargetID());
     const StoredForm form = StoreObject(stored);
 
     Camera& streamed = Fresh();
     EXPECT_EQ(StreamReadObject(form, streamed), form.bytes.size());
-    ExpectChangedFields(streamed);
+    ExpectChangedFields(streamed, TargetID());
 
     Camera& converted = Fresh();
     ConvertingReadObject(form, converted);
-    ExpectChangedFields(converted);
+    ExpectChangedFields(converted, TargetID());
 }
 
 TEST_F(CameraTest, TheStreamIsAlignedOnlyAfterTheOrthographicFlagAndTheRunOfFlags)
@@ -365,21 +365,23 @@ TEST_F(CameraTest, TheStreamIsAlignedOnlyAfterTheOrthographicFlagAndTheRunOfFlag
 TEST_F(CameraTest, TheRemapPassesTheTargetTextureAfterTheOwner)
 {
     Camera& camera = MakeCamera(0.0f, false);
-    camera.SetTargetTexture({kTestRenderTextureID});
+    camera.SetTargetTexture({TargetID()});
     struct RenumberTexture : GenerateIDFunctor
     {
         int GenerateInstanceID(int id, uint32_t) override
         {
             visited.push_back(id);
-            return id == kTestRenderTextureID ? id + 1 : id;
+            return id == target ? id + 1 : id;
         }
+        int target = 0;
         std::vector<int> visited;
     } functor;
+    functor.target = TargetID();
     PPtrRemapTransfer transfer(0, true);
     transfer.SetGenerateIDFunctor(&functor);
     camera.TransferPPtrRemap(transfer);
-    EXPECT_EQ(functor.visited, (std::vector<int>{camera.GetGameObjectPtr()->GetInstanceID(), kTestRenderTextureID}));
-    EXPECT_EQ(camera.GetTargetTextureReference().instanceID, kTestRenderTextureID + 1);
+    EXPECT_EQ(functor.visited, (std::vector<int>{camera.GetGameObjectPtr()->GetInstanceID(), TargetID()}));
+    EXPECT_EQ(camera.GetTargetTextureReference().instanceID, TargetID() + 1);
 }
 
 // The culling mask as data of a version stores it.

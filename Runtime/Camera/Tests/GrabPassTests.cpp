@@ -17,8 +17,6 @@
 
 namespace
 {
-constexpr int32_t kTargetID = 515151;
-
 // The temporary pool: a new 2D texture for every request, released ones kept until the test ends.
 struct FakePool
 {
@@ -31,7 +29,6 @@ struct FakePool
 };
 FakePool* gPool = nullptr;
 char s_Surface;
-char s_Target;
 
 Texture* GetTempBuffer(RenderTextureDescriptor& description)
 {
@@ -54,14 +51,6 @@ const GrabTextureCalls kFakeCalls = {
     [](const Texture&) { return reinterpret_cast<RenderSurfaceHandle>(&s_Surface); },
     [](const Texture& texture) { return gPool->descriptions.at(&texture); },
     []() { return gPool->active; },
-};
-
-const RenderTextureQueries kTargetQueries = {
-    [](int32_t id) { return id == kTargetID ? reinterpret_cast<RenderTexture*>(&s_Target) : nullptr; },
-    [](const RenderTexture&, bool, int32_t& width, int32_t& height) {
-        width = 512;
-        height = 256;
-    },
 };
 
 class GrabPassTest : public CameraFixture
@@ -163,9 +152,8 @@ TEST_F(GrabPassTest, UnnamedGrabsCopyAtEveryApplication)
 
 TEST_F(GrabPassTest, ACameraRenderingIntoATextureCopiesTheWholeTarget)
 {
-    SetRenderTextureQueries(&kTargetQueries);
     Camera& camera = MakeCamera(0);
-    camera.SetTargetTexture({kTargetID});
+    camera.SetTargetTexture({MakeRenderTexture(512, 256).GetInstanceID()});
     camera.SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.5f));
     RenderTextureDescriptor targetDescription;
     targetDescription.width = 512;

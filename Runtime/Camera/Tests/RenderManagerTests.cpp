@@ -80,7 +80,7 @@ TEST_F(RenderManagerTest, CamerasRenderByDepthThenByOrderOfAddition)
 
     // Scripts see the on-screen cameras, then the off-screen ones; spare slots are null.
     Camera& target = MakeCamera(-5.0f);
-    target.SetTargetTexture({kTestRenderTextureID});
+    target.SetTargetTexture({TargetID()});
     Camera* all[5] = {};
     ASSERT_EQ(Manager().GetCameraCount(), 4);
     Manager().GetCamerasForScripts(all, 5);
@@ -91,7 +91,7 @@ TEST_F(RenderManagerTest, ATargetTextureMovesACameraOffScreenAndBack)
 {
     Camera& onscreen = MakeCamera(0.0f);
     Camera& moving = MakeCamera(1.0f);
-    moving.SetTargetTexture({kTestRenderTextureID});
+    moving.SetTargetTexture({TargetID()});
     EXPECT_EQ(Onscreen(), std::vector<Camera*>{&onscreen});
     EXPECT_EQ(Offscreen(), std::vector<Camera*>{&moving});
     // The implicit aspect follows the texture's 256 x 128.
@@ -123,7 +123,7 @@ TEST_F(RenderManagerTest, RemovingTheCurrentCameraMakesTheFirstOnScreenCameraCur
 TEST_F(RenderManagerTest, TheWalkRendersEachCameraAndLeavesTheLastOneCurrent)
 {
     Camera& offscreen = MakeCamera(3.0f);
-    offscreen.SetTargetTexture({kTestRenderTextureID});
+    offscreen.SetTargetTexture({TargetID()});
     Camera& first = MakeCamera(0.0f);
     Camera& last = MakeCamera(1.0f);
     PreCullSwitch& offscreenProbe = AddSwitch(offscreen);
@@ -198,7 +198,7 @@ TEST_F(RenderManagerTest, TheRenderPhaseWalksTheCamerasThroughTheModulesHooksAnd
     EXPECT_EQ(device.calls, (std::vector<std::string>{"begin", "display 0", "overlays 0", "buffers"}));
 
     Camera& offscreen = MakeCamera(0.0f);
-    offscreen.SetTargetTexture({kTestRenderTextureID});
+    offscreen.SetTargetTexture({TargetID()});
     Camera& onscreen = MakeCamera(0.0f);
     PreCullSwitch& offscreenProbe = AddSwitch(offscreen);
     PreCullSwitch& onscreenProbe = AddSwitch(onscreen);

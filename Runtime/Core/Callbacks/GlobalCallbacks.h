@@ -16,6 +16,7 @@ class AfterLoadQueue;
 struct UnusedAssetCollectionState;
 struct ScriptClassCache;
 class BaseRenderer;
+class Camera;
 struct CullingParameters;
 struct Matrix4x4f;
 
@@ -68,7 +69,7 @@ struct GlobalCallbacks
     CallbackArray<> didUnloadSceneObjects;                                             // 37: a single-mode load destroyed the old scene
     CallbackArray<> sceneChangeCleanup;                                                // 38: first step of the reset after it
     CallbackArray<> beforeFirstSceneLoad;                                              // 39
-    CallbackArray<> reserved40;
+    CallbackArray<Camera&> beforeCameraRender;                                         // 40: first step of every camera render
     CallbackArray<> reserved41;
     CallbackArray<> reserved42;
     RendererCullingCallbacks rendererCullingFinished[12];                              // 43-54: one per renderer type

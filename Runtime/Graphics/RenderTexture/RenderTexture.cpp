@@ -108,7 +108,8 @@ void TakeActions(RenderSurfaceBase& surface, bool dontLoad, uint8_t& load, uint8
 RectInt CameraOrScreenViewport(RenderTexture* texture, bool stereo, int width, int height)
 {
     RenderManager* manager = GetRenderManagerPtr();
-    if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera != nullptr && camera->ViewportAppliesToCurrentTarget())
     {
         if (texture != nullptr && stereo)
         {
@@ -118,7 +119,7 @@ RectInt CameraOrScreenViewport(RenderTexture* texture, bool stereo, int width, i
         }
         return RectfToRectInt(camera->GetCameraRect(true));
     }
-    // Without a camera the back buffer takes the screen's size, in stereo too.
+    // Without a camera whose viewport applies, the bound texture or the screen gives the size.
     if (texture != nullptr)
         return {0, 0, width, height};
     if (const ScreenManager* screen = GetScreenManager())
@@ -159,7 +160,7 @@ RenderTexture::~RenderTexture()
 void RenderTexture::CleanupBeforeDestroy()
 {
     Release();
-    // Cameras drop the texture as their target once they keep explicit targets.
+    Camera::OnRenderTextureDestroyed(this);
     if (m_Listed)
     {
         (m_Previous != nullptr ? m_Previous->m_Next : gListHead) = m_Next;
@@ -517,9 +518,10 @@ void RenderTexture::DestroySurfaces()
     if (hasDevice)
         GetGfxDevice().GetFrameStats().renderTextureBytes -= int64_t(m_RegisteredMemorySize);
     m_RegisteredMemorySize = 0;
-    // Cameras drop destroyed surfaces as explicit targets once they keep them.
     for (RenderSurfaceHandle* surface : {&m_ColorSurface, &m_ResolveSurface, &m_DepthSurface})
     {
+        if (*surface != nullptr)
+            Camera::OnRenderSurfaceReleased(*surface, this);
         if (*surface != nullptr && hasDevice)
             GetGfxDevice().DestroyRenderSurface(*surface);
         *surface = nullptr;
