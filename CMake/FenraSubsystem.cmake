@@ -56,7 +56,15 @@ endfunction()
 # The list is written after each link and read when CTest runs.
 function(fenra_register_test_suites executable label environment)
   if(FENRA_SANITIZE)
-    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp")
+    set(leak_options "suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp")
+    if("EGL_PLATFORM=surfaceless" IN_LIST environment)
+      # Mesa unloads its driver while thread-local blocks still point into
+      # it; the leak checker's tracer faults reading them.
+      string(APPEND leak_options ":use_tls=0")
+    endif()
+    list(APPEND environment "LSAN_OPTIONS=${leak_options}")
+  elseif(FENRA_TSAN)
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/tsan.supp")
   endif()
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${executable}_suites.cmake")
   string(REPLACE ";" "|" environment "${environment}")

@@ -29,8 +29,10 @@ FakeGfxDevice::FakeGfxDevice() : GfxThreadableDevice(kMemGfxDevice)
 
 FakeGfxDevice::~FakeGfxDevice()
 {
-    // The dynamic vertex buffer deletes its buffers through this device.
+    // The dynamic vertex buffer, immediate geometry and default vertex
+    // buffers are deleted through this device.
     ReleaseDynamicVBO();
+    ReleaseDeviceResources();
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     DeallocRenderSurface(GetBackBufferColorSurface());

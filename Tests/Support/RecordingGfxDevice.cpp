@@ -295,6 +295,7 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kSha
 void RecordingGfxDevice::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
 {
     Write("DestroyGpuProgramParameters", parameters);
+    FakeGfxDevice::DestroyGpuProgramParameters(parameters);
 }
 
 void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)

@@ -417,7 +417,6 @@ TEST_F(InstancedDrawTest, SheetDrawSplitsItsMatricesByTheLayoutMaximum)
 {
     BuildMatrixLayout(250);
     ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemShader);
-    sheet->AddRef();
     const InstancedDrawSetup mesh;
     DrawInstancedFromSheet(device, layout, *sheet, mesh);
     EXPECT_TRUE(device.instanceCounts.empty()) << "no matrices, nothing drawn";

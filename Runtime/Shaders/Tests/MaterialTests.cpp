@@ -43,10 +43,13 @@ class MaterialTest : public testing::Test
 {
 protected:
     MaterialTest() : shader(MakeLitShader("Test/Lit")) {}
-    ~MaterialTest() override
+    ~MaterialTest() override { DestroyObjects(); }
+
+    void DestroyObjects()
     {
         for (Object* object : m_Objects)
             DestroyAndFreeObject(object);
+        m_Objects.clear();
         Shader::ProcessPendingShaderChanges();
     }
 
@@ -371,6 +374,8 @@ TEST_F(MaterialTest, EqualStateValuesGiveOneKeyAndAPassAppliesWithTheMaterialsKe
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                             [](const std::string& call) { return call.rfind("SetBlendState", 0) == 0; }));
     DestroyGlobalPassApplyContext();
+    // The programs go with the device that made them.
+    DestroyObjects();
 }
 
 // Creation, instances, copies -------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Export/Core/Mesh.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -33,14 +35,30 @@ std::vector<T> ToVector(orrery::ArrayOf<T>* array)
     return std::vector<T>(array->Data(), array->Data() + array->GetLength());
 }
 
-FenraEngine::Mesh* NewMesh()
+// Destroys the meshes it made, which no collector frees here.
+class ManagedMeshTest : public ManagedApiTest
 {
-    auto* mesh = orrery::New<FenraEngine::Mesh>();
-    mesh->Construct();
-    return mesh;
-}
+protected:
+    void TearDown() override
+    {
+        for (FenraEngine::Mesh* mesh : m_Meshes)
+            FenraEngine::Object::DestroyImmediate(mesh);
+        ManagedApiTest::TearDown();
+    }
 
-TEST_F(ManagedApiTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
+    FenraEngine::Mesh* NewMesh()
+    {
+        auto* mesh = orrery::New<FenraEngine::Mesh>();
+        mesh->Construct();
+        m_Meshes.push_back(mesh);
+        return mesh;
+    }
+
+private:
+    std::vector<FenraEngine::Mesh*> m_Meshes;
+};
+
+TEST_F(ManagedMeshTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
 {
     FenraEngine::Mesh* mesh = NewMesh();
     ASSERT_NE(ScriptingObjectGetNative<::Mesh>(mesh), nullptr);
@@ -78,7 +96,7 @@ TEST_F(ManagedApiTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
     EXPECT_EQ(mesh->get_vertexCount(), 0);
 }
 
-TEST_F(ManagedApiTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
+TEST_F(ManagedMeshTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
 {
     FenraEngine::Mesh* mesh = NewMesh();
     mesh->set_name(orrery::String::New("Locked"));
@@ -98,7 +116,7 @@ TEST_F(ManagedApiTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
     EXPECT_FALSE(ScriptingObjectGetNative<::Mesh>(mesh)->HasChannel(kShaderChannelNormal));
 }
 
-TEST_F(ManagedApiTest, MeshIndexErrorsComeFromTheNativeSetter)
+TEST_F(ManagedMeshTest, MeshIndexErrorsComeFromTheNativeSetter)
 {
     FenraEngine::Mesh* mesh = NewMesh();
     mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
@@ -115,7 +133,7 @@ TEST_F(ManagedApiTest, MeshIndexErrorsComeFromTheNativeSetter)
     // Quads read back as two triangles.
     EXPECT_EQ(ToVector(mesh->GetTriangles(0)), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
 }
-TEST_F(ManagedApiTest, CombineMeshesReadsTheScriptRecordsInPlace)
+TEST_F(ManagedMeshTest, CombineMeshesReadsTheScriptRecordsInPlace)
 {
     FenraEngine::Mesh* source = NewMesh();
     source->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
