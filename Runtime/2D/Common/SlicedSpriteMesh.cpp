@@ -108,6 +108,14 @@ struct QuadWriter
     }
 };
 
+// One column of a slice's tiles: its left and right edges and the texture coordinate at its right edge.
+struct TileColumn
+{
+    float left;
+    float right;
+    float uEnd;
+};
+
 void SetSingleSubMesh(SharedMeshData& mesh, uint32_t indexCount, uint32_t vertexCount)
 {
     SubMesh subMesh;
@@ -279,6 +287,7 @@ void FillSlicedMesh(SlicedMeshJobData& data)
     const Vector2f uvMin(data.uvRect[0], data.uvRect[1]);
     const Vector2f uvSpan(data.uvRect[2] - data.uvRect[0], data.uvRect[3] - data.uvRect[1]);
 
+    dynamic_array<TileColumn> columns(kMemTempJobAlloc);
     int64_t vertices = 0, indexCount = 0;
     for (int s = 0; s < data.sliceCount; ++s)
     {
@@ -299,6 +308,14 @@ void FillSlicedMesh(SlicedMeshJobData& data)
                                      int(indexCount + 6 * quads)));
             return;
         }
+        // The columns are the same in every row: worked out once.
+        columns.resize_uninitialized(size_t(tilesX.quads));
+        for (size_t k = 0; k < columns.size(); ++k)
+        {
+            const float fx = tilesX.Fraction(int(k), data.adaptive);
+            columns[k] = {slice.targetPosition.x + float(k) * tilesX.extent,
+                          slice.targetPosition.x + (float(k) + fx) * tilesX.extent, uv1.x * fx + uv0.x * (1.0f - fx)};
+        }
         QuadWriter writer{positions + size_t(vertices) * size_t(positionStride), positionStride,
                           uvs + size_t(vertices) * size_t(uvStride), uvStride, indices + indexCount, uint16_t(vertices)};
         for (int j = 0; double(j) < tilesY.count; ++j)
@@ -307,14 +324,8 @@ void FillSlicedMesh(SlicedMeshJobData& data)
             const float vEnd = uv1.y * fy + uv0.y * (1.0f - fy);
             const float y0 = slice.targetPosition.y + float(j) * tilesY.extent;
             const float y1 = slice.targetPosition.y + (float(j) + fy) * tilesY.extent;
-            for (int k = 0; double(k) < tilesX.count; ++k)
-            {
-                const float fx = tilesX.Fraction(k, data.adaptive);
-                const float uEnd = uv1.x * fx + uv0.x * (1.0f - fx);
-                const float x0 = slice.targetPosition.x + float(k) * tilesX.extent;
-                const float x1 = slice.targetPosition.x + (float(k) + fx) * tilesX.extent;
-                writer.Write(x0, y0, x1, y1, uv0.x, uv0.y, uEnd, vEnd);
-            }
+            for (const TileColumn& column : columns)
+                writer.Write(column.left, y0, column.right, y1, uv0.x, uv0.y, column.uEnd, vEnd);
         }
         vertices += 4 * quads;
         indexCount += 6 * quads;
