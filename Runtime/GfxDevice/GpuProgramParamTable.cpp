@@ -114,25 +114,34 @@ FoundProperty FindProperty(int id, ShaderPropertyKind kind, const ShaderProperty
     return found;
 }
 
-void AppendWord(dynamic_array<uint8_t>& out, uint32_t word)
+// Grows the buffer by `bytes` (one size change) and returns their start.
+uint8_t* AppendBytes(dynamic_array<uint8_t>& out, size_t bytes)
 {
     const size_t at = out.size();
-    out.resize_uninitialized(at + 4);
-    std::memcpy(out.data() + at, &word, 4);
+    out.resize_uninitialized(at + bytes);
+    return out.data() + at;
+}
+
+void AppendWord(dynamic_array<uint8_t>& out, uint32_t word)
+{
+    std::memcpy(AppendBytes(out, 4), &word, 4);
 }
 
 // Header and elements: `copied` elements from `data`, zeros up to `count`.
+// Returns the offset of the elements.
 size_t AppendEntry(dynamic_array<uint8_t>& out, int position, int count, int copied, int elementBytes,
                    const uint8_t* data)
 {
-    AppendWord(out, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
-    const size_t at = out.size();
-    out.resize_uninitialized(at + static_cast<size_t>(count) * elementBytes);
+    const size_t bytes = static_cast<size_t>(count) * elementBytes;
+    uint8_t* entry = AppendBytes(out, 4 + bytes);
+    const uint32_t header = (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position);
+    std::memcpy(entry, &header, 4);
     const size_t copiedBytes = static_cast<size_t>(copied) * elementBytes;
     if (copiedBytes > 0)
-        std::memcpy(out.data() + at, data, copiedBytes);
-    std::memset(out.data() + at + copiedBytes, 0, static_cast<size_t>(count - copied) * elementBytes);
-    return at;
+        std::memcpy(entry + 4, data, copiedBytes);
+    if (copiedBytes < bytes)
+        std::memset(entry + 4 + copiedBytes, 0, bytes - copiedBytes);
+    return static_cast<size_t>(entry + 4 - out.data());
 }
 
 void WriteValueList(const dynamic_array<ValueParamRecord>& list, const ShaderPropertySheet* local,
@@ -302,9 +311,17 @@ void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertyShe
                       const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
                       uint64_t baseOffset, bool* usedDefaultTexture)
 {
-    out.reserve(out.size() + table.valuesSize);
     if (usedDefaultTexture != nullptr)
         *usedDefaultTexture = false;
+    if (table.values.empty() && table.constantBuffers.empty() && table.textures.empty() && table.buffers.empty() &&
+        table.samplers.empty())
+    {
+        // An empty table's stream: the value list's end, no textures, no buffers, no samplers.
+        const uint32_t words[4] = {kValueListEnd, 0, 0xFFFFFFFFu, 0};
+        std::memcpy(AppendBytes(out, sizeof(words)), words, sizeof(words));
+        return;
+    }
+    out.reserve(out.size() + table.valuesSize);
 
     WriteValueList(table.values, local, global, patches, out, baseOffset);
     for (const ConstantBufferRecord& buffer : table.constantBuffers)

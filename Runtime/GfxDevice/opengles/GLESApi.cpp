@@ -310,6 +310,8 @@ void GLESApi::SetClipDistances(uint32_t mask)
         return;
     const uint32_t changed = cacheEnabled ? mask ^ clipDistanceMask : ~0u;
     clipDistanceMask = mask;
+    if (changed == 0)
+        return;
     for (uint32_t bit = 0; bit < 8; ++bit)
     {
         if (!(changed & (1u << bit)))

@@ -24,6 +24,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const (&programs)[kShaderSt
 {
     GlslGpuProgramGLES* program = AsGlslProgram(programs[kVertexStage]);
     const GpuProgramParamTable* params = parameters[kVertexStage];
+    const GpuProgramParamTable* previousParams = m_CurrentParams;
     if (program != nullptr && params != nullptr)
     {
         m_CurrentProgram = program;
@@ -39,13 +40,16 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const (&programs)[kShaderSt
         m_CurrentProgram = nullptr;
         m_CurrentParams = nullptr;
     }
+    m_DeviceState.builtinMatricesDirty = true;
+    // The built-in matrix uniforms follow from the table alone.
+    if (m_CurrentParams == previousParams && m_CurrentParams != nullptr)
+        return;
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
     {
         const BuiltinMatrixSlot* slot = m_CurrentParams != nullptr ? &m_CurrentParams->builtinMatrices[i] : nullptr;
         m_BuiltinMatrixUniforms[i] = {slot != nullptr && slot->index >= 0, slot != nullptr ? slot->index : -1,
                                       slot != nullptr && slot->vectorized != 0};
     }
-    m_DeviceState.builtinMatricesDirty = true;
 }
 
 void GfxDeviceGLES::ApplyShaderPrograms(const ShaderPropertySheet* sheet)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
@@ -17,6 +18,21 @@ namespace
 {
 constexpr int kVertexStage = 1;
 constexpr size_t kStackValueBytes = 1024;
+
+// The device as a threadable one, or null. The answer depends on the
+// device's class alone, so the last class asked about is remembered.
+GfxThreadableDevice* AsThreadableDevice(GfxDevice& device)
+{
+    thread_local const std::type_info* s_LastClass = nullptr;
+    thread_local bool s_LastIsThreadable = false;
+    const std::type_info& deviceClass = typeid(device);
+    if (s_LastClass != &deviceClass)
+    {
+        s_LastIsThreadable = dynamic_cast<GfxThreadableDevice*>(&device) != nullptr;
+        s_LastClass = &deviceClass;
+    }
+    return s_LastIsThreadable ? static_cast<GfxThreadableDevice*>(&device) : nullptr;
+}
 
 // A device that binds programs on its own thread gets their values written
 // here; the others (the client among them) write them from the sheets.
@@ -32,7 +48,7 @@ void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kSh
         gpuPrograms[stage] = programs[stage]->GetGpuProgram();
         parameters[stage] = &programs[stage]->GetParams();
     }
-    GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+    GfxThreadableDevice* threadable = AsThreadableDevice(device);
     if (threadable == nullptr)
     {
         GpuProgramStageRecord stages[kShaderStageCount];

@@ -29,6 +29,7 @@ void GloamtexPassState::SetProgramSet(int stage, GloamtexProgramSet* set)
         return;
     }
     set->AddRef();
+    m_LastSelection.valid = false;
     if (m_ProgramSets[stage] != nullptr)
         m_ProgramSets[stage]->Release();
     m_ProgramSets[stage] = set;
@@ -116,9 +117,24 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
     return failed || m_Unsupported || retries >= kMaxSelectionRetries ? kSelectionFailed : kSelectionDone;
 }
 
+bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
+{
+    if (!m_LastSelection.valid || !(m_LastSelection.keywords == wanted))
+        return false;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        if (m_ProgramSets[stage] != nullptr && m_ProgramSets[stage]->GetGeneration() != m_LastSelection.generations[stage])
+            return false;
+    return true;
+}
+
 void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
                                        GloamtexSubProgram* (&out)[kShaderStageCount])
 {
+    if (LastSelectionHolds(wanted))
+    {
+        std::copy(std::begin(m_LastSelection.programs), std::end(m_LastSelection.programs), std::begin(out));
+        return;
+    }
     int retries = 0;
     bool variantFailed = false;
     SelectionResult result;
@@ -133,7 +149,19 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
             result = kSelectionFailed;
     }
     if (result != kSelectionFailed)
+    {
+        m_LastSelection.valid = !variantFailed;
+        if (m_LastSelection.valid)
+        {
+            m_LastSelection.keywords = wanted;
+            std::copy(std::begin(out), std::end(out), std::begin(m_LastSelection.programs));
+            for (int stage = 0; stage < kShaderStageCount; ++stage)
+                m_LastSelection.generations[stage] =
+                    m_ProgramSets[stage] != nullptr ? m_ProgramSets[stage]->GetGeneration() : 0;
+        }
         return;
+    }
+    m_LastSelection.valid = false;
     SelectErrorShaderPrograms(out);
     if (asset == nullptr)
         return;

@@ -89,8 +89,20 @@ private:
                                  int& retries, bool& variantFailed);
     void CollectFailedFromSets();
     bool AnySetHoldsFailedVariant() const;
+    bool LastSelectionHolds(const ShaderKeywordSet& wanted) const;
+
+    // The last selection that went through without a failed variant: a pass
+    // applied again with the same keywords reuses it while no set changed.
+    struct LastSelection
+    {
+        bool valid = false;
+        ShaderKeywordSet keywords;
+        uint32_t generations[kShaderStageCount] = {};
+        GloamtexSubProgram* programs[kShaderStageCount] = {};
+    };
 
     GloamtexProgramSet* m_ProgramSets[kShaderStageCount] = {};
+    LastSelection m_LastSelection;
     bool m_Unsupported = false;
     KeywordSetList m_FailedKeywords{kMemShader};
     mutable SharedSpinLock m_FailedLock;

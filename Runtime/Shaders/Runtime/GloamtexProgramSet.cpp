@@ -52,6 +52,7 @@ void GloamtexProgramSet::Release()
 void GloamtexProgramSet::AddSubProgram(GloamtexSubProgram* subProgram)
 {
     m_HasPrograms = true;
+    ++m_Generation;
     if (subProgram->GetGpuProgram() == nullptr || subProgram->HasUsableGpuProgram() || IsNullRendererRunning())
     {
         m_SubPrograms.push_back(subProgram);
@@ -154,6 +155,7 @@ bool GloamtexProgramSet::HoldsVariantIn(const KeywordSetList& failed) const
 void GloamtexProgramSet::RemoveVariantsIn(const KeywordSetList& failed)
 {
     m_Cache.Clear();
+    ++m_Generation;
     for (size_t i = 0; i < m_SubPrograms.size();)
     {
         if (!Contains(failed, m_SubProgramKeywords[i]))

@@ -73,6 +73,8 @@ public:
     // Some variant has a shadow keyword (SHADOWS_DEPTH, SHADOWS_SCREEN, SHADOWS_CUBE).
     bool HasShadowVariants() const;
     const KeywordVariantCache& GetCache() const { return m_Cache; }
+    // Changes whenever variants are added or removed: a selection cached outside stays valid while it holds.
+    uint32_t GetGeneration() const { return m_Generation; }
 
     // Only through Release.
     ~GloamtexProgramSet();
@@ -85,6 +87,7 @@ private:
     // The variants' keyword sets, in the same order.
     KeywordSetList m_SubProgramKeywords{kMemShader};
     KeywordVariantCache m_Cache;
+    uint32_t m_Generation = 0;
     KeywordSetList m_FailedKeywords{kMemShader};
     mutable SharedSpinLock m_FailedLock;
     int32_t m_GpuProgramID;

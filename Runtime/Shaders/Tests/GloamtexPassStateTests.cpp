@@ -121,6 +121,37 @@ TEST_F(PassSelectionTest, AKeywordSetRefusedAtBuildTimeLosesEveryVariant)
     EXPECT_TRUE(empty.IsUnsupported()) << "a stage set without variants";
 }
 
+TEST_F(PassSelectionTest, ARepeatedSelectionFollowsVariantsRemovedThroughASharedSet)
+{
+    const ShaderKeywordSet none;
+    GloamtexProgramSet* shared = StageSet(1, {"good"}, none);
+    GloamtexProgramSet* working = StageSet(2, {"good"}, none);
+    GloamtexProgramSet* failing = StageSet(2, {"fail"}, none);
+    GloamtexPassState first;
+    first.SetProgramSet(1, shared);
+    first.SetProgramSet(2, working);
+    GloamtexPassState second;
+    second.SetProgramSet(1, shared);
+    second.SetProgramSet(2, failing);
+
+    first.SelectPrograms(nullptr, none, selected);
+    GloamtexSubProgram* const vertex = selected[1];
+    ASSERT_NE(nullptr, vertex);
+    first.SelectPrograms(nullptr, none, selected);
+    EXPECT_EQ(vertex, selected[1]) << "the same keywords select the same variants";
+
+    // The other pass's failure removes the shared variant of those keywords.
+    LogCapture log;
+    second.SelectPrograms(nullptr, none, selected);
+    ASSERT_EQ(0u, shared->GetSubProgramCount());
+    first.SelectPrograms(nullptr, none, selected);
+    EXPECT_EQ(nullptr, selected[1]) << "the removed variant is not handed out again";
+    EXPECT_EQ(working->GetSubProgram(0), selected[2]);
+    shared->Release();
+    working->Release();
+    failing->Release();
+}
+
 TEST_F(BuiltinErrorShaderTest, AFailedPassTakesTheErrorShadersPrograms)
 {
     ProgramTestDevice device;
