@@ -64,21 +64,17 @@ ShaderPropertySheet* GlobalProperties()
     return gGlobalPassApplyContext != nullptr ? &gGlobalPassApplyContext->properties : nullptr;
 }
 
-// Ids carrying the vector tag name the device's built-in vectors; -1 and
-// every id below the tag are sheet properties. A built-in place past the
-// table, or an id of another built-in table, names no vector: null.
+// Ids carrying the vector tag (0x40000000 up to the sign bit) name the
+// device's built-in vectors; every other id, -1 among them, is a sheet property.
 bool IsBuiltinVectorID(int id)
 {
-    return id != -1 && static_cast<uint32_t>(id) >= kBuiltinVectorTag;
+    return (static_cast<uint32_t>(id) & kBuiltinTagMask) == kBuiltinVectorTag;
 }
 
-Vector4f* BuiltinVector(int id)
+// The place in the built-in vector table; past the table for ids whose place it lacks.
+uint32_t BuiltinVectorIndex(int id)
 {
-    const uint32_t index = static_cast<uint32_t>(id) & ~kBuiltinTagMask;
-    if ((static_cast<uint32_t>(id) & kBuiltinTagMask) != kBuiltinVectorTag || index >= kBuiltinVectorCount ||
-        !IsGfxDeviceCreated())
-        return nullptr;
-    return &GetGfxDevice().GetBuiltinParamValues().vectors[index];
+    return static_cast<uint32_t>(id) & ~kBuiltinTagMask;
 }
 
 void Shader_SetGlobalFloatImpl(int id, float value)
@@ -96,14 +92,17 @@ void SetGlobalVector(int id, const Vector4f& value)
             globals->SetVector(id, value, 0);
         return;
     }
-    Vector4f* builtin = BuiltinVector(id);
-    if (builtin == nullptr)
+    const uint32_t index = BuiltinVectorIndex(id);
+    if (index >= kBuiltinVectorCount)
     {
         ErrorString(FormatString("Shader global vector id 0x%08X names no built-in vector.", static_cast<uint32_t>(id)));
         return;
     }
-    *builtin = value;
-    GetGfxDevice().GetBuiltinParamValues().changed = 1;
+    if (!IsGfxDeviceCreated())
+        return;
+    BuiltinParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    builtins.vectors[index] = value;
+    builtins.changed = 1;
 }
 
 void Shader_INTERNAL_CALL_SetGlobalVectorImpl(int id, const Vector4f* value)
@@ -128,8 +127,9 @@ void Shader_INTERNAL_CALL_GetGlobalColorImpl(int id, ColorRGBAf* value)
     Vector4f read(0, 0, 0, 0);
     if (IsBuiltinVectorID(id))
     {
-        if (const Vector4f* builtin = BuiltinVector(id))
-            read = *builtin;
+        const uint32_t index = BuiltinVectorIndex(id);
+        if (index < kBuiltinVectorCount && IsGfxDeviceCreated())
+            read = GetGfxDevice().GetBuiltinParamValues().vectors[index];
     }
     else if (const ShaderPropertySheet* globals = GlobalProperties())
     {
