@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 namespace export_test
 {
@@ -40,6 +41,16 @@ int Id(const char* name)
     return FastPropertyName::GetID(name);
 }
 
+// A recording device that runs GLES programs.
+class GLESRecordingDevice : public RecordingGfxDevice
+{
+public:
+    explicit GLESRecordingDevice(std::vector<std::string>& log) : RecordingGfxDevice(log)
+    {
+        SetRenderer(kGfxRendererOpenGLES3x);
+    }
+};
+
 // Materials of a shader "Test/Lit" of two runnable passes in the queue 2450,
 // declaring "_Glossiness", the colour "_Color" and the texture "_MainTex", on
 // a device that runs GLES programs, with the global properties made.
@@ -57,8 +68,8 @@ protected:
         defaults->SetVector(Id("_Color"), Vector4f(1, 1, 1, 1), kShaderPropertyIsColor);
         defaults->AddTextureProperty(TexturePropertyName(Id("_MainTex")), nullptr);
         runtime->m_DefaultProperties = defaults;
-        runtime->m_RenderQueue = 2450;
         m_Shader->SetGloamtexShader(runtime);
+        runtime->m_RenderQueue = 2450;  // after the shader's finishing, which reads the queue from the tags
     }
     void TearDown() override
     {
@@ -80,7 +91,8 @@ protected:
     }
     static ::Material& Native(FenraEngine::Material* material) { return *ScriptingObjectGetNative<::Material>(material); }
 
-    RendererFakeDevice m_Device{kGfxRendererOpenGLES3x};
+    std::vector<std::string> m_DeviceCalls;
+    GLESRecordingDevice m_Device{m_DeviceCalls};
     ::Shader* m_Shader = nullptr;
     std::vector<FenraEngine::Material*> m_Materials;
 };

@@ -170,6 +170,7 @@ TEST_F(ManagedTextureTest, ACreatedRenderTextureRefusesEveryDescriptionSetter)
     FenraEngine::RenderTexture* texture = NewRenderTexture(16, 16, 0);
     FenraEngine::RenderTexture::set_active(texture);
     ASSERT_TRUE(ScriptingObjectGetNative<::RenderTexture>(texture)->IsCreated());
+    const auto createdFormat = texture->get_format();  // the default format resolved at creation
     LogCapture log;
     texture->set_width(32);
     texture->set_height(32);
@@ -183,7 +184,7 @@ TEST_F(ManagedTextureTest, ACreatedRenderTextureRefusesEveryDescriptionSetter)
                                    " of already created render texture is not supported!"))
             << what;
     EXPECT_EQ(texture->get_width(), 16);
-    EXPECT_EQ(texture->get_format(), RenderTextureFormat::Default);
+    EXPECT_EQ(texture->get_format(), createdFormat);
 }
 
 TEST_F(ManagedTextureTest, TemporariesAreAskedForWithTheDescriptorsFlagsAndComeBack)
