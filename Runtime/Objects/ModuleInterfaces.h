@@ -17,6 +17,7 @@
     X(IAudio)                         /* AudioModule */                \
     X(IEnlighten)                     /* EnlightenRuntimeManager */    \
     X(IIMGUI)                         /* IMGUIModule */                \
+    X(ILighting)                      /* the lighting runtime */       \
     X(IParticleSystem)                /* ParticlesModule */            \
     X(IPhysics)                       /* PhysicsModule */              \
     X(IPhysics2D)                     /* PhysicsManager2D */           \

@@ -68,6 +68,9 @@ ScriptingArrayPtr ScriptingArrayFromObjects(ScriptingClassPtr elementClass, T* c
     return array;
 }
 
+// A new managed string array of the texts, in their order.
+ScriptingArrayPtr ScriptingStringArrayFromStrings(const dynamic_array<core::string>& strings);
+
 // A component result by slot: the caller passes the address just past its
 // pointer-sized result slot; the wrapper goes into the 8 bytes before it.
 inline ScriptingObjectPtr ScriptingStoreInResultSlot(void* slotEnd, ScriptingObjectPtr wrapper)

@@ -70,6 +70,22 @@ inline constexpr const char* kLocalCornersArrayTooShort = "GetLocalCorners needs
 inline constexpr const char* kWorldCornersArrayTooShort = "GetWorldCorners needs an array of at least 4 elements.";
 }
 
+// Materials and textures ------------------------------------------------------
+namespace FenraEngine::texts
+{
+// The properties behind Material.color and Material.mainTexture, as the built-in shaders name them.
+inline constexpr const char* kMainColorProperty = "_Color";
+inline constexpr const char* kMainTextureProperty = "_MainTex";
+// Texture.width and Texture.height set on a texture that is not a render texture.
+inline constexpr const char* kTextureSizeReadOnly = "Only a render texture's width and height can be set.";
+// RenderTexture.GetTemporary's checks of a descriptor, each with its field as the parameter name.
+inline constexpr const char* kDescriptorWidth = "The width of a render texture must be greater than zero.";
+inline constexpr const char* kDescriptorHeight = "The height of a render texture must be greater than zero.";
+inline constexpr const char* kDescriptorVolumeDepth = "The volume depth of a render texture must be greater than zero.";
+inline constexpr const char* kDescriptorSamples = "The anti-aliasing sample count must be 1, 2, 4 or 8.";
+inline constexpr const char* kDescriptorDepthBits = "The depth buffer bits must be 0, 16 or 24.";
+}
+
 // Logging and stack traces ----------------------------------------------------
 namespace FenraEngine::texts
 {

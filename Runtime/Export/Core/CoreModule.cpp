@@ -43,6 +43,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
+#include "Runtime/Export/Graphics/GraphicsClasses.h"
 
 namespace FenraEngine
 {
@@ -1200,6 +1201,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     // Attributes, the engine's attribute queries, the binding attributes and EngineString.
     FENRA_ATTRIBUTE_CLASSES,
     FENRA_BINDING_ATTRIBUTE_CLASSES,
+    // Materials, shaders, textures, image conversion, glyph records, GUI state objects.
+    FENRA_GRAPHICS_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

@@ -99,7 +99,7 @@ TEST_F(TextureBindingsTest, PixelCallsNeedAReadableTexture)
                   CallInternal<ApplyCall>("FenraEngine.Texture2D::Apply", wrapper, ScriptingBool(0), ScriptingBool(0));
               }));
     EXPECT_EQ(nullptr, CallInternal<ScriptingObjectPtr()>("FenraEngine.Texture2D::get_whiteTexture"))
-        << "no built-in textures yet";
+        << "no built-in textures before rendering starts";
 }
 
 TEST_F(TextureBindingsTest, ImagesLoadAndEncodeOnlyWhileReadable)

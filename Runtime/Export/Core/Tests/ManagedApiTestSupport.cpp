@@ -15,7 +15,7 @@ namespace
 const char* const kArguments[] = {"FenraPlayer"};
 }
 
-void ManagedApiTest::SetUp()
+ScopedManagedApi::ScopedManagedApi(const std::vector<const char*>& extraAssemblies)
 {
     RegisterEngineCoreModule();
     RegisterEngineJsonModule();
@@ -23,8 +23,7 @@ void ManagedApiTest::SetUp()
     GetClassTypeRegistry().AssignRuntimeTypeIndices();
     ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments);
     std::vector<const char*> assemblies{"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll"};
-    for (const char* extra : ExtraAssemblies())
-        assemblies.push_back(extra);
+    assemblies.insert(assemblies.end(), extraAssemblies.begin(), extraAssemblies.end());
     m_Domain = std::make_unique<ScopedScriptDomain>(std::span<const char* const>(assemblies));
     // As the player's domain starts: the managed class tables (their misses
     // logged now, before a test listens to the log), then engine objects'
@@ -33,10 +32,20 @@ void ManagedApiTest::SetUp()
     m_Domain->Get().BuildScriptingClassTables();
 }
 
-void ManagedApiTest::TearDown()
+ScopedManagedApi::~ScopedManagedApi()
 {
     m_Domain.reset();
     ScriptingRuntimeCleanup();
+}
+
+void ManagedApiTest::SetUp()
+{
+    m_Api = std::make_unique<ScopedManagedApi>(ExtraAssemblies());
+}
+
+void ManagedApiTest::TearDown()
+{
+    m_Api.reset();
 }
 
 std::string RaisedMessage(const std::function<void()>& call)

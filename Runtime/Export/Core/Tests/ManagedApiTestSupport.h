@@ -14,6 +14,21 @@
 
 namespace export_test
 {
+// The runtime and the domain while the scope lives, for fixtures with another base.
+class ScopedManagedApi
+{
+public:
+    // Assembly file names the domain lists after the engine's own.
+    explicit ScopedManagedApi(const std::vector<const char*>& extraAssemblies = {});
+    ~ScopedManagedApi();
+    ScopedManagedApi(const ScopedManagedApi&) = delete;
+    ScopedManagedApi& operator=(const ScopedManagedApi&) = delete;
+    ScriptDomainManager& GetDomain() const { return m_Domain->Get(); }
+
+private:
+    std::unique_ptr<ScopedScriptDomain> m_Domain;
+};
+
 class ManagedApiTest : public testing::Test
 {
 protected:
@@ -21,10 +36,10 @@ protected:
     void TearDown() override;
     // Assembly file names the domain lists after the engine's own.
     virtual std::vector<const char*> ExtraAssemblies() const { return {}; }
-    ScriptDomainManager& GetDomain() const { return m_Domain->Get(); }
+    ScriptDomainManager& GetDomain() const { return m_Api->GetDomain(); }
 
 private:
-    std::unique_ptr<ScopedScriptDomain> m_Domain;
+    std::unique_ptr<ScopedManagedApi> m_Api;
 };
 
 // "ExceptionClass: message" of the managed exception the call raises, "none" when it raises nothing.

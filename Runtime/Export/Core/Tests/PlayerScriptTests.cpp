@@ -18,6 +18,8 @@
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
@@ -60,6 +62,28 @@ public:
     {
         StartCoroutine(Walk());
         Invoke(orrery::String::New("Ping"), 0.1f);
+        Paint();
+    }
+    // A material of a built-in shader and a texture of the script's own, drawn with.
+    void Paint()
+    {
+        FenraEngine::Shader* shader = FenraEngine::Shader::Find(orrery::String::New("Unlit/Color"));
+        if (shader == nullptr || !shader->get_isSupported())
+            return Steps().push_back("no shader");
+        auto* material = orrery::New<FenraEngine::Material>();
+        material->Construct(shader);
+        material->set_color(FenraEngine::Color(0, 1, 0, 1));
+        Steps().push_back("green " + std::to_string(material->get_color().g));
+        Steps().push_back(material->SetPass(0) ? "pass set" : "no pass");
+        auto* texture = orrery::New<FenraEngine::Texture2D>();
+        texture->Construct(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture->SetPixel(x, y, FenraEngine::Color(1, 0, 0, 1));
+        texture->Apply();
+        Steps().push_back("texel red " + std::to_string(texture->GetPixelBilinear(0.25f, 0.25f).r));
+        FenraEngine::Object::DestroyImmediate(texture);
+        FenraEngine::Object::DestroyImmediate(material);
     }
     orrery::Enumerator Walk()
     {
@@ -207,6 +231,18 @@ TEST_F(PlayerScriptTest, AScriptOfTheLevelGetsItsFieldsInAwakeAndResumesThroughT
     EXPECT_GT(framesOf[2], 0) << "Invoke becomes due";
     EXPECT_GT(framesOf[3], framesOf[1] + 2) << "WaitForSeconds waits a quarter of a second";
     EXPECT_LT(framesOf[3], 20);
+}
+
+TEST_F(PlayerScriptTest, AScriptDrawsWithABuiltInShaderAndFillsATextureOfItsOwn)
+{
+    StartPlayer();
+    RunFrame();
+    EXPECT_GE(IndexOf(Steps(), "green " + std::to_string(1.0f)), 0);
+    // The player's start makes no shared pass-apply context and its device runs no program of the
+    // shader's passes, so the pass may be refused; the call returns to the script either way.
+    EXPECT_TRUE(IndexOf(Steps(), "pass set") >= 0 || IndexOf(Steps(), "no pass") >= 0)
+        << testing::PrintToString(Steps());
+    EXPECT_GE(IndexOf(Steps(), "texel red " + std::to_string(1.0f)), 0);
 }
 
 // The frame runs the finalizers: the managed Coroutine of a finished

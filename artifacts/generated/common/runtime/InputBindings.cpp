@@ -104,14 +104,7 @@ ScriptingArrayPtr Input_GetJoystickNames()
     dynamic_array<core::string> managerNames(kMemTempAlloc);
     InputManager::GetJoystickNames(managerNames);
     names.insert(names.end(), managerNames.begin(), managerNames.end());
-
-    ScriptingClassPtr stringClass = GetScriptingManager().GetCommonClasses().string;
-    ScriptingArrayPtr array =
-        ScriptingArrayNew(stringClass, sizeof(ScriptingObjectPtr), static_cast<int64_t>(names.size()));
-    for (size_t i = 0; i < names.size(); ++i)
-        ScriptingArraySetElement(array, static_cast<int64_t>(i),
-                                 reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(names[i].c_str())));
-    return array;
+    return ScriptingStringArrayFromStrings(names);
 }
 
 void Input_INTERNAL_get_mousePosition(Vector3f* value)

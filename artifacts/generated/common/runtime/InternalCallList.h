@@ -77,6 +77,17 @@
     X(RectTransform_INTERNAL_set_anchoredPosition) X(RectTransform_INTERNAL_get_sizeDelta) \
     X(RectTransform_INTERNAL_set_sizeDelta) X(RectTransform_INTERNAL_get_pivot) \
     X(RectTransform_INTERNAL_set_pivot) \
+    X(Material_get_shader) X(Material_set_shader) X(Material_SetFloatImpl) X(Material_SetIntImpl) \
+    X(Material_INTERNAL_CALL_SetColorImpl) X(Material_INTERNAL_CALL_SetVectorImpl) \
+    X(Material_INTERNAL_CALL_GetColorImpl) X(Material_SetTextureImpl) X(Material_GetTextureImpl) \
+    X(Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl) X(Material_INTERNAL_CALL_SetTextureOffsetImpl) \
+    X(Material_INTERNAL_CALL_SetTextureScaleImpl) X(Material_HasProperty) X(Material_get_passCount) \
+    X(Material_SetPass) X(Material_get_renderQueue) X(Material_set_renderQueue) \
+    X(Material_Internal_CreateWithShader) X(Material_Internal_CreateWithMaterial) \
+    X(Material_CopyPropertiesFromMaterial) X(Material_EnableKeyword) X(Material_DisableKeyword) \
+    X(Material_get_shaderKeywords) \
+    X(MaterialPropertyBlock_InitBlock) X(MaterialPropertyBlock_DestroyBlock) X(MaterialPropertyBlock_SetFloatImpl) \
+    X(MaterialPropertyBlock_INTERNAL_CALL_SetVectorImpl) X(MaterialPropertyBlock_INTERNAL_CALL_SetColorImpl) \
     X(Mesh_Internal_Create) X(Mesh_FromInstanceID) X(Mesh_get_vertexCount) X(Mesh_get_subMeshCount) \
     X(Mesh_get_bounds_Injected) X(Mesh_get_canAccess) X(Mesh_HasChannel) X(Mesh_GetAllocArrayFromChannelImpl) \
     X(Mesh_SetArrayForChannelImpl) X(Mesh_PrintErrorCantAccessChannel) X(Mesh_GetTrianglesImpl) \
@@ -87,7 +98,9 @@
     X(SceneManager_LoadSceneAsyncNameIndexInternal) \
     X(ScriptableObject_Internal_CreateScriptableObject) X(ScriptableObject_CreateInstanceFromType) \
     X(ScriptBehaviour_Invoke) X(ScriptBehaviour_InvokeRepeating) X(ScriptBehaviour_CancelInvoke) X(ScriptBehaviour_Internal_CancelInvokeAll) X(ScriptBehaviour_StartCoroutine_Auto_Internal) X(ScriptBehaviour_StartCoroutine) X(ScriptBehaviour_StopCoroutine) X(ScriptBehaviour_StopCoroutineViaEnumerator_Auto) X(ScriptBehaviour_StopCoroutine_Auto) X(ScriptBehaviour_StopAllCoroutines) X(Coroutine_ReleaseCoroutine) \
-    X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) X(ShaderVariantCollection_WarmUp) \
+    X(Shader_Find) X(Shader_get_isSupported) X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) \
+    X(Shader_SetGlobalFloatImpl) X(Shader_INTERNAL_CALL_SetGlobalVectorImpl) X(Shader_INTERNAL_CALL_SetGlobalColorImpl) \
+    X(Shader_SetGlobalTextureImpl) X(Shader_INTERNAL_CALL_GetGlobalColorImpl) X(ShaderVariantCollection_WarmUp) \
     X(SortingLayer_GetLayerValueFromID) \
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
@@ -96,7 +109,8 @@
     X(RenderTexture_set_active) X(RenderTexture_Internal_CreateRenderTexture) X(RenderTexture_Internal_SetWidth) \
     X(RenderTexture_Internal_SetHeight) X(RenderTexture_set_format) X(RenderTexture_set_depth) \
     X(RenderTexture_Internal_SetSRGBReadWrite) X(RenderTexture_INTERNAL_CALL_GetTemporary_Internal) \
-    X(RenderTexture_ReleaseTemporary) \
+    X(RenderTexture_ReleaseTemporary) X(RenderTexture_get_format) X(RenderTexture_Internal_GetWidth) \
+    X(RenderTexture_Internal_GetHeight) \
     X(Texture_set_filterMode) X(Texture_set_wrapMode) X(Texture_get_wrapMode) X(Texture_INTERNAL_get_texelSize) \
     X(Texture_Internal_GetWidth) X(Texture_Internal_GetHeight) X(Texture_GetNativeTextureID) \
     X(Texture2D_Internal_Create) X(Texture2D_INTERNAL_CALL_SetPixel) X(Texture2D_SetPixels) \
@@ -128,4 +142,5 @@
     X(Transform_SetAsFirstSibling) X(Transform_Find) X(Transform_IsChildOf) X(Transform_get_hasChanged) \
     X(Transform_set_hasChanged) \
     X(UnhandledExceptionHandler_NativeUnhandledExceptionHandler) \
-    X(Cursor_set_visible) X(Cursor_get_lockState) X(Cursor_set_lockState)
+    X(Cursor_set_visible) X(Cursor_get_lockState) X(Cursor_set_lockState) \
+    X(QualitySettings_get_activeColorSpace)

@@ -44,9 +44,25 @@ void RenderTexture_set_format(ScriptingObjectPtr self, int format)
     ScriptingGetSelf<RenderTexture>(self)->SetColorFormat(format);
 }
 
-void RenderTexture_set_depth(ScriptingObjectPtr self, int depthFormat)
+// Depth bits to depth format: none, 16 bits, or more.
+void RenderTexture_set_depth(ScriptingObjectPtr self, int depthBits)
 {
-    ScriptingGetSelf<RenderTexture>(self)->SetDepthFormat(depthFormat);
+    ScriptingGetSelf<RenderTexture>(self)->SetDepthFormat(depthBits <= 0 ? 0 : depthBits <= 16 ? 1 : 2);
+}
+
+int RenderTexture_get_format(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<RenderTexture>(self)->GetDescriptor().colorFormat;
+}
+
+int RenderTexture_Internal_GetWidth(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<RenderTexture>(self)->GetDescriptor().width;
+}
+
+int RenderTexture_Internal_GetHeight(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<RenderTexture>(self)->GetDescriptor().height;
 }
 
 void RenderTexture_Internal_SetSRGBReadWrite(ScriptingObjectPtr self, ScriptingBool sRGB)
@@ -77,6 +93,9 @@ FENRA_INTERNAL_CALL(RenderTexture, Internal_SetWidth)
 FENRA_INTERNAL_CALL(RenderTexture, Internal_SetHeight)
 FENRA_INTERNAL_CALL(RenderTexture, set_format)
 FENRA_INTERNAL_CALL(RenderTexture, set_depth)
+FENRA_INTERNAL_CALL(RenderTexture, get_format)
+FENRA_INTERNAL_CALL(RenderTexture, Internal_GetWidth)
+FENRA_INTERNAL_CALL(RenderTexture, Internal_GetHeight)
 FENRA_INTERNAL_CALL(RenderTexture, Internal_SetSRGBReadWrite)
 FENRA_INTERNAL_CALL(RenderTexture, INTERNAL_CALL_GetTemporary_Internal)
 FENRA_INTERNAL_CALL(RenderTexture, ReleaseTemporary)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
@@ -116,15 +117,15 @@ void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const Rectf* so
     ReadableSelf(self).ReadPixels(0, rect, destX, destY, recalculateMipMaps ? 0x100u : 0u);
 }
 
-// The built-in textures are made when rendering starts; until they exist there is none to answer.
+// The built-in textures are made when rendering starts; until then both are null.
 ScriptingObjectPtr Texture2D_get_whiteTexture()
 {
-    return nullptr;
+    return GetOrCreateScriptingObject(GetWhiteTexture());
 }
 
 ScriptingObjectPtr Texture2D_get_blackTexture()
 {
-    return nullptr;
+    return GetOrCreateScriptingObject(GetBlackTexture());
 }
 
 ScriptingBool ImageConversion_LoadImage(ScriptingObjectPtr texture, ScriptingArrayPtr data,
