@@ -113,7 +113,8 @@ class RenderNodeQueue
 {
 public:
     explicit RenderNodeQueue(MemLabelId label);
-    // Waits for the pending jobs, releases every node, then the memory.
+    // Waits for the pending jobs, releases every node (its release function,
+    // custom properties and materials), then the memory.
     ~RenderNodeQueue();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
@@ -132,6 +133,8 @@ public:
     void WaitForJobs();
     int GetPendingJobCount() const { return static_cast<int>(m_JobFences.size()); }
 
+    // Filled by PrepareRenderNodes: the nodes its jobs wrote, then the ones
+    // the main thread added after them (deferred renderers, projectors).
     int jobNodeCount = 0;
     int extraNodeCount = 0;
 
