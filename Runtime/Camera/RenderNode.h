@@ -143,3 +143,11 @@ private:
     PageAllocator m_PageMemory;
     dynamic_array<JobFence> m_JobFences;
 };
+
+// What the render loops hand a node's single-draw function as its context.
+struct RenderNodeDrawArguments
+{
+    // The shader channels the pass reads.
+    uint32_t channels;
+    int subMeshIndex;
+};
