@@ -144,10 +144,14 @@ private:
     dynamic_array<JobFence> m_JobFences;
 };
 
-// What the render loops hand a node's single-draw function as its context.
+// What the render loops hand a node's single-draw and batch-draw functions as their context.
 struct RenderNodeDrawArguments
 {
     // The shader channels the pass reads.
     uint32_t channels;
     int subMeshIndex;
+    // Batch draws: the sub-mesh of each node (null: subMeshIndex for all).
+    const int* subMeshIndices;
+    // The pass allows dynamic batching.
+    bool dynamicBatching;
 };

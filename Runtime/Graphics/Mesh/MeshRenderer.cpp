@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -32,6 +33,17 @@ void OnMeshChanged(Object* receiver, int, MessageData&)
 void OnMeshDeleted(Object* receiver, int, MessageData&)
 {
     static_cast<MeshRenderer*>(receiver)->ForgetCachedMeshes();
+}
+
+void DrawMeshNodeBatch(const RenderNodeQueue& queue, const int* nodeIndices, int count, void* context)
+{
+    const auto& arguments = *static_cast<const RenderNodeDrawArguments*>(context);
+    dynamic_array<MeshBatchItem> items(kMemTempAlloc);
+    items.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+        items[i] = {nodeIndices[i], arguments.subMeshIndices != nullptr ? arguments.subMeshIndices[i]
+                                                                        : arguments.subMeshIndex};
+    RenderMeshBatch(queue, items.data(), count, MeshBatchPass{arguments.dynamicBatching}, arguments.channels);
 }
 
 bool HasPendingUpload(const Mesh* mesh)
@@ -188,8 +200,7 @@ void MeshRenderer::FillMeshNode(RenderNode& node, PageCursor& pageCursor) const
         SetupMeshRenderingData(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
     node.typeData = record;
     node.singleDraw = &DrawMeshNodeWithArguments;
-    // Mesh nodes are drawn one by one until the batched mesh draw exists.
-    node.batchDraw = nullptr;
+    node.batchDraw = &DrawMeshNodeBatch;
     node.release = &ReleaseMeshNode;
     node.customDraw = nullptr;
 }

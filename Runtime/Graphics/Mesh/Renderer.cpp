@@ -10,6 +10,7 @@
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameManager.h"
@@ -119,6 +120,17 @@ void RendererTransformInfo(Component& component, Matrix4x4f& worldMatrix, AABB& 
 constexpr RendererBoundsQuery kRendererBoundsQuery{&Renderer::s_ClassTypeRecord, &RendererWorldAABB,
                                                    &RendererTransformInfo};
 
+// The frame's renderer-update step: the per-type frame callbacks, then every pending transform change.
+void UpdateRenderersForFrame()
+{
+    RendererUpdater* updater = GetRendererUpdaterPtr();
+    RendererScene* scene = GetRendererScenePtr();
+    if (updater == nullptr || scene == nullptr)
+        return;
+    updater->RunFrameCallbacks(*scene);
+    updater->UpdateAll(*scene);
+}
+
 Object* ProduceHiddenObject(const ClassTypeRecord& type)
 {
     Object* object = Object::ProduceObject(type, &type, 0, kMemBaseObject, kCreateObjectDefault);
@@ -161,6 +173,9 @@ void Renderer::PostInitializeClass()
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystem(
         "Renderer::kSystemParentHierarchy", kHierarchyEventParentChanged, &ParentHierarchyChanged);
     SetRendererBoundsQuery(&kRendererBoundsQuery);
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    if (calls.resetRenderCaches == nullptr)
+        calls.resetRenderCaches = &UpdateRenderersForFrame;
 }
 
 void Renderer::CleanupClass()
@@ -170,6 +185,9 @@ void Renderer::CleanupClass()
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);
     GlobalCallbacks::Get().rootAddedToScene.Unregister(&Renderer::RefreshSceneMaskInHierarchy);
     SetRendererBoundsQuery(nullptr);
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    if (calls.resetRenderCaches == &UpdateRenderersForFrame)
+        calls.resetRenderCaches = nullptr;
 }
 
 Transform* Renderer::GetIdentityTransform()
