@@ -1,8 +1,7 @@
 // The transform-update visit of mesh renderers: world matrices and bounds
 // straight from the hierarchy arrays.
 
-#include <cmath>
-
+#include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Objects/GameObject.h"
@@ -32,20 +31,6 @@ Matrix4x4f ComposeWorldMatrix(const TransformHierarchy& hierarchy, uint32_t slot
         world = product;
     }
     return world;
-}
-
-// The box carried by the matrix: the centre as a point, the extent by the absolute 3x3 part.
-AABB TransformBounds(const AABB& local, const Matrix4x4f& matrix)
-{
-    AABB result;
-    result.m_Center = matrix.MultiplyPoint3(local.m_Center);
-    for (int row = 0; row < 3; ++row)
-    {
-        result.m_Extent[row] = std::fabs(matrix.Get(row, 0)) * local.m_Extent.x +
-                               std::fabs(matrix.Get(row, 1)) * local.m_Extent.y +
-                               std::fabs(matrix.Get(row, 2)) * local.m_Extent.z;
-    }
-    return result;
 }
 } // namespace
 
@@ -78,7 +63,7 @@ void UpdateMeshRendererTransforms(RendererUpdateContext* context, int, const Tra
             renderer->SetLastMovedFrame(context->frameStamp);
         }
         info.worldMatrix = world;
-        info.worldBounds = TransformBounds(info.localBounds, world);
+        info.worldBounds = TransformAABB(info.localBounds, world);
         context->SceneBoundsOf(renderer->GetSceneHandle()) = info.worldBounds;
     }
 }

@@ -291,5 +291,53 @@ TEST_F(RendererTest, DefaultMaterialKinds)
     EXPECT_EQ(GetDefaultMaterialFromPipeline(8), nullptr);
     EXPECT_EQ(GetDefaultMaterialFromPipeline(0), nullptr) << "no pipeline asset";
     EXPECT_EQ(GetDefaultMaterial(1), nullptr);
+    // Without a pipeline answer, kind 0 falls back to the process-wide "Standard" material.
+    EXPECT_EQ(GetDefaultMaterial(kDefaultMaterial), Material::GetStandardMaterial());
+}
+} // namespace
+
+namespace
+{
+// The transform visit keeps the matrix of the frame before: a move in a later
+// frame makes the old world matrix the previous one.
+TEST_F(RendererTest, APassInALaterFrameKeepsThePreviousMatrix)
+{
+    Mesh& mesh = MakeBoxMesh();
+    GameObject* gameObject = nullptr;
+    MeshRenderer& renderer = MakeActiveRenderer(gameObject, Vector3f(1, 0, 0));
+    renderer.SetSharedMesh(mesh.GetInstanceID());
+    auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
+    const TransformAccess access = transform->GetTransformAccess();
+    RendererUpdateContext context{};
+    RendererUpdater::InitContext(context, GetRendererScene());
+    const uint64_t mask = 1;
+    for (int frame : {5, 6})
+    {
+        if (frame == 6)
+            transform->SetLocalPosition(Vector3f(4, 0, 0));
+        context.frameStamp = frame;
+        UpdateMeshRendererTransforms(&context, 0, &access, &mask, 1);
+    }
+    const RendererTransformInfo& info = renderer.GetTransformInfo();
+    EXPECT_FLOAT_EQ(info.worldMatrix.Get(0, 3), 4.0f);
+    EXPECT_FLOAT_EQ(info.previousWorldMatrix.Get(0, 3), 1.0f);
+    EXPECT_EQ(renderer.GetLastMovedFrame(), 6);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RendererTest, TheMaterialOfARendererWithoutMaterialsIsOneInstanceOfTheDefault)
+{
+    GameObject* gameObject = nullptr;
+    MeshRenderer& renderer = MakeActiveRenderer(gameObject);
+    renderer.SetMaterialCount(0);
+    Material* instance = renderer.GetMaterial();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetOwnerRendererID(), renderer.GetInstanceID());
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetMaterialID(0), instance->GetInstanceID());
+    EXPECT_EQ(renderer.GetMaterial(), instance) << "a second read keeps the instance";
+    Destroy(*instance);
 }
 } // namespace
