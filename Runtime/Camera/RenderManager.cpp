@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 
@@ -54,6 +55,7 @@ void RenderingModuleInitialize()
 {
     if (s_RenderManager == nullptr)
         s_RenderManager = FENRA_NEW(RenderManager, kMemRenderer)();
+    CreateRendererScene();
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     calls.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     calls.renderCameras = &RenderCamerasOfManager;
@@ -66,6 +68,7 @@ void RenderingModuleCleanup()
         calls.renderOffscreenCameras = nullptr;
     if (calls.renderCameras == &RenderCamerasOfManager)
         calls.renderCameras = nullptr;
+    DestroyRendererScene();
     FENRA_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
 }
@@ -163,16 +166,23 @@ void RenderManager::SetCurrentCamera(Camera* camera, CameraStackRenderingState* 
 
 void RenderManager::RenderCamera(Camera& camera)
 {
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene != nullptr)
+        scene->UpdateOcclusionData();
     SetCurrentCamera(&camera, m_CurrentStack);
-    CullResults results;
-    // Script callbacks during culling and rendering may disable the camera.
-    if (camera.GetEnabled())
-        camera.Cull(results);
-    if (camera.GetEnabled())
     {
-        camera.UpdateVelocity();
-        camera.Render(results, kDefaultRenderFlags);
+        CullResults results;
+        // Script callbacks during culling and rendering may disable the camera.
+        if (camera.GetEnabled())
+            camera.Cull(results);
+        if (camera.GetEnabled())
+        {
+            camera.UpdateVelocity();
+            camera.Render(results, kDefaultRenderFlags);
+        }
     }
+    if (scene != nullptr)
+        scene->ApplyPendingChanges();
 }
 
 void RenderManager::RenderStacks(const dynamic_array<int32_t>& cameraIDs, int displayIndex)

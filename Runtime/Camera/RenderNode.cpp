@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
     : m_Nodes(label), m_PageMemory("RenderNodeQueue", label), m_JobFences(kMemDynamicArray)
@@ -18,6 +19,11 @@ RenderNodeQueue::~RenderNodeQueue()
             node.release(*this, static_cast<int>(i));
         if (node.customProperties != nullptr)
             node.customProperties->Release();
+        for (int material = 0; material < node.materialCount && node.materials != nullptr; ++material)
+        {
+            if (node.materials[material].material != nullptr)
+                node.materials[material].material->Release();
+        }
     }
 }
 

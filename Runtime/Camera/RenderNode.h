@@ -113,7 +113,8 @@ class RenderNodeQueue
 {
 public:
     explicit RenderNodeQueue(MemLabelId label);
-    // Waits for the pending jobs, releases every node, then the memory.
+    // Waits for the pending jobs, releases every node (its release function,
+    // custom properties and materials), then the memory.
     ~RenderNodeQueue();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
@@ -132,6 +133,8 @@ public:
     void WaitForJobs();
     int GetPendingJobCount() const { return static_cast<int>(m_JobFences.size()); }
 
+    // Filled by PrepareRenderNodes: the nodes its jobs wrote, then the ones
+    // the main thread added after them (deferred renderers, projectors).
     int jobNodeCount = 0;
     int extraNodeCount = 0;
 
@@ -139,4 +142,16 @@ private:
     dynamic_array<RenderNode> m_Nodes;
     PageAllocator m_PageMemory;
     dynamic_array<JobFence> m_JobFences;
+};
+
+// What the render loops hand a node's single-draw and batch-draw functions as their context.
+struct RenderNodeDrawArguments
+{
+    // The shader channels the pass reads.
+    uint32_t channels;
+    int subMeshIndex;
+    // Batch draws: the sub-mesh of each node (null: subMeshIndex for all).
+    const int* subMeshIndices;
+    // The pass allows dynamic batching.
+    bool dynamicBatching;
 };

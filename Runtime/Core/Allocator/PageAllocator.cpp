@@ -55,3 +55,17 @@ void PageCursor::NewPage(PageCursor& cursor, int size)
     cursor.used = 0;
     cursor.pageSize = cursor.page != nullptr ? size : 0;
 }
+
+void* PageCursor::Allocate(int size)
+{
+    size = (size + 7) & ~7;
+    if (page == nullptr || used + size > pageSize)
+    {
+        NewPage(*this, size > PageAllocator::kDefaultPageSize ? size : PageAllocator::kDefaultPageSize);
+        if (page == nullptr)
+            return nullptr;
+    }
+    void* block = page + used;
+    used += size;
+    return block;
+}

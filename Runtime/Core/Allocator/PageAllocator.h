@@ -42,4 +42,8 @@ struct PageCursor
     void Initialize(PageAllocator& owner);
     // Takes a fresh page of size bytes and starts at its beginning.
     static void NewPage(PageCursor& cursor, int size);
+    // size bytes (rounded up to 8) from the current page; a page that lacks
+    // room is left as it is for a fresh one of at least the default size.
+    // Null when the allocator is out of pages.
+    void* Allocate(int size);
 };

@@ -18,6 +18,8 @@ struct ScriptClassCache;
 class BaseRenderer;
 class Camera;
 struct CullingParameters;
+struct CullingOutput;
+struct VisibleNodeList;
 struct Matrix4x4f;
 
 // Scenes are passed by their handle.
@@ -71,7 +73,7 @@ struct GlobalCallbacks
     CallbackArray<> beforeFirstSceneLoad;                                              // 39
     CallbackArray<Camera&> beforeCameraRender;                                         // 40: first step of every camera render
     CallbackArray<> reserved41;
-    CallbackArray<> reserved42;
+    CallbackArray<const VisibleNodeList*, const CullingOutput&> cullingFinished;      // 42: the five visible lists of a culling, its output
     RendererCullingCallbacks rendererCullingFinished[12];                              // 43-54: one per renderer type
     CallbackArray<const LogEntry&, LogType, bool> logEntry;                            // 55: entry, log type, on the main thread
     CallbackArray<SceneHandle, SceneHandle> activeSceneChanged;                        // 56: previous, new

@@ -19,7 +19,20 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/RendererUpdater.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
@@ -688,5 +701,82 @@ TEST_F(BuiltinShadersOnLlvmpipe, AnInstancedVariantWarmsUpWithTheInstanceCountsI
     }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// A cube mesh renderer with an "Unlit/Color" material, flattened into a node
+// and drawn by the mesh node draw: its colour at the centre, the clear colour
+// at a corner, and of two cubes the nearer one wins the depth test.
+TEST_F(BuiltinShadersOnLlvmpipe, AMeshRendererOfTheCubeDrawsItsColourAndTheNearerCubeWins)
+{
+    LogCapture log;
+    GameObject::InitializeClass();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+    InitializeTransformClass();
+    Renderer::InitializeClass();
+    MeshRenderer::PostInitializeClass();
+    messages.BuildSupportTable();
+    CreateRendererScene();
+    auto* cube = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(cube);
+    ASSERT_TRUE(GeneratePrimitiveMesh("Cube.fbx", *cube));
+    cube->AwakeAfterLoad(kAwakeAfterScriptCreation);
+
+    struct Drawn
+    {
+        float z;
+        ColorRGBAf color;
+    };
+    // Nearer first: a farther cube drawn after it must not replace it.
+    const Drawn drawn[2] = {{-0.2f, ColorRGBAf(1, 0, 0, 1)}, {0.2f, ColorRGBAf(0, 1, 0, 1)}};
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodes().resize_uninitialized(2);
+    PageCursor cursor;
+    cursor.Initialize(queue.GetPageMemory());
+    std::vector<int> gameObjects;
+    for (int i = 0; i < 2; ++i)
+    {
+        Material* material = MakeMaterial(10759);
+        ASSERT_NE(nullptr, material);
+        material->SetColor(FastPropertyName::GetID("_Color"), drawn[i].color);
+        GameObject* gameObject = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+        ASSERT_NE(nullptr, gameObject);
+        ASSERT_NE(nullptr, gameObject->QueryTransform());
+        gameObjects.push_back(gameObject->GetInstanceID());
+        static_cast<Transform*>(gameObject->QueryTransform())->SetLocalPosition(Vector3f(0, 0, drawn[i].z));
+        static_cast<MeshFilter*>(gameObject->QueryComponentByType(MeshFilter::s_ClassTypeRecord))
+            ->SetSharedMesh(cube->GetInstanceID());
+        auto& renderer =
+            *static_cast<MeshRenderer*>(gameObject->QueryComponentByType(MeshRenderer::s_ClassTypeRecord));
+        renderer.SetMaterial(material);
+        renderer.UpdateTransformInfo();
+        const RenderNodeFlattenArguments arguments{&renderer, 0.0f, i, &cursor};
+        ASSERT_EQ(i, renderer.Flatten(queue.GetNodes().data(), arguments));
+        const RenderNode& node = queue.GetNode(i);
+        device->SetWorldMatrix(node.worldMatrix);
+        ASSERT_NE(-1, material->SetPass(0, *gGlobalPassApplyContext, 0, true));
+        const uint32_t channels = 1u << kShaderChannelVertex;
+        EXPECT_TRUE(DrawMeshNode(queue, i, channels, 0));
+    }
+    uint8_t pixel[4];
+    ReadPixel(4, 4, pixel);
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(0, pixel[1]);
+    ReadPixel(0, 0, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(0, pixel[1]);
+    for (RenderNode& node : queue.GetNodes())
+        node.release(queue, int(&node - queue.GetNodes().data()));
+    queue.GetNodes().clear();
+    for (int id : gameObjects)
+        DestroyObjectImmediate(Object::FindLiveObject(id), false);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+    DestroyRendererScene();
+    Renderer::CleanupClass();
+    messages.Cleanup();
 }
 }  // namespace

@@ -88,6 +88,13 @@
     X(Material_get_shaderKeywords) \
     X(MaterialPropertyBlock_InitBlock) X(MaterialPropertyBlock_DestroyBlock) X(MaterialPropertyBlock_SetFloatImpl) \
     X(MaterialPropertyBlock_INTERNAL_CALL_SetVectorImpl) X(MaterialPropertyBlock_INTERNAL_CALL_SetColorImpl) \
+    X(Renderer_get_enabled) X(Renderer_set_enabled) X(Renderer_get_isVisible) X(Renderer_set_shadowCastingMode) \
+    X(Renderer_set_receiveShadows) X(Renderer_set_motionVectorGenerationMode) X(Renderer_set_lightProbeUsage) \
+    X(Renderer_set_reflectionProbeUsage) X(Renderer_get_sortingLayerID) X(Renderer_get_sortingOrder) \
+    X(Renderer_set_sortingOrder) X(Renderer_set_allowOcclusionWhenDynamic) X(Renderer_SetPropertyBlock) \
+    X(Renderer_GetPropertyBlock) X(Renderer_GetMaterial) X(Renderer_GetSharedMaterial) X(Renderer_SetMaterial) \
+    X(Renderer_GetMaterialArray) X(Renderer_SetMaterialArrayImpl) X(Renderer_get_bounds_Injected) \
+    X(MeshFilter_get_sharedMesh) X(MeshFilter_set_sharedMesh) X(MeshFilter_get_mesh) X(MeshFilter_set_mesh) \
     X(Mesh_Internal_Create) X(Mesh_FromInstanceID) X(Mesh_get_vertexCount) X(Mesh_get_subMeshCount) \
     X(Mesh_get_bounds_Injected) X(Mesh_get_canAccess) X(Mesh_HasChannel) X(Mesh_GetAllocArrayFromChannelImpl) \
     X(Mesh_SetArrayForChannelImpl) X(Mesh_PrintErrorCantAccessChannel) X(Mesh_GetTrianglesImpl) \
