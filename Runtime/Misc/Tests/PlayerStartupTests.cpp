@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -336,6 +338,35 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         EXPECT_FALSE(IsEngineInitialized());
         EXPECT_EQ(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
     }
+}
+
+TEST_F(PlayerStartupTest, TheFramesCullTheFirstScenesCameraThroughTheSceneCullingOfTheGIModule)
+{
+    const std::string data = BuildData(false);
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
+    const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
+    const Vector3f behind = camera->GetPosition() - forward * 5.0f;
+    TestRenderer seen(kRendererMesh), unseen(kRendererMesh);
+    {
+        FakeGfxDevice device;
+        RendererScene& scene = GetRendererScene();
+        for (TestRenderer* renderer : {&seen, &unseen})
+            renderer->SetSceneHandle(scene.AddRenderer(renderer));
+        scene.GetWritableBounds(seen.GetSceneHandle()) = AABB(ahead, Vector3f(0.1f, 0.1f, 0.1f));
+        scene.GetWritableBounds(unseen.GetSceneHandle()) = AABB(behind, Vector3f(0.1f, 0.1f, 0.1f));
+        PlayerLoop();
+        EXPECT_TRUE(seen.IsVisible());
+        EXPECT_FALSE(unseen.IsVisible());
+        scene.RemoveRenderer(unseen.GetSceneHandle());
+        scene.RemoveRenderer(seen.GetSceneHandle());
+    }
+    EXPECT_TRUE(PlayerCleanup(true));
 }
 
 TEST_F(PlayerStartupTest, ALaterManagerOfTheWrongClassStaysOutOfItsSlotAndAMissingFirstSceneFails)
