@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
 
+#include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -69,8 +70,8 @@ CameraSharedRenderData& CullResults::GetSharedRenderData()
     RenderNodePrepareJobData* jobs = PrepareRenderNodes(*m_SharedRenderData->queue, lists, &m_Output.lodData,
                                                         kPrepareProjectorNodes | kPrepareLightingData);
     FinishPrepareRenderNodes(jobs);
-    // Visible lights, the per-node light lists, the frame's reflection-probe
-    // and light-probe data come with the lighting module.
     WaitForJob(lightCullingFence);
+    if (GetCullingCalls().prepareSharedLighting != nullptr)
+        GetCullingCalls().prepareSharedLighting(*this, *m_SharedRenderData);
     return *m_SharedRenderData;
 }

@@ -5,13 +5,15 @@
 // clean-up. An empty entry skips its step: without the scene culling (the GI
 // module, Runtime/GI/VisibilityCulling.h) a camera sees nothing; without the
 // others there is no renderer transform update, every level of detail is
-// active, no culling group is evaluated and no light or shadow is culled.
+// active, no culling group is evaluated, no light or shadow is culled and
+// the render data holds no lighting.
 // Written on the main thread at start-up and shutdown only.
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 class CullResults;
+struct CameraSharedRenderData;
 class RendererScene;
 struct LODManagerCameraData;
 struct CullingOutput;
@@ -34,6 +36,11 @@ struct CullingCalls
     // after the dependency (the grouping, when light callbacks need it).
     void (*setupShadowCulling)(CullResults& results, float shadowDistance) = nullptr;
     void (*scheduleLightCulling)(CullResults& results, JobFence dependency) = nullptr;
+    // The lighting part of the shared render data, once the light culling
+    // ended: the visible lights, the per-node light lists, the frame's
+    // reflection probes with their visibility, the light-probe proxy
+    // volumes, the lightmap context and the light-probe data.
+    void (*prepareSharedLighting)(CullResults& results, CameraSharedRenderData& shared) = nullptr;
 };
 
 CullingCalls& GetCullingCalls();

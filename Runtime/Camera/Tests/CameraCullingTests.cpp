@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -15,6 +16,7 @@
 #include "Runtime/GI/VisibilityCulling.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -440,5 +442,57 @@ TEST_F(CameraCullingTest, ACamerasOwnIntermediateRenderersAreCulledWithItAndDest
     EXPECT_EQ(list.size(), 0);
     RemoveCameraIntermediateRenderers(camera.GetInstanceID());
     EXPECT_EQ(FindCameraIntermediateRenderers(camera.GetInstanceID()), nullptr);
+}
+
+// What the culling hooks of the modules above were handed.
+struct HookRecord
+{
+    int rendererUpdates = 0;
+    int cullingGroupCameras = 0;
+    float shadowDistance = -1.0f;
+    bool lightsScheduled = false;
+    bool sharedLighting = false;
+};
+HookRecord s_Hooks;
+// Group 1 of manager 0 shows its level 1 (bit 1) only.
+const uint8_t kActiveMasks[2] = {0, 0x2};
+const float kFades[2] = {0.0f, 0.0f};
+
+TEST_F(CameraCullingTest, TheModulesAboveCarryTheirStepsOutThroughTheCullingHooks)
+{
+    s_Hooks = HookRecord{};
+    Quality().SetShadowDistance(40.0f);
+    CullingCalls saved = GetCullingCalls();
+    CullingCalls& calls = GetCullingCalls();
+    calls.updateRenderers = [](RendererScene&) { ++s_Hooks.rendererUpdates; };
+    calls.computeLODData = [](const CullingParameters&, dynamic_array<LODManagerCameraData>& data) {
+        data.push_back({kActiveMasks, kFades, 2});
+    };
+    calls.processCullingGroups = [](const CullingParameters& parameters, JobFence, JobFence&) {
+        s_Hooks.cullingGroupCameras += parameters.cameraInstanceID != 0 ? 1 : 0;
+    };
+    calls.setupShadowCulling = [](CullResults&, float distance) { s_Hooks.shadowDistance = distance; };
+    calls.scheduleLightCulling = [](CullResults&, JobFence) { s_Hooks.lightsScheduled = true; };
+    calls.prepareSharedLighting = [](CullResults&, CameraSharedRenderData&) { s_Hooks.sharedLighting = true; };
+
+    Camera& camera = MakeCamera(0.0f);
+    TestSpriteRenderer shown, hidden, ungrouped;
+    Register(shown, Vector3f(0, 0, 10), 1);
+    Register(hidden, Vector3f(0, 1, 10), 1);
+    Register(ungrouped, Vector3f(0, 2, 10));
+    RendererScene& scene = GetRendererScene();
+    scene.GetNode(shown.GetSceneHandle()).lodMask = 0x2;
+    scene.GetNode(hidden.GetSceneHandle()).lodMask = 0x1;
+    CullResults results;
+    camera.Cull(results);
+    results.GetSharedRenderData();
+    GetCullingCalls() = saved;
+
+    EXPECT_EQ(Visible(results), (std::vector<BaseRenderer*>{&shown, &ungrouped}));
+    EXPECT_EQ(s_Hooks.rendererUpdates, 2) << "before the culling and after the will-render messages";
+    EXPECT_EQ(s_Hooks.cullingGroupCameras, 1);
+    EXPECT_FLOAT_EQ(s_Hooks.shadowDistance, 40.0f);
+    EXPECT_TRUE(s_Hooks.lightsScheduled);
+    EXPECT_TRUE(s_Hooks.sharedLighting);
 }
 }
