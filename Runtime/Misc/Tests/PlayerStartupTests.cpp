@@ -13,6 +13,8 @@
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileData.h"
@@ -171,10 +173,22 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         request.SetSettingsField(kUploadSettingsMipCountShift, 8, 1);
         request.SetSettingsField(kUploadSettingsDimensionShift, 4, 2);
         const AsyncUploadTicket queued = uploads.QueueRequest(&request);
+        // A renderer seen in the first frame only: the frames' end-of-frame
+        // step tells it once that it is no longer seen, in the second frame.
+        TestRenderer seen;
+        seen.RefreshSceneState();
+        ASSERT_EQ(seen.GetSceneHandle(), 0);
+        const int32_t visible[] = {0};
+        GetRendererScene().NotifyBecameVisible(nullptr, 0, visible, 1);
+        EXPECT_TRUE(seen.IsVisible());
         PlayerLoop();
         uploads.WaitForCurrentRead();
+        EXPECT_EQ(seen.becameInvisible, 0);
         for (int frame = 1; frame < 3; ++frame)
             PlayerLoop();
+        EXPECT_EQ(seen.becameInvisible, 1);
+        EXPECT_FALSE(seen.IsVisible());
+        GetRendererScene().RemoveRenderer(seen.GetSceneHandle());
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
         // The streamed texture, and the splash's engine logo: the first frame starts the splash.
         EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 2);
