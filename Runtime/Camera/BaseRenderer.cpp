@@ -143,6 +143,12 @@ int BaseRenderer::FlattenToRenderNode(RenderNode* nodes, const RenderNodeFlatten
     FlattenBasicData(node, arguments.lodFade);
     FlattenLightingData(node);
     FlattenSharedMaterialData(*arguments.pageCursor, node);
+    ClearNodeDrawData(node);
+    return arguments.nodeIndex;
+}
+
+void ClearNodeDrawData(RenderNode& node)
+{
     node.typeData = nullptr;
     node.singleDraw = nullptr;
     node.customDraw = nullptr;
@@ -150,7 +156,6 @@ int BaseRenderer::FlattenToRenderNode(RenderNode* nodes, const RenderNodeFlatten
     node.release = nullptr;
     node.drawFlags = 0;
     node.drawCompatibility = 0;
-    return arguments.nodeIndex;
 }
 
 void BaseRenderer::FlattenBasicData(RenderNode& node, float lodFade) const

@@ -158,6 +158,10 @@ protected:
     int32_t m_SceneHandle = -1;
 };
 
+// No type data, draw functions, draw flags or compatibility word: what a
+// renderer type sets after the shared flattening.
+void ClearNodeDrawData(RenderNode& node);
+
 // For renderer types that never use probes (sprites): clears the node's
 // reflection- and light-probe usage, no proxy volume, no anchor probe.
 void ClearNodeProbeUsage(RenderNode& node);

@@ -6,7 +6,9 @@
 
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
@@ -43,10 +45,12 @@ void InitializeCameraClass()
 {
     SetCameraClass(&Camera::s_ClassTypeRecord);
     InitializeCameraShaderProperties();
+    InstallCameraCullingCallbacksRunner();
 }
 
 void CleanupCameraClass()
 {
+    SetCurrentCameraCullingCallbacksRunner(nullptr);
     SetCameraClass(nullptr);
 }
 
@@ -138,6 +142,7 @@ void Camera::CleanupBeforeDestroy()
     m_CurrentTargetTexture = nullptr;
     ReleaseTemporaryDepthTextures();
     m_RenderLoop->context = nullptr;
+    RemoveCameraIntermediateRenderers(GetInstanceID());
     RemoveFromAllCameras(*this);
 }
 
@@ -349,6 +354,12 @@ const Matrix4x4f& Camera::GetCullingMatrix()
     return m_CullingMatrix;
 }
 
+void Camera::SetCullingMatrix(const Matrix4x4f& matrix)
+{
+    m_CullingMatrix = matrix;
+    m_ImplicitCullingMatrix = false;
+}
+
 void Camera::SaveMatrices(CameraMatrices& saved) const
 {
     saved.worldToCamera = m_WorldToCameraMatrix;
@@ -452,6 +463,11 @@ void Camera::SetDepth(float depth)
         RemoveFromManager();
         AddToManager();
     }
+}
+
+void Camera::SetLayerCullDistances(const float (&distances)[kLayerCount])
+{
+    std::copy(distances, distances + kLayerCount, m_LayerCullDistances);
 }
 
 void Camera::SetNormalizedViewportRect(const Rectf& rect)
@@ -640,23 +656,6 @@ void Camera::StorePreviousMatrices()
     {
         m_PreviousViewProjection = m_CurrentViewProjection;
     }
-}
-
-void Camera::Cull(CullResults&)
-{
-    if (!IsValidToRender())
-        return;
-    // The pre-cull callbacks may disable this camera or render another one.
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendEngineMessage(kOnPreCullMessage);
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !GetEnabled())
-        return;
-    if (manager != nullptr && manager->GetCurrentCamera() != current)
-        manager->SetCurrentCamera(current, manager->GetCurrentStack());
-    // Culling the renderer scene comes with the scene culling; until then a camera culls nothing.
 }
 
 void Camera::Render(CullResults&, int)

@@ -27,6 +27,8 @@
 
 class CullResults;
 class Scene;
+struct CullRequest;
+struct CullingParameters;
 class Shader;
 struct RenderLoopHolder;
 
@@ -95,7 +97,11 @@ public:
     // The projection without an oblique near plane, rebuilt from the settings while implicit.
     const Matrix4x4f& GetNonObliqueProjectionMatrix();
     const Matrix4x4f& GetWorldToClipMatrix();
+    // The world-to-clip matrix unless a script set another.
     const Matrix4x4f& GetCullingMatrix();
+    void SetCullingMatrix(const Matrix4x4f& matrix);
+    void ResetCullingMatrix() { m_ImplicitCullingMatrix = true; }
+    bool IsWorldToCameraMatrixImplicit() const { return m_ImplicitWorldToCameraMatrix; }
     void SaveMatrices(CameraMatrices& saved) const;
     void RestoreMatrices(const CameraMatrices& saved);
 
@@ -180,6 +186,7 @@ public:
     int32_t GetStoredTargetDisplay() const { return m_TargetDisplay; }
     // Loaded when needed; null without one.
     Shader* GetReplacementShader() const;
+    const core::string& GetReplacementTag() const { return m_ReplacementTag; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     bool GetHDR() const { return m_HDR; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
@@ -190,6 +197,13 @@ public:
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     void SetForceIntoRenderTexture(bool force) { m_ForceIntoRT = force; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool occlusionCulling) { m_OcclusionCulling = occlusionCulling; }
+    // Per layer the distance past which its renderers are culled; 0: the far plane.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float (&distances)[kLayerCount]);
+    // Layer distances measured from the camera position rather than along its view direction.
+    bool GetLayerCullSpherical() const { return m_SphericalLayerCulling; }
+    void SetLayerCullSpherical(bool spherical) { m_SphericalLayerCulling = spherical; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     int32_t GetCameraType() const { return m_CameraType; }
@@ -269,10 +283,20 @@ public:
     void StorePreviousMatrices();
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
 
-    // Sends "OnPreCull" to the game object and culls into the results;
-    // returns at once while the camera cannot render, and after the message
-    // when it left the hierarchy or was disabled.
-    void Cull(CullResults& results);
+    // Culling (CameraCulling.cpp). Cull runs the pre-cull callbacks, then
+    // culls the renderer scene and the lights into the results (flags
+    // extraFlags | 4, with 2 for occlusion culling); nothing while the camera
+    // cannot render, and nothing after the callbacks when they disabled it.
+    void Cull(CullResults& results, uint32_t extraFlags = 0);
+    // Cull with flags 5 (7 with occlusion culling) and the replacement shader
+    // and tag, for script renders with a replacement shader.
+    void CullWithReplacement(CullResults& results, Shader* replacementShader, const core::string& replacementTag);
+    void CustomCull(const CullRequest& request, CullResults& results, bool runPreCullCallbacks);
+    // False when the camera is not valid to render. Culls with the camera's
+    // own matrices: stereo cameras, which would cull both eyes with one
+    // combined view, need a VR device, which this system does not have.
+    bool GetCullingParameters(CullingParameters& parameters);
+    bool IsCulling() const { return m_IsCulling; }
     // Renders the culled scene; returns at once while the camera cannot render.
     void Render(CullResults& results, int renderFlags);
 
@@ -400,6 +424,10 @@ dynamic_array<Camera*>* GetAllCamerasIfExists();
 void ReevaluateCameraScreenState();
 // A display's surfaces are going away: no camera renders into them any more.
 void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+
+// Lets BaseRenderer::RunPreRenderCallbacks run with the current camera's
+// culling parameters (the camera class's start-up).
+void InstallCameraCullingCallbacksRunner();
 
 // Pixel rounding of a camera rectangle.
 RectInt RectfToRectInt(const Rectf& rect);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -68,6 +69,7 @@ void RenderingModuleCleanup()
         calls.renderOffscreenCameras = nullptr;
     if (calls.renderCameras == &RenderCamerasOfManager)
         calls.renderCameras = nullptr;
+    RemoveAllCameraIntermediateRenderers();
     DestroyRendererScene();
     FENRA_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
@@ -166,6 +168,7 @@ void RenderManager::SetCurrentCamera(Camera* camera, CameraStackRenderingState* 
 
 void RenderManager::RenderCamera(Camera& camera)
 {
+    const int32_t cameraID = camera.GetInstanceID();
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr)
         scene->UpdateOcclusionData();
@@ -181,6 +184,7 @@ void RenderManager::RenderCamera(Camera& camera)
             camera.Render(results, kDefaultRenderFlags);
         }
     }
+    ClearCameraIntermediateRenderers(cameraID);
     if (scene != nullptr)
         scene->ApplyPendingChanges();
 }

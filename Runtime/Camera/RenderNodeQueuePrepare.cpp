@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 
 namespace
@@ -63,6 +64,26 @@ void RenderNodeQueuePrepareThreadContext::FlattenEntry()
     const RenderNodeFlattenArguments arguments{&renderer, GetLODFade(), nextNode, &pageCursor};
     if (renderer.Flatten(nodes, arguments) >= 0)
         CommitNode();
+}
+
+bool RenderNodeQueuePrepareThreadContext::TryFlattenEntry()
+{
+    BaseRenderer& renderer = GetRenderer();
+    RenderNode& node = nodes[nextNode];
+    renderer.FlattenBasicData(node, GetLODFade());
+    if ((flags & kPrepareLightingData) != 0)
+        renderer.FlattenLightingData(node);
+    else
+        node.lightProbeSample = RenderNodeLightProbeSample{{0, 0, 0, 0}, -1};
+    if (!renderer.TryFlattenSharedMaterialData(pageCursor, node, defaultMaterial))
+    {
+        if (node.customProperties != nullptr)
+            node.customProperties->Release();
+        return false;
+    }
+    ClearNodeDrawData(node);
+    CommitNode();
+    return true;
 }
 
 void RenderNodeQueuePrepareThreadContext::DeferEntry()

@@ -66,8 +66,13 @@ struct RenderNodeQueuePrepareThreadContext
     int GetEntryRendererType() const;
     // The current entry's LOD cross-fade (0 without LOD data or group).
     float GetLODFade() const;
-    // The current entry's renderer flattened through BaseRenderer::Flatten into nextNode.
+    // The current entry's renderer flattened through BaseRenderer::Flatten
+    // into nextNode. Main thread: it may build material data.
     void FlattenEntry();
+    // The job-safe flattening of the current entry into nextNode: basic data,
+    // lighting data (with kPrepareLightingData) and ready materials, no draw
+    // functions. False, writing nothing, when a material is not ready.
+    bool TryFlattenEntry();
     // nextNode was written: the next node goes after it.
     void CommitNode() { ++nextNode; }
     // Records the current entry for the main thread.

@@ -198,7 +198,10 @@ void RendererScene::CancelPendingAddition(BaseRenderer* renderer)
 
 void RendererScene::SetLocked(bool locked)
 {
-    m_LockCount += locked ? 1 : -1;
+    if (locked)
+        ++m_LockCount;
+    else if (m_LockCount > 0)
+        --m_LockCount;
 }
 
 void RendererScene::ApplyPendingChanges()
@@ -255,19 +258,29 @@ void RendererScene::RebuildStaticPart(const int32_t* rendererIDs, int count)
             RemoveNow(handle);
     }
 
+    // The live renderers by instance id.
+    struct RendererHandle
+    {
+        int32_t instanceID;
+        int handle;
+        bool operator<(const RendererHandle& other) const { return instanceID < other.instanceID; }
+    };
+    dynamic_array<RendererHandle> byID(kMemTempAlloc);
+    for (int handle = 0; handle < GetNodeCount(); ++handle)
+    {
+        const int32_t id = m_Nodes[handle].renderer->GetRendererInstanceID();
+        if (id != 0)
+            byID.push_back({id, handle});
+    }
+    std::sort(byID.begin(), byID.end());
+
     for (int index = 0; index < count; ++index)
     {
+        const RendererHandle* found = std::lower_bound(byID.begin(), byID.end(), RendererHandle{rendererIDs[index], 0});
         int handle = -1;
-        for (int candidate = 0; candidate < GetNodeCount() && rendererIDs[index] != 0; ++candidate)
-        {
-            const BaseRenderer* renderer = m_Nodes[candidate].renderer;
-            if (renderer != nullptr && m_Nodes[candidate].occlusionIndex == -1 &&
-                renderer->GetRendererInstanceID() == rendererIDs[index])
-            {
-                handle = candidate;
-                break;
-            }
-        }
+        if (rendererIDs[index] != 0 && found != byID.end() && found->instanceID == rendererIDs[index] &&
+            m_Nodes[found->handle].occlusionIndex == -1)
+            handle = found->handle;
         if (handle == -1)
         {
             handle = GetNodeCount();

@@ -80,6 +80,54 @@ bool TestTransposedPlanesAABB(const AABB& box, const TransposedPlanes* groups, i
     return true;
 }
 
+namespace
+{
+// One group of four planes in registers, with the absolute normals for the box reach.
+struct LoadedPlaneGroup
+{
+    Float4 normalX, normalY, normalZ, distance;
+    Float4 absX, absY, absZ;
+
+    explicit LoadedPlaneGroup(const TransposedPlanes& group)
+        : normalX(LoadFloat4(group.normalX)), normalY(LoadFloat4(group.normalY)), normalZ(LoadFloat4(group.normalZ)),
+          distance(LoadFloat4(group.distance)), absX(AbsFloat4(normalX)), absY(AbsFloat4(normalY)),
+          absZ(AbsFloat4(normalZ))
+    {
+    }
+
+    Float4 Reach(const AABB& box) const
+    {
+        return normalX * box.m_Center.x + normalY * box.m_Center.y + normalZ * box.m_Center.z + distance +
+               absX * box.m_Extent.x + absY * box.m_Extent.y + absZ * box.m_Extent.z;
+    }
+};
+} // namespace
+
+int FilterTransposedPlanesAABB(const AABB* boxes, int32_t* indices, int count, const TransposedPlanes* groups,
+                               int paddedCount)
+{
+    int kept = 0;
+    if (paddedCount == 8)
+    {
+        // The six planes of a frustum: both groups stay in registers.
+        const LoadedPlaneGroup first(groups[0]);
+        const LoadedPlaneGroup second(groups[1]);
+        for (int i = 0; i < count; ++i)
+        {
+            const AABB& box = boxes[indices[i]];
+            if (!AnyBelowZero(first.Reach(box)) && !AnyBelowZero(second.Reach(box)))
+                indices[kept++] = indices[i];
+        }
+        return kept;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (TestTransposedPlanesAABB(boxes[indices[i]], groups, paddedCount))
+            indices[kept++] = indices[i];
+    }
+    return kept;
+}
+
 bool TestTransposedPlanesSphere(const Sphere& sphere, const TransposedPlanes* groups, int paddedCount)
 {
     for (int i = 0; i < paddedCount / 4; ++i)

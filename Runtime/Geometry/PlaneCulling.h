@@ -34,6 +34,10 @@ bool TestPlanesAABBMasked(const AABB& box, const Plane* planes, uint32_t mask);
 int TransposePlanes(const Plane* planes, int count, TransposedPlanes* groups);
 // TestPlanesAABB four planes at a time over TransposePlanes' groups.
 bool TestTransposedPlanesAABB(const AABB& box, const TransposedPlanes* groups, int paddedCount);
+// Keeps, in order, the indices of the boxes that pass TestTransposedPlanesAABB
+// (the groups loaded once for the whole list); answers how many are kept.
+int FilterTransposedPlanesAABB(const AABB* boxes, int32_t* indices, int count, const TransposedPlanes* groups,
+                               int paddedCount);
 // False when the sphere lies entirely behind a plane (n . c + d < -r).
 bool TestTransposedPlanesSphere(const Sphere& sphere, const TransposedPlanes* groups, int paddedCount);
 

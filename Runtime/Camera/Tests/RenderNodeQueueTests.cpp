@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/LODData.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
@@ -29,9 +30,7 @@ void FlattenEvenIDsOnJobs(RenderNodeQueuePrepareThreadContext& context)
 {
     while (context.HasEntry() && context.GetEntryRendererType() == kJobFlattenedType)
     {
-        if (context.GetRenderer().GetRendererInstanceID() % 2 == 0)
-            context.FlattenEntry();
-        else
+        if (context.GetRenderer().GetRendererInstanceID() % 2 != 0 || !context.TryFlattenEntry())
             context.DeferEntry();
         context.Next();
     }
@@ -153,26 +152,30 @@ TEST_F(RenderNodeQueueTest, DeferredRenderersFollowTheJobsDenseNodesWithTheSameC
     VisibleRenderers visible(300, kJobFlattenedType);
     RegisterRendererTypeCallbacks(kJobFlattenedType, nullptr, &FlattenEvenIDsOnJobs);
     // Entries 10 and 11 look alike but for their ids: one flattened by a job, one deferred.
+    const int32_t material = MakeMaterial(2000).GetInstanceID();
     for (TestRenderer* renderer : {visible.renderers[10].get(), visible.renderers[11].get()})
     {
+        renderer->materials = {material};
         renderer->layer = 9;
         renderer->Transform().worldBounds = AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1));
         renderer->SetSortingPair(uint64_t(0x80018000) << 32 | 0x00001005);
     }
+    // A material that is not loaded sends id 42 to the main thread as well.
+    visible.renderers[41]->materials = {987654};
     // An empty slot and a renderer being removed are left out.
     visible.nodes[20].renderer = nullptr;
     visible.nodes[30].flags |= kSceneNodeRemovalPending;
 
     RenderNodeQueue queue(kMemTempJobAlloc);
-    EXPECT_TRUE(FinishPrepareRenderNodes(PrepareRenderNodes(queue, visible.lists, nullptr, 0)));
+    EXPECT_TRUE(FinishPrepareRenderNodes(PrepareRenderNodes(queue, visible.lists, nullptr, kPrepareLightingData)));
 
-    ASSERT_EQ(queue.jobNodeCount, 150) << "ids 2, 4, ..., 300";
-    ASSERT_EQ(queue.extraNodeCount, 148);
+    ASSERT_EQ(queue.jobNodeCount, 149) << "ids 2, 4, ..., 300 but 42";
+    ASSERT_EQ(queue.extraNodeCount, 149);
     ASSERT_EQ(queue.GetNodes().size(), 298u);
     for (int i = 0; i < 298; ++i)
     {
         const int32_t id = queue.GetNode(i).renderer->GetRendererInstanceID();
-        EXPECT_EQ(id % 2 == 0, i < 150) << "dense job nodes first, at " << i;
+        EXPECT_EQ(id % 2 == 0 && id != 42, i < 149) << "dense job nodes first, at " << i;
     }
     EXPECT_EQ(RenderersOf(queue, 0, 298).size(), 298u);
 
@@ -195,6 +198,77 @@ TEST_F(RenderNodeQueueTest, DeferredRenderersFollowTheJobsDenseNodesWithTheSameC
     EXPECT_EQ(mainNode->sortingGroupWord, 0x1005u);
     EXPECT_EQ(jobNode->flagWord, mainNode->flagWord);
     EXPECT_EQ(jobNode->rendererInstanceID, 0) << "a type above 10 is no Renderer object";
+    EXPECT_EQ(jobNode->reflectionLookupBounds, mainNode->reflectionLookupBounds);
+    ASSERT_EQ(jobNode->materialCount, 1);
+    ASSERT_EQ(mainNode->materialCount, 1);
+    EXPECT_EQ(jobNode->materials[0].material, mainNode->materials[0].material);
+    EXPECT_EQ(jobNode->materials[0].customRenderQueue, 2000);
+    EXPECT_EQ(mainNode->materials[0].customRenderQueue, 2000);
+}
+
+namespace
+{
+int s_UserDataCreated = 0;
+int s_UserDataDestroyed = 0;
+void* CreateUserData()
+{
+    ++s_UserDataCreated;
+    return &s_UserDataCreated;
+}
+void DestroyUserData(void* userData)
+{
+    EXPECT_EQ(userData, &s_UserDataCreated);
+    ++s_UserDataDestroyed;
+}
+
+int CountProjectors()
+{
+    return 2;
+}
+// Projector 0 affects a visible node, projector 1 none.
+bool AppendProjectorNode(int projector, RenderNodeQueue& queue)
+{
+    if (projector != 0)
+        return false;
+    RenderNode node{};
+    node.nodeKind = kRenderNodeCallback;
+    node.layerOrQueue = 2100;
+    queue.GetNodes().push_back(node);
+    return true;
+}
+} // namespace
+
+TEST_F(RenderNodeQueueTest, TheFiveListsFlattenAsOneSequenceThenTheProjectorsNodesFollow)
+{
+    UseWorkers(3);
+    VisibleRenderers visible(300, kJobFlattenedType);
+    RegisterRendererTypeCallbacks(kJobFlattenedType, nullptr, &FlattenEvenIDsOnJobs, &CreateUserData, &DestroyUserData);
+    // 120 static, 100 global intermediate and 80 camera intermediate entries over the same nodes.
+    VisibleNodeList lists[kVisibleListCount];
+    lists[kVisibleStaticScene] = {visible.nodes.data(), visible.indices.data(), 120};
+    lists[kVisibleGlobalIntermediate] = {visible.nodes.data(), visible.indices.data() + 120, 100};
+    lists[kVisibleCameraIntermediate] = {visible.nodes.data(), visible.indices.data() + 220, 80};
+    RenderNodeLightingCalls& calls = GetRenderNodeLightingCalls();
+    calls.getProjectorCount = &CountProjectors;
+    calls.appendProjectorNode = &AppendProjectorNode;
+    s_UserDataCreated = s_UserDataDestroyed = 0;
+
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    RenderNodePrepareJobData* data = PrepareRenderNodes(queue, lists, nullptr, kPrepareProjectorNodes);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(GetRenderNodePrepareJobCount(*data), 3);
+    EXPECT_TRUE(FinishPrepareRenderNodes(data));
+    calls.getProjectorCount = nullptr;
+    calls.appendProjectorNode = nullptr;
+
+    ASSERT_EQ(queue.GetNodes().size(), 301u);
+    EXPECT_EQ(queue.jobNodeCount, 150);
+    EXPECT_EQ(queue.extraNodeCount, 151);
+    EXPECT_EQ(RenderersOf(queue, 0, 300).size(), 300u);
+    EXPECT_EQ(queue.GetNode(300).nodeKind, uint32_t(kRenderNodeCallback));
+    EXPECT_EQ(queue.GetNode(300).layerOrQueue, 2100);
+    EXPECT_EQ(s_UserDataCreated, 1);
+    EXPECT_EQ(s_UserDataDestroyed, 1);
 }
 
 TEST_F(RenderNodeQueueTest, ABasicNodeCopiesTheRendererAndHoldsItsPropertiesAndMaterials)

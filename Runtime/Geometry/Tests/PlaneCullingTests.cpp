@@ -127,6 +127,39 @@ TEST(PlaneCulling, TransposedGroupsAgreeWithThePlainPlanes)
     EXPECT_LT(culled, 1700);
 }
 
+TEST(PlaneCulling, FilteringAnIndexListKeepsTheBoxesThatPassInOrder)
+{
+    Lcg random;
+    // Six planes (two groups held in registers) and nine (the general path).
+    for (int count : {6, 9})
+    {
+        std::vector<Plane> planes(count);
+        for (Plane& plane : planes)
+            plane = Plane(random.Next(-1, 1), random.Next(-1, 1), random.Next(-1, 1), random.Next(0, 3));
+        std::vector<TransposedPlanes> groups((count + 3) / 4);
+        const int padded = TransposePlanes(planes.data(), count, groups.data());
+        std::vector<AABB> boxes(300);
+        std::vector<int32_t> indices, expected;
+        for (int i = 0; i < 300; ++i)
+        {
+            boxes[i] = AABB(Vector3f(random.Next(-3, 3), random.Next(-3, 3), random.Next(-3, 3)),
+                            Vector3f(random.Next(0, 1), random.Next(0, 1), random.Next(0, 1)));
+            // Every other box, the list skipping the rest.
+            if (i % 2 == 0)
+            {
+                indices.push_back(i);
+                if (TestPlanesAABB(boxes[i], planes.data(), count))
+                    expected.push_back(i);
+            }
+        }
+        const int kept = FilterTransposedPlanesAABB(boxes.data(), indices.data(), int(indices.size()), groups.data(), padded);
+        indices.resize(kept);
+        EXPECT_EQ(indices, expected) << count << " planes";
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 150);
+    }
+}
+
 TEST(PlaneCulling, SphereTouchingAPlaneFromBehindPasses)
 {
     const Plane plane(0, 1, 0, 0);

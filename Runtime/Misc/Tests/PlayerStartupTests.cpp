@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileData.h"
@@ -169,10 +173,24 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         request.SetSettingsField(kUploadSettingsMipCountShift, 8, 1);
         request.SetSettingsField(kUploadSettingsDimensionShift, 4, 2);
         const AsyncUploadTicket queued = uploads.QueueRequest(&request);
+        // A renderer seen in the first frame only: the frames' end-of-frame
+        // step tells it once that it is no longer seen, in the second frame.
+        // It lies far outside the camera's view, so the frames' culling never sees it.
+        TestRenderer seen;
+        seen.Transform().worldBounds = AABB(Vector3f(1e6f, 1e6f, 1e6f), Vector3f(1.0f, 1.0f, 1.0f));
+        seen.RefreshSceneState();
+        ASSERT_EQ(seen.GetSceneHandle(), 0);
+        const int32_t visible[] = {0};
+        GetRendererScene().NotifyBecameVisible(nullptr, 0, visible, 1);
+        EXPECT_TRUE(seen.IsVisible());
         PlayerLoop();
         uploads.WaitForCurrentRead();
+        EXPECT_EQ(seen.becameInvisible, 0);
         for (int frame = 1; frame < 3; ++frame)
             PlayerLoop();
+        EXPECT_EQ(seen.becameInvisible, 1);
+        EXPECT_FALSE(seen.IsVisible());
+        GetRendererScene().RemoveRenderer(seen.GetSceneHandle());
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
         // The streamed texture, and the splash's engine logo: the first frame starts the splash.
         EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 2);
@@ -336,6 +354,35 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         EXPECT_FALSE(IsEngineInitialized());
         EXPECT_EQ(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
     }
+}
+
+TEST_F(PlayerStartupTest, TheFramesCullTheFirstScenesCameraThroughTheSceneCullingOfTheGIModule)
+{
+    const std::string data = BuildData(false);
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
+    const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
+    const Vector3f behind = camera->GetPosition() - forward * 5.0f;
+    TestRenderer seen(kRendererMesh), unseen(kRendererMesh);
+    {
+        FakeGfxDevice device;
+        RendererScene& scene = GetRendererScene();
+        for (TestRenderer* renderer : {&seen, &unseen})
+            renderer->SetSceneHandle(scene.AddRenderer(renderer));
+        scene.GetWritableBounds(seen.GetSceneHandle()) = AABB(ahead, Vector3f(0.1f, 0.1f, 0.1f));
+        scene.GetWritableBounds(unseen.GetSceneHandle()) = AABB(behind, Vector3f(0.1f, 0.1f, 0.1f));
+        PlayerLoop();
+        EXPECT_TRUE(seen.IsVisible());
+        EXPECT_FALSE(unseen.IsVisible());
+        scene.RemoveRenderer(unseen.GetSceneHandle());
+        scene.RemoveRenderer(seen.GetSceneHandle());
+    }
+    EXPECT_TRUE(PlayerCleanup(true));
 }
 
 TEST_F(PlayerStartupTest, ALaterManagerOfTheWrongClassStaysOutOfItsSlotAndAMissingFirstSceneFails)
