@@ -99,7 +99,8 @@ public:
             void* target = m_Stream.GetWriteDataPointer(piece, 4);
             if (target == nullptr)
                 return;
-            std::memcpy(target, source + offset, piece);
+            // The library's copy: the compiler's inline one is slower on memory the reader last held.
+            std::memmove(target, source + offset, piece);
             offset += piece;
         }
     }

@@ -310,7 +310,7 @@ public:
 
     // Dynamic geometry publishes in blocks of this many bytes, so that a
     // chunk costs no wake-up of the render thread of its own.
-    static constexpr uint32_t kPublishBatchBytes = 32768;
+    static constexpr uint32_t kPublishBatchBytes = 65536;
     void PublishBatched();
     // The current display-list recording cannot hold what was just written.
     void MarkRecordingFailed() { m_CurrentContext->recordFailed = true; }
