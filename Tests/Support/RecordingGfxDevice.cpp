@@ -740,12 +740,6 @@ void RecordingGfxDevice::EndDynamicBatching(int transformType)
     FakeGfxDevice::EndDynamicBatching(transformType);
 }
 
-void RecordingGfxDevice::AddBatchingStats()
-{
-    Write("AddBatchingStats");
-    FakeGfxDevice::AddBatchingStats();
-}
-
 void RecordingGfxDevice::ReleaseSharedRenderData(SharedRenderData* data)
 {
     Write("ReleaseSharedRenderData", Text(data));

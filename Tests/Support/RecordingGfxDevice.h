@@ -174,7 +174,6 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
     void EndDynamicBatching(int transformType) override;
-    void AddBatchingStats() override;
     void ReleaseSharedRenderData(SharedRenderData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;
     void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;

@@ -183,35 +183,26 @@ struct GfxCmdResolveComputeProgramResources
     void Run(GfxDeviceWorker& worker);
 };
 
-// A count above the limit is refused by both sides; its records are still read.
-struct GfxCmdCreateComputeConstantBuffers
-{
-    static constexpr GfxCommandId kId = kGfxCmd_CreateComputeConstantBuffers;
-    uint32_t count;
-    ClientComputeConstantBuffer* const* records;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(count);
-        items.Array(records, count);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
+// A count and that many records. A count above the limit is refused by both
+// sides; its records are still read. Destruction allows null records and frees the others.
+#define FENRA_GFX_CONSTANT_BUFFERS_COMMAND(Name)            \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        uint32_t count;                                     \
+        ClientComputeConstantBuffer* const* records;        \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(count);                                   \
+            items.Array(records, count);                    \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
 
-// Null records are allowed; the worker frees the others.
-struct GfxCmdDestroyComputeConstantBuffers
-{
-    static constexpr GfxCommandId kId = kGfxCmd_DestroyComputeConstantBuffers;
-    uint32_t count;
-    ClientComputeConstantBuffer* const* records;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(count);
-        items.Array(records, count);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
+FENRA_GFX_CONSTANT_BUFFERS_COMMAND(CreateComputeConstantBuffers)
+FENRA_GFX_CONSTANT_BUFFERS_COMMAND(DestroyComputeConstantBuffers)
+#undef FENRA_GFX_CONSTANT_BUFFERS_COMMAND
 
 // Per buffer its record, offset, size and binding point; then the data block.
 struct GfxCmdUpdateComputeConstantBuffers

@@ -33,13 +33,28 @@ void Send(GfxDeviceClient& client, const Command& command, Direct direct)
         direct(*client.GetRealDevice());
 }
 
-bool RefuseConstantBufferCount(const char* operation, int count)
+// Both sides refuse a count above the limit, the render thread after reading the payload.
+bool RefuseConstantBufferCount(const char* operation, int64_t count)
 {
-    if (count <= int(kMaxComputeConstantBuffersPerCall))
+    if (count <= int64_t(kMaxComputeConstantBuffersPerCall))
         return false;
-    ErrorString(FormatString("%s: %d compute constant buffers, at most %u in one call", operation, count,
-                             kMaxComputeConstantBuffersPerCall));
+    ErrorString(FormatString("%s: %lld compute constant buffers, at most %u in one call", operation,
+                             static_cast<long long>(count), kMaxComputeConstantBuffersPerCall));
     return true;
+}
+
+// Destroys the device buffers behind the records and frees the records.
+void DestroyConstantBufferRecords(GfxDevice& device, int count, ClientComputeConstantBuffer* const* records)
+{
+    int deviceIDs[kMaxComputeConstantBuffersPerCall] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        if (records[i] == nullptr)
+            continue;
+        deviceIDs[i] = int(records[i]->deviceID);
+        FENRA_DELETE(records[i], kMemGfxThread);
+    }
+    device.DestroyComputeConstantBuffers(count, deviceIDs);
 }
 
 // A kernel description whose buffers are the device's.
@@ -452,15 +467,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int count, const int* ids)
         WriteGfxCommand(*m_CurrentStream, GfxCmdDestroyComputeConstantBuffers{uint32_t(count), records});
         return;
     }
-    int deviceIDs[kMaxComputeConstantBuffersPerCall] = {};
-    for (int i = 0; i < count; ++i)
-    {
-        if (records[i] == nullptr)
-            continue;
-        deviceIDs[i] = int(records[i]->deviceID);
-        FENRA_DELETE(records[i], kMemGfxThread);
-    }
-    m_RealDevice->DestroyComputeConstantBuffers(count, deviceIDs);
+    DestroyConstantBufferRecords(*m_RealDevice, count, records);
 }
 
 void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
@@ -499,11 +506,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const int* ids, ui
 
 void GfxCmdCreateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 {
-    if (count > kMaxComputeConstantBuffersPerCall)
-    {
-        ErrorString(FormatString("CreateComputeConstantBuffers: %u buffers refused", count));
+    if (RefuseConstantBufferCount("CreateComputeConstantBuffers", count))
         return;
-    }
     uint32_t sizes[kMaxComputeConstantBuffersPerCall] = {};
     int deviceIDs[kMaxComputeConstantBuffersPerCall] = {};
     for (uint32_t i = 0; i < count; ++i)
@@ -518,29 +522,15 @@ void GfxCmdCreateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 
 void GfxCmdDestroyComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 {
-    if (count > kMaxComputeConstantBuffersPerCall)
-    {
-        ErrorString(FormatString("DestroyComputeConstantBuffers: %u buffers refused", count));
+    if (RefuseConstantBufferCount("DestroyComputeConstantBuffers", count))
         return;
-    }
-    int deviceIDs[kMaxComputeConstantBuffersPerCall] = {};
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (records[i] == nullptr)
-            continue;
-        deviceIDs[i] = int(records[i]->deviceID);
-        FENRA_DELETE(records[i], kMemGfxThread);
-    }
-    worker.GetDevice().DestroyComputeConstantBuffers(int(count), deviceIDs);
+    DestroyConstantBufferRecords(worker.GetDevice(), int(count), records);
 }
 
 void GfxCmdUpdateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 {
-    if (count > kMaxComputeConstantBuffersPerCall)
-    {
-        ErrorString(FormatString("UpdateComputeConstantBuffers: %u buffers refused", count));
+    if (RefuseConstantBufferCount("UpdateComputeConstantBuffers", count))
         return;
-    }
     int deviceIDs[kMaxComputeConstantBuffersPerCall] = {};
     for (uint32_t i = 0; i < count; ++i)
         deviceIDs[i] = records[i] != nullptr ? int(records[i]->deviceID) : 0;

@@ -223,9 +223,11 @@ std::vector<std::string> WithoutFinish(std::vector<std::string> log)
 TEST(GfxDeviceClientGeometry, EveryOperationReachesTheRealDeviceAsTheDirectCall)
 {
     std::vector<std::string> direct;
+    int directBatches = 0;
     {
         RecordingGfxDevice device(direct);
         CallEveryOperation(device);
+        directBatches = device.GetFrameStats().batches;
     }
     ASSERT_EQ("~device", direct.back());
     direct.pop_back();
@@ -233,6 +235,7 @@ TEST(GfxDeviceClientGeometry, EveryOperationReachesTheRealDeviceAsTheDirectCall)
     {
         Client fixture(mode);
         CallEveryOperation(*fixture.client);
+        EXPECT_EQ(directBatches, fixture.device->GetFrameStats().batches) << "mode " << mode;
         // Proxies would show as foreign: every one is replaced by its device object.
         const std::vector<std::string> expected = WithoutFinish(direct);
         const std::vector<std::string> actual = WithoutFinish(fixture.log);
