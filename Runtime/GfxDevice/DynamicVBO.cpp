@@ -65,18 +65,22 @@ bool DynamicVBO::Fail(DynamicVBOChunkHandle& handle)
     return false;
 }
 
+void DynamicVBO::AssignHandle(DynamicVBOChunkHandle& handle) const
+{
+    if (IsHandleValid(handle))
+        return;
+    const uint32_t kind = m_OwnedByOtherThread ? 1 : 0;
+    handle.id = int32_t(s_ChunkCounters[kind].fetch_add(1, std::memory_order_acq_rel));
+    handle.stamp = GetCurrentStamp(kind);
+    handle.vertexPointer = nullptr;
+    handle.indexPointer = nullptr;
+}
+
 bool DynamicVBO::GetChunk(uint32_t vertexStride, uint32_t maxVertices, uint32_t indexStride, uint32_t maxIndices,
                           int topology, DynamicVBOChunkHandle& handle)
 {
     m_Device.FlushPendingDynamicChunk();
-    if (!IsHandleValid(handle))
-    {
-        const uint32_t kind = m_OwnedByOtherThread ? 1 : 0;
-        handle.id = int32_t(s_ChunkCounters[kind].fetch_add(1, std::memory_order_acq_rel));
-        handle.stamp = GetCurrentStamp(kind);
-        handle.vertexPointer = nullptr;
-        handle.indexPointer = nullptr;
-    }
+    AssignHandle(handle);
     DynamicVBOChunk* record = GetChunkRecord(handle, true);
     if (record == nullptr)
     {

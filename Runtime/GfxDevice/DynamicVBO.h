@@ -94,6 +94,9 @@ public:
     static uint32_t GetCurrentStamp(uint32_t kind);
 
 protected:
+    // A handle not valid in the current frame of this buffer's kind gets the next id and the frame's stamp.
+    void AssignHandle(DynamicVBOChunkHandle& handle) const;
+
     virtual void* AllocateVertexMemory(uint32_t bytes, const DynamicVBOChunkHandle& handle) = 0;
     virtual void* AllocateIndexMemory(uint32_t bytes, const DynamicVBOChunkHandle& handle) = 0;
     virtual void SubmitChunk(const DynamicVBOChunkHandle& handle, uint32_t wantedChannels, uint32_t availableChannels,

@@ -46,6 +46,7 @@ struct GeometryJobInstruction;
 struct DynamicVBOJobInstruction;
 struct DynamicVBOChunkHandle;
 struct DynamicBatchVertices;
+struct GfxSharedRecord;
 struct SharedRenderData;
 struct SharedTextureData;
 struct AsyncCommandArg;
@@ -532,7 +533,8 @@ public:
     virtual void ClearRandomWriteTargets() {}
     virtual bool HasRandomWriteTargets() const { return false; }
     virtual ComputeProgram* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
-    virtual void DestroyComputeProgram(ComputeProgram* /*program*/) {}
+    // Null is allowed; the caller's pointer is null afterwards.
+    virtual void DestroyComputeProgram(ComputeProgram*& program) { program = nullptr; }
     // Fills the kernel's binding tables from the program (refills them unless
     // `resolved`, else only updates their bindings) and adds the constant
     // buffers it declares to the shader's list.
@@ -600,8 +602,9 @@ public:
     virtual RenderSurfaceBase* AllocOutRecord() { return nullptr; }
     virtual void StoreOutPointer(void** out, void* value) { *out = value; }
     virtual void ClearOutPointer(void** pointer) { *pointer = nullptr; }
-    virtual void PooledObjectOperationA(void* /*object*/, int /*value*/) {}
-    virtual void PooledObjectOperationB(void* /*object*/, int /*value*/) {}
+    // Rendering command buffers pass a pooled shared record; devices ignore it.
+    virtual void PooledObjectOperationA(GfxSharedRecord* /*object*/, int /*value*/) {}
+    virtual void PooledObjectOperationB(GfxSharedRecord* /*object*/, int /*value*/) {}
     // Allocated with the device's memory label, which also frees it.
     virtual DynamicVBO* CreateDynamicVBO() = 0;
     virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;
@@ -655,6 +658,12 @@ public:
 
     // Main thread: a fence for one geometry job, live until EndGeometryJob or the frame's end.
     uint32_t AllocateGeometryJobFence();
+    // True when the fence was live; it is not afterwards.
+    bool FreeGeometryJobFence(uint32_t fence);
+    // Frees every live fence.
+    void FreeAllGeometryJobFences();
+    // Ends the job of a slot (the fence's low 24 bits): waits for it and closes its writes.
+    void EndGeometryJobAt(uint32_t index);
 
     MemLabelId GetMemLabel() const { return m_MemLabel; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }

@@ -177,15 +177,30 @@ void GfxDevice::EndGeometryJobSlot(GeometryJobSlot& slot)
     slot.indexBuffer = nullptr;
 }
 
-void GfxDevice::EndGeometryJob(uint32_t fence)
+bool GfxDevice::FreeGeometryJobFence(uint32_t fence)
+{
+    if (!m_Geometry->fences.IsLive(fence))
+        return false;
+    m_Geometry->fences.Free(fence);
+    return true;
+}
+
+void GfxDevice::FreeAllGeometryJobFences()
+{
+    m_Geometry->fences.Reset();
+}
+
+void GfxDevice::EndGeometryJobAt(uint32_t index)
 {
     DeviceGeometryState& state = *m_Geometry;
-    if (!state.fences.IsLive(fence))
-        return;
-    state.fences.Free(fence);
-    const uint32_t index = fence & HandleAllocator::kIndexMask;
     if (index < state.slots.size())
         EndGeometryJobSlot(state.slots[index]);
+}
+
+void GfxDevice::EndGeometryJob(uint32_t fence)
+{
+    if (FreeGeometryJobFence(fence))
+        EndGeometryJobAt(fence & HandleAllocator::kIndexMask);
 }
 
 void GfxDevice::EndDynamicVBOJob()
@@ -206,7 +221,7 @@ void GfxDevice::EndGeometryJobFrame()
     for (GeometryJobSlot& slot : state.slots)
         EndGeometryJobSlot(slot);
     EndDynamicVBOJob();
-    state.fences.Reset();
+    FreeAllGeometryJobFences();
     // Jobs that mapped nothing may still run; the finished ones need no more waiting.
     dynamic_array<JobFence>& pending = state.pendingFences;
     pending.erase(std::remove_if(pending.begin(), pending.end(),

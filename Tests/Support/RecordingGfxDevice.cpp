@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
@@ -664,4 +665,291 @@ void RecordingGfxDevice::UploadSparseTextureTile(TextureID texture, int tileX, i
                                                  const uint8_t* data, int dataSize, int dataPitch)
 {
     Write("UploadSparseTextureTile", texture, tileX, tileY, mip, Bytes(data, size_t(std::max(dataSize, 0))), dataSize, dataPitch);
+}
+
+// Geometry jobs, batching, shared records and skinning ---------------------------------------
+
+namespace
+{
+struct RecordedPoseBuffer : GPUSkinPoseBuffer
+{
+    void SetBoneCapacity(int bones) { m_BoneCapacity = bones; }
+};
+
+// Compute programs are the device's own type: these stand in for them.
+struct RecordedComputeProgram
+{
+    int unused = 0;
+};
+
+std::string Text(const GfxSharedRecord* record)
+{
+    return record != nullptr ? "record" : "null";
+}
+}
+
+std::string RecordingGfxDevice::NameOf(const GPUSkinPoseBuffer* buffer) const
+{
+    auto found = m_PoseBuffers.find(buffer);
+    return buffer == nullptr ? "null" : found != m_PoseBuffers.end() ? "pb" + std::to_string(found->second) : "foreign";
+}
+
+std::string RecordingGfxDevice::NameOf(const ComputeProgram* program) const
+{
+    auto found = m_ComputePrograms.find(program);
+    return program == nullptr                 ? "null"
+           : found != m_ComputePrograms.end() ? "p" + std::to_string(found->second)
+                                              : "foreign";
+}
+
+void RecordingGfxDevice::ScheduleGeometryJobs(JobFunction function, const GeometryJobInstruction* instructions,
+                                              int count)
+{
+    Write("ScheduleGeometryJobs", count);
+    FakeGfxDevice::ScheduleGeometryJobs(function, instructions, count);
+}
+
+void RecordingGfxDevice::EndGeometryJobFrame()
+{
+    Write("EndGeometryJobFrame");
+    FakeGfxDevice::EndGeometryJobFrame();
+}
+
+bool RecordingGfxDevice::BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
+                                              VertexDeclaration* declaration, uint32_t maxVertices,
+                                              uint32_t maxIndices, int topology)
+{
+    Write("BeginDynamicBatching", channels, copyMask, vertexStride, declaration != nullptr, maxVertices, maxIndices,
+          topology);
+    return FakeGfxDevice::BeginDynamicBatching(channels, copyMask, vertexStride, declaration, maxVertices, maxIndices,
+                                               topology);
+}
+
+void RecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
+                                          uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                          uint32_t indexCount)
+{
+    Write("DynamicBatchMesh", Text(matrix), vertices.strides[0], firstVertex, vertexCount,
+          Bytes(indices, indexCount * sizeof(uint16_t)));
+    FakeGfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+}
+
+void RecordingGfxDevice::EndDynamicBatching(int transformType)
+{
+    Write("EndDynamicBatching", transformType);
+    FakeGfxDevice::EndDynamicBatching(transformType);
+}
+
+void RecordingGfxDevice::ReleaseSharedRenderData(SharedRenderData* data)
+{
+    Write("ReleaseSharedRenderData", Text(data));
+    FakeGfxDevice::ReleaseSharedRenderData(data);
+}
+
+void RecordingGfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    Write("ReleaseSharedTextureData", Text(data));
+    FakeGfxDevice::ReleaseSharedTextureData(data);
+}
+
+void RecordingGfxDevice::ReleaseAsyncCommandArg(AsyncCommandArg* argument)
+{
+    Write("ReleaseAsyncCommandArg", Text(argument));
+    FakeGfxDevice::ReleaseAsyncCommandArg(argument);
+}
+
+GPUSkinPoseBuffer* RecordingGfxDevice::CreateGPUSkinningPoseBuffer()
+{
+    Write("CreateGPUSkinningPoseBuffer");
+    if (!skinsOnGPU)
+        return nullptr;
+    GPUSkinPoseBuffer* buffer = FENRA_NEW(RecordedPoseBuffer, kMemGfxDevice)();
+    m_PoseBuffers[buffer] = ++m_PoseBuffersMade;
+    return buffer;
+}
+
+void RecordingGfxDevice::DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    Write("DeleteGPUSkinningPoseBuffer", NameOf(buffer));
+    if (m_PoseBuffers.erase(buffer) != 0)
+        FENRA_DELETE(buffer, kMemGfxDevice);
+}
+
+void RecordingGfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
+{
+    Write("UpdateSkinPoseBuffer", NameOf(buffer), Bytes(poses, sizeof(Matrix4x4f) * size_t(std::max(boneCount, 0))),
+          boneCount);
+    if (m_PoseBuffers.count(buffer) != 0)
+        static_cast<RecordedPoseBuffer*>(buffer)->SetBoneCapacity(boneCount);
+}
+
+void RecordingGfxDevice::SkinOnGPU(const GPUSkinningRequest& request)
+{
+    Write("SkinOnGPU", NameOf(request.source.buffer), request.source.stride, NameOf(request.skinStream),
+          NameOf(request.poseBuffer), NameOf(request.destination), request.vertexCount, request.bonesPerVertex,
+          request.channelMask, request.lastOfBatch);
+}
+
+void RecordingGfxDevice::UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data)
+{
+    Write("UpdateSkinBonePoses", NameOf(boneBuffer), Text(data));
+    FakeGfxDevice::UpdateSkinBonePoses(boneBuffer, data);
+}
+
+void RecordingGfxDevice::SetRenderSurfaceScale(const RenderSurfaceScale& scale)
+{
+    Write("SetRenderSurfaceScale", scale.widthScale, scale.heightScale, scale.vSyncCount);
+}
+
+// Compute and the auxiliary operations ------------------------------------------------------------
+
+void RecordingGfxDevice::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size)
+{
+    Write("UpdateComputeBuffer", NameOf(buffer), Bytes(data, size), offset);
+    if (buffer == nullptr || data == nullptr)
+        return;
+    std::vector<uint8_t>& bytes = BytesOf(buffer);
+    if (offset + size <= bytes.size())
+        std::memcpy(bytes.data() + offset, data, size);
+}
+
+void RecordingGfxDevice::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size)
+{
+    Write("GetComputeBufferData", NameOf(buffer), offset, size);
+    if (buffer == nullptr || destination == nullptr)
+        return;
+    const std::vector<uint8_t>& bytes = BytesOf(buffer);
+    if (offset + size <= bytes.size())
+        std::memcpy(destination, bytes.data() + offset, size);
+}
+
+void RecordingGfxDevice::SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value)
+{
+    Write("SetComputeBufferCounter", NameOf(buffer), value);
+}
+
+void RecordingGfxDevice::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
+{
+    Write("CopyComputeBufferCount", NameOf(source), NameOf(destination), destinationOffset);
+}
+
+void RecordingGfxDevice::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    Write("SetRandomWriteTargetTexture", index, texture);
+}
+
+void RecordingGfxDevice::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer)
+{
+    Write("SetRandomWriteTargetBuffer", index, NameOf(buffer));
+}
+
+void RecordingGfxDevice::ClearRandomWriteTargets() { Write("ClearRandomWriteTargets"); }
+
+ComputeProgram* RecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    Write("CreateComputeProgram", Bytes(code, size));
+    auto* program = reinterpret_cast<ComputeProgram*>(FENRA_NEW(RecordedComputeProgram, kMemGfxDevice)());
+    m_ComputePrograms[program] = ++m_ComputeProgramsMade;
+    return program;
+}
+
+void RecordingGfxDevice::DestroyComputeProgram(ComputeProgram*& program)
+{
+    Write("DestroyComputeProgram", NameOf(program));
+    if (m_ComputePrograms.erase(program) != 0)
+        FENRA_DELETE(reinterpret_cast<RecordedComputeProgram*>(program), kMemGfxDevice);
+    program = nullptr;
+}
+
+void RecordingGfxDevice::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
+                                                        dynamic_array<ComputeConstantBuffer>& constantBuffers,
+                                                        bool resolved)
+{
+    Write("ResolveComputeProgramResources", NameOf(program), constantBuffers.size(), resolved);
+    kernel.threadGroupSize[0] = 8;
+    kernel.threadGroupSize[1] = 4;
+    kernel.threadGroupSize[2] = 1;
+}
+
+void RecordingGfxDevice::CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs)
+{
+    std::ostringstream text;
+    for (int i = 0; i < count; ++i)
+    {
+        text << (i ? " " : "") << sizes[i];
+        outIDs[i] = 100 + ++m_ConstantBuffersMade;
+    }
+    Write("CreateComputeConstantBuffers", count, text.str());
+}
+
+void RecordingGfxDevice::DestroyComputeConstantBuffers(int count, const int* ids)
+{
+    std::ostringstream text;
+    for (int i = 0; i < count; ++i)
+        text << (i ? " " : "") << ids[i];
+    Write("DestroyComputeConstantBuffers", count, text.str());
+}
+
+void RecordingGfxDevice::UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask,
+                                                      const uint8_t* data, const uint32_t* sizes,
+                                                      const uint32_t* offsets, const int* bindPoints)
+{
+    std::ostringstream text;
+    for (int i = 0; i < count; ++i)
+        text << (i ? " " : "") << ids[i] << '@' << bindPoints[i] << '=' << Bytes(data + offsets[i], sizes[i]);
+    Write("UpdateComputeConstantBuffers", count, dirtyMask, text.str());
+}
+
+void RecordingGfxDevice::UpdateComputeResources(const ComputeKernelDescription& kernel)
+{
+    std::ostringstream text;
+    for (const ComputeTextureParam& param : kernel.textures)
+        text << " t" << param.bindPoint << ',' << param.samplerBindPoint << ',' << param.texture << ','
+             << param.dimension;
+    for (const ComputeBufferParam& param : kernel.buffers)
+        text << " b" << param.bindPoint << ',' << param.counterBindPoint << ',' << param.counterOffset << ','
+             << NameOf(param.buffer);
+    for (const ComputeRandomWriteParam& param : kernel.randomWrites)
+        text << " w" << param.bindPoint << ',' << param.counterBindPoint << ',' << param.counterOffset << ','
+             << param.bindWord << ',' << param.texture << ',' << param.dimension << ',' << NameOf(param.buffer);
+    Write("UpdateComputeResources", kernel.threadGroupSize[0], kernel.threadGroupSize[1], kernel.threadGroupSize[2],
+          text.str());
+}
+
+void RecordingGfxDevice::BeginComputeDispatch() { Write("BeginComputeDispatch"); }
+
+void RecordingGfxDevice::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
+{
+    Write("DispatchComputeProgram", NameOf(program), x, y, z);
+}
+
+void RecordingGfxDevice::DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments,
+                                                        uint32_t offset)
+{
+    Write("DispatchComputeProgramIndirect", NameOf(program), NameOf(arguments), offset);
+}
+
+void RecordingGfxDevice::SetBackBufferStereoEye(int eye) { Write("SetBackBufferStereoEye", eye); }
+
+void RecordingGfxDevice::InvalidateDepthStencil(int value) { Write("InvalidateDepthStencil", value); }
+
+void RecordingGfxDevice::AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
+{
+    Write("AsyncUploadStep", timeSliceMs, bufferSizeMB, stopAtTexture);
+}
+
+void RecordingGfxDevice::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
+                                         int bufferSizeMB)
+{
+    Write("AsyncUploadWait", texture, request != nullptr, ticket, bufferSizeMB);
+}
+
+void RecordingGfxDevice::PooledObjectOperationA(GfxSharedRecord* object, int value)
+{
+    Write("PooledObjectOperationA", Text(object), value);
+}
+
+void RecordingGfxDevice::PooledObjectOperationB(GfxSharedRecord* object, int value)
+{
+    Write("PooledObjectOperationB", Text(object), value);
 }

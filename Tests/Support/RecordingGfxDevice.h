@@ -164,7 +164,60 @@ public:
     void FlushCommands() override;
     void FinishCommands() override;
 
+    // Geometry jobs, batching, shared records, skinning, compute and the
+    // auxiliary operations; each also runs the base's behaviour where it has one.
+    void ScheduleGeometryJobs(JobFunction function, const GeometryJobInstruction* instructions, int count) override;
+    void EndGeometryJobFrame() override;
+    bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              int topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
+    void EndDynamicBatching(int transformType) override;
+    void ReleaseSharedRenderData(SharedRenderData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;
+    // Pose buffers are named pb1, pb2, ...; none while skinsOnGPU is clear.
+    GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
+    void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
+    void SkinOnGPU(const GPUSkinningRequest& request) override;
+    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
+    void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
+    bool skinsOnGPU = true;
+    // Compute buffers keep their bytes like other buffers; programs are named p1, p2, ...
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
+    void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    // Answers a thread-group size of (8, 4, 1).
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
+                                        dynamic_array<ComputeConstantBuffer>& constantBuffers, bool resolved) override;
+    // Ids 101, 102, ... in creation order.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const int* ids) override;
+    void UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeKernelDescription& kernel) override;
+    void BeginComputeDispatch() override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
+    void SetBackBufferStereoEye(int eye) override;
+    void InvalidateDepthStencil(int value) override;
+    void AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture) override;
+    void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
+                         int bufferSizeMB) override;
+    void PooledObjectOperationA(GfxSharedRecord* object, int value) override;
+    void PooledObjectOperationB(GfxSharedRecord* object, int value) override;
+
 private:
+    std::string NameOf(const GPUSkinPoseBuffer* buffer) const;
+    std::string NameOf(const ComputeProgram* program) const;
     // "b" and the descriptor id for its own buffers.
     std::string NameOf(const GfxBuffer* buffer) const;
     std::string NameOf(const RenderSurfaceBase* surface) const;
@@ -187,4 +240,9 @@ private:
     int m_SurfacesMade = 0;
     std::vector<std::shared_ptr<void>> m_States;
     std::vector<std::shared_ptr<VertexDeclaration>> m_Declarations;
+    std::map<const GPUSkinPoseBuffer*, int> m_PoseBuffers;
+    std::map<const ComputeProgram*, int> m_ComputePrograms;
+    int m_PoseBuffersMade = 0;
+    int m_ComputeProgramsMade = 0;
+    int m_ConstantBuffersMade = 0;
 };

@@ -72,6 +72,8 @@ public:
     }
     // Publishes everything written so far and wakes a sleeping consumer.
     void WriteSubmitData();
+    // Bytes written since the last publish (producer only).
+    uint32_t GetUnpublishedSize() const { return m_Writer.base + m_Writer.position - m_SharedWritePosition; }
     // A uint32 length, then the bytes in pieces of at most chunk bytes,
     // published one by one so that data larger than the ring can pass.
     bool WriteStreamingData(const void* data, uint32_t length, uint32_t alignment = 4, uint32_t chunk = 4096);

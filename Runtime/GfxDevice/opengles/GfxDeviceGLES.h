@@ -258,7 +258,7 @@ public:
     void StereoDraw(const StereoDrawCall& draw, bool instanced) override;
     // Compute (GfxDeviceGLESCompute.cpp).
     ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
-    void DestroyComputeProgram(ComputeProgram* program) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
     void SetComputeUniform(ComputeProgram* program, const ComputeUniformParam& param, size_t size,
                            const void* data) override;
     void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,

@@ -98,12 +98,13 @@ ComputeProgram* GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, size_t 
     return record;
 }
 
-void GfxDeviceGLES::DestroyComputeProgram(ComputeProgram* program)
+void GfxDeviceGLES::DestroyComputeProgram(ComputeProgram*& program)
 {
     if (program == nullptr)
         return;
     m_Api.DeleteProgram(program->program);
     FENRA_DELETE(program, kMemGfxDevice);
+    program = nullptr;
 }
 
 void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,

@@ -84,6 +84,27 @@ public:
         m_Stream.WriteSubmitData();
     }
 
+    // A length word, then the bytes in pieces of at most 4096 bytes, as the
+    // stream's ReadStreamingData takes them. Not published here: a full ring
+    // publishes before it waits, so any size passes.
+    void Chunked(const void* data, uint32_t size)
+    {
+        (*this)(size);
+        const uint32_t maxPiece = m_Stream.GetMaxChunk() < kGfxDataBlockChunk ? m_Stream.GetMaxChunk() : kGfxDataBlockChunk;
+        const uint32_t pieceSize = (maxPiece & ~3u) < 4 ? 4 : (maxPiece & ~3u);
+        const auto* source = static_cast<const uint8_t*>(data);
+        for (uint32_t offset = 0; offset < size;)
+        {
+            uint32_t piece = size - offset < pieceSize ? size - offset : pieceSize;
+            void* target = m_Stream.GetWriteDataPointer(piece, 4);
+            if (target == nullptr)
+                return;
+            // The library's copy: the compiler's inline one is slower on memory the reader last held.
+            std::memmove(target, source + offset, piece);
+            offset += piece;
+        }
+    }
+
 private:
     ThreadedStreamBuffer& m_Stream;
 };

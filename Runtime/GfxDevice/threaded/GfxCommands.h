@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
+#include "Runtime/GfxDevice/threaded/GfxComputeCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxGeometryCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxSurfaceCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 
@@ -773,7 +775,9 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdSetSinglePassStereo, 0)                                    \
     X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
     X(GfxCmdSetCommandBufferMode, 0)                                   \
-    FENRA_GFX_SURFACE_COMMANDS(X)
+    FENRA_GFX_SURFACE_COMMANDS(X)                                      \
+    FENRA_GFX_GEOMETRY_COMMANDS(X)                                     \
+    FENRA_GFX_COMPUTE_COMMANDS(X)
 
 template<typename Command>
 inline constexpr uint32_t kGfxCommandFlags = 0;

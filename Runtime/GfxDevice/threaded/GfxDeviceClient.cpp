@@ -148,9 +148,8 @@ GfxDeviceClient::~GfxDeviceClient()
         WriteGfxCommand(*m_RingStream, GfxCmdQuit{});
         m_Worker->WaitDone();
     }
-    // The dynamic vertex buffer was made by the real device and deletes its
-    // buffers through it, so it goes while that device still lives.
     ReleaseDynamicVBO();
+    ReleaseComputeConstantBuffers();
     // The worker's thread still reads the stream until it ends: the worker goes first.
     if (m_Worker != nullptr)
         FENRA_DELETE(m_Worker, kMemGfxDevice);
@@ -509,7 +508,10 @@ void GfxDeviceClient::NotifyRenderPlugins(int eventID)
 
 void GfxDeviceClient::SetSinglePassStereo(int mode)
 {
+    if (mode == GetSinglePassStereo())
+        return;
     GfxDevice::SetSinglePassStereo(mode);
+    MarkStateDirty();
     Forward(GfxCmdSetSinglePassStereo{mode}, [mode](GfxDevice& device) { device.SetSinglePassStereo(mode); });
 }
 
@@ -1584,9 +1586,4 @@ bool GfxDeviceClient::ReadPixels(const RectInt& rect, int format, void* destinat
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect)
 {
     OnRealDevice([&](GfxDevice& device) { device.GrabIntoRenderTexture(color, depth, rect); });
-}
-
-DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
-{
-    return OnRealDevice([](GfxDevice& device) { return device.CreateDynamicVBO(); });
 }

@@ -13,6 +13,7 @@
 class GfxDeviceWorker;
 class ThreadedBuffer;
 struct ClientRenderSurface;
+struct ClientComputeConstantBuffer;
 class ThreadedStreamBuffer;
 class ThreadedVertexDeclarationCache;
 struct ClientStateMaps;
@@ -239,6 +240,81 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    // Geometry jobs, dynamic batching, shared records and GPU skinning
+    // (GfxDeviceClientGeometry.cpp): commands whenever a render thread exists.
+    // Job fences come from the client's own pool; only their slot index travels.
+    void ScheduleGeometryJobs(JobFunction function, const GeometryJobInstruction* instructions, int count) override;
+    // With a render thread the chunk handle is the client's, in outChunk before the command goes.
+    void ScheduleDynamicVBOGeometryJobs(ParallelJobFunction function, DynamicVBOJobCompletion completion,
+                                        DynamicVBOJobInstruction* instructions, int count, int topology,
+                                        DynamicVBOChunkHandle* outChunk, JobFence dependency) override;
+    void EndGeometryJob(uint32_t fence) override;
+    void EndGeometryJobFrame() override;
+    void ReleaseGeometryJobFences() override;
+    // Always true with a render thread: the render thread's batch may still fail and then draws nothing.
+    bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              int topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
+    void EndDynamicBatching(int transformType) override;
+    void AddBatchingStats() override;
+    void ReleaseSharedRenderData(SharedRenderData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;
+    // A ThreadedGPUSkinPoseBuffer in every mode.
+    GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
+    void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
+    void SkinOnGPU(const GPUSkinningRequest& request) override;
+    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
+    void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
+
+    // Compute, the stereo back buffer, asynchronous upload and pooled objects
+    // (GfxDeviceClientCompute.cpp). Programs are ClientComputeProgram records;
+    // constant-buffer ids are the client's own.
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
+    // Waits for the render thread's answer.
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
+    void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override;
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    // Waits for the render thread's answer.
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
+                                        dynamic_array<ComputeConstantBuffer>& constantBuffers, bool resolved) override;
+    // More than 16 buffers in one call are refused.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const int* ids) override;
+    // Takes the device from the render thread for the call.
+    void SetComputeUniform(ComputeProgram* program, const ComputeUniformParam& param, size_t size,
+                           const void* data) override;
+    void UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeKernelDescription& kernel) override;
+    void BeginComputeDispatch() override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
+    void SetBackBufferStereoEye(int eye) override;
+    void InvalidateDepthStencil(int value) override;
+    void AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture) override;
+    // Returns at once with a render thread, which steps the upload until the request is done.
+    void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
+                         int bufferSizeMB) override;
+    void PooledObjectOperationA(GfxSharedRecord* object, int value) override;
+    void PooledObjectOperationB(GfxSharedRecord* object, int value) override;
+
+    // Dynamic geometry publishes in blocks of this many bytes, so that a
+    // chunk costs no wake-up of the render thread of its own.
+    static constexpr uint32_t kPublishBatchBytes = 65536;
+    void PublishBatched();
+    // The current display-list recording cannot hold what was just written.
+    void MarkRecordingFailed() { m_CurrentContext->recordFailed = true; }
+
 private:
     // Writes the command (serializing) or calls the real device.
     template<typename Command, typename Direct>
@@ -297,4 +373,11 @@ private:
     uint32_t m_PresentCount = 0;
     bool m_PresentPending = false;
     uint32_t m_NextCPUFence = 0;
+
+    // Compute constant buffers by the client's id (GfxDeviceClientCompute.cpp).
+    ClientComputeConstantBuffer* FindComputeConstantBuffer(int id) const;
+    // The records left at the client's end (their device buffers go with the device).
+    void ReleaseComputeConstantBuffers();
+    struct ComputeConstantBufferTable* m_ComputeConstantBuffers = nullptr;
+    bool m_RandomWriteTargetsSet = false;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -109,6 +110,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     DrainProgramRequests();
     LockFreeQueue::Destroy(m_ProgramRequests, kMemGfxThread);
+    if (m_DynamicChunks != nullptr)
+        FENRA_DELETE(m_DynamicChunks, kMemGfxThread);
     m_DeviceBackSemaphore.Destroy();
     m_DoneSemaphore.Destroy();
     m_FenceSemaphore.Destroy();

@@ -12,6 +12,7 @@
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
+class DynamicVBOChunkMap;
 class GfxDevice;
 class GpuProgram;
 struct GpuProgramCreateInfo;
@@ -105,6 +106,11 @@ public:
     // The worker of the calling thread, or null.
     static GfxDeviceWorker* GetCurrent();
 
+    // The stream whose command runs now.
+    ThreadedStreamBuffer& GetCurrentStream() { return *m_CurrentStream; }
+    // The device's chunks behind the client's dynamic-buffer chunks.
+    DynamicVBOChunkMap& GetDynamicChunks();
+
 private:
     static void* ThreadEntry(void* worker);
 
@@ -122,4 +128,5 @@ private:
     std::atomic<uint32_t> m_LastPresentedCount{0};
     bool m_OwnsDevice = true;
     LockFreeQueue* m_ProgramRequests;
+    DynamicVBOChunkMap* m_DynamicChunks = nullptr;
 };

@@ -7,11 +7,14 @@
 
 #include <atomic>
 
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 // One per buffer created through the client; allocated with the GfxThread label.
+struct ComputeProgram;
+
 class ThreadedBuffer : public GfxBuffer
 {
 public:
@@ -111,3 +114,41 @@ void TranslateRenderPass(RenderPassSetup& setup);
 
 // The device declaration behind a proxy, asked of the device on first use.
 VertexDeclaration* ResolveVertexDeclaration(class GfxDevice& device, VertexDeclaration* proxy);
+
+// Skinning, compute ------------------------------------------------------------
+
+// The pose buffer the client hands out in every mode; allocated with the
+// GfxThread label, 16-byte aligned.
+struct ThreadedGPUSkinPoseBuffer : GPUSkinPoseBuffer
+{
+    // The bone count of the last UpdateSkinPoseBuffer, readable at once.
+    void SetBoneCapacity(int bones) { m_BoneCapacity = bones; }
+    // Written once: by the worker, or by the client without a render thread;
+    // null when the device cannot skin on the GPU.
+    GPUSkinPoseBuffer* devicePoseBuffer = nullptr;
+};
+
+inline GPUSkinPoseBuffer* DevicePoseBufferOf(GPUSkinPoseBuffer* proxy)
+{
+    return proxy != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(proxy)->devicePoseBuffer : nullptr;
+}
+
+// The compute program the engine holds: the device's program, null until the
+// worker made it (the main thread must not read it before). GfxThread label.
+struct ClientComputeProgram
+{
+    ComputeProgram* deviceProgram = nullptr;
+};
+
+inline ComputeProgram* DeviceProgramOf(ComputeProgram* handle)
+{
+    return handle != nullptr ? reinterpret_cast<ClientComputeProgram*>(handle)->deviceProgram : nullptr;
+}
+
+// One compute constant buffer: the device's id (0 until made) and its size. GfxThread label.
+struct ClientComputeConstantBuffer
+{
+    int64_t deviceID = 0;
+    int32_t size = 0;
+};
+static_assert(sizeof(ClientComputeConstantBuffer) == 16);

@@ -162,7 +162,7 @@ TEST(GfxCommandStream, UnknownIdsEndAReplayAndTheProcessOnTheRing)
         WorkerOnRecordingDevice fixture;
         ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 1024, kMemTest);
         WriteGfxCommand(ring, GfxCmdDisableScissor{});
-        ring.WriteValue(uint32_t(10200));
+        ring.WriteValue(uint32_t(10201));
         ring.WriteSubmitData();
         ProcessExitHandler previous = SetProcessExitHandler(&RecordExit);
         s_ExitStatus = -1;
@@ -171,7 +171,7 @@ TEST(GfxCommandStream, UnknownIdsEndAReplayAndTheProcessOnTheRing)
         EXPECT_TRUE(fixture.worker.RunCommand(ring));
         SetProcessExitHandler(previous);
         EXPECT_EQ(1, s_ExitStatus);
-        EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10200 (Last command: 10031)"));
+        EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10201 (Last command: 10031)"));
     }
 }
 
@@ -249,4 +249,23 @@ TEST(GfxCommandStream, FencesSkipZeroWhenTheyWrap)
     EXPECT_EQ(2u, NextCPUFence(1));
     EXPECT_EQ(0xFFFFFFFFu, NextCPUFence(0xFFFFFFFEu));
     EXPECT_EQ(1u, NextCPUFence(0xFFFFFFFFu));
+}
+
+TEST(GfxCommandStream, SeventeenComputeConstantBuffersAreRefusedWithTheirPayloadConsumed)
+{
+    WorkerOnRecordingDevice fixture;
+    ClientComputeConstantBuffer* records[17] = {};
+    GfxCmdUpdateComputeConstantBuffers update = {};
+    update.count = 17;
+    const uint8_t data[4] = {1, 2, 3, 4};
+    update.dataSize = sizeof(data);
+    update.data = data;
+    WriteGfxCommand(fixture.recorded, GfxCmdCreateComputeConstantBuffers{17, records});
+    WriteGfxCommand(fixture.recorded, GfxCmdDestroyComputeConstantBuffers{17, records});
+    WriteGfxCommand(fixture.recorded, update);
+    WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
+    LogCapture capture("17 compute constant buffers");
+    fixture.Replay();
+    EXPECT_EQ(3u, capture.GetEntries().size());
+    EXPECT_EQ((std::vector<std::string>{"SetViewport([1 2 3 4])"}), fixture.log);
 }

@@ -5,7 +5,10 @@
 #include <array>
 #include <vector>
 
+#include "Classes/GLESContexts.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -14,7 +17,9 @@
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/Shaders/Materials/ComputeKernel.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -384,5 +389,198 @@ TEST(GfxDeviceClient, TexturesDrawnThroughAResolvedMultisampledPassGiveTheDirect
         RegisterRealGfxDeviceFactory(renderer, nullptr);
     if (ownsTextureIdMap)
         TextureIdMap::Uninitialize();
+    ParseCommandLine(1, arguments);
+}
+
+// Dynamic geometry and compute ------------------------------------------------------------------
+
+namespace
+{
+constexpr char kDoubleKernel[] = "#version 310 es\nlayout(local_size_x = 4) in;\n"
+                                 "layout(std430, binding = 0) buffer Out { uint v[]; };\n"
+                                 "void main() { v[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 2u + 1u; }\n";
+
+struct DynamicGeometryPixels
+{
+    // The dynamic-buffer quad on the left, the four batched quads on the right,
+    // the skinned quad where its bone moved it and where its source lies.
+    Pixel quad;
+    std::array<Pixel, 4> batched;
+    Pixel skinned;
+    Pixel unskinned;
+    std::vector<uint32_t> computed;
+};
+
+// A red quad from the dynamic vertex buffer over the left half, four green
+// quads batched into one draw over the corners of the right half, a blue quad
+// skinned on the GPU by one bone that moves it up by a quarter of the view;
+// then a kernel writes eight values that GetComputeBufferData reads back.
+DynamicGeometryPixels DrawDynamicGeometrySkinningAndCompute(GfxDevice& device, GfxDeviceGLES& real)
+{
+    TakeFromRenderThread(device);
+    GpuProgramCreateInfo info;
+    auto* program = FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(real, kTintProgram, sizeof(kTintProgram) - 1, info);
+    GiveBackToRenderThread(device);
+
+    device.BeginFrame();
+    device.SetViewport({0, 0, 16, 16});
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    GfxBlendState blend = {};
+    for (GfxBlendTargetState& target : blend.targets)
+        target = {15, kOne, 0, kOne, 0, kAdd, kAdd, 0};
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetDepthState(device.CreateDepthState({0, 8}));
+    device.SetRasterState(device.CreateRasterState({0, 0, 0.0f, 1, {}}));
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    GpuProgramStageRecord stages[kShaderStageCount] = {};
+    stages[1] = {program, info.reflected};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+
+    ShaderPropertySheet red(kMemShader);
+    red.SetVector(FastPropertyName::GetID("_Tint"), {1, 0, 0, 1}, 0);
+    SetShaders(device, stages, red);
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    EXPECT_TRUE(vbo.GetChunk(12, 4, 2, 6, kPrimitiveTriangles, chunk));
+    const float left[12] = {-1, -1, 0.5f, 0, -1, 0.5f, 0, 1, 0.5f, -1, 1, 0.5f};
+    std::memcpy(chunk.vertexPointer, left, sizeof(left));
+    std::memcpy(chunk.indexPointer, indices, sizeof(indices));
+    vbo.ReleaseChunk(chunk, 4, 6);
+    vbo.DrawChunk(chunk, 1u << kShaderChannelVertex, 1u << kShaderChannelVertex, declaration, nullptr, 0);
+
+    ShaderPropertySheet green(kMemShader);
+    green.SetVector(FastPropertyName::GetID("_Tint"), {0, 1, 0, 1}, 0);
+    SetShaders(device, stages, green);
+    // A quarter-size quad moved to each corner of the right half.
+    const float corner[12] = {0, 0, 0.5f, 0.375f, 0, 0.5f, 0.375f, 0.375f, 0.5f, 0, 0.375f, 0.5f};
+    DynamicBatchVertices vertices = {};
+    vertices.streams[0] = reinterpret_cast<const uint8_t*>(corner);
+    vertices.strides[0] = 12;
+    vertices.channels = layout;
+    EXPECT_TRUE(device.BeginDynamicBatching(1u << kShaderChannelVertex, 1u << kShaderChannelVertex, 12, declaration,
+                                            16, 24, kPrimitiveTriangles));
+    const float offsets[4][2] = {{0.0625f, -0.9375f}, {0.5625f, -0.9375f}, {0.0625f, 0.5625f}, {0.5625f, 0.5625f}};
+    for (const auto& offset : offsets)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix.Get(0, 3) = offset[0];
+        matrix.Get(1, 3) = offset[1];
+        device.DynamicBatchMesh(matrix, vertices, 0, 4, indices, 6);
+    }
+    device.EndDynamicBatching(0);
+
+    // Position, normal and tangent per vertex; one bone index per vertex.
+    std::vector<float> source;
+    const float skinCorners[6][2] = {{0.25f, -0.75f}, {0.75f, -0.75f}, {0.75f, -0.25f},
+                                     {0.25f, -0.75f}, {0.75f, -0.25f}, {0.25f, -0.25f}};
+    for (const auto& position : skinCorners)
+        source.insert(source.end(), {position[0], position[1], 0.5f, 0, 0, 1, 1, 0, 0, 1});
+    const uint32_t boneIndices[6] = {};
+    GfxBuffer* sourceBuffer = device.CreateBuffer(
+        {uint32_t(source.size() * 4), kGfxBufferUsageStatic, 40, 0, kGfxBufferTargetVertex}, source.data(), 0);
+    GfxBuffer* skinBuffer =
+        device.CreateBuffer({sizeof(boneIndices), kGfxBufferUsageStatic, 4, 0, kGfxBufferTargetVertex}, boneIndices, 0);
+    GfxBuffer* skinnedBuffer =
+        device.CreateBuffer({40 * 6, kGfxBufferUsageGPUWritten, 40, 0, kGfxBufferTargetVertex}, nullptr, 0);
+    GPUSkinPoseBuffer* poses = device.CreateGPUSkinningPoseBuffer();
+    Matrix4x4f bone = Matrix4x4f::identity;
+    bone.Get(1, 3) = 0.5f;
+    device.UpdateSkinPoseBuffer(poses, &bone, 1);
+    device.SkinOnGPU({{sourceBuffer, 40}, skinBuffer, poses, skinnedBuffer, 6, 1,
+                      kGPUSkinningPosition | kGPUSkinningNormal | kGPUSkinningTangent, true});
+    ShaderPropertySheet blue(kMemShader);
+    blue.SetVector(FastPropertyName::GetID("_Tint"), {0, 0, 1, 1}, 0);
+    SetShaders(device, stages, blue);
+    const VertexStreamSource skinnedStream = {skinnedBuffer, 40};
+    const DrawBuffersRange skinnedRange = {0, 0, 0, 0, 0, 6, 1, 0};
+    device.DrawBuffers(nullptr, 2, &skinnedStream, 1, &skinnedRange, 1, declaration, 1u << kShaderChannelVertex);
+    device.EndFrame();
+    // The bone stays the caller's until the render thread has used it.
+    device.FinishCommands();
+    device.DeleteGPUSkinningPoseBuffer(poses);
+    for (GfxBuffer* buffer : {sourceBuffer, skinBuffer, skinnedBuffer})
+        device.DeleteBuffer(buffer);
+
+    ComputeProgram* kernelProgram =
+        device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kDoubleKernel), sizeof(kDoubleKernel) - 1);
+    std::vector<uint32_t> zeros(8, 0);
+    GfxBuffer* output = device.CreateBuffer({32, kGfxBufferUsageStatic, 4, device.AllocateBufferID(),
+                                             kGfxBufferTargetStructured},
+                                            zeros.data(), 0);
+    ComputeKernelDescription kernel;
+    ComputeRandomWriteParam target{0};
+    target.bindPoint = 0;
+    target.buffer = output;
+    kernel.randomWrites.push_back(target);
+    device.BeginComputeDispatch();
+    device.UpdateComputeResources(kernel);
+    device.DispatchComputeProgram(kernelProgram, 2, 1, 1);
+    DynamicGeometryPixels pixels;
+    pixels.computed.resize(8);
+    device.GetComputeBufferData(output, pixels.computed.data(), 0, 32);
+    device.DeleteBuffer(output);
+    device.DestroyComputeProgram(kernelProgram);
+    EXPECT_EQ(nullptr, kernelProgram);
+    device.FinishCommands();
+
+    TakeFromRenderThread(device);
+    pixels.quad = ReadBackBufferPixel(real, 4, 8);
+    pixels.batched = {ReadBackBufferPixel(real, 9, 1), ReadBackBufferPixel(real, 13, 1),
+                      ReadBackBufferPixel(real, 9, 13), ReadBackBufferPixel(real, 13, 13)};
+    pixels.skinned = ReadBackBufferPixel(real, 12, 8);
+    pixels.unskinned = ReadBackBufferPixel(real, 12, 4);
+    EXPECT_TRUE(real.GetApi().CheckError("after the dynamic geometry", __FILE__, __LINE__));
+    real.DestroyGpuProgram(program);
+    real.DestroyGpuProgramParameters(info.reflected);
+    info.reflected = nullptr;
+    GiveBackToRenderThread(device);
+    return pixels;
+}
+}
+
+TEST(GfxDeviceClient, DynamicGeometrySkinningAndComputeGiveTheDirectCallsResults)
+{
+    const char* arguments[] = {"FenraTests", "-gles-on-render-thread"};
+    ParseCommandLine(2, arguments);
+    // Compute needs OpenGL ES 3.1.
+    SetFenraSelectedRenderingAPI(5);
+    RegisterGfxDeviceGLES();
+    LogCapture log;
+
+    GfxDevice* direct = CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxThreadingModeDirect);
+    ASSERT_NE(nullptr, direct);
+    const DynamicGeometryPixels expected =
+        DrawDynamicGeometrySkinningAndCompute(*direct, *static_cast<GfxDeviceGLES*>(direct));
+    FENRA_DELETE(direct, kMemGfxDevice);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), expected.quad);
+    for (const Pixel& pixel : expected.batched)
+        EXPECT_EQ((Pixel{0, 255, 0, 255}), pixel);
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), expected.skinned);
+    EXPECT_EQ((Pixel{0, 0, 0, 255}), expected.unskinned);
+    EXPECT_EQ((std::vector<uint32_t>{1, 3, 5, 7, 9, 11, 13, 15}), expected.computed);
+
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxThreadingModeThreaded));
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    const DynamicGeometryPixels threaded =
+        DrawDynamicGeometrySkinningAndCompute(*client, *static_cast<GfxDeviceGLES*>(client->GetRealDevice()));
+    EXPECT_EQ(expected.quad, threaded.quad);
+    EXPECT_EQ(expected.batched, threaded.batched);
+    EXPECT_EQ(expected.skinned, threaded.skinned);
+    EXPECT_EQ(expected.unskinned, threaded.unskinned);
+    EXPECT_EQ(expected.computed, threaded.computed);
+    FENRA_DELETE(client, kMemGfxDevice);
+    SetGfxDevice(nullptr);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+
+    for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
+        RegisterRealGfxDeviceFactory(renderer, nullptr);
+    SetFenraSelectedRenderingAPI(apiOpenGLES3);
     ParseCommandLine(1, arguments);
 }

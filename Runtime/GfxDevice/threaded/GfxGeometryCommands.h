@@ -1,0 +1,317 @@
+#pragma once
+
+// The device commands of geometry jobs, dynamic batching, the release of
+// shared records, GPU skinning, the dynamic-resolution scale and the dynamic
+// vertex buffer. Buffers and pose buffers travel as the client's proxies,
+// job handles as their slot index. Included by GfxCommands.h.
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
+
+class GfxDeviceWorker;
+class ThreadedBuffer;
+struct ThreadedGPUSkinPoseBuffer;
+
+struct GfxCmdEndGeometryJobFrame
+{
+    static constexpr GfxCommandId kId = kGfxCmd_EndGeometryJobFrame;
+    template<typename Items>
+    void Transfer(Items&)
+    {
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The job's slot index in the device's table.
+struct GfxCmdEndGeometryJob
+{
+    static constexpr GfxCommandId kId = kGfxCmd_EndGeometryJob;
+    uint32_t index;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(index);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The instructions' buffers are proxies; the worker maps their device buffers.
+struct GfxCmdScheduleGeometryJobs
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ScheduleGeometryJobs;
+    JobFunction function;
+    uint32_t count;
+    const GeometryJobInstruction* instructions;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(function);
+        items(count);
+        items.Array(instructions, count);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+static_assert(sizeof(GeometryJobInstruction) == 48);
+
+// The chunk is the client's, handed to the caller before the command went;
+// the caller's instructions live until the jobs have ended.
+struct GfxCmdScheduleDynamicVBOGeometryJob
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ScheduleDynamicVBOGeometryJob;
+    ParallelJobFunction function;
+    DynamicVBOJobCompletion completion;
+    DynamicVBOJobInstruction* instructions;
+    uint32_t count;
+    DynamicVBOChunkHandle* outChunk;
+    int32_t topology;
+    DynamicVBOChunkHandle chunk;
+    JobFence dependency;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(function);
+        items(completion);
+        items(instructions);
+        items(count);
+        items(outChunk);
+        items(topology);
+        items(chunk);
+        items(dependency);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdBeginDynamicBatching
+{
+    static constexpr GfxCommandId kId = kGfxCmd_BeginDynamicBatching;
+    struct Record
+    {
+        uint32_t channels;
+        uint32_t copyMask;
+        uint32_t vertexStride;
+        VertexDeclaration* declaration;
+        uint64_t maxVertices;
+        uint64_t maxIndices;
+        int32_t topology;
+    } record;
+    static_assert(sizeof(Record) == 48);
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The mesh's vertices and indices stay the caller's until the batch has ended.
+struct GfxCmdDynamicBatchMesh
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DynamicBatchMesh;
+    struct Record
+    {
+        Matrix4x4f matrix;
+        DynamicBatchVertices vertices;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+        const uint16_t* indices;
+        uint32_t indexCount;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdEndDynamicBatching
+{
+    static constexpr GfxCommandId kId = kGfxCmd_EndDynamicBatching;
+    int32_t transformType;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(transformType);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdAddBatchingStats
+{
+    static constexpr GfxCommandId kId = kGfxCmd_AddBatchingStats;
+    template<typename Items>
+    void Transfer(Items&)
+    {
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The shared-record releases drop one reference after every earlier command.
+#define FENRA_GFX_RELEASE_COMMAND(Name, Type)               \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        Type* record;                                       \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(record);                                  \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_RELEASE_COMMAND(ReleaseSharedPropertyData, SharedRenderData)
+FENRA_GFX_RELEASE_COMMAND(ReleaseSharedDataBlock, SharedTextureData)
+FENRA_GFX_RELEASE_COMMAND(ReleaseAsyncCommandArg, AsyncCommandArg)
+#undef FENRA_GFX_RELEASE_COMMAND
+
+// Commands on one pose-buffer proxy.
+#define FENRA_GFX_POSE_BUFFER_COMMAND(Name)                 \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        ThreadedGPUSkinPoseBuffer* proxy;                   \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(proxy);                                   \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_POSE_BUFFER_COMMAND(CreateGPUSkinningPoseBuffer)
+// The worker deletes the device pose buffer, then frees the proxy.
+FENRA_GFX_POSE_BUFFER_COMMAND(DeleteGPUSkinningPoseBuffer)
+#undef FENRA_GFX_POSE_BUFFER_COMMAND
+
+// The poses stay the caller's until the command has run.
+struct GfxCmdUpdateSkinPoseBuffer
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateSkinPoseBuffer;
+    ThreadedGPUSkinPoseBuffer* proxy;
+    const Matrix4x4f* poses;
+    int32_t boneCount;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(proxy);
+        items(poses);
+        items(boneCount);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The request with its buffers and pose buffer as proxies.
+struct GfxCmdSkinOnGPU
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SkinOnGPU;
+    GPUSkinningRequest request;
+    static_assert(sizeof(GPUSkinningRequest) == 56);
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(request);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The worker releases the bone data once uploaded.
+struct GfxCmdUpdateSkinBonePoses
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateSkinBonePoses;
+    ThreadedBuffer* buffer;
+    GPUSkinBoneData* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(buffer);
+        items(data);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// The scale travels by value: the manager reuses its records.
+struct GfxCmdUpdateScaleFactors
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateScaleFactors;
+    RenderSurfaceScale scale;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(scale);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// A released chunk of the client's dynamic vertex buffer: the record, then
+// its vertex bytes and (with indices) its index bytes, each as a length word
+// and pieces of at most 4096 bytes, which the worker copies straight into a
+// chunk of the device's dynamic vertex buffer.
+struct GfxCmdDynVBOReleaseChunk
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DynVBOReleaseChunk;
+    struct Record
+    {
+        uint32_t vertexStride;
+        uint32_t indexStride;
+        uint32_t vertexCount;
+        uint32_t indexCount;
+        int32_t topology;
+        DynamicVBOChunkHandle chunk;
+    } record;
+    static_assert(sizeof(Record) == 48);
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Draws a released chunk; without ranges the whole chunk.
+struct GfxCmdDynVBODrawChunk
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DynVBODrawChunk;
+    struct Record
+    {
+        uint32_t wantedChannels;
+        uint32_t availableChannels;
+        VertexDeclaration* declaration;
+        DynamicVBOChunkHandle chunk;
+        uint32_t rangeCount;
+    } record;
+    static_assert(sizeof(Record) == 48);
+    const DynamicVBOChunkRange* ranges;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items.Array(ranges, record.rangeCount);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// X(command type, GfxCommandFlags)
+#define FENRA_GFX_GEOMETRY_COMMANDS(X)                              \
+    X(GfxCmdEndGeometryJobFrame, kGfxCmdPublish)                    \
+    X(GfxCmdEndGeometryJob, 0)                                      \
+    X(GfxCmdScheduleGeometryJobs, kGfxCmdPublish)                   \
+    X(GfxCmdScheduleDynamicVBOGeometryJob, kGfxCmdPublish | kGfxCmdRelease) \
+    X(GfxCmdBeginDynamicBatching, 0)                                \
+    X(GfxCmdDynamicBatchMesh, kGfxCmdPublish | kGfxCmdRelease)      \
+    X(GfxCmdEndDynamicBatching, kGfxCmdPublish)                     \
+    X(GfxCmdAddBatchingStats, 0)                                    \
+    X(GfxCmdReleaseSharedPropertyData, 0)                           \
+    X(GfxCmdReleaseSharedDataBlock, 0)                              \
+    X(GfxCmdReleaseAsyncCommandArg, 0)                              \
+    X(GfxCmdCreateGPUSkinningPoseBuffer, kGfxCmdPublish)            \
+    X(GfxCmdDeleteGPUSkinningPoseBuffer, kGfxCmdPublish)            \
+    X(GfxCmdUpdateSkinPoseBuffer, kGfxCmdPublish)                   \
+    X(GfxCmdSkinOnGPU, kGfxCmdPublish)                              \
+    X(GfxCmdUpdateSkinBonePoses, kGfxCmdPublish)                    \
+    X(GfxCmdUpdateScaleFactors, kGfxCmdRelease)                     \
+    X(GfxCmdDynVBOReleaseChunk, 0)                                  \
+    X(GfxCmdDynVBODrawChunk, 0)
