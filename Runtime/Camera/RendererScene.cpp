@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -94,13 +95,7 @@ RendererScene::~RendererScene()
 
 void RendererScene::ClearIntermediateRenderers(int from)
 {
-    RendererList& list = m_GlobalIntermediateRenderers;
-    if (from < 0 || from >= list.size())
-        return;
-    for (int index = from; index < list.size(); ++index)
-        delete list.nodes[index].renderer;
-    list.nodes.resize_uninitialized(from);
-    list.bounds.resize_uninitialized(from);
+    TruncateRendererList(m_GlobalIntermediateRenderers, from);
 }
 
 // Registration -----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 
 constinit ClassTypeRecord MeshRenderer::s_ClassTypeRecord{.base = &Renderer::s_ClassTypeRecord,
                                                           .factory = &ObjectFactory<MeshRenderer>,
@@ -248,6 +249,9 @@ void FlattenMeshRenderers(RenderNodeQueuePrepareThreadContext& context, bool mai
         }
         else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
         {
+            // The basic data took a reference to the property block; the deferred pass takes its own.
+            if (node.customProperties != nullptr)
+                node.customProperties->Release();
             context.DeferEntry();
             continue;
         }
