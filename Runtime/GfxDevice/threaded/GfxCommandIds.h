@@ -115,4 +115,5 @@ enum GfxCommandId : uint32_t
     kGfxCmd_CreateGpuProgram = 10189,
     kGfxCmd_SetActiveDisplay = 10195,
     kGfxCmd_SetCommandBufferMode = 10198,
+    kGfxCmd_DisplayListCall = 10128,
 };
