@@ -216,7 +216,7 @@ public:
     // One per recording depth: 0 writes to the ring, 1 records a display list.
     struct RecordingContext
     {
-        // Owned: the ring (depth 0, threaded clients only) or a growable stream.
+        // Depth 0: the ring (threaded clients only); depth 1: a growable stream.
         ThreadedStreamBuffer* stream = nullptr;
         // Where recorded shader values lie, to be patched at each call of the list.
         GpuProgramPatchSet* patches = nullptr;
