@@ -314,6 +314,16 @@ TEST_F(PlayerProcessTest, TheSoftwareRendererPassesTheStartUpGPUCheck)
     EXPECT_EQ(run.output.find("GPU not supported"), std::string::npos) << run.output;
 }
 
+// The frames of the player loop through the device client and its render
+// thread: each BeginFrame waits for the present before it, and shutdown
+// ends the render thread.
+TEST_F(PlayerProcessTest, ThePlayerLoopRunsThroughTheThreadedDeviceClient)
+{
+    const PlayerRun run = Run({"-frames", "3", "-force-gfx-mt", "-gles-on-render-thread"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("GfxDevice: creating device client; threaded=1"), std::string::npos) << run.output;
+}
+
 TEST_F(PlayerProcessTest, AnInterruptShutsDownAsATerminateDoes)
 {
     for (int signal : {SIGINT, SIGTERM})

@@ -384,13 +384,14 @@ void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertyShe
 }
 
 size_t WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
-                        const ShaderPropertySheet* global, uint8_t* out)
+                        const ShaderPropertySheet* global, uint8_t* out, GpuProgramPatchSet* patches,
+                        uint64_t baseOffset, bool* usedDefaultTexture)
 {
     // valuesSize bounds the buffer, so the wrapped block never has to grow.
     dynamic_array<uint8_t> wrapped(kMemTempAlloc);
     wrapped.assign_external(out, table.valuesSize);
     wrapped.clear();
-    WriteValueBuffer(table, local, global, nullptr, wrapped, 0, nullptr);
+    WriteValueBuffer(table, local, global, patches, wrapped, baseOffset, usedDefaultTexture);
     std::memset(out + wrapped.size(), 0, table.valuesSize - wrapped.size());
     return wrapped.size();
 }

@@ -249,11 +249,12 @@ public:
 void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
                       const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
                       uint64_t baseOffset, bool* usedDefaultTexture);
-// The same values buffer (no patches) written in place into `out`, which
-// holds table.valuesSize bytes: the bytes after the buffer are zeroed. Returns
-// the buffer's own size.
+// The same values buffer written in place into `out`, which holds
+// table.valuesSize bytes: the bytes after the buffer are zeroed. Returns the
+// buffer's own size.
 size_t WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
-                        const ShaderPropertySheet* global, uint8_t* out);
+                        const ShaderPropertySheet* global, uint8_t* out, GpuProgramPatchSet* patches = nullptr,
+                        uint64_t baseOffset = 0, bool* usedDefaultTexture = nullptr);
 // A values buffer of only what the sheet defines.
 void WriteSheetOverrides(const GpuProgramParamTable& table, const ShaderPropertySheet& sheet,
                          dynamic_array<uint8_t>& out);

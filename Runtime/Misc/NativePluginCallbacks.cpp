@@ -10,7 +10,8 @@ namespace
 {
 using PluginList = dynamic_array<NativePluginRecord>;
 RuntimeStatic<PluginList> s_Plugins(kMemManager, "Misc", "NativePlugins", kRuntimeStaticCreateOnRuntimeInitialize);
-constinit int s_RendererType = 0;
+// No renderer (kGfxRendererNull) until a device announces one.
+constinit int s_RendererType = 4;
 
 void InstallRenderPluginEvent(void*)
 {

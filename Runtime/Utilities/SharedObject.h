@@ -33,10 +33,10 @@ public:
     {
         if constexpr (ThreadSafe)
         {
-            if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+            // Acquire and release: every other holder's use of the object
+            // happens before its destruction (also as the thread sanitizer sees it).
+            if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
                 return;
-            // Every other holder's use of the object happens before its destruction.
-            std::atomic_thread_fence(std::memory_order_seq_cst);
         }
         else if (--m_RefCount != 0)
         {

@@ -159,4 +159,5 @@ enum GfxCommandId : uint32_t
     kGfxCmd_AsyncUploadWait = 10197,
     kGfxCmd_PooledObjectOperationA = 10199,
     kGfxCmd_PooledObjectOperationB = 10200,
+    kGfxCmd_DisplayListCall = 10128,
 };

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/GfxGeometryCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxSurfaceCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 
 // What the sides do around a command.
@@ -360,9 +361,12 @@ struct GfxCmdSetShadersMainThread
     // The values buffer's size: its table's valuesSize, 0 without a table.
     uint32_t dataSizes[kShaderStageCount];
     const uint8_t* data[kShaderStageCount];
-    // Read by the client only.
+    // Read by the client only; the last three while a display list records.
     const ShaderPropertySheet* localSheet;
     const ShaderPropertySheet* contextSheet;
+    GpuProgramPatchSet* patches;
+    const ThreadedStreamBuffer* stream;
+    bool* unpatchable;
     template<typename Items>
     void Transfer(Items& items)
     {
@@ -681,6 +685,28 @@ struct GfxCmdPresentFrame
     void Run(GfxDeviceWorker& worker);
 };
 
+// A display list's call: the list, then the values of its patches, kind by
+// kind, each kind one item (none without patches).
+struct GfxCmdDisplayListCall
+{
+    static constexpr GfxCommandId kId = kGfxCmd_DisplayListCall;
+    ThreadedDisplayList* list;
+    const uint8_t* values[kDisplayListPatchKinds];
+    // Read by the client only: the sheet the values come from.
+    const ShaderPropertySheet* sheet;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(list);
+        for (int kind = 0; kind < kDisplayListPatchKinds; ++kind)
+        {
+            values[kind] = nullptr;
+            const uint32_t size = list != nullptr ? list->GetValueBytes(kind) : 0;
+            items.Filled(values[kind], size, [&](uint8_t* target) { list->WriteValues(kind, sheet, target); });
+        }
+    }
+    void Run(GfxDeviceWorker& worker);
+};
 // Commands the worker answers itself.
 #define FENRA_GFX_WORKER_COMMAND(Name)                      \
     struct GfxCmd##Name                                     \
@@ -775,6 +801,7 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdSetSinglePassStereo, 0)                                    \
     X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
     X(GfxCmdSetCommandBufferMode, 0)                                   \
+    X(GfxCmdDisplayListCall, kGfxCmdPublish | kGfxCmdRelease)          \
     FENRA_GFX_SURFACE_COMMANDS(X)                                      \
     FENRA_GFX_GEOMETRY_COMMANDS(X)                                     \
     FENRA_GFX_COMPUTE_COMMANDS(X)

@@ -125,6 +125,11 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t stre
             m_RingStream->SetProducerWaitHook(&RecordStreamStall);
     }
     m_CurrentStream = m_RingStream;
+    m_RecordingContexts[0].stream = m_RingStream;
+    m_RecordingContexts[1].stream = FENRA_NEW_ALIGNED(ThreadedStreamBuffer, kMemGfxThread, 64)(
+        ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread);
+    for (RecordingContext& context : m_RecordingContexts)
+        context.patches = FENRA_NEW(GpuProgramPatchSet, kMemGfxDevice)();
     m_States = FENRA_NEW(ClientStateMaps, kMemGfxDevice)();
     GfxDevice::InvalidateState();
     if (!m_NoWorker)
@@ -155,6 +160,9 @@ GfxDeviceClient::~GfxDeviceClient()
         FENRA_DELETE(m_Worker, kMemGfxDevice);
     if (m_RingStream != nullptr)
         FENRA_DELETE(m_RingStream, kMemGfxThread);
+    FENRA_DELETE(m_RecordingContexts[1].stream, kMemGfxThread);
+    for (RecordingContext& context : m_RecordingContexts)
+        FENRA_DELETE(context.patches, kMemGfxDevice);
     FENRA_DELETE(m_States, kMemGfxDevice);
     FENRA_DELETE(m_BackBufferColorRecord, kMemGfxThread);
     FENRA_DELETE(m_BackBufferDepthRecord, kMemGfxThread);
@@ -611,17 +619,19 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
                                            const ShaderPropertySheet* localSheet,
                                            const ShaderPropertySheet* contextSheet)
 {
-    m_ActiveShaderStages = 0;
+    uint32_t& active = m_CurrentContext->activeShaderStages;
+    active = 0;
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         if (stages[stage].program == nullptr)
             continue;
         int kind = stages[stage].program->GetImplementationKind();
         // A later stage can clear a flag an earlier one set.
-        m_ActiveShaderStages = (m_ActiveShaderStages & ~(1u << stage)) | (kind == stage ? 1u << stage : 0u);
+        active = (active & ~(1u << stage)) | (kind == stage ? 1u << stage : 0u);
         if (kind == kCombinedProgramKind)
-            m_ActiveShaderStages |= (1u << 1) | (1u << 2);
+            active |= (1u << 1) | (1u << 2);
     }
+    m_CurrentContext->shadersSet = true;
     GfxThreadableDevice* threadable = m_Serialize ? nullptr : dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
     if (!m_Serialize && threadable == nullptr)
     {
@@ -663,12 +673,23 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgramStageRecord (&stages)
     }
     command.localSheet = localSheet;
     command.contextSheet = contextSheet;
+    bool unpatchable = false;
+    if (IsRecording())
+    {
+        // The list's calls patch the values that did not come from the local sheet.
+        command.patches = m_CurrentContext->patches;
+        command.stream = m_CurrentStream;
+        command.unpatchable = &unpatchable;
+    }
     WriteGfxCommand(*m_CurrentStream, command);
+    if (unpatchable)
+        m_CurrentContext->recordFailed = true;
 }
 
 bool GfxDeviceClient::IsShaderStageActive(int shaderStage) const
 {
-    return shaderStage >= 0 && shaderStage < kShaderStageCount && (m_ActiveShaderStages >> shaderStage & 1u) != 0;
+    return shaderStage >= 0 && shaderStage < kShaderStageCount &&
+           (m_CurrentContext->activeShaderStages >> shaderStage & 1u) != 0;
 }
 
 void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
@@ -866,7 +887,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
                                   int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                                   VertexDeclaration* declaration, uint32_t channelMask)
 {
-    if (!m_Threaded)
+    if (!m_Threaded && !IsRecording())
     {
         DrawDirect(streams, streamCount, [&](const VertexStreamSource* deviceStreams) {
             m_RealDevice->DrawBuffers(DeviceBufferOf(indexBuffer), indexStride, deviceStreams, streamCount, ranges,
@@ -874,21 +895,21 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
         });
         return;
     }
-    // Queued also while the main thread owns the device.
+    // Queued also while the main thread owns the device, and part of a list being recorded.
     uint32_t topology = rangeCount > 0 ? ranges[0].topology : 0;
     GfxCmdDrawBuffers command{{static_cast<ThreadedBuffer*>(indexBuffer), topology, static_cast<uint32_t>(streamCount),
                                static_cast<uint32_t>(rangeCount), indexStride,
                                static_cast<ThreadedVertexDeclaration*>(declaration), channelMask, 0},
                               streams,
                               ranges};
-    WriteGfxCommand(*m_RingStream, command);
+    WriteGfxCommand(*m_CurrentStream, command);
 }
 
 void GfxDeviceClient::DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                                     VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
                                     uint32_t argumentsBufferID, uint32_t byteOffset)
 {
-    if (!m_Threaded)
+    if (!m_Threaded && !IsRecording())
     {
         DrawDirect(streams, streamCount, [&](const VertexStreamSource* deviceStreams) {
             m_RealDevice->DrawBuffersEx(DeviceBufferOf(indexBuffer), deviceStreams, streamCount,
@@ -901,7 +922,7 @@ void GfxDeviceClient::DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSo
                                        static_cast<ThreadedVertexDeclaration*>(declaration), channelMask, topology,
                                        argumentsBufferID, byteOffset},
                                       streams};
-    WriteGfxCommand(*m_RingStream, command);
+    WriteGfxCommand(*m_CurrentStream, command);
 }
 
 void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
@@ -1459,116 +1480,13 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     Forward(GfxCmdDeleteTexture{texture}, [&](GfxDevice& device) { device.DeleteTexture(texture); });
 }
 
-// Frames and synchronisation ------------------------------------------------------------
-
-int GfxDeviceClient::CanBeginFrame()
-{
-    return OnRealDevice([](GfxDevice& device) { return device.CanBeginFrame(); });
-}
-
-void GfxDeviceClient::BeginFrame()
-{
-    // At most one presented frame ahead of the render thread.
-    if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread())
-        m_Worker->WaitPresent();
-    m_PresentPending = false;
-    m_DeviceExtraValue = m_RealDevice->GetDeviceExtraValue();
-    SetInsideFrame(true);
-    Forward(GfxCmdBeginFrame{}, [](GfxDevice& device) { device.BeginFrame(); });
-}
-
-void GfxDeviceClient::EndFrame()
-{
-    SetInsideFrame(false);
-    Forward(GfxCmdEndFrame{}, [](GfxDevice& device) { device.EndFrame(); });
-}
-
-void GfxDeviceClient::PresentFrameImpl()
-{
-    ++m_PresentCount;
-    if (!m_Serialize)
-    {
-        m_RealDevice->PresentFrameImpl();
-        return;
-    }
-    WriteGfxCommand(*m_CurrentStream, GfxCmdPresentFrame{{1, -1, m_PresentCount}});
-    m_PresentPending = true;
-}
-
 void GfxDeviceClient::DynamicVBOFrameStep(uint32_t frameNumber)
 {
     Forward(GfxCmdDynamicVBOFrameStep{frameNumber},
             [frameNumber](GfxDevice& device) { device.DynamicVBOFrameStep(frameNumber); });
 }
 
-void GfxDeviceClient::FlushCommands()
-{
-    Forward(GfxCmdFlushCommands{}, [](GfxDevice& device) { device.FlushCommands(); });
-}
-
-void GfxDeviceClient::FinishCommands()
-{
-    if (!m_Serialize || m_Worker == nullptr || !m_Worker->HasThread())
-    {
-        m_RealDevice->FinishCommands();
-        return;
-    }
-    WriteGfxCommand(*m_CurrentStream, GfxCmdFinishCommands{});
-    m_Worker->WaitDone();
-}
-
-uint32_t GfxDeviceClient::InsertCPUFence()
-{
-    if (!m_Serialize)
-        return m_RealDevice->InsertCPUFence();
-    WriteGfxCommand(*m_CurrentStream, GfxCmdInsertCPUFence{});
-    m_NextCPUFence = NextCPUFence(m_NextCPUFence);
-    return m_NextCPUFence;
-}
-
-uint32_t GfxDeviceClient::GetNextCPUFence()
-{
-    return m_Serialize ? NextCPUFence(m_NextCPUFence) : m_RealDevice->GetNextCPUFence();
-}
-
-void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
-{
-    if (!m_Serialize || m_Worker == nullptr || !m_Worker->HasThread())
-    {
-        if (!m_Serialize)
-            m_RealDevice->WaitOnCPUFence(fence);
-        return;
-    }
-    // Fences count up and wrap: the fence is passed once the counter is not behind it.
-    while (static_cast<int32_t>(m_Worker->GetCompletedCPUFence() - fence) < 0)
-        m_Worker->WaitFence();
-}
-
-void GfxDeviceClient::AcquireThreadOwnership()
-{
-    if (!m_Threaded || m_Worker == nullptr || !m_Worker->HasThread())
-        return;
-    if (m_OwnershipDepth++ > 0)
-        return;
-    WriteGfxCommand(*m_RingStream, GfxCmdAcquireThreadOwnership{});
-    m_Worker->WaitDone();
-    m_RealDevice->AcquireThreadOwnership();
-    SetRealGfxDeviceThread(CurrentThread::GetID());
-    m_Serialize = false;
-}
-
-void GfxDeviceClient::ReleaseThreadOwnership()
-{
-    if (!m_Threaded || m_OwnershipDepth == 0)
-        return;
-    if (--m_OwnershipDepth > 0)
-        return;
-    m_RealDevice->ReleaseThreadOwnership();
-    m_Serialize = true;
-    m_Worker->GiveDeviceBack();
-    WriteGfxCommand(*m_RingStream, GfxCmdReleaseThreadOwnership{});
-    m_Worker->WaitDone();
-}
+// Readback -------------------------------------------------------------------------------
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                     int destinationX, int destinationY)

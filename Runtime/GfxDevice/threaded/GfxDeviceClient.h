@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDeviceWorker;
+class GfxDisplayList;
+struct GpuProgramPatchSet;
 class ThreadedBuffer;
 struct ClientRenderSurface;
 struct ClientComputeConstantBuffer;
@@ -212,10 +214,20 @@ public:
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
                                  int dataPitch) override;
 
-    // What the current recording does: set by operations a display list cannot hold.
+    // One per recording depth: 0 writes to the ring, 1 records a display list.
     struct RecordingContext
     {
+        // Depth 0: the ring (threaded clients only); depth 1: a growable stream.
+        ThreadedStreamBuffer* stream = nullptr;
+        // Where recorded shader values lie, to be patched at each call of the list.
+        GpuProgramPatchSet* patches = nullptr;
+        // Set by operations a display list cannot hold.
         bool recordFailed = false;
+        // Set by SetShadersMainThread: a list then hands its stages on to its caller.
+        bool shadersSet = false;
+        // Bit n: shader stage n has a program, as the last SetShadersMainThread left it.
+        uint32_t activeShaderStages = 0;
+        int stencilRef = 0;
     };
     const RecordingContext& GetCurrentContext() const { return *m_CurrentContext; }
 
@@ -312,8 +324,23 @@ public:
     // chunk costs no wake-up of the render thread of its own.
     static constexpr uint32_t kPublishBatchBytes = 65536;
     void PublishBatched();
-    // The current display-list recording cannot hold what was just written.
-    void MarkRecordingFailed() { m_CurrentContext->recordFailed = true; }
+    // Frames, fences, ownership and display lists (GfxDeviceClientFrames.cpp).
+    void PresentFrameForward(int display) override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void StoreStencilRef(int stencilRef) override;
+    void* GetNativeCommandObject() override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    // Starts a display list: what follows is recorded until EndRecording.
+    virtual bool BeginRecording();
+    // Ends it and plays it once with the argument; false with a null list
+    // when something recorded cannot be replayed.
+    virtual bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* argument);
+    bool IsRecording() const { return m_RecordingDepth > 0; }
+    void MarkRecordFailed() { m_CurrentContext->recordFailed = true; }
+    // A display list's replay hands on the stages it set.
+    void AdoptActiveShaderStages(uint32_t stages) { m_CurrentContext->activeShaderStages = stages; }
 
 private:
     // Writes the command (serializing) or calls the real device.
@@ -345,13 +372,12 @@ private:
     ThreadedBuffer* m_DefaultBufferProxies[2] = {};
     ClientStateMaps* m_States = nullptr;
     ThreadedVertexDeclarationCache* m_VertexDeclarations = nullptr;
-    // Bit n: shader stage n has a program, as the last SetShadersMainThread left it.
-    uint32_t m_ActiveShaderStages = 0;
     GfxDeviceWorker* m_Worker = nullptr;
     ThreadedStreamBuffer* m_RingStream = nullptr;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
-    RecordingContext m_LiveContext;
-    RecordingContext* m_CurrentContext = &m_LiveContext;
+    RecordingContext m_RecordingContexts[2];
+    RecordingContext* m_CurrentContext = &m_RecordingContexts[0];
+    int m_RecordingDepth = 0;
     // The back buffer as the engine holds it: records of the real device's back-buffer surfaces.
     ClientRenderSurface* m_BackBufferColorRecord = nullptr;
     ClientRenderSurface* m_BackBufferDepthRecord = nullptr;
@@ -372,7 +398,8 @@ private:
     int m_DeviceExtraValue = 0;
     uint32_t m_PresentCount = 0;
     bool m_PresentPending = false;
-    uint32_t m_NextCPUFence = 0;
+    // The last fence handed out.
+    uint32_t m_CPUFence = 0;
 
     // Compute constant buffers by the client's id (GfxDeviceClientCompute.cpp).
     ClientComputeConstantBuffer* FindComputeConstantBuffer(int id) const;

@@ -108,7 +108,7 @@ const uint8_t* UnpackPointer(const uint8_t* source, T*& pointer)
 void GfxDeviceClient::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size)
 {
     if (m_Serialize)
-        MarkRecordingFailed();
+        MarkRecordFailed();
     Send(*this, GfxCmdUpdateComputeBuffer{static_cast<ThreadedBuffer*>(buffer), size, offset, data},
          [&](GfxDevice& device) { device.UpdateComputeBuffer(DeviceBufferOf(buffer), data, offset, size); });
 }
@@ -209,7 +209,7 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_
     ClientComputeProgram* record = FENRA_NEW_ALIGNED(ClientComputeProgram, kMemGfxThread, 16)();
     if (m_Serialize)
     {
-        MarkRecordingFailed();
+        MarkRecordFailed();
         WriteGfxCommand(*m_CurrentStream, GfxCmdCreateComputeProgram{record, size, code});
     }
     else
@@ -500,7 +500,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const int* ids, ui
         command.dataSize = std::max<uint64_t>(command.dataSize, uint64_t(offsets[i]) + sizes[i]);
     }
     command.data = data;
-    MarkRecordingFailed();
+    MarkRecordFailed();
     WriteGfxCommand(*m_CurrentStream, command);
 }
 

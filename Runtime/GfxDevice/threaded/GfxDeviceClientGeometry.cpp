@@ -77,7 +77,7 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(ParallelJobFunction functio
     static_cast<ThreadedDynamicVBO&>(GetDynamicVBO()).AllocateChunkHandle(chunk);
     if (outChunk != nullptr)
         *outChunk = chunk;
-    MarkRecordingFailed();
+    MarkRecordFailed();
     WriteGfxCommand(*m_CurrentStream, GfxCmdScheduleDynamicVBOGeometryJob{function, completion, instructions,
                                                                           uint32_t(count > 0 ? count : 0), outChunk,
                                                                           topology, chunk, dependency});

@@ -334,15 +334,29 @@ void GfxCmdPresentFrame::Run(GfxDeviceWorker& worker)
         device.PresentFrameImpl();
     else
         device.PresentFrameForward(record.eye);
+    // Stored first: a BeginFrame woken by the signal reads it.
+    worker.SetLastPresentedCount(record.frameNumber);
     if (record.signal != 0)
         worker.SignalPresent();
-    worker.SetLastPresentedCount(record.frameNumber);
 }
 
 void GfxCmdSetShadersMainThread::FillValues(int stage, uint8_t* target) const
 {
-    if (const GpuProgramParamTable* table = record.parameters[stage])
+    const GpuProgramParamTable* table = record.parameters[stage];
+    if (table == nullptr)
+        return;
+    if (patches == nullptr)
+    {
         WriteValueBuffer(*table, localSheet, contextSheet, target);
+        return;
+    }
+    // Patch offsets count from the start of the recorded bytes.
+    const uint64_t baseOffset = static_cast<uint64_t>(target - static_cast<const uint8_t*>(stream->GetBuffer()));
+    bool usedDefaultTexture = false;
+    WriteValueBuffer(*table, localSheet, contextSheet, target, patches, baseOffset, &usedDefaultTexture);
+    // A default texture leaves no patch: a later call could not bind the sheet's texture.
+    if (usedDefaultTexture)
+        *unpatchable = true;
 }
 
 void GfxCmdSetShadersMainThread::Run(GfxDeviceWorker& worker)

@@ -104,7 +104,7 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ve
         return;
     }
     ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();
-    m_Client.MarkRecordingFailed();
+    m_Client.MarkRecordFailed();
     stream.WriteValue(static_cast<uint32_t>(GfxCmdDynVBOReleaseChunk::kId));
     GfxCommandWriter writer(stream);
     GfxCmdDynVBOReleaseChunk::Record record = {m_VertexStride, m_IndexStride, vertexCount, indexCount, m_Topology,
@@ -143,7 +143,7 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t
     }
     else if (ranges[0].vertexCount == 0)
         return;
-    m_Client.MarkRecordingFailed();
+    m_Client.MarkRecordFailed();
     ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();
     stream.WriteValue(static_cast<uint32_t>(GfxCmdDynVBODrawChunk::kId));
     GfxCommandWriter writer(stream);

@@ -1,0 +1,128 @@
+#include "Runtime/GfxDevice/PluginInterfaces.h"
+
+#include <atomic>
+#include <map>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Misc/NativePluginCallbacks.h"
+#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+
+namespace
+{
+using InterfaceMap = std::map<PluginInterfaceGUID, void*, std::less<PluginInterfaceGUID>,
+                              stl_allocator<std::pair<const PluginInterfaceGUID, void*>, kMemPermanentId, 16>>;
+
+// Main thread only: interfaces are registered and looked up at start-up and plug-in load.
+InterfaceMap* s_Interfaces = nullptr;
+PluginInterfaceRegistry s_Registry = {};
+GraphicsPluginInterface s_GraphicsInterface = {};
+constexpr int kFirstPluginEventID = 9;
+std::atomic<int> s_PluginEventIDs{kFirstPluginEventID};
+
+RuntimeStatic<dynamic_array<ShaderCompilerExtEventCallback>> s_CompilerExtCallbacks(
+    kMemRenderer, "", "", kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
+RuntimeStatic<dynamic_array<ShaderKeywordSet>> s_CompilerExtKeywordMasks(kMemShader, "", "",
+                                                                        kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
+RuntimeStatic<FenraShaderCompilerExtPluginConfigure> s_CompilerExtConfigure(
+    kMemShader, "", "", kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
+
+void CreateRegistry(void*)
+{
+    s_Interfaces = FENRA_NEW(InterfaceMap, kMemPermanent)();
+    s_Registry = {&GetPluginInterface, &RegisterPluginInterface, &GetPluginInterfaceSplit,
+                  &RegisterPluginInterfaceSplit};
+}
+
+void DestroyRegistry(void*)
+{
+    FENRA_DELETE(s_Interfaces, kMemPermanent);
+    s_Interfaces = nullptr;
+}
+
+void RegisterDeviceEventCallback(PluginDeviceEventCallback callback)
+{
+    GlobalCallbacks::Get().graphicsDeviceEvent.Register(callback);
+}
+
+void UnregisterDeviceEventCallback(PluginDeviceEventCallback callback)
+{
+    GlobalCallbacks::Get().graphicsDeviceEvent.Unregister(callback);
+}
+
+void RegisterGraphicsInterface(void*)
+{
+    s_GraphicsInterface = {&GetPluginRenderer, &RegisterDeviceEventCallback, &UnregisterDeviceEventCallback,
+                           &ReservePluginEventIDRange};
+    RegisterPluginInterface(&kGraphicsPluginInterfaceGUID, &s_GraphicsInterface);
+}
+
+RegisterRuntimeInitializeAndCleanup s_RegistryLifetime(&CreateRegistry, &DestroyRegistry, -1);
+RegisterRuntimeInitializeAndCleanup s_GraphicsInterfaceRegistration(&RegisterGraphicsInterface, nullptr, 0);
+}
+
+void* GetPluginInterface(const PluginInterfaceGUID* guid)
+{
+    if (guid == nullptr || s_Interfaces == nullptr)
+        return nullptr;
+    auto found = s_Interfaces->find(*guid);
+    return found != s_Interfaces->end() ? found->second : nullptr;
+}
+
+void* GetPluginInterfaceSplit(uint64_t high, uint64_t low)
+{
+    const PluginInterfaceGUID guid = {high, low};
+    return GetPluginInterface(&guid);
+}
+
+void RegisterPluginInterface(const PluginInterfaceGUID* guid, void* ptr)
+{
+    if (guid == nullptr || s_Interfaces == nullptr)
+        return;
+    s_Interfaces->emplace(*guid, ptr);
+}
+
+void RegisterPluginInterfaceSplit(uint64_t high, uint64_t low, void* ptr)
+{
+    const PluginInterfaceGUID guid = {high, low};
+    RegisterPluginInterface(&guid, ptr);
+}
+
+const PluginInterfaceRegistry& GetPluginInterfaceRegistry()
+{
+    return s_Registry;
+}
+
+int GetPluginRenderer()
+{
+    return GetPluginRendererType();
+}
+
+int ReservePluginEventIDRange(int count)
+{
+    return s_PluginEventIDs.fetch_add(count, std::memory_order_seq_cst) + count;
+}
+
+void FenraShaderCompilerExtPluginConfigure::EnableKeyword(const char* keyword)
+{
+    if (keyword == nullptr)
+        return;
+    m_Keywords.Enable(ShaderKeywordRegistry::Register(keyword));
+}
+
+FenraShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure()
+{
+    return s_CompilerExtConfigure.Get();
+}
+
+dynamic_array<ShaderCompilerExtEventCallback>& GetShaderCompilerExtCallbacks()
+{
+    return s_CompilerExtCallbacks.Get();
+}
+
+dynamic_array<ShaderKeywordSet>& GetShaderCompilerExtKeywordMasks()
+{
+    return s_CompilerExtKeywordMasks.Get();
+}
