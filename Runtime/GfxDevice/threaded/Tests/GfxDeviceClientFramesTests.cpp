@@ -269,14 +269,14 @@ TEST_F(FrameClient, HandlingALostDeviceEndsAndBeginsTheFrameAroundTheRealCall)
     client->BeginFrame();
     EXPECT_TRUE(client->HandleInvalidState());
     client->FinishCommands();
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame()", "EndFrame()", "HandleInvalidState", "BeginFrame()",
-                                        "FinishCommands()"}),
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame()", "EndGeometryJobFrame()", "EndFrame()", "HandleInvalidState",
+                                        "BeginFrame()", "FinishCommands()"}),
               log);
     EXPECT_TRUE(client->IsInsideFrame());
     // A valid device is not handled again.
     EXPECT_TRUE(client->HandleInvalidState());
     client->FinishCommands();
-    EXPECT_EQ(6u, log.size());
+    EXPECT_EQ(7u, log.size());
 }
 
 TEST_F(FrameClient, ARecordingWithAnUploadPlaysOnceAndIsDiscarded)
