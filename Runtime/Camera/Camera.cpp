@@ -658,9 +658,3 @@ void Camera::StorePreviousMatrices()
     }
 }
 
-void Camera::Render(CullResults&, int)
-{
-    // The render sequence comes with the camera rendering; until then a valid camera draws nothing.
-    if (!IsValidToRender())
-        return;
-}

@@ -297,8 +297,27 @@ public:
     // combined view, need a VR device, which this system does not have.
     bool GetCullingParameters(CullingParameters& parameters);
     bool IsCulling() const { return m_IsCulling; }
-    // Renders the culled scene; returns at once while the camera cannot render.
+    // Rendering (CameraRender.cpp). Render runs the pre-render callbacks,
+    // sets up target, matrices and shader values, renders the depth textures
+    // asked for, hands the culled nodes to the render loop, then runs the
+    // final image effects, the render-object callbacks and the post-render
+    // callbacks; flags are RenderFlags. Returns at once while the camera or
+    // the results are not valid, or (with a warning) while it already renders.
     void Render(CullResults& results, int renderFlags);
+    // Device stereo mode, HDR flag, viewport (flag 4), matrices and the camera's shader values.
+    void SetupRender(int renderFlags);
+    // Binds the current target and sets the camera up again (after image effects).
+    void SetupRenderForCurrentTarget();
+    void SetCameraShaderParams();
+    // Clears the target rectangle by the clear flags; colourOnly drops depth and stencil.
+    void Clear(bool colorOnly);
+    void RenderSkybox();
+    // The viewport of standard renders and clears in pixels of the current target.
+    Rectf GetTargetRect() const;
+    // Adds the depth bit, with a warning, to a mode asking for motion vectors without it.
+    void SetDepthTextureMode(uint32_t mode);
+    bool GetTransparentPassUsesCameraProjection() const { return m_TransparentPassUsesCameraProjection; }
+    bool GetCurrentTargetIsHDR() const { return m_CurrentTargetIsHDR; }
 
     bool GetIsRendering() const { return m_IsRendering; }
     RenderLoopHolder& GetRenderLoop() { return *m_RenderLoop; }
@@ -428,6 +447,19 @@ void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfa
 // Lets BaseRenderer::RunPreRenderCallbacks run with the current camera's
 // culling parameters (the camera class's start-up).
 void InstallCameraCullingCallbacksRunner();
+
+// Render flags of Camera::Render.
+enum CameraRenderFlags : int
+{
+    kRenderFlagEvenIfDisabled = 1 << 0,
+    kRenderFlagStereo = 1 << 1,
+    kRenderFlagSetViewport = 1 << 2,
+    kRenderFlagKeepDeviceState = 1 << 4,
+    kRenderFlagNoScriptCallbacks = 1 << 6,
+};
+
+// The device clear bits of a clear mode (clear flags, or 1 for a skybox clear).
+uint32_t GetCameraClearBits(uint32_t mode, bool hasSkybox, bool colorOnly);
 
 // Pixel rounding of a camera rectangle.
 RectInt RectfToRectInt(const Rectf& rect);
