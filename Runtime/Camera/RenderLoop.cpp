@@ -136,14 +136,13 @@ SortDistance ComputeSortDistance(const RenderLoopContext& context, const Vector3
     }
 }
 
-void BuildRenderObjectLists(RenderLoopContext& context, const RenderNodeQueue& nodes, Shader* replacementShader,
-                            int replacementTagID)
+void BuildRenderObjectLists(RenderLoopContext& context, const RenderNode* nodes, int nodeCount,
+                            Shader* replacementShader, int replacementTagID)
 {
     const GloamtexShader* replacement = replacementShader != nullptr ? replacementShader->GetGloamtexShader() : nullptr;
-    const dynamic_array<RenderNode>& list = nodes.GetNodes();
-    for (size_t nodeIndex = 0; nodeIndex < list.size(); ++nodeIndex)
+    for (int nodeIndex = 0; nodeIndex < nodeCount; ++nodeIndex)
     {
-        const RenderNode& node = list[nodeIndex];
+        const RenderNode& node = nodes[nodeIndex];
         if (ShadowCastingMode(node) == kShadowsOnly)
             continue;
         Vector3f center = node.worldBounds.m_Center;
@@ -248,7 +247,7 @@ void DoRenderLoop(RenderLoopHolder& holder, int renderingPath, CullResults& resu
     context->cullingParameters = results.GetParameters();
     context->sharedSceneData = sharedSceneData;
     ApplyCameraSortSettings(*context, skipCallbackNodes, replacement != nullptr);
-    BuildRenderObjectLists(*context, *context->nodes, replacement, results.GetReplacementTagID());
+    BuildRenderObjectLists(*context, context->nodes->GetNodes().data(), int(context->nodes->GetNodes().size()), replacement, results.GetReplacementTagID());
 
     GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
     if (device != nullptr && GetActiveColorSpace() == kLinearColorSpace)

@@ -21,6 +21,7 @@
 class Camera;
 class CullResults;
 class Material;
+struct RenderNode;
 class RenderNodeQueue;
 class RenderTexture;
 class Shader;
@@ -100,8 +101,8 @@ SortDistance ComputeSortDistance(const RenderLoopContext& context, const Vector3
 // Appends one entry per node (but shadows-only ones) and material slot to
 // the opaque list (queue below 2501) or the transparent list. With a
 // replacement shader only slots it has a sub-shader for get an entry.
-void BuildRenderObjectLists(RenderLoopContext& context, const RenderNodeQueue& nodes, Shader* replacementShader,
-                            int replacementTagID);
+void BuildRenderObjectLists(RenderLoopContext& context, const RenderNode* nodes, int nodeCount,
+                            Shader* replacementShader, int replacementTagID);
 
 // What a deferred path hands back: the objects it could not draw and its textures.
 struct DeferredPathOutput
