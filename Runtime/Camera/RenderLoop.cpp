@@ -175,7 +175,8 @@ void BuildRenderObjectLists(RenderLoopContext& context, const RenderNode* nodes,
                 queue = replacement != nullptr ? replacement->GetSubShaderRenderQueue(subShader)
                                                : (own != nullptr ? own->m_RenderQueue : 2000);
 
-            RenderObjectEntry entry;
+            RenderObjectList& objects = queue < kFirstTransparentQueue ? context.opaqueObjects : context.transparentObjects;
+            RenderObjectEntry& entry = objects.emplace_back();
             entry.shader = replacement != nullptr ? replacementShader : material.material->shader;
             entry.materialSortKey = MaterialSortKey(*material.material, node);
             entry.nodeIndex = static_cast<uint32_t>(nodeIndex);
@@ -188,7 +189,6 @@ void BuildRenderObjectLists(RenderLoopContext& context, const RenderNode* nodes,
             entry.meshKey = (node.meshId << 16) | entry.subMeshIndex;
             entry.sortingValue = sortingValue;
             entry.sortingGroupWord = node.sortingGroupWord;
-            (queue < kFirstTransparentQueue ? context.opaqueObjects : context.transparentObjects).push_back(entry);
         }
     }
 }
