@@ -30,6 +30,8 @@ class Scene;
 struct CullRequest;
 struct CullingParameters;
 class Shader;
+class Texture;
+class CameraStackRenderingState;
 struct RenderLoopHolder;
 
 // Camera types (bit values).
@@ -316,6 +318,12 @@ public:
     Rectf GetTargetRect() const;
     // Adds the depth bit, with a warning, to a mode asking for motion vectors without it.
     void SetDepthTextureMode(uint32_t mode);
+    // A script's render (flags | 1; | 64 with a replacement shader): once at a
+    // time per camera; the device state is saved and restored unless flag 16.
+    void RenderFromScript(int renderFlags, Shader* replacementShader, const core::string& replacementTag);
+    // Renders the faces of the mask into a cube render texture or a readable
+    // cubemap, through a square temporary scale times the face size.
+    bool RenderToCubemap(Texture& target, int faceMask, float scale);
     bool GetTransparentPassUsesCameraProjection() const { return m_TransparentPassUsesCameraProjection; }
     bool GetCurrentTargetIsHDR() const { return m_CurrentTargetIsHDR; }
 
@@ -457,6 +465,24 @@ enum CameraRenderFlags : int
     kRenderFlagKeepDeviceState = 1 << 4,
     kRenderFlagNoScriptCallbacks = 1 << 6,
 };
+
+// What renders from script and into cubemaps change and put back.
+struct DeviceStateSnapshot
+{
+    RectInt viewport{0, 0, 0, 0};
+    RectInt scissor{0, 0, 0, 0};
+    bool scissorEnabled = false;
+    bool sRGBWrite = false;
+    int32_t activeTextureID = 0;
+    int32_t cameraID = 0;
+    CameraStackRenderingState* stack = nullptr;
+    Matrix4x4f view = Matrix4x4f::identity;
+    Matrix4x4f world = Matrix4x4f::identity;
+    Matrix4x4f projection = Matrix4x4f::identity;
+};
+DeviceStateSnapshot SaveDeviceState();
+// Also sets the restored current camera up for rendering again.
+void RestoreDeviceState(const DeviceStateSnapshot& saved);
 
 // The device clear bits of a clear mode (clear flags, or 1 for a skybox clear).
 uint32_t GetCameraClearBits(uint32_t mode, bool hasSkybox, bool colorOnly);

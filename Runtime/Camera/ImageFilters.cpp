@@ -16,6 +16,8 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
@@ -40,7 +42,8 @@ constexpr const char* kImageEffectsTempName = "ImageEffects Temp";
 constexpr int kRTFormatDepth = 1;
 constexpr int kRTFormatShadowMap = 3;
 
-Material* s_BlitMaterials[kBlitMaterialCount] = {};
+// By instance id, so that a material destroyed with the other objects is made again.
+int32_t s_BlitMaterialIDs[kBlitMaterialCount] = {};
 
 bool IsDepthRenderTexture(const RenderTexture* texture)
 {
@@ -181,14 +184,85 @@ CameraStackRenderingState* CurrentStack()
     RenderManager* manager = GetRenderManagerPtr();
     return manager != nullptr ? manager->GetCurrentStack() : nullptr;
 }
+
+// The effect component's place among its game object's components; -1 when not found.
+int ComponentIndex(const Object* target)
+{
+    const auto* component = dynamic_cast<const Component*>(target);
+    const GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return -1;
+    for (size_t index = 0; index < gameObject->GetComponentCount(); ++index)
+        if (gameObject->GetComponentAtIndex(index) == component)
+            return static_cast<int>(index);
+    return -1;
+}
+
+void EraseEntries(dynamic_array<ImageEffectEntry>& list, const Object& target, ImageEffectEntry::Callback callback)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const ImageEffectEntry& entry) {
+                                  return entry.target == &target && (callback == nullptr || entry.callback == callback);
+                              }),
+               list.end());
+}
+
+Object* FindCamera(GameObject& gameObject)
+{
+    return gameObject.QueryComponentByType(Camera::s_ClassTypeRecord);
+}
+
+void AddScriptImageFilter(Object& camera, const ScriptImageFilter& filter)
+{
+    AddImageEffect(static_cast<Camera&>(camera),
+                   {filter.behaviour, filter.render, static_cast<uint8_t>(filter.transformsToLDR), filter.kind});
+}
+
+void RemoveScriptImageFilter(Object& camera, Object& behaviour)
+{
+    RemoveImageEffect(static_cast<Camera&>(camera), behaviour);
+}
+
+constexpr ScriptBehaviourCameraCalls kCameraImageEffectCalls = {&FindCamera, &AddScriptImageFilter,
+                                                                 &RemoveScriptImageFilter};
+}
+
+void AddImageEffect(Camera& camera, const ImageEffectEntry& entry)
+{
+    ImageEffectList& lists = camera.GetRenderLoop().imageEffects;
+    EraseEntries(lists.opaqueEffects, *entry.target, entry.callback);
+    EraseEntries(lists.effects, *entry.target, entry.callback);
+    dynamic_array<ImageEffectEntry>& list = entry.kind == kImageEffectOpaque ? lists.opaqueEffects : lists.effects;
+    const int index = ComponentIndex(entry.target);
+    auto place = std::find_if(list.begin(), list.end(), [&](const ImageEffectEntry& other) {
+        return other.kind > entry.kind || (other.kind == entry.kind && ComponentIndex(other.target) > index);
+    });
+    list.insert(place, entry);
+}
+
+void RemoveImageEffect(Camera& camera, const Object& target)
+{
+    ImageEffectList& lists = camera.GetRenderLoop().imageEffects;
+    EraseEntries(lists.opaqueEffects, target, nullptr);
+    EraseEntries(lists.effects, target, nullptr);
+}
+
+void InstallCameraImageEffectCalls()
+{
+    SetScriptBehaviourCameraCalls(&kCameraImageEffectCalls);
+}
+
+void UninstallCameraImageEffectCalls()
+{
+    SetScriptBehaviourCameraCalls(nullptr);
 }
 
 Material* GetBlitMaterial(int index)
 {
     if (index < 0 || index >= kBlitMaterialCount)
         return nullptr;
-    if (s_BlitMaterials[index] != nullptr)
-        return s_BlitMaterials[index];
+    if (Object* cached = ResolvePPtr(s_BlitMaterialIDs[index]))
+        return static_cast<Material*>(cached);
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(kBlitShaderNames[index]) : nullptr;
     if (shader == nullptr)
@@ -196,18 +270,15 @@ Material* GetBlitMaterial(int index)
         ErrorString("Unable to blit. Shader is not yet initialized!");
         return nullptr;
     }
-    s_BlitMaterials[index] = Material::CreateMaterial(shader, Material::kHiddenMaterialFlags);
-    return s_BlitMaterials[index];
+    Material* material = Material::CreateMaterial(shader, Material::kHiddenMaterialFlags);
+    s_BlitMaterialIDs[index] = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 void ReleaseBlitMaterials()
 {
-    for (Material*& material : s_BlitMaterials)
-    {
-        if (material != nullptr)
-            DestroyAndFreeObject(material);
-        material = nullptr;
-    }
+    for (int32_t& id : s_BlitMaterialIDs)
+        id = 0;
 }
 
 void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet)

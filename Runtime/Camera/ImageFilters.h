@@ -13,6 +13,7 @@
 
 class Camera;
 class Material;
+class Object;
 class RenderTexture;
 
 enum BlitMaterialIndex : int
@@ -38,7 +39,7 @@ enum BlitFlags : uint32_t
 // The cached material of the built-in blit shader, made on first use; null
 // with an error when its shader is missing.
 Material* GetBlitMaterial(int index);
-// Forgets the materials (engine clean-up).
+// Forgets the materials (engine clean-up, which destroys them with the other objects).
 void ReleaseBlitMaterials();
 
 // Copies source into destination (null: the back buffer) with the built-in
@@ -47,6 +48,15 @@ void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSe
 // Draws pass (-1: every pass) of the material over destination with source as "_MainTex".
 void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
                   const Vector2f& scale = Vector2f(1.0f, 1.0f), const Vector2f& offset = Vector2f(0.0f, 0.0f));
+
+// A script effect enabled on the camera's game object: any entry of the same
+// target and callback goes, then the entry joins its kind's list after the
+// effects of lower kind or earlier component.
+void AddImageEffect(Camera& camera, const ImageEffectEntry& entry);
+void RemoveImageEffect(Camera& camera, const Object& target);
+// Lets script behaviours register their image effects with cameras (the camera class's start-up).
+void InstallCameraImageEffectCalls();
+void UninstallCameraImageEffectCalls();
 
 // The camera's effect chain from source to destination (null: back buffer).
 void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* destination,
