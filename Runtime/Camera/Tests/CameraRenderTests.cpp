@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -332,5 +333,49 @@ TEST_F(CameraRenderTest, APreRenderCallbackThatEmptiesTheRectStopsTheRender)
     EXPECT_EQ(probe.postRenders, 0);
     EXPECT_EQ(device.GetCallCount("Clear"), 0);
     EXPECT_FALSE(camera.GetIsRendering());
+}
+}
+
+namespace
+{
+TEST_F(CameraRenderTest, ACubemapRenderDrawsOnlyTheFacesOfTheMask)
+{
+    Camera& camera = MakeCamera(0.0f);
+    RenderTexture& flat = MakeRenderTexture(32, 32);
+    LogCapture log("cubemap");
+    EXPECT_FALSE(camera.RenderToCubemap(flat, 0x3F, 1.0f));
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Render texture must be a cubemap");
+    EXPECT_EQ(device.GetCallCount("Clear"), 0);
+
+    RenderTexture& cube = MakeRenderTexture(32, 32);
+    cube.SetDimension(kTexDimCube);
+    EXPECT_TRUE(camera.RenderToCubemap(cube, 0b000011, 1.0f));
+    EXPECT_EQ(device.GetCallCount("Clear"), 2);
+    EXPECT_TRUE(camera.IsWorldToCameraMatrixImplicit());
+    EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+}
+
+TEST_F(CameraRenderTest, AScriptRenderRestoresTheDeviceStateUnlessAskedNotTo)
+{
+    Camera& camera = MakeCamera(0.0f);
+    Camera& current = MakeCamera(1.0f);
+    RenderTexture& active = MakeRenderTexture(32, 32);
+    const RectInt viewport{1, 2, 3, 4};
+    Manager().SetCurrentCamera(&current);
+    RenderTexture::SetActive(&active);
+    device.SetViewport(viewport);
+
+    camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
+    EXPECT_EQ(device.GetCallCount("Clear"), 1);
+    EXPECT_EQ(Manager().GetCurrentCamera(), &current);
+    EXPECT_EQ(RenderTexture::GetActive(), &active);
+    EXPECT_EQ(device.GetViewport().x, viewport.x);
+    EXPECT_EQ(device.GetViewport().width, viewport.width);
+
+    camera.RenderFromScript(kRenderFlagSetViewport | kRenderFlagKeepDeviceState, nullptr, core::string());
+    EXPECT_EQ(device.GetCallCount("Clear"), 2);
+    EXPECT_NE(device.GetViewport().width, viewport.width);
 }
 }
