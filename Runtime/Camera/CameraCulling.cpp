@@ -4,8 +4,6 @@
 // culling-finished callbacks, and runs those callbacks.
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"

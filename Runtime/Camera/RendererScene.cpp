@@ -198,7 +198,10 @@ void RendererScene::CancelPendingAddition(BaseRenderer* renderer)
 
 void RendererScene::SetLocked(bool locked)
 {
-    m_LockCount += locked ? 1 : -1;
+    if (locked)
+        ++m_LockCount;
+    else if (m_LockCount > 0)
+        --m_LockCount;
 }
 
 void RendererScene::ApplyPendingChanges()

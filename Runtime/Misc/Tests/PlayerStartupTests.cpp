@@ -175,7 +175,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         const AsyncUploadTicket queued = uploads.QueueRequest(&request);
         // A renderer seen in the first frame only: the frames' end-of-frame
         // step tells it once that it is no longer seen, in the second frame.
+        // It lies far outside the camera's view, so the frames' culling never sees it.
         TestRenderer seen;
+        seen.Transform().worldBounds = AABB(Vector3f(1e6f, 1e6f, 1e6f), Vector3f(1.0f, 1.0f, 1.0f));
         seen.RefreshSceneState();
         ASSERT_EQ(seen.GetSceneHandle(), 0);
         const int32_t visible[] = {0};
