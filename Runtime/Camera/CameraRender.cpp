@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -316,9 +317,11 @@ void Camera::Render(CullResults& results, int renderFlags)
             return;
         }
 
-        const RenderTexture* savedTarget = m_CurrentTargetTexture;
+        m_CurrentTargetTexture = GetTargetTexture();
         PrepareDepthTextures(results, renderFlags);
-        m_CurrentTargetTexture = const_cast<RenderTexture*>(savedTarget);
+        RenderManager* manager = GetRenderManagerPtr();
+        CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStack() : nullptr;
+        m_CurrentTargetTexture = stack != nullptr ? stack->GetTargetTexture() : GetTargetTexture();
         BindRenderTarget();
         SetupRender(renderFlags);
 
@@ -350,6 +353,8 @@ void Camera::Render(CullResults& results, int renderFlags)
             RunCameraImageEffects(*m_RenderLoop, *this, false);
         }
     }
+    if (!m_TargetOverridden)
+        m_CurrentTargetTexture = GetTargetTexture();
     // is-rendering is clear from here on: a post-render GUI may render this camera again.
     const bool drawsExtras = (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
     if (drawsExtras)
