@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
@@ -46,10 +47,13 @@ void InitializeCameraClass()
     SetCameraClass(&Camera::s_ClassTypeRecord);
     InitializeCameraShaderProperties();
     InstallCameraCullingCallbacksRunner();
+    InstallCameraImageEffectCalls();
 }
 
 void CleanupCameraClass()
 {
+    UninstallCameraImageEffectCalls();
+    ReleaseBlitMaterials();
     SetCurrentCameraCullingCallbacksRunner(nullptr);
     SetCameraClass(nullptr);
 }
@@ -658,9 +662,3 @@ void Camera::StorePreviousMatrices()
     }
 }
 
-void Camera::Render(CullResults&, int)
-{
-    // The render sequence comes with the camera rendering; until then a valid camera draws nothing.
-    if (!IsValidToRender())
-        return;
-}

@@ -30,6 +30,8 @@ class Scene;
 struct CullRequest;
 struct CullingParameters;
 class Shader;
+class Texture;
+class CameraStackRenderingState;
 struct RenderLoopHolder;
 
 // Camera types (bit values).
@@ -297,8 +299,33 @@ public:
     // combined view, need a VR device, which this system does not have.
     bool GetCullingParameters(CullingParameters& parameters);
     bool IsCulling() const { return m_IsCulling; }
-    // Renders the culled scene; returns at once while the camera cannot render.
+    // Rendering (CameraRender.cpp). Render runs the pre-render callbacks,
+    // sets up target, matrices and shader values, renders the depth textures
+    // asked for, hands the culled nodes to the render loop, then runs the
+    // final image effects, the render-object callbacks and the post-render
+    // callbacks; flags are RenderFlags. Returns at once while the camera or
+    // the results are not valid, or (with a warning) while it already renders.
     void Render(CullResults& results, int renderFlags);
+    // Device stereo mode, HDR flag, viewport (flag 4), matrices and the camera's shader values.
+    void SetupRender(int renderFlags);
+    // Binds the current target and sets the camera up again (after image effects).
+    void SetupRenderForCurrentTarget();
+    void SetCameraShaderParams();
+    // Clears the target rectangle by the clear flags; colourOnly drops depth and stencil.
+    void Clear(bool colorOnly);
+    void RenderSkybox();
+    // The viewport of standard renders and clears in pixels of the current target.
+    Rectf GetTargetRect() const;
+    // Adds the depth bit, with a warning, to a mode asking for motion vectors without it.
+    void SetDepthTextureMode(uint32_t mode);
+    // A script's render (flags | 1; | 64 with a replacement shader): once at a
+    // time per camera; the device state is saved and restored unless flag 16.
+    void RenderFromScript(int renderFlags, Shader* replacementShader, const core::string& replacementTag);
+    // Renders the faces of the mask into a cube render texture or a readable
+    // cubemap, through a square temporary scale times the face size.
+    bool RenderToCubemap(Texture& target, int faceMask, float scale);
+    bool GetTransparentPassUsesCameraProjection() const { return m_TransparentPassUsesCameraProjection; }
+    bool GetCurrentTargetIsHDR() const { return m_CurrentTargetIsHDR; }
 
     bool GetIsRendering() const { return m_IsRendering; }
     RenderLoopHolder& GetRenderLoop() { return *m_RenderLoop; }
@@ -428,6 +455,37 @@ void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfa
 // Lets BaseRenderer::RunPreRenderCallbacks run with the current camera's
 // culling parameters (the camera class's start-up).
 void InstallCameraCullingCallbacksRunner();
+
+// Render flags of Camera::Render.
+enum CameraRenderFlags : int
+{
+    kRenderFlagEvenIfDisabled = 1 << 0,
+    kRenderFlagStereo = 1 << 1,
+    kRenderFlagSetViewport = 1 << 2,
+    kRenderFlagKeepDeviceState = 1 << 4,
+    kRenderFlagNoScriptCallbacks = 1 << 6,
+};
+
+// What renders from script and into cubemaps change and put back.
+struct DeviceStateSnapshot
+{
+    RectInt viewport{0, 0, 0, 0};
+    RectInt scissor{0, 0, 0, 0};
+    bool scissorEnabled = false;
+    bool sRGBWrite = false;
+    int32_t activeTextureID = 0;
+    int32_t cameraID = 0;
+    CameraStackRenderingState* stack = nullptr;
+    Matrix4x4f view = Matrix4x4f::identity;
+    Matrix4x4f world = Matrix4x4f::identity;
+    Matrix4x4f projection = Matrix4x4f::identity;
+};
+DeviceStateSnapshot SaveDeviceState();
+// Also sets the restored current camera up for rendering again.
+void RestoreDeviceState(const DeviceStateSnapshot& saved);
+
+// The device clear bits of a clear mode (clear flags, or 1 for a skybox clear).
+uint32_t GetCameraClearBits(uint32_t mode, bool hasSkybox, bool colorOnly);
 
 // Pixel rounding of a camera rectangle.
 RectInt RectfToRectInt(const Rectf& rect);

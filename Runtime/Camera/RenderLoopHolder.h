@@ -22,7 +22,8 @@ enum ImageEffectKind : int32_t
 // One script effect: the callback is called with (target, source, destination).
 struct ImageEffectEntry
 {
-    using Callback = void (*)(Object* target, RenderTexture* source, RenderTexture* destination);
+    // Source and destination are render textures, null for the back buffer.
+    using Callback = void (*)(Object* target, Object* source, Object* destination);
 
     Object* target;
     Callback callback;

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Runtime/TagNameRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
@@ -442,4 +443,29 @@ int GloamtexShader::GetSubShaderRenderQueue(int subShaderIndex) const
         return m_RenderQueue;
     const int queue = m_SubShaders[subShaderIndex]->m_SubShaderQueue;
     return queue != -1 ? queue : m_RenderQueue;
+}
+
+int SelectReplacementSubShader(const GloamtexShader& shader, const GloamtexShader* replacement, int tagID,
+                               const SharedMaterialData* material)
+{
+    if (replacement == nullptr)
+        return shader.m_ActiveSubShader;
+    if (tagID <= 0)
+        return 0;
+    int value = material != nullptr ? material->GetTag(tagID) : 0;
+    if (value == 0)
+    {
+        const int active = shader.m_ActiveSubShader;
+        if (active < 0 || size_t(active) >= shader.m_SubShaders.size() ||
+            !HasTag(shader.m_SubShaders[active]->m_Tags, tagID))
+            return -1;
+        value = FindTagValue(shader.m_SubShaders[active]->m_Tags, tagID);
+    }
+    for (size_t index = 0; index < replacement->m_SubShaders.size(); ++index)
+    {
+        const TagIDMap& tags = replacement->m_SubShaders[index]->m_Tags;
+        if (HasTag(tags, tagID) && FindTagValue(tags, tagID) == value)
+            return static_cast<int>(index);
+    }
+    return -1;
 }

@@ -215,3 +215,13 @@ int32_t ComputePassParameterHash(GloamtexPass& pass, const ShaderKeywordSet& key
 
 // The name of the render pipeline in use; sub-shaders tagged for another are never active.
 core::string& GetCurrentRenderPipelineName();
+
+class SharedMaterialData;
+
+// The sub-shader a replacement render draws a material's shader with:
+// without a replacement shader the shader's active one; with a tag id of 0 or
+// less, 0; else the first sub-shader of the replacement whose tag has the
+// material's value for it (its override, else the shader's active
+// sub-shader's); -1 when the value is absent or no sub-shader matches.
+int SelectReplacementSubShader(const GloamtexShader& shader, const GloamtexShader* replacement, int tagID,
+                               const SharedMaterialData* material);

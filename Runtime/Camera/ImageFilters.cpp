@@ -1,0 +1,389 @@
+#include "Runtime/Camera/ImageFilters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/RenderHelpers.h"
+#include "Runtime/Camera/RenderLoopHolder.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/ScriptMapper.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr const char* kBlitShaderNames[kBlitMaterialCount] = {
+    "Hidden/BlitCopy",
+    "Hidden/VR/BlitTexArraySlice",
+    "Hidden/BlitCopyDepth",
+    "Hidden/ConvertTexture",
+    "Hidden/BlitToDepth",
+    "Hidden/BlitToDepth_MSAA",
+    "Hidden/VR/BlitTexArraySliceToDepth",
+    "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
+};
+constexpr const char* kImageEffectsTempName = "ImageEffects Temp";
+// Render-texture colour formats of depth surfaces.
+constexpr int kRTFormatDepth = 1;
+constexpr int kRTFormatShadowMap = 3;
+
+// By instance id, so that a material destroyed with the other objects is made again.
+int32_t s_BlitMaterialIDs[kBlitMaterialCount] = {};
+
+bool IsDepthRenderTexture(const RenderTexture* texture)
+{
+    const int format = texture->GetDescriptor().colorFormat;
+    return format == kRTFormatDepth || format == kRTFormatShadowMap;
+}
+
+bool IsHDRTarget(const RenderTexture* texture)
+{
+    return texture != nullptr &&
+           RenderTextureFormatIsHDR(static_cast<RenderTextureFormat>(texture->GetDescriptor().colorFormat));
+}
+
+// The pass range of a blit; false with an error for a pass the material does not have.
+bool GetPassRange(const Material& material, int pass, int& first, int& last)
+{
+    const int count = material.GetPassCount();
+    if (pass == -1)
+    {
+        first = 0;
+        last = count;
+        return true;
+    }
+    if (pass < 0 || pass >= count)
+    {
+        ErrorString(FormatString("Invalid pass number (%d) for Graphics.Blit (Material \"%s\" with %d passes)", pass,
+                           material.GetName(), count));
+        return false;
+    }
+    first = pass;
+    last = pass + 1;
+    return true;
+}
+
+void BlitCore(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
+              const Vector2f& scale, const Vector2f& offset)
+{
+    int firstPass = 0, endPass = 0;
+    if (!GetPassRange(material, pass, firstPass, endPass) || !IsGfxDeviceCreated() ||
+        gGlobalPassApplyContext == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    DeviceMatricesScope matrices(device);
+    LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+
+    if ((flags & kBlitSetRenderTarget) != 0)
+        RenderTexture::SetActive(destination, 0, -1, 0, (flags & kBlitViewportSet) != 0 ? 4u : 0u);
+
+    if ((flags & kBlitBindMainTexture) != 0 && source != nullptr)
+    {
+        static const int mainTexture = FastPropertyName::GetID("_MainTex");
+        material.SetTexture(mainTexture, source);
+        material.SetTextureScaleAndOffset(mainTexture, scale, offset);
+    }
+    const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
+    const float v0 = flip ? 1.0f : 0.0f, v1 = flip ? 0.0f : 1.0f;
+    const float corners[4][4] = {{0, 0, 0, v0}, {0, 1, 0, v1}, {1, 1, 1, v1}, {1, 0, 1, v0}};
+    for (int index = firstPass; index < endPass; ++index)
+    {
+        const int channels = material.SetPass(index, *gGlobalPassApplyContext, 0, false);
+        if (channels < 0)
+            continue;
+        device.ImmediateBegin(kPrimitiveQuads, channels);
+        for (const float* corner : corners)
+        {
+            device.ImmediateTexCoordAll(corner[2], corner[3], 0.0f);
+            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+        }
+        device.ImmediateEnd();
+    }
+}
+
+// Copies the current camera's render rectangle of the active target into destination.
+void GrabScreen(RenderTexture& destination)
+{
+    const RenderTextureDescriptor& description = destination.GetDescriptor();
+    RectInt rect{0, 0, description.width, description.height};
+    RenderManager* manager = GetRenderManagerPtr();
+    if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+        if (camera->ViewportAppliesToCurrentTarget())
+            rect = camera->GetPixelRect();
+    if (!destination.Create() || !IsGfxDeviceCreated())
+        return;
+    rect.width = std::min(rect.width, description.width);
+    rect.height = std::min(rect.height, description.height);
+    GetGfxDevice().GrabIntoRenderTexture(destination.GetColorSurface(), destination.GetDepthSurface(), rect);
+}
+
+int ScreenWidth()
+{
+    const ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? screen->GetWidth() : 0;
+}
+
+int ScreenHeight()
+{
+    const ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? screen->GetHeight() : 0;
+}
+
+// A pooled temporary for an effect to write into: sized as like (the screen without one).
+RenderTexture* GetImageEffectTemp(const RenderTexture* like, bool hdr)
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr)
+        return nullptr;
+    const int width = like != nullptr ? like->GetDescriptor().width : ScreenWidth();
+    const int height = like != nullptr ? like->GetDescriptor().height : ScreenHeight();
+    const int readWrite = GetActiveColorSpace() == kLinearColorSpace ? 0 : 1;
+    RenderTexture* texture =
+        pool->GetTempBufferWithParameters(width, height, 0, GetCameraColorFormat(hdr, false, 0), 0, readWrite, 1, 0);
+    if (texture != nullptr)
+    {
+        texture->SetName(kImageEffectsTempName);
+        if (!GetGraphicsCaps().textureOriginAtTop)
+            texture->CorrectVerticalTexelSize(true);
+    }
+    return texture;
+}
+
+void PrepareTarget(RenderTexture* target)
+{
+    if (target == nullptr)
+        return;
+    target->Create();
+    target->DiscardContents(true, false);
+}
+
+void ReleaseTemp(RenderTexture* texture)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManager(); pool != nullptr && texture != nullptr)
+        pool->ReleaseTempBuffer(texture);
+}
+
+CameraStackRenderingState* CurrentStack()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? manager->GetCurrentStack() : nullptr;
+}
+
+// The effect component's place among its game object's components; -1 when not found.
+int ComponentIndex(const Object* target)
+{
+    const auto* component = dynamic_cast<const Component*>(target);
+    const GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return -1;
+    for (size_t index = 0; index < gameObject->GetComponentCount(); ++index)
+        if (gameObject->GetComponentAtIndex(index) == component)
+            return static_cast<int>(index);
+    return -1;
+}
+
+void EraseEntries(dynamic_array<ImageEffectEntry>& list, const Object& target, ImageEffectEntry::Callback callback)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const ImageEffectEntry& entry) {
+                                  return entry.target == &target && (callback == nullptr || entry.callback == callback);
+                              }),
+               list.end());
+}
+
+Object* FindCamera(GameObject& gameObject)
+{
+    return gameObject.QueryComponentByType(Camera::s_ClassTypeRecord);
+}
+
+void AddScriptImageFilter(Object& camera, const ScriptImageFilter& filter)
+{
+    AddImageEffect(static_cast<Camera&>(camera),
+                   {filter.behaviour, filter.render, static_cast<uint8_t>(filter.transformsToLDR), filter.kind});
+}
+
+void RemoveScriptImageFilter(Object& camera, Object& behaviour)
+{
+    RemoveImageEffect(static_cast<Camera&>(camera), behaviour);
+}
+
+constexpr ScriptBehaviourCameraCalls kCameraImageEffectCalls = {&FindCamera, &AddScriptImageFilter,
+                                                                 &RemoveScriptImageFilter};
+}
+
+void AddImageEffect(Camera& camera, const ImageEffectEntry& entry)
+{
+    ImageEffectList& lists = camera.GetRenderLoop().imageEffects;
+    EraseEntries(lists.opaqueEffects, *entry.target, entry.callback);
+    EraseEntries(lists.effects, *entry.target, entry.callback);
+    dynamic_array<ImageEffectEntry>& list = entry.kind == kImageEffectOpaque ? lists.opaqueEffects : lists.effects;
+    const int index = ComponentIndex(entry.target);
+    auto place = std::find_if(list.begin(), list.end(), [&](const ImageEffectEntry& other) {
+        return other.kind > entry.kind || (other.kind == entry.kind && ComponentIndex(other.target) > index);
+    });
+    list.insert(place, entry);
+}
+
+void RemoveImageEffect(Camera& camera, const Object& target)
+{
+    ImageEffectList& lists = camera.GetRenderLoop().imageEffects;
+    EraseEntries(lists.opaqueEffects, target, nullptr);
+    EraseEntries(lists.effects, target, nullptr);
+}
+
+void InstallCameraImageEffectCalls()
+{
+    SetScriptBehaviourCameraCalls(&kCameraImageEffectCalls);
+}
+
+void UninstallCameraImageEffectCalls()
+{
+    SetScriptBehaviourCameraCalls(nullptr);
+}
+
+Material* GetBlitMaterial(int index)
+{
+    if (index < 0 || index >= kBlitMaterialCount)
+        return nullptr;
+    if (Object* cached = ResolvePPtr(s_BlitMaterialIDs[index]))
+        return static_cast<Material*>(cached);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(kBlitShaderNames[index]) : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString("Unable to blit. Shader is not yet initialized!");
+        return nullptr;
+    }
+    Material* material = Material::CreateMaterial(shader, Material::kHiddenMaterialFlags);
+    s_BlitMaterialIDs[index] = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void ReleaseBlitMaterials()
+{
+    for (int32_t& id : s_BlitMaterialIDs)
+        id = 0;
+}
+
+void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet)
+{
+    if (source == destination)
+        return;
+    if (source == nullptr)
+    {
+        GrabScreen(*destination);
+        return;
+    }
+    Material* material = GetBlitMaterial(IsDepthRenderTexture(source) ? kBlitCopyDepth : kBlitCopy);
+    if (material == nullptr)
+        return;
+    const uint32_t flags = kBlitSetRenderTarget | kBlitBindMainTexture | (viewportSet ? kBlitViewportSet : 0u);
+    BlitCore(source, destination, *material, -1, flags, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
+                  const Vector2f& scale, const Vector2f& offset)
+{
+    static const int mainTexture = FastPropertyName::GetID("_MainTex");
+    if (material.HasProperty(mainTexture))
+        flags |= kBlitBindMainTexture;
+    BlitCore(source, destination, material, pass, flags, scale, offset);
+}
+
+// The chain ----------------------------------------------------------------------------------
+
+void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* destination,
+                     const dynamic_array<ImageEffectEntry>& list)
+{
+    CameraStackRenderingState* stack = CurrentStack();
+    if (list.empty())
+    {
+        if (source == destination)
+            return;
+        PrepareTarget(destination);
+        const bool lastOfStack = destination != nullptr && stack != nullptr && stack->IsLastCamera();
+        const RectInt saved = IsGfxDeviceCreated() ? GetGfxDevice().GetViewport() : RectInt{};
+        if (lastOfStack && IsGfxDeviceCreated())
+            GetGfxDevice().SetViewport(camera.GetPixelRect());
+        BlitCopy(source, destination, lastOfStack);
+        if (lastOfStack && IsGfxDeviceCreated())
+            GetGfxDevice().SetViewport(saved);
+        return;
+    }
+
+    bool hdr = IsHDRTarget(source);
+    RenderTexture* current = source;
+    if (list[0].kind == kImageEffectAfterScale && (list.size() > 1 || source != destination))
+    {
+        RenderTexture* copy = GetImageEffectTemp(nullptr, hdr);
+        if (copy != nullptr)
+        {
+            PrepareTarget(copy);
+            BlitCopy(source, copy);
+            current = copy;
+        }
+    }
+    for (size_t index = 0; index + 1 < list.size(); ++index)
+    {
+        const ImageEffectEntry& entry = list[index];
+        if (entry.transformsToLDR)
+            hdr = false;
+        RenderTexture* next = GetImageEffectTemp(current, hdr);
+        PrepareTarget(next);
+        entry.callback(entry.target, current, next);
+        if (current != source)
+            ReleaseTemp(current);
+        current = next;
+    }
+    const ImageEffectEntry& last = list.back();
+    RenderTexture* target = destination != current ? destination : GetImageEffectTemp(destination, hdr);
+    PrepareTarget(target);
+    last.callback(last.target, current, target);
+    if (current != source)
+        ReleaseTemp(current);
+    if (target != destination)
+    {
+        PrepareTarget(destination);
+        BlitCopy(target, destination);
+        ReleaseTemp(target);
+    }
+}
+
+RenderTexture* RenderOpaqueImageEffects(Camera& camera, const dynamic_array<ImageEffectEntry>& list)
+{
+    CameraStackRenderingState* stack = CurrentStack();
+    if (stack == nullptr)
+        return camera.GetCurrentTargetTexture();
+    RenderTexture* target = stack->GetRenderTarget(false);
+    if (!list.empty())
+        RunImageEffects(camera, target, target, list);
+    return stack->GetTargetTexture();
+}
+
+RenderTexture* RenderImageEffects(Camera& camera, const dynamic_array<ImageEffectEntry>& list)
+{
+    CameraStackRenderingState* stack = CurrentStack();
+    if (stack == nullptr)
+        return camera.GetCurrentTargetTexture();
+    const bool last = stack->IsLastCamera();
+    RenderTexture* source = stack->GetRenderTarget(false);
+    RenderTexture* destination = last ? stack->GetRenderTarget(true) : source;
+    RunImageEffects(camera, source, destination, list);
+    return last ? stack->GetFinalTarget() : stack->GetTargetTexture();
+}
