@@ -12,12 +12,17 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS :=
 CTEST_FLAGS ?=
 
+# Seconds a test suite may run; the sanitizers slow the player runs several times over.
+TEST_TIMEOUT := 300
+
 ifeq ($(SAN),1)
   BUILD_DIR ?= build/san
   CMAKE_FLAGS += -DFENRA_SANITIZE=ON
+  TEST_TIMEOUT := 1800
 else ifeq ($(TSAN),1)
   BUILD_DIR ?= build/tsan
   CMAKE_FLAGS += -DFENRA_TSAN=ON
+  TEST_TIMEOUT := 1800
 else
   BUILD_DIR ?= build/default
 endif
@@ -36,7 +41,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300 $(CTEST_FLAGS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) $(CTEST_FLAGS)
 
 # The player's target brings the data builder and the data folder; tests and
 # benchmarks are left to `make test`.

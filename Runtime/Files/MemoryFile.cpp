@@ -4,7 +4,7 @@
 #include "Runtime/Files/MemoryFileData.h"
 
 MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* data, FilePermission mode)
-    : m_Data(data), m_Mode(mode), m_Label(label), m_Position(0)
+    : m_Data(data), m_Mode(mode), m_Position(0)
 {
     if (m_Data != nullptr)
         m_Data->AddRef();

@@ -39,7 +39,6 @@ public:
 private:
     MemoryFileData* m_Data;
     FilePermission m_Mode;
-    MemLabelId m_Label;
     uint64_t m_Position;
 };
 

@@ -505,7 +505,7 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
     m_Levels.reserve(kStackReserve);
     m_Levels.push_back({-1, 0});
     const auto parse = [&](auto& stream) {
-        DepthLimitedParse<std::remove_reference_t<decltype(stream)>> parser{stream};
+        DepthLimitedParse<std::remove_reference_t<decltype(stream)>> parser{stream, {}};
         m_Document.Populate(parser);
         m_ParseError = parser.tooDeep ? kJsonTooDeep : static_cast<int>(parser.result.Code());
         m_ParseErrorOffset = parser.result.Offset();

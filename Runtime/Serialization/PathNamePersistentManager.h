@@ -189,6 +189,9 @@ public:
     // Loading thread --------------------------------------------------------
 
     void LoadObjectsThreaded(const int* instanceIDs, size_t count, LoadProgress& progress, bool sort);
+    // The same, sorted and without progress, for callers on the main thread;
+    // the objects are integrated before it returns.
+    void LoadObjectsThreaded(const int* instanceIDs, size_t count) override;
     // count -1 loads every object of the file; instanceIDs may then be null.
     // 0 ok, 1 failed.
     int LoadFileCompletelyThreaded(const char* path, const int64_t* localIdentifiers, int* instanceIDs, int count,

@@ -67,6 +67,14 @@ void PathNamePersistentManager::LoadObjectsThreaded(const int* instanceIDs, size
     RunPreallocationLoop();
 }
 
+void PathNamePersistentManager::LoadObjectsThreaded(const int* instanceIDs, size_t count)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    LoadProgress progress;
+    LoadObjectsThreaded(instanceIDs, count, progress, true);
+    IntegrateAllThreadedObjects();
+}
+
 int PathNamePersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIdentifiers,
                                                           int* instanceIDs, int count, bool sequentialIDs,
                                                           LoadProgress& progress)

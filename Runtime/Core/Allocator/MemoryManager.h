@@ -104,9 +104,9 @@ private:
     int m_LiveTemporaryAllocations = 0;
     Mutex m_CustomLabelMutex;
     // Slot i serves label 144 + i: an allocator, or while free (any value up to
-    // kMemCustomLabelCount) the index of the next free slot.
+    // kMemCustomLabelCount) the index of the next free slot; the free list
+    // starts at slot 0, as nothing hands custom labels out yet.
     uintptr_t m_CustomLabelSlots[kMemCustomLabelCount];
-    int m_FirstFreeCustomSlot = 0;
     LabelEntry m_Labels[kMemLabelCount];
 
     static constexpr size_t kArenaSize = 8 * 1024;

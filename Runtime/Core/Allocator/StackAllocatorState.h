@@ -85,7 +85,7 @@ extern std::atomic<uint32_t> g_TemporaryStackGeneration;
 
 // (The undefined-behaviour sanitizer of g++ 12 takes the address of a
 // thread-local variable of another unit for null; it is left out here.)
-__attribute__((no_sanitize_undefined)) inline StackAllocatorState* CurrentTemporaryStack()
+__attribute__((no_sanitize("undefined"))) inline StackAllocatorState* CurrentTemporaryStack()
 {
     return t_TemporaryStack.generation == g_TemporaryStackGeneration.load(std::memory_order_relaxed) ? t_TemporaryStack.state : nullptr;
 }

@@ -83,7 +83,7 @@ uint64_t ArchiveReadFile::Size()
 }
 
 ArchiveFileSystem::ArchiveFileSystem(MemLabelId label, const char* mountPoint)
-    : m_Label(label), m_MountPoint(mountPoint, label), m_Archives(label)
+    : m_MountPoint(mountPoint, label), m_Archives(label)
 {
     if (!m_MountPoint.empty() && m_MountPoint[m_MountPoint.size() - 1] == '/')
         m_MountPoint.erase(m_MountPoint.size() - 1);

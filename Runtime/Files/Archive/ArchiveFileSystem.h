@@ -119,7 +119,6 @@ private:
     bool IsBelowMountedFolder(const char* path);
     static ArchiveReadFile* OpenFileOf(FileSystemEntry& entry) { return static_cast<ArchiveReadFile*>(entry.Data()); }
 
-    MemLabelId m_Label;
     core::string m_MountPoint;
     dynamic_array<ArchiveStorageReader*> m_Archives;
     FileTable m_Files;

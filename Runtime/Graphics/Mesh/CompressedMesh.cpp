@@ -199,11 +199,13 @@ bool IsCompressedMeshValid(const CompressedMesh& c)
     const PackedBitVectorFloat* floats[] = {&c.m_Vertices, &c.m_UV, &c.m_Normals, &c.m_Tangents, &c.m_FloatColors};
     const PackedBitVectorInt* integers[] = {&c.m_Weights, &c.m_NormalSigns, &c.m_TangentSigns, &c.m_BoneIndices,
                                             &c.m_Triangles};
+    // Zero-bit vectors hold any count in no data: cap what they may claim.
+    const uint32_t maxItems = 1u << 24;
     for (const PackedBitVectorFloat* vector : floats)
-        if (!vector->IsConsistent())
+        if (!vector->IsConsistent() || vector->m_NumItems > maxItems)
             return false;
     for (const PackedBitVectorInt* vector : integers)
-        if (!vector->IsConsistent())
+        if (!vector->IsConsistent() || vector->m_NumItems > maxItems)
             return false;
     if (c.m_Vertices.m_NumItems % 3 != 0)
         return false;

@@ -48,7 +48,7 @@ struct CompressedMesh
 };
 
 void CompressMesh(CompressedMesh& out, const Mesh& mesh, const MeshCompressionBits& bits);
-// The counts agree with each other and every vector holds its items.
+// The counts agree with each other, none claims more than 2^24 items and every vector holds its items.
 bool IsCompressedMeshValid(const CompressedMesh& compressed);
 // Rebuilds the mesh's index buffer, vertex data and skin; false ("Corrupt
 // compressed mesh", logged) leaves them as they were.

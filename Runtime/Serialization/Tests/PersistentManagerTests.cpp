@@ -228,6 +228,27 @@ TEST_F(PersistentManagerTest, ACompletedThreadedObjectIsIntegratedWithoutAnother
     EXPECT_NE(Live(ids[1]), nullptr);
 }
 
+TEST_F(PersistentManagerTest, TheMainThreadFormOfTheThreadedLoadIntegratesWhatItReads)
+{
+    std::string path = Store("assets", WriteTestAssetFile({{1, 11, "first"}, {2, 22, "second"}}));
+    int ids[] = {IdOf(path, 2), IdOf(path, 1), 0};
+    PersistentManager& manager = Manager();
+    manager.LoadObjectsThreaded(ids, 3);
+    // Read in file order; woken in any order.
+    std::vector<std::string> log = AfterLoadLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], "prepare " + std::to_string(ids[1]));
+    EXPECT_EQ(log[1], "prepare " + std::to_string(ids[0]));
+    std::vector<std::string> woken(log.begin() + 2, log.end());
+    std::vector<std::string> expected = {"awake " + std::to_string(ids[0]) + " 3",
+                                         "awake " + std::to_string(ids[1]) + " 3"};
+    std::sort(woken.begin(), woken.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(woken, expected);
+    EXPECT_NE(Live(ids[0]), nullptr);
+    EXPECT_NE(Live(ids[1]), nullptr);
+}
+
 TEST_F(PersistentManagerTest, AProgressRecordWithoutObjectsReceivesOne)
 {
     float received = -1.0f;

@@ -216,6 +216,11 @@ TEST_F(CompressedMeshTest, InconsistentDataIsRefusedAndTheMeshKept)
         {"10 position items", [](CompressedMesh& c) { c.m_Vertices.m_NumItems = 10; }},
         {"data shorter than its items", [](CompressedMesh& c) { c.m_Vertices.m_Data.resize_uninitialized(5); }},
         {"float bits above 24", [](CompressedMesh& c) { c.m_Vertices.m_BitSize = 25; }},
+        {"zero-bit triangles claiming 2^24 + 1 items",
+         [](CompressedMesh& c) {
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_NumItems = (1u << 24) + 1;
+         }},
         {"integer bits above 32",
          [](CompressedMesh& c) {
              c.m_Triangles.m_BitSize = 40;
