@@ -21,13 +21,13 @@ namespace
 {
 int gSelectedRenderingAPI = apiOpenGLES3;
 egl::Context* gMasterContext = nullptr;
-egl::Context* gMainContext = nullptr;
 
+// The main display's context is asked for each time: it goes with its display
+// connection, which may end before the device does.
 egl::Context* MainContextOrMaster()
 {
-    if (gMainContext == nullptr)
-        gMainContext = GetMainDisplayGLESContext();
-    return gMainContext != nullptr ? gMainContext : gMasterContext;
+    egl::Context* displayContext = GetMainDisplayGLESContext();
+    return displayContext != nullptr ? displayContext : gMasterContext;
 }
 } // namespace
 
@@ -107,7 +107,6 @@ bool CreateMasterGLESContext(int api)
         return false;
     gMasterContext = static_cast<egl::Context*>(egl::GetMainContext());
     PlatformInitMainDisplayRendering();
-    gMainContext = GetMainDisplayGLESContext();
     SetCurrentEAGLContext(MainContextOrMaster());
     ReevaluateCameraScreenState();
     return gMasterContext != nullptr;
@@ -183,7 +182,6 @@ void GetMainGLESSurfaceSize(int& width, int& height)
 void ReleaseGLESSurfaces()
 {
     ReleaseDisplaySurfaces();
-    gMainContext = nullptr;
     gMasterContext = nullptr;
     egl::DestroyMainContext();
 }

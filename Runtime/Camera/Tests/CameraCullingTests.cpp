@@ -139,9 +139,10 @@ protected:
 
     ~CameraCullingTest() override
     {
-        // Last first, so that no removal moves a renderer still to be removed.
-        for (auto it = m_Registered.rbegin(); it != m_Registered.rend(); ++it)
-            GetRendererScene().RemoveRenderer((*it)->GetSceneHandle());
+        // By handle (the test's renderers are gone by now), last first, so that no removal moves a node still
+        // to be removed.
+        for (auto it = m_RegisteredHandles.rbegin(); it != m_RegisteredHandles.rend(); ++it)
+            GetRendererScene().RemoveRenderer(*it);
         SetCurrentCameraCullingCallbacksRunner(nullptr);
         GIModuleCleanup();
     }
@@ -155,7 +156,7 @@ protected:
         renderer.SetSceneHandle(handle);
         scene.GetWritableBounds(handle) = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
         scene.GetNode(handle).flags |= flags;
-        m_Registered.push_back(&renderer);
+        m_RegisteredHandles.push_back(handle);
         return renderer;
     }
 
@@ -176,7 +177,7 @@ protected:
         return *probe;
     }
 
-    std::vector<BaseRenderer*> m_Registered;
+    std::vector<int> m_RegisteredHandles;
 };
 
 TEST_F(CameraCullingTest, CullFlagsFollowTheCamerasOcclusionSetting)

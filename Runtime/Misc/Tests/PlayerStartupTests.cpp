@@ -368,7 +368,7 @@ TEST_F(PlayerStartupTest, TheFramesCullTheFirstScenesCameraThroughTheSceneCullin
     const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
     const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
     const Vector3f behind = camera->GetPosition() - forward * 5.0f;
-    TestRenderer seen(kRendererMesh), unseen(kRendererMesh);
+    TestRenderer seen, unseen;
     {
         FakeGfxDevice device;
         RendererScene& scene = GetRendererScene();
