@@ -69,6 +69,9 @@ protected:
         RegisterRendererTypeCallbacks(kJobFlattenedType, nullptr, nullptr);
         for (Object* material : m_Materials)
             DestroyAndFreeObject(material);
+        // The default material that node preparation made.
+        if (Material* standard = Material::GetDefaultRendererMaterial())
+            DestroyAndFreeObject(standard);
         if (m_Shader != nullptr)
             DestroyAndFreeObject(m_Shader);
         Shader::ProcessPendingShaderChanges();

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -180,6 +181,9 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    // The hidden identity object goes with the class that made it.
+    if (Object* identity = Object::FindLiveObject(s_IdentityGameObjectID))
+        DestroyObjectImmediate(identity, true);
     s_IdentityGameObjectID = 0;
     s_IdentityTransformID = 0;
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Tests/Support/TestGameObjects.h"
 
 RendererFixture::RendererFixture()
@@ -41,6 +42,9 @@ RendererFixture::~RendererFixture()
         if (Object* mesh = Object::FindLiveObject(id))
             DestroyAndFreeObject(mesh);
     }
+    // The default material that renderers without materials made.
+    if (Material* standard = Material::GetDefaultRendererMaterial())
+        DestroyAndFreeObject(standard);
     DestroyRendererScene();
     Renderer::CleanupClass();
     SetGfxDevice(nullptr);
