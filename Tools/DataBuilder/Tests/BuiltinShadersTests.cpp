@@ -732,11 +732,13 @@ TEST_F(BuiltinShadersOnLlvmpipe, AMeshRendererOfTheCubeDrawsItsColourAndTheNeare
     const Drawn drawn[2] = {{-0.2f, ColorRGBAf(1, 0, 0, 1)}, {0.2f, ColorRGBAf(0, 1, 0, 1)}};
     const float black[4] = {0, 0, 0, 1};
     FillTarget(black, 1.0f, 0);
+    std::vector<int> gameObjects;
+    {
+    // The queue releases its nodes' mesh data and material references when it goes.
     RenderNodeQueue queue(kMemTempAlloc);
     queue.GetNodes().resize_uninitialized(2);
     PageCursor cursor;
     cursor.Initialize(queue.GetPageMemory());
-    std::vector<int> gameObjects;
     for (int i = 0; i < 2; ++i)
     {
         Material* material = MakeMaterial(10759);
@@ -768,9 +770,7 @@ TEST_F(BuiltinShadersOnLlvmpipe, AMeshRendererOfTheCubeDrawsItsColourAndTheNeare
     ReadPixel(0, 0, pixel);
     EXPECT_EQ(0, pixel[0]);
     EXPECT_EQ(0, pixel[1]);
-    for (RenderNode& node : queue.GetNodes())
-        node.release(queue, int(&node - queue.GetNodes().data()));
-    queue.GetNodes().clear();
+    }
     for (int id : gameObjects)
         DestroyObjectImmediate(Object::FindLiveObject(id), false);
     for (const LogCapture::Entry& entry : log.GetEntries())
