@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
@@ -19,6 +20,7 @@
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/InputManager.h"
@@ -215,7 +217,11 @@ void FenraAppController::processTouchEvents()
 
 void FenraAppController::runFrame()
 {
-    ScopedCurrentContext context(GetMainDisplaySurface());
+    // A render thread keeps the device's context current there, and a context
+    // is current on one thread at a time.
+    std::optional<ScopedCurrentContext> context;
+    if (GetGfxThreadingMode() != kGfxThreadingModeThreaded)
+        context.emplace(GetMainDisplaySurface());
     PreparePlayerFrameInput(m_FenraView != nullptr ? m_FenraView->contentOrientation() : 0);
     RunPlayerFrame(false);
 }

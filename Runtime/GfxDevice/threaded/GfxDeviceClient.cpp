@@ -1203,13 +1203,15 @@ int GfxDeviceClient::GetActiveRenderTargetCount() const
 
 int GfxDeviceClient::ActiveTargetSize(bool width) const
 {
-    const RenderSurfaceBase* color = m_ActiveColorSurfaces[0];
+    RenderSurfaceBase* color = m_ActiveColorSurfaces[0];
     if (color == nullptr)
         return 0;
     int size = width ? color->width : color->height;
     if (size == 0)
     {
-        const RenderSurfaceBase* real = RealSurfaceOf(color);
+        // A back buffer's link, which the worker may publish meanwhile.
+        const RenderSurfaceBase* real =
+            std::atomic_ref(static_cast<ClientRenderSurface*>(color)->realSurface).load(std::memory_order_acquire);
         size = real == nullptr ? 0 : (width ? real->width : real->height);
     }
     if ((color->flags & kSurfaceScalable) == 0)

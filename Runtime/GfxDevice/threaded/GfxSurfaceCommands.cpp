@@ -16,12 +16,21 @@ void MarkCreationFailed(RenderSurfaceBase* record)
     std::atomic_ref<uint32_t>(record->flags).fetch_or(kSurfaceNoStorage, std::memory_order_release);
 }
 
+// The main thread reads a back buffer's size through its link while commands
+// run: the link is published with release and written only when it changes.
+void StoreBackBuffer(RenderSurfaceBase* record, RenderSurfaceBase* real)
+{
+    if (record == nullptr)
+        return;
+    std::atomic_ref<RenderSurfaceBase*> link(static_cast<ClientRenderSurface*>(record)->realSurface);
+    if (link.load(std::memory_order_relaxed) != real)
+        link.store(real, std::memory_order_release);
+}
+
 void StoreBackBuffers(GfxDevice& device, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (color != nullptr)
-        static_cast<ClientRenderSurface*>(color)->realSurface = device.GetBackBufferColorSurface();
-    if (depth != nullptr)
-        static_cast<ClientRenderSurface*>(depth)->realSurface = device.GetBackBufferDepthSurface();
+    StoreBackBuffer(color, device.GetBackBufferColorSurface());
+    StoreBackBuffer(depth, device.GetBackBufferDepthSurface());
 }
 }
 
