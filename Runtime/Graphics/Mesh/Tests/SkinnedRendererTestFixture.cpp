@@ -107,7 +107,11 @@ GameObject& SkinnedRendererFixture::MakeChild(GameObject* parent, const Vector3f
 {
     GameObject& child = MakeGameObject();
     if (parent != nullptr)
+    {
         TransformOf(child).SetParent(&TransformOf(*parent), 0);
+        // Active itself: the root's activation decides.
+        child.Activate();
+    }
     TransformOf(child).SetLocalPosition(localPosition);
     return child;
 }

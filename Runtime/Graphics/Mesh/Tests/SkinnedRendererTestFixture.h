@@ -51,7 +51,7 @@ protected:
     SkinnedRendererFixture();
     ~SkinnedRendererFixture() override;
 
-    // An inactive game object (optionally under parent) at the local position.
+    // A game object at the local position: an inactive root, or an active child of parent.
     GameObject& MakeChild(GameObject* parent, const Vector3f& localPosition = Vector3f(0, 0, 0));
     TestSkinnedRenderer& AddSkinnedRenderer(GameObject& gameObject);
     static Transform& TransformOf(GameObject& gameObject);
