@@ -14,6 +14,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Geometry/Float4.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
@@ -304,22 +305,58 @@ void FreeCachedSkeleton(CachedSkeleton* cache)
     FENRA_FREE(kMemDefault, cache);
 }
 
+namespace
+{
+// The rotation columns of the pose's quaternion, each times its scale component.
+void ScaledRotationColumns(const TransformPose& pose, Float4 columns[3])
+{
+    const Quaternionf& q = pose.localRotation;
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    columns[0] = Float4{1.0f - (yy + zz), xy + wz, xz - wy, 0.0f} * pose.localScale.x;
+    columns[1] = Float4{xy - wz, 1.0f - (xx + zz), yz + wx, 0.0f} * pose.localScale.y;
+    columns[2] = Float4{xz + wy, yz - wx, 1.0f - (xx + yy), 0.0f} * pose.localScale.z;
+}
+
+void StoreColumn(Matrix4x4f& matrix, int column, Float4 value)
+{
+    std::memcpy(matrix.GetPtr() + column * 4, &value, sizeof(value));
+}
+
+// parent x TRS(pose) for an affine parent, in one pass.
+void ComposeWithPose(const Matrix4x4f& parent, const TransformPose& pose, Matrix4x4f& out)
+{
+    const float* p = parent.GetPtr();
+    const Float4 p0 = LoadFloat4(p), p1 = LoadFloat4(p + 4), p2 = LoadFloat4(p + 8), p3 = LoadFloat4(p + 12);
+    Float4 local[3];
+    ScaledRotationColumns(pose, local);
+    for (int column = 0; column < 3; ++column)
+        StoreColumn(out, column, p0 * local[column][0] + p1 * local[column][1] + p2 * local[column][2]);
+    const Vector4f& t = pose.localPosition;
+    StoreColumn(out, 3, p0 * t.x + p1 * t.y + p2 * t.z + p3);
+}
+} // namespace
+
 Matrix4x4f GetLocalTRS(const TransformHierarchy& hierarchy, int32_t slot)
 {
     const TransformPose& pose = hierarchy.poses[slot];
+    Float4 columns[3];
+    ScaledRotationColumns(pose, columns);
     Matrix4x4f trs;
-    trs.SetTRS(XYZ(pose.localPosition), pose.localRotation, XYZ(pose.localScale));
+    for (int column = 0; column < 3; ++column)
+        StoreColumn(trs, column, columns[column]);
+    StoreColumn(trs, 3, Float4{pose.localPosition.x, pose.localPosition.y, pose.localPosition.z, 1.0f});
     return trs;
 }
 
 void CalculateEntryMatrices(const CachedSkeleton& cache, const Matrix4x4f& base, Matrix4x4f* entries)
 {
     entries[0] = base;
+    const TransformPose* poses = cache.hierarchy->poses;
     for (uint32_t e = 1; e < cache.entryCount; ++e)
-    {
-        const Matrix4x4f local = GetLocalTRS(*cache.hierarchy, cache.entryTransform[e]);
-        MultiplyMatrices3x4(entries[cache.entryParent[e]], local, entries[e]);
-    }
+        ComposeWithPose(entries[cache.entryParent[e]], poses[cache.entryTransform[e]], entries[e]);
 }
 
 EntryMatrixScratch::EntryMatrixScratch(uint32_t count)
