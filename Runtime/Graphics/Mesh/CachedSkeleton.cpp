@@ -69,26 +69,24 @@ Matrix3x3f Transposed(const Matrix3x3f& m)
     return result;
 }
 
-// In the plane (p, q): columns p and q of m become c p + s q and c q - s p.
-void RotateColumns(Matrix3x3f& m, int p, int q, float c, float s)
+// In the plane (p, q): lines p and q of m (its columns, or its rows) become
+// c p + s q and c q - s p. On columns that is m G, on rows G^T m, with G the
+// rotation by (c, s) in the plane.
+enum MatrixLines
 {
-    for (int row = 0; row < 3; ++row)
-    {
-        const float a = m.Get(row, p);
-        const float b = m.Get(row, q);
-        m.Get(row, p) = c * a + s * b;
-        m.Get(row, q) = c * b - s * a;
-    }
-}
+    kColumns,
+    kRows,
+};
 
-void RotateRows(Matrix3x3f& m, int p, int q, float c, float s)
+void RotateLines(Matrix3x3f& m, MatrixLines lines, int p, int q, float c, float s)
 {
-    for (int column = 0; column < 3; ++column)
+    for (int i = 0; i < 3; ++i)
     {
-        const float a = m.Get(p, column);
-        const float b = m.Get(q, column);
-        m.Get(p, column) = c * a + s * b;
-        m.Get(q, column) = c * b - s * a;
+        float& a = lines == kRows ? m.Get(p, i) : m.Get(i, p);
+        float& b = lines == kRows ? m.Get(q, i) : m.Get(i, q);
+        const float oldA = a;
+        a = c * a + s * b;
+        b = c * b - s * oldA;
     }
 }
 
@@ -124,9 +122,9 @@ Matrix3x3f JacobiEigenvectors(Matrix3x3f symmetric)
             const float c = ch * ch - sh * sh;
             const float s = 2.0f * sh * ch;
             // symmetric := G^T symmetric G, rotation := rotation G.
-            RotateColumns(symmetric, p, q, c, s);
-            RotateRows(symmetric, p, q, c, s);
-            RotateColumns(rotation, p, q, c, s);
+            RotateLines(symmetric, kColumns, p, q, c, s);
+            RotateLines(symmetric, kRows, p, q, c, s);
+            RotateLines(rotation, kColumns, p, q, c, s);
         }
     }
     return rotation;
@@ -180,8 +178,8 @@ Matrix3x3f PseudoInverse(const Matrix3x3f& b)
         const float rho = std::sqrt(a * a + below * below);
         const float c = rho > kEpsilon ? a / rho : 1.0f;
         const float s = rho > kEpsilon ? below / rho : 0.0f;
-        RotateRows(r, p, q, c, s);
-        RotateColumns(u, p, q, c, s);
+        RotateLines(r, kRows, p, q, c, s);
+        RotateLines(u, kColumns, p, q, c, s);
     }
 
     Matrix3x3f scaledV = v;

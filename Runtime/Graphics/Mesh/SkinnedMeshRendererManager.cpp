@@ -390,13 +390,14 @@ void CleanupSkinnedMeshRendererManager()
 {
     if (s_Manager == nullptr)
         return;
+    if (RendererUpdater* updater = GetRendererUpdaterPtr())
+        updater->SetFrameCallback(kRendererSkinnedMesh, nullptr);
+    // The caches go first, clearing their interest bits while the systems still own them.
+    FENRA_DELETE(s_Manager, kMemDefault);
+    s_Manager = nullptr;
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
     dispatch.UnregisterSystem(s_RendererHierarchySystem);
     dispatch.UnregisterSystem(s_RootHierarchySystem);
-    if (RendererUpdater* updater = GetRendererUpdaterPtr())
-        updater->SetFrameCallback(kRendererSkinnedMesh, nullptr);
-    FENRA_DELETE(s_Manager, kMemDefault);
-    s_Manager = nullptr;
 }
 
 SkinnedMeshRendererManager* GetSkinnedMeshRendererManagerPtr()
