@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Core/Containers/String.h"
 
 class Object;
@@ -50,4 +51,6 @@ public:
     virtual ~IAnimation() = default;
     // Registers binding for the class under a binding type id; null removes it.
     virtual void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int bindingType, IAnimationBinding* binding) = 0;
+    // The skinning function of animator-bound renderers; null while the module has none.
+    virtual AnimatorSkinMeshFunction GetSkinMeshFunction() const { return nullptr; }
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/IndexPool.h"
 
+#include <bit>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -189,4 +190,13 @@ void IndexPoolBitColumn::Set(int32_t index, bool value)
         return;
     word ^= BitMask(index);
     *m_Counter += value ? 1 : -1;
+}
+
+void IndexPoolBitColumn::ClearAll()
+{
+    for (size_t i = 0, count = BitSetWordCount(size_t(m_Pool.GetCapacity())); i < count; ++i)
+    {
+        *m_Counter -= std::popcount(m_Words[i]);
+        m_Words[i] = 0;
+    }
 }

@@ -91,6 +91,8 @@ public:
 
     bool Get(int32_t index) const { return (m_Words[index >> 5] >> (index & 31)) & 1u; }
     void Set(int32_t index, bool value);
+    // Clears every bit, adjusting the count.
+    void ClearAll();
     uint32_t* GetWords() { return m_Words; }
     const uint32_t* GetWords() const { return m_Words; }
 

@@ -210,28 +210,27 @@ const void* Mesh::GetBoneWeights(int bonesPerVertex)
     return nullptr;
 }
 
+bool Mesh::BoneIndicesBelow(uint32_t count)
+{
+    // -1: not computed yet; -2: a negative index.
+    if (m_MaxBoneIndex == -1)
+    {
+        int32_t largest = 0;
+        for (const BoneWeights4& weights : m_SharedData->skin)
+            for (int32_t bone : weights.boneIndex)
+                largest = bone < 0 || largest < 0 ? -2 : (bone > largest ? bone : largest);
+        m_MaxBoneIndex = largest;
+    }
+    return m_MaxBoneIndex >= 0 && uint32_t(m_MaxBoneIndex) < count;
+}
+
 const dynamic_array<MinMaxAABB>& Mesh::GetBonesBounds()
 {
     const SharedMeshData& data = *m_SharedData;
     const size_t boneCount = data.bindPose.size();
     if (m_BonesBounds.size() == boneCount)
         return m_BonesBounds;
-    if (m_MaxBoneIndex == -1)
-    {
-        int32_t largest = 0;
-        for (const BoneWeights4& weights : data.skin)
-            for (int32_t bone : weights.boneIndex)
-            {
-                if (bone < 0)
-                {
-                    largest = -2;
-                    break;
-                }
-                largest = bone > largest ? bone : largest;
-            }
-        m_MaxBoneIndex = largest;
-    }
-    if (m_MaxBoneIndex < 0 || size_t(m_MaxBoneIndex) >= boneCount)
+    if (!BoneIndicesBelow(uint32_t(boneCount)))
     {
         ErrorStringWithInstanceID("Bone index is not within the number of bones.", GetInstanceID());
         m_BonesBounds.clear_dealloc();

@@ -114,6 +114,8 @@ public:
     void ExtractChannelAsFloats(int channel, int dimension, float* out) const;
     // The weights for 4, 2 or 1 bone(s) per vertex; null when there are none.
     const void* GetBoneWeights(int bonesPerVertex);
+    // Every bone index of the weights is below count (none is negative); the largest is cached.
+    bool BoneIndicesBelow(uint32_t count);
     // One box per bind pose; empty (logged) when a bone index is out of range.
     const dynamic_array<MinMaxAABB>& GetBonesBounds();
     void SwapIndexByteOrder();

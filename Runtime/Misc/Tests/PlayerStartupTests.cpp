@@ -33,6 +33,8 @@
 #include "Runtime/Misc/SplashScreenSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -42,6 +44,7 @@
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
@@ -70,6 +73,53 @@ std::vector<std::string> s_Events;
     X(initializedEngineNoGraphics) X(initializedEngineGraphics) X(initializedPlayerGraphics) X(beforeFirstSceneLoad) \
     X(beforeQuit) X(beforeCleanupAllObjects) X(duringCleanupAllObjects) X(afterCleanupAllObjects)
 FENRA_STARTUP_EVENTS(FENRA_RECORD_EVENT)
+
+// A skinned renderer updated off screen, wired into the manager as skinned
+// renderers are: the frames' renderer update reaches it through the manager,
+// and their skinned-meshes step hands it to the skinning dispatch.
+class StartupSkinnedRenderer : public SkinnedMeshRendererBase
+{
+public:
+    StartupSkinnedRenderer(MemLabelId label, ObjectCreationMode mode) : SkinnedMeshRendererBase(label, mode)
+    {
+        m_DirtyAABB = false;
+        m_UpdateWhenOffscreen = true;
+    }
+    Mesh* GetSkinnedMesh() const override { return nullptr; }
+    void UpdateSkinnedTransformInfo() override
+    {
+        ++fullUpdates;
+        GetWritableTransformInfo().worldMatrix = GetOwnTransform()->GetObjectToWorldMatrixNoScale();
+    }
+    void AddedToScene() override
+    {
+        if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+            manager->AddRenderer(*this);
+    }
+    void RemovedFromScene() override
+    {
+        if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+            manager->RemoveRenderer(*this);
+    }
+
+    int fullUpdates = 0;
+};
+
+Object* ProduceStartupSkinnedRenderer(MemLabelId label, ObjectCreationMode mode)
+{
+    return FENRA_NEW(StartupSkinnedRenderer, label)(label, mode);
+}
+
+constinit ClassTypeRecord kStartupSkinnedRendererFactory{.base = &Renderer::s_ClassTypeRecord,
+                                                         .factory = &ProduceStartupSkinnedRenderer,
+                                                         .className = "StartupSkinnedRenderer"};
+
+int s_SkinnedRenderersDispatched = 0;
+
+void CountSkinnedRenderers(SkinnedMeshRendererBase* const*, int count)
+{
+    s_SkinnedRenderersDispatched += count;
+}
 
 class PlayerStartupTest : public testing::Test
 {
@@ -135,6 +185,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     }
     LogCapture log;
     ASSERT_TRUE(StartWithoutGraphics(data));
+    // The skinned-mesh module made the manager and filled its frame step.
+    ASSERT_NE(GetSkinnedMeshRendererManagerPtr(), nullptr);
+    EXPECT_NE(GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshUpdate], nullptr);
     ASSERT_NE(GetGameManagerAt(kPlayerSettingsSlot), nullptr);
     ASSERT_NE(GetQualitySettingsPtr(), nullptr);
     EXPECT_EQ(GetQualitySettingsPtr()->GetCurrentIndex(), 3);
@@ -183,6 +236,13 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         const int32_t visible[] = {0};
         GetRendererScene().NotifyBecameVisible(nullptr, 0, visible, 1);
         EXPECT_TRUE(seen.IsVisible());
+        GameObject* skinnedObject = CreateGameObject("Skinned", {"Transform"});
+        static_cast<Transform*>(skinnedObject->QueryTransform())->SetPosition(Vector3f(0, 3, 0));
+        auto* skinned = static_cast<StartupSkinnedRenderer*>(
+            AddComponentUnchecked(*skinnedObject, kStartupSkinnedRendererFactory));
+        ASSERT_NE(skinned->GetManagerSlot(), -1);
+        s_SkinnedRenderersDispatched = 0;
+        SkinnedMeshRendererManager::SetSkinningDispatch(&CountSkinnedRenderers);
         PlayerLoop();
         uploads.WaitForCurrentRead();
         EXPECT_EQ(seen.becameInvisible, 0);
@@ -190,6 +250,11 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
             PlayerLoop();
         EXPECT_EQ(seen.becameInvisible, 1);
         EXPECT_FALSE(seen.IsVisible());
+        EXPECT_EQ(s_SkinnedRenderersDispatched, 3) << "once a frame";
+        EXPECT_GE(skinned->fullUpdates, 3) << "active off screen: updated in every pass";
+        EXPECT_EQ(skinned->GetTransformInfo().worldMatrix.GetPosition(), Vector3f(0, 3, 0));
+        SkinnedMeshRendererManager::SetSkinningDispatch(nullptr);
+        DestroyObjectImmediate(skinnedObject, false);
         GetRendererScene().RemoveRenderer(seen.GetSceneHandle());
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
         // The streamed texture, and the splash's engine logo: the first frame starts the splash.
@@ -203,6 +268,7 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     }
 
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(GetSkinnedMeshRendererManagerPtr(), nullptr);
     EXPECT_EQ(Material::GetFallbackMaterial(), nullptr);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
                                                   "initializedPlayerGraphics", "beforeFirstSceneLoad", "beforeQuit",
