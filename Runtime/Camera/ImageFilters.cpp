@@ -87,6 +87,7 @@ void BlitCore(RenderTexture* source, RenderTexture* destination, Material& mater
         return;
     GfxDevice& device = GetGfxDevice();
     DeviceMatricesScope matrices(device);
+    const DeviceBackendFlagScope backendFlag(&device, true);
     LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
     device.SetWorldMatrix(Matrix4x4f::identity);
 
