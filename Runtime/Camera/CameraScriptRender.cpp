@@ -358,10 +358,9 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
             RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
             if (cubeTexture != nullptr)
             {
-                Material* blit = GetBlitMaterial(kBlitCopy);
-                RenderTexture::SetActive(cubeTexture, 0, face);
-                if (blit != nullptr)
-                    BlitMaterial(temporary, cubeTexture, *blit, -1, kBlitViewportSet);
+                if (Material* blit = GetBlitMaterial(kBlitCopy))
+                    BlitMaterial(temporary, cubeTexture, *blit, -1, kBlitSetRenderTarget, Vector2f(1.0f, 1.0f),
+                                 Vector2f(0.0f, 0.0f), face);
             }
             else if (scale < 2.0f)
             {
