@@ -120,6 +120,12 @@ private:
     int m_Saved;
 };
 
+// A blit from or into a texture array covers every slice (-1).
+int ArraySliceOf(const RenderTexture* texture)
+{
+    return texture != nullptr && texture->GetDimension() == kTexDim2DArray ? -1 : 0;
+}
+
 bool IsLayeredDimension(int dimension)
 {
     return dimension == kTexDim3D || dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
@@ -402,7 +408,7 @@ void ReleaseBlitMaterials()
         id = 0;
 }
 
-void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet)
+void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet, int depthSlice)
 {
     if (source == destination)
         return;
@@ -415,7 +421,7 @@ void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSe
     if (material == nullptr)
         return;
     const uint32_t flags = kBlitSetRenderTarget | kBlitBindMainTexture | (viewportSet ? kBlitViewportSet : 0u);
-    BlitCore(source, destination, 0, *material, -1, flags | kBlitNoCubeFace, Vector2f(1.0f, 1.0f),
+    BlitCore(source, destination, depthSlice, *material, -1, flags | kBlitNoCubeFace, Vector2f(1.0f, 1.0f),
              Vector2f(0.0f, 0.0f));
 }
 
@@ -425,8 +431,7 @@ void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& m
     static const int mainTexture = FastPropertyName::GetID("_MainTex");
     if (material.HasProperty(mainTexture))
         flags |= kBlitBindMainTexture;
-    const int depthSlice = source != nullptr && source->GetDimension() == kTexDim2DArray ? -1 : 0;
-    BlitCore(source, destination, depthSlice, material, pass, flags | (uint64_t(uint32_t(cubeFace)) << 32), scale,
+    BlitCore(source, destination, ArraySliceOf(source), material, pass, flags | (uint64_t(uint32_t(cubeFace)) << 32), scale,
              offset);
 }
 
@@ -445,7 +450,7 @@ void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* desti
         const RectInt saved = IsGfxDeviceCreated() ? GetGfxDevice().GetViewport() : RectInt{};
         if (lastOfStack && IsGfxDeviceCreated())
             GetGfxDevice().SetViewport(camera.GetPixelRect());
-        BlitCopy(source, destination, lastOfStack);
+        BlitCopy(source, destination, lastOfStack, ArraySliceOf(destination));
         if (lastOfStack && IsGfxDeviceCreated())
             GetGfxDevice().SetViewport(saved);
         return;
@@ -485,7 +490,7 @@ void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* desti
     if (target != destination)
     {
         PrepareTarget(destination);
-        BlitCopy(target, destination);
+        BlitCopy(target, destination, false, ArraySliceOf(destination));
         ReleaseTemp(target);
     }
 }

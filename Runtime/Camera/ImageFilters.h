@@ -44,7 +44,7 @@ void ReleaseBlitMaterials();
 
 // Copies source into destination (null: the back buffer) with the built-in
 // copy; a null source grabs the screen into destination; equal ones do nothing.
-void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet = false);
+void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet = false, int depthSlice = 0);
 // Draws pass (-1: every pass) of the material over destination (its cube
 // face, -1 none, when flags bind it) with source as "_MainTex".
 void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,

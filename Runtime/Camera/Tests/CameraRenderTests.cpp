@@ -364,6 +364,18 @@ TEST_F(CameraRenderTest, DepthModeOneRendersTheCameraDepthTextureBetweenEventsZe
     EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released at the end of the render";
 }
 
+TEST_F(CameraRenderTest, AFirstIntermediateCameraThatKeepsColourStartsFromWhatTheBackBufferHolds)
+{
+    Camera& camera = MakeCamera(0.0f);
+    camera.SetForceIntoRenderTexture(true);
+    camera.SetClearFlags(3);
+    Manager().RenderCameras(0);
+    EXPECT_EQ(device.GetCallCount("GrabIntoRenderTexture"), 1);
+    camera.SetClearFlags(2);
+    Manager().RenderCameras(0);
+    EXPECT_EQ(device.GetCallCount("GrabIntoRenderTexture"), 1) << "a camera clearing colour copies nothing";
+}
+
 TEST_F(CameraRenderTest, APreRenderCallbackThatEmptiesTheRectStopsTheRender)
 {
     Camera& camera = MakeCamera(0.0f);
