@@ -357,10 +357,16 @@ TEST_F(CameraRenderTest, DepthModeOneRendersTheCameraDepthTextureBetweenEventsZe
     camera.SetDepthTextureMode(kDepthTextureModeDepth);
     core::string name;
     camera.AddEventCallback({&RecordDepthTextureName, &name, 1});
+    static int s_DepthPasses = 0;
+    s_DepthPasses = 0;
+    RenderLoopCalls& calls = GetRenderLoopCalls();
+    calls.sceneDepthPass = [](Camera&, const RenderNodeQueue&) { ++s_DepthPasses; };
     CullResults results;
     camera.Cull(results);
     camera.Render(results, kRenderFlagSetViewport);
+    calls.sceneDepthPass = nullptr;
     EXPECT_EQ(name, "Camera DepthTexture");
+    EXPECT_EQ(s_DepthPasses, 1);
     EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released at the end of the render";
 }
 
@@ -452,5 +458,23 @@ TEST_F(CameraRenderTest, AScriptRenderRestoresTheDeviceStateUnlessAskedNotTo)
     camera.RenderFromScript(kRenderFlagSetViewport | kRenderFlagKeepDeviceState, nullptr, core::string());
     EXPECT_EQ(device.GetCallCount("Clear"), 3);
     EXPECT_NE(device.GetViewport().width, viewport.width);
+}
+
+TEST_F(CameraRenderTest, WithAPipelineAScriptRenderHandsTheCameraToItInsteadOfCulling)
+{
+    Camera& camera = MakeCamera(0.0f);
+    static std::vector<Camera*> s_Handed;
+    s_Handed.clear();
+    RenderLoopCalls& calls = GetRenderLoopCalls();
+    calls.renderThroughPipeline = [](Camera* const* cameras, int count) {
+        s_Handed.assign(cameras, cameras + count);
+        return true;
+    };
+    camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
+    calls.renderThroughPipeline = nullptr;
+    ASSERT_EQ(s_Handed.size(), 1u);
+    EXPECT_EQ(s_Handed[0], &camera);
+    EXPECT_EQ(device.GetCallCount("Clear"), 0) << "the pipeline draws, not the render loop";
+    EXPECT_FALSE(camera.GetIsRendering());
 }
 }
