@@ -24,6 +24,7 @@
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
 
 class CullResults;
 class Scene;
@@ -31,8 +32,18 @@ struct CullRequest;
 struct CullingParameters;
 class Shader;
 class Texture;
+class RenderTexture;
 class CameraStackRenderingState;
 struct RenderLoopHolder;
+
+// The matrices of one camera render: world-to-camera, projection and the
+// camera position (the world-to-camera matrix's inverse translation).
+struct CameraRenderMatrices
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    Matrix4x4f projection = Matrix4x4f::identity;
+    Vector3f position = Vector3f::zero;
+};
 
 // Camera types (bit values).
 enum CameraType : int32_t
@@ -305,12 +316,49 @@ public:
     // final image effects, the render-object callbacks and the post-render
     // callbacks; flags are RenderFlags. Returns at once while the camera or
     // the results are not valid, or (with a warning) while it already renders.
-    void Render(CullResults& results, int renderFlags);
+    // Renders the culled nodes of one camera render; the default runs the
+    // render loop of the rendering path.
+    class PerformRenderFunction
+    {
+    public:
+        virtual void Render(Camera* camera, int renderingPath, CullResults* results) = 0;
+        virtual ~PerformRenderFunction() = default;
+    };
+    class DefaultPerformRenderFunction final : public PerformRenderFunction
+    {
+    public:
+        void Render(Camera* camera, int renderingPath, CullResults* results) override;
+        // The process-wide one, made on first use.
+        static DefaultPerformRenderFunction& Get();
+    };
+    // Renders one eye: the default computes the camera's render matrices and
+    // renders with them through the default render function.
+    class PerformEyeRenderFunction
+    {
+    public:
+        virtual void Render(Camera* camera, CullResults* results, int renderFlags) = 0;
+        virtual ~PerformEyeRenderFunction() = default;
+    };
+    class DefaultPerformEyeRenderFunction final : public PerformEyeRenderFunction
+    {
+    public:
+        void Render(Camera* camera, CullResults* results, int renderFlags) override;
+    };
+    // Drawn after the flare layer, between camera events 23 and 24.
+    using FlareCallback = void (*)(Camera& camera);
+
+    // Without eye matrices the camera's own render matrices are used; without
+    // a function the default one renders.
+    void Render(CullResults& results, int renderFlags, const CameraRenderMatrices* eyeMatrices = nullptr,
+                PerformRenderFunction* function = nullptr, FlareCallback flareCallback = nullptr);
+    void RenderWithDefaultCallbacks(CullResults& results, int renderFlags, FlareCallback flareCallback = nullptr);
+    CameraRenderMatrices GetRenderMatrices();
     // Device stereo mode, HDR flag, viewport (flag 4), matrices and the camera's shader values.
-    void SetupRender(int renderFlags);
+    void SetupRender(const CameraRenderMatrices& matrices, int renderFlags);
+    void SetupRender(int renderFlags) { SetupRender(GetRenderMatrices(), renderFlags); }
     // Binds the current target and sets the camera up again (after image effects).
     void SetupRenderForCurrentTarget();
-    void SetCameraShaderParams();
+    void SetCameraShaderParams(const CameraRenderMatrices& matrices);
     // Clears the target rectangle by the clear flags; colourOnly drops depth and stencil.
     void Clear(bool colorOnly);
     void RenderSkybox();
@@ -326,6 +374,13 @@ public:
     bool RenderToCubemap(Texture& target, int faceMask, float scale);
     bool GetTransparentPassUsesCameraProjection() const { return m_TransparentPassUsesCameraProjection; }
     bool GetCurrentTargetIsHDR() const { return m_CurrentTargetIsHDR; }
+
+    // Kinds: 4 the depth-normals texture, 3 the depth texture, 2 the current
+    // target; others the current stack's built-in temporary of the kind, and
+    // for kind 1 without one the active render texture.
+    RenderTexture* GetBuiltinRenderTexture(int kind);
+    // The script render's pipeline path: one camera handed to the scriptable pipeline.
+    void RenderThroughPipeline(int renderFlags);
 
     bool GetIsRendering() const { return m_IsRendering; }
     RenderLoopHolder& GetRenderLoop() { return *m_RenderLoop; }
@@ -354,6 +409,10 @@ private:
     // The depth renders of PrepareDepthTextures.
     void RenderDepthTexture(CullResults& results, int renderFlags);
     void RenderDepthNormalsTexture(CullResults& results, int renderFlags);
+    RenderTexture* MakeDepthTextureTarget(int colorFormat, const char* name, const float (&clearColor)[4]);
+    // A first camera of an intermediate stack that does not clear colour
+    // starts from what its final target holds.
+    void CopyFinalTargetIntoIntermediate(CameraStackRenderingState& stack);
 
     // Matrices.
     Matrix4x4f m_WorldToCameraMatrix = Matrix4x4f::identity;
@@ -433,6 +492,8 @@ private:
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    // The material of the graphics settings' depth-normals shader (instance id).
+    int32_t m_DepthNormalsMaterialID = 0;
     dynamic_array<EventCallback> m_EventCallbacks;
     Matrix4x4f m_PreviousViewProjection = Matrix4x4f::identity;
     Matrix4x4f m_CurrentViewProjection = Matrix4x4f::identity;
@@ -466,6 +527,10 @@ enum CameraRenderFlags : int
     kRenderFlagNoScriptCallbacks = 1 << 6,
 };
 
+// Shadows are drawn: the device has shadow targets, and the quality level
+// has shadows and a shadow distance above 0.
+bool AreShadowsEnabled();
+
 // What renders from script and into cubemaps change and put back.
 struct DeviceStateSnapshot
 {
@@ -479,6 +544,9 @@ struct DeviceStateSnapshot
     Matrix4x4f view = Matrix4x4f::identity;
     Matrix4x4f world = Matrix4x4f::identity;
     Matrix4x4f projection = Matrix4x4f::identity;
+    // The global "_CameraDepthTexture" and "_CameraDepthNormalsTexture" assignments.
+    ShaderTextureEntry depthTexture;
+    ShaderTextureEntry depthNormalsTexture;
 };
 DeviceStateSnapshot SaveDeviceState();
 // Also sets the restored current camera up for rendering again.

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "Platform/Host/Clock.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
@@ -19,6 +21,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -41,6 +45,9 @@ constexpr int kCameraEventBeforeFlares = 23;
 // Formats of HDR render targets.
 constexpr int kHDRTargetFormats[] = {2, 11, 12, 13, 14, 15, 22};
 constexpr uint32_t kPassContextHDRTarget = 1u << 23;
+// Worn by a camera while its pre-render callbacks run.
+constexpr uint32_t kHideFlagDuringPreRender = 64;
+constexpr int kRTFormatShadowMap = 3;
 
 const char* const kAlreadyRenderingWarning = "Attempting to render from a camera that is currently rendering. Create a "
                                              "copy of the camera (Camera.CopyFrom) if you wish to do this.";
@@ -147,15 +154,15 @@ Rectf Camera::GetTargetRect() const
     return GetCameraRect(true);
 }
 
-void Camera::SetCameraShaderParams()
+void Camera::SetCameraShaderParams(const CameraRenderMatrices& matrices)
 {
     if (!IsGfxDeviceCreated())
         return;
     GfxDevice& device = GetGfxDevice();
     BuiltinParamValues& values = device.GetBuiltinParamValues();
     const CameraBuiltinPlaces& places = GetCameraBuiltinPlaces();
-    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
-    const Vector3f position = GetPosition();
+    const Matrix4x4f& worldToCamera = matrices.worldToCamera;
+    const Vector3f& position = matrices.position;
     values.vectors[places.worldSpaceCameraPos] = Vector4f(position.x, position.y, position.z, 0.0f);
 
     Matrix4x4f flipZ = Matrix4x4f::identity;
@@ -190,7 +197,7 @@ void Camera::SetCameraShaderParams()
     else
         values.vectors[places.zBufferParams] = Vector4f(1.0f - r, r, (1.0f - r) * invF, r * invF);
 
-    const Matrix4x4f& projection = GetProjectionMatrix();
+    const Matrix4x4f& projection = matrices.projection;
     const bool orthographic = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
                               projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
     values.vectors[places.orthoParams] =
@@ -202,7 +209,18 @@ void Camera::SetCameraShaderParams()
     values.changed = 1;
 }
 
-void Camera::SetupRender(int renderFlags)
+CameraRenderMatrices Camera::GetRenderMatrices()
+{
+    CameraRenderMatrices matrices;
+    matrices.worldToCamera = GetWorldToCameraMatrix();
+    matrices.projection = GetProjectionMatrix();
+    Matrix4x4f cameraToWorld;
+    InvertMatrix4x4(matrices.worldToCamera, cameraToWorld);
+    matrices.position = cameraToWorld.GetPosition();
+    return matrices;
+}
+
+void Camera::SetupRender(const CameraRenderMatrices& matrices, int renderFlags)
 {
     if (!IsGfxDeviceCreated())
         return;
@@ -224,9 +242,9 @@ void Camera::SetupRender(int renderFlags)
     }
     if ((renderFlags & kRenderFlagSetViewport) != 0)
         device.SetViewport(RectfToRectInt(GetTargetRect()));
-    device.SetProjectionMatrix(GetProjectionMatrix());
-    device.SetViewMatrix(GetWorldToCameraMatrix());
-    SetCameraShaderParams();
+    device.SetProjectionMatrix(matrices.projection);
+    device.SetViewMatrix(matrices.worldToCamera);
+    SetCameraShaderParams(matrices);
 }
 
 void Camera::SetupRenderForCurrentTarget()
@@ -262,7 +280,9 @@ void Camera::Clear(bool colorOnly)
     const RectInt savedScissor = device.GetScissorRect();
     device.SetScissorRect(RectfToRectInt(GetTargetRect()));
     const float values[4] = {color.r, color.g, color.b, color.a};
+    const double start = PlatformHost::GetTimeSinceStartup();
     device.Clear(bits, values, 1.0f, 0);
+    device.GetFrameStats().clearTime += float(PlatformHost::GetTimeSinceStartup() - start);
     if (scissorWasEnabled)
         device.SetScissorRect(savedScissor);
     else
@@ -280,7 +300,104 @@ void Camera::RenderSkybox()
     InvokeEventCallbacks(kCameraEventBeforeSkybox + 1);
 }
 
-void Camera::Render(CullResults& results, int renderFlags)
+void Camera::DefaultPerformRenderFunction::Render(Camera* camera, int renderingPath, CullResults* results)
+{
+    if (camera != nullptr && results != nullptr)
+        DoRenderLoop(camera->GetRenderLoop(), renderingPath, *results, nullptr, false);
+}
+
+Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Get()
+{
+    static DefaultPerformRenderFunction s_Function;
+    return s_Function;
+}
+
+void Camera::DefaultPerformEyeRenderFunction::Render(Camera* camera, CullResults* results, int renderFlags)
+{
+    if (camera == nullptr || results == nullptr)
+        return;
+    const CameraRenderMatrices matrices = camera->GetRenderMatrices();
+    camera->Render(*results, renderFlags, &matrices, &DefaultPerformRenderFunction::Get());
+}
+
+void Camera::RenderWithDefaultCallbacks(CullResults& results, int renderFlags, FlareCallback flareCallback)
+{
+    Render(results, renderFlags, nullptr, &DefaultPerformRenderFunction::Get(), flareCallback);
+}
+
+RenderTexture* Camera::GetBuiltinRenderTexture(int kind)
+{
+    switch (kind)
+    {
+    case 4:
+        return m_DepthNormalsTexture;
+    case 3:
+        return m_DepthTexture;
+    case 2:
+        return m_CurrentTargetTexture;
+    default:
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStack() : nullptr;
+        if (stack != nullptr)
+            return stack->FindBuiltinTemporary(kind);
+        return kind == kBuiltinTemporaryActiveTarget ? RenderTexture::GetActive(0) : nullptr;
+    }
+    }
+}
+
+bool AreShadowsEnabled()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatShadowMap])
+        return false;
+    const QualitySetting& level = quality->GetCurrent();
+    return level.shadows != 0 && level.shadowDistance > 0.0f;
+}
+
+void Camera::CopyFinalTargetIntoIntermediate(CameraStackRenderingState& stack)
+{
+    RenderTexture* final = GetTargetTexture();
+    RenderTexture* intermediate = stack.GetTargetTexture();
+    if (intermediate == nullptr || intermediate == final || !IsGfxDeviceCreated())
+        return;
+    RenderTexture* previous = RenderTexture::GetActive(0);
+    RectInt rect = GetPixelRect();
+    if (final != nullptr && !GetGraphicsCaps().textureOriginAtTop)
+        rect.y = final->GetDescriptor().height - rect.y - rect.height;
+    const RenderTextureDescriptor& into = intermediate->GetDescriptor();
+    const int finalSamples = final != nullptr ? std::max(1, int(final->GetDescriptor().antiAliasing)) : 1;
+    GfxDevice& device = GetGfxDevice();
+    intermediate->Create();
+    if (final != nullptr && finalSamples == std::max(1, int(into.antiAliasing)))
+    {
+        final->Create();
+        device.CopyTextureRegion(final->GetTextureID(), 0, 0, rect, intermediate->GetTextureID(), 0, 0, rect.x, rect.y);
+    }
+    else if (RenderBufferManager* pool = GetRenderBufferManager())
+    {
+        RenderTexture* copy =
+            pool->GetTempBufferWithParameters(rect.width, rect.height, 0, into.colorFormat, 0, 0, finalSamples, 0);
+        if (copy != nullptr)
+        {
+            RenderTexture::SetActive(final);
+            copy->Create();
+            device.GrabIntoRenderTexture(copy->GetColorSurface(), copy->GetDepthSurface(), rect);
+            BlitCopy(copy, intermediate);
+            pool->ReleaseTempBuffer(copy);
+        }
+    }
+    if (m_ClearFlags == 4)
+    {
+        RenderTexture::SetActive(intermediate);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device.Clear(kGfxClearDepth | kGfxClearStencil, black, 1.0f, 0);
+    }
+    RenderTexture::SetActive(previous);
+}
+
+void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMatrices* eyeMatrices,
+                    PerformRenderFunction* function, FlareCallback flareCallback)
 {
     if (!IsValidToRender() || !results.IsValid())
         return;
@@ -292,22 +409,28 @@ void Camera::Render(CullResults& results, int renderFlags)
     GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
+    const RenderLoopCalls& calls = GetRenderLoopCalls();
+    const bool scriptCallbacks = (renderFlags & kRenderFlagNoScriptCallbacks) == 0;
+    const bool drawsExtras = (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
     {
         RenderingFlagScope rendering(m_IsRendering);
         GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
 
-        const bool scriptCallbacks = (renderFlags & kRenderFlagNoScriptCallbacks) == 0;
         if (scriptCallbacks)
         {
             RendererScene* scene = GetRendererScenePtr();
             if (scene != nullptr)
                 scene->SetLocked(true);
+            const bool hadHideFlag = (GetHideFlags() & kHideFlagDuringPreRender) != 0;
+            SetHideFlags(GetHideFlags() | kHideFlagDuringPreRender);
             RenderTexture* target = m_CurrentTargetTexture;
             if (GameObject* gameObject = GetGameObjectPtr())
                 gameObject->SendEngineMessage(kOnPreRenderMessage);
             if (m_CurrentTargetTexture != target && device != nullptr)
                 device->SetViewport(RectfToRectInt(GetTargetRect()));
             FireScriptingCameraCall(*this, &CoreScriptingClasses::cameraFireOnPreRender);
+            if (!hadHideFlag)
+                SetHideFlags(GetHideFlags() & ~kHideFlagDuringPreRender);
             if (scene != nullptr)
                 scene->SetLocked(false);
         }
@@ -317,34 +440,46 @@ void Camera::Render(CullResults& results, int renderFlags)
             return;
         }
 
+        if (calls.prepareSceneForDrawing != nullptr)
+            calls.prepareSceneForDrawing(*this);
         m_CurrentTargetTexture = GetTargetTexture();
+        const CameraRenderMatrices matrices = eyeMatrices != nullptr ? *eyeMatrices : GetRenderMatrices();
         PrepareDepthTextures(results, renderFlags);
         RenderManager* manager = GetRenderManagerPtr();
         CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStack() : nullptr;
         m_CurrentTargetTexture = stack != nullptr ? stack->GetTargetTexture() : GetTargetTexture();
         BindRenderTarget();
-        SetupRender(renderFlags);
+        SetupRender(matrices, renderFlags);
 
-        CreateRenderLoopContext(*this, results, m_RenderLoop->context);
-        DoRenderLoop(*m_RenderLoop, GetRenderingPath(), results, nullptr, false);
-        if (scriptCallbacks)
+        if (IsValidToRender())
         {
-            if (GameObject* gameObject = GetGameObjectPtr())
-                gameObject->SendEngineMessage(kOnPostRenderMessage);
-            FireScriptingCameraCall(*this, &CoreScriptingClasses::cameraFireOnPostRender);
+            CreateRenderLoopContext(*this, results, m_RenderLoop->context);
+            if (stack != nullptr && stack->GetTargetType() == kCameraTargetIntermediate && stack->IsFirstCamera() &&
+                (m_ClearFlags == 3 || m_ClearFlags == 4))
+                CopyFinalTargetIntoIntermediate(*stack);
+            PerformRenderFunction& render = function != nullptr ? *function : DefaultPerformRenderFunction::Get();
+            render.Render(this, GetRenderingPath(), &results);
+            if (scriptCallbacks)
+            {
+                if (GameObject* gameObject = GetGameObjectPtr())
+                    gameObject->SendEngineMessage(kOnPostRenderMessage);
+                FireScriptingCameraCall(*this, &CoreScriptingClasses::cameraFireOnPostRender);
+            }
+            if (drawsExtras && calls.scheduleRealtimeGIUpdate != nullptr)
+                calls.scheduleRealtimeGIUpdate(*this);
+            if (device != nullptr)
+                device->SetFrontFaceFlip(false);
         }
-        if (device != nullptr)
-            device->SetFrontFaceFlip(false);
 
-        const bool drawsExtras = (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
-        const RenderLoopCalls& calls = GetRenderLoopCalls();
         if (drawsExtras)
         {
             if (results.GetReplacementShader() == nullptr)
             {
                 InvokeEventCallbacks(kCameraEventBeforeFlares);
                 if (calls.drawFlares != nullptr)
-                    calls.drawFlares(*this, GetWorldToCameraMatrix());
+                    calls.drawFlares(*this, matrices.worldToCamera);
+                if (flareCallback != nullptr)
+                    flareCallback(*this);
                 InvokeEventCallbacks(kCameraEventBeforeFlares + 1);
                 CallRenderObjectBehaviours();
             }
@@ -356,15 +491,44 @@ void Camera::Render(CullResults& results, int renderFlags)
     if (!m_TargetOverridden)
         m_CurrentTargetTexture = GetTargetTexture();
     // is-rendering is clear from here on: a post-render GUI may render this camera again.
-    const bool drawsExtras = (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
     if (drawsExtras)
     {
-        const RenderLoopCalls& calls = GetRenderLoopCalls();
-        if ((renderFlags & kRenderFlagNoScriptCallbacks) == 0 && calls.drawGUILayer != nullptr)
+        if (scriptCallbacks && calls.drawGUILayer != nullptr)
             calls.drawGUILayer(*this);
         InvokeEventCallbacks(kCameraEventAfterEverything);
     }
     results.WaitForCulling();
     ReleaseRenderLoopContext(m_RenderLoop->context);
     ReleaseTemporaryDepthTextures();
+}
+
+void Camera::RenderThroughPipeline(int)
+{
+    const RenderLoopCalls& calls = GetRenderLoopCalls();
+    if (!IsValidToRender() || calls.renderThroughPipeline == nullptr)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringWithInstanceID(kAlreadyRenderingWarning, GetInstanceID());
+        return;
+    }
+    if (IsGfxDeviceCreated() && !GetGfxDevice().IsInsideFrame())
+        GetGfxDevice().BeginFrame();
+    m_IsRendering = true;
+    GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+    if (!IsValidToRender())
+    {
+        m_IsRendering = false;
+        WarningStringWithInstanceID(kNoLongerValidWarning, GetInstanceID());
+        return;
+    }
+    if (calls.prepareSceneForDrawing != nullptr)
+        calls.prepareSceneForDrawing(*this);
+    Camera* const cameras[1] = {this};
+    calls.renderThroughPipeline(cameras, 1);
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    if (calls.drawGUILayer != nullptr)
+        calls.drawGUILayer(*this);
+    InvokeEventCallbacks(kCameraEventAfterEverything);
 }

@@ -1,12 +1,19 @@
-// Renders outside the render manager's walk: a script's render of one
-// camera and six renders into the faces of a cube render texture or
+// The depth and depth-normals textures a camera renders before its main
+// pass, and renders outside the render manager's walk: a script's render of
+// one camera and six renders into the faces of a cube render texture or
 // cubemap. Both run inside someone else's frame, so they save the device
 // state first and restore it afterwards.
 
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderHelpers.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -18,6 +25,9 @@
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
 
 namespace
 {
@@ -33,6 +43,45 @@ constexpr float kFaceRotations[6][3][3] = {
     {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
     {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
 };
+
+constexpr const char* kNoTemporaryError = "Error while rendering to cubemap - failed to get temporary render texture";
+constexpr int kRTFormatDepth = 1;
+constexpr int kDepthBuffer24 = 2;
+constexpr int kCameraEventBeforeDepthTexture = 0;
+constexpr int kCameraEventBeforeDepthNormalsTexture = 2;
+
+ShaderPropertySheet* GlobalProperties()
+{
+    return gGlobalPassApplyContext != nullptr ? &gGlobalPassApplyContext->properties : nullptr;
+}
+
+ShaderTextureEntry GetGlobalTextureEntry(const FastPropertyName& name)
+{
+    ShaderPropertySheet* properties = GlobalProperties();
+    const int offset = properties != nullptr ? properties->FindPropertyOffset(name.index) : -1;
+    return offset >= 0 ? properties->GetTextureEntry(offset) : ShaderTextureEntry{};
+}
+
+// Puts back what the property was assigned; its derived vectors stay where they are.
+void RestoreGlobalTextureEntry(const FastPropertyName& name, const ShaderTextureEntry& saved)
+{
+    ShaderPropertySheet* properties = GlobalProperties();
+    const int offset = properties != nullptr ? properties->FindPropertyOffset(name.index) : -1;
+    if (offset < 0)
+        return;
+    ShaderTextureEntry entry = properties->GetTextureEntry(offset);
+    entry.textureID = saved.textureID;
+    entry.dimension = saved.dimension;
+    entry.secondaryID = saved.secondaryID;
+    entry.hasSecondarySurface = saved.hasSecondarySurface;
+    properties->SetTextureEntry(TexturePropertyName(name.index), entry);
+}
+
+void SetGlobalTexture(const FastPropertyName& name, RenderTexture* texture)
+{
+    if (ShaderPropertySheet* properties = GlobalProperties())
+        properties->AssignTexture(TexturePropertyName(name.index), texture);
+}
 
 Matrix4x4f FaceWorldToCamera(int face, const Vector3f& position)
 {
@@ -72,6 +121,8 @@ DeviceStateSnapshot SaveDeviceState()
     saved.view = device.GetViewMatrix();
     saved.world = device.GetWorldMatrix();
     saved.projection = device.GetProjectionMatrix();
+    saved.depthTexture = GetGlobalTextureEntry(CameraShaderProperties::cameraDepthTexture);
+    saved.depthNormalsTexture = GetGlobalTextureEntry(CameraShaderProperties::cameraDepthNormalsTexture);
     return saved;
 }
 
@@ -96,6 +147,80 @@ void RestoreDeviceState(const DeviceStateSnapshot& saved)
     device.SetProjectionMatrix(saved.projection);
     device.SetViewMatrix(saved.view);
     device.SetWorldMatrix(saved.world);
+    UpdateDeviceFrustumPlanes(device);
+    RestoreGlobalTextureEntry(CameraShaderProperties::cameraDepthTexture, saved.depthTexture);
+    RestoreGlobalTextureEntry(CameraShaderProperties::cameraDepthNormalsTexture, saved.depthNormalsTexture);
+}
+
+// Depth textures -------------------------------------------------------------------------------
+
+// A point-filtered temporary of the camera's size, active and cleared with the colour; null when none can be had.
+RenderTexture* Camera::MakeDepthTextureTarget(int colorFormat, const char* name, const float (&clearColor)[4])
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr)
+        return nullptr;
+    const RectInt size = GetPixelRect();
+    const uint32_t flags = UsesDynamicResolution() ? kTempBufferDynamicScale : 0u;
+    RenderTexture* texture = pool->GetTempBufferWithParameters(std::max(1, size.width), std::max(1, size.height),
+                                                               kDepthBuffer24, colorFormat, flags, 0, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture);
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    return texture;
+}
+
+void Camera::RenderDepthTexture(CullResults& results, int)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManager(); pool != nullptr && m_DepthTexture != nullptr)
+        pool->ReleaseTempBuffer(m_DepthTexture);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_DepthTexture = MakeDepthTextureTarget(kRTFormatDepth, "Camera DepthTexture", white);
+    if (m_DepthTexture == nullptr)
+        return;
+    SetupRender(0);
+    InvokeEventCallbacks(kCameraEventBeforeDepthTexture);
+    const RenderLoopCalls& calls = GetRenderLoopCalls();
+    if (calls.sceneDepthPass != nullptr && results.IsValid())
+        calls.sceneDepthPass(*this, *results.GetSharedRenderData().queue);
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().SetFrontFaceFlip(false);
+    SetGlobalTexture(CameraShaderProperties::cameraDepthTexture, m_DepthTexture);
+    SetGlobalTexture(CameraShaderProperties::lastCameraDepthTexture, m_DepthTexture);
+    InvokeEventCallbacks(kCameraEventBeforeDepthTexture + 1);
+}
+
+void Camera::RenderDepthNormalsTexture(CullResults& results, int)
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(kBuiltinShaderDepthNormals);
+    Material* material = setting.mode != 0 ? GetBuiltinShaderMaterial(setting, m_DepthNormalsMaterialID, 1) : nullptr;
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    if (shader == nullptr)
+        return;
+    if (RenderBufferManager* pool = GetRenderBufferManager(); pool != nullptr && m_DepthNormalsTexture != nullptr)
+        pool->ReleaseTempBuffer(m_DepthNormalsTexture);
+    const float flatNormal[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+    m_DepthNormalsTexture = MakeDepthTextureTarget(0, "Camera DepthNormalsTexture", flatNormal);
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    SetupRender(0);
+    InvokeEventCallbacks(kCameraEventBeforeDepthNormalsTexture);
+    const RenderLoopCalls& calls = GetRenderLoopCalls();
+    if (calls.sceneReplacementPass != nullptr && results.IsValid())
+        calls.sceneReplacementPass(*this, *results.GetSharedRenderData().queue, *shader,
+                                   TagNameRegistry::Register("RenderType"));
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().SetFrontFaceFlip(false);
+    SetGlobalTexture(CameraShaderProperties::cameraDepthNormalsTexture, m_DepthNormalsTexture);
+    SetGlobalTexture(CameraShaderProperties::lastCameraDepthNormalsTexture, m_DepthNormalsTexture);
+    InvokeEventCallbacks(kCameraEventBeforeDepthNormalsTexture + 1);
 }
 
 // Script renders -------------------------------------------------------------------------------
@@ -105,6 +230,11 @@ void Camera::RenderFromScript(int renderFlags, Shader* replacementShader, const 
     if (m_IsScriptRendering)
         return;
     m_IsScriptRendering = true;
+    const RenderLoopCalls& calls = GetRenderLoopCalls();
+    if (calls.prepareSceneForDrawing != nullptr)
+        calls.prepareSceneForDrawing(*this);
+    if (m_CameraType != kCameraTypePreview)
+        GlobalCallbacks::Get().beforeScriptCameraRender.Invoke(*this);
     const bool keepState = (renderFlags & kRenderFlagKeepDeviceState) != 0;
     DeviceStateSnapshot saved;
     if (!keepState)
@@ -120,10 +250,17 @@ void Camera::RenderFromScript(int renderFlags, Shader* replacementShader, const 
         if (device == nullptr || device->IsValidState())
         {
             UpdateVelocity();
-            CullResults results;
-            CullWithReplacement(results, replacementShader, replacementTag);
-            Render(results, renderFlags | kRenderFlagEvenIfDisabled |
-                                (replacementShader != nullptr ? kRenderFlagNoScriptCallbacks : 0));
+            if (calls.renderThroughPipeline != nullptr)
+            {
+                RenderThroughPipeline(renderFlags | kRenderFlagEvenIfDisabled);
+            }
+            else
+            {
+                CullResults results;
+                CullWithReplacement(results, replacementShader, replacementTag);
+                RenderWithDefaultCallbacks(results, renderFlags | kRenderFlagEvenIfDisabled |
+                                                        (replacementShader != nullptr ? kRenderFlagNoScriptCallbacks : 0));
+            }
         }
         else if (frameOpened)
         {
@@ -178,6 +315,8 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
         device.BeginFrame();
     if (!device.IsValidState())
         return false;
+    if (const RenderLoopCalls& calls = GetRenderLoopCalls(); calls.prepareSceneForDrawing != nullptr)
+        calls.prepareSceneForDrawing(*this);
 
     const int faceSize = target.GetDataWidth();
     const int side = int(scale * float(faceSize));
@@ -186,8 +325,7 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
     RenderTexture* temporary = pool->GetTempBufferWithParameters(side, side, 2, colorFormat, 0, 0, antiAliasing, 0);
     if (temporary == nullptr)
     {
-        ErrorStringWithInstanceID("Error while rendering to cubemap - failed to get temporary render texture",
-                                  GetInstanceID());
+        ErrorStringWithInstanceID(kNoTemporaryError, GetInstanceID());
         return false;
     }
 
@@ -217,18 +355,32 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
             CullResults results;
             Cull(results);
             m_CurrentTargetTexture = temporary;
-            Render(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
             if (cubeTexture != nullptr)
             {
-                Material* blit = GetBlitMaterial(kBlitCopy);
-                RenderTexture::SetActive(cubeTexture, 0, face);
-                if (blit != nullptr)
-                    BlitMaterial(temporary, cubeTexture, *blit, -1, kBlitViewportSet);
+                if (Material* blit = GetBlitMaterial(kBlitCopy))
+                    BlitMaterial(temporary, cubeTexture, *blit, -1, kBlitSetRenderTarget, Vector2f(1.0f, 1.0f),
+                                 Vector2f(0.0f, 0.0f), face);
             }
-            else
+            else if (scale < 2.0f)
             {
                 RenderTexture::SetActive(temporary);
                 cubemap->ReadPixels(face, RectInt{0, 0, faceSize, faceSize}, 0, 0, 0);
+            }
+            else
+            {
+                // A scaled-up render is read after a blit down to the face size.
+                RenderTexture* faceSized =
+                    pool->GetTempBufferWithParameters(faceSize, faceSize, 0, colorFormat, 0, 0, 1, 0);
+                if (faceSized == nullptr)
+                {
+                    ErrorStringWithInstanceID(kNoTemporaryError, GetInstanceID());
+                    continue;
+                }
+                BlitCopy(temporary, faceSized);
+                RenderTexture::SetActive(faceSized);
+                cubemap->ReadPixels(face, RectInt{0, 0, faceSize, faceSize}, 0, 0, 0);
+                pool->ReleaseTempBuffer(faceSized);
             }
         }
         device.SetInvertCulling(false);

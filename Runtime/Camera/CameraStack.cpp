@@ -275,6 +275,13 @@ RenderTexture* CameraStackRenderingState::GetBuiltinTemporary(int type, int widt
     return texture;
 }
 
+RenderTexture* CameraStackRenderingState::FindBuiltinTemporary(int type) const
+{
+    if (type == kBuiltinTemporaryActiveTarget)
+        return RenderTexture::GetActive(0);
+    return type >= 0 && type < kBuiltinTemporaryCount ? m_BuiltinTemporaries[type] : nullptr;
+}
+
 void CameraStackRenderingState::ReleaseTextures()
 {
     RenderBufferManager* pool = GetRenderBufferManager();

@@ -110,6 +110,9 @@ public:
     // target. Null, with a warning, when the pool has none.
     RenderTexture* GetBuiltinTemporary(int type, int width, int height, int depthFormat, int colorFormat,
                                        uint32_t parameterFlags, int readWrite, int antiAliasing);
+    // The built-in temporary of the type made so far (type 1: the bound colour target); null for none.
+    RenderTexture* FindBuiltinTemporary(int type) const;
+    bool IsFirstCamera() const { return m_CurrentCamera != nullptr && m_CurrentCamera == m_FirstCamera; }
     // The built-in temporaries and the intermediate texture back to the pool.
     void ReleaseTextures();
 

@@ -235,16 +235,6 @@ uint32_t Camera::PrepareDepthTextures(CullResults& results, int renderFlags)
     return needed;
 }
 
-void Camera::RenderDepthTexture(CullResults&, int)
-{
-    // The depth pass into the "Camera DepthTexture" temporary comes with the camera's render sequence.
-}
-
-void Camera::RenderDepthNormalsTexture(CullResults&, int)
-{
-    // The depth-normals pass into the "Camera DepthNormalsTexture" temporary comes with the camera's render sequence.
-}
-
 void Camera::ReleaseTemporaryDepthTextures()
 {
     RenderBufferManager* pool = GetRenderBufferManager();

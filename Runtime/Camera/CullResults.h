@@ -16,6 +16,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
+#include "Runtime/Math/Vector3.h"
 
 class BaseRenderer;
 class RenderNodeQueue;
@@ -61,6 +62,13 @@ struct CullingOutput
     // The request's two further words.
     uint32_t sceneCullingOption = 0;
     uint32_t resultsOption = 0;
+};
+
+// A sorting group's centre and sorting value; its members sort by these.
+struct SortingGroupRecord
+{
+    Vector3f center;
+    uint32_t sortingValue;
 };
 
 // What the render loops of one camera render share: the render-node queue
@@ -120,6 +128,11 @@ public:
     CameraSharedRenderData& GetSharedRenderData();
     bool HasSharedRenderData() const { return m_SharedRenderData != nullptr; }
 
+    // The sorting groups the culling saw, indexed by a node's group index
+    // (none while no sorting groups exist).
+    dynamic_array<SortingGroupRecord>& GetSortingGroups() { return m_SortingGroups; }
+    const dynamic_array<SortingGroupRecord>& GetSortingGroups() const { return m_SortingGroups; }
+
     // Waits for the scene culling and the grouping.
     void WaitForCulling();
 
@@ -140,6 +153,7 @@ private:
         dynamic_array<BaseRenderer*> renderers{kMemTempJobAlloc};
     };
     TypeList m_RenderersByType[kNamedRendererTypeCount];
+    dynamic_array<SortingGroupRecord> m_SortingGroups{kMemTempJobAlloc};
     Shader* m_ReplacementShader = nullptr;
     int32_t m_ReplacementTagID = 0;
     CameraSharedRenderData* m_SharedRenderData = nullptr;

@@ -10,7 +10,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
@@ -38,6 +41,12 @@ constexpr const char* kBlitShaderNames[kBlitMaterialCount] = {
     "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
 };
 constexpr const char* kImageEffectsTempName = "ImageEffects Temp";
+// A render texture the VR device presents as an eye.
+constexpr int kVRUsageEyeTexture = 2;
+// Texture data of which the texture shows only a part: the quad's texture rectangle shrinks to it.
+constexpr int kTextureUsageScaledData = 6;
+// A blit binds no cube face: the upper half of the flags holds -1.
+constexpr uint64_t kBlitNoCubeFace = uint64_t(0xFFFFFFFFu) << 32;
 // Render-texture colour formats of depth surfaces.
 constexpr int kRTFormatDepth = 1;
 constexpr int kRTFormatShadowMap = 3;
@@ -78,43 +87,121 @@ bool GetPassRange(const Material& material, int pass, int& first, int& last)
     return true;
 }
 
-void BlitCore(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
-              const Vector2f& scale, const Vector2f& offset)
+// The stereo mode a blit runs in, restored at scope exit: an eye texture of
+// the VR device gets single-pass stereo, any other destination none.
+class BlitStereoScope
+{
+public:
+    BlitStereoScope(GfxDevice& device, const RenderTexture* destination)
+        : m_Device(device), m_Saved(device.GetSinglePassStereo())
+    {
+        const bool eyeTexture = destination != nullptr && destination->GetVRUsage() == kVRUsageEyeTexture;
+        const int mode = eyeTexture ? (destination->GetDescriptor().volumeDepth > 1 ? 2 : 1) : 0;
+        if (mode != m_Saved)
+            m_Device.SetSinglePassStereo(mode);
+    }
+    ~BlitStereoScope()
+    {
+        if (m_Device.GetSinglePassStereo() != m_Saved)
+            m_Device.SetSinglePassStereo(m_Saved);
+    }
+    BlitStereoScope(const BlitStereoScope&) = delete;
+    BlitStereoScope& operator=(const BlitStereoScope&) = delete;
+
+    // Eye passes: two unless the mode draws both eyes at once (instancing, multi-view) or there is none.
+    int EyeCount() const
+    {
+        const int mode = m_Device.GetSinglePassStereo();
+        return mode == 1 ? 2 : 1;
+    }
+
+private:
+    GfxDevice& m_Device;
+    int m_Saved;
+};
+
+// A blit from or into a texture array covers every slice (-1).
+int ArraySliceOf(const RenderTexture* texture)
+{
+    return texture != nullptr && texture->GetDimension() == kTexDim2DArray ? -1 : 0;
+}
+
+bool IsLayeredDimension(int dimension)
+{
+    return dimension == kTexDim3D || dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
+}
+
+// The camera depth textures' per-eye scale and offset, the whole texture for every eye here.
+void SetEyeDepthTextureScaleOffsets(PassApplyContext& context)
+{
+    static const int names[] = {
+        FastPropertyName::GetID("_CameraDepthTexture_ST"),
+        FastPropertyName::GetID("_CameraDepthNormalsTexture_ST"),
+        FastPropertyName::GetID("_LastCameraDepthTexture_ST"),
+        FastPropertyName::GetID("_LastCameraDepthNormalsTexture_ST"),
+    };
+    for (int name : names)
+        context.properties.SetVector(name, Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 0);
+}
+
+void BlitCore(RenderTexture* source, RenderTexture* destination, int depthSlice, Material& material, int pass,
+              uint64_t flags, const Vector2f& scale, const Vector2f& offset)
 {
     int firstPass = 0, endPass = 0;
     if (!GetPassRange(material, pass, firstPass, endPass) || !IsGfxDeviceCreated() ||
         gGlobalPassApplyContext == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
+    PassApplyContext& context = *gGlobalPassApplyContext;
     DeviceMatricesScope matrices(device);
+    const DeviceBackendFlagScope backendFlag(&device, true);
+    BlitStereoScope stereo(device, destination);
     LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
     device.SetWorldMatrix(Matrix4x4f::identity);
 
-    if ((flags & kBlitSetRenderTarget) != 0)
-        RenderTexture::SetActive(destination, 0, -1, 0, (flags & kBlitViewportSet) != 0 ? 4u : 0u);
+    const RenderSurfaceBase* activeColor = device.GetActiveRenderColorSurface(0);
+    const bool activeMultisampled = activeColor != nullptr && activeColor->samples > 1;
+    if ((flags & kBlitSetRenderTarget) != 0 || activeMultisampled || device.HasRandomWriteTargets())
+    {
+        const int cubeFace = int32_t(uint32_t(flags >> 32));
+        const int slice = destination != nullptr && IsLayeredDimension(destination->GetDimension()) ? depthSlice : 0;
+        const uint32_t bindFlags = (activeMultisampled ? 2u : 0u) | ((flags & kBlitViewportSet) != 0 ? 4u : 0u);
+        RenderTexture::SetActive(destination, 0, cubeFace, slice, bindFlags);
+    }
 
+    const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
+    Rectf quad(0.0f, 0.0f, 1.0f, 1.0f);
+    if (source != nullptr && source->GetUsageMode() == kTextureUsageScaledData && source->GetDataWidth() > 0 &&
+        source->GetDataHeight() > 0)
+    {
+        quad.width = float(source->GetDescriptor().width) / float(source->GetDataWidth());
+        quad.height = float(source->GetDescriptor().height) / float(source->GetDataHeight());
+    }
+
+    const ShaderKeywordSet savedKeywords = context.keywords;
+    if (const SharedMaterialData* state = material.GetSharedMaterialData())
+        context.keywords |= state->keywords;
     if ((flags & kBlitBindMainTexture) != 0 && source != nullptr)
     {
         static const int mainTexture = FastPropertyName::GetID("_MainTex");
         material.SetTexture(mainTexture, source);
         material.SetTextureScaleAndOffset(mainTexture, scale, offset);
     }
-    const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
-    const float v0 = flip ? 1.0f : 0.0f, v1 = flip ? 0.0f : 1.0f;
-    const float corners[4][4] = {{0, 0, 0, v0}, {0, 1, 0, v1}, {1, 1, 1, v1}, {1, 0, 1, v0}};
-    for (int index = firstPass; index < endPass; ++index)
+    DynamicVBOChunkHandle chunk;
+    if (WriteBlitQuad(flip, quad, chunk))
     {
-        const int channels = material.SetPass(index, *gGlobalPassApplyContext, 0, false);
-        if (channels < 0)
-            continue;
-        device.ImmediateBegin(kPrimitiveQuads, channels);
-        for (const float* corner : corners)
+        for (int eye = 0; eye < stereo.EyeCount(); ++eye)
         {
-            device.ImmediateTexCoordAll(corner[2], corner[3], 0.0f);
-            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+            SetEyeDepthTextureScaleOffsets(context);
+            for (int index = firstPass; index < endPass; ++index)
+            {
+                const int channels = material.SetPass(index, context, 0, false);
+                if (channels >= 0)
+                    DrawBlitQuad(chunk, uint32_t(channels));
+            }
         }
-        device.ImmediateEnd();
     }
+    context.keywords = savedKeywords;
 }
 
 // Copies the current camera's render rectangle of the active target into destination.
@@ -145,17 +232,9 @@ int ScreenHeight()
     return screen != nullptr ? screen->GetHeight() : 0;
 }
 
-// A pooled temporary for an effect to write into: sized as like (the screen without one).
-RenderTexture* GetImageEffectTemp(const RenderTexture* like, bool hdr)
+// Names a new temporary and marks it not flipped unless the device's textures start at the top.
+RenderTexture* NameImageEffectTemp(RenderTexture* texture)
 {
-    RenderBufferManager* pool = GetRenderBufferManager();
-    if (pool == nullptr)
-        return nullptr;
-    const int width = like != nullptr ? like->GetDescriptor().width : ScreenWidth();
-    const int height = like != nullptr ? like->GetDescriptor().height : ScreenHeight();
-    const int readWrite = GetActiveColorSpace() == kLinearColorSpace ? 0 : 1;
-    RenderTexture* texture =
-        pool->GetTempBufferWithParameters(width, height, 0, GetCameraColorFormat(hdr, false, 0), 0, readWrite, 1, 0);
     if (texture != nullptr)
     {
         texture->SetName(kImageEffectsTempName);
@@ -165,12 +244,60 @@ RenderTexture* GetImageEffectTemp(const RenderTexture* like, bool hdr)
     return texture;
 }
 
+// A screen-sized temporary without depth, two slices for a texture array.
+RenderTexture* GetScreenImageEffectTemp(bool hdr, bool textureArray)
+{
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr)
+        return nullptr;
+    const int readWrite = GetActiveColorSpace() == kLinearColorSpace ? 0 : 1;
+    return NameImageEffectTemp(pool->GetTempBufferWithParameters(
+        ScreenWidth(), ScreenHeight(), 0, GetCameraColorFormat(hdr, false, 0), textureArray ? kTempBuffer2DArray : 0u,
+        textureArray ? 2 : 1, readWrite, 1, 0));
+}
+
+// A temporary made like `like` (size, dimension, slices, flags) for an effect to write
+// into; screen-sized without one. The dynamic-scale flag goes before an after-scale effect.
+RenderTexture* GetImageEffectTemp(const RenderTexture* like, bool hdr, bool beforeAfterScale)
+{
+    if (like == nullptr)
+        return GetScreenImageEffectTemp(hdr, false);
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (pool == nullptr)
+        return nullptr;
+    RenderTextureDescriptor description = like->GetDescriptor();
+    description.colorFormat = GetCameraColorFormat(hdr, false, 0);
+    description.antiAliasing = 1;
+    description.depthFormat = 0;
+    description.memoryless = 0;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        description.flags |= kRTFlagSRGB;
+    else
+        description.flags &= ~kRTFlagSRGB;
+    if (beforeAfterScale)
+        description.flags &= ~kRTFlagUseDynamicScale;
+    return NameImageEffectTemp(pool->GetTempBuffer(description));
+}
+
+// Before an effect writes into it: its surfaces exist and its old colour is discarded.
 void PrepareTarget(RenderTexture* target)
 {
     if (target == nullptr)
         return;
     target->Create();
     target->DiscardContents(true, false);
+}
+
+// The same, with a multisampled colour surface (and its depth) marked to resolve when written.
+void PrepareTargetForResolve(RenderTexture* target)
+{
+    PrepareTarget(target);
+    RenderSurfaceBase* color = target != nullptr ? target->GetColorSurface() : nullptr;
+    if (color == nullptr || color->samples <= 1)
+        return;
+    color->storeAction = kGfxStoreActionStoreAndResolve;
+    if (RenderSurfaceBase* depth = target->GetDepthSurface())
+        depth->storeAction = kGfxStoreActionStoreAndResolve;
 }
 
 void ReleaseTemp(RenderTexture* texture)
@@ -281,7 +408,7 @@ void ReleaseBlitMaterials()
         id = 0;
 }
 
-void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet)
+void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet, int depthSlice)
 {
     if (source == destination)
         return;
@@ -294,16 +421,18 @@ void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSe
     if (material == nullptr)
         return;
     const uint32_t flags = kBlitSetRenderTarget | kBlitBindMainTexture | (viewportSet ? kBlitViewportSet : 0u);
-    BlitCore(source, destination, *material, -1, flags, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    BlitCore(source, destination, depthSlice, *material, -1, flags | kBlitNoCubeFace, Vector2f(1.0f, 1.0f),
+             Vector2f(0.0f, 0.0f));
 }
 
 void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
-                  const Vector2f& scale, const Vector2f& offset)
+                  const Vector2f& scale, const Vector2f& offset, int cubeFace)
 {
     static const int mainTexture = FastPropertyName::GetID("_MainTex");
     if (material.HasProperty(mainTexture))
         flags |= kBlitBindMainTexture;
-    BlitCore(source, destination, material, pass, flags, scale, offset);
+    BlitCore(source, destination, ArraySliceOf(source), material, pass, flags | (uint64_t(uint32_t(cubeFace)) << 32), scale,
+             offset);
 }
 
 // The chain ----------------------------------------------------------------------------------
@@ -321,7 +450,7 @@ void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* desti
         const RectInt saved = IsGfxDeviceCreated() ? GetGfxDevice().GetViewport() : RectInt{};
         if (lastOfStack && IsGfxDeviceCreated())
             GetGfxDevice().SetViewport(camera.GetPixelRect());
-        BlitCopy(source, destination, lastOfStack);
+        BlitCopy(source, destination, lastOfStack, ArraySliceOf(destination));
         if (lastOfStack && IsGfxDeviceCreated())
             GetGfxDevice().SetViewport(saved);
         return;
@@ -331,7 +460,8 @@ void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* desti
     RenderTexture* current = source;
     if (list[0].kind == kImageEffectAfterScale && (list.size() > 1 || source != destination))
     {
-        RenderTexture* copy = GetImageEffectTemp(nullptr, hdr);
+        RenderTexture* copy =
+            GetScreenImageEffectTemp(hdr, source != nullptr && source->GetDimension() == kTexDim2DArray);
         if (copy != nullptr)
         {
             PrepareTarget(copy);
@@ -344,7 +474,7 @@ void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* desti
         const ImageEffectEntry& entry = list[index];
         if (entry.transformsToLDR)
             hdr = false;
-        RenderTexture* next = GetImageEffectTemp(current, hdr);
+        RenderTexture* next = GetImageEffectTemp(current, hdr, list[index + 1].kind == kImageEffectAfterScale);
         PrepareTarget(next);
         entry.callback(entry.target, current, next);
         if (current != source)
@@ -352,15 +482,15 @@ void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* desti
         current = next;
     }
     const ImageEffectEntry& last = list.back();
-    RenderTexture* target = destination != current ? destination : GetImageEffectTemp(destination, hdr);
-    PrepareTarget(target);
+    RenderTexture* target = destination != current ? destination : GetImageEffectTemp(destination, hdr, false);
+    PrepareTargetForResolve(target);
     last.callback(last.target, current, target);
     if (current != source)
         ReleaseTemp(current);
     if (target != destination)
     {
         PrepareTarget(destination);
-        BlitCopy(target, destination);
+        BlitCopy(target, destination, false, ArraySliceOf(destination));
         ReleaseTemp(target);
     }
 }

@@ -44,10 +44,12 @@ void ReleaseBlitMaterials();
 
 // Copies source into destination (null: the back buffer) with the built-in
 // copy; a null source grabs the screen into destination; equal ones do nothing.
-void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet = false);
-// Draws pass (-1: every pass) of the material over destination with source as "_MainTex".
+void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet = false, int depthSlice = 0);
+// Draws pass (-1: every pass) of the material over destination (its cube
+// face, -1 none, when flags bind it) with source as "_MainTex".
 void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
-                  const Vector2f& scale = Vector2f(1.0f, 1.0f), const Vector2f& offset = Vector2f(0.0f, 0.0f));
+                  const Vector2f& scale = Vector2f(1.0f, 1.0f), const Vector2f& offset = Vector2f(0.0f, 0.0f),
+                  int cubeFace = -1);
 
 // A script effect enabled on the camera's game object: any entry of the same
 // target and callback goes, then the entry joins its kind's list after the

@@ -73,6 +73,19 @@ DeviceViewProjectionScope::~DeviceViewProjectionScope()
     UpdateDeviceFrustumPlanes(m_Device);
 }
 
+DeviceBackendFlagScope::DeviceBackendFlagScope(GfxDevice* device, bool clear)
+    : m_Device(device), m_Saved(device != nullptr && device->GetBackendStateFlag())
+{
+    if (m_Device != nullptr && clear)
+        m_Device->SetBackendStateFlag(false);
+}
+
+DeviceBackendFlagScope::~DeviceBackendFlagScope()
+{
+    if (m_Device != nullptr)
+        m_Device->SetBackendStateFlag(m_Saved);
+}
+
 DeviceStereoScope::DeviceStereoScope(GfxDevice& device) : m_Device(device), m_StereoActive(device.IsStereoEnabled())
 {
     if (m_StereoActive)

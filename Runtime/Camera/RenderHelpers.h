@@ -61,6 +61,20 @@ private:
     bool m_StereoActive;
 };
 
+// Saves the device's backend state flag (and clears it when asked); the end restores it.
+class DeviceBackendFlagScope
+{
+public:
+    DeviceBackendFlagScope(GfxDevice* device, bool clear);
+    ~DeviceBackendFlagScope();
+    DeviceBackendFlagScope(const DeviceBackendFlagScope&) = delete;
+    DeviceBackendFlagScope& operator=(const DeviceBackendFlagScope&) = delete;
+
+private:
+    GfxDevice* m_Device;
+    bool m_Saved;
+};
+
 // The device's frustum planes ("fenra_CameraWorldClipPlanes") from its adjusted projection and view.
 void UpdateDeviceFrustumPlanes(GfxDevice& device);
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -39,8 +40,7 @@ uint16_t SubMeshIndex(const RenderNode& node, int materialIndex)
 
 uint32_t MaterialSortKey(const SharedMaterialData& material, const RenderNode& node)
 {
-    // The shared data carries no sort index yet: its 12 bits stay 0.
-    const uint32_t sortIndex = 0;
+    const uint32_t sortIndex = material.sortIndex & SharedMaterialData::kSortIndexMask;
     const uint32_t propertyBits =
         material.HasFlag(SharedMaterialData::kInstancingVariantsEnabled) ? 0 : node.customPropertiesHash & 0xFFFFFu;
     return (sortIndex << 20) | propertyBits;
@@ -64,6 +64,8 @@ RenderLoopContext* CreateRenderLoopContext(Camera& camera, CullResults& results,
     context->cullResults = &results;
     if (results.IsValid())
         context->nodes = results.GetSharedRenderData().queue;
+    context->sortingGroups = results.GetSortingGroups().data();
+    context->sortingGroupCount = int(results.GetSortingGroups().size());
     context->holderSlot = &holderSlot;
     holderSlot = context;
     return context;
@@ -246,10 +248,11 @@ void DoRenderLoop(RenderLoopHolder& holder, int renderingPath, CullResults& resu
 
     context->cullingParameters = results.GetParameters();
     context->sharedSceneData = sharedSceneData;
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
+    const DeviceBackendFlagScope backendFlag(device, false);
     ApplyCameraSortSettings(*context, skipCallbackNodes, replacement != nullptr);
     BuildRenderObjectLists(*context, context->nodes->GetNodes().data(), int(context->nodes->GetNodes().size()), replacement, results.GetReplacementTagID());
 
-    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
     if (device != nullptr && GetActiveColorSpace() == kLinearColorSpace)
         device->SetSRGBWrite(true);
 

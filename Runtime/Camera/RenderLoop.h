@@ -23,6 +23,7 @@ class CullResults;
 class Material;
 struct RenderNode;
 class RenderNodeQueue;
+struct SortingGroupRecord;
 class RenderTexture;
 class Shader;
 struct RenderLoopHolder;
@@ -33,13 +34,6 @@ enum TransparencySortMode : int32_t
     kTransparencySortPerspective = 1,
     kTransparencySortOrthographic = 2,
     kTransparencySortCustomAxis = 3,
-};
-
-// A sorting group's centre and sorting value; its members sort by these.
-struct SortingGroupRecord
-{
-    Vector3f center;
-    uint32_t sortingValue;
 };
 
 using RenderObjectList = dynamic_array<RenderObjectEntry>;
@@ -137,6 +131,15 @@ struct RenderLoopCalls
     void (*drawGUILayer)(Camera& camera) = nullptr;
     // Turns the light manager's forward lights off (false) and back on around deferred fallbacks.
     void (*setForwardLights)(bool enabled) = nullptr;
+    // The depth pass and the replacement pass over every node of a camera render.
+    void (*sceneDepthPass)(Camera& camera, const RenderNodeQueue& nodes) = nullptr;
+    void (*sceneReplacementPass)(Camera& camera, const RenderNodeQueue& nodes, Shader& shader, int tagID) = nullptr;
+    // Readies particle systems, renderers, lights and probe volumes for the camera's draw.
+    void (*prepareSceneForDrawing)(Camera& camera) = nullptr;
+    // Lets the realtime global illumination system schedule its periodic update.
+    void (*scheduleRealtimeGIUpdate)(Camera& camera) = nullptr;
+    // Hands the cameras to the active scriptable render pipeline; false when none is active.
+    bool (*renderThroughPipeline)(Camera* const* cameras, int count) = nullptr;
 };
 RenderLoopCalls& GetRenderLoopCalls();
 

@@ -95,6 +95,8 @@ struct GfxDeviceStats
     // Device memory of the render textures' surfaces, and the grabs into them.
     int64_t renderTextureBytes;
     int32_t grabs;
+    // Seconds the cameras spent clearing their targets.
+    float clearTime;
 
     // The time at BeginFrameStats and the seconds accumulated by EndFrameStats.
     double statsStartTime;
@@ -679,6 +681,10 @@ public:
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     SinglePassStereoSupport& GetStereoSupport() { return m_Stereo; }
     const SinglePassStereoSupport& GetStereoSupport() const { return m_Stereo; }
+    // A flag the render loops and blits save, clear and restore around their
+    // work; the back ends here keep no state behind it.
+    bool GetBackendStateFlag() const { return m_BackendStateFlag; }
+    void SetBackendStateFlag(bool value) { m_BackendStateFlag = value; }
 
     // The state the back ends consume and clear once applied.
     bool IsStateDirty() const { return m_State.flags.stateDirty != 0; }
@@ -732,6 +738,7 @@ private:
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
     int32_t m_StencilRefValue = 0;
+    bool m_BackendStateFlag = false;
     uint32_t m_MatricesChanged = 0;
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     int32_t m_DeviceField = 0;

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -116,6 +119,16 @@ TEST_F(RenderObjectListTest, TheQueueSplitsTheListsAt2501)
     EXPECT_EQ(context.opaqueObjects[0].subShaderIndex, -1);
 }
 
+TEST_F(RenderObjectListTest, TheMaterialSortIndexFillsTheKeysTopTwelveBits)
+{
+    opaqueData.sortIndex = 0x1ABC;
+    RenderNode& node = AddNode(Vector3f(0, 0, 5), {{&opaqueData, -1}});
+    node.customPropertiesHash = 0x123456;
+    Build();
+    ASSERT_EQ(context.opaqueObjects.size(), 1u);
+    EXPECT_EQ(context.opaqueObjects[0].materialSortKey, (0xABCu << 20) | 0x23456u);
+}
+
 TEST_F(RenderObjectListTest, StaticBatchesDrawTheirLastSubMeshForExtraMaterialsAndShadowOnlyNodesHaveNoEntry)
 {
     RenderNode& batched = AddNode(Vector3f(0, 0, 5), {{&opaqueData, -1}, {&opaqueData, -1}, {&opaqueData, -1}});
@@ -210,6 +223,7 @@ public:
     Camera* camera = nullptr;
     CullResults* results = nullptr;
     bool emptyRectOnPreRender = false;
+    uint32_t hideFlagsOnPreRender = 0;
     bool renderOnPostRender = false;
     int postRenders = 0;
 };
@@ -223,6 +237,7 @@ constinit ClassTypeRecord RenderProbe::s_ClassTypeRecord{.base = &Behaviour::s_C
 void OnPreRender(Object* receiver, int, MessageData&)
 {
     auto* probe = static_cast<RenderProbe*>(receiver);
+    probe->hideFlagsOnPreRender = probe->camera->GetHideFlags();
     if (probe->emptyRectOnPreRender)
         probe->camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 0));
 }
@@ -317,6 +332,56 @@ TEST_F(CameraRenderTest, ARenderFromThePostRenderCallbackWarnsAndDoesNotRecurse)
     EXPECT_EQ(device.GetCallCount("Clear"), 1);
 }
 
+TEST_F(CameraRenderTest, ThePreRenderCallbacksSeeHideFlag64AndTheRenderLoopRestoresTheBackendFlag)
+{
+    Camera& camera = MakeCamera(0.0f);
+    CullResults results;
+    camera.Cull(results);
+    RenderProbe& probe = AddProbe(camera, results);
+    device.SetBackendStateFlag(true);
+    camera.Render(results, kRenderFlagSetViewport);
+    EXPECT_EQ(probe.hideFlagsOnPreRender & 64u, 64u);
+    EXPECT_EQ(camera.GetHideFlags() & 64u, 0u);
+    EXPECT_TRUE(device.GetBackendStateFlag());
+}
+
+void RecordDepthTextureName(Camera& camera, void* name)
+{
+    *static_cast<core::string*>(name) = camera.GetDepthTexture() != nullptr ? camera.GetDepthTexture()->GetName() : "";
+}
+
+TEST_F(CameraRenderTest, DepthModeOneRendersTheCameraDepthTextureBetweenEventsZeroAndOne)
+{
+    Caps().hasDepthTextures = true;
+    Camera& camera = MakeCamera(0.0f);
+    camera.SetDepthTextureMode(kDepthTextureModeDepth);
+    core::string name;
+    camera.AddEventCallback({&RecordDepthTextureName, &name, 1});
+    static int s_DepthPasses = 0;
+    s_DepthPasses = 0;
+    RenderLoopCalls& calls = GetRenderLoopCalls();
+    calls.sceneDepthPass = [](Camera&, const RenderNodeQueue&) { ++s_DepthPasses; };
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, kRenderFlagSetViewport);
+    calls.sceneDepthPass = nullptr;
+    EXPECT_EQ(name, "Camera DepthTexture");
+    EXPECT_EQ(s_DepthPasses, 1);
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released at the end of the render";
+}
+
+TEST_F(CameraRenderTest, AFirstIntermediateCameraThatKeepsColourStartsFromWhatTheBackBufferHolds)
+{
+    Camera& camera = MakeCamera(0.0f);
+    camera.SetForceIntoRenderTexture(true);
+    camera.SetClearFlags(3);
+    Manager().RenderCameras(0);
+    EXPECT_EQ(device.GetCallCount("GrabIntoRenderTexture"), 1);
+    camera.SetClearFlags(2);
+    Manager().RenderCameras(0);
+    EXPECT_EQ(device.GetCallCount("GrabIntoRenderTexture"), 1) << "a camera clearing colour copies nothing";
+}
+
 TEST_F(CameraRenderTest, APreRenderCallbackThatEmptiesTheRectStopsTheRender)
 {
     Camera& camera = MakeCamera(0.0f);
@@ -367,15 +432,49 @@ TEST_F(CameraRenderTest, AScriptRenderRestoresTheDeviceStateUnlessAskedNotTo)
     RenderTexture::SetActive(&active);
     device.SetViewport(viewport);
 
+    int scriptRenders = 0;
+    void (*countScriptRender)(void*, Camera&) = [](void* count, Camera&) { ++*static_cast<int*>(count); };
+    GlobalCallbacks::Get().beforeScriptCameraRender.Register(nullptr, countScriptRender, &scriptRenders);
+    Caps().hasDepthTextures = true;
+    camera.SetDepthTextureMode(kDepthTextureModeDepth);
+    const TexturePropertyName depthName(CameraShaderProperties::cameraDepthTexture.index);
+    ShaderPropertySheet& globals = gGlobalPassApplyContext->properties;
+    globals.AssignTexture(depthName, &active);
+    const int32_t assigned = globals.GetTextureEntry(globals.FindPropertyOffset(depthName.id)).textureID;
+
     camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
-    EXPECT_EQ(device.GetCallCount("Clear"), 1);
+    GlobalCallbacks::Get().beforeScriptCameraRender.Unregister(countScriptRender, &scriptRenders);
+    EXPECT_EQ(scriptRenders, 1);
+    // The depth texture's clear, then the camera's.
+    EXPECT_EQ(device.GetCallCount("Clear"), 2);
+    EXPECT_EQ(globals.GetTextureEntry(globals.FindPropertyOffset(depthName.id)).textureID, assigned)
+        << "the depth texture property is what it was";
     EXPECT_EQ(Manager().GetCurrentCamera(), &current);
     EXPECT_EQ(RenderTexture::GetActive(), &active);
     EXPECT_EQ(device.GetViewport().x, viewport.x);
     EXPECT_EQ(device.GetViewport().width, viewport.width);
 
+    camera.SetDepthTextureMode(0);
     camera.RenderFromScript(kRenderFlagSetViewport | kRenderFlagKeepDeviceState, nullptr, core::string());
-    EXPECT_EQ(device.GetCallCount("Clear"), 2);
+    EXPECT_EQ(device.GetCallCount("Clear"), 3);
     EXPECT_NE(device.GetViewport().width, viewport.width);
+}
+
+TEST_F(CameraRenderTest, WithAPipelineAScriptRenderHandsTheCameraToItInsteadOfCulling)
+{
+    Camera& camera = MakeCamera(0.0f);
+    static std::vector<Camera*> s_Handed;
+    s_Handed.clear();
+    RenderLoopCalls& calls = GetRenderLoopCalls();
+    calls.renderThroughPipeline = [](Camera* const* cameras, int count) {
+        s_Handed.assign(cameras, cameras + count);
+        return true;
+    };
+    camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
+    calls.renderThroughPipeline = nullptr;
+    ASSERT_EQ(s_Handed.size(), 1u);
+    EXPECT_EQ(s_Handed[0], &camera);
+    EXPECT_EQ(device.GetCallCount("Clear"), 0) << "the pipeline draws, not the render loop";
+    EXPECT_FALSE(camera.GetIsRendering());
 }
 }

@@ -72,7 +72,7 @@ struct GlobalCallbacks
     CallbackArray<> sceneChangeCleanup;                                                // 38: first step of the reset after it
     CallbackArray<> beforeFirstSceneLoad;                                              // 39
     CallbackArray<Camera&> beforeCameraRender;                                         // 40: first step of every camera render
-    CallbackArray<> reserved41;
+    CallbackArray<Camera&> beforeScriptCameraRender;                                   // 41: a script renders the camera
     CallbackArray<const VisibleNodeList*, const CullingOutput&> cullingFinished;      // 42: the five visible lists of a culling, its output
     RendererCullingCallbacks rendererCullingFinished[12];                              // 43-54: one per renderer type
     CallbackArray<const LogEntry&, LogType, bool> logEntry;                            // 55: entry, log type, on the main thread

@@ -372,7 +372,8 @@ bool WriteBlitQuad(bool flipVertically, const Rectf& source, DynamicVBOChunkHand
     if (!IsGfxDeviceCreated())
         return false;
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
-    if (!vbo.GetChunk(sizeof(BlitQuadVertex), 4, 0, 0, kPrimitiveQuads, chunk) || chunk.vertexPointer == nullptr)
+    // 16-bit index stride: a device without quads draws them as the triangles it makes at release.
+    if (!vbo.GetChunk(sizeof(BlitQuadVertex), 4, 2, 0, kPrimitiveQuads, chunk) || chunk.vertexPointer == nullptr)
         return false;
     float y0 = source.y;
     float y1 = source.y + source.height;

@@ -9,6 +9,7 @@ SharedMaterialData::SharedMaterialData(MemLabelId label)
 
 SharedMaterialData::SharedMaterialData(const SharedMaterialData& source)
     : ThreadSharedObject<SharedMaterialData>(source.GetMemoryLabel()),
+      sortIndex(source.sortIndex),
       shader(source.shader),
       properties(source.properties.GetMemoryLabel(), source.properties),
       keywords(source.keywords),

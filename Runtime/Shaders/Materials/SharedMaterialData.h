@@ -29,6 +29,9 @@ public:
 
     using TagPair = std::pair<int32_t, int32_t>;
 
+    // The render loops sort a material's draws by its 12-bit sort index.
+    static constexpr uint16_t kSortIndexMask = 0xFFF;
+
     explicit SharedMaterialData(MemLabelId label);
     // A copy with its own reference count of 1, in the source's label.
     explicit SharedMaterialData(const SharedMaterialData& source);
@@ -53,6 +56,8 @@ public:
     const dynamic_array<TagPair>& GetTags() const { return m_Tags; }
     void ClearTags() { m_Tags.clear(); }
 
+    // Its low 12 bits are the material's place in the render loops' sort key.
+    uint16_t sortIndex = 0;
     // The shader the state was built for; null until built.
     Shader* shader = nullptr;
     ShaderPropertySheet properties;

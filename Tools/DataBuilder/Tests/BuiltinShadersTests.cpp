@@ -19,7 +19,19 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Shaders/Tests/ScopedColorSpace.h"
+#include "Tests/Support/TestGameObjects.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -149,7 +161,10 @@ TEST(BuiltinShadersTest, StandardUIDefaultAndBlitCopyResolveByName)
         path.c_str(), (*mapper)["id"].GetInt64())));
     ASSERT_NE(nullptr, loaded);
     for (const char* name : {"Standard", "UI/Default", "Hidden/BlitCopy", "Fenra/Sprite", "Unlit/Color",
-                             "Hidden/Internal-GUITexture", "Hidden/Internal-StencilWrite"})
+                             "Hidden/Internal-GUITexture", "Hidden/Internal-StencilWrite", "Hidden/BlitCopyDepth",
+                             "Hidden/ConvertTexture", "Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA",
+                             "Hidden/VR/BlitTexArraySlice", "Hidden/VR/BlitTexArraySliceToDepth",
+                             "Hidden/VR/BlitTexArraySliceToDepth_MSAA"})
     {
         SCOPED_TRACE(name);
         Shader* shader = loaded->FindShader(name);
@@ -778,5 +793,217 @@ TEST_F(BuiltinShadersOnLlvmpipe, AMeshRendererOfTheCubeDrawsItsColourAndTheNeare
     DestroyRendererScene();
     Renderer::CleanupClass();
     messages.Cleanup();
+}
+// Cameras rendered by the render manager into 8 x 8 render textures on the
+// device: their clears by rect and colour space, and an HDR camera's
+// intermediate texture blitted into its low-range target.
+class EightPixelScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 8; }
+    int GetHeight() const override { return 8; }
+};
+
+ScreenManager* CreateEightPixelScreen()
+{
+    return FENRA_NEW(EightPixelScreen, kMemManager)();
+}
+
+class CamerasOnLlvmpipe : public BuiltinShadersOnLlvmpipe
+{
+protected:
+    void SetUp() override
+    {
+        BuiltinShadersOnLlvmpipe::SetUp();
+        GameObject::InitializeClass();
+        EngineMessageHandler& messages = GetEngineMessageHandler();
+        messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+        InitializeTransformClass();
+        messages.BuildSupportTable();
+        SetScreenManagerFactory(&CreateEightPixelScreen);
+        InitializeScreenManager();
+        RenderingModuleInitialize();
+        graphics = Produce<GraphicsSettings>();
+        quality = Produce<QualitySettings>();
+        if (quality->EditLevels().empty())
+            quality->EditLevels().push_back(QualitySetting());
+        SetGameManagerAt(kGraphicsSettingsSlot, graphics);
+        SetGameManagerAt(kQualitySettingsSlot, quality);
+        // The blits find their shaders by name.
+        mapper = Produce<ScriptMapper>();
+        const struct
+        {
+            int64_t fileID;
+            const char* name;
+        } blitShaders[] = {{10750, "Hidden/BlitCopy"},    {10770, "Hidden/VR/BlitTexArraySlice"},
+                           {10771, "Hidden/BlitCopyDepth"}, {10772, "Hidden/ConvertTexture"},
+                           {10773, "Hidden/BlitToDepth"},   {10774, "Hidden/BlitToDepth_MSAA"},
+                           {10775, "Hidden/VR/BlitTexArraySliceToDepth"},
+                           {10776, "Hidden/VR/BlitTexArraySliceToDepth_MSAA"}};
+        for (const auto& shader : blitShaders)
+            if (Shader* loaded = resources->Load(shader.fileID))
+                mapper->GetShaders().Add(loaded->GetInstanceID(), shader.name);
+        SetGameManagerAt(kScriptMapperSlot, mapper);
+        InitializeRenderBufferManager();
+        // The blit quad's vertex format, as at graphics start.
+        StaticVertexFormat::ResolveAll();
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        StaticVertexFormat::ClearAll();
+        DestroyTestGameObjects(gameObjects);
+        for (RenderTexture* texture : textures)
+            DestroyAndFreeObject(texture);
+        CleanupRenderBufferManager();
+        SetGameManagerAt(kGraphicsSettingsSlot, nullptr);
+        SetGameManagerAt(kQualitySettingsSlot, nullptr);
+        SetGameManagerAt(kScriptMapperSlot, nullptr);
+        ReleaseBlitMaterials();
+        DestroyAndFreeObject(mapper);
+        DestroyAndFreeObject(graphics);
+        DestroyAndFreeObject(quality);
+        RenderingModuleCleanup();
+        CleanupScreenManager();
+        SetScreenManagerFactory(nullptr);
+        CleanupTransformClass();
+        GetEngineMessageHandler().Cleanup();
+        GameObject::CleanupClass();
+        BuiltinShadersOnLlvmpipe::TearDown();
+    }
+
+    template<typename T>
+    static T* Produce()
+    {
+        return static_cast<T*>(Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject,
+                                                     kCreateObjectDefault));
+    }
+
+    // An 8 x 8 linear (no sRGB) low-range render texture.
+    RenderTexture& MakeTexture()
+    {
+        auto* texture = Produce<RenderTexture>();
+        texture->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        texture->SetWidth(8);
+        texture->SetHeight(8);
+        texture->SetSRGB(false);
+        textures.push_back(texture);
+        EXPECT_TRUE(texture->Create());
+        return *texture;
+    }
+
+    Camera& MakeCamera(float depth, RenderTexture& target, const ColorRGBAf& background)
+    {
+        GameObject& gameObject = MakeTestGameObject(gameObjects, Vector3f::zero);
+        auto* camera = Produce<Camera>();
+        camera->SetDepth(depth);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(background);
+        camera->SetHDR(false);
+        camera->SetTargetTexture(RenderTextureReference{target.GetInstanceID()});
+        gameObject.AddComponentInternal(*camera);
+        gameObject.Activate();
+        return *camera;
+    }
+
+    void ReadTexturePixel(RenderTexture& texture, int x, int y, uint8_t (&pixel)[4])
+    {
+        GLESApi& api = device->GetApi();
+        const GLESContextName saved = api.GetFramebufferBinding(1);
+        api.BindFramebuffer(1, device->GetContextState().GetFramebuffer(
+                                   Setup(texture.GetColorSurface(), texture.GetDepthSurface())));
+        api.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        api.BindFramebuffer(1, saved);
+    }
+
+    GraphicsSettings* graphics = nullptr;
+    QualitySettings* quality = nullptr;
+    ScriptMapper* mapper = nullptr;
+    std::vector<int> gameObjects;
+    std::vector<RenderTexture*> textures;
+};
+
+TEST_F(CamerasOnLlvmpipe, TheSecondCameraClearsOnlyItsRightHalfOverTheFirstsClear)
+{
+    LogCapture log;
+    RenderTexture& target = MakeTexture();
+    MakeCamera(0.0f, target, ColorRGBAf(1, 0, 0, 1));
+    Camera& right = MakeCamera(1.0f, target, ColorRGBAf(0, 0, 1, 1));
+    right.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    device->BeginFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    device->EndFrame();
+    uint8_t left[4];
+    uint8_t rightPixel[4];
+    ReadTexturePixel(target, 1, 4, left);
+    ReadTexturePixel(target, 6, 4, rightPixel);
+    EXPECT_EQ(255, left[0]);
+    EXPECT_EQ(0, left[2]);
+    EXPECT_EQ(0, rightPixel[0]);
+    EXPECT_EQ(255, rightPixel[2]);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(CamerasOnLlvmpipe, HalfGreyClearedInALinearProjectReadsItsLinearValue)
+{
+    LogCapture log;
+    ScopedColorSpace linear(kLinearColorSpace);
+    RenderTexture& target = MakeTexture();
+    MakeCamera(0.0f, target, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    device->BeginFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    device->EndFrame();
+    uint8_t pixel[4];
+    ReadTexturePixel(target, 4, 4, pixel);
+    // 0.214 of 255.
+    EXPECT_NEAR(pixel[0], 55, 1);
+    EXPECT_NEAR(pixel[2], 55, 1);
+    EXPECT_NEAR(pixel[3], 128, 1);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+TEST_F(CamerasOnLlvmpipe, AnHDRCamerasIntermediateIsBlittedIntoItsTargetWithTheClearedPixels)
+{
+    LogCapture log;
+    TierGraphicsSettings tier = graphics->GetTierSettings(0);
+    tier.useHDR = true;
+    graphics->SetTierSettings(0, tier);
+    RenderTexture& target = MakeTexture();
+    Camera& camera = MakeCamera(0.0f, target, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    camera.SetHDR(true);
+    RenderTexture* intermediate = nullptr;
+    camera.AddEventCallback({[](Camera& rendering, void* seen) {
+                                 *static_cast<RenderTexture**>(seen) = rendering.GetCurrentTargetTexture();
+                             },
+                             &intermediate, 18});
+    device->BeginFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    device->EndFrame();
+    ASSERT_NE(nullptr, intermediate);
+    EXPECT_NE(&target, intermediate) << "the camera rendered into an intermediate texture";
+    uint8_t pixel[4];
+    ReadTexturePixel(target, 4, 4, pixel);
+    EXPECT_NEAR(pixel[0], 64, 1);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_NEAR(pixel[2], 191, 1);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
+{
+    LogCapture log;
+    for (int index = 0; index < kBlitMaterialCount; ++index)
+    {
+        SCOPED_TRACE(index);
+        Material* material = GetBlitMaterial(index);
+        ASSERT_NE(nullptr, material);
+        EXPECT_TRUE(material->GetShader()->IsSupported()) << material->GetShader()->GetName();
+        EXPECT_EQ(material, GetBlitMaterial(index)) << "made once";
+        objects.push_back(material);
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 }  // namespace
