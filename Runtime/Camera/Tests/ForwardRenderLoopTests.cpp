@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
@@ -270,7 +271,7 @@ TEST_F(ForwardPassesTest, AMaterialDisablingForwardAddOrForwardBaseLosesThosePas
     disabled.clear();
 }
 
-TEST_F(ForwardPassesTest, AGrabPassOrAnyListForcesTheJobSplitRules)
+TEST_F(ForwardPassesTest, JobRangesFollowTheDeviceCountUnlessAGrabPassForcesOne)
 {
     dynamic_array<ForwardJobRange> ranges(kMemTempAlloc);
     ComputeForwardJobRanges(0, 1, false, 128, ranges);
@@ -282,6 +283,42 @@ TEST_F(ForwardPassesTest, AGrabPassOrAnyListForcesTheJobSplitRules)
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_EQ(ranges[0].end, 251u);
     EXPECT_EQ(ranges.back().end, 1000u);
+}
+
+TEST_F(ForwardPassesTest, AGrabPassMarksTheLoopForOneJob)
+{
+    GloamtexPass* grab = MakePass();
+    grab->m_Kind = kGloamtexPassGrab;
+    Shader* grabbing = MakeShaderObject("Test/Grab");
+    grabbing->SetGloamtexShader(MakeRuntimeShader({{MakeRunnablePass(), grab}}));
+    grabbing->GetGloamtexShader()->PostBuild(nullptr);
+    AddObject(grabbing);
+    auto& loop = *FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
+    BuildForwardPasses(loop, objects, 1);
+    EXPECT_NE(loop.loopFlags & kForwardLoopGrabPass, 0);
+    ASSERT_EQ(loop.passes.size(), 2u);
+    loop.Release();
+    DestroyAndFreeObject(grabbing);
+}
+
+TEST(ForwardLightBlockTest, LightLessBlocksTakeTheAmbientProbeOnlyForLightingModesZeroAndOne)
+{
+    LightingEnvironment environment;
+    environment.ambientProbe.Clear();
+    environment.ambientProbe.coefficients[0] = 0.25f;
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    for (uint32_t mode : {0u, 1u, 4u, 6u})
+    {
+        buffer.clear();
+        AppendForwardLightBlock(buffer, environment, mode << kForwardObjectLightingModeShift);
+        const auto& block = *reinterpret_cast<const ForwardLightBlock*>(buffer.data());
+        EXPECT_EQ(block.lightingMode, int(mode));
+        EXPECT_EQ(block.sh[0], mode <= 1 ? 0.25f : 0.0f) << mode;
+        EXPECT_EQ(block.mainLight, nullptr);
+        EXPECT_EQ(block.GetLightCount(), 0);
+        EXPECT_EQ(block.mainLightFactor, 1.0f);
+        EXPECT_EQ(buffer.size(), block.GetByteSize());
+    }
 }
 
 TEST_F(ForwardPassesTest, TheOrdersAsPairs)
@@ -455,5 +492,89 @@ TEST_F(ReflectionProbeManagerTest, EqualImportanceAndWeightsPickTheNearerBoxCent
     EXPECT_FLOAT_EQ(out.slots[1].center.x, 3.0f);
     Manager().RemoveProbe(far);
     Manager().RemoveProbe(near);
+}
+} // namespace
+
+namespace
+{
+// Whole loop runs over hand-made renderer and callback nodes of a camera.
+class ForwardLoopTest : public CameraDeviceFixture
+{
+protected:
+    ForwardLoopTest() : queue(kMemTempAlloc)
+    {
+        shader = MakeShaderObject("Test/Forward");
+        shader->SetGloamtexShader(MakeRuntimeShader({{MakeRunnablePass()}}));
+        shader->GetGloamtexShader()->PostBuild(nullptr);
+        material = Material::CreateMaterial(shader, 0);
+        state = material->AcquireSharedMaterialData();
+        slot = {state, -1};
+        context.camera = &MakeCamera(0);
+        context.cullResults = &results;
+        context.nodes = &queue;
+        s_Draws.clear();
+    }
+    ~ForwardLoopTest() override
+    {
+        queue.GetNodes().clear();
+        state->Release();
+        DestroyAndFreeObject(material);
+        DestroyAndFreeObject(shader);
+        Shader::ProcessPendingShaderChanges();
+    }
+
+    void AddRenderer(int renderQueue, RenderObjectList& list)
+    {
+        RenderNode node{};
+        node.worldMatrix = Matrix4x4f::identity;
+        node.materials = &slot;
+        node.materialCount = 1;
+        node.lightmapIndex = 0xFFFF;
+        node.realtimeLightmapIndex = 0xFFFF;
+        node.singleDraw = [](const RenderNodeQueue&, int index, void*) { s_Draws.push_back("node " + std::to_string(index)); };
+        queue.GetNodes().push_back(node);
+        RenderObjectEntry& entry = list.emplace_back();
+        entry = RenderObjectEntry{};
+        entry.shader = shader;
+        entry.nodeIndex = uint32_t(queue.GetNodes().size() - 1);
+        entry.renderQueue = int16_t(renderQueue);
+        entry.subShaderIndex = -1;
+        entry.sortDistance = -float(queue.GetNodes().size());
+    }
+    void AddCallback(int renderQueue)
+    {
+        RenderNode node{};
+        node.nodeKind = kRenderNodeCallback;
+        node.layerOrQueue = renderQueue;
+        node.singleDraw = [](const RenderNodeQueue& nodes, int index, void*) {
+            s_Draws.push_back("callback " + std::to_string(nodes.GetNode(index).layerOrQueue));
+        };
+        queue.GetNodes().push_back(node);
+    }
+
+    static inline std::vector<std::string> s_Draws;
+    RenderNodeQueue queue;
+    CullResults results;
+    RenderLoopContext context;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    SharedMaterialData* state = nullptr;
+    RenderNodeMaterial slot{};
+};
+
+TEST_F(ForwardLoopTest, CallbackNodesRunAtTheirQueuesAndTheRestBelowTheListEndAfterEveryObject)
+{
+    RenderObjectList opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+    AddRenderer(2000, opaque);
+    AddRenderer(2200, opaque);
+    AddRenderer(3000, transparent);
+    for (int callbackQueue : {1000, 2100, 2400, 2600, 4999})
+        AddCallback(callbackQueue);
+    DoForwardShaderRenderLoop(context, opaque, true, false, false, 0);
+    EXPECT_EQ(s_Draws, (std::vector<std::string>{"callback 1000", "node 0", "callback 2100", "node 1", "callback 2400"}));
+    EXPECT_EQ(opaque[0].subShaderIndex, 0) << "the choice is written back";
+    s_Draws.clear();
+    DoForwardShaderRenderLoop(context, transparent, false, false, false, 0);
+    EXPECT_EQ(s_Draws, (std::vector<std::string>{"callback 2600", "node 2", "callback 4999"}));
 }
 } // namespace
