@@ -311,7 +311,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             // Per-pixel additional lights: none exist until light records do.
             for (int light = 0; light < block.pixelLightCount; ++light)
                 batcher.DrawNodeNow(state, *material, *shader, *entry.pass, entry.GetPassIndex(), int(object.nodeIndex),
-                                    object.subMeshIndex, false, const_cast<GrabTextureMap*>(&loop.grabs));
+                                    object.subMeshIndex, false, &loop.grabs);
             continue;
         }
         if (newState)
@@ -320,7 +320,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
                 SetupForwardBaseLights(block, device, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
             batcher.BeginNode(state, *material, *shader, *entry.pass, entry.GetPassIndex(), drawFlags, noBatching,
-                              disableBatching, const_cast<GrabTextureMap*>(&loop.grabs));
+                              disableBatching, &loop.grabs);
         }
         batcher.AddNode(int(object.nodeIndex), object.subMeshIndex);
     }

@@ -61,7 +61,8 @@ struct ForwardShaderRenderLoop : AsyncCommandArg
     dynamic_array<uint32_t> lightBlockOffsets;
     dynamic_array<uint8_t> lightBlocks;
     dynamic_array<ForwardPassEntry> passes;
-    GrabTextureMap grabs;
+    // Prepared while the list is built; the jobs' pass applications copy into them.
+    mutable GrabTextureMap grabs;
     LightingEnvironment lighting;
     uint8_t loopFlags = 0;
 

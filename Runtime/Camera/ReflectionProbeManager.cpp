@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -140,14 +141,37 @@ ReflectionProbeManager& GetReflectionProbeManager()
     return *s_Manager;
 }
 
+namespace
+{
+void OnActiveSceneChanged(SceneHandle, SceneHandle)
+{
+    if (s_Manager != nullptr)
+        s_Manager->OnActiveSceneChanged();
+}
+
+// A new level's probes refresh at once.
+void RefreshAllProbesAfterLevelLoad()
+{
+    if (s_Manager != nullptr)
+        s_Manager->RefreshAllProbes();
+}
+} // namespace
+
 void ReflectionProbeManager::Create()
 {
-    if (s_Manager == nullptr)
-        s_Manager = FENRA_NEW(ReflectionProbeManager, kMemRenderer)();
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = FENRA_NEW(ReflectionProbeManager, kMemRenderer)();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.activeSceneChanged.Register(&::OnActiveSceneChanged);
+    callbacks.levelLoaded.Register(&RefreshAllProbesAfterLevelLoad);
 }
 
 void ReflectionProbeManager::Destroy()
 {
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.activeSceneChanged.Unregister(&::OnActiveSceneChanged);
+    callbacks.levelLoaded.Unregister(&RefreshAllProbesAfterLevelLoad);
     FENRA_DELETE(s_Manager, kMemRenderer);
     s_Manager = nullptr;
 }

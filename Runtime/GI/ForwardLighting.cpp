@@ -6,6 +6,7 @@
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
@@ -62,8 +63,8 @@ void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, P
 {
     static const int vertexLightKeyword = ShaderKeywordRegistry::Register("VERTEXLIGHT_ON");
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
-    // No light record exists yet, so the block carries no vertex or main light.
-    (void)block;
+    // Until light records exist no block carries a vertex or main light: every value is cleared.
+    AssertMsg(block.mainLight == nullptr && block.vertexLightCount == 0, "forward light block with lights");
     const Vector4f zero(0, 0, 0, 0);
     for (const char* name : {"fenra_4LightPosX0", "fenra_4LightPosY0", "fenra_4LightPosZ0"})
         SetBuiltinVectorByName(builtins, name, zero);

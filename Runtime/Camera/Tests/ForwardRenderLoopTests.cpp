@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
@@ -374,6 +375,7 @@ protected:
     ReflectionProbeManagerTest()
     {
         ReflectionProbeManager::Create();
+        Caps().hasRenderToCubemap = true;
         probe.name = "Probe";
         probe.mode = kReflectionProbeRealtime;
     }
