@@ -580,3 +580,94 @@ TEST_F(ForwardLoopTest, CallbackNodesRunAtTheirQueuesAndTheRestBelowTheListEndAf
     EXPECT_EQ(s_Draws, (std::vector<std::string>{"callback 2600", "node 2", "callback 4999"}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ReflectionProbeManagerTest, TheProbesCameraIsHiddenDisabledAndMadeOnce)
+{
+    Camera* camera = Manager().GetProbesCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetCameraType(), 16);
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_EQ(camera->GetGameObjectPtr()->GetHideFlags(), 61u);
+    EXPECT_STREQ(camera->GetGameObjectPtr()->GetName(), "Reflection Probes Camera");
+    EXPECT_EQ(Manager().GetProbesCamera(), camera);
+}
+
+TEST_F(ReflectionProbeManagerTest, TheProbeTextureFollowsTheModeAndAnUnknownModeIsAnError)
+{
+    probe.bakedTexture = 11;
+    probe.customTexture = 12;
+    const struct
+    {
+        int32_t mode;
+        int32_t expected;
+    } cases[] = {{kReflectionProbeBaked, 11}, {kReflectionProbeCustom, 12}, {kReflectionProbeRealtime, 11}};
+    for (const auto& c : cases)
+    {
+        probe.mode = c.mode;
+        EXPECT_EQ(Manager().GetProbeTexture(probe), c.expected) << c.mode;
+    }
+    LogCapture log;
+    probe.mode = 7;
+    EXPECT_EQ(Manager().GetProbeTexture(probe), 0);
+    EXPECT_TRUE(log.HasMessage("Unknown probe mode: 7"));
+}
+
+TEST_F(ReflectionProbeManagerTest, TheBlendFavoursTheMoreImportantProbeByItsOverlap)
+{
+    GameObject& a = MakeGameObject(Vector3f(0, 0, 0));
+    ReflectionProbeRecord important = probe, plain = probe;
+    important.transform = plain.transform = static_cast<Transform*>(a.QueryTransform());
+    important.importance = 2;
+    important.boxSize = Vector3f(1, 2, 2);
+    plain.boxSize = Vector3f(4, 4, 4);
+    Manager().AddProbe(plain);
+    Manager().AddProbe(important);
+    Manager().RebuildProbeData();
+    RenderNode node{};
+    node.reflectionAnchorProbe = -1;
+    node.reflectionLookupBounds = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    RendererProbeBlend out;
+    for (int usage : {1, 3})
+    {
+        node.flagWord = uint16_t(usage << kRendererFlagReflectionProbeUsageShift);
+        GetRendererProbeBlend(Manager().GetProbeData(), node, Manager().GetProbeData().defaultPair, out);
+        EXPECT_FLOAT_EQ(out.slots[0].extents.x, 0.5f) << "the important probe first";
+        // Its overlap of 1 x 2 x 2 over the lookup volume of 8; simple usage takes it whole.
+        EXPECT_FLOAT_EQ(out.blend, usage == 1 ? 0.5f : 1.0f) << usage;
+    }
+    Manager().RemoveProbe(plain);
+    Manager().RemoveProbe(important);
+}
+
+TEST(NodeLightingModeTest, TheClassificationByLightmapsProbesAndLOD)
+{
+    const struct
+    {
+        uint16_t lightmap;
+        uint16_t realtime;
+        uint32_t probeUsage;
+        uint8_t lodMask;
+        bool flag;
+        int expected;
+    } cases[] = {
+        {0xFFFF, 0, 1, 2, true, 0},      // a realtime lightmap
+        {3, 0xFFFF, 1, 2, true, 4},      // lightmapped, probes, LOD and flag
+        {0xFFFF, 0xFFFF, 1, 2, true, 6}, // probes, LOD and flag
+        {3, 0xFFFF, 1, 1, true, 0},      // lightmapped without the LOD condition
+        {0xFFFF, 0xFFFF, 1, 1, false, 6},
+        {0xFFFF, 0xFFFF, 0, 1, false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        RenderNode node{};
+        node.lightmapIndex = c.lightmap;
+        node.realtimeLightmapIndex = c.realtime;
+        node.flagByte = uint8_t(c.probeUsage);
+        node.lodMask = c.lodMask;
+        EXPECT_EQ(SelectNodeLightingMode(2, node, c.flag), c.expected)
+            << c.lightmap << " " << c.realtime << " " << c.probeUsage << " " << int(c.lodMask);
+    }
+}
+} // namespace

@@ -352,15 +352,6 @@ public:
     // A quad facing the camera at the distance, over [left, right] of the view's width (-1 to 1).
     void AddQuad(const ColorRGBAf& color, float distance, float left, float right, bool transparent)
     {
-        if (m_Mesh->GetVertexCount() == 0)
-        {
-            const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-            const ColorRGBAf white[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
-            const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-            m_Mesh->SetVertices(corners, 4);
-            m_Mesh->SetColors(white, 4);
-            m_Mesh->SetIndices(indices, 6, 0, 0, kMeshIndicesSource16Bit);
-        }
         Material* material = Material::CreateMaterial(&m_Shader, 0);
         m_Objects.push_back(material);
         material->SetColor(FastPropertyName::GetID("_Color"), color);
@@ -370,6 +361,19 @@ public:
         material->SetFloat(FastPropertyName::GetID("_SrcBlend"), transparent ? 5.0f : 1.0f);
         material->SetFloat(FastPropertyName::GetID("_DstBlend"), transparent ? 10.0f : 0.0f);
         material->SetCustomRenderQueue(transparent ? 3000 : 2000);
+        AddQuad(*material, distance, left, right);
+    }
+    void AddQuad(Material& material, float distance, float left, float right)
+    {
+        if (m_Mesh->GetVertexCount() == 0)
+        {
+            const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+            const ColorRGBAf white[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+            const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+            m_Mesh->SetVertices(corners, 4);
+            m_Mesh->SetColors(white, 4);
+            m_Mesh->SetIndices(indices, 6, 0, 0, kMeshIndicesSource16Bit);
+        }
         GameObject* quad = CreateGameObject("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
         m_GameObjects.push_back(quad->GetInstanceID());
         auto* transform = static_cast<Transform*>(quad->QueryTransform());
@@ -377,7 +381,7 @@ public:
         transform->SetLocalScale(Vector3f(0.5f * (right - left), 1.0f, 1.0f));
         static_cast<MeshFilter*>(quad->QueryComponentByType(MeshFilter::s_ClassTypeRecord))
             ->SetSharedMesh(m_Mesh->GetInstanceID());
-        static_cast<MeshRenderer*>(quad->QueryComponentByType(MeshRenderer::s_ClassTypeRecord))->SetMaterial(material);
+        static_cast<MeshRenderer*>(quad->QueryComponentByType(MeshRenderer::s_ClassTypeRecord))->SetMaterial(&material);
     }
 
     // The frame, then the target's pixel at (x, 8).
