@@ -345,6 +345,14 @@ TEST_F(ForwardPassesTest, TheOrdersAsPairs)
         {"object index", [](RenderObjectList&) {}, entry(0, 0), entry(1, 0), true},
         {"farther first", [](RenderObjectList& o) { o[1].sortDistance = -9.0f; o[0].sortDistance = -1.0f; }, entry(1, 0), entry(0, kForwardPassFirstOfObject), false},
         {"passes of an object together", [](RenderObjectList& o) { o[0].sortDistance = -9.0f; }, entry(0, 1), entry(1, kForwardPassFirstOfObject), false},
+        {"materials of one node in their order",
+         [](RenderObjectList& o) {
+             o[3].nodeIndex = o[2].nodeIndex;
+             o[2].materialSortKey = 5;
+             o[3].materialSortKey = 1;
+             o[3].materialIndex = 1;
+         },
+         entry(2, 0), entry(3, kForwardPassFirstOfObject), false},
     };
     for (const Pair& pair : pairs)
     {
