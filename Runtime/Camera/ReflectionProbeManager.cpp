@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -155,13 +156,33 @@ void RefreshAllProbesAfterLevelLoad()
     if (s_Manager != nullptr)
         s_Manager->RefreshAllProbes();
 }
+
+// Flattening's anchor step: no component makes an anchor a probe, so an anchor only moves the lookup bounds.
+void SetupNodeReflectionAnchor(RenderNode& node, const Vector3f* anchorPosition)
+{
+    int16_t index = -1, importance = -1;
+    ResolveProbeAnchor(anchorPosition, node.worldBounds, node.reflectionLookupBounds, index, importance);
+    node.reflectionAnchorProbe = index;
+    node.reflectionAnchorImportance = importance;
+}
 } // namespace
+
+void ResolveProbeAnchor(const Vector3f* anchorPosition, const AABB& rendererBounds, AABB& lookupBounds,
+                        int16_t& anchorIndex, int16_t& anchorImportance)
+{
+    lookupBounds = rendererBounds;
+    anchorIndex = -1;
+    anchorImportance = -1;
+    if (anchorPosition != nullptr)
+        lookupBounds = AABB(*anchorPosition, rendererBounds.m_Extent);
+}
 
 void ReflectionProbeManager::Create()
 {
     if (s_Manager != nullptr)
         return;
     s_Manager = FENRA_NEW(ReflectionProbeManager, kMemRenderer)();
+    GetRenderNodeLightingCalls().setupReflectionAnchor = &SetupNodeReflectionAnchor;
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.activeSceneChanged.Register(&::OnActiveSceneChanged);
     callbacks.levelLoaded.Register(&RefreshAllProbesAfterLevelLoad);
@@ -169,6 +190,8 @@ void ReflectionProbeManager::Create()
 
 void ReflectionProbeManager::Destroy()
 {
+    if (GetRenderNodeLightingCalls().setupReflectionAnchor == &SetupNodeReflectionAnchor)
+        GetRenderNodeLightingCalls().setupReflectionAnchor = nullptr;
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.activeSceneChanged.Unregister(&::OnActiveSceneChanged);
     callbacks.levelLoaded.Unregister(&RefreshAllProbesAfterLevelLoad);

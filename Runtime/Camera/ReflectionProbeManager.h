@@ -244,5 +244,10 @@ void InitProbeBlend(RendererProbeBlend& out);
 // offPair for usage off, the data's default pair where no probe reaches.
 void GetRendererProbeBlend(const ReflectionProbeData& data, const RenderNode& node, const RendererProbeBlend& offPair,
                            RendererProbeBlend& out);
+// A renderer's reflection lookup bounds and anchor probe: its own bounds
+// without an anchor, else centred on the anchor with its extents (an anchor
+// is never a probe while no probe component exists); index and importance -1.
+void ResolveProbeAnchor(const Vector3f* anchorPosition, const AABB& rendererBounds, AABB& lookupBounds,
+                        int16_t& anchorIndex, int16_t& anchorImportance);
 // 0, 1, 4 or 6: how a node's baked lighting is drawn.
 int SelectNodeLightingMode(uint32_t lightingFeatures, const RenderNode& node, bool flag);

@@ -649,6 +649,21 @@ TEST_F(ReflectionProbeManagerTest, TheBlendFavoursTheMoreImportantProbeByItsOver
     Manager().RemoveProbe(important);
 }
 
+TEST(ProbeAnchorTest, AnAnchorCentresTheLookupBoundsAndNoAnchorKeepsTheRenderers)
+{
+    const AABB bounds(Vector3f(1, 2, 3), Vector3f(0.5f, 1, 2));
+    AABB lookup;
+    int16_t index = 0, importance = 0;
+    ResolveProbeAnchor(nullptr, bounds, lookup, index, importance);
+    EXPECT_EQ(lookup.m_Center, bounds.m_Center);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(importance, -1);
+    const Vector3f anchor(9, 9, 9);
+    ResolveProbeAnchor(&anchor, bounds, lookup, index, importance);
+    EXPECT_EQ(lookup.m_Center, anchor);
+    EXPECT_EQ(lookup.m_Extent, bounds.m_Extent);
+}
+
 TEST(NodeLightingModeTest, TheClassificationByLightmapsProbesAndLOD)
 {
     const struct
