@@ -4,7 +4,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -224,6 +226,15 @@ void RenderManager::RenderOffscreenCameras()
     RenderStacks(m_OffscreenCameras, -1);
     m_Rendering = false;
     ApplyPendingChanges();
+    // The probes' per-frame steps, unless a custom render pipeline draws the frame.
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    ReflectionProbeManager* probes = GetReflectionProbeManagerPtr();
+    if (probes != nullptr && (graphics == nullptr || graphics->GetCustomRenderPipeline() == 0))
+    {
+        probes->ScheduleEveryFrameProbes();
+        probes->RebuildProbeData();
+        probes->ProcessPendingRefreshes();
+    }
 }
 
 bool RenderManager::RenderCameras(int displayIndex)

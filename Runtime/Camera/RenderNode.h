@@ -16,6 +16,7 @@ class BaseRenderer;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 class SharedMaterialData;
+struct InstanceDataLayout;
 
 enum RenderNodeKind : uint32_t
 {
@@ -154,4 +155,6 @@ struct RenderNodeDrawArguments
     const int* subMeshIndices;
     // The pass allows dynamic batching.
     bool dynamicBatching;
+    // Batch draws: the pass's instanced layout when the batch is drawn instanced, else null.
+    const InstanceDataLayout* instancing = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "Runtime/GI/RenderSettings.h"
 
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -8,6 +10,8 @@
 void RenderSettings::InitializeClass()
 {
     CustomRenderTextureManager::Create();
+    ReflectionProbeManager::Create();
+    InstallForwardRenderLoop(true);
 }
 
 void RenderSettings::PostInitializeClass()
@@ -22,5 +26,7 @@ void RenderSettings::CleanupClass()
 {
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&InitializeBuiltinTextures);
     CleanupBuiltinTextures();
+    InstallForwardRenderLoop(false);
+    ReflectionProbeManager::Destroy();
     CustomRenderTextureManager::Destroy();
 }

@@ -9,11 +9,12 @@
 class RenderSettings
 {
 public:
-    // Makes the custom render-texture manager.
+    // Makes the custom render-texture manager and the reflection probe
+    // manager and installs the forward render loop.
     static void InitializeClass();
     // Makes the built-in textures once the graphics device exists (at once,
     // or when the engine's graphics start).
     static void PostInitializeClass();
-    // Forgets the built-in textures and destroys the manager.
+    // Forgets the built-in textures, removes the forward loop and destroys the managers.
     static void CleanupClass();
 };

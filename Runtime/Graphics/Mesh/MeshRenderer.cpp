@@ -44,7 +44,8 @@ void DrawMeshNodeBatch(const RenderNodeQueue& queue, const int* nodeIndices, int
     for (int i = 0; i < count; ++i)
         items[i] = {nodeIndices[i], arguments.subMeshIndices != nullptr ? arguments.subMeshIndices[i]
                                                                         : arguments.subMeshIndex};
-    RenderMeshBatch(queue, items.data(), count, MeshBatchPass{arguments.dynamicBatching}, arguments.channels);
+    RenderMeshBatch(queue, items.data(), count, MeshBatchPass{arguments.dynamicBatching, arguments.instancing},
+                    arguments.channels);
 }
 
 bool HasPendingUpload(const Mesh* mesh)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -143,6 +144,25 @@ void DrawDynamicBatch(GfxDevice& device, const PreparedNode* run, int count, uin
     }
     device.EndDynamicBatching(int(first.node->transformType));
 }
+// An instanced run's geometry: the node's mesh streams and sub-mesh range for the channels.
+uint32_t SetupInstancedMesh(void* typeData, int channels, int subMeshIndex, InstancedDrawSetup& out)
+{
+    const auto* mesh = static_cast<const MeshRenderingData*>(typeData);
+    MeshVertexStreams streams;
+    MeshDrawRange range;
+    if (mesh == nullptr || !PrepareMeshDraw(*mesh, uint32_t(channels), subMeshIndex, streams, range, false))
+        return 0;
+    out.indexBuffer = streams.indexBuffer;
+    out.indexStride = uint32_t(mesh->sharedData->GetIndexSize());
+    out.streamCount = std::min(streams.streamCount, int32_t(InstancedDrawSetup::kMaxStreams));
+    for (int i = 0; i < out.streamCount; ++i)
+        out.streams[i] = streams.streams[i];
+    out.range = {uint32_t(range.topology), range.firstByte, range.indexCount, int32_t(range.baseVertex),
+                 range.firstVertex, range.vertexCount, 1, 0};
+    out.declaration = streams.declaration;
+    out.channelMask = uint32_t(channels);
+    return kInstancedSetupDraw;
+}
 } // namespace
 
 uint32_t FillTexCoordChannelGaps(uint32_t channels)
@@ -183,6 +203,21 @@ void RenderMeshBatch(const RenderNodeQueue& queue, const MeshBatchItem* items, i
                      uint32_t channels)
 {
     GfxDevice& device = GetGfxDevice();
+    if (count <= 0)
+        return;
+    if (pass.instancing != nullptr)
+    {
+        dynamic_array<InstanceNodeRef> instances(kMemTempAlloc);
+        instances.resize_uninitialized(size_t(count));
+        for (int i = 0; i < count; ++i)
+            instances[i] = {items[i].nodeIndex, items[i].subMeshIndex};
+        // The instance fill jobs hand their fences to the queue, which waits for them before it goes.
+        DrawInstancedNodeBatch(device, *pass.instancing, const_cast<RenderNodeQueue&>(queue), instances.data(),
+                               uint32_t(count), int(channels), &SetupInstancedMesh);
+        return;
+    }
+    if (const ShaderPropertySheet* properties = queue.GetNode(items[0].nodeIndex).customProperties)
+        device.ApplyShaderProgramsForward(properties);
     const uint32_t gapless = FillTexCoordChannelGaps(channels);
     dynamic_array<PreparedNode> run(kMemTempAlloc);
     int i = 0;

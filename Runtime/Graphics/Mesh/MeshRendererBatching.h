@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class RenderNodeQueue;
+struct InstanceDataLayout;
 struct MeshRenderingData;
 struct VertexChannelsLayout;
 
@@ -20,6 +21,8 @@ struct MeshBatchPass
 {
     // The pass allows dynamic batching.
     bool dynamicBatching;
+    // The pass's instanced layout: the whole batch is drawn instanced.
+    const InstanceDataLayout* instancing = nullptr;
 };
 
 // Batch limits.
@@ -36,6 +39,7 @@ bool CanDynamicBatch(const MeshRenderingData& mesh, uint32_t channels, uint32_t 
 // The colour and texture-coordinate channels of the mask have the reference's formats.
 bool VertexFormatsMatch(const MeshRenderingData& mesh, uint32_t channels, const VertexChannelsLayout& reference);
 
-// The pass's shader programs are applied by the caller.
+// The pass's shader programs are applied by the caller; the first node's
+// per-renderer properties are applied here.
 void RenderMeshBatch(const RenderNodeQueue& queue, const MeshBatchItem* items, int count, const MeshBatchPass& pass,
                      uint32_t channels);

@@ -35,6 +35,11 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -363,6 +368,163 @@ TEST_F(PlayerStartupTest, GraphicsStartOnLlvmpipeMakesTheBuiltinTexturesAndTheFr
     EXPECT_EQ(Object::FindLiveObject(logo), nullptr) << "released once the splash is done";
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetWhiteTexture(), nullptr);
+}
+
+// Colored-shader quads that a camera of the first scene's player draws
+// into a target through the forward loop: solid colours of two opaque quads
+// (the nearer wins wherever the loop puts it in its order) and a
+// half-transparent one over them.
+class ForwardFrameOnLlvmpipe
+{
+public:
+    explicit ForwardFrameOnLlvmpipe(Shader& colored) : m_Shader(colored)
+    {
+        m_Mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+        m_Mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        m_Target = static_cast<RenderTexture*>(Object::ProduceObject(
+            RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+        m_Target->ResetToDefaults();
+        m_Target->SetWidth(16);
+        m_Target->SetHeight(16);
+        m_Target->SetDepthFormat(2);
+        m_Target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        m_Target->Create();
+        GameObject* cameraObject = CreateGameObject("Forward Camera", {"Transform", "Camera"});
+        m_GameObjects.push_back(cameraObject->GetInstanceID());
+        static_cast<Transform*>(cameraObject->QueryTransform())->SetLocalPosition(kOrigin);
+        m_Camera = static_cast<Camera*>(cameraObject->QueryComponentByType(Camera::s_ClassTypeRecord));
+        m_Camera->SetOrthographic(true);
+        m_Camera->SetOrthographicSize(1.0f);
+        m_Camera->SetClearFlags(2);
+        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        RenderTextureReference target;
+        target.instanceID = m_Target->GetInstanceID();
+        m_Camera->SetTargetTexture(target);
+        m_Forward = -Normalize(m_Camera->GetCameraToWorldMatrix().GetAxisZ());
+        m_Right = Normalize(m_Camera->GetCameraToWorldMatrix().GetAxisX());
+    }
+    ~ForwardFrameOnLlvmpipe()
+    {
+        for (int id : m_GameObjects)
+            if (Object* object = Object::FindLiveObject(id))
+                DestroyObjectImmediate(object, false);
+        for (Object* object : m_Objects)
+            DestroyAndFreeObject(object);
+        DestroyAndFreeObject(m_Mesh);
+        DestroyAndFreeObject(m_Target);
+    }
+
+    // A quad facing the camera at the distance, over [left, right] of the view's width (-1 to 1).
+    void AddQuad(const ColorRGBAf& color, float distance, float left, float right, bool transparent)
+    {
+        Material* material = Material::CreateMaterial(&m_Shader, 0);
+        m_Objects.push_back(material);
+        material->SetColor(FastPropertyName::GetID("_Color"), color);
+        material->SetFloat(FastPropertyName::GetID("_Cull"), 0.0f);
+        material->SetFloat(FastPropertyName::GetID("_ZTest"), 4.0f);
+        material->SetFloat(FastPropertyName::GetID("_ZWrite"), transparent ? 0.0f : 1.0f);
+        material->SetFloat(FastPropertyName::GetID("_SrcBlend"), transparent ? 5.0f : 1.0f);
+        material->SetFloat(FastPropertyName::GetID("_DstBlend"), transparent ? 10.0f : 0.0f);
+        material->SetCustomRenderQueue(transparent ? 3000 : 2000);
+        AddQuad(*material, distance, left, right);
+    }
+    void AddQuad(Material& material, float distance, float left, float right)
+    {
+        if (m_Mesh->GetVertexCount() == 0)
+        {
+            const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+            const ColorRGBAf white[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+            const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+            m_Mesh->SetVertices(corners, 4);
+            m_Mesh->SetColors(white, 4);
+            m_Mesh->SetIndices(indices, 6, 0, 0, kMeshIndicesSource16Bit);
+        }
+        GameObject* quad = CreateGameObject("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_GameObjects.push_back(quad->GetInstanceID());
+        auto* transform = static_cast<Transform*>(quad->QueryTransform());
+        transform->SetLocalPosition(kOrigin + m_Forward * distance + m_Right * (0.5f * (left + right)));
+        transform->SetLocalScale(Vector3f(0.5f * (right - left), 1.0f, 1.0f));
+        static_cast<MeshFilter*>(quad->QueryComponentByType(MeshFilter::s_ClassTypeRecord))
+            ->SetSharedMesh(m_Mesh->GetInstanceID());
+        static_cast<MeshRenderer*>(quad->QueryComponentByType(MeshRenderer::s_ClassTypeRecord))->SetMaterial(&material);
+    }
+
+    // The frame, then the target's pixel at (x, 8).
+    void Render()
+    {
+        SetRenderingEnabledForFrame(true);
+        PlayerLoop();
+    }
+    ColorRGBA32 Pixel(int x)
+    {
+        uint8_t texel[4] = {};
+        ImageReference view(1, 1, 4, kTexFormatRGBA32, texel);
+        GetGfxDevice().BeginFrame();
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(view, x, 8, 1, 1, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        GetGfxDevice().EndFrame();
+        return ColorRGBA32(texel[0], texel[1], texel[2], texel[3]);
+    }
+
+private:
+    static inline const Vector3f kOrigin{0.0f, 500.0f, 0.0f};
+    Shader& m_Shader;
+    Mesh* m_Mesh = nullptr;
+    RenderTexture* m_Target = nullptr;
+    Camera* m_Camera = nullptr;
+    Vector3f m_Forward;
+    Vector3f m_Right;
+    std::vector<int> m_GameObjects;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwardLoopOnLlvmpipe)
+{
+    const std::string data = BuildData(false);
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
+    ASSERT_NE(player, nullptr);
+    player->EditSplashScreenSettings().m_ShowSplashScreen = false;
+    RegisterGfxDeviceGLES();
+    const GfxDeviceStartInfo info = {3, true, true, false, 1};
+    ASSERT_NE(InitializeGfxDevice(info), nullptr);
+    struct DeviceAfterEngine
+    {
+        ~DeviceAfterEngine()
+        {
+            PlayerCleanup(true);
+            DestroyGfxDevice();
+        }
+    } deviceAfterEngine;
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
+    ASSERT_NE(colored, nullptr);
+
+    const ColorRGBAf red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 0.5f);
+    for (bool nearerFirst : {true, false})
+    {
+        SCOPED_TRACE(nearerFirst ? "nearer made first" : "nearer made last");
+        LogCapture log;
+        ForwardFrameOnLlvmpipe frame(*colored);
+        if (nearerFirst)
+            frame.AddQuad(red, 3.0f, -1.0f, 1.0f, false);
+        frame.AddQuad(green, 6.0f, -1.0f, 1.0f, false);
+        if (!nearerFirst)
+            frame.AddQuad(red, 3.0f, -1.0f, 1.0f, false);
+        frame.AddQuad(blue, 2.0f, 0.0f, 1.0f, true);
+        frame.Render();
+        const ColorRGBA32 left = frame.Pixel(4), right = frame.Pixel(12);
+        EXPECT_EQ(left, ColorRGBA32(255, 0, 0, 255)) << "the nearer opaque quad";
+        // Half the blue over the red, by source alpha.
+        EXPECT_NEAR(right.r, 128, 2);
+        EXPECT_EQ(right.g, 0);
+        EXPECT_NEAR(right.b, 128, 2);
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    }
 }
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
