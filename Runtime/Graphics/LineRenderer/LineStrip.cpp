@@ -17,6 +17,43 @@ constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kMinSquaredLength = 1e-6f;
 constexpr float kMaxSlope = 100000.0f;
 
+// atan2 through an odd polynomial in the smaller over the larger magnitude,
+// branch-free so that loops over many joins vectorise.
+inline float FastAtan2(float y, float x)
+{
+    const float ax = std::fabs(x);
+    const float ay = std::fabs(y);
+    const float larger = std::max(ax, ay);
+    const float z = larger > 0.0f ? std::min(ax, ay) / larger : 0.0f;
+    const float z2 = z * z;
+    float angle = z * (0.99999946f +
+                       z2 * (-0.3332646f +
+                             z2 * (0.19881524f +
+                                   z2 * (-0.13487266f + z2 * (0.08387136f + z2 * (-0.037013143f + z2 * 0.007862508f))))));
+    angle = ay > ax ? kPi * 0.5f - angle : angle;
+    angle = x < 0.0f ? kPi - angle : angle;
+    return y < 0.0f ? -angle : angle;
+}
+
+// A quarter wave of a number of turns: y = 0.25 - |r|, r the fraction after rounding to the nearest integer.
+inline float QuarterWave(float turns)
+{
+    const float r = turns - float(int(turns + (turns < 0.0f ? -0.5f : 0.5f)));
+    const float y = 0.25f - std::fabs(r);
+    const float y2 = y * y;
+    return y * (6.283185f + y2 * (-41.34166f + y2 * (81.60182f + y2 * (-76.56862f + y2 * 39.657032f))));
+}
+
+inline float FastCos(float angle)
+{
+    return QuarterWave(angle * (1.0f / kTwoPi));
+}
+
+inline float FastSin(float angle)
+{
+    return QuarterWave(angle * (1.0f / kTwoPi) - 0.25f);
+}
+
 // A hardware estimate refined by two Newton steps.
 float Reciprocal(float value)
 {
@@ -30,6 +67,24 @@ float Reciprocal(float value)
 #else
     return 1.0f / value;
 #endif
+}
+
+float ReciprocalSqrt(float value)
+{
+#if defined(__SSE__)
+    float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value)));
+    r = r * (1.5f - 0.5f * value * r * r);
+    return r * (1.5f - 0.5f * value * r * r);
+#else
+    return 1.0f / std::sqrt(value);
+#endif
+}
+
+// The affine part of the matrix applied to the point.
+Vector3f TransformPoint(const Matrix4x4f& m, float x, float y, float z)
+{
+    return Vector3f(m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                    m[2] * x + m[6] * y + m[10] * z + m[14]);
 }
 
 struct Vec2
@@ -49,15 +104,19 @@ Vec2 Unit(Vec2 v, Vec2 fallback)
     const float squared = Dot(v, v);
     if (!(squared > 0.0f))
         return fallback;
-    return LineReciprocalSqrt(squared) * v;
+    return ReciprocalSqrt(squared) * v;
 }
 
-Vec2 Turn(Vec2 v, float angle)
+// A turn by an angle, as its sine and cosine.
+struct Rotation
 {
-    float s, c;
-    LineSinCos(angle, s, c);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+    float sine;
+    float cosine;
+
+    Rotation(float s, float c) : sine(s), cosine(c) {}
+    explicit Rotation(float angle) : sine(FastSin(angle)), cosine(FastCos(angle)) {}
+    Vec2 Apply(Vec2 v) const { return {v.x * cosine - v.y * sine, v.x * sine + v.y * cosine}; }
+};
 
 Vec2 XY(const float (&point)[4]) { return {point[0], point[1]}; }
 Vec2 Normal(const PolylineWork& work, int i) { return {work.normal[i][0], work.normal[i][1]}; }
@@ -80,7 +139,7 @@ struct UnlitWriter
                       float v, Vec2)
     {
         auto* vertex = reinterpret_cast<LineVertex*>(cursor);
-        vertex->position = matrix.MultiplyPoint3(Vector3f(xy.x, xy.y, z));
+        vertex->position = TransformPoint(matrix, xy.x, xy.y, z);
         vertex->color = color;
         vertex->u = u;
         vertex->v = v;
@@ -95,15 +154,14 @@ struct LitWriter
                       float v, Vec2 tangentInput)
     {
         auto* vertex = reinterpret_cast<LitLineVertex*>(cursor);
-        vertex->position = matrix.MultiplyPoint3(Vector3f(xy.x, xy.y, z));
-        vertex->normal = matrix.GetAxisZ();
+        vertex->position = TransformPoint(matrix, xy.x, xy.y, z);
+        vertex->normal = Vector3f(matrix[8], matrix[9], matrix[10]);
         vertex->color = color;
         vertex->u = u;
         vertex->v = v;
-        const Vector3f tangent = matrix.MultiplyVector3(Vector3f(tangentInput.y, -tangentInput.x, 0.0f));
-        vertex->tangent[0] = tangent.x;
-        vertex->tangent[1] = tangent.y;
-        vertex->tangent[2] = tangent.z;
+        // The direction (t.y, -t.x, 0) through the matrix's axes.
+        for (int row = 0; row < 3; ++row)
+            vertex->tangent[row] = matrix[row] * tangentInput.y - matrix[4 + row] * tangentInput.x;
         vertex->tangent[3] = 1.0f;
         cursor += sizeof(LitLineVertex);
     }
@@ -116,12 +174,8 @@ void EmitRoundCorner(int i, uint8_t*& cursor, const Matrix4x4f& fromLineSpace, c
 {
     const int c = work.cornerVertices;
     const Vec2 in = Normal(work, i);
-    const Vec2 out = Normal(work, i + 1);
-    float delta = LineAtan2(out.y, out.x) - LineAtan2(in.y, in.x);
-    if (delta < -kPi)
-        delta += kTwoPi;
-    if (delta > kPi)
-        delta -= kTwoPi;
+    // The turn from the incoming to the outgoing normal, in [-pi, pi].
+    const float delta = work.turn[i][0];
     const float z = work.points[i][2];
     float side = delta >= 0.0f ? -1.0f : 1.0f;
     if (z > 0.0f)
@@ -130,13 +184,17 @@ void EmitRoundCorner(int i, uint8_t*& cursor, const Matrix4x4f& fromLineSpace, c
     const float radius = side * 2.0f * h;
     // The first emitted point of a closed line only starts the strip; the closing point writes the join.
     const int first = work.closed && i == 1 ? c : 0;
+    // The angles k delta / c, turned step by step.
+    const Rotation step(work.turn[i][1], work.turn[i][2]);
+    Vec2 turned = first == 0 ? in : Rotation(delta).Apply(in);
     for (int k = first; k <= c; ++k)
     {
-        const Vec2 rim = pivot + radius * Turn(in, float(k) * delta / float(c));
+        const Vec2 rim = pivot + radius * turned;
         const Vec2 a = radius < 0.0f ? rim : pivot;
         const Vec2 b = radius < 0.0f ? pivot : rim;
         Writer::Write(cursor, fromLineSpace, a, z, color, u, 1.0f, b - a);
         Writer::Write(cursor, fromLineSpace, b, z, color, u, 0.0f, b - a);
+        turned = step.Apply(turned);
     }
 }
 
@@ -148,13 +206,15 @@ void EmitRoundCap(uint8_t*& cursor, const Matrix4x4f& fromLineSpace, const Polyl
     const int k = work.capVertices;
     const float z = point[2];
     const int turnedEnd = z > 0.0f ? 1 - end : end;
-    float step = kPi / float(k + 1);
+    float angle = kPi / float(k + 1);
     if (turnedEnd == 1)
-        step = -step;
+        angle = -angle;
+    const Rotation step(angle);
     const Vec2 centre = XY(point);
+    Vec2 turned = normal;
     for (int j = 0; j <= k + 1; ++j)
     {
-        const Vec2 rim = centre + h * Turn(normal, float(j) * step);
+        const Vec2 rim = centre + h * turned;
         const float v = float(j) / float(k + 1);
         if (turnedEnd == 0)
         {
@@ -166,6 +226,7 @@ void EmitRoundCap(uint8_t*& cursor, const Matrix4x4f& fromLineSpace, const Polyl
             Writer::Write(cursor, fromLineSpace, centre, z, color, u, 0.5f, normal);
             Writer::Write(cursor, fromLineSpace, rim, z, color, u, v, normal);
         }
+        turned = step.Apply(turned);
     }
 }
 
@@ -212,7 +273,7 @@ struct WorkBlock
         // Colours are evaluated four at a time.
         const int padded = (emitted + 3) & ~3;
         const size_t floats = size_t(d) * 4 + size_t(d) * 2 + size_t(d) * 2 + size_t(std::max(d - 2, 0)) * 2 +
-                              size_t(padded) * 2;
+                              size_t(d) * 3 + size_t(padded) * 2;
         memory = FENRA_MALLOC_ALIGNED(kMemTempAlloc, floats * sizeof(float), 16);
         auto* cursor = static_cast<float*>(memory);
         work.points = reinterpret_cast<float(*)[4]>(cursor);
@@ -225,6 +286,8 @@ struct WorkBlock
         cursor += size_t(d) * 2;
         work.miter = reinterpret_cast<float(*)[2]>(cursor);
         cursor += size_t(std::max(d - 2, 0)) * 2;
+        work.turn = reinterpret_cast<float(*)[3]>(cursor);
+        cursor += size_t(d) * 3;
         t = cursor;
         clampedT = cursor + padded;
         work.pointCount = d;
@@ -256,46 +319,18 @@ void EvaluateLineColors(const Gradient& gradient, const float* times, int count,
 
 float LineReciprocalSqrt(float value)
 {
-#if defined(__SSE__)
-    float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value)));
-    r = r * (1.5f - 0.5f * value * r * r);
-    return r * (1.5f - 0.5f * value * r * r);
-#else
-    return 1.0f / std::sqrt(value);
-#endif
+    return ReciprocalSqrt(value);
 }
 
 float LineAtan2(float y, float x)
 {
-    const float ax = std::fabs(x);
-    const float ay = std::fabs(y);
-    if (ax == 0.0f && ay == 0.0f)
-        return 0.0f;
-    const bool inverted = ay > ax;
-    const float z = inverted ? ax * Reciprocal(ay) : ay * Reciprocal(ax);
-    const float z2 = z * z;
-    float angle = z * (0.99999946f +
-                       z2 * (-0.3332646f +
-                             z2 * (0.19881524f +
-                                   z2 * (-0.13487266f + z2 * (0.08387136f + z2 * (-0.037013143f + z2 * 0.007862508f))))));
-    if (inverted)
-        angle = kPi * 0.5f - angle;
-    if (x < 0.0f)
-        angle = kPi - angle;
-    return y < 0.0f ? -angle : angle;
+    return FastAtan2(y, x);
 }
 
 void LineSinCos(float angle, float& sine, float& cosine)
 {
-    auto wave = [](float turns) {
-        const float r = turns - std::nearbyint(turns);
-        const float y = 0.25f - std::fabs(r);
-        const float y2 = y * y;
-        return y * (6.283185f + y2 * (-41.34166f + y2 * (81.60182f + y2 * (-76.56862f + y2 * 39.657032f))));
-    };
-    const float turns = angle * (1.0f / kTwoPi);
-    cosine = wave(turns);
-    sine = wave(turns - 0.25f);
+    sine = FastSin(angle);
+    cosine = FastCos(angle);
 }
 
 ColorRGBA32 EvaluateLineColor(const Gradient& gradient, float t)
@@ -421,7 +456,7 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
         }
         const float squared = Dot(offset, offset);
         if (squared > limit * limit)
-            offset = (limit * LineReciprocalSqrt(squared)) * offset;
+            offset = (limit * ReciprocalSqrt(squared)) * offset;
         work.miter[k][0] = offset.x;
         work.miter[k][1] = offset.y;
     }
@@ -441,6 +476,20 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     work.facing = parameters.alignment;
     work.closed = closed;
     const float total = PreparePolyline(work, toLineSpace, positions, parameters.widthMultiplier);
+    if (work.cornerVertices >= 1)
+    {
+        // One plain pass over the joins, which the vectoriser takes four at a time.
+        const float inverseSteps = 1.0f / float(work.cornerVertices);
+        for (int i = 1; i < d - 1; ++i)
+        {
+            const float* in = work.normal[i];
+            const float* out = work.normal[i + 1];
+            const float delta = FastAtan2(in[0] * out[1] - in[1] * out[0], in[0] * out[0] + in[1] * out[1]);
+            work.turn[i][0] = delta;
+            work.turn[i][1] = FastSin(delta * inverseSteps);
+            work.turn[i][2] = FastCos(delta * inverseSteps);
+        }
+    }
 
     // n - 1 segments open; closed, n - 1 is the position count.
     const int segments = n - 1;
