@@ -69,7 +69,7 @@ float Reciprocal(float value)
 #endif
 }
 
-float ReciprocalSqrt(float value)
+[[gnu::always_inline]] inline float ReciprocalSqrt(float value)
 {
 #if defined(__SSE__)
     float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value)));
@@ -80,8 +80,8 @@ float ReciprocalSqrt(float value)
 #endif
 }
 
-// The affine part of the matrix applied to the point.
-Vector3f TransformPoint(const Matrix4x4f& m, float x, float y, float z)
+// The affine part of the matrix applied to the point; per vertex, so always inlined.
+[[gnu::always_inline]] inline Vector3f TransformPoint(const Matrix4x4f& m, float x, float y, float z)
 {
     return Vector3f(m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
                     m[2] * x + m[6] * y + m[10] * z + m[14]);
@@ -99,7 +99,7 @@ Vec2 operator-(Vec2 a) { return {-a.x, -a.y}; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 // The unit vector of v; a zero vector keeps the fallback direction.
-Vec2 Unit(Vec2 v, Vec2 fallback)
+[[gnu::always_inline]] inline Vec2 Unit(Vec2 v, Vec2 fallback)
 {
     const float squared = Dot(v, v);
     if (!(squared > 0.0f))
