@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
 #include "Runtime/Graphics/LineRenderer/LineStrip.h"
 #include "Runtime/Graphics/LineRenderer/Tests/LineRendererFixture.h"
+#include "Runtime/Graphics/Mesh/RendererTypes.h"
+#include "Runtime/Graphics/Mesh/RendererUpdater.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace
@@ -41,6 +48,21 @@ protected:
             draws += line.rfind("DrawBuffers(", 0) == 0 ? 1 : 0;
         return draws;
     }
+};
+
+// Records the binding registrations the line renderer makes.
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int bindingType, IAnimationBinding* binding) override
+    {
+        registeredClass = &classRecord;
+        kind = bindingType;
+        registered = binding;
+    }
+    const ClassTypeRecord* registeredClass = nullptr;
+    int kind = -1;
+    IAnimationBinding* registered = nullptr;
 };
 
 void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extents)
@@ -208,4 +230,101 @@ TEST_F(LineRendererPipelineTest, NodesCarryTheLayoutAndABatchOfAHundredDrawsInOn
     DrawLineRenderNode(queue, 0, channels);
     EXPECT_EQ(CountDraws(), 2);
     GetGfxDevice().EndGeometryJobFrame();
+}
+
+TEST_F(LineRendererPipelineTest, TheClassHooksFillTheNodeRowTheUpdaterAndTheCullingList)
+{
+    EXPECT_EQ(GetRendererTypeCallbacks(kRendererLine).mainThreadFlatten, &AddLineRenderNodes);
+    EXPECT_EQ(GetRendererTypeCallbacks(kRendererLine).jobFlatten, &AddLineRenderNodesNoBuild);
+    EXPECT_EQ(GetRendererUpdater().GetEntry(kRendererLine).visit, &UpdateLineTransformInfo);
+    RendererCullingCallbacks& list = *GetRendererCullingCallbacks(kRendererLine);
+    EXPECT_EQ(list.GetCount(), 1u);
+    LineRenderer::CleanupClass();
+    EXPECT_EQ(list.GetCount(), 0u);
+    LineRenderer::PostInitializeClass();
+    EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST_F(LineRendererPipelineTest, TheWidthBindingAnimatesTheMultiplierOnceTheAnimationModuleAnswers)
+{
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterLineWidthBinding();
+    EXPECT_EQ(animation.kind, 29);
+    EXPECT_EQ(animation.registeredClass, &LineRenderer::s_ClassTypeRecord);
+    ASSERT_NE(animation.registered, nullptr);
+
+    LineRenderer& line = MakeLine({{0, 0, 0}, {1, 0, 0}});
+    GenericBinding binding;
+    ASSERT_TRUE(animation.registered->GenerateBinding(core::string("m_Parameters.widthMultiplier"), false, binding));
+    BoundCurve bound;
+    EXPECT_EQ(animation.registered->BindValue(line, binding, bound), &PlainType::Float);
+    animation.registered->SetFloatValue(bound, 2.5f);
+    EXPECT_EQ(line.GetParameters().widthMultiplier, 2.5f);
+    EXPECT_EQ(animation.registered->GetFloatValue(bound), 2.5f);
+
+    UnregisterLineWidthBinding();
+    EXPECT_EQ(animation.registered, nullptr);
+    SetIAnimation(nullptr);
+}
+
+TEST_F(LineRendererPipelineTest, TransformXYCapsBulgeTheSameWayWhereverTheLineIs)
+{
+    // The same capped line at the origin and 100 along the transforms' z axis.
+    LineRenderer& near = MakeLine({{0, 0, 0}, {2, 0, 0}}, false);
+    LineRenderer& far = MakeLine({{0, 0, 0}, {2, 0, 0}}, false, Vector3f(0, 0, 100));
+    for (LineRenderer* line : {&near, &far})
+    {
+        LineParameters& style = line->GetWritableParameters();
+        style.alignment = kLineTransformXY;
+        style.numCapVertices = 1;
+        line->UpdateTransformInfo();
+    }
+    Schedule({&near, &far});
+    const auto* base = static_cast<const uint8_t*>(near.GetChunkHandle().vertexPointer);
+    ASSERT_NE(base, nullptr);
+    const auto* nearStrip = reinterpret_cast<const LineVertex*>(base + near.GetVertexOffset());
+    const auto* farStrip = reinterpret_cast<const LineVertex*>(base + far.GetVertexOffset());
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(farStrip[i].position.x, nearStrip[i].position.x, 1e-4f) << i;
+        EXPECT_NEAR(farStrip[i].position.y, nearStrip[i].position.y, 1e-4f) << i;
+        EXPECT_NEAR(farStrip[i].position.z, 100.0f, 1e-3f) << i;
+    }
+    // The start cap reaches back to x -0.5.
+    EXPECT_NEAR(nearStrip[2].position.x, -0.5f, 1e-4f);
+    GetGfxDevice().EndGeometryJobFrame();
+}
+
+TEST_F(LineRendererPipelineTest, TheNodeBuildersSkipShortLinesAndGiveTheOthersTheirRecord)
+{
+    LineRenderer& first = MakeLine({{0, 0, 0}, {1, 0, 0}});
+    LineRenderer& lone = MakeLine({{0, 0, 0}});
+    LineRenderer& closed = MakeLine({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    closed.SetLoop(true);
+    std::vector<SceneNode> nodes;
+    for (LineRenderer* line : {&first, &lone, &closed})
+    {
+        SceneNode node = MakeEmptySceneNode();
+        node.renderer = line;
+        nodes.push_back(node);
+    }
+    const int32_t indices[3] = {0, 1, 2};
+    VisibleNodeList lists[kVisibleListCount];
+    lists[kVisibleDynamicScene] = {nodes.data(), indices, 3};
+
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    FinishPrepareRenderNodes(PrepareRenderNodes(queue, lists, nullptr, 0));
+    ASSERT_EQ(queue.GetNodes().size(), 2u);
+    const int vertexCounts[2] = {4, 8};
+    for (int i = 0; i < 2; ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        const auto* data = static_cast<const LineRenderNodeData*>(node.typeData);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->vertexCount, vertexCounts[i]);
+        EXPECT_NE(node.singleDraw, nullptr);
+        EXPECT_NE(node.batchDraw, nullptr);
+        EXPECT_EQ(node.GetRendererType(), kRendererLine);
+    }
 }
