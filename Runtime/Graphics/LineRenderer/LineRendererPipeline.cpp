@@ -400,23 +400,32 @@ void RunLineGeometryJob(void* jobBlock, unsigned jobIndex)
     job.parameters->Release();
     // The last job frees the block: the device reads no descriptor once the jobs run.
     if (header.jobsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        header.~LineJobBlockHeader();
-        FENRA_FREE(kMemTempJobAlloc, &header);
-    }
+        FreeLineGeometryJobs(jobBlock);
+}
+
+void FreeLineGeometryJobs(void* jobBlock)
+{
+    LineJobBlockHeader& header = HeaderOf(jobBlock);
+    header.~LineJobBlockHeader();
+    FENRA_FREE(kMemTempJobAlloc, &header);
 }
 
 // Render nodes ----------------------------------------------------------------------------------
+
+void FillLineRenderNodeData(const LineRenderer& renderer, LineRenderNodeData& data)
+{
+    data.chunk = renderer.GetChunkHandle();
+    data.vertexOffset = renderer.GetVertexOffset();
+    data.hasLightingData = renderer.GetHasLightingData();
+    data.vertexCount = EstimateLineVertexCount(renderer.GetPositionCount(), renderer.GetLoop(), renderer.GetParameters());
+}
 
 bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCursor& pageCursor)
 {
     auto* data = static_cast<LineRenderNodeData*>(pageCursor.Allocate(int(sizeof(LineRenderNodeData))));
     if (data == nullptr)
         return false;
-    data->chunk = renderer.GetChunkHandle();
-    data->vertexOffset = renderer.GetVertexOffset();
-    data->hasLightingData = renderer.GetHasLightingData();
-    data->vertexCount = EstimateLineVertexCount(renderer.GetPositionCount(), renderer.GetLoop(), renderer.GetParameters());
+    FillLineRenderNodeData(renderer, *data);
     node.typeData = data;
     node.singleDraw = &DrawLineNodeWithArguments;
     node.batchDraw = &DrawLineNodesWithArguments;

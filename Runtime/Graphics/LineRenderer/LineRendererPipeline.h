@@ -54,8 +54,12 @@ void UpdateLineTransformInfo(RendererUpdateContext* context, int jobIndex, const
 
 void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const CullingParameters& context,
                           const Matrix4x4f& worldToCamera);
+// One job of a schedule (jobBlock: the schedule's descriptors); the last one
+// to finish frees the schedule's block through FreeLineGeometryJobs.
 void RunLineGeometryJob(void* jobBlock, unsigned jobIndex);
+void FreeLineGeometryJobs(void* jobBlock);
 
+void FillLineRenderNodeData(const LineRenderer& renderer, LineRenderNodeData& data);
 // The record and callbacks of a node of a line with at least two positions;
 // false when the queue's pages are exhausted.
 bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCursor& pageCursor);
