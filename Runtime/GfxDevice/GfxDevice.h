@@ -649,9 +649,10 @@ public:
 
     // Created through CreateDynamicVBO on first use, under the device mutex.
     DynamicVBO& GetDynamicVBO();
-    // Before a dynamic chunk is acquired or drawn: the device's own batching
-    // and immediate mode release their chunks before they draw, so nothing is held here.
-    void FlushPendingDynamicChunk() {}
+    // Before a dynamic chunk is acquired or drawn: the chunk that dynamic-buffer
+    // geometry jobs still fill is finished and released, so that it can be drawn.
+    // The device's own batching and immediate mode release theirs before they draw.
+    void FlushPendingDynamicChunk() { EndDynamicVBOJob(); }
     void ReleaseDynamicVBO();
     // Makes both default vertex buffers with one element each; devices call it when they are ready.
     void CreateDefaultVertexBuffers();

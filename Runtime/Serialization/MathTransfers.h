@@ -75,6 +75,24 @@ void MarkFlowMapped(TransferFunction& transfer)
         transfer.AddMetaFlag(kFlowMappedMetaFlag);
 }
 
+// A colour as older records store it: "ColorRGBA" with one "rgba" word,
+// the bytes r, g, b, a from the low byte up.
+struct PackedColorRGBA
+{
+    uint32_t rgba = 0xFFFFFFFFu;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rgba, "rgba");
+    }
+    ColorRGBAf ToFloat() const
+    {
+        const ColorRGBA32 bytes(rgba);
+        return ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
+    }
+};
+
 template<>
 struct SerializeTraits<Vector2f>
 {
@@ -317,6 +335,15 @@ struct SerializeTraits<Gradient>
                 for (int i = 0; i < Gradient::kMaxKeys; ++i)
                     transfer.Transfer(data.m_Keys[i], kKeys[i], kMemberFlags);
         }
+        else if constexpr (std::is_same_v<TransferFunction, ConvertingReadTransfer>)
+        {
+            // Stored gradients of the first version hold each key as one packed word.
+            if (transfer.IsVersionAtMost(1))
+                ReadPackedKeys(data, kKeys, transfer);
+            else
+                for (int i = 0; i < Gradient::kMaxKeys; ++i)
+                    TransferAnyType(data.m_Keys[i], kKeys[i], transfer, kMemberFlags);
+        }
         else
         {
             for (int i = 0; i < Gradient::kMaxKeys; ++i)
@@ -364,6 +391,17 @@ private:
             transfer.Transfer(key, names[i], 1);
             if (transfer.DidReadLastField())
                 data.m_Keys[i] = ColorRGBAf(key.r / 255.0f, key.g / 255.0f, key.b / 255.0f, key.a / 255.0f);
+        }
+    }
+    template<typename TransferFunction>
+    static void ReadPackedKeys(Gradient& data, const char* const* names, TransferFunction& transfer)
+    {
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+        {
+            PackedColorRGBA key;
+            transfer.Transfer(key, names[i], 1);
+            if (transfer.DidReadLastField())
+                data.m_Keys[i] = key.ToFloat();
         }
     }
     // Fewer than two keys of a kind become two: the first key's value at times 0 and 65535.

@@ -8,32 +8,6 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
-namespace
-{
-Vector3f XYZ(const Vector4f& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-// The world matrix of the hierarchy slot: its pose composed with every ancestor's.
-Matrix4x4f ComposeWorldMatrix(const TransformHierarchy& hierarchy, uint32_t slot)
-{
-    Matrix4x4f world;
-    const TransformPose& own = hierarchy.poses[slot];
-    world.SetTRS(XYZ(own.localPosition), own.localRotation, XYZ(own.localScale));
-    for (int32_t parent = hierarchy.parentIndex[slot]; parent != -1; parent = hierarchy.parentIndex[parent])
-    {
-        const TransformPose& pose = hierarchy.poses[parent];
-        Matrix4x4f level;
-        level.SetTRS(XYZ(pose.localPosition), pose.localRotation, XYZ(pose.localScale));
-        Matrix4x4f product;
-        MultiplyMatrices3x4(level, world, product);
-        world = product;
-    }
-    return world;
-}
-} // namespace
-
 void UpdateMeshRendererTransforms(RendererUpdateContext* context, int, const TransformAccess* accesses,
                                   const uint64_t*, int count)
 {
@@ -55,7 +29,7 @@ void UpdateMeshRendererTransforms(RendererUpdateContext* context, int, const Tra
                 continue;
         }
         RendererTransformInfo& info = renderer->GetWritableTransformInfo();
-        const Matrix4x4f world = ComposeWorldMatrix(*access.hierarchy, access.index);
+        const Matrix4x4f world = ComposeRendererWorldMatrix(*access.hierarchy, access.index);
         info.transformType = CalculateGlobalTransformType(*access.hierarchy, access.index);
         if (renderer->GetLastMovedFrame() != context->frameStamp)
         {

@@ -228,3 +228,21 @@ void RendererUpdater::InitContext(RendererUpdateContext& context, RendererScene&
     context.frameStamp = -1;
     context.scratchBounds = AABB::zero;
 }
+
+Matrix4x4f ComposeRendererWorldMatrix(const TransformHierarchy& hierarchy, uint32_t slot)
+{
+    auto xyz = [](const Vector4f& v) { return Vector3f(v.x, v.y, v.z); };
+    Matrix4x4f world;
+    const TransformPose& own = hierarchy.poses[slot];
+    world.SetTRS(xyz(own.localPosition), own.localRotation, xyz(own.localScale));
+    for (int32_t parent = hierarchy.parentIndex[slot]; parent != -1; parent = hierarchy.parentIndex[parent])
+    {
+        const TransformPose& pose = hierarchy.poses[parent];
+        Matrix4x4f level;
+        level.SetTRS(xyz(pose.localPosition), pose.localRotation, xyz(pose.localScale));
+        Matrix4x4f product;
+        MultiplyMatrices3x4(level, world, product);
+        world = product;
+    }
+    return world;
+}

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
 class Renderer;
@@ -95,6 +96,9 @@ private:
     uint64_t m_UnionMask = 0;
     int32_t m_FrameStamp = 0;
 };
+
+// The world matrix of the hierarchy slot: its pose composed with every ancestor's.
+Matrix4x4f ComposeRendererWorldMatrix(const TransformHierarchy& hierarchy, uint32_t slot);
 
 // Exists from runtime initialisation to clean-up.
 RendererUpdater& GetRendererUpdater();

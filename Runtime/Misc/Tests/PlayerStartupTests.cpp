@@ -32,6 +32,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/SplashScreenSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -609,6 +610,42 @@ TEST_F(PlayerStartupTest, TheFramesCullTheFirstScenesCameraThroughTheSceneCullin
         EXPECT_FALSE(unseen.IsVisible());
         scene.RemoveRenderer(unseen.GetSceneHandle());
         scene.RemoveRenderer(seen.GetSceneHandle());
+    }
+    EXPECT_TRUE(PlayerCleanup(true));
+}
+
+// A line renderer before the first scene's camera: the frames' renderer
+// update gives it its bounds, their culling sees it and its culling-finished
+// list schedules its strip into a dynamic chunk.
+TEST_F(PlayerStartupTest, TheFramesBoundAndScheduleAVisibleLineRenderer)
+{
+    const std::string data = BuildData(false);
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
+    const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
+    {
+        FakeGfxDevice device;
+        GameObject* gameObject = CreateGameObject("Line", {"Transform", "LineRenderer"});
+        ASSERT_NE(gameObject, nullptr);
+        auto& line = *static_cast<LineRenderer*>(gameObject->QueryComponentByType(LineRenderer::s_ClassTypeRecord));
+        const Vector3f points[2] = {ahead - Vector3f(0.5f, 0, 0), ahead + Vector3f(0.5f, 0, 0)};
+        line.SetPositionCount(2);
+        line.SetPositions(points, 2);
+        EXPECT_EQ(line.GetChunkHandle().id, -1);
+        PlayerLoop();
+        const AABB& bounds = line.GetTransformInfo().worldBounds;
+        EXPECT_NEAR(bounds.m_Center.x, ahead.x, 1e-4f);
+        EXPECT_NEAR(bounds.m_Extent.x, 1.0f, 1e-4f);
+        EXPECT_TRUE(line.IsVisibleInScene());
+        EXPECT_NE(line.GetChunkHandle().id, -1) << "scheduled by the camera's culling";
+        // Its job ran and let go of the snapshot it held.
+        EXPECT_EQ(line.GetPositionsBlock()->GetRefCount(), 1);
+        DestroyObjectImmediate(gameObject, false);
     }
     EXPECT_TRUE(PlayerCleanup(true));
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -33,6 +34,8 @@
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Tests/Support/TestGameObjects.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -1005,5 +1008,79 @@ TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
     }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// A world-space line across the target on the vertex-coloured shader: its
+// strip is built by the scheduled geometry job into the dynamic buffer and
+// drawn by the line node draw; red to blue along the line, the clear colour
+// beside it.
+TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheClearColourBesideIt)
+{
+    LogCapture log;
+    GameObject::InitializeClass();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+    InitializeTransformClass();
+    Renderer::InitializeClass();
+    LineRenderer::PostInitializeClass();
+    messages.BuildSupportTable();
+    CreateRendererScene();
+    StaticVertexFormat::ResolveAll();
+
+    Material* material = MakeMaterial(69);
+    ASSERT_NE(nullptr, material);
+    GameObject* gameObject = CreateGameObject("Line", {"Transform", "LineRenderer"});
+    ASSERT_NE(nullptr, gameObject);
+    const int gameObjectID = gameObject->GetInstanceID();
+    auto& line = *static_cast<LineRenderer*>(gameObject->QueryComponentByType(LineRenderer::s_ClassTypeRecord));
+    line.SetMaterial(material);
+    const Vector3f points[2] = {{-1, 0, 0}, {1, 0, 0}};
+    line.SetPositionCount(2);
+    line.SetPositions(points, 2);
+    LineParameters& style = line.GetWritableParameters();
+    style.alignment = kLineTransformXY;
+    style.widthMultiplier = 0.5f;
+    const GradientColorKey colors[2] = {{ColorRGBAf(1, 0, 0, 1), 0}, {ColorRGBAf(0, 0, 1, 1), 1}};
+    const GradientAlphaKey alphas[2] = {{1, 0}, {1, 1}};
+    style.colorGradient.SetKeys(colors, 2, alphas, 2);
+    line.UpdateTransformInfo();
+
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    BaseRenderer* visible[1] = {&line};
+    CullingParameters culling{};
+    ScheduleLineGeometry(visible, 1, culling, Matrix4x4f::identity);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodes().resize_uninitialized(1);
+    PageCursor cursor;
+    cursor.Initialize(queue.GetPageMemory());
+    ASSERT_EQ(0, line.Flatten(queue.GetNodes().data(), {&line, 0.0f, 0, &cursor}));
+    ASSERT_NE(-1, material->SetPass(0, *gGlobalPassApplyContext, 0, true));
+    DrawLineRenderNode(queue, 0, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor));
+    device->EndGeometryJobFrame();
+
+    // The line covers the two middle rows; its start is red, its end blue.
+    uint8_t pixel[4];
+    ReadPixel(0, 4, pixel);
+    EXPECT_GT(pixel[0], 200);
+    EXPECT_LT(pixel[2], 60);
+    ReadPixel(7, 3, pixel);
+    EXPECT_LT(pixel[0], 60);
+    EXPECT_GT(pixel[2], 200);
+    ReadPixel(4, 0, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(0, pixel[2]);
+    ReadPixel(4, 7, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(0, pixel[2]);
+
+    DestroyObjectImmediate(Object::FindLiveObject(gameObjectID), false);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+    StaticVertexFormat::ClearAll();
+    DestroyRendererScene();
+    LineRenderer::CleanupClass();
+    Renderer::CleanupClass();
+    messages.Cleanup();
 }
 }  // namespace

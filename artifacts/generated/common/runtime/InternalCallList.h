@@ -36,6 +36,10 @@
     X(Input_get_imeCompositionMode) X(Input_set_imeCompositionMode) X(Input_get_compositionString) \
     X(Input_INTERNAL_get_compositionCursorPos) X(Input_INTERNAL_set_compositionCursorPos) \
     X(JsonUtility_ToJson) X(JsonUtility_FromJson) \
+    X(LineRenderer_set_positionCount) X(LineRenderer_SetPosition_Injected) X(LineRenderer_GetPosition_Injected) \
+    X(LineRenderer_SetPositions) X(LineRenderer_GetPositions) X(LineRenderer_set_useWorldSpace) \
+    X(LineRenderer_set_widthMultiplier) X(LineRenderer_set_startWidth) X(LineRenderer_set_endWidth) \
+    X(LineRenderer_set_widthCurve) X(LineRenderer_set_startColor_Injected) X(LineRenderer_set_endColor_Injected) \
     X(LayerMask_NameToLayer) \
     X(Mathf_GammaToLinearSpace) X(Mathf_PerlinNoise) \
     X(Matrix4x4_INTERNAL_CALL_TRS) \

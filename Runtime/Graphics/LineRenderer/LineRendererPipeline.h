@@ -1,0 +1,71 @@
+#pragma once
+
+// A line renderer's frame: the renderer updater's bounds, the render nodes
+// with their small record of where the strip lies, the per-camera scheduler
+// that lays out one dynamic-geometry chunk for all visible lines and starts
+// one strip job per line, and the draw callbacks (shared with trails).
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/Transform/TransformAccess.h"
+
+class BaseRenderer;
+class LineRenderer;
+class RenderNodeQueue;
+struct CullingParameters;
+struct PageCursor;
+struct RenderNode;
+struct RenderNodeQueuePrepareThreadContext;
+struct RendererUpdateContext;
+struct DynamicVBOJobInstruction;
+struct JobWaitHandle;
+
+inline constexpr uint32_t kLineVertexStride = 24;
+inline constexpr uint32_t kLitLineVertexStride = 52;
+// Nodes of equal callbacks, flag and key draw in one batch.
+inline constexpr uint32_t kLineBatchKey = 14;
+inline constexpr uint32_t kLitLineBatchKey = 15;
+
+// Per render node of a line or trail, in the queue's page memory.
+struct LineRenderNodeData
+{
+    DynamicVBOChunkHandle chunk;
+    uint32_t vertexOffset;
+    bool hasLightingData;
+    int32_t vertexCount;
+};
+
+// The class hooks: node builders, the updater's type 7, the scheduler in
+// the type's culling-finished list; the width binding (kind 29) when the
+// animation module answers.
+void RegisterLinePipeline();
+void UnregisterLinePipeline();
+void RegisterLineWidthBinding();
+void UnregisterLineWidthBinding();
+
+// The inverse of an affine matrix that survives scale and degenerate axes:
+// zero for a vanishing matrix, a pseudo-inverse for a singular one.
+Matrix4x4f InvertAffineRobust(const Matrix4x4f& matrix);
+
+void UpdateLineTransformInfo(RendererUpdateContext* context, int jobIndex, const TransformAccess* accesses,
+                             const uint64_t* changeMasks, int count);
+
+void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const CullingParameters& context,
+                          const Matrix4x4f& worldToCamera);
+// One job of a schedule (jobBlock: the schedule's descriptors); the last one
+// to finish frees the schedule's block through FreeLineGeometryJobs.
+void RunLineGeometryJob(void* jobBlock, unsigned jobIndex);
+void FreeLineGeometryJobs(void* jobBlock);
+
+void FillLineRenderNodeData(const LineRenderer& renderer, LineRenderNodeData& data);
+// The record and callbacks of a node of a line with at least two positions;
+// false when the queue's pages are exhausted.
+bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCursor& pageCursor);
+void AddLineRenderNodes(RenderNodeQueuePrepareThreadContext& context);
+void AddLineRenderNodesNoBuild(RenderNodeQueuePrepareThreadContext& context);
+
+// The node's strip, or the batch's strips in one call; channels are the ones the pass reads.
+void DrawLineRenderNode(const RenderNodeQueue& queue, int nodeIndex, uint32_t channels);
+void DrawLineRenderNodes(const RenderNodeQueue& queue, const int* nodeIndices, int count, uint32_t channels);
