@@ -15,6 +15,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -147,6 +148,8 @@ void Camera::CleanupBeforeDestroy()
     ReleaseTemporaryDepthTextures();
     m_RenderLoop->context = nullptr;
     RemoveCameraIntermediateRenderers(GetInstanceID());
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+        lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras(*this);
 }
 

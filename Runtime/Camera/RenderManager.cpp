@@ -7,6 +7,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 
 namespace
@@ -57,6 +58,7 @@ void RenderingModuleInitialize()
     if (s_RenderManager == nullptr)
         s_RenderManager = FENRA_NEW(RenderManager, kMemRenderer)();
     CreateRendererScene();
+    CreateLODGroupManager();
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     calls.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     calls.renderCameras = &RenderCamerasOfManager;
@@ -70,6 +72,7 @@ void RenderingModuleCleanup()
     if (calls.renderCameras == &RenderCamerasOfManager)
         calls.renderCameras = nullptr;
     RemoveAllCameraIntermediateRenderers();
+    DestroyLODGroupManager();
     DestroyRendererScene();
     FENRA_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
