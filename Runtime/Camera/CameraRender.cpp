@@ -19,6 +19,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Billboard/BillboardSupport.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -200,6 +202,12 @@ void Camera::SetCameraShaderParams()
     values.matrices[places.cameraProjection] = projection;
     values.matrices[places.cameraInvProjection] = inverseProjection;
     values.changed = 1;
+    if (gGlobalPassApplyContext != nullptr)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const bool facePosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+        SetupBillboards(gGlobalPassApplyContext->keywords, values, facePosition, worldToCamera, position);
+    }
 }
 
 void Camera::SetupRender(int renderFlags)
