@@ -64,7 +64,8 @@ int RenderEventsContext::GetCommandBufferCount() const
     return count;
 }
 
-void RenderEventsContext::ExecuteCommandBuffers(int event, int32_t mask, PassApplyContext& context)
+void RenderEventsContext::ExecuteCommandBuffers(int event, int32_t mask, PassApplyContext& context,
+                                                RenderNodeQueue& queue)
 {
     if (event < 0 || event >= GetEventCount())
         return;
@@ -72,7 +73,7 @@ void RenderEventsContext::ExecuteCommandBuffers(int event, int32_t mask, PassApp
     for (size_t i = 0; i < list.buffers.size(); ++i)
     {
         if ((list.masks[i] & mask) != 0)
-            ExecuteCommandBuffer(*list.buffers[i], context, 0, nullptr, kCommandBufferGraphicsQueue, nullptr);
+            ExecuteCommandBuffer(*list.buffers[i], context, queue, 0, nullptr, kCommandBufferGraphicsQueue, nullptr);
     }
 }
 

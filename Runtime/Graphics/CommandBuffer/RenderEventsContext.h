@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 
+class RenderNodeQueue;
 class RenderingCommandBuffer;
 struct PassApplyContext;
 
@@ -31,7 +32,7 @@ public:
     void RemoveAllCommandBuffers();
     int GetCommandBufferCount() const;
     // Executes in list order every buffer of the event whose mask shares a bit with the given one.
-    void ExecuteCommandBuffers(int event, int32_t mask, PassApplyContext& context);
+    void ExecuteCommandBuffers(int event, int32_t mask, PassApplyContext& context, RenderNodeQueue& queue);
     void CleanupAfterExecution();
 
 private:

@@ -2,18 +2,29 @@
 
 #include <cstring>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CommandBuffer/CommandRecords.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/TextureCopy.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -52,6 +63,14 @@ bool GetCountedLayout(int id, CountedLayout& layout)
     }
 }
 
+// The current camera's matrix built-ins from the device.
+void RefreshCameraBuiltins()
+{
+    const RenderManager* manager = GetRenderManagerPtr();
+    if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+        camera->SetCameraShaderParams();
+}
+
 template<typename Record>
 Record ReadRecord(const uint8_t* block)
 {
@@ -64,8 +83,9 @@ Record ReadRecord(const uint8_t* block)
 // Buffers ---------------------------------------------------------------------------
 
 RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const char* name)
-    : m_Label(label), m_Stream(label), m_RenderTargetIDs(label), m_RenderTargets(label), m_Temporaries(label),
-      m_Name(name)
+    : m_Label(label), m_Stream(label), m_RenderTargetIDs(label), m_RenderTargets(label), m_TextureIDs(label),
+      m_Textures(label), m_MaterialIDs(label), m_Materials(label), m_MaterialData(label), m_DrawEntries(label),
+      m_DrawNodes(label), m_Temporaries(label), m_Name(name)
 {
 }
 
@@ -74,6 +94,9 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
 {
     m_Stream = source.m_Stream;
     m_RenderTargetIDs = source.m_RenderTargetIDs;
+    m_TextureIDs = source.m_TextureIDs;
+    m_MaterialIDs = source.m_MaterialIDs;
+    m_DrawEntries = source.m_DrawEntries;
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer() = default;
@@ -90,8 +113,10 @@ void RenderingCommandBuffer::Release()
 void RenderingCommandBuffer::Clear()
 {
     m_Stream.clear();
+    m_DrawEntries.clear();
     m_RenderTargetIDs.clear();
-    m_RenderTargets.clear();
+    m_TextureIDs.clear();
+    m_MaterialIDs.clear();
 }
 
 void RenderingCommandBuffer::CleanupAfterExecution()
@@ -104,7 +129,16 @@ void RenderingCommandBuffer::CleanupAfterExecution()
     }
     m_Temporaries.clear();
     m_ActiveTemporaries = nullptr;
+    for (SharedMaterialData* data : m_MaterialData)
+    {
+        if (data != nullptr)
+            data->Release();
+    }
+    m_MaterialData.clear();
+    m_Materials.clear();
+    m_Textures.clear();
     m_RenderTargets.clear();
+    m_DrawNodes.clear();
 }
 
 CommandBufferTemporary* RenderingCommandBuffer::FindTempRTPair(int32_t nameID)
@@ -162,20 +196,34 @@ bool RenderingCommandBuffer::ResolveTarget(const CommandTargetReference& referen
 // One execution's state: the device state it restores and what its commands changed.
 struct CommandBufferExecution
 {
-    CommandBufferExecution(RenderingCommandBuffer& buffer, PassApplyContext& context, GfxDevice& device)
-        : buffer(buffer), context(context), device(device)
+    CommandBufferExecution(RenderingCommandBuffer& buffer, PassApplyContext& context, RenderNodeQueue& queue,
+                           GfxDevice& device)
+        : buffer(buffer), context(context), queue(queue), device(device)
     {
     }
 
     void Prepare(CommandBufferTemporaries* temporaries, RenderTexture* cameraTargetOverride);
+    void PrepareDrawEntries();
+    int FlattenMeshEntry(const CommandBufferDrawEntry& entry, Material& material, int nodeIndex, PageCursor& cursor);
     void SaveDeviceState();
     void Run();
     void RestoreDeviceState();
     void Execute(int id, const uint8_t* block);
     RenderTexture* TableTarget(const CommandTargetReference& reference) const;
+    Texture* TableTexture(const CommandTargetReference& reference) const;
+    Material* SlotMaterial(uint32_t slot) const;
+    int DrawEntryNode(uint32_t entry) const;
+    // The pass indices to draw: -1 every pass of the active sub-shader, else one checked index.
+    bool CheckPass(Material& material, int pass, const char* command, int& first, int& last) const;
+    void DrawRenderer(const DrawRendererRecord& record);
+    void DrawMesh(const DrawMeshRecord& record);
+    void Blit(const BlitRecord& record);
+    void CopyTextureCommand(const CopyTextureRecord& record);
+    void SetRandomWriteTarget(const SetRandomWriteTargetRecord& record);
 
     RenderingCommandBuffer& buffer;
     PassApplyContext& context;
+    RenderNodeQueue& queue;
     GfxDevice& device;
     bool targetsChanged = false;
 
@@ -205,6 +253,77 @@ void CommandBufferExecution::Prepare(CommandBufferTemporaries* temporaries, Rend
     buffer.m_RenderTargets.clear();
     for (int32_t id : buffer.m_RenderTargetIDs)
         buffer.m_RenderTargets.push_back(dynamic_cast<RenderTexture*>(ResolvePPtr(id)));
+    buffer.m_Textures.clear();
+    for (int32_t id : buffer.m_TextureIDs)
+        buffer.m_Textures.push_back(dynamic_cast<Texture*>(ResolvePPtr(id)));
+    buffer.m_Materials.clear();
+    buffer.m_MaterialData.clear();
+    for (int32_t id : buffer.m_MaterialIDs)
+    {
+        Material* material = dynamic_cast<Material*>(ResolvePPtr(id));
+        buffer.m_Materials.push_back(material);
+        buffer.m_MaterialData.push_back(material != nullptr ? material->AcquireSharedMaterialData() : nullptr);
+    }
+    PrepareDrawEntries();
+}
+
+int CommandBufferExecution::FlattenMeshEntry(const CommandBufferDrawEntry& entry, Material& material, int nodeIndex,
+                                             PageCursor& cursor)
+{
+    Mesh* mesh = dynamic_cast<Mesh*>(ResolvePPtr(entry.meshInstanceID));
+    if (mesh == nullptr)
+        return -1;
+    if ((entry.flags & 1u) != 0 && !material.GetEnableInstancingVariants())
+    {
+        LogMessageOnce(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it "
+                                    "doesn't enable instancing.",
+                                    material.GetName()),
+                       kLogModeError, material.GetInstanceID());
+        return -1;
+    }
+    if ((mesh->GetChangeFlags() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged)) != 0)
+        mesh->UploadMeshData();
+    RenderNode& node = queue.GetNodes()[static_cast<size_t>(nodeIndex)];
+    auto* record = static_cast<MeshRenderingData*>(cursor.Allocate(static_cast<int>(sizeof(MeshRenderingData))));
+    if (record == nullptr)
+        return -1;
+    SetupMeshRenderingData(*record, *mesh, nullptr, 0, nullptr, nullptr);
+    node.meshId = mesh->GetMeshID();
+    node.typeData = record;
+    node.release = &ReleaseMeshNode;
+    return nodeIndex;
+}
+
+void CommandBufferExecution::PrepareDrawEntries()
+{
+    const dynamic_array<CommandBufferDrawEntry>& entries = buffer.m_DrawEntries;
+    buffer.m_DrawNodes.clear();
+    if (entries.empty())
+        return;
+    dynamic_array<RenderNode>& nodes = queue.GetNodes();
+    const size_t start = nodes.size();
+    nodes.resize_uninitialized(start + entries.size());
+    PageCursor cursor;
+    cursor.Initialize(queue.GetPageMemory());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const int nodeIndex = static_cast<int>(start + i);
+        std::memset(static_cast<void*>(&nodes[start + i]), 0, sizeof(RenderNode));
+        const CommandBufferDrawEntry& entry = entries[i];
+        Material* material = SlotMaterial(entry.materialSlot);
+        Renderer* renderer = dynamic_cast<Renderer*>(ResolvePPtr(entry.rendererInstanceID));
+        int drawn = -1;
+        if (renderer != nullptr && material != nullptr)
+        {
+            renderer->UpdateTransformInfo();
+            renderer->RunPreRenderCallbacks();
+            const RenderNodeFlattenArguments arguments{renderer, 0.0f, nodeIndex, &cursor};
+            drawn = renderer->Flatten(nodes.data(), arguments);
+        }
+        else if (material != nullptr)
+            drawn = FlattenMeshEntry(entry, *material, nodeIndex, cursor);
+        buffer.m_DrawNodes.push_back(drawn);
+    }
 }
 
 void CommandBufferExecution::SaveDeviceState()
@@ -231,6 +350,178 @@ void CommandBufferExecution::RestoreDeviceState()
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+    RefreshCameraBuiltins();
+}
+
+Texture* CommandBufferExecution::TableTexture(const CommandTargetReference& reference) const
+{
+    const dynamic_array<Texture*>& table = buffer.m_Textures;
+    if (reference.tableIndex < 0 || static_cast<size_t>(reference.tableIndex) >= table.size())
+        return nullptr;
+    return table[static_cast<size_t>(reference.tableIndex)];
+}
+
+Material* CommandBufferExecution::SlotMaterial(uint32_t slot) const
+{
+    return slot < buffer.m_Materials.size() ? buffer.m_Materials[slot] : nullptr;
+}
+
+int CommandBufferExecution::DrawEntryNode(uint32_t entry) const
+{
+    return entry < buffer.m_DrawNodes.size() ? buffer.m_DrawNodes[entry] : -1;
+}
+
+bool CommandBufferExecution::CheckPass(Material& material, int pass, const char* command, int& first,
+                                       int& last) const
+{
+    const int count = material.GetPassCount();
+    if (pass == -1)
+    {
+        first = 0;
+        last = count - 1;
+        return true;
+    }
+    if (pass < 0 || pass >= count)
+    {
+        LogMessageOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command),
+                       kLogModeError, material.GetInstanceID());
+        return false;
+    }
+    first = last = pass;
+    return true;
+}
+
+int ActiveSubShader(const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    return shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
+}
+
+void CommandBufferExecution::DrawRenderer(const DrawRendererRecord& record)
+{
+    const int nodeIndex = DrawEntryNode(record.drawEntry);
+    Material* material = SlotMaterial(record.materialSlot);
+    int first = 0, last = -1;
+    if (nodeIndex < 0 || material == nullptr || !CheckPass(*material, record.pass, "DrawRenderer", first, last))
+        return;
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    device.SetWorldMatrix(node.worldMatrix);
+    const int count = node.staticBatchSubMeshCount;
+    const int subMesh = (record.subMesh >= count && count != 0 ? count - 1 : record.subMesh) + node.staticBatchFirstSubMesh;
+    for (int pass = first; pass <= last; ++pass)
+    {
+        const int channels = material->SetPass(pass, context, ActiveSubShader(*material), true);
+        if (channels == -1 || node.singleDraw == nullptr)
+            continue;
+        RenderNodeDrawArguments arguments{static_cast<uint32_t>(channels), subMesh, nullptr, false};
+        node.singleDraw(queue, nodeIndex, &arguments);
+    }
+}
+
+void CommandBufferExecution::DrawMesh(const DrawMeshRecord& record)
+{
+    const int nodeIndex = DrawEntryNode(record.drawEntry);
+    Material* material = SlotMaterial(record.materialSlot);
+    int first = 0, last = -1;
+    if (nodeIndex < 0 || material == nullptr || !CheckPass(*material, record.pass, "DrawMesh", first, last))
+        return;
+    device.SetWorldMatrix(record.matrix);
+    for (int pass = first; pass <= last; ++pass)
+    {
+        const int channels = material->SetPass(pass, context, ActiveSubShader(*material), true);
+        if (channels != -1)
+            DrawMeshNode(queue, nodeIndex, static_cast<uint32_t>(channels), record.subMesh);
+    }
+}
+
+void CommandBufferExecution::Blit(const BlitRecord& record)
+{
+    static const int mainTexture = FastPropertyName::GetID("_MainTex");
+    Texture* source = TableTexture(record.source);
+    if (source == nullptr && record.source.builtinType != kBuiltinTargetCurrentActive)
+    {
+        RenderTexture* resolved = nullptr;
+        // A source that does not resolve stays null; the blit still runs.
+        buffer.ResolveTarget(record.source, "Blit source", resolved);
+        source = resolved;
+    }
+    Material* material = SlotMaterial(record.materialSlot);
+    uint32_t flags = source != nullptr && material != nullptr && material->HasProperty(mainTexture)
+                         ? kBlitSetRenderTarget | kBlitBindMainTexture
+                         : kBlitSetRenderTarget;
+    if (record.source.builtinType == kBuiltinTargetCurrentActive)
+        source = RenderTexture::GetActive(0);
+    RenderTexture* destination = TableTarget(record.destination);
+    if (!buffer.ResolveTarget(record.destination, "Blit destination", destination))
+        return;
+    RenderTexture* sourceTarget = dynamic_cast<RenderTexture*>(source);
+    if (material != nullptr)
+        BlitMaterial(sourceTarget, destination, *material, record.pass, flags);
+    else if (Material* copy = GetBlitMaterial(kBlitCopy))
+    {
+        flags = kBlitSetRenderTarget | kBlitBindMainTexture;
+        BlitMaterial(sourceTarget, destination, *copy, 0, flags, Vector2f(record.scale[0], record.scale[1]),
+                     Vector2f(record.offset[0], record.offset[1]));
+    }
+    targetsChanged = true;
+}
+
+void CommandBufferExecution::CopyTextureCommand(const CopyTextureRecord& record)
+{
+    Texture* source = TableTexture(record.source);
+    Texture* destination = TableTexture(record.destination);
+    RenderTexture* resolved = nullptr;
+    if (source == nullptr)
+    {
+        if (!buffer.ResolveTarget(record.source, "Copy source", resolved))
+            return;
+        source = resolved;
+    }
+    if (destination == nullptr)
+    {
+        resolved = nullptr;
+        if (!buffer.ResolveTarget(record.destination, "Copy destination", resolved))
+            return;
+        destination = resolved;
+    }
+    switch (record.mode)
+    {
+    case 1: CopyTexture(source, destination); return;
+    case 2: CopyTextureElement(source, record.sourceElement, destination, record.destinationElement); return;
+    case 3:
+        CopyTextureElementMip(source, record.sourceElement, record.sourceMip, destination, record.destinationElement,
+                              record.destinationMip);
+        return;
+    case 4:
+        CopyTextureRegion(source, record.sourceElement, record.sourceMip, record.sourceX, record.sourceY, record.width,
+                          record.height, destination, record.destinationElement, record.destinationMip,
+                          record.destinationX, record.destinationY);
+        return;
+    default: return;
+    }
+}
+
+void CommandBufferExecution::SetRandomWriteTarget(const SetRandomWriteTargetRecord& record)
+{
+    RenderTexture* target = TableTarget(record.target);
+    if (!buffer.ResolveTarget(record.target, "SetRWTexture target", target))
+        return;
+    TextureID id = 0;
+    if (target != nullptr)
+    {
+        if ((target->GetDescriptor().flags & kRTFlagEnableRandomWrite) != 0)
+        {
+            if (!target->IsCreated())
+                target->Create();
+            id = target->GetTextureID();
+        }
+        else
+            LogMessageOnce(FormatString("CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget "
+                                        "because it does not have random write enabled",
+                                        target->GetName()),
+                           kLogModeError, target->GetInstanceID());
+    }
+    device.SetRandomWriteTargetTexture(static_cast<int>(record.slot), id);
 }
 
 RenderTexture* CommandBufferExecution::TableTarget(const CommandTargetReference& reference) const
@@ -290,6 +581,78 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
 {
     switch (id)
     {
+    case kCommandDrawRenderer: DrawRenderer(ReadRecord<DrawRendererRecord>(block)); return;
+    case kCommandDrawMesh: DrawMesh(ReadRecord<DrawMeshRecord>(block)); return;
+    case kCommandSetRandomWriteTarget: SetRandomWriteTarget(ReadRecord<SetRandomWriteTargetRecord>(block)); return;
+    case kCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); return;
+    case kCommandCopyTexture: CopyTextureCommand(ReadRecord<CopyTextureRecord>(block)); return;
+    case kCommandBlit: Blit(ReadRecord<BlitRecord>(block)); return;
+    case kCommandSetGlobalMatrix:
+    {
+        const auto record = ReadRecord<SetGlobalMatrixRecord>(block);
+        const uint32_t id32 = static_cast<uint32_t>(record.nameID);
+        if ((id32 & kBuiltinTagMask) == kBuiltinMatrixTag)
+        {
+            BuiltinParamValues& builtins = device.GetBuiltinParamValues();
+            const uint32_t index = id32 & 0x3FFFFFFFu;
+            if (index < kBuiltinMatrixCount)
+            {
+                builtins.matrices[index] = record.value;
+                builtins.changed = 1;
+            }
+            return;
+        }
+        context.properties.SetMatrix(record.nameID, record.value, 0);
+        return;
+    }
+    case kCommandSetGlobalTexture:
+    {
+        const auto record = ReadRecord<SetGlobalTextureRecord>(block);
+        const CommandTargetReference reference{static_cast<int32_t>(record.tableIndex), record.builtinType,
+                                               record.targetNameID};
+        Texture* texture = TableTexture(reference);
+        if (record.builtinType != -1)
+        {
+            RenderTexture* resolved = dynamic_cast<RenderTexture*>(texture);
+            if (!buffer.ResolveTarget(reference, "SetGlobalTexture", resolved))
+                return;
+            texture = resolved;
+        }
+        if (texture != nullptr)
+            context.properties.SetTexture(record.nameID, texture->GetTextureID(), texture->GetDimension(),
+                                          texture->GetSecondaryTextureID());
+        return;
+    }
+    case kCommandSetGlobalFloatArray:
+    case kCommandSetGlobalVectorArray:
+    case kCommandSetGlobalMatrixArray:
+    {
+        const auto header = ReadRecord<ArrayHeaderRecord>(block);
+        const ShaderPropertyKind kind = id == kCommandSetGlobalFloatArray    ? kShaderPropertyFloat
+                                        : id == kCommandSetGlobalVectorArray ? kShaderPropertyVector
+                                                                             : kShaderPropertyMatrix;
+        context.properties.SetArrayProperty(header.nameID, kind, block + sizeof(header), header.count);
+        return;
+    }
+    case kCommandSetViewProjectionMatrices:
+    {
+        SetViewProjectionRecord record;
+        std::memcpy(static_cast<void*>(&record), block, kSetViewProjectionBlockSize);
+        if (record.hasProjection != 0)
+            device.SetProjectionMatrix(record.projection);
+        if (record.hasView != 0)
+            device.SetViewMatrix(record.view);
+        else if (record.hasProjection != 0)
+            device.UpdateViewProjectionMatrix();
+        RefreshCameraBuiltins();
+        return;
+    }
+    case kCommandGenerateMips:
+    {
+        if (auto* texture = dynamic_cast<RenderTexture*>(ResolvePPtr(ReadRecord<int32_t>(block))))
+            texture->GenerateMips();
+        return;
+    }
     case kCommandSetRenderTarget:
     {
         const auto record = ReadRecord<SetRenderTargetRecord>(block);
@@ -393,13 +756,14 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
     }
 }
 
-void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& context, uint32_t flags,
-                          CommandBufferTemporaries* temporaries, int queueKind, RenderTexture* cameraTargetOverride)
+void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& context, RenderNodeQueue& queue,
+                          uint32_t flags, CommandBufferTemporaries* temporaries, int queueKind,
+                          RenderTexture* cameraTargetOverride)
 {
     if (buffer.GetStream().empty() || !IsGfxDeviceCreated())
         return;
     (void)queueKind;
-    CommandBufferExecution execution(buffer, context, GetGfxDevice());
+    CommandBufferExecution execution(buffer, context, queue, GetGfxDevice());
     execution.Prepare(temporaries, cameraTargetOverride);
     execution.SaveDeviceState();
     execution.Run();

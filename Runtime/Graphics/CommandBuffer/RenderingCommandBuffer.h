@@ -13,7 +13,11 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 
+class Material;
+class RenderNodeQueue;
 class RenderTexture;
+class SharedMaterialData;
+class Texture;
 struct PassApplyContext;
 
 enum RenderingCommandId : int32_t
@@ -21,17 +25,25 @@ enum RenderingCommandId : int32_t
     kCommandDrawRenderer = 0,
     kCommandDrawMesh = 1,
     kCommandSetRenderTarget = 11,
+    kCommandSetRandomWriteTarget = 13,
+    kCommandClearRandomWriteTargets = 15,
     kCommandSetViewport = 16,
+    kCommandCopyTexture = 17,
+    kCommandBlit = 18,
     kCommandClearRenderTarget = 19,
     kCommandGetTemporaryRT = 20,
     kCommandReleaseTemporaryRT = 21,
     kCommandSetGlobalFloat = 22,
     kCommandSetGlobalVector = 23,
+    kCommandSetGlobalMatrix = 24,
+    kCommandSetGlobalTexture = 25,
     kCommandSetGlobalFloatArray = 27,
     kCommandSetGlobalVectorArray = 28,
     kCommandSetGlobalMatrixArray = 29,
     kCommandSetShaderKeyword = 30,
+    kCommandSetViewProjectionMatrices = 31,
     kCommandSetGlobalDepthBias = 32,
+    kCommandGenerateMips = 39,
     kLastRenderingCommand = 42,
 };
 
@@ -62,6 +74,15 @@ struct CommandBufferTemporary
 };
 using CommandBufferTemporaries = dynamic_array<CommandBufferTemporary>;
 
+// A renderer (drawn by its node) or a mesh with a material slot; bit 0 of the flags: instanced.
+struct CommandBufferDrawEntry
+{
+    int32_t rendererInstanceID;
+    int32_t meshInstanceID;
+    uint32_t materialSlot;
+    uint32_t flags;
+};
+
 class RenderingCommandBuffer
 {
 public:
@@ -84,8 +105,11 @@ public:
     const core::string& GetName() const { return m_Name; }
     dynamic_array<uint8_t, 64>& GetStream() { return m_Stream; }
     const dynamic_array<uint8_t, 64>& GetStream() const { return m_Stream; }
-    // Instance ids of the render targets that commands name by table index.
+    // Instance ids of the objects that commands name by table index.
     dynamic_array<int32_t>& GetRenderTargetTable() { return m_RenderTargetIDs; }
+    dynamic_array<int32_t>& GetTextureTable() { return m_TextureIDs; }
+    dynamic_array<int32_t>& GetMaterialTable() { return m_MaterialIDs; }
+    dynamic_array<CommandBufferDrawEntry>& GetDrawEntries() { return m_DrawEntries; }
     CommandBufferTemporaries& GetTemporaries() { return m_Temporaries; }
 
     // The active temporary of the name (first match), or null; reports when no execution is set up.
@@ -104,6 +128,15 @@ private:
     dynamic_array<uint8_t, 64> m_Stream;
     dynamic_array<int32_t> m_RenderTargetIDs;
     dynamic_array<RenderTexture*> m_RenderTargets;
+    dynamic_array<int32_t> m_TextureIDs;
+    dynamic_array<Texture*> m_Textures;
+    dynamic_array<int32_t> m_MaterialIDs;
+    dynamic_array<Material*> m_Materials;
+    // One reference per material slot while executing.
+    dynamic_array<SharedMaterialData*> m_MaterialData;
+    dynamic_array<CommandBufferDrawEntry> m_DrawEntries;
+    // Per draw entry its node in the execution's queue; -1 = nothing to draw.
+    dynamic_array<int32_t> m_DrawNodes;
     RenderTexture* m_BuiltinTargets[kBuiltinTargetCount] = {};
     CommandBufferTemporaries m_Temporaries;
     CommandBufferTemporaries* m_ActiveTemporaries = nullptr;
@@ -116,8 +149,9 @@ inline constexpr uint32_t kCommandBufferSkipStateRestore = 1;
 inline constexpr int kCommandBufferGraphicsQueue = 3;
 
 // Replays the buffer against the device inside a render whose shared
-// properties and keywords are the context's. Nothing happens for an empty
-// stream. temporaries null: the buffer's own list. cameraTargetOverride
-// replaces built-in target 2.
-void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& context, uint32_t flags,
-                          CommandBufferTemporaries* temporaries, int queueKind, RenderTexture* cameraTargetOverride);
+// properties and keywords are the context's; draw entries become nodes of the
+// queue (the render's). Nothing happens for an empty stream. temporaries
+// null: the buffer's own list. cameraTargetOverride replaces built-in target 2.
+void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& context, RenderNodeQueue& queue,
+                          uint32_t flags, CommandBufferTemporaries* temporaries, int queueKind,
+                          RenderTexture* cameraTargetOverride);

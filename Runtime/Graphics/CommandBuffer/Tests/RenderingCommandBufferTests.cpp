@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -41,11 +42,12 @@ protected:
         SetGfxDevice(nullptr);
     }
 
-    void Execute(uint32_t flags = 0) { ExecuteCommandBuffer(*buffer, context, flags, nullptr, 3, nullptr); }
+    void Execute(uint32_t flags = 0) { ExecuteCommandBuffer(*buffer, context, queue, flags, nullptr, 3, nullptr); }
 
     RenderingCommandBuffer* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Test buffer");
     CommandBufferWriter writer{*buffer};
     PassApplyContext context;
+    RenderNodeQueue queue{kMemTempAlloc};
     const int tempName = FastPropertyName::GetID("_CommandBufferTemp");
 };
 
@@ -185,9 +187,9 @@ TEST_F(RenderingCommandBufferTest, EventsRunTheBuffersWhoseMasksMatch)
     EXPECT_EQ(buffer->GetRefCount(), 2);
     EXPECT_EQ(events.GetCommandBufferCount(), 1);
 
-    events.ExecuteCommandBuffers(10, 1, context);
+    events.ExecuteCommandBuffers(10, 1, context, queue);
     EXPECT_FALSE((context.properties.FindFloatIndex(name) >= 0));
-    events.ExecuteCommandBuffers(10, -1, context);
+    events.ExecuteCommandBuffers(10, -1, context, queue);
     EXPECT_TRUE((context.properties.FindFloatIndex(name) >= 0));
 
     RenderEventsContext copy(kMemRenderer, events);
