@@ -32,6 +32,7 @@ struct CullingParameters;
 class Shader;
 class Texture;
 class CameraStackRenderingState;
+class RenderEventsContext;
 struct RenderLoopHolder;
 
 // Camera types (bit values).
@@ -340,7 +341,10 @@ public:
         int32_t kind;
     };
     void AddEventCallback(const EventCallback& callback) { m_EventCallbacks.push_back(callback); }
+    // The callbacks of the event, then its command buffers.
     void InvokeEventCallbacks(int kind);
+    // The camera's command buffers by event (25 events).
+    RenderEventsContext& GetRenderEvents() { return *m_RenderEvents; }
 
 private:
     void MarkProjectionsDirty();
@@ -430,6 +434,7 @@ private:
     bool m_TransparentPassUsesCameraProjection = true;
     bool m_UseTargetDepthBuffer = false;
     RenderLoopHolder* m_RenderLoop = nullptr;
+    RenderEventsContext* m_RenderEvents = nullptr;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;

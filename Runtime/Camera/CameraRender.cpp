@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Billboard/BillboardSupport.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -375,4 +376,5 @@ void Camera::Render(CullResults& results, int renderFlags)
     results.WaitForCulling();
     ReleaseRenderLoopContext(m_RenderLoop->context);
     ReleaseTemporaryDepthTextures();
+    m_RenderEvents->CleanupAfterExecution();
 }
