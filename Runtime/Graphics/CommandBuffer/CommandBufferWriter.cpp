@@ -36,6 +36,54 @@ CommandTargetReference CommandBufferWriter::Target(int32_t renderTextureInstance
     return {static_cast<int32_t>(table.size() - 1), kBuiltinTargetNone, -1};
 }
 
+CommandTargetReference CommandBufferWriter::Texture(int32_t textureInstanceID)
+{
+    dynamic_array<int32_t>& table = m_Buffer.GetTextureTable();
+    table.push_back(textureInstanceID);
+    return {static_cast<int32_t>(table.size() - 1), kBuiltinTargetNone, -1};
+}
+
+uint32_t CommandBufferWriter::MaterialSlot(int32_t materialInstanceID)
+{
+    dynamic_array<int32_t>& table = m_Buffer.GetMaterialTable();
+    table.push_back(materialInstanceID);
+    return static_cast<uint32_t>(table.size() - 1);
+}
+
+void CommandBufferWriter::DrawRenderer(int32_t rendererInstanceID, int32_t materialInstanceID, int16_t subMesh,
+                                       int16_t pass)
+{
+    const uint32_t slot = MaterialSlot(materialInstanceID);
+    dynamic_array<CommandBufferDrawEntry>& entries = m_Buffer.GetDrawEntries();
+    entries.push_back({rendererInstanceID, 0, slot, 0});
+    AppendRecord(*this, kCommandDrawRenderer,
+                 DrawRendererRecord{slot, subMesh, pass, static_cast<uint32_t>(entries.size() - 1)});
+}
+
+void CommandBufferWriter::DrawMesh(int32_t meshInstanceID, const Matrix4x4f& matrix, int32_t materialInstanceID,
+                                   int16_t subMesh, int16_t pass)
+{
+    const uint32_t slot = MaterialSlot(materialInstanceID);
+    dynamic_array<CommandBufferDrawEntry>& entries = m_Buffer.GetDrawEntries();
+    entries.push_back({0, meshInstanceID, slot, 0});
+    AppendRecord(*this, kCommandDrawMesh,
+                 DrawMeshRecord{matrix, slot, subMesh, pass, -1, static_cast<uint32_t>(entries.size() - 1)});
+}
+
+void CommandBufferWriter::Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
+                               int32_t materialInstanceID, int16_t pass, float scaleX, float scaleY, float offsetX,
+                               float offsetY)
+{
+    const uint32_t slot = materialInstanceID != 0 ? MaterialSlot(materialInstanceID) : 0xFFFFFFFFu;
+    AppendRecord(*this, kCommandBlit,
+                 BlitRecord{source, destination, slot, pass, {scaleX, scaleY}, {offsetX, offsetY}});
+}
+
+void CommandBufferWriter::SetRandomWriteTarget(uint32_t slot, const CommandTargetReference& target)
+{
+    AppendRecord(*this, kCommandSetRandomWriteTarget, SetRandomWriteTargetRecord{slot, target});
+}
+
 void CommandBufferWriter::SetRenderTarget(const CommandTargetReference& target, int32_t mipLevel, int32_t cubeFace,
                                           int32_t depthSlice)
 {

@@ -10,6 +10,7 @@
 
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
 class CommandBufferWriter
@@ -22,8 +23,22 @@ public:
 
     // A target reference to a render texture, registered in the render-target table.
     CommandTargetReference Target(int32_t renderTextureInstanceID);
+    // A texture (read by copies, blits and global textures), registered in the texture table.
+    CommandTargetReference Texture(int32_t textureInstanceID);
     static CommandTargetReference Temporary(int32_t nameID) { return {-1, kBuiltinTargetNone, nameID}; }
     static CommandTargetReference Builtin(int32_t type) { return {-1, type, -1}; }
+    // The material's slot in the material table.
+    uint32_t MaterialSlot(int32_t materialInstanceID);
+
+    // pass -1 draws every pass.
+    void DrawRenderer(int32_t rendererInstanceID, int32_t materialInstanceID, int16_t subMesh = 0, int16_t pass = -1);
+    void DrawMesh(int32_t meshInstanceID, const Matrix4x4f& matrix, int32_t materialInstanceID, int16_t subMesh = 0,
+                  int16_t pass = -1);
+    // materialInstanceID 0: the plain copy with the scale and offset.
+    void Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
+              int32_t materialInstanceID = 0, int16_t pass = -1, float scaleX = 1.0f, float scaleY = 1.0f,
+              float offsetX = 0.0f, float offsetY = 0.0f);
+    void SetRandomWriteTarget(uint32_t slot, const CommandTargetReference& target);
 
     void SetRenderTarget(const CommandTargetReference& target, int32_t mipLevel = 0, int32_t cubeFace = -1,
                          int32_t depthSlice = 0);
