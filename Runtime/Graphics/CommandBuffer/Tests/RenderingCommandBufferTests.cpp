@@ -4,6 +4,9 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
@@ -198,5 +201,78 @@ TEST_F(RenderingCommandBufferTest, EventsRunTheBuffersWhoseMasksMatch)
     events.RemoveAllCommandBuffers();
     EXPECT_EQ(buffer->GetRefCount(), 1);
     EXPECT_EQ(events.GetCommandBufferCount(), 0);
+}
+
+// Counts the draws that reach the device.
+class DrawCountingDevice : public TextureTestDevice
+{
+public:
+    void DrawBuffers(GfxBuffer*, uint32_t, const VertexStreamSource*, int, const DrawBuffersRange*, int,
+                     VertexDeclaration*, uint32_t) override
+    {
+        ++draws;
+    }
+    int draws = 0;
+};
+
+class CommandBufferDrawTest : public RenderingCommandBufferTest
+{
+protected:
+    CommandBufferDrawTest()
+    {
+        SetGfxDevice(&drawing);
+        shader = MakeShaderObject("ThreePasses");
+        shader->SetGloamtexShader(MakeRuntimeShader({{MakeRunnablePass(), MakeRunnablePass(), MakeRunnablePass()}}));
+        material = Material::CreateMaterial(shader, 0);
+        mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                        kMemBaseObject, kCreateObjectDefault));
+        const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->SetVertices(positions, 3);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, 0);
+    }
+    ~CommandBufferDrawTest() override
+    {
+        DestroyAndFreeObject(mesh);
+        DestroyAndFreeObject(material);
+        DestroyAndFreeObject(shader);
+    }
+
+    DrawCountingDevice drawing;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    Mesh* mesh = nullptr;
+};
+
+TEST_F(CommandBufferDrawTest, AnOutOfRangePassIsReportedAndPassMinusOneDrawsEveryPass)
+{
+    ASSERT_EQ(material->GetPassCount(), 3);
+    writer.DrawMesh(mesh->GetInstanceID(), Matrix4x4f::identity, material->GetInstanceID(), 0, 5);
+    LogCapture log("invalid pass index");
+    Execute();
+    buffer->CleanupAfterExecution();
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "RenderingCommandBuffer: invalid pass index 5 in DrawMesh");
+    EXPECT_EQ(drawing.draws, 0);
+
+    buffer->Clear();
+    writer.DrawMesh(mesh->GetInstanceID(), Matrix4x4f::identity, material->GetInstanceID(), 0, -1);
+    Execute();
+    buffer->CleanupAfterExecution();
+    EXPECT_EQ(drawing.draws, 3) << "passes 0, 1 and 2";
+    EXPECT_EQ(queue.GetNodes().size(), 2u) << "each execution flattened its entry into the render's queue";
+}
+
+TEST_F(RenderingCommandBufferTest, ARandomWriteTargetWithoutRandomWriteIsReportedAndBindsNothing)
+{
+    RenderTexture& plain = MakeRenderTexture(16, 16);
+    plain.SetName("Plain");
+    writer.SetRandomWriteTarget(1, writer.Target(plain.GetInstanceID()));
+    LogCapture log("SetRandomWriteTarget");
+    Execute();
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "CommandBuffer: RenderTexture 'Plain' cannot be used with "
+                                           "SetRandomWriteTarget because it does not have random write enabled");
+    EXPECT_EQ(log.GetEntries()[0].mode, kLogModeError);
 }
 } // namespace
