@@ -84,6 +84,12 @@ void CommandBufferWriter::SetRandomWriteTarget(uint32_t slot, const CommandTarge
     AppendRecord(*this, kCommandSetRandomWriteTarget, SetRandomWriteTargetRecord{slot, target});
 }
 
+void CommandBufferWriter::IssuePluginEvent(void (*callback)(int eventID), uint32_t eventID)
+{
+    const PluginEventRecord record{callback, eventID};
+    Append(kCommandIssuePluginEvent, &record, kPluginEventBlockSize, true);
+}
+
 void CommandBufferWriter::SetRenderTarget(const CommandTargetReference& target, int32_t mipLevel, int32_t cubeFace,
                                           int32_t depthSlice)
 {

@@ -39,6 +39,7 @@ public:
               int32_t materialInstanceID = 0, int16_t pass = -1, float scaleX = 1.0f, float scaleY = 1.0f,
               float offsetX = 0.0f, float offsetY = 0.0f);
     void SetRandomWriteTarget(uint32_t slot, const CommandTargetReference& target);
+    void IssuePluginEvent(void (*callback)(int eventID), uint32_t eventID);
 
     void SetRenderTarget(const CommandTargetReference& target, int32_t mipLevel = 0, int32_t cubeFace = -1,
                          int32_t depthSlice = 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 struct SetRenderTargetRecord
@@ -142,5 +143,123 @@ struct SetViewProjectionRecord
 };
 inline constexpr size_t kSetViewProjectionBlockSize = offsetof(SetViewProjectionRecord, hasView) + 1;
 
+struct DrawProceduralRecord
+{
+    Matrix4x4f matrix;
+    uint32_t materialSlot;
+    int32_t pass;
+    uint32_t topology;
+    uint32_t vertexCount;
+    uint32_t instanceCount;
+    int32_t sheet;
+};
+
+struct DispatchComputeRecord
+{
+    int32_t computeShaderInstanceID;
+    int32_t kernel;
+    uint32_t groups[3];
+    // 0: a direct dispatch.
+    uint32_t indirectBuffer;
+    uint32_t argumentsOffset;
+};
+
+// The blocks below hold pointer-sized values: they start at an 8-byte boundary.
+struct CopyCounterValueRecord
+{
+    GfxBuffer* source;
+    GfxBuffer* destination;
+    uint32_t destinationOffset;
+};
+inline constexpr size_t kCopyCounterValueBlockSize = offsetof(CopyCounterValueRecord, destinationOffset) + 4;
+
+struct SetRenderTargetMultiRecord
+{
+    int32_t colorCount;
+    int32_t colorTableIndices[kMaxColorRenderTargets];
+    int32_t colorBuiltinTypes[kMaxColorRenderTargets];
+    int32_t colorNameIDs[kMaxColorRenderTargets];
+    CommandTargetReference depth;
+    int32_t mipLevel;
+    int32_t cubeFace;
+    int32_t depthSlice;
+};
+
+struct SetRandomWriteBufferRecord
+{
+    uint32_t slot;
+    uint8_t preserveCounter;
+    GfxBuffer* buffer;
+};
+
+struct SetShadowSamplingModeRecord
+{
+    CommandTargetReference target;
+    int32_t mode;
+};
+
+struct PluginEventRecord
+{
+    GfxRenderEventCallback callback;
+    uint32_t eventID;
+};
+inline constexpr size_t kPluginEventBlockSize = offsetof(PluginEventRecord, eventID) + 4;
+
+struct PluginEventAndDataRecord
+{
+    GfxRenderCallback callback;
+    uint32_t eventID;
+    void* data;
+};
+
+// The reference of a plug-in blit: a non-zero instance id names the texture itself.
+struct PluginTargetReference
+{
+    int32_t builtinType;
+    int32_t nameID;
+    int32_t instanceID;
+};
+
+struct PluginCustomBlitRecord
+{
+    GfxRenderCallback callback;
+    uint32_t command;
+    PluginTargetReference source;
+    PluginTargetReference destination;
+    uint32_t userData;
+    uint32_t flags;
+};
+inline constexpr size_t kPluginCustomBlitBlockSize = offsetof(PluginCustomBlitRecord, flags) + 4;
+
+// What a plug-in blit's callback receives.
+struct PluginCustomBlitParameters
+{
+    TextureID source;
+    RenderSurfaceHandle destination;
+    uint32_t command;
+    uint32_t userData;
+    uint32_t flags;
+};
+
+struct PluginCustomTextureUpdateRecord
+{
+    GfxTextureUpdateCallback callback;
+    uint64_t value;
+};
+
+// What a plug-in texture update's callback receives: 8 zero bytes, the value's high and low words, 16 zero bytes.
+struct PluginCustomTextureUpdateParameters
+{
+    uint32_t reserved[2];
+    uint32_t valueHigh;
+    uint32_t valueLow;
+    uint32_t padding[4];
+};
+
+static_assert(sizeof(DrawProceduralRecord) == 88 && sizeof(DispatchComputeRecord) == 28 &&
+              kCopyCounterValueBlockSize == 20 && sizeof(SetRenderTargetMultiRecord) == 124 &&
+              sizeof(SetRandomWriteBufferRecord) == 16 && kPluginEventBlockSize == 12 &&
+              sizeof(PluginEventAndDataRecord) == 24 && kPluginCustomBlitBlockSize == 44 &&
+              sizeof(PluginCustomTextureUpdateRecord) == 16);
 static_assert(sizeof(DrawRendererRecord) == 12 && sizeof(DrawMeshRecord) == 80 && sizeof(CopyTextureRecord) == 68 &&
               sizeof(BlitRecord) == 48 && sizeof(SetGlobalMatrixRecord) == 68 && kSetViewProjectionBlockSize == 130);

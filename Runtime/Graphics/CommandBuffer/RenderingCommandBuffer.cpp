@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Camera/BaseRenderer.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Graphics/TextureCopy.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Shaders/Materials/ComputeShader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
@@ -71,11 +73,12 @@ void RefreshCameraBuiltins()
         camera->SetCameraShaderParams();
 }
 
+// A block whose bytes end before the record's padding reads only its size.
 template<typename Record>
-Record ReadRecord(const uint8_t* block)
+Record ReadRecord(const uint8_t* block, size_t size = sizeof(Record))
 {
     Record record{};
-    std::memcpy(&record, block, sizeof(Record));
+    std::memcpy(static_cast<void*>(&record), block, size);
     return record;
 }
 } // namespace
@@ -220,12 +223,21 @@ struct CommandBufferExecution
     void Blit(const BlitRecord& record);
     void CopyTextureCommand(const CopyTextureRecord& record);
     void SetRandomWriteTarget(const SetRandomWriteTargetRecord& record);
+    void DrawProcedural(const DrawProceduralRecord& record);
+    void SetRenderTargetMulti(const SetRenderTargetMultiRecord& record);
+    void SetShadowSamplingMode(const SetShadowSamplingModeRecord& record);
+    void PluginCustomBlit(const PluginCustomBlitRecord& record);
+    // A plug-in reference: a non-zero instance id names its texture, else the target rules without a table object.
+    bool ResolvePluginTarget(const PluginTargetReference& reference, const char* what, RenderTexture*& object);
 
     RenderingCommandBuffer& buffer;
     PassApplyContext& context;
     RenderNodeQueue& queue;
     GfxDevice& device;
     bool targetsChanged = false;
+    // The last shadow map whose sampling mode a command changed, and its filter mode before.
+    RenderTexture* shadowMap = nullptr;
+    int shadowMapFilterMode = 0;
 
     float depthBias = 0.0f, slopeDepthBias = 0.0f;
     Matrix4x4f projection, world, view;
@@ -344,6 +356,11 @@ void CommandBufferExecution::SaveDeviceState()
 
 void CommandBufferExecution::RestoreDeviceState()
 {
+    if (shadowMap != nullptr)
+    {
+        shadowMap->SetShadowSamplingMode(0);
+        shadowMap->SetFilterMode(shadowMapFilterMode);
+    }
     if (targetsChanged)
         RenderTexture::SetActiveSurfaces(surfaceCount, colors, depth, surfaceOwner, 0, cubeFace, 0, 0);
     device.SetUserDepthBias(depthBias, slopeDepthBias);
@@ -524,6 +541,89 @@ void CommandBufferExecution::SetRandomWriteTarget(const SetRandomWriteTargetReco
     device.SetRandomWriteTargetTexture(static_cast<int>(record.slot), id);
 }
 
+void CommandBufferExecution::DrawProcedural(const DrawProceduralRecord& record)
+{
+    Material* material = SlotMaterial(record.materialSlot);
+    int first = 0, last = -1;
+    if (material == nullptr || !CheckPass(*material, record.pass, "DrawProcedural", first, last))
+        return;
+    device.SetWorldMatrix(record.matrix);
+    for (int pass = first; pass <= last; ++pass)
+    {
+        if (material->SetPass(pass, context, ActiveSubShader(*material), true) != -1)
+            ::DrawProcedural(static_cast<int>(record.topology), static_cast<int>(record.vertexCount),
+                             static_cast<int>(record.instanceCount));
+    }
+}
+
+void CommandBufferExecution::SetRenderTargetMulti(const SetRenderTargetMultiRecord& record)
+{
+    const int count = std::clamp(record.colorCount, 0, kMaxColorRenderTargets);
+    RenderSurfaceHandle colors[kMaxColorRenderTargets] = {};
+    RenderTexture* owner = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        const CommandTargetReference reference{record.colorTableIndices[i], record.colorBuiltinTypes[i],
+                                               record.colorNameIDs[i]};
+        RenderTexture* texture = TableTarget(reference);
+        if (!buffer.ResolveTarget(reference, "SetRenderTarget color buffer", texture))
+            return;
+        if (texture != nullptr && !texture->IsCreated())
+            texture->Create();
+        colors[i] = texture != nullptr ? texture->GetColorSurface() : device.GetBackBufferColorSurface();
+        if (owner == nullptr)
+            owner = texture;
+    }
+    RenderTexture* depthTexture = TableTarget(record.depth);
+    if (!buffer.ResolveTarget(record.depth, "SetRenderTarget depth buffer", depthTexture))
+        return;
+    if (depthTexture != nullptr && !depthTexture->IsCreated())
+        depthTexture->Create();
+    const RenderSurfaceHandle depthSurface =
+        depthTexture != nullptr ? depthTexture->GetDepthSurface() : device.GetBackBufferDepthSurface();
+    RenderTexture::SetActiveSurfaces(count, colors, depthSurface, owner != nullptr ? owner : depthTexture,
+                                     record.mipLevel, record.cubeFace, record.depthSlice, 0);
+    targetsChanged = true;
+}
+
+void CommandBufferExecution::SetShadowSamplingMode(const SetShadowSamplingModeRecord& record)
+{
+    constexpr int kShadowMapFormat = 3;
+    RenderTexture* texture = TableTarget(record.target);
+    if (!buffer.ResolveTarget(record.target, "Shadowmap", texture) || texture == nullptr ||
+        texture->GetDescriptor().colorFormat != kShadowMapFormat)
+        return;
+    texture->SetShadowSamplingMode(record.mode);
+    shadowMapFilterMode = texture->GetSettings().m_FilterMode;
+    if (record.mode == 1)
+        texture->SetFilterMode(0);
+    shadowMap = texture;
+}
+
+bool CommandBufferExecution::ResolvePluginTarget(const PluginTargetReference& reference, const char* what,
+                                                 RenderTexture*& object)
+{
+    if (reference.instanceID != 0)
+    {
+        object = dynamic_cast<RenderTexture*>(ResolvePPtr(reference.instanceID));
+        return true;
+    }
+    object = nullptr;
+    return buffer.ResolveTarget({-1, reference.builtinType, reference.nameID}, what, object);
+}
+
+void CommandBufferExecution::PluginCustomBlit(const PluginCustomBlitRecord& record)
+{
+    RenderTexture* source = nullptr;
+    RenderTexture* destination = nullptr;
+    ResolvePluginTarget(record.source, "Plugin Custom Blit Source", source);
+    ResolvePluginTarget(record.destination, "Plugin Custom Blit Destination", destination);
+    PluginCustomBlitParameters parameters{source != nullptr ? source->GetTextureID() : 0,
+                                          destination != nullptr ? destination->GetColorSurface() : nullptr,
+                                          record.command, record.userData, record.flags};
+    device.InvokeRenderCallback(record.callback, &parameters, static_cast<int>(record.command));
+}
+
 RenderTexture* CommandBufferExecution::TableTarget(const CommandTargetReference& reference) const
 {
     const dynamic_array<RenderTexture*>& table = buffer.m_RenderTargets;
@@ -583,7 +683,65 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
     {
     case kCommandDrawRenderer: DrawRenderer(ReadRecord<DrawRendererRecord>(block)); return;
     case kCommandDrawMesh: DrawMesh(ReadRecord<DrawMeshRecord>(block)); return;
+    case kCommandDrawProcedural: DrawProcedural(ReadRecord<DrawProceduralRecord>(block)); return;
+    case kCommandDispatchCompute:
+    {
+        const auto record = ReadRecord<DispatchComputeRecord>(block);
+        auto* shader = dynamic_cast<ComputeShader*>(ResolvePPtr(record.computeShaderInstanceID));
+        if (shader != nullptr && record.indirectBuffer == 0 && record.kernel >= 0)
+            shader->Dispatch(static_cast<uint32_t>(record.kernel), static_cast<int>(record.groups[0]),
+                             static_cast<int>(record.groups[1]), static_cast<int>(record.groups[2]));
+        return;
+    }
+    case kCommandCopyCounterValue:
+    {
+        const auto record = ReadRecord<CopyCounterValueRecord>(block, kCopyCounterValueBlockSize);
+        if (record.source == nullptr || record.destination == nullptr)
+            return;
+        if (record.destinationOffset % 4 != 0)
+        {
+            LogMessageOnce("dstOffsetBytes must be a multiple of 4", kLogModeScriptingWarning, 0);
+            return;
+        }
+        device.CopyComputeBufferCount(record.source, record.destination, record.destinationOffset);
+        return;
+    }
+    case kCommandSetRenderTargetMulti: SetRenderTargetMulti(ReadRecord<SetRenderTargetMultiRecord>(block)); return;
     case kCommandSetRandomWriteTarget: SetRandomWriteTarget(ReadRecord<SetRandomWriteTargetRecord>(block)); return;
+    case kCommandSetRandomWriteBuffer:
+    {
+        const auto record = ReadRecord<SetRandomWriteBufferRecord>(block);
+        if (record.buffer != nullptr && record.preserveCounter == 0)
+            device.SetComputeBufferCounter(record.buffer, 0);
+        device.SetRandomWriteTargetBuffer(static_cast<int>(record.slot), record.buffer);
+        return;
+    }
+    case kCommandSetShadowSamplingMode: SetShadowSamplingMode(ReadRecord<SetShadowSamplingModeRecord>(block)); return;
+    // The stream comes only from the engine's in-memory writer, so its callbacks are the engine's own.
+    case kCommandIssuePluginEvent:
+    {
+        const auto record = ReadRecord<PluginEventRecord>(block, kPluginEventBlockSize);
+        device.InvokeRenderCallbackEvent(record.callback, static_cast<int>(record.eventID));
+        return;
+    }
+    case kCommandIssuePluginEventAndData:
+    {
+        const auto record = ReadRecord<PluginEventAndDataRecord>(block);
+        device.InvokeRenderCallback(record.callback, record.data, static_cast<int>(record.eventID));
+        return;
+    }
+    case kCommandIssuePluginCustomBlit:
+        PluginCustomBlit(ReadRecord<PluginCustomBlitRecord>(block, kPluginCustomBlitBlockSize));
+        return;
+    case kCommandIssuePluginCustomTextureUpdate:
+    {
+        const auto record = ReadRecord<PluginCustomTextureUpdateRecord>(block);
+        PluginCustomTextureUpdateParameters parameters{{0, 0}, static_cast<uint32_t>(record.value >> 32),
+                                                       static_cast<uint32_t>(record.value), {0, 0, 0, 0}};
+        if (record.callback != nullptr)
+            device.UpdateTextureFromCallback(record.callback, 0, &parameters);
+        return;
+    }
     case kCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); return;
     case kCommandCopyTexture: CopyTextureCommand(ReadRecord<CopyTextureRecord>(block)); return;
     case kCommandBlit: Blit(ReadRecord<BlitRecord>(block)); return;
@@ -751,7 +909,9 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
         return;
     }
     default:
-        // The remaining commands are read past; their execution is not built yet.
+        // 35 to 38 have no effect on these devices. 3 to 8 and 26 name compute
+        // shader parameters, instancing data and buffers by handles that this
+        // engine has no table for: they are read past.
         return;
     }
 }

@@ -24,8 +24,13 @@ enum RenderingCommandId : int32_t
 {
     kCommandDrawRenderer = 0,
     kCommandDrawMesh = 1,
+    kCommandDrawProcedural = 2,
+    kCommandDispatchCompute = 9,
+    kCommandCopyCounterValue = 10,
     kCommandSetRenderTarget = 11,
+    kCommandSetRenderTargetMulti = 12,
     kCommandSetRandomWriteTarget = 13,
+    kCommandSetRandomWriteBuffer = 14,
     kCommandClearRandomWriteTargets = 15,
     kCommandSetViewport = 16,
     kCommandCopyTexture = 17,
@@ -43,7 +48,12 @@ enum RenderingCommandId : int32_t
     kCommandSetShaderKeyword = 30,
     kCommandSetViewProjectionMatrices = 31,
     kCommandSetGlobalDepthBias = 32,
+    kCommandSetShadowSamplingMode = 33,
+    kCommandIssuePluginEvent = 34,
     kCommandGenerateMips = 39,
+    kCommandIssuePluginEventAndData = 40,
+    kCommandIssuePluginCustomBlit = 41,
+    kCommandIssuePluginCustomTextureUpdate = 42,
     kLastRenderingCommand = 42,
 };
 

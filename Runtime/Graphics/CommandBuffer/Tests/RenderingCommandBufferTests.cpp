@@ -275,4 +275,16 @@ TEST_F(RenderingCommandBufferTest, ARandomWriteTargetWithoutRandomWriteIsReporte
                                            "SetRandomWriteTarget because it does not have random write enabled");
     EXPECT_EQ(log.GetEntries()[0].mode, kLogModeError);
 }
+
+int s_PluginEvent = 0;
+
+TEST_F(RenderingCommandBufferTest, APluginEventCallsTheEnginesCallbackWithItsId)
+{
+    s_PluginEvent = 0;
+    // A 12-byte record before it: the pointer-sized block is aligned past a gap.
+    writer.SetGlobalFloat(FastPropertyName::GetID("_BeforePlugin"), 1.0f);
+    writer.IssuePluginEvent([](int eventID) { s_PluginEvent = eventID; }, 77);
+    Execute();
+    EXPECT_EQ(s_PluginEvent, 77);
+}
 } // namespace
