@@ -42,6 +42,12 @@ constexpr bool kAligned8[kLastRenderingCommand + 1] = {
     false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
     false, false, false, false, true,  true,  true,  true,  true,  false, true,  true,  true};
 
+// Commands that may run on an asynchronous compute queue.
+constexpr bool IsAsyncComputeCommand(int id)
+{
+    return (id >= 6 && id <= 10) || id == 17 || (id >= 34 && id <= 38);
+}
+
 constexpr size_t AlignUp(size_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~(alignment - 1);
@@ -209,7 +215,7 @@ struct CommandBufferExecution
     void PrepareDrawEntries();
     int FlattenMeshEntry(const CommandBufferDrawEntry& entry, Material& material, int nodeIndex, PageCursor& cursor);
     void SaveDeviceState();
-    void Run();
+    void Run(int queueKind);
     void RestoreDeviceState();
     void Execute(int id, const uint8_t* block);
     RenderTexture* TableTarget(const CommandTargetReference& reference) const;
@@ -632,11 +638,12 @@ RenderTexture* CommandBufferExecution::TableTarget(const CommandTargetReference&
     return table[static_cast<size_t>(reference.tableIndex)];
 }
 
-void CommandBufferExecution::Run()
+void CommandBufferExecution::Run(int queueKind)
 {
     const dynamic_array<uint8_t, 64>& stream = buffer.m_Stream;
     const size_t end = stream.size();
     int previous = kLastRenderingCommand + 1;
+    bool asyncReported = false;
     size_t offset = 0;
     while (AlignUp(offset, 4) + sizeof(int32_t) <= end)
     {
@@ -672,6 +679,14 @@ void CommandBufferExecution::Run()
             return;
         }
         Execute(id, stream.data() + blockStart);
+        if (queueKind != kCommandBufferGraphicsQueue && !IsAsyncComputeCommand(id) && !asyncReported)
+        {
+            asyncReported = true;
+            LogMessageOnce(FormatString("Command buffer %s contains at least one command (command type: %d) that is not "
+                                        "suitable to be executed in async compute: (previous command: %d)",
+                                        buffer.m_Name.c_str(), id, previous),
+                           kLogModeError, 0);
+        }
         previous = id;
         offset = blockStart + size;
     }
@@ -922,11 +937,10 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& cont
 {
     if (buffer.GetStream().empty() || !IsGfxDeviceCreated())
         return;
-    (void)queueKind;
     CommandBufferExecution execution(buffer, context, queue, GetGfxDevice());
     execution.Prepare(temporaries, cameraTargetOverride);
     execution.SaveDeviceState();
-    execution.Run();
+    execution.Run(queueKind);
     if ((flags & kCommandBufferSkipStateRestore) == 0)
         execution.RestoreDeviceState();
 }

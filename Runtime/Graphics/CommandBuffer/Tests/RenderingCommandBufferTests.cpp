@@ -287,4 +287,16 @@ TEST_F(RenderingCommandBufferTest, APluginEventCallsTheEnginesCallbackWithItsId)
     Execute();
     EXPECT_EQ(s_PluginEvent, 77);
 }
+
+TEST_F(RenderingCommandBufferTest, AGraphicsCommandOnTheComputeQueueIsReportedOnce)
+{
+    writer.SetGlobalDepthBias(1.0f, 1.0f);
+    writer.SetGlobalDepthBias(2.0f, 2.0f);
+    LogCapture log("async compute");
+    ExecuteCommandBuffer(*buffer, context, queue, 0, nullptr, 0, nullptr);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Command buffer Test buffer contains at least one command (command type: "
+                                           "32) that is not suitable to be executed in async compute: (previous "
+                                           "command: 43)");
+}
 } // namespace
