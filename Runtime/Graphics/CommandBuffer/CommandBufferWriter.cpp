@@ -61,13 +61,13 @@ void CommandBufferWriter::DrawRenderer(int32_t rendererInstanceID, int32_t mater
 }
 
 void CommandBufferWriter::DrawMesh(int32_t meshInstanceID, const Matrix4x4f& matrix, int32_t materialInstanceID,
-                                   int16_t subMesh, int16_t pass)
+                                   int16_t subMesh, int16_t pass, int32_t sheet)
 {
     const uint32_t slot = MaterialSlot(materialInstanceID);
     dynamic_array<CommandBufferDrawEntry>& entries = m_Buffer.GetDrawEntries();
     entries.push_back({0, meshInstanceID, slot, 0});
     AppendRecord(*this, kCommandDrawMesh,
-                 DrawMeshRecord{matrix, slot, subMesh, pass, -1, static_cast<uint32_t>(entries.size() - 1)});
+                 DrawMeshRecord{matrix, slot, subMesh, pass, sheet, static_cast<uint32_t>(entries.size() - 1)});
 }
 
 void CommandBufferWriter::Blit(const CommandTargetReference& source, const CommandTargetReference& destination,

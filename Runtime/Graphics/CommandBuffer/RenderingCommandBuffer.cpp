@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Materials/ComputeShader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
@@ -94,7 +95,7 @@ Record ReadRecord(const uint8_t* block, size_t size = sizeof(Record))
 RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const char* name)
     : m_Label(label), m_Stream(label), m_RenderTargetIDs(label), m_RenderTargets(label), m_TextureIDs(label),
       m_Textures(label), m_MaterialIDs(label), m_Materials(label), m_MaterialData(label), m_DrawEntries(label),
-      m_DrawNodes(label), m_Temporaries(label), m_Name(name)
+      m_DrawNodes(label), m_PropertySheets(label), m_Temporaries(label), m_Name(name)
 {
 }
 
@@ -106,6 +107,8 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
     m_TextureIDs = source.m_TextureIDs;
     m_MaterialIDs = source.m_MaterialIDs;
     m_DrawEntries = source.m_DrawEntries;
+    for (ShaderPropertySheet* sheet : source.m_PropertySheets)
+        AddPropertySheet(*sheet);
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer() = default;
@@ -119,9 +122,25 @@ void RenderingCommandBuffer::Release()
     FENRA_DELETE(this, m_Label);
 }
 
+int32_t RenderingCommandBuffer::AddPropertySheet(ShaderPropertySheet& sheet)
+{
+    sheet.AddRef();
+    m_PropertySheets.push_back(&sheet);
+    return static_cast<int32_t>(m_PropertySheets.size() - 1);
+}
+
+ShaderPropertySheet* RenderingCommandBuffer::GetPropertySheet(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_PropertySheets.size() ? m_PropertySheets[static_cast<size_t>(index)]
+                                                                             : nullptr;
+}
+
 void RenderingCommandBuffer::Clear()
 {
     m_Stream.clear();
+    for (ShaderPropertySheet* sheet : m_PropertySheets)
+        sheet->Release();
+    m_PropertySheets.clear();
     m_DrawEntries.clear();
     m_RenderTargetIDs.clear();
     m_TextureIDs.clear();
@@ -414,7 +433,7 @@ bool CommandBufferExecution::CheckPass(Material& material, int pass, const char*
     return true;
 }
 
-int ActiveSubShader(const Material& material)
+static int ActiveSubShader(const Material& material)
 {
     const Shader* shader = material.GetShader();
     return shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
@@ -452,8 +471,11 @@ void CommandBufferExecution::DrawMesh(const DrawMeshRecord& record)
     for (int pass = first; pass <= last; ++pass)
     {
         const int channels = material->SetPass(pass, context, ActiveSubShader(*material), true);
-        if (channels != -1)
-            DrawMeshNode(queue, nodeIndex, static_cast<uint32_t>(channels), record.subMesh);
+        if (channels == -1)
+            continue;
+        if (const ShaderPropertySheet* sheet = buffer.GetPropertySheet(record.sheet))
+            device.ApplyShaderPrograms(sheet);
+        DrawMeshNode(queue, nodeIndex, static_cast<uint32_t>(channels), record.subMesh);
     }
 }
 
@@ -556,8 +578,11 @@ void CommandBufferExecution::DrawProcedural(const DrawProceduralRecord& record)
     device.SetWorldMatrix(record.matrix);
     for (int pass = first; pass <= last; ++pass)
     {
-        if (material->SetPass(pass, context, ActiveSubShader(*material), true) != -1)
-            ::DrawProcedural(static_cast<int>(record.topology), static_cast<int>(record.vertexCount),
+        if (material->SetPass(pass, context, ActiveSubShader(*material), true) == -1)
+            continue;
+        if (const ShaderPropertySheet* sheet = buffer.GetPropertySheet(record.sheet))
+            device.ApplyShaderPrograms(sheet);
+        ::DrawProcedural(static_cast<int>(record.topology), static_cast<int>(record.vertexCount),
                              static_cast<int>(record.instanceCount));
     }
 }

@@ -17,6 +17,7 @@ class Material;
 class RenderNodeQueue;
 class RenderTexture;
 class SharedMaterialData;
+class ShaderPropertySheet;
 class Texture;
 struct PassApplyContext;
 
@@ -120,6 +121,9 @@ public:
     dynamic_array<int32_t>& GetTextureTable() { return m_TextureIDs; }
     dynamic_array<int32_t>& GetMaterialTable() { return m_MaterialIDs; }
     dynamic_array<CommandBufferDrawEntry>& GetDrawEntries() { return m_DrawEntries; }
+    // Takes a reference of the sheet; commands name it by the returned index.
+    int32_t AddPropertySheet(ShaderPropertySheet& sheet);
+    ShaderPropertySheet* GetPropertySheet(int32_t index) const;
     CommandBufferTemporaries& GetTemporaries() { return m_Temporaries; }
 
     // The active temporary of the name (first match), or null; reports when no execution is set up.
@@ -145,6 +149,8 @@ private:
     // One reference per material slot while executing.
     dynamic_array<SharedMaterialData*> m_MaterialData;
     dynamic_array<CommandBufferDrawEntry> m_DrawEntries;
+    // One reference each.
+    dynamic_array<ShaderPropertySheet*> m_PropertySheets;
     // Per draw entry its node in the execution's queue; -1 = nothing to draw.
     dynamic_array<int32_t> m_DrawNodes;
     RenderTexture* m_BuiltinTargets[kBuiltinTargetCount] = {};

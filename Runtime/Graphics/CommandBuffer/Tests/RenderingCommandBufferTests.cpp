@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -212,7 +213,9 @@ public:
     {
         ++draws;
     }
+    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override { appliedSheet = sheet; }
     int draws = 0;
+    const ShaderPropertySheet* appliedSheet = nullptr;
 };
 
 class CommandBufferDrawTest : public RenderingCommandBufferTest
@@ -298,5 +301,20 @@ TEST_F(RenderingCommandBufferTest, AGraphicsCommandOnTheComputeQueueIsReportedOn
     EXPECT_EQ(log.GetEntries()[0].message, "Command buffer Test buffer contains at least one command (command type: "
                                            "32) that is not suitable to be executed in async compute: (previous "
                                            "command: 43)");
+}
+
+TEST_F(CommandBufferDrawTest, ANamedSheetIsAppliedForTheDrawAndHeldByTheBuffer)
+{
+    auto* sheet = FENRA_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    const int32_t index = buffer->AddPropertySheet(*sheet);
+    writer.DrawMesh(mesh->GetInstanceID(), Matrix4x4f::identity, material->GetInstanceID(), 0, 0, index);
+    Execute();
+    buffer->CleanupAfterExecution();
+    EXPECT_EQ(drawing.draws, 1);
+    EXPECT_EQ(drawing.appliedSheet, sheet);
+    EXPECT_EQ(sheet->GetRefCount(), 2);
+    buffer->Clear();
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+    sheet->Release();
 }
 } // namespace
