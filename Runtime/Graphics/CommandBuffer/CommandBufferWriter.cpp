@@ -70,6 +70,16 @@ void CommandBufferWriter::DrawMesh(int32_t meshInstanceID, const Matrix4x4f& mat
                  DrawMeshRecord{matrix, slot, subMesh, pass, sheet, static_cast<uint32_t>(entries.size() - 1)});
 }
 
+void CommandBufferWriter::DrawMeshInstanced(int32_t meshInstanceID, int32_t materialInstanceID, int32_t sheet,
+                                            int16_t subMesh, int16_t pass)
+{
+    const uint32_t slot = MaterialSlot(materialInstanceID);
+    dynamic_array<CommandBufferDrawEntry>& entries = m_Buffer.GetDrawEntries();
+    entries.push_back({0, meshInstanceID, slot, kDrawEntryInstanced});
+    AppendRecord(*this, kCommandDrawMeshInstanced,
+                 DrawMeshInstancedRecord{slot, subMesh, pass, sheet, static_cast<uint32_t>(entries.size() - 1)});
+}
+
 void CommandBufferWriter::Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
                                int32_t materialInstanceID, int16_t pass, float scaleX, float scaleY, float offsetX,
                                float offsetY)

@@ -35,6 +35,9 @@ public:
     // sheet: an index of AddPropertySheet, -1 for none.
     void DrawMesh(int32_t meshInstanceID, const Matrix4x4f& matrix, int32_t materialInstanceID, int16_t subMesh = 0,
                   int16_t pass = -1, int32_t sheet = -1);
+    // The sheet (an index of AddPropertySheet) holds the per-instance values.
+    void DrawMeshInstanced(int32_t meshInstanceID, int32_t materialInstanceID, int32_t sheet, int16_t subMesh = 0,
+                           int16_t pass = -1);
     // materialInstanceID 0: the plain copy with the scale and offset.
     void Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
               int32_t materialInstanceID = 0, int16_t pass = -1, float scaleX = 1.0f, float scaleY = 1.0f,

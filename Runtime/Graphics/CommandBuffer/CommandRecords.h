@@ -143,6 +143,16 @@ struct SetViewProjectionRecord
 };
 inline constexpr size_t kSetViewProjectionBlockSize = offsetof(SetViewProjectionRecord, hasView) + 1;
 
+struct DrawMeshInstancedRecord
+{
+    uint32_t materialSlot;
+    int16_t subMesh;
+    int16_t pass;
+    // Required: the per-instance values.
+    int32_t sheet;
+    uint32_t drawEntry;
+};
+
 struct DrawProceduralRecord
 {
     Matrix4x4f matrix;

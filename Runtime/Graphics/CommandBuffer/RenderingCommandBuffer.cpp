@@ -310,7 +310,7 @@ int CommandBufferExecution::FlattenMeshEntry(const CommandBufferDrawEntry& entry
     Mesh* mesh = dynamic_cast<Mesh*>(ResolvePPtr(entry.meshInstanceID));
     if (mesh == nullptr)
         return -1;
-    if ((entry.flags & 1u) != 0 && !material.GetEnableInstancingVariants())
+    if ((entry.flags & kDrawEntryInstanced) != 0 && !material.GetEnableInstancingVariants())
     {
         LogMessageOnce(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it "
                                     "doesn't enable instancing.",
@@ -949,9 +949,9 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
         return;
     }
     default:
-        // 35 to 38 have no effect on these devices. 3 to 8 and 26 name compute
-        // shader parameters, instancing data and buffers by handles that this
-        // engine has no table for: they are read past.
+        // 35 to 38 have no effect on these devices; the instanced draws (4, 5)
+        // are not drawn yet; 3, 5 to 8 and 26 name buffers and compute
+        // parameters by handles that this engine has no table for. All are read past.
         return;
     }
 }

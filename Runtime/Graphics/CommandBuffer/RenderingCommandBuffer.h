@@ -26,6 +26,7 @@ enum RenderingCommandId : int32_t
     kCommandDrawRenderer = 0,
     kCommandDrawMesh = 1,
     kCommandDrawProcedural = 2,
+    kCommandDrawMeshInstanced = 4,
     kCommandDispatchCompute = 9,
     kCommandCopyCounterValue = 10,
     kCommandSetRenderTarget = 11,
@@ -85,7 +86,9 @@ struct CommandBufferTemporary
 };
 using CommandBufferTemporaries = dynamic_array<CommandBufferTemporary>;
 
-// A renderer (drawn by its node) or a mesh with a material slot; bit 0 of the flags: instanced.
+inline constexpr uint32_t kDrawEntryInstanced = 1;
+
+// A renderer (drawn by its node) or a mesh with a material slot.
 struct CommandBufferDrawEntry
 {
     int32_t rendererInstanceID;

@@ -317,4 +317,19 @@ TEST_F(CommandBufferDrawTest, ANamedSheetIsAppliedForTheDrawAndHeldByTheBuffer)
     EXPECT_EQ(sheet->GetRefCount(), 1);
     sheet->Release();
 }
+
+TEST_F(CommandBufferDrawTest, AnInstancedDrawOfAMaterialWithoutInstancingIsReportedAndSkipped)
+{
+    material->SetName("Plain");
+    auto* sheet = FENRA_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    writer.DrawMeshInstanced(mesh->GetInstanceID(), material->GetInstanceID(), buffer->AddPropertySheet(*sheet));
+    sheet->Release();
+    LogCapture log("DrawMeshInstanced");
+    Execute();
+    buffer->CleanupAfterExecution();
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "CommandBuffer: material 'Plain' cannot be used with DrawMeshInstanced "
+                                           "because it doesn't enable instancing.");
+    EXPECT_EQ(drawing.draws, 0);
+}
 } // namespace
