@@ -15,6 +15,8 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -130,6 +132,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mod
         m_TransparencySortAxis = settings->GetTransparencySortAxis();
     }
     m_RenderLoop = FENRA_NEW(RenderLoopHolder, label)(label);
+    m_RenderEvents = FENRA_NEW(RenderEventsContext, label)(label, kCameraEventCount);
     GetAllCameras().push_back(this);
 }
 
@@ -138,6 +141,7 @@ Camera::~Camera()
     // A camera destroyed without its clean-up (never entered into the instance-id map) leaves the list here.
     RemoveFromAllCameras(*this);
     FENRA_DELETE(m_RenderLoop, GetMemoryLabel());
+    FENRA_DELETE(m_RenderEvents, GetMemoryLabel());
 }
 
 void Camera::CleanupBeforeDestroy()
@@ -147,6 +151,8 @@ void Camera::CleanupBeforeDestroy()
     ReleaseTemporaryDepthTextures();
     m_RenderLoop->context = nullptr;
     RemoveCameraIntermediateRenderers(GetInstanceID());
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+        lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras(*this);
 }
 

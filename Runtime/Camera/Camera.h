@@ -34,6 +34,7 @@ class Shader;
 class Texture;
 class RenderTexture;
 class CameraStackRenderingState;
+class RenderEventsContext;
 struct RenderLoopHolder;
 
 // The matrices of one camera render: world-to-camera, projection and the
@@ -395,7 +396,10 @@ public:
         int32_t kind;
     };
     void AddEventCallback(const EventCallback& callback) { m_EventCallbacks.push_back(callback); }
+    // The callbacks of the event, then its command buffers.
     void InvokeEventCallbacks(int kind);
+    // The camera's command buffers by event (25 events).
+    RenderEventsContext& GetRenderEvents() { return *m_RenderEvents; }
 
 private:
     void MarkProjectionsDirty();
@@ -489,6 +493,7 @@ private:
     bool m_TransparentPassUsesCameraProjection = true;
     bool m_UseTargetDepthBuffer = false;
     RenderLoopHolder* m_RenderLoop = nullptr;
+    RenderEventsContext* m_RenderEvents = nullptr;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;

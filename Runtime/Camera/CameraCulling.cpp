@@ -15,6 +15,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -76,12 +77,6 @@ bool IsPerspectivePyramidFrom(const Vector3f& position, const Matrix4x4f& worldT
 float LimitToShadowDistance(float distance)
 {
     return GetQualitySettingsPtr() != nullptr ? std::min(distance, QualitySettings::GetShadowDistance()) : distance;
-}
-
-bool IsScriptableRenderPipelineActive()
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr && settings->GetCustomRenderPipeline() != 0;
 }
 
 // Grouping ------------------------------------------------------------------------

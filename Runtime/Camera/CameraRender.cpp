@@ -23,6 +23,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Billboard/BillboardSupport.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -207,6 +209,12 @@ void Camera::SetCameraShaderParams(const CameraRenderMatrices& matrices)
     values.matrices[places.cameraProjection] = projection;
     values.matrices[places.cameraInvProjection] = inverseProjection;
     values.changed = 1;
+    if (gGlobalPassApplyContext != nullptr)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const bool facePosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+        SetupBillboards(gGlobalPassApplyContext->keywords, values, facePosition, worldToCamera, position);
+    }
 }
 
 CameraRenderMatrices Camera::GetRenderMatrices()
@@ -500,6 +508,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
     results.WaitForCulling();
     ReleaseRenderLoopContext(m_RenderLoop->context);
     ReleaseTemporaryDepthTextures();
+    m_RenderEvents->CleanupAfterExecution();
 }
 
 void Camera::RenderThroughPipeline(int)

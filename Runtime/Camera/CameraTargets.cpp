@@ -8,8 +8,10 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -304,4 +306,9 @@ void Camera::InvokeEventCallbacks(int kind)
         if (callback.kind == kind)
             callback.function(*this, callback.userData);
     }
+    if (m_RenderEvents->GetCommandBufferCount() == 0 || gGlobalPassApplyContext == nullptr)
+        return;
+    // Draw entries flatten into a queue of their own, released once the event's buffers ran.
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    m_RenderEvents->ExecuteCommandBuffers(kind, -1, *gGlobalPassApplyContext, queue);
 }

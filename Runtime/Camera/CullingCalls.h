@@ -9,13 +9,13 @@
 // the render data holds no lighting.
 // Written on the main thread at start-up and shutdown only.
 
+#include "Runtime/Camera/LODData.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 class CullResults;
 struct CameraSharedRenderData;
 class RendererScene;
-struct LODManagerCameraData;
 struct CullingOutput;
 struct CullingParameters;
 

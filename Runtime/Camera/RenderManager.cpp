@@ -8,7 +8,9 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 
 namespace
@@ -59,6 +61,7 @@ void RenderingModuleInitialize()
     if (s_RenderManager == nullptr)
         s_RenderManager = FENRA_NEW(RenderManager, kMemRenderer)();
     CreateRendererScene();
+    CreateLODGroupManager();
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     calls.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     calls.renderCameras = &RenderCamerasOfManager;
@@ -72,6 +75,7 @@ void RenderingModuleCleanup()
     if (calls.renderCameras == &RenderCamerasOfManager)
         calls.renderCameras = nullptr;
     RemoveAllCameraIntermediateRenderers();
+    DestroyLODGroupManager();
     DestroyRendererScene();
     FENRA_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
@@ -222,6 +226,8 @@ void RenderManager::RenderStacks(const dynamic_array<int32_t>& cameraIDs, int di
 
 void RenderManager::RenderOffscreenCameras()
 {
+    if (IsScriptableRenderPipelineActive())
+        return;
     m_Rendering = true;
     RenderStacks(m_OffscreenCameras, -1);
     m_Rendering = false;
@@ -239,6 +245,27 @@ void RenderManager::RenderOffscreenCameras()
 
 bool RenderManager::RenderCameras(int displayIndex)
 {
+    if (IsScriptableRenderPipelineActive())
+    {
+        // Every camera targets display 0 on this platform.
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        for (const dynamic_array<int32_t>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+        {
+            for (int32_t id : *list)
+            {
+                Camera* camera = ResolveCamera(id);
+                if (camera != nullptr && (displayIndex == -1 || displayIndex == 0))
+                    cameras.push_back(camera);
+            }
+        }
+        RendererScene* scene = GetRendererScenePtr();
+        if (scene != nullptr)
+            scene->UpdateOcclusionData();
+        RenderWithScriptableRenderPipeline(cameras, nullptr, nullptr);
+        if (scene != nullptr)
+            scene->ApplyPendingChanges();
+        return true;
+    }
     m_Rendering = true;
     RenderStacks(m_OnscreenCameras, displayIndex);
     m_Rendering = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -286,12 +287,17 @@ void QualitySettings::ApplyCurrentLevel()
     const QualitySetting& level = GetCurrent();
     SetAnisotropicFilteringMode(level.anisotropicTextures);
     SetMasterTextureLimit(level.textureQuality, true);
-    // The level-of-detail manager takes the bias and the maximum level once
-    // it exists; until then the values are kept here.
+    // The level-of-detail manager takes the bias and the maximum level; it
+    // reads the kept values when it is made later.
     m_AppliedLODBias = level.lodBias;
     m_AppliedMaximumLODLevel = level.maximumLODLevel;
     if (IsPlayModeActive())
         m_AppliedMaximumLODLevel = std::max(m_AppliedMaximumLODLevel, m_StrippedMaximumLODLevel);
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+    {
+        lod->SetLODBias(m_AppliedLODBias);
+        lod->SetMaximumLODLevel(m_AppliedMaximumLODLevel);
+    }
 }
 
 void QualitySettings::ReapplyDisplaySettings()

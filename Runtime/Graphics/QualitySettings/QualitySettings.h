@@ -91,7 +91,7 @@ public:
     // The screen sets its surfaces up again with the level's samples and vSync.
     void ReapplyDisplaySettings();
 
-    // What applying the level gave the level-of-detail choices (their manager comes later).
+    // What applying the level gave the level-of-detail choices (the LOD group manager reads them when it is made).
     float GetAppliedLODBias() const { return m_AppliedLODBias; }
     int32_t GetAppliedMaximumLODLevel() const { return m_AppliedMaximumLODLevel; }
 

@@ -33,6 +33,8 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Tests/Support/TestGameObjects.h"
+#include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
@@ -1082,5 +1084,121 @@ TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheCle
     LineRenderer::CleanupClass();
     Renderer::CleanupClass();
     messages.Cleanup();
+}
+
+// A command buffer that gets a temporary, clears it red and blits it with the
+// copy material to the back buffer (the camera target without a camera): the
+// back buffer reads red, and the execution binds the fixture's target again.
+TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferClearsATemporaryRedAndBlitsItToTheBackBuffer)
+{
+    LogCapture log;
+    InitializeRenderBufferManager();
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Red blit");
+    CommandBufferWriter writer(*buffer);
+    const int temporary = FastPropertyName::GetID("_RedTemporary");
+    RenderTextureDescriptor descriptor;
+    descriptor.width = 8;
+    descriptor.height = 8;
+    descriptor.depthFormat = 0;
+    writer.GetTemporaryRT(temporary, descriptor, 0);
+    writer.SetRenderTarget(CommandBufferWriter::Temporary(temporary));
+    const float red[4] = {1, 0, 0, 1};
+    writer.ClearRenderTarget(kGfxClearColor, red, 1.0f, 0);
+    Material* copy = MakeMaterial(10750);
+    ASSERT_NE(nullptr, copy);
+    writer.Blit(CommandBufferWriter::Temporary(temporary), CommandBufferWriter::Builtin(kBuiltinTargetCameraTarget),
+                copy->GetInstanceID(), 0);
+    const float black[4] = {0, 0, 0, 1};
+    device->SetRenderTargetsImpl(Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+    FillTarget(black, 1.0f, 0);
+    device->SetRenderTargetsImpl(Setup(color, depth));
+    FillTarget(black, 1.0f, 0);
+
+    RenderNodeQueue queue(kMemTempAlloc);
+    ExecuteCommandBuffer(*buffer, *gGlobalPassApplyContext, queue, 0, nullptr, kCommandBufferGraphicsQueue, nullptr);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), color) << "the previous target is bound again";
+    uint8_t pixel[4];
+    ReadPixel(4, 4, pixel);
+    EXPECT_EQ(0, pixel[0]) << "the fixture's target was not drawn";
+
+    GLESApi& api = device->GetApi();
+    const GLESContextName saved = api.GetFramebufferBinding(1);
+    api.BindFramebuffer(1, device->GetContextState().GetFramebuffer(
+                               Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface())));
+    api.gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    api.BindFramebuffer(1, saved);
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(0, pixel[1]);
+    EXPECT_EQ(0, pixel[2]);
+
+    buffer->Release();
+    CleanupRenderBufferManager();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// The cube drawn by a command buffer's DrawMesh covers the same pixels in
+// the same colour as the mesh node draw of the same mesh, material and matrix.
+TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferDrawMeshOfTheCubeMatchesTheMeshNodeDraw)
+{
+    LogCapture log;
+    auto* cube = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(cube);
+    ASSERT_TRUE(GeneratePrimitiveMesh("Cube.fbx", *cube));
+    cube->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    Material* material = MakeMaterial(10759);
+    ASSERT_NE(nullptr, material);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 0, 1, 1));
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(0.3f, -0.2f, 0), Quaternionf::identity, Vector3f(0.9f, 0.6f, 0.5f));
+    const float black[4] = {0, 0, 0, 1};
+
+    // The mesh node draw.
+    FillTarget(black, 1.0f, 0);
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        queue.GetNodes().resize_uninitialized(1);
+        std::memset(static_cast<void*>(queue.GetNodes().data()), 0, sizeof(RenderNode));
+        PageCursor cursor;
+        cursor.Initialize(queue.GetPageMemory());
+        auto* record = static_cast<MeshRenderingData*>(cursor.Allocate(int(sizeof(MeshRenderingData))));
+        SetupMeshRenderingData(*record, *cube, nullptr, 0, nullptr, nullptr);
+        queue.GetNodes()[0].typeData = record;
+        queue.GetNodes()[0].release = &ReleaseMeshNode;
+        device->SetWorldMatrix(matrix);
+        const int channels = material->SetPass(0, *gGlobalPassApplyContext, 0, true);
+        ASSERT_NE(-1, channels);
+        EXPECT_TRUE(DrawMeshNode(queue, 0, uint32_t(channels), 0));
+    }
+    uint8_t expected[8][8][4];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ReadPixel(x, y, expected[y][x]);
+
+    // The command buffer's.
+    FillTarget(black, 1.0f, 0);
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Cube");
+    CommandBufferWriter(*buffer).DrawMesh(cube->GetInstanceID(), matrix, material->GetInstanceID(), 0, 0);
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        ExecuteCommandBuffer(*buffer, *gGlobalPassApplyContext, queue, 0, nullptr, kCommandBufferGraphicsQueue,
+                             nullptr);
+        buffer->CleanupAfterExecution();
+    }
+    buffer->Release();
+    int covered = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            uint8_t pixel[4];
+            ReadPixel(x, y, pixel);
+            EXPECT_EQ(0, std::memcmp(pixel, expected[y][x], 4)) << x << ", " << y;
+            covered += pixel[2] == 255 ? 1 : 0;
+        }
+    EXPECT_GT(covered, 0) << "the cube is drawn";
+    EXPECT_LT(covered, 64) << "and does not cover the whole target";
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 }  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/Camera/Tests/TestRenderers.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Sets its flag when destroyed.
+struct FlaggedRenderer : TestRenderer
+{
+    explicit FlaggedRenderer(bool& destroyedFlag) : TestRenderer(kRendererIntermediate), destroyed(destroyedFlag) {}
+    ~FlaggedRenderer() override { destroyed = true; }
+    bool& destroyed;
+};
+
+using ScriptableRenderContextTest = CameraFixture;
+
+void AddIntermediateRenderer(Camera& camera, bool& destroyed)
+{
+    RendererList& list = GetCameraIntermediateRenderers(camera.GetInstanceID());
+    SceneNode node = MakeEmptySceneNode();
+    node.renderer = new FlaggedRenderer(destroyed);
+    list.nodes.push_back(node);
+    list.bounds.push_back(AABB(Vector3f::zero, Vector3f(1, 1, 1)));
+}
+} // namespace
+
+TEST_F(ScriptableRenderContextTest, TwoCamerasThroughAnEmptyLoopMakeOneContextAndLoseTheirIntermediateRenderers)
+{
+    Camera& first = MakeCamera(0.0f);
+    Camera& second = MakeCamera(1.0f);
+    bool firstDestroyed = false, secondDestroyed = false;
+    AddIntermediateRenderer(first, firstDestroyed);
+    AddIntermediateRenderer(second, secondDestroyed);
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    cameras.push_back(&first);
+    cameras.push_back(&second);
+
+    const int contextsBefore = ScriptableRenderContext::GetConstructedCount();
+    LogCapture log("Unable to use Blit");
+    RenderWithScriptableRenderPipeline(cameras, nullptr, nullptr);
+    EXPECT_EQ(ScriptableRenderContext::GetConstructedCount(), contextsBefore + 1);
+    EXPECT_TRUE(firstDestroyed);
+    EXPECT_TRUE(secondDestroyed);
+    EXPECT_EQ(FindCameraIntermediateRenderers(first.GetInstanceID())->size(), 0);
+}
+
+TEST_F(ScriptableRenderContextTest, WithoutThePipelineAssetOrManagedManagerTheEngineLoopsRender)
+{
+    EXPECT_FALSE(IsScriptableRenderPipelineActive());
+    MakeCamera(0.0f);
+    EXPECT_FALSE(Manager().RenderCameras(0)) << "no pipeline handled the display";
+}
+
+TEST_F(ScriptableRenderContextTest, AMissingBlitShaderIsReportedAndTriedAgainWithTheNextContext)
+{
+    LogCapture log("Unable to use Blit");
+    {
+        ScriptableRenderContext context;
+        EXPECT_GE(context.GetCommandCapacity(), 128u);
+    }
+    {
+        ScriptableRenderContext context;
+    }
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Unable to use Blit. Shader is not yet initialized!");
+    EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeError);
+    EXPECT_EQ(GetScriptableRenderContextBlitMaterial(), nullptr);
+}
+
+TEST_F(ScriptableRenderContextTest, TheContextDropsItsReferenceOfEveryRecordedBuffer)
+{
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Recorded");
+    LogCapture log("Unable to use Blit");
+    {
+        ScriptableRenderContext context;
+        context.AddCommandBuffer(*buffer);
+        EXPECT_EQ(buffer->GetRefCount(), 2);
+    }
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+}
