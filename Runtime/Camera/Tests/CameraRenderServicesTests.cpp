@@ -50,7 +50,7 @@ TEST_F(CameraRenderServicesTest, TheCameraSetUpWritesTheBillboardVectors)
     Camera& camera = MakeCamera(0.0f);
     static_cast<Transform*>(camera.GetGameObjectPtr()->QueryTransform())->SetPosition(Vector3f(1, 2, 3));
     Quality().EditLevels()[size_t(Quality().GetCurrentIndex())].billboardsFaceCameraPosition = true;
-    camera.SetCameraShaderParams();
+    camera.SetCameraShaderParams(camera.GetRenderMatrices());
     const Vector4f& params = device.GetBuiltinParamValues().vectors[kShaderVecBillboardCameraParams];
     EXPECT_FLOAT_EQ(params.x, 1.0f);
     EXPECT_FLOAT_EQ(params.z, 3.0f);

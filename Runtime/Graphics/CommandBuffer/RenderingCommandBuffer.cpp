@@ -77,7 +77,7 @@ void RefreshCameraBuiltins()
 {
     const RenderManager* manager = GetRenderManagerPtr();
     if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
-        camera->SetCameraShaderParams();
+        camera->SetCameraShaderParams(camera->GetRenderMatrices());
 }
 
 // A block whose bytes end before the record's padding reads only its size.
@@ -95,7 +95,7 @@ Record ReadRecord(const uint8_t* block, size_t size = sizeof(Record))
 RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const char* name)
     : m_Label(label), m_Stream(label), m_RenderTargetIDs(label), m_RenderTargets(label), m_TextureIDs(label),
       m_Textures(label), m_MaterialIDs(label), m_Materials(label), m_MaterialData(label), m_DrawEntries(label),
-      m_DrawNodes(label), m_PropertySheets(label), m_Temporaries(label), m_Name(name)
+      m_PropertySheets(label), m_DrawNodes(label), m_Temporaries(label), m_Name(name)
 {
 }
 
