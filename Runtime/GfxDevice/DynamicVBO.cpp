@@ -9,8 +9,7 @@
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-std::atomic<uint32_t> DynamicVBO::s_ChunkCounters[2] = {};
-std::atomic<uint32_t> DynamicVBO::s_FrameStamps[2] = {};
+DynamicVBO::KindCounters DynamicVBO::s_Kinds[2] = {};
 
 namespace
 {
@@ -30,7 +29,7 @@ DynamicVBO::DynamicVBO(GfxDevice& device)
 
 uint32_t DynamicVBO::GetCurrentStamp(uint32_t kind)
 {
-    const uint32_t stamp = s_FrameStamps[kind != 0].load(std::memory_order_acquire) & kStampMask;
+    const uint32_t stamp = s_Kinds[kind != 0].frameStamp.load(std::memory_order_acquire) & kStampMask;
     return kind != 0 ? stamp | kOtherThreadKind : stamp;
 }
 
@@ -41,14 +40,14 @@ bool DynamicVBO::IsHandleValid(const DynamicVBOChunkHandle& handle)
 
 uint32_t DynamicVBO::AdvanceMainThreadFrame()
 {
-    s_ChunkCounters[0].store(0, std::memory_order_release);
-    return s_FrameStamps[0].fetch_add(1, std::memory_order_acq_rel) & kStampMask;
+    s_Kinds[0].chunkCounter.store(0, std::memory_order_release);
+    return s_Kinds[0].frameStamp.fetch_add(1, std::memory_order_acq_rel) & kStampMask;
 }
 
 void DynamicVBO::NewFrame(uint32_t frameNumber)
 {
-    s_ChunkCounters[1].store(0, std::memory_order_release);
-    s_FrameStamps[1].store((frameNumber + 1) & kStampMask, std::memory_order_release);
+    s_Kinds[1].chunkCounter.store(0, std::memory_order_release);
+    s_Kinds[1].frameStamp.store((frameNumber + 1) & kStampMask, std::memory_order_release);
 }
 
 DynamicVBOChunk* DynamicVBO::GetChunkRecord(const DynamicVBOChunkHandle&, bool)
@@ -70,7 +69,7 @@ void DynamicVBO::AssignHandle(DynamicVBOChunkHandle& handle) const
     if (IsHandleValid(handle))
         return;
     const uint32_t kind = m_OwnedByOtherThread ? 1 : 0;
-    handle.id = int32_t(s_ChunkCounters[kind].fetch_add(1, std::memory_order_acq_rel));
+    handle.id = int32_t(s_Kinds[kind].chunkCounter.fetch_add(1, std::memory_order_acq_rel));
     handle.stamp = GetCurrentStamp(kind);
     handle.vertexPointer = nullptr;
     handle.indexPointer = nullptr;

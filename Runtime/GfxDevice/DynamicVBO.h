@@ -115,7 +115,12 @@ private:
     bool m_LastAcquireSucceeded = false;
     bool m_OwnedByOtherThread;
 
-    // Per kind (0 main thread, 1 other): the chunk-id counter and the frame stamp.
-    static std::atomic<uint32_t> s_ChunkCounters[2];
-    static std::atomic<uint32_t> s_FrameStamps[2];
+    // Per kind (0 main thread, 1 other): the chunk-id counter and the frame
+    // stamp, a cache line each, so that the two threads never take it from each other.
+    struct alignas(64) KindCounters
+    {
+        std::atomic<uint32_t> chunkCounter;
+        std::atomic<uint32_t> frameStamp;
+    };
+    static KindCounters s_Kinds[2];
 };

@@ -1,5 +1,9 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -37,6 +41,44 @@ void CallHook(ThreadedStreamBuffer::WaitHook hook, bool aboutToSleep)
     if (hook != nullptr)
         hook(aboutToSleep);
 }
+
+constexpr uint32_t kCacheLine = 64;
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasLineFlushWithoutOrdering()
+{
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_CLFLUSHOPT) != 0;
+}
+
+__attribute__((target("clflushopt"))) void FlushLines(const char* start, uint32_t size)
+{
+    for (uint32_t offset = 0; offset < size; offset += kCacheLine)
+        __builtin_ia32_clflushopt(start + offset);
+}
+
+// Writes the lines back and drops them from every core's caches; nothing where
+// only the strictly ordered flush exists (its cost would outweigh the gain).
+void EvictLines(const char* start, uint32_t size)
+{
+    static const bool available = HasLineFlushWithoutOrdering();
+    if (available)
+        FlushLines(start, size);
+}
+
+void PrefetchLineForWrite(const char* line)
+{
+    // Decodes as a no-op on processors without it.
+    __asm__ volatile("prefetchw %0" ::"m"(*line));
+}
+#else
+void EvictLines(const char*, uint32_t) {}
+
+void PrefetchLineForWrite(const char* line)
+{
+    __builtin_prefetch(line, 1);
+}
+#endif
 
 PlatformSemaphore* CreateSemaphore()
 {
@@ -145,6 +187,9 @@ void ThreadedStreamBuffer::ResetState()
     m_ProducerWaitHook = nullptr;
     m_ConsumerIdlePoll = nullptr;
     m_TickCallback = nullptr;
+    m_EvictedBase = 0;
+    m_EvictedOffset = 0;
+    m_EvictReadLines = false;
 }
 
 // Publishing ----------------------------------------------------------------
@@ -166,6 +211,39 @@ void ThreadedStreamBuffer::ReleaseReads()
     StoreShared(m_SharedReadPosition, m_Reader.base + m_Reader.position);
     if (TakeWaiting(m_Reader.otherSideWaiting))
         m_ProducerSemaphore->Signal();
+    // After the release, so that the fence above never waits for these flushes.
+    if (m_EvictReadLines && m_Mode == kModeThreaded)
+        EvictReadLines();
+}
+
+void ThreadedStreamBuffer::EvictReadLines()
+{
+    // Between two releases the consumer reads at most one ring's worth, so it
+    // starts at most one new pass.
+    if (m_Reader.base != m_EvictedBase)
+    {
+        EvictLines(m_Reader.buffer + m_EvictedOffset, m_Reader.size - m_EvictedOffset);
+        m_EvictedBase = m_Reader.base;
+        m_EvictedOffset = 0;
+    }
+    // Whole lines only: the one holding the read position may still be written.
+    const uint32_t end = m_Reader.position & ~(kCacheLine - 1);
+    if (end > m_EvictedOffset)
+    {
+        EvictLines(m_Reader.buffer + m_EvictedOffset, end - m_EvictedOffset);
+        m_EvictedOffset = end;
+    }
+}
+
+void ThreadedStreamBuffer::PrefetchWriteAhead(uint32_t distance, uint32_t size) const
+{
+    if (m_Mode != kModeThreaded)
+        return;
+    // This pass only: the consumer may still be reading the start of the next.
+    const uint64_t start = (uint64_t(m_Writer.position) + distance) & ~uint64_t(kCacheLine - 1);
+    const uint64_t end = start + size < m_Writer.end ? start + size : m_Writer.end;
+    for (uint64_t line = start; line < end; line += kCacheLine)
+        PrefetchLineForWrite(m_Writer.buffer + line);
 }
 
 void ThreadedStreamBuffer::WriteSubmitData()

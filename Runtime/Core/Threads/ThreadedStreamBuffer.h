@@ -72,6 +72,10 @@ public:
     }
     // Publishes everything written so far and wakes a sleeping consumer.
     void WriteSubmitData();
+    // Asks early for the ring's lines from distance bytes past the write
+    // position on (size bytes, no further than the consumer has given back),
+    // so that writes reaching them later find them owned by this core.
+    void PrefetchWriteAhead(uint32_t distance, uint32_t size) const;
     // Bytes written since the last publish (producer only).
     uint32_t GetUnpublishedSize() const { return m_Writer.base + m_Writer.position - m_SharedWritePosition; }
     // A uint32 length, then the bytes in pieces of at most chunk bytes,
@@ -114,6 +118,10 @@ public:
     void SetProducerWaitHook(WaitHook hook) { m_ProducerWaitHook = hook; }
     void SetConsumerIdlePoll(IdlePoll poll) { m_ConsumerIdlePoll = poll; }
     void SetTickCallback(TickCallback tick) { m_TickCallback = tick; }
+    // In the ring: the consumer evicts the cache lines it has read as it gives
+    // them back, so that the producer's next pass over them takes them from
+    // memory, not from the consumer's core (dearer when the two are far apart).
+    void SetConsumerEvictsReadLines(bool evict) { m_EvictReadLines = evict; }
 
     // Wakes the consumer if it sleeps.
     virtual void SignalConsumer();
@@ -149,6 +157,7 @@ protected:
     const void* ReadDataPointerAfterOverflow(uint64_t start, uint64_t end);
     void PublishWrites();
     void ReleaseReads();
+    void EvictReadLines();
     uint32_t ReadableEndFor(uint32_t writePosition) const;
     uint32_t WritableEndFor(uint32_t readPosition) const;
     bool Grow(uint32_t end);
@@ -167,6 +176,10 @@ protected:
     alignas(64) uint32_t m_SharedReadPosition;
     alignas(64) uint32_t m_SharedWritePosition;
     alignas(64) Side m_Reader;
+    // Consumer: the pass (its base) and the ring offset up to which read lines were evicted.
+    uint32_t m_EvictedBase;
+    uint32_t m_EvictedOffset;
+    bool m_EvictReadLines;
     alignas(64) Side m_Writer;
     WaitHook m_ConsumerWaitHook;
     WaitHook m_ProducerWaitHook;

@@ -18,6 +18,8 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
 inline constexpr uint32_t kGfxDataBlockChunk = 4096;
+// How far ahead of a chunked copy the ring's lines are asked for.
+inline constexpr uint32_t kGfxWriteAheadBytes = 65536;
 
 template<typename T>
 inline constexpr uint32_t kGfxItemAlignment = alignof(T) >= 8 ? 8 : 4;
@@ -86,7 +88,8 @@ public:
 
     // A length word, then the bytes in pieces of at most 4096 bytes, as the
     // stream's ReadStreamingData takes them. Not published here: a full ring
-    // publishes before it waits, so any size passes.
+    // publishes before it waits, so any size passes. Each piece asks for the
+    // ring's lines further on, which the following bulk copies will write.
     void Chunked(const void* data, uint32_t size)
     {
         (*this)(size);
@@ -101,6 +104,7 @@ public:
                 return;
             // The library's copy: the compiler's inline one is slower on memory the reader last held.
             std::memmove(target, source + offset, piece);
+            m_Stream.PrefetchWriteAhead(kGfxWriteAheadBytes, piece);
             offset += piece;
         }
     }

@@ -123,6 +123,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t stre
             ThreadedStreamBuffer::kModeThreaded, streamSize, kMemGfxThread);
         if (!m_NoWorker)
             m_RingStream->SetProducerWaitHook(&RecordStreamStall);
+        m_RingStream->SetConsumerEvictsReadLines(true);
     }
     m_CurrentStream = m_RingStream;
     m_RecordingContexts[0].stream = m_RingStream;

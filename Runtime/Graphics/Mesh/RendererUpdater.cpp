@@ -194,6 +194,7 @@ void RendererUpdater::WatchRenderer(const Renderer& renderer) const
     if (system == -1 || access.hierarchy == nullptr)
         return;
     GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, system, true);
+    access.hierarchy->renderers[access.index] = const_cast<Renderer*>(&renderer);
     MarkRendererChanged(renderer);
 }
 
@@ -201,8 +202,18 @@ void RendererUpdater::UnwatchRenderer(const Renderer& renderer) const
 {
     const int system = m_Entries[renderer.GetRendererType()].changeSystem;
     const TransformAccess access = GetWatchedAccess(renderer);
-    if (system != -1 && access.hierarchy != nullptr)
+    if (access.hierarchy == nullptr)
+        return;
+    if (system != -1)
         GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, system, false);
+    // Another renderer of the game object may have been watched since.
+    if (access.hierarchy->renderers[access.index] == &renderer)
+        access.hierarchy->renderers[access.index] = nullptr;
+}
+
+Renderer* RendererUpdater::GetWatchedRenderer(const TransformAccess& access)
+{
+    return access.hierarchy->renderers[access.index];
 }
 
 RendererUpdateContext* RendererUpdater::DefaultBeginBatch(RendererScene& scene, MemLabelId label)

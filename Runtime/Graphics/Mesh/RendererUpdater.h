@@ -75,8 +75,12 @@ public:
     bool IsUpToDate(const Renderer& renderer) const;
 
     void MarkRendererChanged(const Renderer& renderer) const;
+    // Watching also keeps the renderer in its transform's slot for the visits (GetWatchedRenderer).
     void WatchRenderer(const Renderer& renderer) const;
     void UnwatchRenderer(const Renderer& renderer) const;
+    // The renderer last watched at a visited slot; null when none is, or when
+    // the slot was copied by an instantiation before its renderer was watched.
+    static Renderer* GetWatchedRenderer(const TransformAccess& access);
 
     const RendererTypeEntry& GetEntry(int type) const { return m_Entries[type]; }
     uint64_t GetUnionMask() const { return m_UnionMask; }

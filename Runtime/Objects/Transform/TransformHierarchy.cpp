@@ -65,6 +65,7 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         hierarchy.changedSystems[slot] = from.changedSystems[old.index];
         hierarchy.interestedSystems[slot] = from.interestedSystems[old.index];
         hierarchy.hierarchySystems[slot] = from.hierarchySystems[old.index];
+        hierarchy.renderers[slot] = from.renderers[old.index];
     }
     else
     {
@@ -77,6 +78,7 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         hierarchy.changedSystems[slot] = deprecated;
         hierarchy.interestedSystems[slot] = deprecated;
         hierarchy.hierarchySystems[slot] = 0;
+        hierarchy.renderers[slot] = nullptr;
         dispatch.ApplyClassInterest(hierarchy, slot);
     }
     GetTransformHierarchyChangeDispatch().ApplyClassInterest(hierarchy, slot);
@@ -100,12 +102,15 @@ void CopySlot(const TransformHierarchy& source, uint32_t s, TransformHierarchy& 
         destination.interestedSystems[d] = interested;
         destination.changedSystems[d] = interested & (extraChanged | source.changedSystems[s]);
         destination.hierarchySystems[d] = hierarchySystemFilter & source.hierarchySystems[s];
+        // The clone's renderer is another object: its watch fills the slot.
+        destination.renderers[d] = nullptr;
     }
     else
     {
         destination.interestedSystems[d] = source.interestedSystems[s];
         destination.changedSystems[d] = source.interestedSystems[s] & source.changedSystems[s];
         destination.hierarchySystems[d] = source.hierarchySystems[s];
+        destination.renderers[d] = source.renderers[s];
     }
     destination.pendingSystems |= destination.changedSystems[d];
 }
@@ -136,6 +141,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
     const size_t changed = Reserve<uint64_t>(offset, capacity);
     const size_t interested = Reserve<uint64_t>(offset, capacity);
     const size_t hierarchySystems = Reserve<uint32_t>(offset, capacity);
+    const size_t renderers = Reserve<Renderer*>(offset, capacity);
     const size_t next = Reserve<int32_t>(offset, capacity);
     const size_t prev = Reserve<int32_t>(offset, capacity);
 
@@ -150,6 +156,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
     hierarchy->changedSystems = At<uint64_t>(block, changed);
     hierarchy->interestedSystems = At<uint64_t>(block, interested);
     hierarchy->hierarchySystems = At<uint32_t>(block, hierarchySystems);
+    hierarchy->renderers = At<Renderer*>(block, renderers);
     hierarchy->nextIndex = At<int32_t>(block, next);
     hierarchy->prevIndex = At<int32_t>(block, prev);
     hierarchy->memoryLabel = label;
@@ -158,6 +165,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
     std::memset(hierarchy->changedSystems, 0, sizeof(uint64_t) * capacity);
     std::memset(hierarchy->interestedSystems, 0, sizeof(uint64_t) * capacity);
     std::memset(hierarchy->hierarchySystems, 0, sizeof(uint32_t) * capacity);
+    std::memset(hierarchy->renderers, 0, sizeof(Renderer*) * capacity);
 
     for (uint32_t i = 0; i < capacity; ++i)
     {

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
+class Renderer;
 class Transform;
 
 // A local pose as three float4 values; the fourth components of position and scale have no meaning.
@@ -54,6 +55,10 @@ struct TransformHierarchy
     uint64_t* changedSystems;
     uint64_t* interestedSystems;
     uint32_t* hierarchySystems;
+    // The renderer the renderer updater watches at the slot, or null (none, or
+    // not yet known after an instantiation copy): its visits need no
+    // component lookup. Moves with the slot; a watcher clears it when it stops.
+    Renderer** renderers;
     uint32_t* transformType;
     int32_t* nextIndex;
     int32_t* prevIndex;

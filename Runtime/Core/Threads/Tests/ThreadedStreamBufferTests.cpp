@@ -80,12 +80,17 @@ public:
 
 TEST(ThreadedStreamBuffer, CarriesRecordsThroughASmallRingThatWrapsAndBlocks)
 {
-    ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 512, kMemTest);
-    EXPECT_EQ(256u, stream.GetMaxChunk());
-    Thread producer;
-    producer.Run(ProduceRecords, &stream);
-    EXPECT_EQ(kRecordCount, ConsumeRecords(stream));
-    producer.WaitForExit(false);
+    // Also with the consumer evicting what it read: a cache hint that changes no byte.
+    for (bool evict : {false, true})
+    {
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 512, kMemTest);
+        stream.SetConsumerEvictsReadLines(evict);
+        EXPECT_EQ(256u, stream.GetMaxChunk());
+        Thread producer;
+        producer.Run(ProduceRecords, &stream);
+        EXPECT_EQ(kRecordCount, ConsumeRecords(stream)) << "evicting: " << evict;
+        producer.WaitForExit(false);
+    }
 }
 
 TEST(ThreadedStreamBuffer, ARecordThatDoesNotFitBeforeTheEndGoesToTheStartOfTheRing)
@@ -110,6 +115,7 @@ TEST(ThreadedStreamBuffer, RunningTotalsWrapPastTwoToTheThirtyTwo)
 {
     // A few hundred bytes before the 32-bit totals wrap.
     StreamAtPosition stream(512, 0xFFFFFF00u);
+    stream.SetConsumerEvictsReadLines(true);
     Thread producer;
     producer.Run(ProduceRecords, static_cast<ThreadedStreamBuffer*>(&stream));
     EXPECT_EQ(kRecordCount, ConsumeRecords(stream));

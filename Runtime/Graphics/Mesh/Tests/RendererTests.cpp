@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -284,6 +285,50 @@ TEST_F(RendererTest, TheFirstUpdateGivesThePreviousMatrixTheWorldMatrix)
     EXPECT_FLOAT_EQ(info.worldBounds.m_Center.x, 3.0f);
     EXPECT_FLOAT_EQ(GetRendererScene().GetBounds()[renderer.GetSceneHandle()].m_Center.x, 3.0f);
     EXPECT_TRUE(GetRendererUpdater().IsUpToDate(renderer));
+}
+
+// The updater keeps the watched renderer in its transform's slot; the slot
+// must never point at a renderer that left, and must follow a re-parented transform.
+TEST_F(RendererTest, TheSlotsRendererFollowsDisablingReparentingAndDestruction)
+{
+    Mesh& mesh = MakeBoxMesh();
+    GameObject* gameObject = nullptr;
+    MeshRenderer& first = MakeActiveRenderer(gameObject, Vector3f(1, 0, 0));
+    first.SetSharedMesh(mesh.GetInstanceID());
+    auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
+    auto watched = [&] { return RendererUpdater::GetWatchedRenderer(transform->GetTransformAccess()); };
+    RendererUpdater& updater = GetRendererUpdater();
+    auto worldX = [](const Renderer& renderer) { return renderer.GetTransformInfo().worldMatrix.Get(0, 3); };
+    EXPECT_EQ(watched(), &first);
+    first.SetEnabled(false);
+    EXPECT_EQ(watched(), nullptr);
+    first.SetEnabled(true);
+    EXPECT_EQ(watched(), &first);
+
+    GameObject& parentObject = MakeGameObject(Vector3f(10, 0, 0));
+    parentObject.Activate();
+    auto* parent = static_cast<Transform*>(parentObject.QueryTransform());
+    ASSERT_TRUE(transform->SetParent(parent, 0));
+    parent->EnsureHierarchy();
+    EXPECT_EQ(transform->GetTransformAccess().hierarchy, parent->GetTransformAccess().hierarchy);
+    EXPECT_EQ(watched(), &first) << "the renderer moved with its slot";
+    updater.UpdateAll(GetRendererScene());
+    EXPECT_FLOAT_EQ(worldX(first), 11.0f);
+
+    DestroyObjectImmediate(&first, false);
+    EXPECT_EQ(watched(), nullptr);
+    parent->SetLocalPosition(Vector3f(20, 0, 0));
+    updater.UpdateAll(GetRendererScene());
+    MeshRenderer& second = Add<MeshRenderer>(*gameObject);
+    second.SetSharedMesh(mesh.GetInstanceID());
+    EXPECT_EQ(watched(), &second);
+    updater.UpdateAll(GetRendererScene());
+    EXPECT_FLOAT_EQ(worldX(second), 21.0f);
+
+    ASSERT_TRUE(transform->SetParent(nullptr, 0));
+    updater.UpdateAll(GetRendererScene());
+    EXPECT_EQ(watched(), &second);
+    EXPECT_FLOAT_EQ(worldX(second), 1.0f) << "back at its own root";
 }
 
 TEST_F(RendererTest, DefaultMaterialKinds)

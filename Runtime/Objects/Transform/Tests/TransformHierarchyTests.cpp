@@ -130,7 +130,7 @@ TEST(TransformHierarchyTest, ReleasedSlotsHeadTheFreeListAndAreReusedByTheNextCo
     EXPECT_EQ(moved, hierarchy.transforms[1]);
 }
 
-TEST(TransformHierarchyTest, CloneCopiesFilterTheChangeInterests)
+TEST(TransformHierarchyTest, CloneCopiesFilterTheChangeInterestsAndDropTheRenderers)
 {
     TransformTree tree;
     Transform* root = tree.Add();
@@ -139,9 +139,13 @@ TEST(TransformHierarchyTest, CloneCopiesFilterTheChangeInterests)
     source.interestedSystems[0] = 0b0111;
     source.changedSystems[0] = 0b1001;
     source.hierarchySystems[0] = 0b110;
+    // Any address stands for the watched renderer: only the pointer travels.
+    auto* watched = reinterpret_cast<Renderer*>(&source);
+    source.renderers[0] = watched;
 
     TransformHierarchy* moved = CreateTransformHierarchy(1, kMemTest);
     CopySubtreeToNewHierarchy(source, 0, *moved, 0, 0, 0, false);
+    EXPECT_EQ(watched, moved->renderers[0]) << "a moved slot keeps its renderer";
     EXPECT_EQ(0b0111u, moved->interestedSystems[0]);
     EXPECT_EQ(0b0001u, moved->changedSystems[0]) << "only bits of interested systems travel";
     EXPECT_EQ(0b110u, moved->hierarchySystems[0]);
@@ -153,6 +157,8 @@ TEST(TransformHierarchyTest, CloneCopiesFilterTheChangeInterests)
     EXPECT_EQ(0b0110u, clone->interestedSystems[0]);
     EXPECT_EQ(0b0100u, clone->changedSystems[0]);
     EXPECT_EQ(0b010u, clone->hierarchySystems[0]);
+    EXPECT_EQ(nullptr, clone->renderers[0]) << "a clone's renderer is another object";
+    source.renderers[0] = nullptr;
     DestroyTransformHierarchy(moved);
     DestroyTransformHierarchy(clone);
 }
