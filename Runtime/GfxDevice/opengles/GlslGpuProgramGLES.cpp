@@ -153,6 +153,55 @@ uint32_t ReadWord(const uint8_t*& at)
     return word;
 }
 
+// Copies the words of a dense value into the cache unless they are there;
+// true when they were not (values of more than 16 words are not compared).
+inline bool StoreIfChanged(uint32_t* cached, const uint8_t* data, int words)
+{
+    switch (words)
+    {
+    case 4:
+        if (std::memcmp(cached, data, 16) == 0)
+            return false;
+        std::memcpy(cached, data, 16);
+        return true;
+    case 16:
+        if (std::memcmp(cached, data, 64) == 0)
+            return false;
+        std::memcpy(cached, data, 64);
+        return true;
+    default:
+        if (words <= 16 && std::memcmp(cached, data, size_t(words) * 4) == 0)
+            return false;
+        std::memcpy(cached, data, size_t(words) * 4);
+        return true;
+    }
+}
+
+const uint8_t* PaddedElements(const GpuValueSource& source, const uint8_t* const (&blocks)[kGpuValueBlockNone],
+                              dynamic_array<uint8_t>& padded)
+{
+    padded.resize_uninitialized(source.bytes);
+    if (source.copiedBytes != 0)
+        std::memcpy(padded.data(), blocks[source.block] + source.sourceOffset, source.copiedBytes);
+    std::memset(padded.data() + source.copiedBytes, 0, source.bytes - source.copiedBytes);
+    return padded.data();
+}
+
+// A value entry's elements as a values buffer holds them: in their block, or
+// copied and padded with zeros.
+inline const uint8_t* EntryElements(const GpuValueSource& source, const uint8_t* const (&blocks)[kGpuValueBlockNone],
+                                    dynamic_array<uint8_t>& padded)
+{
+    if (source.copiedBytes == source.bytes)
+        return blocks[source.block] + source.sourceOffset;
+    return PaddedElements(source, blocks, padded);
+}
+
+int EntryCount(const GpuValueSource& source)
+{
+    return int(source.header >> 16);
+}
+
 GpuProgram* CreateGlslProgram(int, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
 {
     GfxDeviceGLES* device = IsRealGfxDeviceCreated() ? dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()) : nullptr;
@@ -435,9 +484,12 @@ void GlslGpuProgramGLES::BuildValueSlots(const GpuProgramParamTable& params)
     first.valueLocations.clear();
     for (const ValueParamRecord& param : params.values)
     {
-        m_ValueSlots.push_back({param.nameId, offset, 0});
+        const int words = WordsPerElement(param) * param.ElementCount();
+        const bool dense = (param.type == kGpuValueFloat || param.type == kGpuValueHalf) &&
+                           WordsPerElement(param) * 4 == StreamElementBytes(param);
+        m_ValueSlots.push_back({param.nameId, offset, 0, words, dense});
         first.valueLocations.push_back(param.index);
-        offset += WordsPerElement(param) * param.ElementCount();
+        offset += words;
     }
     m_ValueCache.resize_fill(size_t(offset), kUninitializedWord);
 }
@@ -495,17 +547,65 @@ void GlslGpuProgramGLES::ApplyGpuProgramParameters(uint32_t counter, const GpuPr
     // The texture extras (the sampler section) mean nothing to this device.
 }
 
+void GlslGpuProgramGLES::ApplyValueSources(uint32_t counter, const GpuProgramParamTable& params,
+                                           const GpuValueSources& sources,
+                                           const uint8_t* const (&blocks)[kGpuValueBlockNone])
+{
+    if (m_Variants.empty())
+        return;
+    dynamic_array<uint8_t> padded(kMemTempAlloc);
+    const GpuValueSource* entry = sources.entries;
+    uint32_t* cache = m_ValueCache.data();
+    const size_t slotCount = m_ValueSlots.size();
+    for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+    {
+        if (index >= slotCount)
+            continue;
+        GlslValueSlot& slot = m_ValueSlots[index];
+        if (slot.dense && entry->copiedBytes == entry->bytes)
+        {
+            if (StoreIfChanged(cache + slot.cacheOffset, blocks[entry->block] + entry->sourceOffset, slot.words))
+                slot.changeStamp = counter;
+            continue;
+        }
+        WriteGlobalValue(counter, int(index), params.values[index], EntryElements(*entry, blocks, padded),
+                         EntryCount(*entry));
+    }
+    ++entry;
+    for (const ConstantBufferRecord& buffer : params.constantBuffers)
+    {
+        const int deviceBuffer = m_Device.FindConstantBuffer(MakeConstantBufferKey(buffer.nameId, uint32_t(buffer.size)));
+        if (deviceBuffer >= 0)
+            m_Device.SetConstantBufferBindIndex(deviceBuffer, buffer.bindIndex);
+        for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+            if (deviceBuffer >= 0)
+                WriteConstantBufferValue(deviceBuffer, buffer.values[index], EntryElements(*entry, blocks, padded),
+                                         EntryCount(*entry));
+        ++entry;
+    }
+}
+
 void GlslGpuProgramGLES::WriteGlobalValue(uint32_t counter, int slotIndex, const ValueParamRecord& param,
                                           const uint8_t* data, int count)
 {
     GlslValueSlot& slot = m_ValueSlots[slotIndex];
+    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
+    if (slot.dense && count >= param.ElementCount())
+    {
+        if (StoreIfChanged(cached, data, slot.words))
+            slot.changeStamp = counter;
+        return;
+    }
+    WriteShortOrConvertedValue(counter, slot, param, data, count);
+}
+
+void GlslGpuProgramGLES::WriteShortOrConvertedValue(uint32_t counter, GlslValueSlot& slot,
+                                                    const ValueParamRecord& param, const uint8_t* data, int count)
+{
+    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
     count = std::min(count, param.ElementCount());
     const int words = WordsPerElement(param) * count;
-    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
-    // Float values whose stream layout is the cache's are compared and copied as they are.
-    const bool dense = (param.type == kGpuValueFloat || param.type == kGpuValueHalf) &&
-                       WordsPerElement(param) * 4 == StreamElementBytes(param);
-    if (dense)
+    if (slot.dense)
     {
         if (words <= 16 && std::memcmp(cached, data, size_t(words) * 4) == 0)
             return;
@@ -566,15 +666,19 @@ void GlslGpuProgramGLES::WriteConstantBufferValue(int bufferIndex, const ValuePa
 void GlslGpuProgramGLES::MakeVariantCurrent()
 {
     const GlslProgramVariant& variant = *GetCurrentVariant();
-    m_Device.SetCurrentProgram(variant.glProgram, UsesTessellation(), m_TessOutputVertices, m_ClipDistanceMask);
     m_CurrentVariant &= ~kVariantDirty;
+    // Still current since it was made so: its GL state and built-in matrices stand.
+    if (m_Device.IsProgramCurrent(variant.glProgram))
+        return;
+    m_Device.SetCurrentProgram(variant.glProgram, UsesTessellation(), m_TessOutputVertices, m_ClipDistanceMask);
 }
 
 void GlslGpuProgramGLES::PrepareForDraw(uint32_t counter, int instancingArraySize)
 {
     if (m_Variants.empty())
         return;
-    const bool changed = SelectInstancingVariant(instancingArraySize);
+    const bool changed = m_Variants[m_CurrentVariant & ~kVariantDirty].instancingArraySize != instancingArraySize &&
+                         SelectInstancingVariant(instancingArraySize);
     if (changed || (m_CurrentVariant & kVariantDirty) != 0)
         MakeVariantCurrent();
     GlslProgramVariant& variant = m_Variants[m_CurrentVariant & ~kVariantDirty];

@@ -38,6 +38,10 @@ struct GlslValueSlot
     // In 32-bit words into the value cache.
     int32_t cacheOffset;
     uint32_t changeStamp;
+    // The cached words of all elements.
+    int32_t words;
+    // Float values whose stream layout is the cache's: compared and copied as they are.
+    bool dense;
 };
 
 class GlslGpuProgramGLES : public GpuProgram
@@ -55,6 +59,9 @@ public:
 
     void ApplyGpuProgramParameters(uint32_t counter, const GpuProgramParamTable& params, const uint8_t* stream,
                                    bool forceBind);
+    // The same values read where the sources say, with constant buffers bound (textures apart).
+    void ApplyValueSources(uint32_t counter, const GpuProgramParamTable& params, const GpuValueSources& sources,
+                           const uint8_t* const (&blocks)[kGpuValueBlockNone]);
     void PrepareForDraw(uint32_t counter, int instancingArraySize);
     // Writes a built-in matrix slot of the current variant unless it holds that value already.
     void UploadBuiltinMatrix(int slot, const float (&matrix)[16], bool vectorized);
@@ -82,6 +89,9 @@ private:
     void RemapVariantUniforms(uint32_t newProgram, uint32_t firstProgram, GlslProgramVariant& variant);
     void BuildValueSlots(const GpuProgramParamTable& params);
     void WriteGlobalValue(uint32_t counter, int slot, const ValueParamRecord& param, const uint8_t* data, int count);
+    // Fewer elements than the parameter has, or values the cache holds in another layout.
+    void WriteShortOrConvertedValue(uint32_t counter, GlslValueSlot& slot, const ValueParamRecord& param,
+                                    const uint8_t* data, int count);
     void WriteConstantBufferValue(int bufferIndex, const ValueParamRecord& param, const uint8_t* data, int count);
     void UploadChangedValues(GlslProgramVariant& variant, uint32_t stamp);
     bool UsesTessellation() const { return m_StageActive[4] != 0 || m_StageActive[5] != 0; }

@@ -119,12 +119,8 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
 
 bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
 {
-    if (!m_LastSelection.valid || !(m_LastSelection.keywords == wanted))
-        return false;
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        if (m_ProgramSets[stage] != nullptr && m_ProgramSets[stage]->GetGeneration() != m_LastSelection.generations[stage])
-            return false;
-    return true;
+    return m_LastSelection.valid && m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
+           m_LastSelection.keywords == wanted;
 }
 
 void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
@@ -135,6 +131,8 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
         std::copy(std::begin(m_LastSelection.programs), std::end(m_LastSelection.programs), std::begin(out));
         return;
     }
+    // Read first: variants added while selecting leave the selection unkept.
+    const uint32_t variantsGeneration = GloamtexProgramSet::GetVariantsGeneration();
     int retries = 0;
     bool variantFailed = false;
     SelectionResult result;
@@ -155,9 +153,7 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
         {
             m_LastSelection.keywords = wanted;
             std::copy(std::begin(out), std::end(out), std::begin(m_LastSelection.programs));
-            for (int stage = 0; stage < kShaderStageCount; ++stage)
-                m_LastSelection.generations[stage] =
-                    m_ProgramSets[stage] != nullptr ? m_ProgramSets[stage]->GetGeneration() : 0;
+            m_LastSelection.variantsGeneration = variantsGeneration;
         }
         return;
     }

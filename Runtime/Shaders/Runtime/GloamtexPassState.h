@@ -97,7 +97,7 @@ private:
     {
         bool valid = false;
         ShaderKeywordSet keywords;
-        uint32_t generations[kShaderStageCount] = {};
+        uint32_t variantsGeneration = 0;
         GloamtexSubProgram* programs[kShaderStageCount] = {};
     };
 
