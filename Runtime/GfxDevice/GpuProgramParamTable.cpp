@@ -348,11 +348,15 @@ void GpuProgramParamTable::Finalize()
     serial = s_LastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
-                                     const ShaderPropertySheet* global)
+namespace
 {
-    if (!IsGfxDeviceCreated())
-        return nullptr;
+const GpuValueSources* ResolveValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                           const ShaderPropertySheet* global, uint64_t localLayout,
+                                           uint64_t globalLayout, GpuValueSources& sources);
+
+const GpuValueSources* FindOrResolveValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                                 const ShaderPropertySheet* global)
+{
     const uint64_t localLayout = LayoutOf(local);
     const uint64_t globalLayout = LayoutOf(global);
     const uint64_t key = table.serial * 0x9E3779B97F4A7C15ull ^ localLayout * 0xC2B2AE3D27D4EB4Full ^
@@ -361,7 +365,18 @@ const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const
     static_assert(kValueSourceSlots == 32, "the slot is the key's top five bits");
     if (sources.tableSerial == table.serial && sources.localLayout == localLayout &&
         sources.globalLayout == globalLayout)
-        return &sources;
+        return !sources.readsBuiltins || IsGfxDeviceCreated() ? &sources : nullptr;
+    return ResolveValueSources(table, local, global, localLayout, globalLayout, sources);
+}
+
+[[gnu::noinline]] const GpuValueSources* ResolveValueSources(const GpuProgramParamTable& table,
+                                                             const ShaderPropertySheet* local,
+                                                             const ShaderPropertySheet* global, uint64_t localLayout,
+                                                             uint64_t globalLayout, GpuValueSources& sources)
+{
+    // Built-in values come from the device: without one they are defaults, never kept.
+    if (!IsGfxDeviceCreated())
+        return nullptr;
     size_t entries = table.values.size() + 1;
     for (const ConstantBufferRecord& buffer : table.constantBuffers)
         entries += buffer.kind == kConstantBufferOrdinary ? buffer.values.size() + 1 : 1;
@@ -388,22 +403,27 @@ const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const
     return &sources;
 }
 
-void GetValueBlocks(const GpuValueSources& sources, const ShaderPropertySheet* local,
-                    const ShaderPropertySheet* global, const uint8_t* (&blocks)[kGpuValueBlockNone])
+}  // namespace
+
+const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                        const ShaderPropertySheet* global,
+                                        const uint8_t* (&blocks)[kGpuValueBlockNone])
 {
+    const GpuValueSources* sources = FindOrResolveValueSources(table, local, global);
+    if (sources == nullptr)
+        return nullptr;
     blocks[kGpuValueBlockLocal] = local != nullptr ? local->GetValueBytes() : nullptr;
     blocks[kGpuValueBlockGlobal] = global != nullptr ? global->GetValueBytes() : nullptr;
     blocks[kGpuValueBlockBuiltins] =
-        sources.readsBuiltins ? reinterpret_cast<const uint8_t*>(&GetGfxDevice().GetBuiltinParamValues()) : nullptr;
+        sources->readsBuiltins ? reinterpret_cast<const uint8_t*>(&GetGfxDevice().GetBuiltinParamValues()) : nullptr;
+    return sources;
 }
 
 namespace
 {
-void WriteSourcedValues(const GpuValueSources& sources, const ShaderPropertySheet* local,
-                        const ShaderPropertySheet* global, dynamic_array<uint8_t>& out)
+void WriteSourcedValues(const GpuValueSources& sources, const uint8_t* const (&blocks)[kGpuValueBlockNone],
+                        dynamic_array<uint8_t>& out)
 {
-    const uint8_t* blocks[kGpuValueBlockNone];
-    GetValueBlocks(sources, local, global, blocks);
     uint8_t* at = AppendBytes(out, sources.bytes);
     for (int i = 0; i < sources.entryCount; ++i)
     {
@@ -471,10 +491,11 @@ void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertyShe
     }
     out.reserve(out.size() + table.valuesSize);
 
-    const GpuValueSources* sources = patches == nullptr ? FindValueSources(table, local, global) : nullptr;
+    const uint8_t* blocks[kGpuValueBlockNone];
+    const GpuValueSources* sources = patches == nullptr ? FindValueSources(table, local, global, blocks) : nullptr;
     if (sources != nullptr)
     {
-        WriteSourcedValues(*sources, local, global, out);
+        WriteSourcedValues(*sources, blocks, out);
     }
     else
     {

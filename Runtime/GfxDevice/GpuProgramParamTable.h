@@ -301,13 +301,12 @@ struct GpuValueSources
 };
 
 // The table's value sources for the sheets' present layouts (kept per
-// thread, valid until the next call on the thread); null without a device or
-// for a table of more entries than are kept.
+// thread, valid until the next call on the thread) and the blocks they read
+// as they are now; null without a device or for a table of more entries
+// than are kept.
 const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
-                                        const ShaderPropertySheet* global);
-// The blocks the sources read, as they are now.
-void GetValueBlocks(const GpuValueSources& sources, const ShaderPropertySheet* local,
-                    const ShaderPropertySheet* global, const uint8_t* (&blocks)[kGpuValueBlockNone]);
+                                        const ShaderPropertySheet* global,
+                                        const uint8_t* (&blocks)[kGpuValueBlockNone]);
 // A values buffer's texture section for the table (the count, then the records).
 void WriteTextureSection(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
                          const ShaderPropertySheet* global, dynamic_array<uint8_t>& out);

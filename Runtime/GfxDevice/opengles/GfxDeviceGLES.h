@@ -304,8 +304,6 @@ public:
     // Makes a unit active for operations on the texture bound there.
     void ActivateTextureUnit(int unit);
     void SetCurrentProgram(uint32_t program, bool usesPatches, int patchVertices, uint32_t clipDistanceMask);
-    // True while the GL program is the current one and making it current again would do nothing.
-    bool IsProgramCurrent(uint32_t program) const;
 
     // Constant buffers: creates or updates the entry of the key; returns its index.
     int UpdateConstantBufferEntry(uint64_t key, const void* data);

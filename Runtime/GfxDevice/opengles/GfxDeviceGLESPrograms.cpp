@@ -30,8 +30,10 @@ void GfxDeviceGLES::BindPassProgram(GlslGpuProgramGLES* program, const GpuProgra
     m_CurrentParams = params;
     if (program != nullptr)
     {
-        for (auto& entry : m_DeviceState.constantBuffers)
-            entry.second->bindIndex = -1;
+        if (m_DeviceState.anyBufferBound)
+            for (auto& entry : m_DeviceState.constantBuffers)
+                entry.second->bindIndex = -1;
+        m_DeviceState.anyBufferBound = false;
         program->MarkVariantDirty();
     }
     // The program applied again holds the built-in matrices it was given.
@@ -65,16 +67,15 @@ void GfxDeviceGLES::SetShadersFromSheets(GpuProgram* const (&programs)[kShaderSt
 {
     GlslGpuProgramGLES* program = AsGlslProgram(programs[kVertexStage]);
     const GpuProgramParamTable* params = parameters[kVertexStage];
+    const uint8_t* blocks[kGpuValueBlockNone];
     const GpuValueSources* sources =
-        program != nullptr && params != nullptr ? FindValueSources(*params, localSheet, contextSheet) : nullptr;
+        program != nullptr && params != nullptr ? FindValueSources(*params, localSheet, contextSheet, blocks) : nullptr;
     if (sources == nullptr)
     {
         GfxThreadableDevice::SetShadersFromSheets(programs, parameters, localSheet, contextSheet);
         return;
     }
     BindPassProgram(program, params);
-    const uint8_t* blocks[kGpuValueBlockNone];
-    GetValueBlocks(*sources, localSheet, contextSheet, blocks);
     program->ApplyValueSources(m_ProgramApplyCounter, *params, *sources, blocks);
     if (!params->textures.empty())
     {
@@ -144,5 +145,8 @@ void GfxDeviceGLES::SetConstantBufferBindIndex(int index, int bindIndex)
 {
     auto& table = m_DeviceState.constantBuffers;
     if (index >= 0 && size_t(index) < table.size())
+    {
         table[index].second->bindIndex = int16_t(bindIndex);
+        m_DeviceState.anyBufferBound = m_DeviceState.anyBufferBound || bindIndex >= 0;
+    }
 }

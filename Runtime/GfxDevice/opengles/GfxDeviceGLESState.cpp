@@ -650,11 +650,6 @@ void GfxDeviceGLES::SetCurrentProgram(uint32_t program, bool usesPatches, int pa
     m_DeviceState.builtinViewProjectionDirty = true;
 }
 
-bool GfxDeviceGLES::IsProgramCurrent(uint32_t program) const
-{
-    return m_Api.cacheEnabled && m_Api.currentProgram == program && !GetGraphicsCaps().gles.rebindProgramOnReuse;
-}
-
 // Constant buffers ----------------------------------------------------------------------------
 
 int GfxDeviceGLES::UpdateConstantBufferEntry(uint64_t key, const void* data)

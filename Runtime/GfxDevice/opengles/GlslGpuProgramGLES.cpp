@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GlslHelpers.h"
@@ -153,6 +157,23 @@ uint32_t ReadWord(const uint8_t*& at)
     return word;
 }
 
+// Whether two blocks of a multiple of 16 bytes are equal.
+template<size_t Bytes>
+inline bool SameBytes(const void* a, const void* b)
+{
+    static_assert(Bytes % 16 == 0);
+#if defined(__SSE2__)
+    const auto* left = static_cast<const __m128i*>(a);
+    const auto* right = static_cast<const __m128i*>(b);
+    __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(left), _mm_loadu_si128(right));
+    for (size_t i = 1; i < Bytes / 16; ++i)
+        equal = _mm_and_si128(equal, _mm_cmpeq_epi32(_mm_loadu_si128(left + i), _mm_loadu_si128(right + i)));
+    return _mm_movemask_epi8(equal) == 0xFFFF;
+#else
+    return std::memcmp(a, b, Bytes) == 0;
+#endif
+}
+
 // Copies the words of a dense value into the cache unless they are there;
 // true when they were not (values of more than 16 words are not compared).
 inline bool StoreIfChanged(uint32_t* cached, const uint8_t* data, int words)
@@ -160,12 +181,12 @@ inline bool StoreIfChanged(uint32_t* cached, const uint8_t* data, int words)
     switch (words)
     {
     case 4:
-        if (std::memcmp(cached, data, 16) == 0)
+        if (SameBytes<16>(cached, data))
             return false;
         std::memcpy(cached, data, 16);
         return true;
     case 16:
-        if (std::memcmp(cached, data, 64) == 0)
+        if (SameBytes<64>(cached, data))
             return false;
         std::memcpy(cached, data, 64);
         return true;
@@ -221,6 +242,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
     : m_Device(device)
 {
     m_ImplementationKind = kGlslImplementationKind;
+    m_RebindOnReuse = GetGraphicsCaps().gles.rebindProgramOnReuse;
     if (length > 0 && text[length - 1] == '\0')
         --length;
     if (length == 0)
@@ -244,6 +266,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
     BuildValueSlots(params);
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
         first.builtinLocations[i] = params.builtinMatrices[i].index;
+    FindBuiltinAliases(first);
     for (const ConstantBufferRecord& buffer : params.constantBuffers)
         m_Device.UpdateConstantBufferEntry(MakeConstantBufferKey(buffer.nameId, uint32_t(buffer.size)), nullptr);
     if (params.textures.size() > size_t(GetGraphicsCaps().maxTextureUnits))
@@ -452,6 +475,7 @@ void GlslGpuProgramGLES::RemapVariantUniforms(uint32_t newProgram, uint32_t firs
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
         if (m_UniformIndexTable.builtinIndices[i] != -1)
             variant.builtinLocations[i] = locationOf(m_UniformIndexTable.builtinIndices[i]);
+    FindBuiltinAliases(variant);
     for (size_t j = 0; j < m_UniformIndexTable.samplerIndices.size(); ++j)
         gl.glUniform1i(locationOf(m_UniformIndexTable.samplerIndices[j]), GLint(j));
 }
@@ -553,10 +577,10 @@ void GlslGpuProgramGLES::ApplyValueSources(uint32_t counter, const GpuProgramPar
 {
     if (m_Variants.empty())
         return;
-    dynamic_array<uint8_t> padded(kMemTempAlloc);
     const GpuValueSource* entry = sources.entries;
     uint32_t* cache = m_ValueCache.data();
     const size_t slotCount = m_ValueSlots.size();
+    bool dense = true;
     for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
     {
         if (index >= slotCount)
@@ -568,6 +592,23 @@ void GlslGpuProgramGLES::ApplyValueSources(uint32_t counter, const GpuProgramPar
                 slot.changeStamp = counter;
             continue;
         }
+        dense = false;
+    }
+    if (!dense || !params.constantBuffers.empty())
+        ApplyOtherValueSources(counter, params, sources, blocks);
+}
+
+void GlslGpuProgramGLES::ApplyOtherValueSources(uint32_t counter, const GpuProgramParamTable& params,
+                                                const GpuValueSources& sources,
+                                                const uint8_t* const (&blocks)[kGpuValueBlockNone])
+{
+    dynamic_array<uint8_t> padded(kMemTempAlloc);
+    const GpuValueSource* entry = sources.entries;
+    const size_t slotCount = m_ValueSlots.size();
+    for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+    {
+        if (index >= slotCount || (m_ValueSlots[index].dense && entry->copiedBytes == entry->bytes))
+            continue;
         WriteGlobalValue(counter, int(index), params.values[index], EntryElements(*entry, blocks, padded),
                          EntryCount(*entry));
     }
@@ -668,7 +709,8 @@ void GlslGpuProgramGLES::MakeVariantCurrent()
     const GlslProgramVariant& variant = *GetCurrentVariant();
     m_CurrentVariant &= ~kVariantDirty;
     // Still current since it was made so: its GL state and built-in matrices stand.
-    if (m_Device.IsProgramCurrent(variant.glProgram))
+    const GLESApi& api = m_Device.GetApi();
+    if (api.currentProgram == variant.glProgram && api.IsCacheEnabled() && !m_RebindOnReuse)
         return;
     m_Device.SetCurrentProgram(variant.glProgram, UsesTessellation(), m_TessOutputVertices, m_ClipDistanceMask);
 }
@@ -704,20 +746,29 @@ void GlslGpuProgramGLES::UploadBuiltinMatrix(int slot, const float (&matrix)[16]
         gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
 }
 
+void GlslGpuProgramGLES::FindBuiltinAliases(GlslProgramVariant& variant)
+{
+    variant.valueBuiltinAliases.clear();
+    variant.valueBuiltinAliases.resize_fill(variant.valueLocations.size(), 0);
+    for (size_t i = 0; i < variant.valueLocations.size(); ++i)
+        for (int builtin = 0; builtin < kBuiltinMatrixSlotCount; ++builtin)
+            if (variant.builtinLocations[builtin] == variant.valueLocations[i])
+                variant.valueBuiltinAliases[i] |= uint8_t(1u << builtin);
+}
+
 void GlslGpuProgramGLES::UploadChangedValues(GlslProgramVariant& variant, uint32_t stamp)
 {
     GLESEntryPoints& gl = m_Device.GetApi().gl;
-    for (size_t i = 0; i < m_ValueSlots.size(); ++i)
+    const size_t slotCount = std::min(m_ValueSlots.size(), variant.valueLocations.size());
+    for (size_t i = 0; i < slotCount; ++i)
     {
         const GlslValueSlot& slot = m_ValueSlots[i];
-        if (slot.changeStamp < stamp || i >= variant.valueLocations.size())
+        if (slot.changeStamp < stamp)
             continue;
         const ValueParamRecord& param = m_ValueParams[i];
         const GLint location = variant.valueLocations[i];
         // A built-in matrix written here (its value as the pass was applied) is no longer known.
-        for (int builtin = 0; builtin < kBuiltinMatrixSlotCount; ++builtin)
-            if (variant.builtinLocations[builtin] == location)
-                variant.builtinsKnown &= ~(1u << builtin);
+        variant.builtinsKnown &= ~uint32_t(variant.valueBuiltinAliases[i]);
         const int count = param.ElementCount();
         const uint32_t* words = m_ValueCache.data() + slot.cacheOffset;
         const float* floats = reinterpret_cast<const float*>(words);

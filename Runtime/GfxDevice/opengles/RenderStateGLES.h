@@ -152,6 +152,8 @@ struct DeviceStateGLES
 
     // Some buffer of the table has its own eye buffers (kept until the table is emptied).
     bool hasEyeBuffers = false;
+    // Some buffer of the table may have a bind index.
+    bool anyBufferBound = false;
     int stereoBufferSlots[2] = {-1, -1};
     int constantBufferLayout = 0;
 

@@ -117,7 +117,7 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
     return failed || m_Unsupported || retries >= kMaxSelectionRetries ? kSelectionFailed : kSelectionDone;
 }
 
-bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
+inline bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
 {
     return m_LastSelection.valid && m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
            m_LastSelection.keywords == wanted;
@@ -128,9 +128,16 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
 {
     if (LastSelectionHolds(wanted))
     {
-        std::copy(std::begin(m_LastSelection.programs), std::end(m_LastSelection.programs), std::begin(out));
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            out[stage] = m_LastSelection.programs[stage];
         return;
     }
+    SelectProgramsAnew(asset, wanted, out);
+}
+
+void GloamtexPassState::SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
+                                           GloamtexSubProgram* (&out)[kShaderStageCount])
+{
     // Read first: variants added while selecting leave the selection unkept.
     const uint32_t variantsGeneration = GloamtexProgramSet::GetVariantsGeneration();
     int retries = 0;
