@@ -195,10 +195,18 @@ void AddSources(const dynamic_array<ValueParamRecord>& list, const ShaderPropert
         entry.sourceOffset = 0;
         if (copied == 0)
             continue;
-        const uint8_t* base = found.source == kSourceLocal    ? local->GetValueBytes()
-                              : found.source == kSourceGlobal ? global->GetValueBytes()
-                                                              : builtins;
-        entry.block = found.source == kSourceLocal ? kGpuValueBlockLocal : found.source == kSourceGlobal ? kGpuValueBlockGlobal : kGpuValueBlockBuiltins;
+        const uint8_t* base = builtins;
+        entry.block = kGpuValueBlockBuiltins;
+        if (found.source == kSourceLocal)
+        {
+            base = local->GetValueBytes();
+            entry.block = kGpuValueBlockLocal;
+        }
+        else if (found.source == kSourceGlobal)
+        {
+            base = global->GetValueBytes();
+            entry.block = kGpuValueBlockGlobal;
+        }
         entry.sourceOffset = static_cast<uint32_t>(found.data - base);
         sources.readsBuiltins = sources.readsBuiltins || entry.block == kGpuValueBlockBuiltins;
     }

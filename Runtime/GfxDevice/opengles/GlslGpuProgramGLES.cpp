@@ -615,7 +615,8 @@ void GlslGpuProgramGLES::ApplyOtherValueSources(uint32_t counter, const GpuProgr
     ++entry;
     for (const ConstantBufferRecord& buffer : params.constantBuffers)
     {
-        const int deviceBuffer = m_Device.FindConstantBuffer(MakeConstantBufferKey(buffer.nameId, uint32_t(buffer.size)));
+        const int deviceBuffer =
+            m_Device.FindConstantBuffer(MakeConstantBufferKey(buffer.nameId, uint32_t(buffer.size)));
         if (deviceBuffer >= 0)
             m_Device.SetConstantBufferBindIndex(deviceBuffer, buffer.bindIndex);
         for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)

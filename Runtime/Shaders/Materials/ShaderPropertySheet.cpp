@@ -170,17 +170,6 @@ int ShaderPropertySheet::AddProperty(int id, ShaderPropertyKind kind, int count)
     return index;
 }
 
-int ShaderPropertySheet::GetOrAddProperty(int id, ShaderPropertyKind kind, int count, uint32_t flags)
-{
-    if ((flags & kShaderPropertyIsNew) == 0)
-    {
-        const int index = FindPropertyIndex(id, kind);
-        if (index >= 0)
-            return index;
-    }
-    return AddProperty(id, kind, count);
-}
-
 bool ShaderPropertySheet::StoresLinear(int index) const
 {
     return (m_Descriptors[index] & kColorFlag) != 0 && ProjectIsLinear();

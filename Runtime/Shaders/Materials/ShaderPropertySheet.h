@@ -139,7 +139,16 @@ public:
     // Adds a property of count elements at the end of its kind's range; -1
     // (logged, nothing added) when its value would pass kMaxValueBytes.
     int AddProperty(int id, ShaderPropertyKind kind, int count);
-    int GetOrAddProperty(int id, ShaderPropertyKind kind, int count, uint32_t flags);
+    int GetOrAddProperty(int id, ShaderPropertyKind kind, int count, uint32_t flags)
+    {
+        if ((flags & kShaderPropertyIsNew) == 0)
+        {
+            const int index = FindPropertyIndex(id, kind);
+            if (index >= 0)
+                return index;
+        }
+        return AddProperty(id, kind, count);
+    }
 
     void SetFloat(int id, uint32_t flags, float value);
     void SetVector(int id, const Vector4f& value, uint32_t flags);

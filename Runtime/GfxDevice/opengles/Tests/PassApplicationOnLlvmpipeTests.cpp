@@ -157,7 +157,8 @@ TEST(PassApplicationOnLlvmpipe, APassAppliedAgainFollowsItsSheetProgramAndWorldM
 
     applyAndDraw();
     ASSERT_NE(nullptr, applied[1]);
-    const GLint own = GLint(static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram())->GetCurrentVariant()->glProgram);
+    const auto* program = static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram());
+    const GLint own = GLint(program->GetCurrentVariant()->glProgram);
     EXPECT_EQ((std::vector<float>{1, 0, 0, 1}), uniform("_PassTint", 4));
 
     sheet.SetFloat(FastPropertyName::GetID("_PassAddedFirst"), 0, 9.0f);
