@@ -38,14 +38,13 @@ GfxThreadableDevice* AsThreadableDevice(GfxDevice& device)
 void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kShaderStageCount],
                     const ShaderPropertySheet* local, const ShaderPropertySheet* context)
 {
-    GpuProgram* gpuPrograms[kShaderStageCount] = {};
-    const GpuProgramParamTable* parameters[kShaderStageCount] = {};
+    GpuProgram* gpuPrograms[kShaderStageCount];
+    const GpuProgramParamTable* parameters[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        if (programs[stage] == nullptr || programs[stage]->GetGpuProgram() == nullptr)
-            continue;
-        gpuPrograms[stage] = programs[stage]->GetGpuProgram();
-        parameters[stage] = &programs[stage]->GetParams();
+        GloamtexSubProgram* program = programs[stage];
+        gpuPrograms[stage] = program != nullptr ? program->GetGpuProgram() : nullptr;
+        parameters[stage] = gpuPrograms[stage] != nullptr ? &program->GetParams() : nullptr;
     }
     GfxThreadableDevice* threadable = AsThreadableDevice(device);
     if (threadable == nullptr)
