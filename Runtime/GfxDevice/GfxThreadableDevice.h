@@ -22,4 +22,9 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const (&/*programs*/)[kShaderStageCount],
                                       const GpuProgramParamTable* const (&/*parameters*/)[kShaderStageCount],
                                       const uint8_t* const (&/*constantData*/)[kShaderStageCount]) {}
+    // The same with the values read from the sheets; by default through the
+    // values buffers SetShadersThreadable takes.
+    virtual void SetShadersFromSheets(GpuProgram* const (&programs)[kShaderStageCount],
+                                      const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
+                                      const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet);
 };

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -166,6 +167,52 @@ void WriteValueList(const dynamic_array<ValueParamRecord>& list, const ShaderPro
     AppendWord(out, kValueListEnd);
 }
 
+constexpr int kValueSourceSlots = 32;
+
+thread_local GpuValueSources t_ValueSources[kValueSourceSlots];
+
+uint64_t LayoutOf(const ShaderPropertySheet* sheet)
+{
+    return sheet != nullptr ? sheet->GetLayoutVersion() : 0;
+}
+
+void AddSources(const dynamic_array<ValueParamRecord>& list, const ShaderPropertySheet* local,
+                const ShaderPropertySheet* global, GpuValueSources& sources)
+{
+    const uint8_t* builtins = reinterpret_cast<const uint8_t*>(&GetGfxDevice().GetBuiltinParamValues());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const ValueParamRecord& param = list[i];
+        const ValueKind kind = KindOf(param);
+        const FoundProperty found = FindProperty(param.nameId, kSheetKinds[kind], local, global);
+        const int count = param.ElementCount();
+        const int copied = found.data != nullptr ? std::min(count, found.available) : 0;
+        GpuValueSource& entry = sources.entries[sources.entryCount++];
+        entry.header = (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(i);
+        entry.bytes = static_cast<uint32_t>(count * kElementBytes[kind]);
+        entry.copiedBytes = static_cast<uint32_t>(copied * kElementBytes[kind]);
+        entry.block = kGpuValueBlockNone;
+        entry.sourceOffset = 0;
+        if (copied == 0)
+            continue;
+        const uint8_t* base = builtins;
+        entry.block = kGpuValueBlockBuiltins;
+        if (found.source == kSourceLocal)
+        {
+            base = local->GetValueBytes();
+            entry.block = kGpuValueBlockLocal;
+        }
+        else if (found.source == kSourceGlobal)
+        {
+            base = global->GetValueBytes();
+            entry.block = kGpuValueBlockGlobal;
+        }
+        entry.sourceOffset = static_cast<uint32_t>(found.data - base);
+        sources.readsBuiltins = sources.readsBuiltins || entry.block == kGpuValueBlockBuiltins;
+    }
+    sources.entries[sources.entryCount++] = {kValueListEnd, 0, 0, 0, kGpuValueBlockNone};
+}
+
 uint32_t ValueListSize(const dynamic_array<ValueParamRecord>& list)
 {
     uint32_t size = 4;
@@ -305,33 +352,104 @@ void GpuProgramParamTable::Finalize()
     size += static_cast<uint32_t>(textures.size()) * 16 + static_cast<uint32_t>(buffers.size()) * 20 +
             static_cast<uint32_t>(samplers.size()) * 8;
     valuesSize = size;
+    static std::atomic<uint64_t> s_LastSerial{0};
+    serial = s_LastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
-                      const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
-                      uint64_t baseOffset, bool* usedDefaultTexture)
+namespace
 {
-    if (usedDefaultTexture != nullptr)
-        *usedDefaultTexture = false;
-    if (table.values.empty() && table.constantBuffers.empty() && table.textures.empty() && table.buffers.empty() &&
-        table.samplers.empty())
-    {
-        // An empty table's stream: the value list's end, no textures, no buffers, no samplers.
-        const uint32_t words[4] = {kValueListEnd, 0, 0xFFFFFFFFu, 0};
-        std::memcpy(AppendBytes(out, sizeof(words)), words, sizeof(words));
-        return;
-    }
-    out.reserve(out.size() + table.valuesSize);
+const GpuValueSources* ResolveValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                           const ShaderPropertySheet* global, uint64_t localLayout,
+                                           uint64_t globalLayout, GpuValueSources& sources);
 
-    WriteValueList(table.values, local, global, patches, out, baseOffset);
+const GpuValueSources* FindOrResolveValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                                 const ShaderPropertySheet* global)
+{
+    const uint64_t localLayout = LayoutOf(local);
+    const uint64_t globalLayout = LayoutOf(global);
+    const uint64_t key = table.serial * 0x9E3779B97F4A7C15ull ^ localLayout * 0xC2B2AE3D27D4EB4Full ^
+                         globalLayout * 0x165667B19E3779F9ull;
+    GpuValueSources& sources = t_ValueSources[key >> 59];
+    static_assert(kValueSourceSlots == 32, "the slot is the key's top five bits");
+    if (sources.tableSerial == table.serial && sources.localLayout == localLayout &&
+        sources.globalLayout == globalLayout)
+        return !sources.readsBuiltins || IsGfxDeviceCreated() ? &sources : nullptr;
+    return ResolveValueSources(table, local, global, localLayout, globalLayout, sources);
+}
+
+[[gnu::noinline]] const GpuValueSources* ResolveValueSources(const GpuProgramParamTable& table,
+                                                             const ShaderPropertySheet* local,
+                                                             const ShaderPropertySheet* global, uint64_t localLayout,
+                                                             uint64_t globalLayout, GpuValueSources& sources)
+{
+    // Built-in values come from the device: without one they are defaults, never kept.
+    if (!IsGfxDeviceCreated())
+        return nullptr;
+    size_t entries = table.values.size() + 1;
+    for (const ConstantBufferRecord& buffer : table.constantBuffers)
+        entries += buffer.kind == kConstantBufferOrdinary ? buffer.values.size() + 1 : 1;
+    if (table.serial == 0 || entries > GpuValueSources::kMaxEntries)
+        return nullptr;
+    sources.tableSerial = 0;
+    sources.entryCount = 0;
+    sources.readsBuiltins = false;
+    AddSources(table.values, local, global, sources);
     for (const ConstantBufferRecord& buffer : table.constantBuffers)
     {
         if (buffer.kind == kConstantBufferOrdinary)
-            WriteValueList(buffer.values, local, global, patches, out, baseOffset);
+            AddSources(buffer.values, local, global, sources);
         else
-            AppendWord(out, kValueListEnd);
+            sources.entries[sources.entryCount++] = {kValueListEnd, 0, 0, 0, kGpuValueBlockNone};
     }
+    uint32_t bytes = 0;
+    for (int i = 0; i < sources.entryCount; ++i)
+        bytes += 4 + sources.entries[i].bytes;
+    sources.bytes = bytes;
+    sources.tableSerial = table.serial;
+    sources.localLayout = localLayout;
+    sources.globalLayout = globalLayout;
+    return &sources;
+}
 
+}  // namespace
+
+const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                        const ShaderPropertySheet* global,
+                                        const uint8_t* (&blocks)[kGpuValueBlockNone])
+{
+    const GpuValueSources* sources = FindOrResolveValueSources(table, local, global);
+    if (sources == nullptr)
+        return nullptr;
+    blocks[kGpuValueBlockLocal] = local != nullptr ? local->GetValueBytes() : nullptr;
+    blocks[kGpuValueBlockGlobal] = global != nullptr ? global->GetValueBytes() : nullptr;
+    blocks[kGpuValueBlockBuiltins] =
+        sources->readsBuiltins ? reinterpret_cast<const uint8_t*>(&GetGfxDevice().GetBuiltinParamValues()) : nullptr;
+    return sources;
+}
+
+namespace
+{
+void WriteSourcedValues(const GpuValueSources& sources, const uint8_t* const (&blocks)[kGpuValueBlockNone],
+                        dynamic_array<uint8_t>& out)
+{
+    uint8_t* at = AppendBytes(out, sources.bytes);
+    for (int i = 0; i < sources.entryCount; ++i)
+    {
+        const GpuValueSource& entry = sources.entries[i];
+        std::memcpy(at, &entry.header, 4);
+        at += 4;
+        if (entry.copiedBytes != 0)
+            std::memcpy(at, blocks[entry.block] + entry.sourceOffset, entry.copiedBytes);
+        if (entry.copiedBytes != entry.bytes)
+            std::memset(at + entry.copiedBytes, 0, entry.bytes - entry.copiedBytes);
+        at += entry.bytes;
+    }
+}
+
+void AppendTextureSection(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                          const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
+                          uint64_t baseOffset, bool* usedDefaultTexture)
+{
     AppendWord(out, static_cast<uint32_t>(table.textures.size()));
     for (size_t i = 0; i < table.textures.size(); ++i)
     {
@@ -356,6 +474,50 @@ void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertyShe
             *usedDefaultTexture = true;
         }
     }
+}
+}  // namespace
+
+void WriteTextureSection(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                         const ShaderPropertySheet* global, dynamic_array<uint8_t>& out)
+{
+    AppendTextureSection(table, local, global, nullptr, out, 0, nullptr);
+}
+
+void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                      const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
+                      uint64_t baseOffset, bool* usedDefaultTexture)
+{
+    if (usedDefaultTexture != nullptr)
+        *usedDefaultTexture = false;
+    if (table.values.empty() && table.constantBuffers.empty() && table.textures.empty() && table.buffers.empty() &&
+        table.samplers.empty())
+    {
+        // An empty table's stream: the value list's end, no textures, no buffers, no samplers.
+        const uint32_t words[4] = {kValueListEnd, 0, 0xFFFFFFFFu, 0};
+        std::memcpy(AppendBytes(out, sizeof(words)), words, sizeof(words));
+        return;
+    }
+    out.reserve(out.size() + table.valuesSize);
+
+    const uint8_t* blocks[kGpuValueBlockNone];
+    const GpuValueSources* sources = patches == nullptr ? FindValueSources(table, local, global, blocks) : nullptr;
+    if (sources != nullptr)
+    {
+        WriteSourcedValues(*sources, blocks, out);
+    }
+    else
+    {
+        WriteValueList(table.values, local, global, patches, out, baseOffset);
+        for (const ConstantBufferRecord& buffer : table.constantBuffers)
+        {
+            if (buffer.kind == kConstantBufferOrdinary)
+                WriteValueList(buffer.values, local, global, patches, out, baseOffset);
+            else
+                AppendWord(out, kValueListEnd);
+        }
+    }
+
+    AppendTextureSection(table, local, global, patches, out, baseOffset, usedDefaultTexture);
 
     for (size_t i = 0; i < table.buffers.size(); ++i)
     {

@@ -222,13 +222,17 @@ public:
     // Appends a struct to a constant buffer; returns its index there.
     int AddStructParam(int cbIndex, const char* name, int index, int structSize, int arraySize, PropertyIdSet* ids);
 
-    // Sorts and counts every value list and computes valuesSize; once, after the last add.
+    // Sorts and counts every value list, computes valuesSize and gives the
+    // table a new serial; once, after the last add (the lists are not
+    // changed afterwards).
     void Finalize();
 
     uint32_t floatCount = 0;
     uint32_t vectorCount = 0;
     uint32_t matrixCount = 0;
     uint32_t valuesSize = 0;
+    // Names the finalised lists, for what the values writer keeps of them; 0 before Finalize.
+    uint64_t serial = 0;
     dynamic_array<ValueParamRecord> values{kMemShader};
     std::vector<TextureParamRecord> textures;
     std::vector<UAVParamRecord> uavs;
@@ -245,7 +249,9 @@ public:
 // from the device's built-in values, other ids from the local sheet, then
 // the global sheet, else zeros. With a patch set, values not taken from the
 // local sheet get patch records (offsets from `baseOffset`), and a texture
-// that fell back to the default sets `usedDefaultTexture`.
+// that fell back to the default sets `usedDefaultTexture`. Without one, where
+// each value is found is resolved once per (table, local sheet layout,
+// global sheet layout) and kept per thread.
 void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
                       const ShaderPropertySheet* global, GpuProgramPatchSet* patches, dynamic_array<uint8_t>& out,
                       uint64_t baseOffset, bool* usedDefaultTexture);
@@ -255,6 +261,56 @@ void WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertyShe
 size_t WriteValueBuffer(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
                         const ShaderPropertySheet* global, uint8_t* out, GpuProgramPatchSet* patches = nullptr,
                         uint64_t baseOffset = 0, bool* usedDefaultTexture = nullptr);
+// Where each value entry of a table finds its value for sheets of two
+// layouts: a block, an offset in it and the bytes to copy, zeros after them
+// up to the entry's bytes.
+enum GpuValueBlock : uint8_t
+{
+    kGpuValueBlockLocal = 0,
+    kGpuValueBlockGlobal = 1,
+    // The device's BuiltinParamValues.
+    kGpuValueBlockBuiltins = 2,
+    kGpuValueBlockNone = 3,
+};
+
+struct GpuValueSource
+{
+    // The entry's header in a values buffer, or kValueListEnd closing a list.
+    uint32_t header;
+    uint32_t sourceOffset;
+    uint32_t copiedBytes;
+    uint32_t bytes;
+    GpuValueBlock block;
+};
+
+// The entries of the loose values, then of each constant buffer, each list
+// closed by a kValueListEnd entry.
+struct GpuValueSources
+{
+    static constexpr int kMaxEntries = 24;
+
+    // 0: not resolved.
+    uint64_t tableSerial = 0;
+    uint64_t localLayout = 0;
+    uint64_t globalLayout = 0;
+    // Of every entry, headers included.
+    uint32_t bytes = 0;
+    int entryCount = 0;
+    bool readsBuiltins = false;
+    GpuValueSource entries[kMaxEntries];
+};
+
+// The table's value sources for the sheets' present layouts (kept per
+// thread, valid until the next call on the thread) and the blocks they read
+// as they are now; null without a device or for a table of more entries
+// than are kept.
+const GpuValueSources* FindValueSources(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                                        const ShaderPropertySheet* global,
+                                        const uint8_t* (&blocks)[kGpuValueBlockNone]);
+// A values buffer's texture section for the table (the count, then the records).
+void WriteTextureSection(const GpuProgramParamTable& table, const ShaderPropertySheet* local,
+                         const ShaderPropertySheet* global, dynamic_array<uint8_t>& out);
+
 // A values buffer of only what the sheet defines.
 void WriteSheetOverrides(const GpuProgramParamTable& table, const ShaderPropertySheet& sheet,
                          dynamic_array<uint8_t>& out);

@@ -243,6 +243,59 @@ TEST(GpuProgramParamTable, GlobalValuesAndDefaultTexturesArePatched)
     EXPECT_TRUE(usedDefault);
 }
 
+// Where each value is found is kept per (table, sheet layouts): a value
+// changed in place, a property added, a layout rebuilt, a copied sheet and
+// another table are all read as they are now.
+TEST(GpuProgramParamTable, KeptValueSourcesFollowLayoutChangesAndNewProperties)
+{
+    // Built-in values come from a device: only with one are the sources kept.
+    FakeGfxDevice device;
+    const int aID = FastPropertyName::GetID("_KeptA");
+    const int bID = FastPropertyName::GetID("_KeptB");
+    GpuProgramParamTable table;
+    table.AddVectorParam("_KeptA", 0, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    table.AddVectorParam("_KeptB", 1, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    table.Finalize();
+    ASSERT_EQ(aID, table.values[0].nameId);
+    ShaderPropertySheet local(kMemShader), global(kMemShader);
+    local.SetVector(aID, {1, 1, 1, 1}, 0);
+    global.SetVector(bID, {2, 2, 2, 2}, 0);
+    // The first component of each entry's value.
+    auto firsts = [&](const GpuProgramParamTable& written, const ShaderPropertySheet* sheet) {
+        dynamic_array<uint8_t> out(kMemShader);
+        WriteValueBuffer(written, sheet, &global, nullptr, out, 0, nullptr);
+        ValuesReader reader{out.data()};
+        std::vector<float> values;
+        for (uint32_t header = reader.Word(); header != 0xFFFFu; header = reader.Word())
+            values.push_back(reader.Floats(4)[0]);
+        return values;
+    };
+
+    EXPECT_EQ((std::vector<float>{1, 2}), firsts(table, &local));
+    local.SetVector(aID, {3, 3, 3, 3}, 0);
+    global.SetVector(bID, {4, 4, 4, 4}, 0);
+    EXPECT_EQ((std::vector<float>{3, 4}), firsts(table, &local));
+    local.SetVector(bID, {5, 5, 5, 5}, 0);
+    EXPECT_EQ((std::vector<float>{3, 5}), firsts(table, &local));
+    // The same names at other offsets.
+    local.Clear(true);
+    local.SetVector(bID, {6, 6, 6, 6}, 0);
+    local.SetVector(aID, {7, 7, 7, 7}, 0);
+    EXPECT_EQ((std::vector<float>{7, 6}), firsts(table, &local));
+    ShaderPropertySheet copy(kMemShader, local);
+    copy.SetVector(aID, {8, 8, 8, 8}, 0);
+    EXPECT_EQ((std::vector<float>{8, 6}), firsts(table, &copy));
+    EXPECT_EQ((std::vector<float>{7, 6}), firsts(table, &local));
+    local.Clear(true);
+    EXPECT_EQ((std::vector<float>{0, 4}), firsts(table, &local));
+    EXPECT_EQ((std::vector<float>{0, 4}), firsts(table, nullptr));
+
+    GpuProgramParamTable other;
+    other.AddVectorParam("_KeptB", 0, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    other.Finalize();
+    EXPECT_EQ((std::vector<float>{6}), firsts(other, &copy));
+}
+
 TEST(GpuProgram, TypeChecksAndUnrecognisedTypesOnGles)
 {
     GlesRendererDevice device(kGfxRendererOpenGLES3x);

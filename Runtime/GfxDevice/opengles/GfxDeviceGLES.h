@@ -116,6 +116,8 @@ public:
     bool IsScissorEnabled() const override;
     RectInt GetScissorRect() const override;
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    // Also resets the world matrix.
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
     // Links the mono constant buffer (third id) to its left and right eye buffers.
     void SetStereoTarget(int left, int right, int mono) override;
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
@@ -127,6 +129,10 @@ public:
     void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
                               const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
                               const uint8_t* const (&constantData)[kShaderStageCount]) override;
+    // Reads the values straight from the sheets into the program's uniform cache.
+    void SetShadersFromSheets(GpuProgram* const (&programs)[kShaderStageCount],
+                              const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
+                              const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void UpdateConstantBuffer(int id, const void* data, int size) override;
     void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int layoutValue) override;
@@ -345,6 +351,8 @@ public:
     void SetLinearTarget(bool linear);
 
 private:
+    // Makes a pass's program and its table (or none) the device's.
+    void BindPassProgram(GlslGpuProgramGLES* program, const GpuProgramParamTable* params);
     void InitDefaultStates();
     void DeleteCachedSamplers();
     void ResetStateCache();

@@ -495,6 +495,12 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
     m_DeviceState.builtinMatricesDirty = true;
 }
 
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetViewMatrix(matrix);
+    m_DeviceState.builtinMatricesDirty = true;
+}
+
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
@@ -774,6 +780,7 @@ void GfxDeviceGLES::ReleaseConstantBuffers()
         FENRA_DELETE(buffer, kMemGfxDevice);
     }
     m_DeviceState.constantBuffers.clear();
+    m_DeviceState.hasEyeBuffers = false;
 }
 
 void GfxDeviceGLES::SetStereoTarget(int left, int right, int mono)
@@ -789,12 +796,15 @@ void GfxDeviceGLES::SetStereoTarget(int left, int right, int mono)
     {
         buffer->eyeBuffers[0] = findByID(left);
         buffer->eyeBuffers[1] = findByID(right);
+        m_DeviceState.hasEyeBuffers = m_DeviceState.hasEyeBuffers || buffer->eyeBuffers[0] != buffer->eyeBuffers[1];
     }
 }
 
 void GfxDeviceGLES::StereoSetEyeIndex(int eye, bool)
 {
-    UploadAndBindConstantBuffers(eye, true);
+    // Only buffers with eye buffers of their own differ per eye.
+    if (m_DeviceState.hasEyeBuffers)
+        UploadAndBindConstantBuffers(eye, true);
 }
 
 void GfxDeviceGLES::StereoCreateConstantBuffer(int slot, int id, int size, const void* data, const Vector4f&,

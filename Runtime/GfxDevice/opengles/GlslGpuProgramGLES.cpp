@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GlslHelpers.h"
@@ -153,6 +157,72 @@ uint32_t ReadWord(const uint8_t*& at)
     return word;
 }
 
+// Whether two blocks of a multiple of 16 bytes are equal.
+template<size_t Bytes>
+inline bool SameBytes(const void* a, const void* b)
+{
+    static_assert(Bytes % 16 == 0);
+#if defined(__SSE2__)
+    const auto* left = static_cast<const __m128i*>(a);
+    const auto* right = static_cast<const __m128i*>(b);
+    __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(left), _mm_loadu_si128(right));
+    for (size_t i = 1; i < Bytes / 16; ++i)
+        equal = _mm_and_si128(equal, _mm_cmpeq_epi32(_mm_loadu_si128(left + i), _mm_loadu_si128(right + i)));
+    return _mm_movemask_epi8(equal) == 0xFFFF;
+#else
+    return std::memcmp(a, b, Bytes) == 0;
+#endif
+}
+
+// Copies the words of a dense value into the cache unless they are there;
+// true when they were not (values of more than 16 words are not compared).
+inline bool StoreIfChanged(uint32_t* cached, const uint8_t* data, int words)
+{
+    switch (words)
+    {
+    case 4:
+        if (SameBytes<16>(cached, data))
+            return false;
+        std::memcpy(cached, data, 16);
+        return true;
+    case 16:
+        if (SameBytes<64>(cached, data))
+            return false;
+        std::memcpy(cached, data, 64);
+        return true;
+    default:
+        if (words <= 16 && std::memcmp(cached, data, size_t(words) * 4) == 0)
+            return false;
+        std::memcpy(cached, data, size_t(words) * 4);
+        return true;
+    }
+}
+
+const uint8_t* PaddedElements(const GpuValueSource& source, const uint8_t* const (&blocks)[kGpuValueBlockNone],
+                              dynamic_array<uint8_t>& padded)
+{
+    padded.resize_uninitialized(source.bytes);
+    if (source.copiedBytes != 0)
+        std::memcpy(padded.data(), blocks[source.block] + source.sourceOffset, source.copiedBytes);
+    std::memset(padded.data() + source.copiedBytes, 0, source.bytes - source.copiedBytes);
+    return padded.data();
+}
+
+// A value entry's elements as a values buffer holds them: in their block, or
+// copied and padded with zeros.
+inline const uint8_t* EntryElements(const GpuValueSource& source, const uint8_t* const (&blocks)[kGpuValueBlockNone],
+                                    dynamic_array<uint8_t>& padded)
+{
+    if (source.copiedBytes == source.bytes)
+        return blocks[source.block] + source.sourceOffset;
+    return PaddedElements(source, blocks, padded);
+}
+
+int EntryCount(const GpuValueSource& source)
+{
+    return int(source.header >> 16);
+}
+
 GpuProgram* CreateGlslProgram(int, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
 {
     GfxDeviceGLES* device = IsRealGfxDeviceCreated() ? dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()) : nullptr;
@@ -172,6 +242,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
     : m_Device(device)
 {
     m_ImplementationKind = kGlslImplementationKind;
+    m_RebindOnReuse = GetGraphicsCaps().gles.rebindProgramOnReuse;
     if (length > 0 && text[length - 1] == '\0')
         --length;
     if (length == 0)
@@ -195,6 +266,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
     BuildValueSlots(params);
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
         first.builtinLocations[i] = params.builtinMatrices[i].index;
+    FindBuiltinAliases(first);
     for (const ConstantBufferRecord& buffer : params.constantBuffers)
         m_Device.UpdateConstantBufferEntry(MakeConstantBufferKey(buffer.nameId, uint32_t(buffer.size)), nullptr);
     if (params.textures.size() > size_t(GetGraphicsCaps().maxTextureUnits))
@@ -403,6 +475,7 @@ void GlslGpuProgramGLES::RemapVariantUniforms(uint32_t newProgram, uint32_t firs
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
         if (m_UniformIndexTable.builtinIndices[i] != -1)
             variant.builtinLocations[i] = locationOf(m_UniformIndexTable.builtinIndices[i]);
+    FindBuiltinAliases(variant);
     for (size_t j = 0; j < m_UniformIndexTable.samplerIndices.size(); ++j)
         gl.glUniform1i(locationOf(m_UniformIndexTable.samplerIndices[j]), GLint(j));
 }
@@ -435,9 +508,12 @@ void GlslGpuProgramGLES::BuildValueSlots(const GpuProgramParamTable& params)
     first.valueLocations.clear();
     for (const ValueParamRecord& param : params.values)
     {
-        m_ValueSlots.push_back({param.nameId, offset, 0});
+        const int words = WordsPerElement(param) * param.ElementCount();
+        const bool dense = (param.type == kGpuValueFloat || param.type == kGpuValueHalf) &&
+                           WordsPerElement(param) * 4 == StreamElementBytes(param);
+        m_ValueSlots.push_back({param.nameId, offset, 0, words, dense});
         first.valueLocations.push_back(param.index);
-        offset += WordsPerElement(param) * param.ElementCount();
+        offset += words;
     }
     m_ValueCache.resize_fill(size_t(offset), kUninitializedWord);
 }
@@ -495,17 +571,83 @@ void GlslGpuProgramGLES::ApplyGpuProgramParameters(uint32_t counter, const GpuPr
     // The texture extras (the sampler section) mean nothing to this device.
 }
 
+void GlslGpuProgramGLES::ApplyValueSources(uint32_t counter, const GpuProgramParamTable& params,
+                                           const GpuValueSources& sources,
+                                           const uint8_t* const (&blocks)[kGpuValueBlockNone])
+{
+    if (m_Variants.empty())
+        return;
+    const GpuValueSource* entry = sources.entries;
+    uint32_t* cache = m_ValueCache.data();
+    const size_t slotCount = m_ValueSlots.size();
+    bool dense = true;
+    for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+    {
+        if (index >= slotCount)
+            continue;
+        GlslValueSlot& slot = m_ValueSlots[index];
+        if (slot.dense && entry->copiedBytes == entry->bytes)
+        {
+            if (StoreIfChanged(cache + slot.cacheOffset, blocks[entry->block] + entry->sourceOffset, slot.words))
+                slot.changeStamp = counter;
+            continue;
+        }
+        dense = false;
+    }
+    if (!dense || !params.constantBuffers.empty())
+        ApplyOtherValueSources(counter, params, sources, blocks);
+}
+
+void GlslGpuProgramGLES::ApplyOtherValueSources(uint32_t counter, const GpuProgramParamTable& params,
+                                                const GpuValueSources& sources,
+                                                const uint8_t* const (&blocks)[kGpuValueBlockNone])
+{
+    dynamic_array<uint8_t> padded(kMemTempAlloc);
+    const GpuValueSource* entry = sources.entries;
+    const size_t slotCount = m_ValueSlots.size();
+    for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+    {
+        if (index >= slotCount || (m_ValueSlots[index].dense && entry->copiedBytes == entry->bytes))
+            continue;
+        WriteGlobalValue(counter, int(index), params.values[index], EntryElements(*entry, blocks, padded),
+                         EntryCount(*entry));
+    }
+    ++entry;
+    for (const ConstantBufferRecord& buffer : params.constantBuffers)
+    {
+        const int deviceBuffer =
+            m_Device.FindConstantBuffer(MakeConstantBufferKey(buffer.nameId, uint32_t(buffer.size)));
+        if (deviceBuffer >= 0)
+            m_Device.SetConstantBufferBindIndex(deviceBuffer, buffer.bindIndex);
+        for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+            if (deviceBuffer >= 0)
+                WriteConstantBufferValue(deviceBuffer, buffer.values[index], EntryElements(*entry, blocks, padded),
+                                         EntryCount(*entry));
+        ++entry;
+    }
+}
+
 void GlslGpuProgramGLES::WriteGlobalValue(uint32_t counter, int slotIndex, const ValueParamRecord& param,
                                           const uint8_t* data, int count)
 {
     GlslValueSlot& slot = m_ValueSlots[slotIndex];
+    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
+    if (slot.dense && count >= param.ElementCount())
+    {
+        if (StoreIfChanged(cached, data, slot.words))
+            slot.changeStamp = counter;
+        return;
+    }
+    WriteShortOrConvertedValue(counter, slot, param, data, count);
+}
+
+void GlslGpuProgramGLES::WriteShortOrConvertedValue(uint32_t counter, GlslValueSlot& slot,
+                                                    const ValueParamRecord& param, const uint8_t* data, int count)
+{
+    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
     count = std::min(count, param.ElementCount());
     const int words = WordsPerElement(param) * count;
-    uint32_t* cached = m_ValueCache.data() + slot.cacheOffset;
-    // Float values whose stream layout is the cache's are compared and copied as they are.
-    const bool dense = (param.type == kGpuValueFloat || param.type == kGpuValueHalf) &&
-                       WordsPerElement(param) * 4 == StreamElementBytes(param);
-    if (dense)
+    if (slot.dense)
     {
         if (words <= 16 && std::memcmp(cached, data, size_t(words) * 4) == 0)
             return;
@@ -566,15 +708,20 @@ void GlslGpuProgramGLES::WriteConstantBufferValue(int bufferIndex, const ValuePa
 void GlslGpuProgramGLES::MakeVariantCurrent()
 {
     const GlslProgramVariant& variant = *GetCurrentVariant();
-    m_Device.SetCurrentProgram(variant.glProgram, UsesTessellation(), m_TessOutputVertices, m_ClipDistanceMask);
     m_CurrentVariant &= ~kVariantDirty;
+    // Still current since it was made so: its GL state and built-in matrices stand.
+    const GLESApi& api = m_Device.GetApi();
+    if (api.currentProgram == variant.glProgram && api.IsCacheEnabled() && !m_RebindOnReuse)
+        return;
+    m_Device.SetCurrentProgram(variant.glProgram, UsesTessellation(), m_TessOutputVertices, m_ClipDistanceMask);
 }
 
 void GlslGpuProgramGLES::PrepareForDraw(uint32_t counter, int instancingArraySize)
 {
     if (m_Variants.empty())
         return;
-    const bool changed = SelectInstancingVariant(instancingArraySize);
+    const bool changed = m_Variants[m_CurrentVariant & ~kVariantDirty].instancingArraySize != instancingArraySize &&
+                         SelectInstancingVariant(instancingArraySize);
     if (changed || (m_CurrentVariant & kVariantDirty) != 0)
         MakeVariantCurrent();
     GlslProgramVariant& variant = m_Variants[m_CurrentVariant & ~kVariantDirty];
@@ -600,20 +747,29 @@ void GlslGpuProgramGLES::UploadBuiltinMatrix(int slot, const float (&matrix)[16]
         gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
 }
 
+void GlslGpuProgramGLES::FindBuiltinAliases(GlslProgramVariant& variant)
+{
+    variant.valueBuiltinAliases.clear();
+    variant.valueBuiltinAliases.resize_fill(variant.valueLocations.size(), 0);
+    for (size_t i = 0; i < variant.valueLocations.size(); ++i)
+        for (int builtin = 0; builtin < kBuiltinMatrixSlotCount; ++builtin)
+            if (variant.builtinLocations[builtin] == variant.valueLocations[i])
+                variant.valueBuiltinAliases[i] |= uint8_t(1u << builtin);
+}
+
 void GlslGpuProgramGLES::UploadChangedValues(GlslProgramVariant& variant, uint32_t stamp)
 {
     GLESEntryPoints& gl = m_Device.GetApi().gl;
-    for (size_t i = 0; i < m_ValueSlots.size(); ++i)
+    const size_t slotCount = std::min(m_ValueSlots.size(), variant.valueLocations.size());
+    for (size_t i = 0; i < slotCount; ++i)
     {
         const GlslValueSlot& slot = m_ValueSlots[i];
-        if (slot.changeStamp < stamp || i >= variant.valueLocations.size())
+        if (slot.changeStamp < stamp)
             continue;
         const ValueParamRecord& param = m_ValueParams[i];
         const GLint location = variant.valueLocations[i];
         // A built-in matrix written here (its value as the pass was applied) is no longer known.
-        for (int builtin = 0; builtin < kBuiltinMatrixSlotCount; ++builtin)
-            if (variant.builtinLocations[builtin] == location)
-                variant.builtinsKnown &= ~(1u << builtin);
+        variant.builtinsKnown &= ~uint32_t(variant.valueBuiltinAliases[i]);
         const int count = param.ElementCount();
         const uint32_t* words = m_ValueCache.data() + slot.cacheOffset;
         const float* floats = reinterpret_cast<const float*>(words);

@@ -27,6 +27,8 @@ struct GlslProgramVariant
     uint32_t appliedStamp = 0;
     dynamic_array<int32_t> valueLocations{kMemShader};
     int32_t builtinLocations[kBuiltinMatrixSlotCount] = {-1, -1, -1, -1, -1, -1};
+    // Per value location, the built-in slots at the same location (bit n: slot n).
+    dynamic_array<uint8_t> valueBuiltinAliases{kMemShader};
     // The built-in matrices this program holds (bit n: slot n's value is known).
     uint32_t builtinsKnown = 0;
     float builtinValues[kBuiltinMatrixSlotCount][16] = {};
@@ -38,6 +40,10 @@ struct GlslValueSlot
     // In 32-bit words into the value cache.
     int32_t cacheOffset;
     uint32_t changeStamp;
+    // The cached words of all elements.
+    int32_t words;
+    // Float values whose stream layout is the cache's: compared and copied as they are.
+    bool dense;
 };
 
 class GlslGpuProgramGLES : public GpuProgram
@@ -55,6 +61,9 @@ public:
 
     void ApplyGpuProgramParameters(uint32_t counter, const GpuProgramParamTable& params, const uint8_t* stream,
                                    bool forceBind);
+    // The same values read where the sources say, with constant buffers bound (textures apart).
+    void ApplyValueSources(uint32_t counter, const GpuProgramParamTable& params, const GpuValueSources& sources,
+                           const uint8_t* const (&blocks)[kGpuValueBlockNone]);
     void PrepareForDraw(uint32_t counter, int instancingArraySize);
     // Writes a built-in matrix slot of the current variant unless it holds that value already.
     void UploadBuiltinMatrix(int slot, const float (&matrix)[16], bool vectorized);
@@ -81,9 +90,17 @@ private:
     void MakeVariantCurrent();
     void RemapVariantUniforms(uint32_t newProgram, uint32_t firstProgram, GlslProgramVariant& variant);
     void BuildValueSlots(const GpuProgramParamTable& params);
+    // The values ApplyValueSources does not store itself: padded, converted and constant buffer ones.
+    [[gnu::noinline]] void ApplyOtherValueSources(uint32_t counter, const GpuProgramParamTable& params,
+                                                  const GpuValueSources& sources,
+                                                  const uint8_t* const (&blocks)[kGpuValueBlockNone]);
     void WriteGlobalValue(uint32_t counter, int slot, const ValueParamRecord& param, const uint8_t* data, int count);
+    // Fewer elements than the parameter has, or values the cache holds in another layout.
+    void WriteShortOrConvertedValue(uint32_t counter, GlslValueSlot& slot, const ValueParamRecord& param,
+                                    const uint8_t* data, int count);
     void WriteConstantBufferValue(int bufferIndex, const ValueParamRecord& param, const uint8_t* data, int count);
     void UploadChangedValues(GlslProgramVariant& variant, uint32_t stamp);
+    static void FindBuiltinAliases(GlslProgramVariant& variant);
     bool UsesTessellation() const { return m_StageActive[4] != 0 || m_StageActive[5] != 0; }
 
     GfxDeviceGLES& m_Device;
@@ -101,6 +118,8 @@ private:
     dynamic_array<GlslValueSlot> m_ValueSlots{kMemShader};
     dynamic_array<uint32_t, 16> m_ValueCache{kMemShader};
     uint32_t m_ClipDistanceMask = 0;
+    // The driver wants a program made current again on reuse.
+    bool m_RebindOnReuse = false;
     // The shapes of the loose values, parallel to the slots.
     dynamic_array<ValueParamRecord> m_ValueParams{kMemShader};
 };

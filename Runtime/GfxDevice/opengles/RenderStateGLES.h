@@ -149,6 +149,11 @@ struct DeviceStateGLES
     const BlendStateGLES* noColorBlendState = nullptr;
 
     dynamic_array<std::pair<uint64_t, ConstantBufferGLES*>> constantBuffers{kMemGfxDevice};
+
+    // Some buffer of the table has its own eye buffers (kept until the table is emptied).
+    bool hasEyeBuffers = false;
+    // Some buffer of the table may have a bind index.
+    bool anyBufferBound = false;
     int stereoBufferSlots[2] = {-1, -1};
     int constantBufferLayout = 0;
 

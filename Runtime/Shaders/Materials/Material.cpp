@@ -32,6 +32,14 @@ namespace
 // What the built state costs beyond its sheet.
 constexpr size_t kBuiltStateOverheadBytes = 152;
 
+// A copy of a built state shared with others, which keep the original.
+[[gnu::noinline]] SharedMaterialData* CopyOfShared(SharedMaterialData* shared)
+{
+    SharedMaterialData* copy = FENRA_NEW_ALIGNED(SharedMaterialData, kMemMaterial, 16)(*shared);
+    shared->Release();
+    return copy;
+}
+
 Vector4f ToVector(const ColorRGBAf& color)
 {
     return Vector4f(color.r, color.g, color.b, color.a);
@@ -169,10 +177,8 @@ void Material::CreateSharedMaterialDataIfMissing()
 void Material::UnshareMaterialData()
 {
     SharedMaterialData* current = m_SharedMaterialData;
-    if (current == nullptr || current->GetRefCount() == 1)
-        return;
-    m_SharedMaterialData = FENRA_NEW_ALIGNED(SharedMaterialData, kMemMaterial, 16)(*current);
-    current->Release();
+    if (current != nullptr && current->GetRefCount() != 1)
+        m_SharedMaterialData = CopyOfShared(current);
 }
 
 void Material::EnsureBuilt()

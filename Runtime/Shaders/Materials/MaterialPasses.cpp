@@ -20,6 +20,18 @@ const GloamtexSubShader* SubShaderAt(const GloamtexShader& shader, int index)
         return nullptr;
     return shader.m_SubShaders[index];
 }
+
+// A pass applied with a built state: its keywords join the context's for the pass.
+int ApplyPassWithState(const SharedMaterialData& state, PassApplyContext& context, Shader& shader, GloamtexPass& pass,
+                       const MaterialPassArguments& arguments)
+{
+    const ShaderKeywordSet callerKeywords = context.keywords;
+    context.keywords |= state.keywords;
+    const int result = pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
+                                      arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
+    context.keywords = callerKeywords;
+    return result;
+}
 }
 
 void Material::UpdatePassStateCaches()
@@ -83,23 +95,19 @@ int Material::SetPass(int passIndex, PassApplyContext& context, int subShaderInd
     return ApplyMaterialPass(*subShader->m_Passes[passIndex], context, *shader, passIndex);
 }
 
-int Material::ApplyMaterialPass(GloamtexPass& pass, PassApplyContext& context, Shader& shader, int passIndex)
+int Material::ApplyMaterialPass(GloamtexPass& pass, PassApplyContext& context, Shader& shader, int)
 {
-    EnsureBuilt();
+    const SharedMaterialData* built = m_SharedMaterialData;
+    if (built == nullptr || !built->IsBuilt() || built->shader == nullptr)
+        EnsureBuilt();
     if (m_SharedMaterialData->HasFlag(SharedMaterialData::kPassStateDirty))
         UpdatePassStateCaches();
-    return ApplyPassWithSharedMaterialData(*m_SharedMaterialData, context, shader, pass, passIndex,
-                                           MaterialPassArguments());
+    return ApplyPassWithState(*m_SharedMaterialData, context, shader, pass, MaterialPassArguments());
 }
 
 int Material::ApplyPassWithSharedMaterialData(const SharedMaterialData& state, PassApplyContext& context,
                                               Shader& shader, GloamtexPass& pass, int,
                                               const MaterialPassArguments& arguments)
 {
-    const ShaderKeywordSet callerKeywords = context.keywords;
-    context.keywords |= state.keywords;
-    const int result = pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
-                                      arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
-    context.keywords = callerKeywords;
-    return result;
+    return ApplyPassWithState(state, context, shader, pass, arguments);
 }

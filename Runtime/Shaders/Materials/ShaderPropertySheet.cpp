@@ -2,6 +2,7 @@
 
 #include <xxhash.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -81,6 +82,13 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
     CopyPlainArray(m_Values, other.m_Values);
     m_Hash = other.m_Hash;
     m_LayoutHash = other.m_LayoutHash;
+    m_LayoutVersion = other.m_LayoutVersion;
+}
+
+void ShaderPropertySheet::MarkLayoutChanged()
+{
+    static std::atomic<uint64_t> s_LastLayoutVersion{0};
+    m_LayoutVersion = s_LastLayoutVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void ShaderPropertySheet::Clear(bool keepMemory)
@@ -88,6 +96,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
     std::memset(m_RangeStarts, 0, sizeof(m_RangeStarts));
     m_Hash = 0;
     m_LayoutHash = 0;
+    m_LayoutVersion = 0;
     if (keepMemory)
     {
         m_Names.clear();
@@ -157,18 +166,8 @@ int ShaderPropertySheet::AddProperty(int id, ShaderPropertyKind kind, int count)
     m_Descriptors.insert(m_Descriptors.begin() + index, descriptor);
     m_Values.reserve(offset + bytes);
     m_Values.resize_uninitialized(offset + bytes);
+    MarkLayoutChanged();
     return index;
-}
-
-int ShaderPropertySheet::GetOrAddProperty(int id, ShaderPropertyKind kind, int count, uint32_t flags)
-{
-    if ((flags & kShaderPropertyIsNew) == 0)
-    {
-        const int index = FindPropertyIndex(id, kind);
-        if (index >= 0)
-            return index;
-    }
-    return AddProperty(id, kind, count);
 }
 
 bool ShaderPropertySheet::StoresLinear(int index) const
@@ -360,6 +359,10 @@ bool ShaderPropertySheet::ReadFlat(const void* source, size_t size)
     m_Values.assign_external(const_cast<uint8_t*>(values), valueBytes);
     m_Hash = ReadValue<uint32_t>(bytes + size - 8);
     m_LayoutHash = ReadValue<uint32_t>(bytes + size - 4);
+    if (count != 0)
+        MarkLayoutChanged();
+    else
+        m_LayoutVersion = 0;
     return true;
 }
 
@@ -421,4 +424,5 @@ void DynamicPropertySheet::CommitPendingProperties()
         m_Descriptors[place] = pending.descriptor;
     }
     m_Pending.clear();
+    MarkLayoutChanged();
 }

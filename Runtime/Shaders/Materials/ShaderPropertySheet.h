@@ -105,6 +105,10 @@ public:
     uint32_t ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
+    // Names the sheet's layout (its properties, their kinds, value offsets
+    // and counts): a changed layout gets a number no layout had before, a
+    // copy keeps its source's. 0: no properties.
+    uint64_t GetLayoutVersion() const { return m_LayoutVersion; }
 
     int GetPropertyCount() const { return m_RangeStarts[kShaderPropertyKindCount]; }
     bool IsEmpty() const { return m_Names.empty(); }
@@ -135,7 +139,16 @@ public:
     // Adds a property of count elements at the end of its kind's range; -1
     // (logged, nothing added) when its value would pass kMaxValueBytes.
     int AddProperty(int id, ShaderPropertyKind kind, int count);
-    int GetOrAddProperty(int id, ShaderPropertyKind kind, int count, uint32_t flags);
+    int GetOrAddProperty(int id, ShaderPropertyKind kind, int count, uint32_t flags)
+    {
+        if ((flags & kShaderPropertyIsNew) == 0)
+        {
+            const int index = FindPropertyIndex(id, kind);
+            if (index >= 0)
+                return index;
+        }
+        return AddProperty(id, kind, count);
+    }
 
     void SetFloat(int id, uint32_t flags, float value);
     void SetVector(int id, const Vector4f& value, uint32_t flags);
@@ -205,6 +218,7 @@ protected:
     uint8_t* ValueAt(int index) { return m_Values.data() + OffsetOf(m_Descriptors[index]); }
     const uint8_t* ValueAt(int index) const { return m_Values.data() + OffsetOf(m_Descriptors[index]); }
     bool StoresLinear(int index) const;
+    void MarkLayoutChanged();
 
     ShaderTextureEntry& TextureEntryAt(int offset);
     int GetOrAddDerivedVector(const TexturePropertyName& name, int offset, int slot);
@@ -221,6 +235,7 @@ protected:
     dynamic_array<uint8_t, 16> m_Values;
     uint32_t m_Hash = 0;
     uint32_t m_LayoutHash = 0;
+    uint64_t m_LayoutVersion = 0;
 };
 
 // A per-draw sheet that collects properties added during a draw and commits

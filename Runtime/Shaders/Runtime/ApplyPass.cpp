@@ -17,7 +17,6 @@
 namespace
 {
 constexpr int kVertexStage = 1;
-constexpr size_t kStackValueBytes = 1024;
 
 // The device as a threadable one, or null. The answer depends on the
 // device's class alone, so the last class asked about is remembered.
@@ -34,19 +33,18 @@ GfxThreadableDevice* AsThreadableDevice(GfxDevice& device)
     return s_LastIsThreadable ? static_cast<GfxThreadableDevice*>(&device) : nullptr;
 }
 
-// A device that binds programs on its own thread gets their values written
-// here; the others (the client among them) write them from the sheets.
+// A device that binds programs on its own thread reads their values from the
+// sheets there; the others (the client among them) from the sheets here.
 void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kShaderStageCount],
                     const ShaderPropertySheet* local, const ShaderPropertySheet* context)
 {
-    GpuProgram* gpuPrograms[kShaderStageCount] = {};
-    const GpuProgramParamTable* parameters[kShaderStageCount] = {};
+    GpuProgram* gpuPrograms[kShaderStageCount];
+    const GpuProgramParamTable* parameters[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        if (programs[stage] == nullptr || programs[stage]->GetGpuProgram() == nullptr)
-            continue;
-        gpuPrograms[stage] = programs[stage]->GetGpuProgram();
-        parameters[stage] = &programs[stage]->GetParams();
+        GloamtexSubProgram* program = programs[stage];
+        gpuPrograms[stage] = program != nullptr ? program->GetGpuProgram() : nullptr;
+        parameters[stage] = gpuPrograms[stage] != nullptr ? &program->GetParams() : nullptr;
     }
     GfxThreadableDevice* threadable = AsThreadableDevice(device);
     if (threadable == nullptr)
@@ -57,22 +55,7 @@ void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kSh
         device.SetShadersMainThread(stages, local, context);
         return;
     }
-    // Most passes' values fit on the stack; larger ones grow onto the heap.
-    alignas(16) uint8_t stackValues[kStackValueBytes];
-    dynamic_array<uint8_t> values(kMemTempAlloc);
-    values.assign_external(stackValues, sizeof(stackValues));
-    values.clear();
-    size_t offsets[kShaderStageCount];
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        offsets[stage] = values.size();
-        if (parameters[stage] != nullptr)
-            WriteValueBuffer(*parameters[stage], local, context, nullptr, values, 0, nullptr);
-    }
-    const uint8_t* data[kShaderStageCount];
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        data[stage] = parameters[stage] != nullptr ? values.data() + offsets[stage] : nullptr;
-    threadable->SetShadersThreadable(gpuPrograms, parameters, data);
+    threadable->SetShadersFromSheets(gpuPrograms, parameters, local, context);
 }
 
 const ShaderPropertySheet* GlobalSheet()

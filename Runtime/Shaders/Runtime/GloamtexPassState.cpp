@@ -117,14 +117,10 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
     return failed || m_Unsupported || retries >= kMaxSelectionRetries ? kSelectionFailed : kSelectionDone;
 }
 
-bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
+inline bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
 {
-    if (!m_LastSelection.valid || !(m_LastSelection.keywords == wanted))
-        return false;
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        if (m_ProgramSets[stage] != nullptr && m_ProgramSets[stage]->GetGeneration() != m_LastSelection.generations[stage])
-            return false;
-    return true;
+    return m_LastSelection.valid && m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
+           m_LastSelection.keywords == wanted;
 }
 
 void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
@@ -132,9 +128,18 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
 {
     if (LastSelectionHolds(wanted))
     {
-        std::copy(std::begin(m_LastSelection.programs), std::end(m_LastSelection.programs), std::begin(out));
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            out[stage] = m_LastSelection.programs[stage];
         return;
     }
+    SelectProgramsAnew(asset, wanted, out);
+}
+
+void GloamtexPassState::SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
+                                           GloamtexSubProgram* (&out)[kShaderStageCount])
+{
+    // Read first: variants added while selecting leave the selection unkept.
+    const uint32_t variantsGeneration = GloamtexProgramSet::GetVariantsGeneration();
     int retries = 0;
     bool variantFailed = false;
     SelectionResult result;
@@ -155,9 +160,7 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
         {
             m_LastSelection.keywords = wanted;
             std::copy(std::begin(out), std::end(out), std::begin(m_LastSelection.programs));
-            for (int stage = 0; stage < kShaderStageCount; ++stage)
-                m_LastSelection.generations[stage] =
-                    m_ProgramSets[stage] != nullptr ? m_ProgramSets[stage]->GetGeneration() : 0;
+            m_LastSelection.variantsGeneration = variantsGeneration;
         }
         return;
     }

@@ -90,6 +90,8 @@ private:
     void CollectFailedFromSets();
     bool AnySetHoldsFailedVariant() const;
     bool LastSelectionHolds(const ShaderKeywordSet& wanted) const;
+    [[gnu::noinline]] void SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
+                                              GloamtexSubProgram* (&out)[kShaderStageCount]);
 
     // The last selection that went through without a failed variant: a pass
     // applied again with the same keywords reuses it while no set changed.
@@ -97,7 +99,7 @@ private:
     {
         bool valid = false;
         ShaderKeywordSet keywords;
-        uint32_t generations[kShaderStageCount] = {};
+        uint32_t variantsGeneration = 0;
         GloamtexSubProgram* programs[kShaderStageCount] = {};
     };
 

@@ -37,6 +37,8 @@ GloamtexProgramSet::GloamtexProgramSet(int stage, int gpuProgramID) : m_GpuProgr
 {
 }
 
+std::atomic<uint32_t> GloamtexProgramSet::s_VariantsGeneration{0};
+
 GloamtexProgramSet::~GloamtexProgramSet()
 {
     for (GloamtexSubProgram* subProgram : m_SubPrograms)
@@ -52,7 +54,7 @@ void GloamtexProgramSet::Release()
 void GloamtexProgramSet::AddSubProgram(GloamtexSubProgram* subProgram)
 {
     m_HasPrograms = true;
-    ++m_Generation;
+    s_VariantsGeneration.fetch_add(1, std::memory_order_relaxed);
     if (subProgram->GetGpuProgram() == nullptr || subProgram->HasUsableGpuProgram() || IsNullRendererRunning())
     {
         m_SubPrograms.push_back(subProgram);
@@ -155,7 +157,7 @@ bool GloamtexProgramSet::HoldsVariantIn(const KeywordSetList& failed) const
 void GloamtexProgramSet::RemoveVariantsIn(const KeywordSetList& failed)
 {
     m_Cache.Clear();
-    ++m_Generation;
+    s_VariantsGeneration.fetch_add(1, std::memory_order_relaxed);
     for (size_t i = 0; i < m_SubPrograms.size();)
     {
         if (!Contains(failed, m_SubProgramKeywords[i]))

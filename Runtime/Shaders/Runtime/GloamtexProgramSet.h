@@ -73,8 +73,9 @@ public:
     // Some variant has a shadow keyword (SHADOWS_DEPTH, SHADOWS_SCREEN, SHADOWS_CUBE).
     bool HasShadowVariants() const;
     const KeywordVariantCache& GetCache() const { return m_Cache; }
-    // Changes whenever variants are added or removed: a selection cached outside stays valid while it holds.
-    uint32_t GetGeneration() const { return m_Generation; }
+    // Changes whenever variants of any set are added or removed: a selection
+    // cached outside stays valid while it holds.
+    static uint32_t GetVariantsGeneration() { return s_VariantsGeneration.load(std::memory_order_relaxed); }
 
     // Only through Release.
     ~GloamtexProgramSet();
@@ -87,7 +88,7 @@ private:
     // The variants' keyword sets, in the same order.
     KeywordSetList m_SubProgramKeywords{kMemShader};
     KeywordVariantCache m_Cache;
-    uint32_t m_Generation = 0;
+    static std::atomic<uint32_t> s_VariantsGeneration;
     KeywordSetList m_FailedKeywords{kMemShader};
     mutable SharedSpinLock m_FailedLock;
     int32_t m_GpuProgramID;

@@ -34,7 +34,11 @@ public:
             m_Bits[i] |= other.m_Bits[i];
         return *this;
     }
-    bool operator==(const ShaderKeywordSet& other) const = default;
+    bool operator==(const ShaderKeywordSet& other) const
+    {
+        return ((m_Bits[0] ^ other.m_Bits[0]) | (m_Bits[1] ^ other.m_Bits[1]) | (m_Bits[2] ^ other.m_Bits[2]) |
+                (m_Bits[3] ^ other.m_Bits[3])) == 0;
+    }
 
     uint64_t GetWord(int word) const { return m_Bits[word]; }
 

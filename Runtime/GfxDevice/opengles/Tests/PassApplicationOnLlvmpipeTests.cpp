@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/CreateSubProgram.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
@@ -27,7 +31,34 @@ constexpr const char* kPassText = "#version 300 es\n"
                                   "precision highp float;\nuniform vec4 _PassTint;\nout vec4 o;\n"
                                   "void main() { o = _PassTint; }\n"
                                   "#endif\n";
+constexpr const char* kWorldPassText = "#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "uniform highp mat4 fenra_ObjectToWorld;\n"
+                                       "in vec4 in_POSITION0;\n"
+                                       "void main() { gl_Position = fenra_ObjectToWorld * in_POSITION0; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "precision highp float;\nuniform vec4 _PassTint;\nout vec4 o;\n"
+                                       "void main() { o = _PassTint; }\n"
+                                       "#endif\n";
 constexpr int kGlslES3ProgramType = 4;
+
+GloamtexPass* MakeGlslPass(const char* text, Shader& shader)
+{
+    GloamtexPass* pass = MakePass();
+    SerializedSubProgram record;
+    record.m_GpuProgramType = kGlslES3ProgramType;
+    record.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(text),
+                                reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
+    for (int stage : {1, 2})
+    {
+        GloamtexProgramSet* set = FENRA_NEW(GloamtexProgramSet, kMemShader)(stage);
+        set->AddSubProgram(CreateSubProgram(record, &pass->m_UsedPropertyIDs, shader));
+        pass->m_State.SetProgramSet(stage, set);
+        set->Release();
+    }
+    return pass;
+}
 constexpr int kBlendSrcAlphaFactor = 5;
 constexpr int kBlendOneMinusSrcAlphaFactor = 10;
 constexpr int kCompareLessEqual = 4;
@@ -44,18 +75,7 @@ TEST(PassApplicationOnLlvmpipe, AnAppliedPassLeavesItsProgramAndStateCurrent)
     CreateGlobalPassApplyContext();
     Shader* shader = MakeShaderObject("Test/Applied");
 
-    GloamtexPass* pass = MakePass();
-    SerializedSubProgram record;
-    record.m_GpuProgramType = kGlslES3ProgramType;
-    record.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(kPassText),
-                                reinterpret_cast<const uint8_t*>(kPassText) + std::strlen(kPassText));
-    for (int stage : {1, 2})
-    {
-        GloamtexProgramSet* set = FENRA_NEW(GloamtexProgramSet, kMemShader)(stage);
-        set->AddSubProgram(CreateSubProgram(record, &pass->m_UsedPropertyIDs, *shader));
-        pass->m_State.SetProgramSet(stage, set);
-        set->Release();
-    }
+    GloamtexPass* pass = MakeGlslPass(kPassText, *shader);
     PassStateValues& values = pass->m_State.m_Values;
     values.blend[0][kBlendSrcColor] = BoundStateValue::Constant(float(kBlendSrcAlphaFactor));
     values.blend[0][kBlendDstColor] = BoundStateValue::Constant(float(kBlendOneMinusSrcAlphaFactor));
@@ -87,6 +107,74 @@ TEST(PassApplicationOnLlvmpipe, AnAppliedPassLeavesItsProgramAndStateCurrent)
     GLint depthFunction = 0;
     gl.glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
     EXPECT_EQ(GLint(TranslateCompareFunction(kCompareLessEqual)), depthFunction);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+
+    pass->Release();
+    DestroyAndFreeObject(shader);
+    DestroyGlobalPassApplyContext();
+    SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    FENRA_DELETE(device, kMemGfxDevice);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// The same pass applied again reads the sheet as it is now (a property added
+// in front of the read one), makes its program current again after another
+// one was, and follows the world matrix a new view matrix resets.
+TEST(PassApplicationOnLlvmpipe, APassAppliedAgainFollowsItsSheetProgramAndWorldMatrix)
+{
+    LogCapture log;
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    ASSERT_NE(nullptr, device);
+    SetGfxDevice(device);
+    SetRealGfxDevice(device);
+    RegisterGlslGpuProgramFactory();
+    CreateGlobalPassApplyContext();
+    Shader* shader = MakeShaderObject("Test/AppliedAgain");
+    GloamtexPass* pass = MakeGlslPass(kWorldPassText, *shader);
+    ShaderPropertySheet sheet(kMemShader);
+    const int tintID = FastPropertyName::GetID("_PassTint");
+    sheet.SetVector(tintID, {1, 0, 0, 1}, 0);
+
+    const GLESEntryPoints& gl = device->GetApi().gl;
+    GloamtexSubProgram* applied[kShaderStageCount] = {};
+    auto applyAndDraw = [&] {
+        pass->ApplyPass(0, &sheet, *gGlobalPassApplyContext, shader, nullptr, &applied, nullptr);
+        device->BeforeDrawCall();
+    };
+    auto uniform = [&](const char* name, int count) {
+        GLint program = 0;
+        gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        std::vector<float> values(16, -1.0f);
+        gl.glGetUniformfv(GLuint(program), gl.glGetUniformLocation(GLuint(program), name), values.data());
+        values.resize(size_t(count));
+        return values;
+    };
+    Matrix4x4f world = Matrix4x4f::identity;
+    world.Get(0, 3) = 5.0f;
+
+    applyAndDraw();
+    ASSERT_NE(nullptr, applied[1]);
+    const auto* program = static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram());
+    const GLint own = GLint(program->GetCurrentVariant()->glProgram);
+    EXPECT_EQ((std::vector<float>{1, 0, 0, 1}), uniform("_PassTint", 4));
+
+    sheet.SetFloat(FastPropertyName::GetID("_PassAddedFirst"), 0, 9.0f);
+    sheet.SetVector(tintID, {0, 1, 0, 1}, 0);
+    device->SetWorldMatrix(world);
+    device->GetApi().UseProgram(0, false);
+    applyAndDraw();
+    GLint current = 0;
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(own, current);
+    EXPECT_EQ((std::vector<float>{0, 1, 0, 1}), uniform("_PassTint", 4));
+    EXPECT_EQ(5.0f, uniform("fenra_ObjectToWorld", 16)[12]);
+
+    device->SetViewMatrix(Matrix4x4f::identity);
+    applyAndDraw();
+    EXPECT_EQ(0.0f, uniform("fenra_ObjectToWorld", 16)[12]) << "a new view matrix resets the world matrix";
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 
     pass->Release();
