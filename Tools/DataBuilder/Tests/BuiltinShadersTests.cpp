@@ -1093,6 +1093,8 @@ TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferClearsATemporaryRedAndBlitsItToTh
 {
     LogCapture log;
     InitializeRenderBufferManager();
+    // The blit quad's vertex format, as at graphics start.
+    StaticVertexFormat::ResolveAll();
     auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Red blit");
     CommandBufferWriter writer(*buffer);
     const int temporary = FastPropertyName::GetID("_RedTemporary");
@@ -1132,6 +1134,7 @@ TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferClearsATemporaryRedAndBlitsItToTh
     EXPECT_EQ(0, pixel[2]);
 
     buffer->Release();
+    StaticVertexFormat::ClearAll();
     CleanupRenderBufferManager();
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
