@@ -280,16 +280,19 @@ public:
     // and DestroyGpuProgramParameters, so the threaded client frees them after
     // the draws recorded before.
     virtual void DestroySubProgram(GfxDeviceSubProgram* subProgram);
-    virtual void UpdateConstantBuffer(int /*id*/, const void* /*data*/, int /*size*/) {}
-    virtual void SetConstantBuffers(const int* /*oldIDs*/, const int* /*newIDs*/, int /*count*/,
+    // Keys as MakeConstantBufferKey. Without data it makes the buffer of the key (zero-filled);
+    // with data it writes size bytes from the buffer's start.
+    virtual void UpdateConstantBuffer(uint64_t /*key*/, const void* /*data*/, int /*size*/) {}
+    // Moves the binding of each old buffer to the new one of the same position.
+    virtual void SetConstantBuffers(const uint64_t* /*oldKeys*/, const uint64_t* /*newKeys*/, int /*count*/,
                                     int /*instancingArraySize*/)
     {
     }
     // Temporary, 16-byte aligned blocks that jobs fill and SubmitConstantBufferUpdates consumes.
     virtual void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count);
     // Waits for the fence, uploads each block with UpdateConstantBuffer and frees it.
-    virtual void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids, const int* sizes,
-                                             int count);
+    virtual void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const uint64_t* keys,
+                                             const int* sizes, int count);
 
     virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) = 0;
     virtual void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;

@@ -292,13 +292,13 @@ void GfxDevice::AllocateConstantBufferUpdates(void** outData, int, const int* si
         outData[i] = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc, size_t(sizes[i]), 16);
 }
 
-void GfxDevice::SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids, const int* sizes,
-                                            int count)
+void GfxDevice::SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const uint64_t* keys,
+                                            const int* sizes, int count)
 {
     WaitForJob(fence);
     for (int i = 0; i < count; ++i)
     {
-        UpdateConstantBuffer(ids[i], data[i], sizes[i]);
+        UpdateConstantBuffer(keys[i], data[i], sizes[i]);
         FENRA_FREE(kMemTempJobAlloc, data[i]);
     }
 }

@@ -42,6 +42,12 @@ using TextureID = int32_t;
 // Bit of the transform type passed with a world matrix: an odd number of negative scale factors.
 inline constexpr int kTransformOddNegativeScale = 4;
 
+// A constant buffer's key: the low half its name's property id, the high half its byte size.
+inline constexpr uint64_t MakeConstantBufferKey(int id, uint32_t size)
+{
+    return uint64_t(uint32_t(id)) | (uint64_t(size) << 32);
+}
+
 enum GfxClearFlags
 {
     kGfxClearColor = 1,

@@ -88,21 +88,19 @@ void RunSheetFill(void* userData)
 struct InstanceUpload
 {
     explicit InstanceUpload(const InstanceDataLayout& layout)
-        : data(layout.instanceBuffers.size(), nullptr, kMemTempAlloc), sizes(layout.instanceBuffers.size(), 0, kMemTempAlloc),
-          ids(layout.instanceBuffers.size(), 0, kMemTempAlloc)
+        : data(layout.instanceBuffers.size(), nullptr, kMemTempAlloc), sizes(layout.instanceBuffers.size(), 0, kMemTempAlloc)
     {
     }
 
     void Prepare(const InstanceDataLayout& layout, GfxDevice& device, uint32_t count)
     {
         PrepareInstanceBufferUpdates(layout, device, data.data(), identities, sizes.data(), count);
-        for (size_t i = 0; i < identities.size(); ++i)
-            ids[i] = InstanceBufferId(identities[i]);
     }
 
+    // The blocks go to the buffers of the identities the draw binds, the resized ones when run-time sized.
     void Submit(GfxDevice& device, JobFence& fence)
     {
-        device.SubmitConstantBufferUpdates(fence, data.data(), ids.data(), sizes.data(), int(data.size()));
+        device.SubmitConstantBufferUpdates(fence, data.data(), identities.data(), sizes.data(), int(data.size()));
     }
 
     // Re-points the per-instance buffers to the layout's own and clears the run-time array size.
@@ -110,15 +108,11 @@ struct InstanceUpload
     {
         if (!layout.runtimeSized || identities.empty())
             return;
-        dynamic_array<int> own(layout.instanceBuffers.size(), 0, kMemTempAlloc);
-        for (size_t i = 0; i < own.size(); ++i)
-            own[i] = InstanceBufferId(layout.instanceBuffers[i]);
-        device.SetConstantBuffers(ids.data(), own.data(), int(own.size()), 0);
+        device.SetConstantBuffers(identities.data(), layout.instanceBuffers.data(), int(identities.size()), 0);
     }
 
     dynamic_array<void*> data;
     dynamic_array<int> sizes;
-    dynamic_array<int> ids;
     dynamic_array<uint64_t> identities{kMemTempAlloc};
 };
 

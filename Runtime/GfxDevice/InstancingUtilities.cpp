@@ -91,7 +91,7 @@ uint16_t PackEntry(int builtin, bool hidden, int elementType, int kind)
 
 int FindOrAddBufferSlot(InstanceDataLayout& layout, const ConstantBufferRecord& buffer)
 {
-    const uint64_t identity = static_cast<uint32_t>(buffer.nameId) | (static_cast<uint64_t>(static_cast<uint32_t>(buffer.size)) << 32);
+    const uint64_t identity = MakeConstantBufferKey(buffer.nameId, static_cast<uint32_t>(buffer.size));
     for (size_t i = 0; i < layout.instanceBuffers.size(); ++i)
     {
         if (layout.instanceBuffers[i] == identity)
@@ -348,8 +348,6 @@ void PrepareInstanceBufferUpdates(const InstanceDataLayout& layout, GfxDevice& d
     if (layout.runtimeSized && (s_SupportFlags & kInstancingRoundedArrays))
         m = std::min(layout.maxInstances, (n + kArraySizeGranularity - 1) / kArraySizeGranularity * kArraySizeGranularity);
 
-    dynamic_array<int> oldIds(bufferCount, 0, kMemTempAlloc);
-    dynamic_array<int> newIds(bufferCount, 0, kMemTempAlloc);
     for (size_t i = 0; i < bufferCount; ++i)
     {
         const InstancePropertyEntry& last = layout.entries[layout.lastEntryOfBuffer[i]];
@@ -363,13 +361,13 @@ void PrepareInstanceBufferUpdates(const InstanceDataLayout& layout, GfxDevice& d
                 size = (std::max(m, 1u) - 1) * last.stride + tail;
                 size = (size + kBufferSizeGranularity - 1) / kBufferSizeGranularity * kBufferSizeGranularity;
             }
-            identities[i] = (identities[i] & 0xFFFFFFFFu) | (static_cast<uint64_t>(size) << 32);
+            identities[i] = MakeConstantBufferKey(InstanceBufferId(identities[i]), size);
         }
-        oldIds[i] = InstanceBufferId(layout.instanceBuffers[i]);
-        newIds[i] = InstanceBufferId(identities[i]);
     }
+    // The buffers are told apart by their whole identity: a resized one keeps its name id.
     if (layout.runtimeSized)
-        device.SetConstantBuffers(oldIds.data(), newIds.data(), static_cast<int>(bufferCount), static_cast<int>(m));
+        device.SetConstantBuffers(layout.instanceBuffers.data(), identities.data(), static_cast<int>(bufferCount),
+                                  static_cast<int>(m));
     device.AllocateConstantBufferUpdates(outData, 0, outSizes, static_cast<int>(bufferCount));
 }
 

@@ -305,16 +305,17 @@ void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
     FakeGfxDevice::DestroyGpuProgram(program);
 }
 
-void RecordingGfxDevice::UpdateConstantBuffer(int id, const void* data, int size)
+void RecordingGfxDevice::UpdateConstantBuffer(uint64_t key, const void* data, int size)
 {
-    Write("UpdateConstantBuffer", id, Bytes(data, static_cast<size_t>(size)));
+    Write("UpdateConstantBuffer", key, Bytes(data, static_cast<size_t>(size)));
 }
 
-void RecordingGfxDevice::SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize)
+void RecordingGfxDevice::SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count,
+                                            int instancingArraySize)
 {
     std::ostringstream ids;
     for (int i = 0; i < count; ++i)
-        ids << oldIDs[i] << '>' << newIDs[i] << ' ';
+        ids << oldKeys[i] << '>' << newKeys[i] << ' ';
     Write("SetConstantBuffers", ids.str(), count, instancingArraySize);
 }
 

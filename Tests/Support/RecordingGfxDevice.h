@@ -81,8 +81,8 @@ public:
                               const uint8_t* const (&constantData)[kShaderStageCount]) override;
     void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
     void DestroyGpuProgram(GpuProgram* program) override;
-    void UpdateConstantBuffer(int id, const void* data, int size) override;
-    void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;
+    void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
+    void SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instancingArraySize) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;

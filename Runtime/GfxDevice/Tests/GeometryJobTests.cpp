@@ -172,7 +172,7 @@ TEST_F(GeometryJobsTest, JobsWriteMappedRangesOnWorkersAndTheRangesAreUnmappedAf
 TEST_F(GeometryJobsTest, ConstantBufferUpdatesAreUploadedAndFreed)
 {
     const int sizes[2] = {16, 48};
-    const int ids[2] = {3, 4};
+    const uint64_t keys[2] = {3, 4};
     void* data[2] = {};
     device.AllocateConstantBufferUpdates(data, 0, sizes, 2);
     for (int i = 0; i < 2; ++i)
@@ -182,7 +182,7 @@ TEST_F(GeometryJobsTest, ConstantBufferUpdatesAreUploadedAndFreed)
         std::memset(data[i], 0, size_t(sizes[i]));
     }
     JobFence none;
-    device.SubmitConstantBufferUpdates(none, data, ids, sizes, 2);
+    device.SubmitConstantBufferUpdates(none, data, keys, sizes, 2);
     EXPECT_EQ(CountLog("UpdateConstantBuffer(3,16:"), 1);
     EXPECT_EQ(CountLog("UpdateConstantBuffer(4,48:"), 1);
 }

@@ -324,7 +324,7 @@ public:
     {
         instanceCounts.push_back(int(ranges[0].instanceCount));
     }
-    void UpdateConstantBuffer(int, const void* data, int size) override
+    void UpdateConstantBuffer(uint64_t, const void* data, int size) override
     {
         uploads.emplace_back(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     }

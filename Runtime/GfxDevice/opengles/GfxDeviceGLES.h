@@ -134,8 +134,8 @@ public:
                               const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
                               const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
-    void UpdateConstantBuffer(int id, const void* data, int size) override;
-    void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int layoutValue) override;
+    void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
+    void SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int layoutValue) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;

@@ -2,6 +2,7 @@
 // when they differ from the current ones, texture units with their sampler
 // objects, texture parameters, the current program and constant buffers.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -684,10 +685,12 @@ int GfxDeviceGLES::UpdateConstantBufferEntry(uint64_t key, const void* data)
     return int(table.size() - 1);
 }
 
-void GfxDeviceGLES::UpdateConstantBuffer(int id, const void* data, int size)
+void GfxDeviceGLES::UpdateConstantBuffer(uint64_t key, const void* data, int size)
 {
-    if (size >= 0)
-        UpdateConstantBufferEntry(MakeConstantBufferKey(id, uint32_t(size)), data);
+    const int index = UpdateConstantBufferEntry(key, nullptr);
+    // A block may fill only the first instances of a larger buffer.
+    if (data != nullptr && size > 0)
+        WriteConstantBufferBytes(index, 0, data, int(std::min<uint64_t>(uint64_t(size), key >> 32)));
 }
 
 void GfxDeviceGLES::WriteConstantBufferBytes(int index, int byteOffset, const void* data, int size)
@@ -711,22 +714,17 @@ const ConstantBufferGLES* GfxDeviceGLES::GetConstantBuffer(int index) const
     return index >= 0 && size_t(index) < table.size() ? table[index].second : nullptr;
 }
 
-void GfxDeviceGLES::SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int layoutValue)
+void GfxDeviceGLES::SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int layoutValue)
 {
     auto& table = m_DeviceState.constantBuffers;
-    // The ids are the low halves of the keys; an id not yet known gets an empty entry.
-    auto findByID = [&](int id, bool create) -> ConstantBufferGLES* {
-        for (auto& entry : table)
-            if (uint32_t(entry.first) == uint32_t(id))
-                return entry.second;
-        return create ? table[UpdateConstantBufferEntry(MakeConstantBufferKey(id, 0), nullptr)].second : nullptr;
-    };
     for (int i = 0; i < count; ++i)
     {
-        if (oldIDs[i] == newIDs[i])
+        if (oldKeys[i] == newKeys[i])
             continue;
-        ConstantBufferGLES* previous = findByID(oldIDs[i], false);
-        ConstantBufferGLES* next = findByID(newIDs[i], true);
+        const int previousIndex = FindConstantBuffer(oldKeys[i]);
+        ConstantBufferGLES* previous = previousIndex >= 0 ? table[previousIndex].second : nullptr;
+        // A key not yet known gets a zero-filled buffer of its size.
+        ConstantBufferGLES* next = table[UpdateConstantBufferEntry(newKeys[i], nullptr)].second;
         next->bindIndex = previous ? previous->bindIndex : int16_t(-1);
         if (previous)
             previous->bindIndex = -1;
@@ -800,11 +798,12 @@ void GfxDeviceGLES::SetStereoTarget(int left, int right, int mono)
     }
 }
 
-void GfxDeviceGLES::StereoSetEyeIndex(int eye, bool)
+void GfxDeviceGLES::StereoSetEyeIndex(int eye, bool skipSameEyes)
 {
-    // Only buffers with eye buffers of their own differ per eye.
-    if (m_DeviceState.hasEyeBuffers)
-        UploadAndBindConstantBuffers(eye, true);
+    // Skipping buffers whose eyes share one, only those with eye buffers of their own are left.
+    if (skipSameEyes && !m_DeviceState.hasEyeBuffers)
+        return;
+    UploadAndBindConstantBuffers(eye, skipSameEyes);
 }
 
 void GfxDeviceGLES::StereoCreateConstantBuffer(int slot, int id, int size, const void* data, const Vector4f&,

@@ -260,7 +260,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
     GpuProgramParamTable& params = *info.CreateReflectedTable();
     GlslProgramVariant& first = m_Variants[0];
     m_Device.SetCurrentProgram(first.glProgram, UsesTessellation(), m_TessOutputVertices, 0);
-    const bool wantsIndexTable = (info.featureMask & kGpuProgramWantsUniformIndexTable) != 0;
+    // Run-time sized instancing variants find their uniforms through the table.
+    const bool wantsIndexTable = (info.featureMask & kGpuProgramWantsUniformIndexTable) != 0 || m_KeepsStageSources;
     ReflectGlslProgram(m_Device.GetApi(), first.glProgram, params, info.usedProperties,
                        wantsIndexTable ? &m_UniformIndexTable : nullptr, 0);
     BuildValueSlots(params);

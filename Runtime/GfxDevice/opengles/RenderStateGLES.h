@@ -109,11 +109,6 @@ struct ConstantBufferGLES
     bool dirty = false;
 };
 
-// Low half the buffer id, high half the byte size.
-inline uint64_t MakeConstantBufferKey(int id, uint32_t size)
-{
-    return uint64_t(uint32_t(id)) | (uint64_t(size) << 32);
-}
 
 template<typename T>
 struct BytewiseLess

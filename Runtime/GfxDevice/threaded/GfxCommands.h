@@ -387,13 +387,13 @@ struct GfxCmdSetShadersMainThread
 struct GfxCmdUpdateConstantBuffer
 {
     static constexpr GfxCommandId kId = kGfxCmd_UpdateConstantBuffer;
-    uint64_t id;
+    uint64_t key;
     uint64_t size;
     const void* data;
     template<typename Items>
     void Transfer(Items& items)
     {
-        items(id);
+        items(key);
         items(size);
         if (size != 0)
             items.Block(data, static_cast<uint32_t>(size), false);
@@ -402,7 +402,7 @@ struct GfxCmdUpdateConstantBuffer
     }
     void Run(GfxDeviceWorker& worker)
     {
-        worker.GetDevice().UpdateConstantBuffer(static_cast<int>(id), data, static_cast<int>(size));
+        worker.GetDevice().UpdateConstantBuffer(key, data, static_cast<int>(size));
     }
 };
 
@@ -410,15 +410,15 @@ struct GfxCmdSetConstantBuffers
 {
     static constexpr GfxCommandId kId = kGfxCmd_SetConstantBuffers;
     uint64_t count;
-    const int64_t* oldIDs;
-    const int64_t* newIDs;
+    const uint64_t* oldKeys;
+    const uint64_t* newKeys;
     int32_t instancingArraySize;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(count);
-        items.Array(oldIDs, static_cast<uint32_t>(count));
-        items.Array(newIDs, static_cast<uint32_t>(count));
+        items.Array(oldKeys, static_cast<uint32_t>(count));
+        items.Array(newKeys, static_cast<uint32_t>(count));
         items(instancingArraySize);
     }
     void Run(GfxDeviceWorker& worker);
@@ -434,7 +434,7 @@ struct GfxCmdSubmitConstantBufferUpdates
         uint64_t count;
     } record;
     void* const* data;
-    const uint64_t* ids;
+    const uint64_t* keys;
     const uint64_t* sizes;
     template<typename Items>
     void Transfer(Items& items)
@@ -442,7 +442,7 @@ struct GfxCmdSubmitConstantBufferUpdates
         items(record);
         uint32_t count = static_cast<uint32_t>(record.count);
         items.Array(data, count);
-        items.Array(ids, count);
+        items.Array(keys, count);
         items.Array(sizes, count);
     }
     void Run(GfxDeviceWorker& worker);

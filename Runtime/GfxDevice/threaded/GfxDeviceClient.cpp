@@ -704,30 +704,23 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     Forward(GfxCmdDestroyGpuProgram{program}, [program](GfxDevice& device) { device.DestroyGpuProgram(program); });
 }
 
-void GfxDeviceClient::UpdateConstantBuffer(int id, const void* data, int size)
+void GfxDeviceClient::UpdateConstantBuffer(uint64_t key, const void* data, int size)
 {
     uint64_t byteSize = size > 0 ? static_cast<uint64_t>(size) : 0;
-    Forward(GfxCmdUpdateConstantBuffer{static_cast<uint64_t>(id), byteSize, data},
-            [&](GfxDevice& device) { device.UpdateConstantBuffer(id, data, size); });
+    Forward(GfxCmdUpdateConstantBuffer{key, byteSize, data},
+            [&](GfxDevice& device) { device.UpdateConstantBuffer(key, data, size); });
 }
 
-void GfxDeviceClient::SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize)
+void GfxDeviceClient::SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count,
+                                         int instancingArraySize)
 {
     if (!m_Serialize)
     {
-        m_RealDevice->SetConstantBuffers(oldIDs, newIDs, count, instancingArraySize);
+        m_RealDevice->SetConstantBuffers(oldKeys, newKeys, count, instancingArraySize);
         return;
     }
     uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
-    dynamic_array<int64_t> wide(kMemTempAlloc);
-    wide.resize_uninitialized(2 * items);
-    for (uint32_t i = 0; i < items; ++i)
-    {
-        wide[i] = oldIDs[i];
-        wide[items + i] = newIDs[i];
-    }
-    WriteGfxCommand(*m_CurrentStream,
-                    GfxCmdSetConstantBuffers{items, wide.data(), wide.data() + items, instancingArraySize});
+    WriteGfxCommand(*m_CurrentStream, GfxCmdSetConstantBuffers{items, oldKeys, newKeys, instancingArraySize});
 }
 
 void GfxDeviceClient::AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count)
@@ -742,24 +735,21 @@ void GfxDeviceClient::AllocateConstantBufferUpdates(void** outData, int unused, 
         outData[i] = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc, static_cast<size_t>(sizes[i] > 0 ? sizes[i] : 0), 16);
 }
 
-void GfxDeviceClient::SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids,
+void GfxDeviceClient::SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const uint64_t* keys,
                                                   const int* sizes, int count)
 {
     if (!m_Serialize)
     {
-        m_RealDevice->SubmitConstantBufferUpdates(fence, data, ids, sizes, count);
+        m_RealDevice->SubmitConstantBufferUpdates(fence, data, keys, sizes, count);
         return;
     }
     uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
-    dynamic_array<uint64_t> wide(kMemTempAlloc);
-    wide.resize_uninitialized(2 * items);
+    dynamic_array<uint64_t> wideSizes(kMemTempAlloc);
+    wideSizes.resize_uninitialized(items);
     for (uint32_t i = 0; i < items; ++i)
-    {
-        wide[i] = static_cast<uint64_t>(ids[i]);
-        wide[items + i] = static_cast<uint64_t>(sizes[i] > 0 ? sizes[i] : 0);
-    }
-    WriteGfxCommand(*m_CurrentStream, GfxCmdSubmitConstantBufferUpdates{{fence, items}, data, wide.data(),
-                                                                        wide.data() + items});
+        wideSizes[i] = static_cast<uint64_t>(sizes[i] > 0 ? sizes[i] : 0);
+    WriteGfxCommand(*m_CurrentStream,
+                    GfxCmdSubmitConstantBufferUpdates{{fence, items}, data, keys, wideSizes.data()});
     // The render thread waits for the filling job now.
     fence.Reset();
 }

@@ -114,10 +114,10 @@ public:
     bool IsShaderStageActive(int shaderStage) const override;
     void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
     void DestroyGpuProgram(GpuProgram* program) override;
-    void UpdateConstantBuffer(int id, const void* data, int size) override;
-    void SetConstantBuffers(const int* oldIDs, const int* newIDs, int count, int instancingArraySize) override;
+    void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
+    void SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instancingArraySize) override;
     void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count) override;
-    void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const int* ids, const int* sizes,
+    void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const uint64_t* keys, const int* sizes,
                                      int count) override;
 
     // Buffers and draws: in every mode buffers are ThreadedBuffer proxies and

@@ -381,14 +381,7 @@ void GfxCmdSetConstantBuffers::Run(GfxDeviceWorker& worker)
         ErrorString(FormatString("SetConstantBuffers: %" PRIu64 " buffers, at most %" PRIu64, count, kMaxBuffers));
         return;
     }
-    int previous[kMaxBuffers];
-    int next[kMaxBuffers];
-    for (uint64_t i = 0; i < count; ++i)
-    {
-        previous[i] = static_cast<int>(oldIDs[i]);
-        next[i] = static_cast<int>(newIDs[i]);
-    }
-    worker.GetDevice().SetConstantBuffers(previous, next, static_cast<int>(count), instancingArraySize);
+    worker.GetDevice().SetConstantBuffers(oldKeys, newKeys, static_cast<int>(count), instancingArraySize);
 }
 
 void GfxCmdDeleteBuffer::Run(GfxDeviceWorker& worker)
@@ -482,7 +475,7 @@ void GfxCmdSubmitConstantBufferUpdates::Run(GfxDeviceWorker& worker)
     GfxDevice& device = worker.GetDevice();
     for (uint64_t i = 0; i < record.count; ++i)
     {
-        device.UpdateConstantBuffer(static_cast<int>(ids[i]), data[i], static_cast<int>(sizes[i]));
+        device.UpdateConstantBuffer(keys[i], data[i], static_cast<int>(sizes[i]));
         FENRA_FREE(kMemTempJobAlloc, data[i]);
     }
 }

@@ -22,7 +22,9 @@
 #include "Platform/Host/Clock.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -61,6 +63,9 @@
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Tests/Support/FakeGfxDevice.h"
+#include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
+#include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -142,9 +147,27 @@ protected:
         GlobalCallbacks& callbacks = GlobalCallbacks::Get();
 #define FENRA_UNREGISTER_EVENT(list) callbacks.list.Unregister(&Record_##list);
         FENRA_STARTUP_EVENTS(FENRA_UNREGISTER_EVENT)
-        // What a test left started is torn down as the player would.
+        // What a test left started is torn down as the player would; the engine goes before the device.
         PlayerCleanup(true);
+        if (m_MadeDevice)
+            DestroyGfxDevice();
         GetFileSystem()->SetCurrentDirectory("");
+    }
+
+    // The built data started on the llvmpipe device without the splash screen, the first scene loaded.
+    void StartOnLlvmpipe()
+    {
+        const std::string data = BuildData(false);
+        ASSERT_TRUE(StartWithoutGraphics(data));
+        auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
+        ASSERT_NE(player, nullptr);
+        player->EditSplashScreenSettings().m_ShowSplashScreen = false;
+        RegisterGfxDeviceGLES();
+        const GfxDeviceStartInfo info = {3, true, true, false, 1};
+        ASSERT_NE(InitializeGfxDevice(info), nullptr);
+        m_MadeDevice = true;
+        ASSERT_TRUE(PlayerInitEngineGraphics());
+        EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
     }
 
     // The built-in data folder as the build writes it, optionally packed.
@@ -171,6 +194,7 @@ protected:
     }
 
     TemporaryFolder m_Folder;
+    bool m_MadeDevice = false;
 };
 
 class PlayerStartupDataTest : public PlayerStartupTest, public testing::WithParamInterface<bool>
@@ -483,24 +507,9 @@ private:
 
 TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwardLoopOnLlvmpipe)
 {
-    const std::string data = BuildData(false);
-    ASSERT_TRUE(StartWithoutGraphics(data));
-    auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
-    ASSERT_NE(player, nullptr);
-    player->EditSplashScreenSettings().m_ShowSplashScreen = false;
-    RegisterGfxDeviceGLES();
-    const GfxDeviceStartInfo info = {3, true, true, false, 1};
-    ASSERT_NE(InitializeGfxDevice(info), nullptr);
-    struct DeviceAfterEngine
-    {
-        ~DeviceAfterEngine()
-        {
-            PlayerCleanup(true);
-            DestroyGfxDevice();
-        }
-    } deviceAfterEngine;
-    ASSERT_TRUE(PlayerInitEngineGraphics());
-    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
     Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
     ASSERT_NE(colored, nullptr);
 
@@ -526,6 +535,54 @@ TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwa
         for (const LogCapture::Entry& entry : log.GetEntries())
             EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     }
+}
+
+// The run-time array sizes of the "INSTANCING_ON" vertex program of the shader's first pass.
+std::vector<int> InstancedVertexProgramArraySizes(Shader& shader)
+{
+    GloamtexProgramSet& vertexSet = *shader.GetGloamtexShader()->m_SubShaders[0]->m_Passes[0]->m_State.GetProgramSet(1);
+    std::vector<int> sizes;
+    for (size_t i = 0; i < vertexSet.GetSubProgramCount(); ++i)
+    {
+        GloamtexSubProgram& subProgram = *vertexSet.GetSubProgram(i);
+        if (subProgram.GetKeywords().IsEmpty() || subProgram.GetGpuProgram() == nullptr)
+            continue;
+        const auto& program = static_cast<const GlslGpuProgramGLES&>(*subProgram.GetGpuProgram());
+        for (size_t v = 0; v < program.GetVariantCount(); ++v)
+            sizes.push_back(program.GetVariant(v).instancingArraySize);
+    }
+    return sizes;
+}
+
+TEST_F(PlayerStartupTest, TheFramesDrawQuadsOfAnInstancedMaterialInOneInstancedDrawOnLlvmpipe)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(IsInstancingSupported());
+    Shader* unlit = GetScriptMapper()->FindShader(core::string("Unlit/Color"));
+    ASSERT_NE(unlit, nullptr);
+
+    LogCapture log;
+    Material* material = Material::CreateMaterial(unlit, 0);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(1, 0, 1, 1));
+    // Switched on after the material is built, as a script would.
+    material->SetEnableInstancingVariants(true);
+    {
+        ForwardFrameOnLlvmpipe frame(*unlit);
+        frame.AddQuad(*material, 3.0f, -1.0f, -0.25f);
+        frame.AddQuad(*material, 4.0f, 0.25f, 1.0f);
+        frame.Render();
+        EXPECT_EQ(frame.Pixel(3), ColorRGBA32(255, 0, 255, 255)) << "the first instance";
+        EXPECT_EQ(frame.Pixel(12), ColorRGBA32(255, 0, 255, 255)) << "the second instance";
+        EXPECT_EQ(frame.Pixel(8), ColorRGBA32(0, 0, 0, 255)) << "the clear colour between them";
+    }
+    // Two instances round up to a run-time array of 32 on this device.
+    const std::vector<int> sizes = InstancedVertexProgramArraySizes(*unlit);
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end()) << "drawn through the instanced program";
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    DestroyAndFreeObject(material);
 }
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)

@@ -323,6 +323,14 @@ void Material::SetOverrideTag(int tagID, int valueID)
     m_SharedMaterialData->SetTag(tagID, valueID);
 }
 
+void Material::SetEnableInstancingVariants(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    CreateSharedMaterialDataIfMissing();
+    UnshareMaterialData();
+    m_SharedMaterialData->SetFlag(SharedMaterialData::kInstancingVariantsEnabled, enable);
+}
+
 ShaderPropertySheet& Material::WritableBuiltSheet()
 {
     EnsureBuilt();

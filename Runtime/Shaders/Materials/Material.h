@@ -171,7 +171,8 @@ public:
     void MarkDependencies(UnusedAssetCollectionState& collector) const;
 
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
-    void SetEnableInstancingVariants(bool enable) { m_EnableInstancingVariants = enable; }
+    // Also sets the built state's flag, so the next draws batch (or stop batching) instances.
+    void SetEnableInstancingVariants(bool enable);
     bool GetDoubleSidedGI() const { return m_DoubleSidedGI; }
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
 

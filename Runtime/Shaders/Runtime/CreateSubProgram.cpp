@@ -107,7 +107,7 @@ void RegisterConstantBuffers(const SerializedSubProgram& record, GpuProgramParam
         const int index =
             table.AddConstantBuffer(buffer.m_Name.c_str(), size, FindBindPoint(record, buffer.m_Name), kind, ids);
         if (IsGfxDeviceCreated())
-            GetGfxDevice().UpdateConstantBuffer(nameID, nullptr, size);
+            GetGfxDevice().UpdateConstantBuffer(MakeConstantBufferKey(nameID, uint32_t(size)), nullptr, 0);
         RegisterValues(table, buffer.m_VectorParams, buffer.m_MatrixParams, index, -1, ids);
         table.constantBuffers[index].structs.reserve(buffer.m_StructParams.size());
         for (const StructParameter& structure : buffer.m_StructParams)

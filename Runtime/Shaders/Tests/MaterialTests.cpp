@@ -119,6 +119,16 @@ TEST_F(MaterialTest, AWriteAfterSharingGoesToACopyAndTheSnapshotKeepsTheOldValue
     const SharedMaterialData* own = material->GetSharedMaterialData();
     material->SetFloat(Id("_Glossiness"), 0.1f);
     EXPECT_EQ(material->GetSharedMaterialData(), own);
+
+    // The instancing switch reaches the built state at once, a snapshot keeping the old flag.
+    snapshot = material->AcquireSharedMaterialData();
+    material->SetEnableInstancingVariants(true);
+    EXPECT_TRUE(material->GetSharedMaterialData()->HasFlag(SharedMaterialData::kInstancingVariantsEnabled));
+    EXPECT_FALSE(snapshot->HasFlag(SharedMaterialData::kInstancingVariantsEnabled));
+    EXPECT_TRUE(material->GetSharedMaterialData()->IsBuilt());
+    snapshot->Release();
+    material->SetEnableInstancingVariants(false);
+    EXPECT_FALSE(material->GetSharedMaterialData()->HasFlag(SharedMaterialData::kInstancingVariantsEnabled));
 }
 
 TEST_F(MaterialTest, AKeywordChangeLeavesTheStateNotReadyUntilAnAcquireRefreshesIt)

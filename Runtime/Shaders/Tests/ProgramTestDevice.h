@@ -27,9 +27,9 @@ public:
         const bool fails = size == 4 && std::memcmp(data, "fail", 4) == 0;
         return FENRA_NEW(Program, kMemGfxDevice)(fails);
     }
-    void UpdateConstantBuffer(int id, const void*, int size) override
+    void UpdateConstantBuffer(uint64_t key, const void*, int) override
     {
-        constantBuffers.push_back({id, size});
+        constantBuffers.push_back({int(uint32_t(key)), int(key >> 32)});
     }
     void DestroyGpuProgram(GpuProgram* program) override
     {

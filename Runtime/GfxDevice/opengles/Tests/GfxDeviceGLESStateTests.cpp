@@ -159,20 +159,33 @@ TEST_F(GfxDeviceGLESState, SamplerKeysOutsideTheCacheBindNoSampler)
 TEST_F(GfxDeviceGLESState, ConstantBuffersUploadWhenDirtyAndRenameInFlight)
 {
     uint8_t data[64] = {1, 2, 3};
-    device->UpdateConstantBuffer(40, data, sizeof(data));
+    const uint64_t key = MakeConstantBufferKey(40, sizeof(data));
+    device->UpdateConstantBuffer(key, data, sizeof(data));
     DeviceStateGLES& state = device->GetDeviceState();
     const int index = int(state.constantBuffers.size()) - 1;
     ConstantBufferGLES* buffer = state.constantBuffers[index].second;
     EXPECT_TRUE(buffer->dirty);
+    EXPECT_EQ(buffer->data[2], 3);
     buffer->bindIndex = 2;
 
-    const int oldIDs[] = {40}, newIDs[] = {41};
-    device->SetConstantBuffers(oldIDs, newIDs, 1, 7);
+    // A resized buffer keeps its name id: only the size half of the key differs.
+    const uint64_t oldKeys[] = {key}, newKeys[] = {MakeConstantBufferKey(40, 128)};
+    device->SetConstantBuffers(oldKeys, newKeys, 1, 7);
     EXPECT_EQ(buffer->bindIndex, -1) << "the binding moves to the new buffer";
     EXPECT_EQ(state.constantBufferLayout, 7);
+    ASSERT_EQ(device->FindConstantBuffer(newKeys[0]), index + 1);
+    ConstantBufferGLES* resized = state.constantBuffers[index + 1].second;
+    EXPECT_EQ(resized->bindIndex, 2);
+    EXPECT_EQ(resized->size, 128u);
+    // A block of the first instances fills the start of the larger buffer.
+    device->UpdateConstantBuffer(newKeys[0], data, sizeof(data));
+    EXPECT_EQ(resized->data[2], 3);
+    EXPECT_EQ(resized->data[64], 0);
+    resized->bindIndex = -1;
     buffer->bindIndex = 2;
 
-    device->UploadAndBindConstantBuffers(2, false);
+    // The start of a mono draw uploads and binds buffers that have no eye variants.
+    device->StereoSetEyeIndex(2, false);
     EXPECT_FALSE(buffer->dirty);
     const uint32_t first = buffer->buffer->GetName();
     EXPECT_TRUE(AnyCallWith(GL(), "glBindBufferBase", {GL_UNIFORM_BUFFER, 2, double(first)}));

@@ -25,7 +25,7 @@ class BenchmarkDevice : public FakeGfxDevice
 {
 public:
     void SetViewport(const RectInt& rect) override { viewport = rect; }
-    void UpdateConstantBuffer(int, const void* data, int size) override
+    void UpdateConstantBuffer(uint64_t, const void* data, int size) override
     {
         benchmark::DoNotOptimize(static_cast<const uint8_t*>(data)[size - 1]);
     }

@@ -298,7 +298,7 @@ TEST_F(HeldClient, ASecondClientSharesTheDeclarationCache)
 TEST_F(HeldClient, ConstantBufferUpdatesAreUploadedAndFreedByTheRenderThread)
 {
     const int sizes[2] = {16, 32};
-    const int ids[2] = {3, 4};
+    const uint64_t keys[2] = {3, 4};
     void* blocks[2];
     client->AllocateConstantBufferUpdates(blocks, 0, sizes, 2);
     for (int i = 0; i < 2; ++i)
@@ -307,7 +307,7 @@ TEST_F(HeldClient, ConstantBufferUpdatesAreUploadedAndFreedByTheRenderThread)
         std::memset(blocks[i], 10 + i, static_cast<size_t>(sizes[i]));
     }
     JobFence fence;
-    client->SubmitConstantBufferUpdates(fence, blocks, ids, sizes, 2);
+    client->SubmitConstantBufferUpdates(fence, blocks, keys, sizes, 2);
     client->FinishCommands();
 
     std::vector<std::string> direct;
@@ -316,7 +316,7 @@ TEST_F(HeldClient, ConstantBufferUpdatesAreUploadedAndFreedByTheRenderThread)
         for (int i = 0; i < 2; ++i)
         {
             std::vector<uint8_t> bytes(static_cast<size_t>(sizes[i]), static_cast<uint8_t>(10 + i));
-            reference.UpdateConstantBuffer(ids[i], bytes.data(), sizes[i]);
+            reference.UpdateConstantBuffer(keys[i], bytes.data(), sizes[i]);
         }
     }
     EXPECT_EQ(direct[0], log[0]);

@@ -139,9 +139,9 @@ void CallEveryCommand(GfxDevice& device, const ShaderPropertySheet& sheet)
     const uint8_t constants[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     device.UpdateConstantBuffer(5, constants, sizeof(constants));
     device.UpdateConstantBuffer(6, nullptr, 0);
-    const int oldIDs[2] = {1, 2};
-    const int newIDs[2] = {3, 4};
-    device.SetConstantBuffers(oldIDs, newIDs, 2, 1);
+    const uint64_t oldKeys[2] = {1, 2};
+    const uint64_t newKeys[2] = {3, 4};
+    device.SetConstantBuffers(oldKeys, newKeys, 2, 1);
     device.BeginFrame();
     uint8_t initial[64];
     uint8_t update[64];
