@@ -1084,3 +1084,23 @@ TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheCle
     messages.Cleanup();
 }
 }  // namespace
+
+// The cubemap filters' shaders, as the data builder writes them, compile and link on llvmpipe.
+TEST_F(CamerasOnLlvmpipe, TheCubemapFilterShadersAreSupported)
+{
+    LogCapture log;
+    const struct
+    {
+        int64_t fileID;
+        const char* name;
+    } cubeShaders[] = {{10790, "Hidden/CubeBlend"}, {10791, "Hidden/CubeCopy"}, {10792, "Hidden/CubeBlur"}};
+    for (const auto& shader : cubeShaders)
+    {
+        Shader* loaded = resources->Load(shader.fileID);
+        ASSERT_NE(nullptr, loaded) << shader.name;
+        EXPECT_STREQ(shader.name, loaded->GetName());
+        EXPECT_TRUE(loaded->IsSupported()) << shader.name;
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
