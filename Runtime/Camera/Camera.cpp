@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -50,12 +51,15 @@ void InitializeCameraClass()
     InitializeCameraShaderProperties();
     InstallCameraCullingCallbacksRunner();
     InstallCameraImageEffectCalls();
+    InstallCubemapFilterCalls();
 }
 
 void CleanupCameraClass()
 {
     UninstallCameraImageEffectCalls();
+    UninstallCubemapFilterCalls();
     ReleaseBlitMaterials();
+    ReleaseCubemapFilterMaterials();
     SetCurrentCameraCullingCallbacksRunner(nullptr);
     SetCameraClass(nullptr);
 }

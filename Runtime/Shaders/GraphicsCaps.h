@@ -185,6 +185,9 @@ struct GraphicsCaps
     bool textureOriginAtTop = false;
     bool canClearPartialViewport = false;
     bool requiresQuadClears = false;
+    // Devices that lose a target's contents on binding: the cubemap filters clear each face before drawing it.
+    bool clearsTargetsBeforeDrawing = false;
+    bool clearsCubemapFacesBeforeDrawing = false;
     bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};
     uint64_t renderTextureSampleCounts[kRenderTextureFormatCount];
     uint64_t renderTextureSampleCountsSRGB[kRenderTextureFormatCount];

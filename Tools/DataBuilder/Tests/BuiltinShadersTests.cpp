@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1205,3 +1207,81 @@ TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferDrawMeshOfTheCubeMatchesTheMeshNo
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 }  // namespace
+
+// The cubemap filters' shaders, as the data builder writes them, compile and link on llvmpipe.
+TEST_F(CamerasOnLlvmpipe, TheCubemapFilterShadersAreSupported)
+{
+    LogCapture log;
+    const struct
+    {
+        int64_t fileID;
+        const char* name;
+    } cubeShaders[] = {{10790, "Hidden/CubeBlend"}, {10791, "Hidden/CubeCopy"}, {10792, "Hidden/CubeBlur"}};
+    for (const auto& shader : cubeShaders)
+    {
+        Shader* loaded = resources->Load(shader.fileID);
+        ASSERT_NE(nullptr, loaded) << shader.name;
+        EXPECT_STREQ(shader.name, loaded->GetName());
+        EXPECT_TRUE(loaded->IsSupported()) << shader.name;
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// Two cubes cleared to one colour on every face, blended a quarter of the way
+// from the first to the second into a third: each face reads the mix.
+TEST_F(CamerasOnLlvmpipe, TwoUniformCubesBlendedAtAQuarterReadTheMixOnEveryFace)
+{
+    LogCapture log;
+    InitializeCameraShaderProperties();
+    const struct
+    {
+        int64_t fileID;
+        const char* name;
+    } cubeShaders[] = {{10790, "Hidden/CubeBlend"}, {10791, "Hidden/CubeCopy"}, {10792, "Hidden/CubeBlur"}};
+    for (const auto& shader : cubeShaders)
+        if (Shader* loaded = resources->Load(shader.fileID))
+            mapper->GetShaders().Add(loaded->GetInstanceID(), shader.name);
+    auto makeCube = [&](const float (&fill)[4]) -> RenderTexture& {
+        auto* cube = Produce<RenderTexture>();
+        cube->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        cube->SetWidth(8);
+        cube->SetHeight(8);
+        cube->SetDimension(kTexDimCube);
+        cube->SetSRGB(false);
+        textures.push_back(cube);
+        EXPECT_TRUE(cube->Create());
+        for (int face = 0; face < 6; ++face)
+        {
+            RenderTexture::SetActive(cube, 0, face);
+            device->Clear(kGfxClearColor, fill, 1.0f, 0);
+        }
+        return *cube;
+    };
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float clear[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    RenderTexture& a = makeCube(red);
+    RenderTexture& b = makeCube(blue);
+    RenderTexture& destination = makeCube(clear);
+    ASSERT_TRUE(CubemapBlend(&a, &b, &destination, 0.25f));
+    GLESApi& api = device->GetApi();
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        RenderTargetSetup setup = Setup(destination.GetColorSurface(), destination.GetDepthSurface());
+        setup.cubemapFace = face;
+        const GLESContextName saved = api.GetFramebufferBinding(1);
+        api.BindFramebuffer(1, device->GetContextState().GetFramebuffer(setup));
+        uint8_t pixel[4] = {};
+        api.gl.glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        api.BindFramebuffer(1, saved);
+        EXPECT_NEAR(191, pixel[0], 2);
+        EXPECT_NEAR(0, pixel[1], 2);
+        EXPECT_NEAR(64, pixel[2], 2);
+        EXPECT_NEAR(255, pixel[3], 2);
+    }
+    ReleaseCubemapFilterMaterials();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}

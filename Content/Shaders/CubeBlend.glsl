@@ -1,0 +1,27 @@
+#version 300 es
+// One mip of a cube face as the mix of two cubemaps at the same level.
+#ifdef VERTEX
+uniform highp mat4 fenra_ObjectToWorld;
+uniform highp mat4 fenra_MatrixVP;
+in highp vec4 in_POSITION0;
+in highp vec3 in_TEXCOORD0;
+out highp vec3 direction;
+void main()
+{
+    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
+    direction = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp samplerCube _TexA;
+uniform highp samplerCube _TexB;
+uniform float _value;
+uniform float _Level;
+in highp vec3 direction;
+out vec4 fragColor;
+void main()
+{
+    fragColor = mix(textureLod(_TexA, direction, _Level), textureLod(_TexB, direction, _Level), _value);
+}
+#endif
