@@ -213,11 +213,8 @@ void SkinMeshInfo::ReleaseIfAny(SkinMeshInfo* info)
         Release(info);
 }
 
-void SkinMeshInfo::ReferenceSourceData(SharedMeshData* data)
+void SkinMeshInfo::AdoptSourceData(SharedMeshData* data)
 {
-    if (data == nullptr || data == sourceData)
-        return;
-    data->AddRef();
     if (sourceData != nullptr)
         sourceData->Release();
     sourceData = data;

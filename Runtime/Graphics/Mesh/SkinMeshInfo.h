@@ -56,8 +56,8 @@ struct SkinMeshInfo
     // data and frees the block.
     static void Release(SkinMeshInfo* info);
     static void ReleaseIfAny(SkinMeshInfo* info);
-    // Takes a reference on the source data (released with the record).
-    void ReferenceSourceData(SharedMeshData* data);
+    // Keeps the caller's reference on the source data until the record goes.
+    void AdoptSourceData(SharedMeshData* data);
 
     // Writes the deformed vertices to the destination.
     static void Skin(SkinMeshInfo& info);
