@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -100,12 +101,14 @@ void SkinnedMeshRenderer::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMesh, &OnMeshModified, nullptr);
     RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+    RegisterBlendShapeBinding();
     SkinnedMeshRendererManager::SetSkinningDispatch(&SkinSkinnedMeshRenderers);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     SkinnedMeshRendererManager::SetSkinningDispatch(nullptr);
+    ReleaseBlendShapeBinding();
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Tests/SkinnedRendererTestFixture.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -227,4 +230,42 @@ TEST_F(SkinnedMeshRendererTest, BoundsOfManyBonesUseHeapScratchWithTheSameResult
         ExpectNear(box.m_Center, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
         ExpectNear(box.m_Extent, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
     }
+}
+
+TEST_F(SkinnedMeshRendererTest, TheBlendShapeBindingDrivesTheWeightOfTheNamedChannel)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0)});
+    AddChannels(*rig.mesh, 2);
+    const char* names[] = {"Frown", "Smile"};
+    for (int c = 0; c < 2; ++c)
+    {
+        MeshBlendShapeChannel& channel = rig.mesh->GetBlendShapes().channels[c];
+        channel.name = names[c];
+        channel.nameHash = CRC32End(CRC32Update(CRC32Begin(), names[c], std::strlen(names[c])));
+    }
+    rig.renderer->UpdateCachedMesh();
+    const BlendshapePropertyBinding binding;
+
+    GenericBinding smile;
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.Smile", false, smile));
+    EXPECT_EQ(smile.attribute, CRC32End(CRC32Update(CRC32Begin(), "Smile", 5)));
+    GenericBinding ignored;
+    EXPECT_FALSE(binding.GenerateBinding("BlendShape.Smile", false, ignored));
+    EXPECT_FALSE(binding.GenerateBinding("blendShape.Smile", true, ignored));
+
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(*rig.renderer, smile, bound), &PlainType::Float);
+    EXPECT_EQ(bound.customBindingIndex, 1);
+    binding.SetFloatValue(bound, 30.0f);
+    EXPECT_EQ(rig.renderer->GetBlendShapeWeight(1), 30.0f);
+    EXPECT_EQ(binding.GetFloatValue(bound), 30.0f);
+    GenericBinding unknown;
+    binding.GenerateBinding("blendShape.Wink", false, unknown);
+    EXPECT_EQ(binding.BindValue(*rig.renderer, unknown, bound), nullptr);
+
+    EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(*rig.renderer, "m_BlendShapeWeights.Array.data[1]"),
+              "blendShape.Smile");
+    EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(*rig.renderer, "m_BlendShapeWeights.Array.data[2]"), "");
+    EXPECT_EQ(binding.CurveAttributeToSerializedPath(*rig.renderer, smile), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(BlendshapePropertyBinding::BoundIndexToPropertyPath(3), "m_BlendShapeWeights.Array.data[3]");
 }
