@@ -17,6 +17,7 @@
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredObjectForms.h"
 
 namespace
 {
@@ -88,6 +89,18 @@ protected:
         Vector3f v;
         std::memcpy(&v.x, bytes.data() + vertex * stride, 12);
         return v;
+    }
+};
+
+// The stored form of an older version that named the mesh "m_LodMesh".
+struct OldSkinnedForm
+{
+    PPtr<Mesh> lodMesh;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(lodMesh, "m_LodMesh");
     }
 };
 
@@ -268,4 +281,42 @@ TEST_F(SkinnedMeshRendererTest, TheBlendShapeBindingDrivesTheWeightOfTheNamedCha
     EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(*rig.renderer, "m_BlendShapeWeights.Array.data[2]"), "");
     EXPECT_EQ(binding.CurveAttributeToSerializedPath(*rig.renderer, smile), "m_BlendShapeWeights.Array.data[1]");
     EXPECT_EQ(BlendshapePropertyBinding::BoundIndexToPropertyPath(3), "m_BlendShapeWeights.Array.data[3]");
+}
+
+TEST_F(SkinnedMeshRendererTest, TheStoredFieldsRoundTripAndTheOldMeshNameIsRead)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    AddChannels(*rig.mesh, 2);
+    rig.renderer->UpdateCachedMesh();
+    rig.renderer->SetBlendShapeWeight(1, 25.0f);
+    rig.renderer->SetQuality(2);
+    rig.renderer->SetUpdateWhenOffscreen(true);
+    rig.renderer->SetSkinnedMotionVectors(false);
+    rig.renderer->SetRootBone(rig.bones[1]->GetInstanceID());
+    rig.renderer->SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    const StoredForm stored = StoreObject(*rig.renderer);
+    for (bool converting : {false, true})
+    {
+        SCOPED_TRACE(converting);
+        SkinnedMeshRenderer& copy = Add<SkinnedMeshRenderer>(MakeChild(nullptr));
+        if (converting)
+            ConvertingReadObject(stored, copy);
+        else
+            StreamReadObject(stored, copy);
+        copy.UpdateCachedMesh();
+        EXPECT_EQ(copy.GetMesh(), rig.mesh);
+        EXPECT_EQ(copy.GetBones().size(), 2u);
+        EXPECT_EQ(copy.GetRootBoneID(), rig.bones[1]->GetInstanceID());
+        EXPECT_EQ(copy.GetBlendShapeWeight(1), 25.0f);
+        EXPECT_EQ(copy.GetBonesPerVertex(), 2);
+        EXPECT_TRUE(copy.GetUpdateWhenOffscreen());
+        EXPECT_FALSE(copy.GetSkinnedMotionVectors());
+        EXPECT_FALSE(copy.IsAABBDirty());
+        EXPECT_EQ(copy.GetStoredAABB().m_Extent, Vector3f(4, 5, 6));
+    }
+
+    OldSkinnedForm old{PPtr<Mesh>(rig.mesh)};
+    SkinnedMeshRenderer& renamed = Add<SkinnedMeshRenderer>(MakeChild(nullptr));
+    ConvertingReadObject(StoreRecord(old, "SkinnedMeshRenderer"), renamed);
+    EXPECT_EQ(renamed.GetMesh(), rig.mesh);
 }
