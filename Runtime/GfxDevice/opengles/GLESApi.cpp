@@ -366,7 +366,8 @@ void GLESApi::Submit(int kind)
 void GLESApi::SetObjectLabel(GLESObjectKind kind, uint32_t name, const char* text)
 {
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
-    if (!caps.hasDebugLabel || kind < 0 || kind >= kGLESObjectKindCount)
+    // Name 0 is no object yet (a buffer whose storage is made on first write).
+    if (!caps.hasDebugLabel || kind < 0 || kind >= kGLESObjectKindCount || name == 0)
         return;
     const GLenum glKind = translation->objectLabelKind[kind];
     if (caps.hasKHRDebug)
@@ -383,7 +384,8 @@ void GLESApi::SetObjectLabel(GLESObjectKind kind, uint32_t name, const char* tex
 void GLESApi::GetObjectLabel(GLESObjectKind kind, uint32_t name, int size, int* length, char* text)
 {
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
-    if (!caps.hasDebugLabel || kind < 0 || kind >= kGLESObjectKindCount)
+    // Name 0 is no object yet (a buffer whose storage is made on first write).
+    if (!caps.hasDebugLabel || kind < 0 || kind >= kGLESObjectKindCount || name == 0)
         return;
     const GLenum glKind = translation->objectLabelKind[kind];
     if (caps.hasKHRDebug)

@@ -19,6 +19,14 @@ bool operator==(const GfxBufferDesc& a, const GfxBufferDesc& b)
 
 namespace
 {
+// Skinning runs on compute only where the device has compute shaders; the
+// transform-feedback skinning reads plain vertex buffers.
+bool SkinsWithCompute()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasGPUSkinning && (caps.shaderCaps & kGfxCapsCompute) != 0;
+}
+
 bool IsDynamicUsage(uint32_t usage)
 {
     return usage == kGfxBufferUsageDynamic || usage == kGfxBufferUsageStream;
@@ -201,7 +209,7 @@ void Mesh::UploadVertexStreams(const SharedMeshData& data)
     const VertexData& vertices = data.vertexData;
     const uint32_t skinnedChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                      (1u << kShaderChannelTangent);
-    const bool gpuSkinned = GetGraphicsCaps().hasGPUSkinning && !data.skin.empty();
+    const bool gpuSkinned = SkinsWithCompute() && !data.skin.empty();
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         const StreamInfo& stream = vertices.GetStream(s);
@@ -363,7 +371,7 @@ GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)
     desc.stride = elementSize;
     desc.usage = kGfxBufferUsageStatic;
     desc.target = kGfxBufferTargetVertex;
-    if (GetGraphicsCaps().hasGPUSkinning)
+    if (SkinsWithCompute())
     {
         desc.target = kGfxBufferTargetStructured;
         desc.id = device.AllocateBufferID();

@@ -36,6 +36,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
@@ -283,8 +284,38 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         EXPECT_EQ(s_SkinnedRenderersDispatched, 3) << "once a frame";
         EXPECT_GE(skinned->fullUpdates, 3) << "active off screen: updated in every pass";
         EXPECT_EQ(skinned->GetTransformInfo().worldMatrix.GetPosition(), Vector3f(0, 3, 0));
-        SkinnedMeshRendererManager::SetSkinningDispatch(nullptr);
         DestroyObjectImmediate(skinnedObject, false);
+        {
+            // The skinned mesh renderer's own dispatch: a one-bone mesh updated
+            // off screen is skinned by the frames into its own vertex buffer.
+            SkinnedMeshRendererManager::SetSkinningDispatch(&SkinSkinnedMeshRenderers);
+            auto* mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
+            const Vector3f vertices[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+            mesh->SetVertices(vertices, 3);
+            mesh->SetBindPoses(&Matrix4x4f::identity, 1);
+            const BoneWeights4 weights[3] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                             {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+            mesh->SetBoneWeights(weights, 3);
+            const uint16_t triangle[3] = {0, 1, 2};
+            mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+            GameObject* object = CreateGameObject("SkinnedMesh", {"Transform"});
+            auto* renderer = static_cast<SkinnedMeshRenderer*>(
+                AddComponentUnchecked(*object, SkinnedMeshRenderer::s_ClassTypeRecord));
+            dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+            bones.push_back(PPtr<Transform>(static_cast<Transform*>(object->QueryTransform())));
+            renderer->SetMesh(mesh->GetInstanceID());
+            renderer->SetBones(bones);
+            renderer->SetUpdateWhenOffscreen(true);
+            ASSERT_NE(renderer->GetManagerSlot(), -1);
+            PlayerLoop();
+            ASSERT_NE(renderer->GetSkinnedBuffer(), nullptr);
+            EXPECT_EQ(renderer->GetSkinnedBuffer()->GetDesc().size, 3u * 12u);
+            EXPECT_EQ(renderer->GetSkinnedBuffer()->GetDesc().usage, uint32_t(kGfxBufferUsageDynamic)) << "CPU skinned";
+            DestroyObjectImmediate(object, false);
+            DestroyAndFreeObject(mesh);
+        }
+        SkinnedMeshRendererManager::SetSkinningDispatch(nullptr);
         GetRendererScene().RemoveRenderer(seen.GetSceneHandle());
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
         // The streamed texture, and the splash's engine logo: the first frame starts the splash.

@@ -1,0 +1,551 @@
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+constinit ClassTypeRecord SkinnedMeshRenderer::s_ClassTypeRecord{.base = &Renderer::s_ClassTypeRecord,
+                                                                 .factory = &ObjectFactory<SkinnedMeshRenderer>,
+                                                                 .className = "SkinnedMeshRenderer",
+                                                                 .persistentTypeID = 137,
+                                                                 .size = sizeof(SkinnedMeshRenderer),
+                                                                 .flagA = true};
+
+namespace
+{
+// Geometry-job entries of one dispatch on the stack.
+constexpr int kStackJobs = 41;
+// The renderer-type bit of a node's flag word: the node has skinned motion vectors.
+constexpr uint16_t kSkinnedMotionVectorsNodeBit = 1u << 9;
+
+SkinnedMeshRendererManager* Manager()
+{
+    return GetSkinnedMeshRendererManagerPtr();
+}
+
+void OnMeshModified(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->MarkDirtyInManager();
+}
+
+void OnMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->ForgetCachedMesh();
+}
+
+bool GPUSkinningAllowed()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetValues().gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
+}
+
+void DrawSkinnedNodeStreams(const RenderNodeQueue& queue, int nodeIndex, void* context, bool withPrevious)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    const auto* record = static_cast<const MeshRenderingData*>(node.typeData);
+    if (record == nullptr || record->sharedData->subMeshes.empty())
+        return;
+    const auto& arguments = *static_cast<const RenderNodeDrawArguments*>(context);
+    MeshVertexStreams streams;
+    if (!BuildMeshVertexStreams(*record, arguments.channels, streams, false, withPrevious))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int last = int(record->sharedData->subMeshes.size()) - 1;
+    const MeshDrawRange range = GetSubMeshDrawRange(
+        *record->sharedData, uint32_t(std::clamp(arguments.subMeshIndex, 0, last)), IsTessellationActive(device));
+    if (node.customProperties != nullptr)
+        device.ApplyShaderPrograms(node.customProperties);
+    DrawMeshRange(device, streams, range, uint32_t(record->sharedData->GetIndexSize()), arguments.channels);
+}
+} // namespace
+
+void DrawSkinnedNode(const RenderNodeQueue& queue, int nodeIndex, void* context)
+{
+    DrawSkinnedNodeStreams(queue, nodeIndex, context, false);
+}
+
+void DrawSkinnedNodeWithPrevious(const RenderNodeQueue& queue, int nodeIndex, void* context)
+{
+    DrawSkinnedNodeStreams(queue, nodeIndex, context, true);
+}
+
+void RegisterClass_SkinnedMeshRenderer(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&SkinnedMeshRenderer::s_ClassTypeRecord, &SkinnedMeshRenderer::InitializeClass, nullptr,
+                            &SkinnedMeshRenderer::CleanupClass});
+}
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMeshDelete, &OnMeshDeleted, &Mesh::s_ClassTypeRecord);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMesh, &OnMeshModified, nullptr);
+    RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+    RegisterBlendShapeBinding();
+    SkinnedMeshRendererManager::SetSkinningDispatch(&SkinSkinnedMeshRenderers);
+}
+
+void SkinnedMeshRenderer::CleanupClass()
+{
+    SkinnedMeshRendererManager::SetSkinningDispatch(nullptr);
+    ReleaseBlendShapeBinding();
+}
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : SkinnedMeshRendererBase(label, mode), m_BlendShapeWeights(label)
+{
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+
+template<typename TransferFunction>
+void SkinnedMeshRenderer::TransferFields(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Quality, "m_Quality", 0x800000);
+    transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen");
+    transfer.Transfer(m_SkinnedMotionVectors, "m_SkinnedMotionVectors", kAlignBytesFlag);
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones", kAlignBytesFlag | 1);
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights", kAlignBytesFlag);
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", kAlignBytesFlag | 1);
+}
+
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(SkinnedMeshRenderer, Renderer)
+
+void SkinnedMeshRenderer::CleanupBeforeDestroy()
+{
+    EndGeometryJob();
+    m_MeshUser.Unlink();
+    GfxDevice& device = GetGfxDevice();
+    if (m_PoseBuffer != nullptr)
+        device.DeleteGPUSkinningPoseBuffer(m_PoseBuffer);
+    m_PoseBuffer = nullptr;
+    if (m_SkinnedBuffer != nullptr)
+        device.DeleteBuffer(m_SkinnedBuffer);
+    if (m_PreviousSkinnedBuffer != nullptr)
+        device.DeleteBuffer(m_PreviousSkinnedBuffer);
+    m_SkinnedBuffer = m_PreviousSkinnedBuffer = nullptr;
+    SkinnedMeshRendererBase::CleanupBeforeDestroy();
+}
+
+void SkinnedMeshRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (m_PoseBuffer == nullptr)
+        m_PoseBuffer = device.CreateGPUSkinningPoseBuffer();
+    SkinnedMeshRendererBase::AwakeAfterLoad(mode);
+    UpdateCachedMesh();
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->RefreshRenderer(*this);
+    // Motion vectors restart from the next skinning.
+    if (m_PreviousSkinnedBuffer != nullptr)
+    {
+        EndGeometryJob();
+        device.DeleteBuffer(m_PreviousSkinnedBuffer);
+        m_PreviousSkinnedBuffer = nullptr;
+    }
+}
+
+void SkinnedMeshRenderer::ResetWithContext()
+{
+    SkinnedMeshRendererBase::ResetWithContext();
+    MarkDirtyInManager();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+    m_SkinnedMotionVectors = true;
+    m_AABB = AABB::zero;
+}
+
+void SkinnedMeshRenderer::AddedToScene()
+{
+    if (SkinnedMeshRendererManager* manager = Manager())
+        manager->AddRenderer(*this);
+}
+
+void SkinnedMeshRenderer::RemovedFromScene()
+{
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->RemoveRenderer(*this);
+}
+
+void SkinnedMeshRenderer::BecameVisible()
+{
+    SkinnedMeshRendererBase::BecameVisible();
+    m_BecameVisible = true;
+    if (m_UpdateWhenOffscreen || GetRootBoneID() != 0)
+        MarkTransformChanged();
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->SetVisible(*this, true);
+}
+
+void SkinnedMeshRenderer::BecameInvisible()
+{
+    SkinnedMeshRendererBase::BecameInvisible();
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->SetVisible(*this, false);
+}
+
+void SkinnedMeshRenderer::MarkDirtyInManager()
+{
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->SetDirty(*this);
+}
+
+// Mesh and settings ------------------------------------------------------------------
+
+void SkinnedMeshRenderer::SetMesh(int32_t meshInstanceID)
+{
+    MarkDirtyInManager();
+    m_Mesh.SetInstanceID(meshInstanceID);
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh.Resolve();
+    if (mesh != m_CachedMesh)
+    {
+        m_CachedMesh = mesh;
+        BoundsChanged();
+        m_MeshUser.Unlink();
+        if (mesh != nullptr)
+            mesh->AddUser(m_MeshUser, *this);
+    }
+    m_BlendShapeChannelCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapes().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::ForgetCachedMesh()
+{
+    MarkDirtyInManager();
+    m_CachedMesh = nullptr;
+    m_BlendShapeChannelCount = 0;
+}
+
+void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
+{
+    MarkDirtyInManager();
+    m_Bones = bones;
+}
+
+void SkinnedMeshRenderer::SetRootBone(int32_t transformInstanceID)
+{
+    MarkDirtyInManager();
+    m_RootBone.SetInstanceID(transformInstanceID);
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->RefreshRenderer(*this);
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool update)
+{
+    m_UpdateWhenOffscreen = update;
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->RefreshRenderer(*this);
+    BoundsChanged();
+}
+
+void SkinnedMeshRenderer::SetLocalAABB(const AABB& box)
+{
+    m_AABB = box;
+    m_DirtyAABB = false;
+    if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        manager->UpdateCachedLocalAABB(*this, box);
+    BoundsChanged();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(uint32_t index) const
+{
+    return index < std::min<uint32_t>(uint32_t(m_BlendShapeWeights.size()), m_BlendShapeChannelCount)
+               ? m_BlendShapeWeights[index]
+               : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float value)
+{
+    if (index >= m_BlendShapeChannelCount)
+    {
+        ErrorStringWithInstanceID(FormatString("Array index (%d) is out of bounds (size=%d)", int(index),
+                                         int(m_BlendShapeChannelCount)),
+                                  GetInstanceID());
+        return;
+    }
+    if (index >= m_BlendShapeWeights.size())
+        m_BlendShapeWeights.resize_fill(m_BlendShapeChannelCount, 0.0f);
+    m_BlendShapeWeights[index] = value;
+}
+
+bool SkinnedMeshRenderer::HasSkinWeights() const
+{
+    return m_CachedMesh != nullptr && !m_CachedMesh->GetSharedData().skin.empty();
+}
+
+// Skinning ---------------------------------------------------------------------------------
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+{
+    m_BecameVisible = false;
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexData().GetData() == nullptr ||
+        mesh->GetVertexCount() == 0)
+        return nullptr;
+    int bones = int(mesh->GetSharedData().bindPose.size());
+    int activeShapes = 0;
+    const uint32_t weightLimit = std::min<uint32_t>(uint32_t(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
+    for (uint32_t i = weightLimit; i-- > 0;)
+        if (m_BlendShapeWeights[i] > 0.0001f)
+        {
+            activeShapes = int(i) + 1;
+            break;
+        }
+    const bool hasShapeVertices = !mesh->GetBlendShapes().vertices.empty();
+    bool boneSkinning = false;
+    bool applyShapes;
+    if (bones > 0)
+    {
+        if (!mesh->BoneIndicesBelow(uint32_t(bones)))
+        {
+            ErrorStringWithInstanceID("Bone weights do not match bones.", GetInstanceID());
+            return nullptr;
+        }
+        // Bones resolve through "m_Bones"; the animator path waits for the animation module.
+        boneSkinning = HasSkinWeights() && !m_Bones.empty();
+    }
+    if (boneSkinning)
+        applyShapes = activeShapes > 0 && hasShapeVertices;
+    else
+    {
+        bones = 0;
+        applyShapes = m_BlendShapeChannelCount != 0 && hasShapeVertices;
+    }
+    const bool gpu = (flags & kSkinPrepareAllowGPU) != 0 && boneSkinning && !applyShapes && m_PoseBuffer != nullptr &&
+                     GPUSkinningAllowed();
+
+    const VertexData& vertexData = mesh->GetVertexData();
+    m_ChannelsAtLastSkin = mesh->GetChannelMask();
+    SkinMeshInfo* info = SkinMeshInfo::Create(bones, activeShapes);
+    if (info == nullptr)
+        return nullptr;
+    info->boneCount = bones;
+    info->blendShapeCount = applyShapes ? activeShapes : 0;
+    info->vertexCount = int32_t(mesh->GetVertexCount());
+    info->onGPU = gpu;
+    if (boneSkinning)
+    {
+        info->bonesPerVertex = GetBonesPerVertex();
+        info->boneWeights = mesh->GetBoneWeights(info->bonesPerVertex);
+        Transform* root = GetActualRootBone();
+        SkinnedMeshRendererManager* manager = Manager();
+        if (info->boneWeights == nullptr || root == nullptr || manager == nullptr ||
+            !manager->CalculateSkinMatrices(*this, root->GetWorldToLocalMatrixNoScale(),
+                                            mesh->GetSharedData().bindPose.data(), info->boneMatrices, bones))
+        {
+            SkinMeshInfo::Release(info);
+            return nullptr;
+        }
+    }
+    else
+        info->boneMatrices = nullptr;
+    if (applyShapes && activeShapes > 0)
+    {
+        std::memcpy(info->blendShapeWeights, m_BlendShapeWeights.data(), sizeof(float) * size_t(activeShapes));
+        info->blendShapes = &mesh->GetBlendShapes();
+    }
+    const StreamInfo& stream = vertexData.GetStream(0);
+    info->sourceVertices = vertexData.GetData() + stream.offset;
+    info->sourceStride = info->destinationStride = stream.stride;
+    if ((flags & kSkinPrepareKeepBuffer) == 0 &&
+        !EnsureSkinnedBuffer(GetGfxDevice(), uint32_t(stream.stride) * uint32_t(info->vertexCount), stream.stride, gpu))
+    {
+        SkinMeshInfo::Release(info);
+        return nullptr;
+    }
+    if (gpu)
+        return info;
+    const auto channelInStream = [&](int channel) {
+        return (stream.channelMask & (1u << channel)) != 0 && vertexData.GetChannel(channel).stream == 0;
+    };
+    info->hasNormals = channelInStream(kShaderChannelNormal);
+    info->hasTangents = channelInStream(kShaderChannelTangent);
+    info->normalOffset = vertexData.GetChannel(kShaderChannelNormal).offset;
+    info->tangentOffset = vertexData.GetChannel(kShaderChannelTangent).offset;
+    return info;
+}
+
+bool SkinnedMeshRenderer::EnsureSkinnedBuffer(GfxDevice& device, uint32_t size, uint32_t stride, bool gpu)
+{
+    GfxBufferDesc desc{};
+    desc.size = size;
+    desc.stride = stride;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = gpu ? kGfxBufferUsageGPUWritten : kGfxBufferUsageDynamic;
+    if (m_SkinnedBuffer != nullptr)
+    {
+        const GfxBufferDesc& existing = m_SkinnedBuffer->GetDesc();
+        if (existing.size == desc.size && existing.stride == desc.stride && existing.usage == desc.usage &&
+            existing.target == desc.target)
+            return true;
+        EndGeometryJob();
+        device.DeleteBuffer(m_SkinnedBuffer);
+    }
+    m_SkinnedBuffer = device.CreateBuffer(desc, nullptr, 0);
+    return m_SkinnedBuffer != nullptr;
+}
+
+void SkinnedMeshRenderer::EndGeometryJob()
+{
+    if (m_GeometryJobFence == 0)
+        return;
+    GetGfxDevice().EndGeometryJob(m_GeometryJobFence);
+    m_GeometryJobFence = 0;
+}
+
+void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo* info, bool lastGPU, GfxDevice& device,
+                                       GeometryJobInstruction* jobs, int& jobCount)
+{
+    EndGeometryJob();
+    if (info->onGPU)
+    {
+        Mesh& mesh = *m_CachedMesh;
+        device.UpdateSkinPoseBuffer(m_PoseBuffer, info->boneMatrices, info->boneCount);
+        MeshVertexStreams streams;
+        GfxBuffer* skin = mesh.GetSkinBuffer(info->bonesPerVertex);
+        if (m_SkinnedBuffer != nullptr && skin != nullptr &&
+            mesh.GetVertexBuffers(streams, mesh.GetVertexData().GetStream(0).channelMask, nullptr, 0) &&
+            streams.streamCount > 0)
+        {
+            uint32_t mask = kGPUSkinningPosition;
+            if (m_ChannelsAtLastSkin & (1u << kShaderChannelNormal))
+                mask |= kGPUSkinningNormal;
+            if (m_ChannelsAtLastSkin & (1u << kShaderChannelTangent))
+                mask |= kGPUSkinningTangent;
+            device.SkinOnGPU({streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, uint32_t(info->vertexCount),
+                              uint32_t(info->bonesPerVertex), mask, lastGPU});
+        }
+        SkinMeshInfo::Release(info);
+        return;
+    }
+    if (m_SkinnedBuffer == nullptr)
+    {
+        SkinMeshInfo::Release(info);
+        return;
+    }
+    // The job reads the vertices through this reference even if the mesh changes meanwhile.
+    info->AdoptSourceData(m_CachedMesh->AcquireSharedMeshData());
+    m_GeometryJobFence = device.AllocateGeometryJobFence();
+    jobs[jobCount++] = {m_GeometryJobFence, &info->deviceOutput, m_SkinnedBuffer, 0,
+                        uint32_t(info->sourceStride) * uint32_t(info->vertexCount), nullptr, 0, 0};
+}
+
+bool SkinnedMeshRenderer::SkinNow()
+{
+    SkinMeshInfo* info = PrepareSkin(kSkinPrepareAllowGPU);
+    if (info == nullptr)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    GeometryJobInstruction job;
+    int jobCount = 0;
+    DispatchSkin(info, true, device, &job, jobCount);
+    if (jobCount != 0)
+        device.ScheduleGeometryJobs(&SkinMeshJob, &job, jobCount);
+    return true;
+}
+
+void SkinSkinnedMeshRenderers(SkinnedMeshRendererBase* const* renderers, int count)
+{
+    if (count <= 0)
+        return;
+    dynamic_array<SkinnedMeshRenderer*> prepared(kMemTempAlloc);
+    dynamic_array<SkinMeshInfo*> records(kMemTempAlloc);
+    prepared.reserve(size_t(count));
+    records.reserve(size_t(count));
+    int lastGPU = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!renderers[i]->IsDerivedFrom(SkinnedMeshRenderer::s_ClassTypeRecord))
+            continue;
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(renderers[i]);
+        SkinMeshInfo* info = renderer->PrepareSkin(kSkinPrepareAllowGPU);
+        if (info == nullptr)
+            continue;
+        if (info->onGPU)
+            lastGPU = int(records.size());
+        prepared.push_back(renderer);
+        records.push_back(info);
+    }
+    GeometryJobInstruction stackJobs[kStackJobs];
+    dynamic_array<GeometryJobInstruction> heapJobs(kMemTempAlloc);
+    GeometryJobInstruction* jobs = stackJobs;
+    if (records.size() > size_t(kStackJobs))
+    {
+        heapJobs.resize_uninitialized(records.size());
+        jobs = heapJobs.data();
+    }
+    GfxDevice& device = GetGfxDevice();
+    int jobCount = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        prepared[i]->DispatchSkin(records[i], int(i) == lastGPU, device, jobs, jobCount);
+    if (jobCount != 0)
+        device.ScheduleGeometryJobs(&SkinMeshJob, jobs, jobCount);
+}
+
+void SkinnedMeshRenderer::CopyWorldMatrix()
+{
+    SkinnedMeshRendererBase::CopyWorldMatrix();
+    if (m_SkinnedMotionVectors)
+    {
+        EndGeometryJob();
+        SwapSkinnedBuffers();
+    }
+}
+
+// Render nodes -------------------------------------------------------------------------------
+
+int SkinnedMeshRenderer::Flatten(RenderNode* nodes, const RenderNodeFlattenArguments& arguments)
+{
+    if (m_CachedMesh == nullptr)
+        return -1;
+    if ((m_CachedMesh->GetChangeFlags() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged)) != 0)
+        m_CachedMesh->UploadMeshData();
+    if ((m_BecameVisible || m_SkinnedBuffer == nullptr) && !SkinNow())
+        return -1;
+    EndGeometryJob();
+    const int index = FlattenToRenderNode(nodes, arguments);
+    RenderNode& node = nodes[index];
+    node.meshId = m_CachedMesh->GetMeshID();
+    auto* record = static_cast<MeshRenderingData*>(arguments.pageCursor->Allocate(int(sizeof(MeshRenderingData))));
+    if (record != nullptr)
+        SetupMeshRenderingData(*record, *m_CachedMesh, nullptr, GetInstanceID(), m_SkinnedBuffer,
+                               m_PreviousSkinnedBuffer);
+    node.typeData = record;
+    if (m_SkinnedMotionVectors)
+        node.flagWord |= kSkinnedMotionVectorsNodeBit;
+    else
+        node.flagWord &= uint16_t(~kSkinnedMotionVectorsNodeBit);
+    node.singleDraw = &DrawSkinnedNode;
+    node.customDraw = &DrawSkinnedNodeWithPrevious;
+    node.batchDraw = nullptr;
+    node.release = &ReleaseMeshNode;
+    return index;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+// The renderer that draws a mesh deformed by bones and blend shapes. Each
+// frame in which it is visible (or always, when updated off screen) the
+// skinned mesh renderer manager hands it to SkinSkinnedMeshRenderers: its
+// bone matrices are computed and either the device skins the mesh on the GPU
+// or a CPU skin job writes the deformed vertices into the renderer's own
+// vertex buffer, which its render nodes draw in place of the mesh's first
+// stream. Bones are the Transforms of "m_Bones".
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
+
+class GfxDevice;
+class RenderNodeQueue;
+struct GeometryJobInstruction;
+struct GPUSkinPoseBuffer;
+struct SkinMeshInfo;
+
+enum SkinPrepareFlags : uint32_t
+{
+    // Leave the skinned vertex buffer as it is.
+    kSkinPrepareKeepBuffer = 1u << 0,
+    kSkinPrepareAllowGPU = 1u << 3,
+};
+
+class SkinnedMeshRenderer : public SkinnedMeshRendererBase
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode);
+    ~SkinnedMeshRenderer() override;
+    FENRA_DECLARE_OBJECT_TRANSFERS;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void ResetWithContext() override;
+    void AddedToScene() override;
+    void RemovedFromScene() override;
+    void BecameVisible() override;
+    void BecameInvisible() override;
+    int Flatten(RenderNode* nodes, const RenderNodeFlattenArguments& arguments) override;
+    void CopyWorldMatrix() override;
+
+    // SkinnedMeshRendererBase.
+    Mesh* GetSkinnedMesh() const override { return m_CachedMesh; }
+    void UpdateSkinnedTransformInfo() override;
+
+    void SetMesh(int32_t meshInstanceID);
+    Mesh* GetMesh() const { return m_Mesh.Resolve(); }
+    void SetBones(const dynamic_array<PPtr<Transform>>& bones);
+    void SetRootBone(int32_t transformInstanceID);
+    void SetQuality(int32_t bonesPerVertex) { m_Quality = bonesPerVertex; }
+    void SetUpdateWhenOffscreen(bool update);
+    void SetSkinnedMotionVectors(bool enabled) { m_SkinnedMotionVectors = enabled; }
+    void SetLocalAABB(const AABB& box);
+    // 0 at or past the stored weights or the mesh's channels (the index is unsigned).
+    float GetBlendShapeWeight(uint32_t index) const;
+    // Grows the weights to the channel count; an index past it is logged.
+    void SetBlendShapeWeight(uint32_t index, float value);
+    uint32_t GetBlendShapeChannelCount() const { return m_BlendShapeChannelCount; }
+    int GetBonesPerVertex() const { return GetEffectiveQuality(); }
+
+    // Follows "m_Mesh": relinks the mesh's user list and copies its channel count.
+    void UpdateCachedMesh();
+    // The deleted mesh unlinked its users itself.
+    void ForgetCachedMesh();
+    void MarkDirtyInManager();
+
+    // The skinning record of this frame (SkinPrepareFlags); null when the
+    // renderer cannot be skinned, with nothing changed.
+    SkinMeshInfo* PrepareSkin(uint32_t flags);
+    // Starts the GPU skinning or appends a CPU geometry job to jobs; the record is consumed.
+    void DispatchSkin(SkinMeshInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* jobs, int& jobCount);
+    // Prepares, dispatches and runs a CPU job at once; false when preparing fails.
+    bool SkinNow();
+    // The bounds of the current pose in the root bone's space; false without per-bone boxes.
+    bool CalculateSkinnedBounds(AABB& out);
+    uint32_t GetGeometryJobFence() const { return m_GeometryJobFence; }
+
+private:
+    bool HasSkinWeights() const;
+    // The skinned vertex buffer sized and used for this skinning.
+    bool EnsureSkinnedBuffer(GfxDevice& device, uint32_t size, uint32_t stride, bool gpu);
+    void EndGeometryJob();
+
+    uint32_t m_GeometryJobFence = 0;
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh = nullptr;
+    uint32_t m_BlendShapeChannelCount = 0;
+    dynamic_array<float> m_BlendShapeWeights;
+    uint32_t m_ChannelsAtLastSkin = 0;
+    bool m_BecameVisible = false;
+    GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
+    MeshUserNode m_MeshUser;
+};
+
+// The manager's skinning dispatch: prepares every renderer, then runs the
+// GPU requests and the CPU geometry jobs.
+void SkinSkinnedMeshRenderers(SkinnedMeshRendererBase* const* renderers, int count);
+// The CPU-path draw of a skinned node; the variant binds the previous frame's positions too.
+void DrawSkinnedNode(const RenderNodeQueue& queue, int nodeIndex, void* context);
+void DrawSkinnedNodeWithPrevious(const RenderNodeQueue& queue, int nodeIndex, void* context);
+
+class ClassTypeRegistry;
+void RegisterClass_SkinnedMeshRenderer(ClassTypeRegistry& registry);

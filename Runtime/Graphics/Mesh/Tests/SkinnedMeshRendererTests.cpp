@@ -1,0 +1,322 @@
+// The skinned mesh renderer on test game objects with the manager made: CPU
+// skinning into its own buffer through the manager's dispatch, the
+// preparation's checks, blend-shape weights, bounds and transform types.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Tests/SkinnedRendererTestFixture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Utilities/CRC32.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredObjectForms.h"
+
+namespace
+{
+class SkinnedMeshRendererTest : public SkinnedRendererFixture
+{
+protected:
+    SkinnedMeshRendererTest() { SkinnedMeshRenderer::InitializeClass(); }
+    ~SkinnedMeshRendererTest() override { SkinnedMeshRenderer::CleanupClass(); }
+
+    struct Rig
+    {
+        GameObject* root;
+        SkinnedMeshRenderer* renderer;
+        Mesh* mesh;
+        std::vector<Transform*> bones;
+    };
+
+    // A renderer on an active root with one bone child per vertex (weight 1 each).
+    Rig MakeRig(const std::vector<Vector3f>& vertices)
+    {
+        Rig rig;
+        rig.root = &MakeChild(nullptr);
+        rig.renderer = &Add<SkinnedMeshRenderer>(*rig.root);
+        rig.mesh = &MakeSkinnedMesh(vertices);
+        std::vector<uint16_t> indices(vertices.size() - vertices.size() % 3);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = uint16_t(i);
+        if (indices.empty())
+            indices = {0, 0, 0};
+        rig.mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        for (size_t i = 0; i < vertices.size(); ++i)
+        {
+            GameObject& bone = MakeChild(rig.root);
+            rig.bones.push_back(&TransformOf(bone));
+            bones.push_back(PPtr<Transform>(&TransformOf(bone)));
+        }
+        rig.renderer->SetMesh(rig.mesh->GetInstanceID());
+        rig.renderer->SetBones(bones);
+        rig.root->Activate();
+        return rig;
+    }
+
+    // Blend shapes: count channels of one frame (full weight 100) moving vertex 0 by (0, 1, 0).
+    static void AddChannels(Mesh& mesh, int count)
+    {
+        BlendShapeData& data = mesh.GetBlendShapes();
+        for (int c = 0; c < count; ++c)
+        {
+            BlendShapeVertex offset;
+            offset.vertex = Vector3f(0, 1, 0);
+            MeshBlendShape frame;
+            frame.firstVertex = uint32_t(data.vertices.size());
+            frame.vertexCount = 1;
+            MeshBlendShapeChannel channel;
+            channel.frameIndex = int32_t(data.shapes.size());
+            channel.frameCount = 1;
+            data.vertices.push_back(offset);
+            data.shapes.push_back(frame);
+            data.fullWeights.push_back(100);
+            data.channels.push_back(channel);
+        }
+    }
+
+    Vector3f SkinnedPosition(const SkinnedMeshRenderer& renderer, int vertex)
+    {
+        const std::vector<uint8_t>& bytes = device.BytesOf(renderer.GetSkinnedBuffer());
+        const uint32_t stride = renderer.GetSkinnedBuffer()->GetDesc().stride;
+        Vector3f v;
+        std::memcpy(&v.x, bytes.data() + vertex * stride, 12);
+        return v;
+    }
+};
+
+// The stored form of an older version that named the mesh "m_LodMesh".
+struct OldSkinnedForm
+{
+    PPtr<Mesh> lodMesh;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(lodMesh, "m_LodMesh");
+    }
+};
+
+void ExpectNear(const Vector3f& a, const Vector3f& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+} // namespace
+
+TEST_F(SkinnedMeshRendererTest, TheManagersDispatchSkinsEachVertexByItsBoneIntoTheRenderersBuffer)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)});
+    ASSERT_NE(rig.renderer->GetManagerSlot(), -1);
+    rig.bones[1]->SetLocalPosition(Vector3f(0, 0, 5));
+    rig.bones[2]->SetLocalRotation(EulerToQuaternion(Vector3f(0, 0, 1.5707964f)));
+    SkinnedMeshRendererBase* renderers[] = {rig.renderer};
+    SkinSkinnedMeshRenderers(renderers, 1);
+    ASSERT_NE(rig.renderer->GetSkinnedBuffer(), nullptr);
+    ASSERT_NE(rig.renderer->GetGeometryJobFence(), 0u);
+    GetGfxDevice().EndGeometryJob(rig.renderer->GetGeometryJobFence());
+    ExpectNear(SkinnedPosition(*rig.renderer, 0), Vector3f(1, 0, 0));
+    ExpectNear(SkinnedPosition(*rig.renderer, 1), Vector3f(0, 1, 5));
+    ExpectNear(SkinnedPosition(*rig.renderer, 2), Vector3f(0, 0, 1));
+    EXPECT_EQ(rig.renderer->GetSkinnedBuffer()->GetDesc().size, 3u * 12u);
+}
+
+TEST_F(SkinnedMeshRendererTest, BoneIndicesPastTheBindPosesAreRefused)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {2, 0, 0, 0}}};
+    rig.mesh->SetBoneWeights(weights, 2);
+    LogCapture log;
+    EXPECT_EQ(rig.renderer->PrepareSkin(kSkinPrepareAllowGPU), nullptr);
+    EXPECT_TRUE(log.HasMessage("Bone weights do not match bones."));
+    EXPECT_EQ(rig.renderer->GetSkinnedBuffer(), nullptr) << "nothing was made";
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsAreBoundedByTheMeshChannels)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    AddChannels(*rig.mesh, 3);
+    rig.renderer->UpdateCachedMesh();
+    ASSERT_EQ(rig.renderer->GetBlendShapeChannelCount(), 3u);
+    {
+        LogCapture log;
+        rig.renderer->SetBlendShapeWeight(3, 1.0f);
+        EXPECT_TRUE(log.HasMessage("Array index (3) is out of bounds (size=3)"));
+    }
+    {
+        LogCapture log;
+        rig.renderer->SetBlendShapeWeight(uint32_t(-1), 1.0f);
+        EXPECT_TRUE(log.HasMessage("Array index (-1) is out of bounds (size=3)"));
+    }
+    rig.renderer->SetBlendShapeWeight(1, 40.0f);
+    EXPECT_EQ(rig.renderer->GetBlendShapeWeight(0), 0.0f) << "grown with zeros";
+    EXPECT_EQ(rig.renderer->GetBlendShapeWeight(1), 40.0f);
+    EXPECT_EQ(rig.renderer->GetBlendShapeWeight(2), 0.0f);
+    EXPECT_EQ(rig.renderer->GetBlendShapeWeight(uint32_t(-1)), 0.0f);
+}
+
+TEST_F(SkinnedMeshRendererTest, TrailingWeightsAtTheThresholdAreNotApplied)
+{
+    const struct
+    {
+        float lastWeight;
+        int expectedShapes;
+    } cases[] = {{0.0001f, 1}, {0.00011f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lastWeight);
+        Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+        AddChannels(*rig.mesh, 2);
+        rig.renderer->UpdateCachedMesh();
+        rig.renderer->SetBlendShapeWeight(0, 50.0f);
+        rig.renderer->SetBlendShapeWeight(1, c.lastWeight);
+        SkinMeshInfo* info = rig.renderer->PrepareSkin(kSkinPrepareAllowGPU);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->blendShapeCount, c.expectedShapes);
+        EXPECT_FALSE(info->onGPU) << "blend shapes keep the CPU path";
+        SkinMeshInfo::Release(info);
+    }
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapesAreAppliedBeforeTheBones)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    AddChannels(*rig.mesh, 1);
+    rig.renderer->UpdateCachedMesh();
+    rig.renderer->SetBlendShapeWeight(0, 50.0f);
+    rig.bones[0]->SetLocalPosition(Vector3f(0, 0, 2));
+    ASSERT_TRUE(rig.renderer->SkinNow());
+    GetGfxDevice().EndGeometryJob(rig.renderer->GetGeometryJobFence());
+    ExpectNear(SkinnedPosition(*rig.renderer, 0), Vector3f(1, 0.5f, 2));
+}
+
+TEST_F(SkinnedMeshRendererTest, BonesPerVertexOneLeavesTheNonUniformScaleBitClear)
+{
+    const struct
+    {
+        int quality;
+        bool bitSet;
+    } cases[] = {{1, false}, {2, true}, {4, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quality);
+        Rig rig = MakeRig({Vector3f(1, 0, 0)});
+        rig.renderer->SetQuality(c.quality);
+        rig.renderer->UpdateSkinnedTransformInfo();
+        EXPECT_EQ((rig.renderer->GetTransformInfo().transformType & kTransformTypeNonUniformScale) != 0, c.bitSet);
+    }
+}
+
+TEST_F(SkinnedMeshRendererTest, StoredBoundsAreKeptWithoutOffscreenUpdates)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    const AABB stored(Vector3f(3, 4, 5), Vector3f(1, 2, 3));
+    rig.renderer->SetLocalAABB(stored);
+    TransformOf(*rig.root).SetLocalPosition(Vector3f(10, 0, 0));
+    rig.renderer->UpdateSkinnedTransformInfo();
+    EXPECT_EQ(rig.renderer->GetStoredAABB().m_Center, stored.m_Center);
+    EXPECT_EQ(rig.renderer->GetTransformInfo().localBounds.m_Extent, stored.m_Extent);
+    ExpectNear(rig.renderer->GetTransformInfo().worldBounds.m_Center, Vector3f(13, 4, 5));
+}
+
+TEST_F(SkinnedMeshRendererTest, BoundsOfManyBonesUseHeapScratchWithTheSameResult)
+{
+    for (int bones : {3, 40})
+    {
+        SCOPED_TRACE(bones);
+        std::vector<Vector3f> vertices;
+        for (int i = 0; i < bones; ++i)
+            vertices.emplace_back(float(i), 0, 0);
+        Rig rig = MakeRig(vertices);
+        rig.bones.back()->SetLocalPosition(Vector3f(0, 7, 0));
+        AABB box;
+        ASSERT_TRUE(rig.renderer->CalculateSkinnedBounds(box));
+        // Vertices at x = 0 .. bones - 1 on y = 0, the last lifted to y = 7.
+        ExpectNear(box.m_Center, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
+        ExpectNear(box.m_Extent, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
+    }
+}
+
+TEST_F(SkinnedMeshRendererTest, TheBlendShapeBindingDrivesTheWeightOfTheNamedChannel)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0)});
+    AddChannels(*rig.mesh, 2);
+    const char* names[] = {"Frown", "Smile"};
+    for (int c = 0; c < 2; ++c)
+    {
+        MeshBlendShapeChannel& channel = rig.mesh->GetBlendShapes().channels[c];
+        channel.name = names[c];
+        channel.nameHash = CRC32End(CRC32Update(CRC32Begin(), names[c], std::strlen(names[c])));
+    }
+    rig.renderer->UpdateCachedMesh();
+    const BlendshapePropertyBinding binding;
+
+    GenericBinding smile;
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.Smile", false, smile));
+    EXPECT_EQ(smile.attribute, CRC32End(CRC32Update(CRC32Begin(), "Smile", 5)));
+    GenericBinding ignored;
+    EXPECT_FALSE(binding.GenerateBinding("BlendShape.Smile", false, ignored));
+    EXPECT_FALSE(binding.GenerateBinding("blendShape.Smile", true, ignored));
+
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(*rig.renderer, smile, bound), &PlainType::Float);
+    EXPECT_EQ(bound.customBindingIndex, 1);
+    binding.SetFloatValue(bound, 30.0f);
+    EXPECT_EQ(rig.renderer->GetBlendShapeWeight(1), 30.0f);
+    EXPECT_EQ(binding.GetFloatValue(bound), 30.0f);
+    GenericBinding unknown;
+    binding.GenerateBinding("blendShape.Wink", false, unknown);
+    EXPECT_EQ(binding.BindValue(*rig.renderer, unknown, bound), nullptr);
+
+    EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(*rig.renderer, "m_BlendShapeWeights.Array.data[1]"),
+              "blendShape.Smile");
+    EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(*rig.renderer, "m_BlendShapeWeights.Array.data[2]"), "");
+    EXPECT_EQ(binding.CurveAttributeToSerializedPath(*rig.renderer, smile), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(BlendshapePropertyBinding::BoundIndexToPropertyPath(3), "m_BlendShapeWeights.Array.data[3]");
+}
+
+TEST_F(SkinnedMeshRendererTest, TheStoredFieldsRoundTripAndTheOldMeshNameIsRead)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    AddChannels(*rig.mesh, 2);
+    rig.renderer->UpdateCachedMesh();
+    rig.renderer->SetBlendShapeWeight(1, 25.0f);
+    rig.renderer->SetQuality(2);
+    rig.renderer->SetUpdateWhenOffscreen(true);
+    rig.renderer->SetSkinnedMotionVectors(false);
+    rig.renderer->SetRootBone(rig.bones[1]->GetInstanceID());
+    rig.renderer->SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    const StoredForm stored = StoreObject(*rig.renderer);
+    for (bool converting : {false, true})
+    {
+        SCOPED_TRACE(converting);
+        SkinnedMeshRenderer& copy = Add<SkinnedMeshRenderer>(MakeChild(nullptr));
+        if (converting)
+            ConvertingReadObject(stored, copy);
+        else
+            StreamReadObject(stored, copy);
+        copy.UpdateCachedMesh();
+        EXPECT_EQ(copy.GetMesh(), rig.mesh);
+        EXPECT_EQ(copy.GetBones().size(), 2u);
+        EXPECT_EQ(copy.GetRootBoneID(), rig.bones[1]->GetInstanceID());
+        EXPECT_EQ(copy.GetBlendShapeWeight(1), 25.0f);
+        EXPECT_EQ(copy.GetBonesPerVertex(), 2);
+        EXPECT_TRUE(copy.GetUpdateWhenOffscreen());
+        EXPECT_FALSE(copy.GetSkinnedMotionVectors());
+        EXPECT_FALSE(copy.IsAABBDirty());
+        EXPECT_EQ(copy.GetStoredAABB().m_Extent, Vector3f(4, 5, 6));
+    }
+
+    OldSkinnedForm old{PPtr<Mesh>(rig.mesh)};
+    SkinnedMeshRenderer& renamed = Add<SkinnedMeshRenderer>(MakeChild(nullptr));
+    ConvertingReadObject(StoreRecord(old, "SkinnedMeshRenderer"), renamed);
+    EXPECT_EQ(renamed.GetMesh(), rig.mesh);
+}
