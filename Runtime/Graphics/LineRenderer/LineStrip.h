@@ -45,8 +45,9 @@ struct PolylineWork
     float (*normal)[2];
     // One per join (work points 1 to d - 2): the inner edge's offset in half widths.
     float (*miter)[2];
-    // Rounded joins: per work point the turn between its normals and the sine and cosine of one corner step.
-    float (*turn)[3];
+    // Rounded joins: per work point the turn between its normals and the sine
+    // and cosine of one corner step (the fourth float pads the row).
+    float (*turn)[4];
     int32_t cornerVertices;
     int32_t capVertices;
     int32_t pointCount;
