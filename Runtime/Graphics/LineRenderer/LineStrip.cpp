@@ -301,77 +301,91 @@ void FallBackToUsableDirections(const PolylineWork& work, int first, int count, 
     }
 }
 
-// Lengths, flat ratios and the unsmoothed normals, four points at a time. A
-// normal whose across vector is zero (a segment along the view ray) is left
-// (0, 0) for the smoothing pass to fill from its neighbour. segmentLength
-// holds every segment's length for now.
-void MeasureSegments(PolylineWork& work, float widthMultiplier)
+// What the four-wide measuring carries from one group of points to the next.
+struct SegmentMeasure
+{
+    Float4 inverseWidth;
+    bool zeroWidth;
+    bool faceCamera;
+    Vector3f lastUsable;
+
+    SegmentMeasure(const PolylineWork& work, float widthMultiplier)
+        : inverseWidth(SplatFloat4(widthMultiplier != 0.0f ? Reciprocal(2.0f * widthMultiplier) : INFINITY)),
+          zeroWidth(widthMultiplier == 0.0f), faceCamera(work.facing == kLineFaceCamera), lastUsable(1.0f, 0.0f, 0.0f)
+    {
+    }
+};
+
+// Lengths, flat ratios and the unsmoothed normals of four points. A normal
+// whose across vector is zero (a segment along the view ray) is left (0, 0)
+// for the smoothing to fill from its neighbour. segmentLength holds every
+// segment's length for now.
+void MeasureSegments(PolylineWork& work, int first, int count, SegmentMeasure& measure)
 {
     const int d = work.pointCount;
-    const Float4 inverseWidth = SplatFloat4(widthMultiplier != 0.0f ? Reciprocal(2.0f * widthMultiplier) : INFINITY);
-    const bool faceCamera = work.facing == kLineFaceCamera;
-    Vector3f lastUsable(1.0f, 0.0f, 0.0f);
-    for (int first = 0; first < d; first += 4)
+    Float4 segment[4], point[4];
+    for (int lane = 0; lane < 4; ++lane)
     {
-        const int count = std::min(4, d - first);
-        Float4 segment[4], point[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const int i = std::min(first + lane, d - 1);
-            const int j = std::max(i, 1);
-            segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
-            point[lane] = LoadFloat4(work.points[i]);
-        }
-        Transpose(segment[0], segment[1], segment[2], segment[3]);
-        SegmentDirections directions{segment[0], segment[1], segment[2]};
-        const Float4 squared = directions.x * directions.x + directions.y * directions.y + directions.z * directions.z;
-        StoreFloats(work.segmentLength + first, Sqrt(squared), count);
-        const Float4 flatLength = Sqrt(directions.x * directions.x + directions.y * directions.y);
-        StoreFloats(work.flatRatio + first, widthMultiplier != 0.0f ? flatLength * inverseWidth : inverseWidth, count);
-
-        const Int4 usable = squared >= kMinSquaredLength;
-        if (AllLanes(usable))
-            lastUsable = Vector3f(directions.x[3], directions.y[3], directions.z[3]);
-        else
-            FallBackToUsableDirections(work, first, count, usable, directions, lastUsable);
-
-        Float4 acrossX, acrossY;
-        if (faceCamera)
-        {
-            Transpose(point[0], point[1], point[2], point[3]);
-            const Float4 x = AwayFromZero(point[0]);
-            const Float4 y = AwayFromZero(point[1]);
-            const Float4 z = AwayFromZero(point[2]);
-            acrossX = y * directions.z - z * directions.y;
-            acrossY = z * directions.x - x * directions.z;
-        }
-        else
-        {
-            acrossX = directions.y;
-            acrossY = -directions.x;
-        }
-        const Float4 acrossSquared = acrossX * acrossX + acrossY * acrossY;
-        const Int4 sided = acrossSquared > 0.0f;
-        const Float4 scale = ReciprocalSqrt(acrossSquared);
-        StorePairs(work.normal + first, sided ? scale * acrossX : SplatFloat4(0.0f),
-                   sided ? scale * acrossY : SplatFloat4(0.0f), count);
+        const int i = std::min(first + lane, d - 1);
+        const int j = std::max(i, 1);
+        segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
+        point[lane] = LoadFloat4(work.points[i]);
     }
+    Transpose(segment[0], segment[1], segment[2], segment[3]);
+    SegmentDirections directions{segment[0], segment[1], segment[2]};
+    const Float4 squared = directions.x * directions.x + directions.y * directions.y + directions.z * directions.z;
+    StoreFloats(work.segmentLength + first, Sqrt(squared), count);
+    const Float4 flatLength = Sqrt(directions.x * directions.x + directions.y * directions.y);
+    // A zero width multiplier makes every ratio infinite.
+    StoreFloats(work.flatRatio + first, measure.zeroWidth ? measure.inverseWidth : flatLength * measure.inverseWidth,
+                count);
+
+    const Int4 usable = squared >= kMinSquaredLength;
+    if (AllLanes(usable))
+        measure.lastUsable = Vector3f(directions.x[3], directions.y[3], directions.z[3]);
+    else
+        FallBackToUsableDirections(work, first, count, usable, directions, measure.lastUsable);
+
+    Float4 acrossX, acrossY;
+    if (measure.faceCamera)
+    {
+        Transpose(point[0], point[1], point[2], point[3]);
+        const Float4 x = AwayFromZero(point[0]);
+        const Float4 y = AwayFromZero(point[1]);
+        const Float4 z = AwayFromZero(point[2]);
+        acrossX = y * directions.z - z * directions.y;
+        acrossY = z * directions.x - x * directions.z;
+    }
+    else
+    {
+        acrossX = directions.y;
+        acrossY = -directions.x;
+    }
+    const Float4 acrossSquared = acrossX * acrossX + acrossY * acrossY;
+    const Int4 sided = acrossSquared > 0.0f;
+    const Float4 scale = ReciprocalSqrt(acrossSquared);
+    StorePairs(work.normal + first, sided ? scale * acrossX : SplatFloat4(0.0f),
+               sided ? scale * acrossY : SplatFloat4(0.0f), count);
 }
 
 // A point without a side takes the previous point's normal ((0, 1) at the
 // first). Short segments blend the normals of their two ends toward their
 // mean; each step works on the normals the previous step left, so this runs
 // point by point. Also zeroes the lengths that the line parameter does not
-// count, and returns their sum.
-float SmoothShortSegments(PolylineWork& work, float widthMultiplier)
+// count, and sums the rest.
+struct NormalSmoothing
 {
-    const int d = work.pointCount;
-    const bool closed = work.closed;
-    const float shortLength = 2.0f * widthMultiplier;
-    const int lastSmoothed = closed ? d - 3 : d - 1;
+    float shortLength;
+    int lastSmoothed;
     float total = 0.0f;
     Float4 previous{0.0f, 1.0f, 0.0f, 0.0f};
-    for (int i = 0; i < d; ++i)
+
+    NormalSmoothing(const PolylineWork& work, float widthMultiplier)
+        : shortLength(2.0f * widthMultiplier), lastSmoothed(work.closed ? work.pointCount - 3 : work.pointCount - 1)
+    {
+    }
+
+    void Step(PolylineWork& work, int i)
     {
         Float4 normal{work.normal[i][0], work.normal[i][1], 0.0f, 0.0f};
         if (normal[0] == 0.0f && normal[1] == 0.0f)
@@ -391,26 +405,23 @@ float SmoothShortSegments(PolylineWork& work, float widthMultiplier)
         std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
         previous = normal;
 
-        const bool counted = closed ? (i >= 2 && i <= d - 2) : i >= 1;
+        const int d = work.pointCount;
+        const bool counted = work.closed ? (i >= 2 && i <= d - 2) : i >= 1;
         if (!counted)
             work.segmentLength[i] = 0.0f;
         total += work.segmentLength[i];
     }
-    return total;
-}
+};
 
 // For each join (work point k + 1) the inner edge's offset in half widths,
 // where the edge lines through -na and -nb meet, faded out for nearly straight
 // joins and hairpins and bounded by the miter limit; with rounded joins also
 // the turn between the join's normals and one corner step's sine and cosine.
-// Four joins at a time.
-void ComputeJoins(PolylineWork& work)
+// Four joins from the first, whose normals are final.
+void ComputeJoins(PolylineWork& work, int first, int count)
 {
-    const int joins = work.pointCount - 2;
     const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
-    for (int first = 0; first < joins; first += 4)
     {
-        const int count = std::min(4, joins - first);
         Float4 inX, inY, outX, outY;
         LoadPairs(work.normal + first + 1, count, inX, inY);
         LoadPairs(work.normal + first + 2, count, outX, outY);
@@ -436,7 +447,7 @@ void ComputeJoins(PolylineWork& work)
         StorePairs(work.miter + first, offsetX, offsetY, count);
 
         if (work.cornerVertices < 1)
-            continue;
+            return;
         Float4 delta = FastAtan2(inX * outY - inY * outX, inX * outX + inY * outY);
         Float4 sine = FastSin(delta * inverseSteps);
         Float4 cosine = FastCos(delta * inverseSteps);
@@ -632,6 +643,12 @@ struct WorkBlock
     WorkBlock& operator=(const WorkBlock&) = delete;
 };
 
+// A channel in [0, 1] as a rounded byte, four at a time.
+Int4 ChannelBytes(const float (&channel)[4])
+{
+    return __builtin_convertvector(Clamp(LoadFloat4(channel), 0.0f, 1.0f) * 255.0f + 0.5f, Int4);
+}
+
 void EvaluateLineColors(const Gradient& gradient, const float* times, int count, ColorRGBA32* out)
 {
     for (int i = 0; i < count; i += 4)
@@ -644,10 +661,11 @@ void EvaluateLineColors(const Gradient& gradient, const float* times, int count,
             GradientEvaluateSIMD(gradient, group, colors);
         else
             GradientEvaluateFixedSIMD(gradient, group, colors);
-        auto channel = [](float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        // r first in memory: the packed word holds r in its low byte.
+        const Int4 packed = ChannelBytes(colors.r) | ChannelBytes(colors.g) << 8 | ChannelBytes(colors.b) << 16 |
+                            ChannelBytes(colors.a) << 24;
         for (int k = 0; k < 4 && i + k < count; ++k)
-            out[i + k] = ColorRGBA32(channel(colors.r[k]), channel(colors.g[k]), channel(colors.b[k]),
-                                     channel(colors.a[k]));
+            out[i + k] = ColorRGBA32(uint32_t(packed[k]));
     }
 }
 } // namespace
@@ -690,10 +708,27 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
                       float widthMultiplier)
 {
     TransformPositions(work, toLineSpace, positions);
-    MeasureSegments(work, widthMultiplier);
-    const float total = SmoothShortSegments(work, widthMultiplier);
-    ComputeJoins(work);
-    return std::max(total, 1e-6f);
+    const int d = work.pointCount;
+    const int joins = d - 2;
+    SegmentMeasure measure(work, widthMultiplier);
+    NormalSmoothing smoothing(work, widthMultiplier);
+    int nextJoin = 0;
+    // The point-by-point smoothing runs between the four-wide passes so that
+    // the processor overlaps them.
+    for (int first = 0; first < d; first += 4)
+    {
+        const int count = std::min(4, d - first);
+        MeasureSegments(work, first, count, measure);
+        for (int i = first; i < first + count; ++i)
+            smoothing.Step(work, i);
+        // The normals before the last smoothed point are final, and with them
+        // the joins up to three points before it.
+        for (; nextJoin + 4 <= first + count - 3; nextJoin += 4)
+            ComputeJoins(work, nextJoin, 4);
+    }
+    for (; nextJoin < joins; nextJoin += 4)
+        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin));
+    return std::max(smoothing.total, 1e-6f);
 }
 
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
