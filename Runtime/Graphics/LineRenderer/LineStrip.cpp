@@ -396,11 +396,13 @@ struct NormalSmoothing
             const Float4 mean = 0.5f * (previous + normal);
             const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
             const Float4 smoothedBefore = Unit2(mean + blend * (previous - mean), previous);
-            const Float4 smoothed = Unit2(mean + blend * (normal - mean), normal);
             const Int4 isShort = SplatFloat4(length) < shortLength;
             const Float4 before = isShort ? smoothedBefore : previous;
             std::memcpy(work.normal[i - 1], &before, sizeof(float) * 2);
-            normal = isShort ? smoothed : normal;
+            // Unit2 with its fallback folded into the one choice on this step's critical path.
+            const Float4 blended = mean + blend * (normal - mean);
+            const Float4 squared = Dot2(blended, blended);
+            normal = (isShort & (squared > 0.0f)) ? ReciprocalSqrt(squared) * blended : normal;
         }
         std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
         previous = normal;
