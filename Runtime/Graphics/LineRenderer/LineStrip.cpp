@@ -423,42 +423,40 @@ struct NormalSmoothing
 void ComputeJoins(PolylineWork& work, int first, int count)
 {
     const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
-    {
-        Float4 inX, inY, outX, outY;
-        LoadPairs(work.normal + first + 1, count, inX, inY);
-        LoadPairs(work.normal + first + 2, count, outX, outY);
-        const Float4 limit = Max(SplatFloat4(1.0f), 3.0f * Clamp(LoadFloats(work.flatRatio + first, count), 0.0f, 1.0f));
-        const Float4 s1 = Clamp(-inX * Reciprocal(inY), -kMaxSlope, kMaxSlope);
-        const Float4 s2 = Clamp(-outX * Reciprocal(outY), -kMaxSlope, kMaxSlope);
-        const Float4 b1 = -inY + s1 * inX;
-        const Float4 b2 = -outY + s2 * outX;
-        const Float4 meetX = (b2 - b1) * Reciprocal(s1 - s2);
-        const Float4 meetY = b1 + s1 * meetX;
-        const Float4 turnX = outX - inX, turnY = outY - inY;
-        const Float4 foldX = inX + outX, foldY = inY + outY;
-        const Float4 weight = Min(Clamp(50.0f * (turnX * turnX + turnY * turnY), 0.0f, 1.0f),
-                                  Clamp(50.0f * (foldX * foldX + foldY * foldY), 0.0f, 1.0f));
-        const Int4 parallel = AbsFloat4(s1 - s2) < 1e-5f;
-        Float4 offsetX = parallel ? -inX : -inX + weight * (meetX + inX);
-        Float4 offsetY = parallel ? -inY : -inY + weight * (meetY + inY);
-        const Float4 squared = offsetX * offsetX + offsetY * offsetY;
-        const Int4 beyondLimit = squared > limit * limit;
-        const Float4 scale = limit * ReciprocalSqrt(squared);
-        offsetX = beyondLimit ? scale * offsetX : offsetX;
-        offsetY = beyondLimit ? scale * offsetY : offsetY;
-        StorePairs(work.miter + first, offsetX, offsetY, count);
+    Float4 inX, inY, outX, outY;
+    LoadPairs(work.normal + first + 1, count, inX, inY);
+    LoadPairs(work.normal + first + 2, count, outX, outY);
+    const Float4 limit = Max(SplatFloat4(1.0f), 3.0f * Clamp(LoadFloats(work.flatRatio + first, count), 0.0f, 1.0f));
+    const Float4 s1 = Clamp(-inX * Reciprocal(inY), -kMaxSlope, kMaxSlope);
+    const Float4 s2 = Clamp(-outX * Reciprocal(outY), -kMaxSlope, kMaxSlope);
+    const Float4 b1 = -inY + s1 * inX;
+    const Float4 b2 = -outY + s2 * outX;
+    const Float4 meetX = (b2 - b1) * Reciprocal(s1 - s2);
+    const Float4 meetY = b1 + s1 * meetX;
+    const Float4 turnX = outX - inX, turnY = outY - inY;
+    const Float4 foldX = inX + outX, foldY = inY + outY;
+    const Float4 weight = Min(Clamp(50.0f * (turnX * turnX + turnY * turnY), 0.0f, 1.0f),
+                              Clamp(50.0f * (foldX * foldX + foldY * foldY), 0.0f, 1.0f));
+    const Int4 parallel = AbsFloat4(s1 - s2) < 1e-5f;
+    Float4 offsetX = parallel ? -inX : -inX + weight * (meetX + inX);
+    Float4 offsetY = parallel ? -inY : -inY + weight * (meetY + inY);
+    const Float4 squared = offsetX * offsetX + offsetY * offsetY;
+    const Int4 beyondLimit = squared > limit * limit;
+    const Float4 scale = limit * ReciprocalSqrt(squared);
+    offsetX = beyondLimit ? scale * offsetX : offsetX;
+    offsetY = beyondLimit ? scale * offsetY : offsetY;
+    StorePairs(work.miter + first, offsetX, offsetY, count);
 
-        if (work.cornerVertices < 1)
-            return;
-        Float4 delta = FastAtan2(inX * outY - inY * outX, inX * outX + inY * outY);
-        Float4 sine = FastSin(delta * inverseSteps);
-        Float4 cosine = FastCos(delta * inverseSteps);
-        Float4 unused = SplatFloat4(0.0f);
-        Transpose(delta, sine, cosine, unused);
-        const Float4 rows[4] = {delta, sine, cosine, unused};
-        for (int lane = 0; lane < count; ++lane)
-            std::memcpy(work.turn[first + 1 + lane], &rows[lane], sizeof(float) * 4);
-    }
+    if (work.cornerVertices < 1)
+        return;
+    Float4 delta = FastAtan2(inX * outY - inY * outX, inX * outX + inY * outY);
+    Float4 sine = FastSin(delta * inverseSteps);
+    Float4 cosine = FastCos(delta * inverseSteps);
+    Float4 unused = SplatFloat4(0.0f);
+    Transpose(delta, sine, cosine, unused);
+    const Float4 rows[4] = {delta, sine, cosine, unused};
+    for (int lane = 0; lane < count; ++lane)
+        std::memcpy(work.turn[first + 1 + lane], &rows[lane], sizeof(float) * 4);
 }
 
 // One emitted point's place in world space: the columns of from-line-space,

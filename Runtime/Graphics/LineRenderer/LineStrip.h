@@ -63,8 +63,9 @@ int EstimateLineVertexCount(int positionCount, bool closed, const LineParameters
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
                     const Matrix4x4f& fromLineSpace, const Vector3f* positions, int n, bool closed);
 
-// Fills points, lengths, ratios, normals and miters of a work block whose
-// counts, facing and closed flag are set; the total length, at least 1e-6.
+// Fills points, lengths, ratios, normals, miters and (with corner vertices)
+// turns of a work block whose counts, facing and closed flag are set; the
+// total length, at least 1e-6.
 float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const Vector3f* positions,
                       float widthMultiplier);
 
