@@ -9,6 +9,7 @@
 #endif
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Geometry/Float4.h"
 
 namespace
 {
@@ -17,74 +18,182 @@ constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kMinSquaredLength = 1e-6f;
 constexpr float kMaxSlope = 100000.0f;
 
-// atan2 through an odd polynomial in the smaller over the larger magnitude,
-// branch-free so that loops over many joins vectorise.
-inline float FastAtan2(float y, float x)
+// Four-wide forms of the standard helpers, lane by lane as std::min, std::max
+// and std::clamp decide (NaN included).
+inline Float4 Min(Float4 a, Float4 b)
 {
-    const float ax = std::fabs(x);
-    const float ay = std::fabs(y);
-    const float larger = std::max(ax, ay);
-    const float z = larger > 0.0f ? std::min(ax, ay) / larger : 0.0f;
-    const float z2 = z * z;
-    float angle = z * (0.99999946f +
-                       z2 * (-0.3332646f +
-                             z2 * (0.19881524f +
-                                   z2 * (-0.13487266f + z2 * (0.08387136f + z2 * (-0.037013143f + z2 * 0.007862508f))))));
+    return b < a ? b : a;
+}
+
+inline Float4 Max(Float4 a, Float4 b)
+{
+    return a < b ? b : a;
+}
+
+inline Float4 Clamp(Float4 value, float low, float high)
+{
+    const Float4 lowered = value < low ? SplatFloat4(low) : value;
+    return high < value ? SplatFloat4(high) : lowered;
+}
+
+inline Float4 Sqrt(Float4 value)
+{
+#if defined(__SSE__)
+    return _mm_sqrt_ps(value);
+#else
+    return Float4{std::sqrt(value[0]), std::sqrt(value[1]), std::sqrt(value[2]), std::sqrt(value[3])};
+#endif
+}
+
+inline bool AllLanes(Int4 mask)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
+// Hardware estimates refined by two Newton steps.
+inline Float4 Reciprocal(Float4 value)
+{
+#if defined(__SSE__)
+    const Float4 estimate = _mm_rcp_ps(value);
+    Float4 r = estimate * (2.0f - value * estimate);
+    r = r * (2.0f - value * r);
+    // Zero's reciprocal stays infinite (a Newton step would make it NaN).
+    return AbsFloat4(estimate) == INFINITY ? estimate : r;
+#else
+    return 1.0f / value;
+#endif
+}
+
+inline Float4 ReciprocalSqrt(Float4 value)
+{
+#if defined(__SSE__)
+    Float4 r = _mm_rsqrt_ps(value);
+    r = r * (1.5f - 0.5f * value * r * r);
+    return r * (1.5f - 0.5f * value * r * r);
+#else
+    return 1.0f / Sqrt(value);
+#endif
+}
+
+// atan2 through an odd polynomial in the smaller over the larger magnitude.
+inline Float4 FastAtan2(Float4 y, Float4 x)
+{
+    const Float4 ax = AbsFloat4(x);
+    const Float4 ay = AbsFloat4(y);
+    const Float4 larger = Max(ax, ay);
+    const Float4 z = larger > 0.0f ? Min(ax, ay) / larger : SplatFloat4(0.0f);
+    const Float4 z2 = z * z;
+    Float4 angle = z * (0.99999946f +
+                        z2 * (-0.3332646f +
+                              z2 * (0.19881524f +
+                                    z2 * (-0.13487266f + z2 * (0.08387136f + z2 * (-0.037013143f + z2 * 0.007862508f))))));
     angle = ay > ax ? kPi * 0.5f - angle : angle;
     angle = x < 0.0f ? kPi - angle : angle;
     return y < 0.0f ? -angle : angle;
 }
 
 // A quarter wave of a number of turns: y = 0.25 - |r|, r the fraction after rounding to the nearest integer.
-inline float QuarterWave(float turns)
+inline Float4 QuarterWave(Float4 turns)
 {
-    const float r = turns - float(int(turns + (turns < 0.0f ? -0.5f : 0.5f)));
-    const float y = 0.25f - std::fabs(r);
-    const float y2 = y * y;
+    const Float4 half = turns < 0.0f ? SplatFloat4(-0.5f) : SplatFloat4(0.5f);
+    const Float4 r = turns - __builtin_convertvector(__builtin_convertvector(turns + half, Int4), Float4);
+    const Float4 y = 0.25f - AbsFloat4(r);
+    const Float4 y2 = y * y;
     return y * (6.283185f + y2 * (-41.34166f + y2 * (81.60182f + y2 * (-76.56862f + y2 * 39.657032f))));
 }
 
-inline float FastCos(float angle)
+inline Float4 FastCos(Float4 angle)
 {
     return QuarterWave(angle * (1.0f / kTwoPi));
 }
 
-inline float FastSin(float angle)
+inline Float4 FastSin(Float4 angle)
 {
     return QuarterWave(angle * (1.0f / kTwoPi) - 0.25f);
 }
 
-// A hardware estimate refined by two Newton steps.
-float Reciprocal(float value)
+// The same approximations for one value.
+inline float Reciprocal(float value)
 {
-#if defined(__SSE__)
-    float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(value)));
-    // Zero's reciprocal stays infinite (a Newton step would make it NaN).
-    if (std::isinf(r))
-        return r;
-    r = r * (2.0f - value * r);
-    return r * (2.0f - value * r);
-#else
-    return 1.0f / value;
-#endif
+    return Reciprocal(SplatFloat4(value))[0];
 }
 
-[[gnu::always_inline]] inline float ReciprocalSqrt(float value)
+inline float FastSin(float angle)
 {
-#if defined(__SSE__)
-    float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value)));
-    r = r * (1.5f - 0.5f * value * r * r);
-    return r * (1.5f - 0.5f * value * r * r);
-#else
-    return 1.0f / std::sqrt(value);
-#endif
+    return FastSin(SplatFloat4(angle))[0];
 }
 
-// The affine part of the matrix applied to the point; per vertex, so always inlined.
-[[gnu::always_inline]] inline Vector3f TransformPoint(const Matrix4x4f& m, float x, float y, float z)
+inline float FastCos(float angle)
 {
-    return Vector3f(m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-                    m[2] * x + m[6] * y + m[10] * z + m[14]);
+    return FastCos(SplatFloat4(angle))[0];
+}
+
+// Four rows of four floats turned into four columns.
+inline void Transpose(Float4& a, Float4& b, Float4& c, Float4& d)
+{
+    const Float4 abLow = __builtin_shuffle(a, b, Int4{0, 4, 1, 5});
+    const Float4 cdLow = __builtin_shuffle(c, d, Int4{0, 4, 1, 5});
+    const Float4 abHigh = __builtin_shuffle(a, b, Int4{2, 6, 3, 7});
+    const Float4 cdHigh = __builtin_shuffle(c, d, Int4{2, 6, 3, 7});
+    a = __builtin_shuffle(abLow, cdLow, Int4{0, 1, 4, 5});
+    b = __builtin_shuffle(abLow, cdLow, Int4{2, 3, 6, 7});
+    c = __builtin_shuffle(abHigh, cdHigh, Int4{0, 1, 4, 5});
+    d = __builtin_shuffle(abHigh, cdHigh, Int4{2, 3, 6, 7});
+}
+
+// Groups of four entries of the work arrays; a group at the end of an array
+// holds count < 4 real entries, and the rest repeat the last one.
+inline Float4 LoadFloats(const float* values, int count)
+{
+    if (count == 4)
+        return LoadFloat4(values);
+    Float4 group;
+    for (int lane = 0; lane < 4; ++lane)
+        group[lane] = values[std::min(lane, count - 1)];
+    return group;
+}
+
+inline void StoreFloats(float* values, Float4 group, int count)
+{
+    if (count == 4)
+        std::memcpy(values, &group, sizeof(group));
+    else
+        for (int lane = 0; lane < count; ++lane)
+            values[lane] = group[lane];
+}
+
+// Four 2D vectors of an interleaved array as their x and y.
+inline void LoadPairs(const float (*pairs)[2], int count, Float4& x, Float4& y)
+{
+    // Pair by pair, as the smoothing pass stores them (a load spanning two
+    // pending stores would wait for both to reach the cache).
+    const float(&a)[2] = pairs[0];
+    const float(&b)[2] = pairs[std::min(1, count - 1)];
+    const float(&c)[2] = pairs[std::min(2, count - 1)];
+    const float(&d)[2] = pairs[std::min(3, count - 1)];
+    x = Float4{a[0], b[0], c[0], d[0]};
+    y = Float4{a[1], b[1], c[1], d[1]};
+}
+
+inline void StorePairs(float (*pairs)[2], Float4 x, Float4 y, int count)
+{
+    const Float4 low = __builtin_shuffle(x, y, Int4{0, 4, 1, 5});
+    const Float4 high = __builtin_shuffle(x, y, Int4{2, 6, 3, 7});
+    if (count == 4)
+    {
+        std::memcpy(pairs, &low, sizeof(low));
+        std::memcpy(pairs + 2, &high, sizeof(high));
+        return;
+    }
+    for (int lane = 0; lane < count; ++lane)
+    {
+        pairs[lane][0] = x[lane];
+        pairs[lane][1] = y[lane];
+    }
 }
 
 struct Vec2
@@ -95,17 +204,6 @@ struct Vec2
 Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 Vec2 operator*(float s, Vec2 a) { return {s * a.x, s * a.y}; }
-Vec2 operator-(Vec2 a) { return {-a.x, -a.y}; }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-// The unit vector of v; a zero vector keeps the fallback direction.
-[[gnu::always_inline]] inline Vec2 Unit(Vec2 v, Vec2 fallback)
-{
-    const float squared = Dot(v, v);
-    if (!(squared > 0.0f))
-        return fallback;
-    return ReciprocalSqrt(squared) * v;
-}
 
 // A turn by an angle, as its sine and cosine.
 struct Rotation
@@ -123,54 +221,306 @@ Vec2 Normal(const PolylineWork& work, int i) { return {work.normal[i][0], work.n
 Vec2 Miter(const PolylineWork& work, int join) { return {work.miter[join][0], work.miter[join][1]}; }
 
 // Magnitude raised to at least 0.01, sign kept; zero becomes +0.01.
-float AwayFromZero(float value)
+Float4 AwayFromZero(Float4 value)
 {
     constexpr float kMinimum = 0.01f;
-    if (value < 0.0f)
-        return std::min(value, -kMinimum);
-    return std::max(value, kMinimum);
+    return value < 0.0f ? Min(value, SplatFloat4(-kMinimum)) : Max(value, SplatFloat4(kMinimum));
 }
 
-// Writes one vertex of either format; the tangent input is only used by the lit one.
+// 2D vectors in the first two lanes, for the sequential smoothing of normals.
+inline Float4 Dot2(Float4 a, Float4 b)
+{
+    const Float4 products = a * b;
+    return products + __builtin_shuffle(products, Int4{1, 0, 3, 2});
+}
+
+// The unit vector of v; a zero vector keeps the fallback direction.
+inline Float4 Unit2(Float4 v, Float4 fallback)
+{
+    const Float4 squared = Dot2(v, v);
+    return squared > 0.0f ? ReciprocalSqrt(squared) * v : fallback;
+}
+
+// The work points in line space: the positions through to-line-space, and for
+// a closed line the last position before and the first two after them.
+void TransformPositions(PolylineWork& work, const Matrix4x4f& toLineSpace, const Vector3f* positions)
+{
+    const int d = work.pointCount;
+    const int first = work.closed ? 1 : 0;
+    const int count = work.closed ? d - 3 : d;
+    const Float4 column0 = LoadFloat4(toLineSpace.GetPtr() + 0);
+    const Float4 column1 = LoadFloat4(toLineSpace.GetPtr() + 4);
+    const Float4 column2 = LoadFloat4(toLineSpace.GetPtr() + 8);
+    const Float4 column3 = LoadFloat4(toLineSpace.GetPtr() + 12);
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector3f& p = positions[i];
+        const Float4 point = column0 * p.x + column1 * p.y + column2 * p.z + column3;
+        std::memcpy(work.points[first + i], &point, sizeof(point));
+    }
+    if (work.closed)
+    {
+        std::memcpy(work.points[0], work.points[count], sizeof(float) * 4);
+        std::memcpy(work.points[count + 1], work.points[1], sizeof(float) * 4);
+        std::memcpy(work.points[count + 2], work.points[2], sizeof(float) * 4);
+    }
+}
+
+// The backward segment F ending at work point max(i, 1), and the direction
+// widened across: F, else the next segment, else the last usable direction.
+struct SegmentDirections
+{
+    Float4 x, y, z;
+};
+
+// The lanes of a group with too short a segment, taken one by one in order.
+void FallBackToUsableDirections(const PolylineWork& work, int first, int count, Int4 usable,
+                                SegmentDirections& directions, Vector3f& lastUsable)
+{
+    const int d = work.pointCount;
+    for (int lane = 0; lane < count; ++lane)
+    {
+        if (usable[lane])
+        {
+            lastUsable = Vector3f(directions.x[lane], directions.y[lane], directions.z[lane]);
+            continue;
+        }
+        Vector3f direction = lastUsable;
+        const int j = std::max(first + lane, 1);
+        if (j < d - 1)
+        {
+            const float* b = work.points[j];
+            const float* c = work.points[j + 1];
+            const Vector3f next(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
+            if (next.x * next.x + next.y * next.y + next.z * next.z >= kMinSquaredLength)
+                direction = lastUsable = next;
+        }
+        directions.x[lane] = direction.x;
+        directions.y[lane] = direction.y;
+        directions.z[lane] = direction.z;
+    }
+}
+
+// What the four-wide measuring carries from one group of points to the next.
+struct SegmentMeasure
+{
+    Float4 inverseWidth;
+    bool zeroWidth;
+    bool faceCamera;
+    Vector3f lastUsable;
+
+    SegmentMeasure(const PolylineWork& work, float widthMultiplier)
+        : inverseWidth(SplatFloat4(widthMultiplier != 0.0f ? Reciprocal(2.0f * widthMultiplier) : INFINITY)),
+          zeroWidth(widthMultiplier == 0.0f), faceCamera(work.facing == kLineFaceCamera), lastUsable(1.0f, 0.0f, 0.0f)
+    {
+    }
+};
+
+// Lengths, flat ratios and the unsmoothed normals of four points. A normal
+// whose across vector is zero (a segment along the view ray) is left (0, 0)
+// for the smoothing to fill from its neighbour. segmentLength holds every
+// segment's length for now.
+void MeasureSegments(PolylineWork& work, int first, int count, SegmentMeasure& measure)
+{
+    const int d = work.pointCount;
+    Float4 segment[4], point[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const int i = std::min(first + lane, d - 1);
+        const int j = std::max(i, 1);
+        segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
+        point[lane] = LoadFloat4(work.points[i]);
+    }
+    Transpose(segment[0], segment[1], segment[2], segment[3]);
+    SegmentDirections directions{segment[0], segment[1], segment[2]};
+    const Float4 squared = directions.x * directions.x + directions.y * directions.y + directions.z * directions.z;
+    StoreFloats(work.segmentLength + first, Sqrt(squared), count);
+    const Float4 flatLength = Sqrt(directions.x * directions.x + directions.y * directions.y);
+    // A zero width multiplier makes every ratio infinite.
+    StoreFloats(work.flatRatio + first, measure.zeroWidth ? measure.inverseWidth : flatLength * measure.inverseWidth,
+                count);
+
+    const Int4 usable = squared >= kMinSquaredLength;
+    if (AllLanes(usable))
+        measure.lastUsable = Vector3f(directions.x[3], directions.y[3], directions.z[3]);
+    else
+        FallBackToUsableDirections(work, first, count, usable, directions, measure.lastUsable);
+
+    Float4 acrossX, acrossY;
+    if (measure.faceCamera)
+    {
+        Transpose(point[0], point[1], point[2], point[3]);
+        const Float4 x = AwayFromZero(point[0]);
+        const Float4 y = AwayFromZero(point[1]);
+        const Float4 z = AwayFromZero(point[2]);
+        acrossX = y * directions.z - z * directions.y;
+        acrossY = z * directions.x - x * directions.z;
+    }
+    else
+    {
+        acrossX = directions.y;
+        acrossY = -directions.x;
+    }
+    const Float4 acrossSquared = acrossX * acrossX + acrossY * acrossY;
+    const Int4 sided = acrossSquared > 0.0f;
+    const Float4 scale = ReciprocalSqrt(acrossSquared);
+    StorePairs(work.normal + first, sided ? scale * acrossX : SplatFloat4(0.0f),
+               sided ? scale * acrossY : SplatFloat4(0.0f), count);
+}
+
+// A point without a side takes the previous point's normal ((0, 1) at the
+// first). Short segments blend the normals of their two ends toward their
+// mean; each step works on the normals the previous step left, so this runs
+// point by point. Also zeroes the lengths that the line parameter does not
+// count, and sums the rest.
+struct NormalSmoothing
+{
+    float shortLength;
+    int lastSmoothed;
+    float total = 0.0f;
+    Float4 previous{0.0f, 1.0f, 0.0f, 0.0f};
+
+    NormalSmoothing(const PolylineWork& work, float widthMultiplier)
+        : shortLength(2.0f * widthMultiplier), lastSmoothed(work.closed ? work.pointCount - 3 : work.pointCount - 1)
+    {
+    }
+
+    void Step(PolylineWork& work, int i)
+    {
+        Float4 normal{work.normal[i][0], work.normal[i][1], 0.0f, 0.0f};
+        if (normal[0] == 0.0f && normal[1] == 0.0f)
+            normal = previous;
+        const float length = work.segmentLength[i];
+        if (i >= 1 && i <= lastSmoothed)
+        {
+            const Float4 mean = 0.5f * (previous + normal);
+            const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
+            const Float4 smoothedBefore = Unit2(mean + blend * (previous - mean), previous);
+            const Int4 isShort = SplatFloat4(length) < shortLength;
+            const Float4 before = isShort ? smoothedBefore : previous;
+            std::memcpy(work.normal[i - 1], &before, sizeof(float) * 2);
+            // Unit2 with its fallback folded into the one choice on this step's critical path.
+            const Float4 blended = mean + blend * (normal - mean);
+            const Float4 squared = Dot2(blended, blended);
+            normal = (isShort & (squared > 0.0f)) ? ReciprocalSqrt(squared) * blended : normal;
+        }
+        std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
+        previous = normal;
+
+        const int d = work.pointCount;
+        const bool counted = work.closed ? (i >= 2 && i <= d - 2) : i >= 1;
+        if (!counted)
+            work.segmentLength[i] = 0.0f;
+        total += work.segmentLength[i];
+    }
+};
+
+// For each join (work point k + 1) the inner edge's offset in half widths,
+// where the edge lines through -na and -nb meet, faded out for nearly straight
+// joins and hairpins and bounded by the miter limit; with rounded joins also
+// the turn between the join's normals and one corner step's sine and cosine.
+// Four joins from the first, whose normals are final.
+void ComputeJoins(PolylineWork& work, int first, int count)
+{
+    const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
+    Float4 inX, inY, outX, outY;
+    LoadPairs(work.normal + first + 1, count, inX, inY);
+    LoadPairs(work.normal + first + 2, count, outX, outY);
+    const Float4 limit = Max(SplatFloat4(1.0f), 3.0f * Clamp(LoadFloats(work.flatRatio + first, count), 0.0f, 1.0f));
+    const Float4 s1 = Clamp(-inX * Reciprocal(inY), -kMaxSlope, kMaxSlope);
+    const Float4 s2 = Clamp(-outX * Reciprocal(outY), -kMaxSlope, kMaxSlope);
+    const Float4 b1 = -inY + s1 * inX;
+    const Float4 b2 = -outY + s2 * outX;
+    const Float4 meetX = (b2 - b1) * Reciprocal(s1 - s2);
+    const Float4 meetY = b1 + s1 * meetX;
+    const Float4 turnX = outX - inX, turnY = outY - inY;
+    const Float4 foldX = inX + outX, foldY = inY + outY;
+    const Float4 weight = Min(Clamp(50.0f * (turnX * turnX + turnY * turnY), 0.0f, 1.0f),
+                              Clamp(50.0f * (foldX * foldX + foldY * foldY), 0.0f, 1.0f));
+    const Int4 parallel = AbsFloat4(s1 - s2) < 1e-5f;
+    Float4 offsetX = parallel ? -inX : -inX + weight * (meetX + inX);
+    Float4 offsetY = parallel ? -inY : -inY + weight * (meetY + inY);
+    const Float4 squared = offsetX * offsetX + offsetY * offsetY;
+    const Int4 beyondLimit = squared > limit * limit;
+    const Float4 scale = limit * ReciprocalSqrt(squared);
+    offsetX = beyondLimit ? scale * offsetX : offsetX;
+    offsetY = beyondLimit ? scale * offsetY : offsetY;
+    StorePairs(work.miter + first, offsetX, offsetY, count);
+
+    if (work.cornerVertices < 1)
+        return;
+    Float4 delta = FastAtan2(inX * outY - inY * outX, inX * outX + inY * outY);
+    Float4 sine = FastSin(delta * inverseSteps);
+    Float4 cosine = FastCos(delta * inverseSteps);
+    Float4 unused = SplatFloat4(0.0f);
+    Transpose(delta, sine, cosine, unused);
+    const Float4 rows[4] = {delta, sine, cosine, unused};
+    for (int lane = 0; lane < count; ++lane)
+        std::memcpy(work.turn[first + 1 + lane], &rows[lane], sizeof(float) * 4);
+}
+
+// One emitted point's place in world space: the columns of from-line-space,
+// the point's depth through the third, and the attributes its vertices share.
+struct PointFrame
+{
+    const Float4* columns;
+    Float4 depth;
+    ColorRGBA32 color;
+    float u;
+
+    Float4 Position(Vec2 p) const { return columns[0] * p.x + columns[1] * p.y + depth + columns[3]; }
+};
+
+// Writes the two vertices of a strip step (positions from PointFrame::Position);
+// the tangent input is only used by the lit format.
 struct UnlitWriter
 {
-    using Vertex = LineVertex;
-    static void Write(uint8_t*& cursor, const Matrix4x4f& matrix, Vec2 xy, float z, ColorRGBA32 color, float u,
-                      float v, Vec2)
+    static void WritePair(uint8_t*& cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb, Vec2)
     {
-        auto* vertex = reinterpret_cast<LineVertex*>(cursor);
-        vertex->position = TransformPoint(matrix, xy.x, xy.y, z);
-        vertex->color = color;
-        vertex->u = u;
-        vertex->v = v;
-        cursor += sizeof(LineVertex);
+        float colorBits;
+        std::memcpy(&colorBits, &frame.color, sizeof(colorBits));
+        const Float4 attributes{colorBits, frame.u, va, vb};
+        // (a.xyz, colour) (u, va, b.xy) (b.z, colour, u, vb): two 24-byte vertices.
+        const Float4 chunks[3] = {__builtin_shuffle(a, attributes, Int4{0, 1, 2, 4}),
+                                  __builtin_shuffle(attributes, b, Int4{1, 2, 4, 5}),
+                                  __builtin_shuffle(b, attributes, Int4{2, 4, 5, 7})};
+        static_assert(sizeof(chunks) == 2 * sizeof(LineVertex));
+        std::memcpy(cursor, chunks, sizeof(chunks));
+        cursor += sizeof(chunks);
     }
 };
 
 struct LitWriter
 {
-    using Vertex = LitLineVertex;
-    static void Write(uint8_t*& cursor, const Matrix4x4f& matrix, Vec2 xy, float z, ColorRGBA32 color, float u,
-                      float v, Vec2 tangentInput)
+    static void WritePair(uint8_t*& cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb,
+                          Vec2 tangentInput)
     {
-        auto* vertex = reinterpret_cast<LitLineVertex*>(cursor);
-        vertex->position = TransformPoint(matrix, xy.x, xy.y, z);
-        vertex->normal = Vector3f(matrix[8], matrix[9], matrix[10]);
-        vertex->color = color;
-        vertex->u = u;
-        vertex->v = v;
         // The direction (t.y, -t.x, 0) through the matrix's axes.
-        for (int row = 0; row < 3; ++row)
-            vertex->tangent[row] = matrix[row] * tangentInput.y - matrix[4 + row] * tangentInput.x;
-        vertex->tangent[3] = 1.0f;
-        cursor += sizeof(LitLineVertex);
+        const Float4 tangent = frame.columns[0] * tangentInput.y - frame.columns[1] * tangentInput.x;
+        Write(cursor, frame, a, va, tangent);
+        Write(cursor, frame, b, vb, tangent);
+    }
+
+    static void Write(uint8_t*& cursor, const PointFrame& frame, Float4 position, float v, Float4 tangent)
+    {
+        LitLineVertex vertex;
+        vertex.position = Vector3f(position[0], position[1], position[2]);
+        vertex.normal = Vector3f(frame.columns[2][0], frame.columns[2][1], frame.columns[2][2]);
+        vertex.color = frame.color;
+        vertex.u = frame.u;
+        vertex.v = v;
+        vertex.tangent[0] = tangent[0];
+        vertex.tangent[1] = tangent[1];
+        vertex.tangent[2] = tangent[2];
+        vertex.tangent[3] = 1.0f;
+        std::memcpy(cursor, &vertex, sizeof(vertex));
+        cursor += sizeof(vertex);
     }
 };
 
 // The join at work point i turned on a circle of the full width around its inner corner.
 template<typename Writer>
-void EmitRoundCorner(int i, uint8_t*& cursor, const Matrix4x4f& fromLineSpace, const PolylineWork& work, float h,
-                     float u, ColorRGBA32 color)
+void EmitRoundCorner(int i, uint8_t*& cursor, const PointFrame& frame, const PolylineWork& work, float h)
 {
     const int c = work.cornerVertices;
     const Vec2 in = Normal(work, i);
@@ -182,6 +532,9 @@ void EmitRoundCorner(int i, uint8_t*& cursor, const Matrix4x4f& fromLineSpace, c
         side = -side;
     const Vec2 pivot = XY(work.points[i]) + (side * h) * Miter(work, i - 1);
     const float radius = side * 2.0f * h;
+    // The outer edge comes first when the circle's radius is negative.
+    const Int4 outerFirst = SplatFloat4(radius) < 0.0f;
+    const Float4 pivotPosition = frame.Position(pivot);
     // The first emitted point of a closed line only starts the strip; the closing point writes the join.
     const int first = work.closed && i == 1 ? c : 0;
     // The angles k delta / c, turned step by step.
@@ -190,73 +543,66 @@ void EmitRoundCorner(int i, uint8_t*& cursor, const Matrix4x4f& fromLineSpace, c
     for (int k = first; k <= c; ++k)
     {
         const Vec2 rim = pivot + radius * turned;
-        const Vec2 a = radius < 0.0f ? rim : pivot;
-        const Vec2 b = radius < 0.0f ? pivot : rim;
-        Writer::Write(cursor, fromLineSpace, a, z, color, u, 1.0f, b - a);
-        Writer::Write(cursor, fromLineSpace, b, z, color, u, 0.0f, b - a);
+        const Float4 rimPosition = frame.Position(rim);
+        const Vec2 tangentInput = radius < 0.0f ? pivot - rim : rim - pivot;
+        Writer::WritePair(cursor, frame, outerFirst ? rimPosition : pivotPosition,
+                          outerFirst ? pivotPosition : rimPosition, 1.0f, 0.0f, tangentInput);
         turned = step.Apply(turned);
     }
 }
 
 // A half circle of capVertices + 2 rim points around the end; end 0 starts the line, 1 ends it.
 template<typename Writer>
-void EmitRoundCap(uint8_t*& cursor, const Matrix4x4f& fromLineSpace, const PolylineWork& work, float h,
-                  const float (&point)[4], ColorRGBA32 color, float u, int end, Vec2 normal)
+void EmitRoundCap(uint8_t*& cursor, const PointFrame& frame, const PolylineWork& work, float h,
+                  const float (&point)[4], int end, Vec2 normal)
 {
     const int k = work.capVertices;
-    const float z = point[2];
-    const int turnedEnd = z > 0.0f ? 1 - end : end;
+    const int turnedEnd = point[2] > 0.0f ? 1 - end : end;
     float angle = kPi / float(k + 1);
     if (turnedEnd == 1)
         angle = -angle;
     const Rotation step(angle);
     const Vec2 centre = XY(point);
+    const Float4 centrePosition = frame.Position(centre);
     Vec2 turned = normal;
     for (int j = 0; j <= k + 1; ++j)
     {
-        const Vec2 rim = centre + h * turned;
+        const Float4 rimPosition = frame.Position(centre + h * turned);
         const float v = float(j) / float(k + 1);
         if (turnedEnd == 0)
-        {
-            Writer::Write(cursor, fromLineSpace, rim, z, color, u, v, normal);
-            Writer::Write(cursor, fromLineSpace, centre, z, color, u, 0.5f, normal);
-        }
+            Writer::WritePair(cursor, frame, rimPosition, centrePosition, v, 0.5f, normal);
         else
-        {
-            Writer::Write(cursor, fromLineSpace, centre, z, color, u, 0.5f, normal);
-            Writer::Write(cursor, fromLineSpace, rim, z, color, u, v, normal);
-        }
+            Writer::WritePair(cursor, frame, centrePosition, rimPosition, 0.5f, v, normal);
         turned = step.Apply(turned);
     }
 }
 
 template<typename Writer>
-void EmitPoint(int i, uint8_t*& cursor, const Matrix4x4f& fromLineSpace, const PolylineWork& work, float width,
-               float u, ColorRGBA32 color)
+void EmitPoint(int i, uint8_t*& cursor, const Float4* columns, const PolylineWork& work, float width, float u,
+               ColorRGBA32 color)
 {
     const float h = width * 0.5f;
     const int d = work.pointCount;
     const float(&point)[4] = work.points[i];
+    const PointFrame frame{columns, columns[2] * point[2], color, u};
     const Vec2 p = XY(point);
     const Vec2 n = Normal(work, std::min(i + 1, d - 1));
     if (i > 0 && i < d - 1)
     {
         if (work.cornerVertices >= 1)
         {
-            EmitRoundCorner<Writer>(i, cursor, fromLineSpace, work, h, u, color);
+            EmitRoundCorner<Writer>(i, cursor, frame, work, h);
             return;
         }
         const Vec2 m = Miter(work, i - 1);
-        Writer::Write(cursor, fromLineSpace, p + h * m, point[2], color, u, 1.0f, n);
-        Writer::Write(cursor, fromLineSpace, p - h * m, point[2], color, u, 0.0f, n);
+        Writer::WritePair(cursor, frame, frame.Position(p + h * m), frame.Position(p - h * m), 1.0f, 0.0f, n);
         return;
     }
     if (i == 0 && work.capVertices >= 1)
-        EmitRoundCap<Writer>(cursor, fromLineSpace, work, h, point, color, u, 0, n);
-    Writer::Write(cursor, fromLineSpace, p - h * n, point[2], color, u, 1.0f, n);
-    Writer::Write(cursor, fromLineSpace, p + h * n, point[2], color, u, 0.0f, n);
+        EmitRoundCap<Writer>(cursor, frame, work, h, point, 0, n);
+    Writer::WritePair(cursor, frame, frame.Position(p - h * n), frame.Position(p + h * n), 1.0f, 0.0f, n);
     if (i == d - 1 && work.capVertices >= 1)
-        EmitRoundCap<Writer>(cursor, fromLineSpace, work, h, point, color, u, 1, n);
+        EmitRoundCap<Writer>(cursor, frame, work, h, point, 1, n);
 }
 
 // The work arrays of d points in one temporary block.
@@ -273,10 +619,12 @@ struct WorkBlock
         // Colours are evaluated four at a time.
         const int padded = (emitted + 3) & ~3;
         const size_t floats = size_t(d) * 4 + size_t(d) * 2 + size_t(d) * 2 + size_t(std::max(d - 2, 0)) * 2 +
-                              size_t(d) * 3 + size_t(padded) * 2;
+                              size_t(d) * 4 + size_t(padded) * 2;
         memory = FENRA_MALLOC_ALIGNED(kMemTempAlloc, floats * sizeof(float), 16);
         auto* cursor = static_cast<float*>(memory);
         work.points = reinterpret_cast<float(*)[4]>(cursor);
+        cursor += size_t(d) * 4;
+        work.turn = reinterpret_cast<float(*)[4]>(cursor);
         cursor += size_t(d) * 4;
         work.segmentLength = cursor;
         cursor += d;
@@ -286,8 +634,6 @@ struct WorkBlock
         cursor += size_t(d) * 2;
         work.miter = reinterpret_cast<float(*)[2]>(cursor);
         cursor += size_t(std::max(d - 2, 0)) * 2;
-        work.turn = reinterpret_cast<float(*)[3]>(cursor);
-        cursor += size_t(d) * 3;
         t = cursor;
         clampedT = cursor + padded;
         work.pointCount = d;
@@ -296,6 +642,12 @@ struct WorkBlock
     WorkBlock(const WorkBlock&) = delete;
     WorkBlock& operator=(const WorkBlock&) = delete;
 };
+
+// A channel in [0, 1] as a rounded byte, four at a time.
+Int4 ChannelBytes(const float (&channel)[4])
+{
+    return __builtin_convertvector(Clamp(LoadFloat4(channel), 0.0f, 1.0f) * 255.0f + 0.5f, Int4);
+}
 
 void EvaluateLineColors(const Gradient& gradient, const float* times, int count, ColorRGBA32* out)
 {
@@ -309,22 +661,23 @@ void EvaluateLineColors(const Gradient& gradient, const float* times, int count,
             GradientEvaluateSIMD(gradient, group, colors);
         else
             GradientEvaluateFixedSIMD(gradient, group, colors);
-        auto channel = [](float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        // r first in memory: the packed word holds r in its low byte.
+        const Int4 packed = ChannelBytes(colors.r) | ChannelBytes(colors.g) << 8 | ChannelBytes(colors.b) << 16 |
+                            ChannelBytes(colors.a) << 24;
         for (int k = 0; k < 4 && i + k < count; ++k)
-            out[i + k] = ColorRGBA32(channel(colors.r[k]), channel(colors.g[k]), channel(colors.b[k]),
-                                     channel(colors.a[k]));
+            out[i + k] = ColorRGBA32(uint32_t(packed[k]));
     }
 }
 } // namespace
 
 float LineReciprocalSqrt(float value)
 {
-    return ReciprocalSqrt(value);
+    return ReciprocalSqrt(SplatFloat4(value))[0];
 }
 
 float LineAtan2(float y, float x)
 {
-    return FastAtan2(y, x);
+    return FastAtan2(SplatFloat4(y), SplatFloat4(x))[0];
 }
 
 void LineSinCos(float angle, float& sine, float& cosine)
@@ -354,113 +707,28 @@ int EstimateLineVertexCount(int positionCount, bool closed, const LineParameters
 float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const Vector3f* positions,
                       float widthMultiplier)
 {
+    TransformPositions(work, toLineSpace, positions);
     const int d = work.pointCount;
-    const bool closed = work.closed;
-    // Positions go to work points 0 .. c - 1 open, 1 .. c closed.
-    const int first = closed ? 1 : 0;
-    const int count = closed ? d - 3 : d;
-    for (int i = 0; i < count; ++i)
+    const int joins = d - 2;
+    SegmentMeasure measure(work, widthMultiplier);
+    NormalSmoothing smoothing(work, widthMultiplier);
+    int nextJoin = 0;
+    // The point-by-point smoothing runs between the four-wide passes so that
+    // the processor overlaps them.
+    for (int first = 0; first < d; first += 4)
     {
-        const Vector3f& p = positions[i];
-        float* out = work.points[first + i];
-        for (int row = 0; row < 4; ++row)
-            out[row] = toLineSpace.Get(row, 0) * p.x + toLineSpace.Get(row, 1) * p.y + toLineSpace.Get(row, 2) * p.z +
-                       toLineSpace.Get(row, 3);
+        const int count = std::min(4, d - first);
+        MeasureSegments(work, first, count, measure);
+        for (int i = first; i < first + count; ++i)
+            smoothing.Step(work, i);
+        // The normals before the last smoothed point are final, and with them
+        // the joins up to three points before it.
+        for (; nextJoin + 4 <= first + count - 3; nextJoin += 4)
+            ComputeJoins(work, nextJoin, 4);
     }
-    if (closed)
-    {
-        std::memcpy(work.points[0], work.points[count], sizeof(float) * 4);
-        std::memcpy(work.points[count + 1], work.points[1], sizeof(float) * 4);
-        std::memcpy(work.points[count + 2], work.points[2], sizeof(float) * 4);
-    }
-
-    const float inverseWidth = Reciprocal(2.0f * widthMultiplier);
-    float total = 0.0f;
-    Vector3f lastUsable(1.0f, 0.0f, 0.0f);
-    for (int i = 0; i < d; ++i)
-    {
-        const int j = std::max(i, 1);
-        const float* a = work.points[j - 1];
-        const float* b = work.points[j];
-        const Vector3f f(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-        const float squared = f.x * f.x + f.y * f.y + f.z * f.z;
-        const float length = std::sqrt(squared);
-        const bool counted = closed ? (i >= 2 && i <= d - 2) : i >= 1;
-        work.segmentLength[i] = counted ? length : 0.0f;
-        total += work.segmentLength[i];
-        const float flatLength = std::sqrt(f.x * f.x + f.y * f.y);
-        work.flatRatio[i] = widthMultiplier != 0.0f ? flatLength * inverseWidth : INFINITY;
-
-        Vector3f direction = lastUsable;
-        if (squared >= kMinSquaredLength)
-            direction = lastUsable = f;
-        else if (j < d - 1)
-        {
-            const float* c = work.points[j + 1];
-            const Vector3f next(b[0] - c[0], b[1] - c[1], b[2] - c[2]);
-            if (next.x * next.x + next.y * next.y + next.z * next.z >= kMinSquaredLength)
-                direction = lastUsable = next;
-        }
-
-        Vec2 across;
-        if (work.facing == kLineFaceCamera)
-        {
-            const float* point = work.points[i];
-            const Vector3f y(AwayFromZero(point[0]), AwayFromZero(point[1]), AwayFromZero(point[2]));
-            across = {y.y * direction.z - y.z * direction.y, y.z * direction.x - y.x * direction.z};
-        }
-        else
-        {
-            across = {direction.y, -direction.x};
-        }
-        // A segment along the view ray has no side: it keeps its neighbour's.
-        const Vec2 fallback = i > 0 ? Normal(work, i - 1) : Vec2{0.0f, 1.0f};
-        const Vec2 normal = Unit(across, fallback);
-        work.normal[i][0] = normal.x;
-        work.normal[i][1] = normal.y;
-
-        if (i >= 1 && length < 2.0f * widthMultiplier && !(closed && i >= d - 2))
-        {
-            const Vec2 before = Normal(work, i - 1);
-            const Vec2 mean = 0.5f * (before + normal);
-            const float blend = 2.0f * std::max(work.flatRatio[i] - 0.5f, 0.0f);
-            const Vec2 smoothedBefore = Unit(mean + blend * (before - mean), before);
-            const Vec2 smoothed = Unit(mean + blend * (normal - mean), normal);
-            work.normal[i - 1][0] = smoothedBefore.x;
-            work.normal[i - 1][1] = smoothedBefore.y;
-            work.normal[i][0] = smoothed.x;
-            work.normal[i][1] = smoothed.y;
-        }
-    }
-
-    for (int k = 0; k + 2 < d; ++k)
-    {
-        const Vec2 na = Normal(work, k + 1);
-        const Vec2 nb = Normal(work, k + 2);
-        const float limit = std::max(1.0f, 3.0f * std::clamp(work.flatRatio[k], 0.0f, 1.0f));
-        const float s1 = std::clamp(-na.x * Reciprocal(na.y), -kMaxSlope, kMaxSlope);
-        const float s2 = std::clamp(-nb.x * Reciprocal(nb.y), -kMaxSlope, kMaxSlope);
-        Vec2 offset = -na;
-        if (!(std::fabs(s1 - s2) < 1e-5f))
-        {
-            const float b1 = -na.y + s1 * na.x;
-            const float b2 = -nb.y + s2 * nb.x;
-            Vec2 meet;
-            meet.x = (b2 - b1) * Reciprocal(s1 - s2);
-            meet.y = b1 + s1 * meet.x;
-            const Vec2 turn = nb - na;
-            const Vec2 fold = na + nb;
-            const float weight =
-                std::min(std::clamp(50.0f * Dot(turn, turn), 0.0f, 1.0f), std::clamp(50.0f * Dot(fold, fold), 0.0f, 1.0f));
-            offset = -na + weight * (meet + na);
-        }
-        const float squared = Dot(offset, offset);
-        if (squared > limit * limit)
-            offset = (limit * ReciprocalSqrt(squared)) * offset;
-        work.miter[k][0] = offset.x;
-        work.miter[k][1] = offset.y;
-    }
-    return std::max(total, 1e-6f);
+    for (; nextJoin < joins; nextJoin += 4)
+        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin));
+    return std::max(smoothing.total, 1e-6f);
 }
 
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
@@ -476,20 +744,6 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     work.facing = parameters.alignment;
     work.closed = closed;
     const float total = PreparePolyline(work, toLineSpace, positions, parameters.widthMultiplier);
-    if (work.cornerVertices >= 1)
-    {
-        // One plain pass over the joins, which the vectoriser takes four at a time.
-        const float inverseSteps = 1.0f / float(work.cornerVertices);
-        for (int i = 1; i < d - 1; ++i)
-        {
-            const float* in = work.normal[i];
-            const float* out = work.normal[i + 1];
-            const float delta = FastAtan2(in[0] * out[1] - in[1] * out[0], in[0] * out[0] + in[1] * out[1]);
-            work.turn[i][0] = delta;
-            work.turn[i][1] = FastSin(delta * inverseSteps);
-            work.turn[i][2] = FastCos(delta * inverseSteps);
-        }
-    }
 
     // n - 1 segments open; closed, n - 1 is the position count.
     const int segments = n - 1;
@@ -505,6 +759,8 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     float* clamped = block.clampedT;
     for (int k = 0; k < emitted; ++k)
         clamped[k] = std::clamp(block.t[k], 0.0f, 1.0f);
+    const Float4 columns[4] = {LoadFloat4(fromLineSpace.GetPtr() + 0), LoadFloat4(fromLineSpace.GetPtr() + 4),
+                               LoadFloat4(fromLineSpace.GetPtr() + 8), LoadFloat4(fromLineSpace.GetPtr() + 12)};
     for (int k = 0; k < emitted; k += 4)
     {
         const int group = std::min(4, emitted - k);
@@ -521,9 +777,9 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
                 u = t * float(segments);
             const float width = parameters.widthCurve.EvaluateWithoutCache(clamped[index]) * parameters.widthMultiplier;
             if (parameters.generateLightingData)
-                EmitPoint<LitWriter>(firstEmitted + index, cursor, fromLineSpace, work, width, u, groupColors[g]);
+                EmitPoint<LitWriter>(firstEmitted + index, cursor, columns, work, width, u, groupColors[g]);
             else
-                EmitPoint<UnlitWriter>(firstEmitted + index, cursor, fromLineSpace, work, width, u, groupColors[g]);
+                EmitPoint<UnlitWriter>(firstEmitted + index, cursor, columns, work, width, u, groupColors[g]);
         }
     }
 }

@@ -45,8 +45,9 @@ struct PolylineWork
     float (*normal)[2];
     // One per join (work points 1 to d - 2): the inner edge's offset in half widths.
     float (*miter)[2];
-    // Rounded joins: per work point the turn between its normals and the sine and cosine of one corner step.
-    float (*turn)[3];
+    // Rounded joins: per work point the turn between its normals and the sine
+    // and cosine of one corner step (the fourth float pads the row).
+    float (*turn)[4];
     int32_t cornerVertices;
     int32_t capVertices;
     int32_t pointCount;
@@ -62,8 +63,9 @@ int EstimateLineVertexCount(int positionCount, bool closed, const LineParameters
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
                     const Matrix4x4f& fromLineSpace, const Vector3f* positions, int n, bool closed);
 
-// Fills points, lengths, ratios, normals and miters of a work block whose
-// counts, facing and closed flag are set; the total length, at least 1e-6.
+// Fills points, lengths, ratios, normals, miters and (with corner vertices)
+// turns of a work block whose counts, facing and closed flag are set; the
+// total length, at least 1e-6.
 float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const Vector3f* positions,
                       float widthMultiplier);
 

@@ -184,6 +184,17 @@ TEST(LineStrip, CoincidentPointsTakeANeighbouringDirection)
     ExpectAt(still[1], 1, 0.5f, 0);
     for (const LineVertex& vertex : still)
         EXPECT_TRUE(std::isfinite(vertex.position.x) && std::isfinite(vertex.position.y));
+    // Over more points than one group of four: a repeated last point has no
+    // next segment and keeps the direction of the one before it, up along y.
+    const LineParameters narrow = XYParameters(0.1f);
+    const std::vector<LineVertex> bent =
+        Build(narrow, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}, {3, 3, 0}},
+              false);
+    ASSERT_EQ(bent.size(), 18u);
+    ExpectAt(bent[0], 0, -0.05f, 1);
+    ExpectAt(bent[1], 0, 0.05f, 0);
+    ExpectAt(bent[16], 3.05f, 3, 1);
+    ExpectAt(bent[17], 2.95f, 3, 0);
 }
 
 TEST(LineStrip, EveryStripWritesExactlyItsEstimate)
