@@ -91,6 +91,15 @@ void LineParameters::SetEndColor(const ColorRGBAf& color)
     gradient.m_Keys[gradient.m_NumAlphaKeys - 1].a = rounded.a;
 }
 
+void LineParameters::SetLegacyWidths(float startWidth, float endWidth)
+{
+    const float widest = std::max(startWidth, endWidth);
+    widthMultiplier = widest > 1.0f ? widest : 1.0f;
+    const Keyframe keys[2] = {Keyframe(0.0f, startWidth / widthMultiplier), Keyframe(1.0f, endWidth / widthMultiplier)};
+    widthCurve.Assign(keys, keys + 2);
+    widthCurve.InvalidateCache();
+}
+
 void LineParameters::ReadLegacyEnds(ConvertingReadTransfer& transfer)
 {
     // A record without an end keeps width 1 and white for it.
@@ -103,11 +112,7 @@ void LineParameters::ReadLegacyEnds(ConvertingReadTransfer& transfer)
     transfer.Transfer(startColor, "m_StartColor");
     transfer.Transfer(endColor, "m_EndColor");
 
-    const float widest = std::max(startWidth, endWidth);
-    widthMultiplier = widest > 1.0f ? widest : 1.0f;
-    const Keyframe keys[2] = {Keyframe(0.0f, startWidth / widthMultiplier), Keyframe(1.0f, endWidth / widthMultiplier)};
-    widthCurve.Assign(keys, keys + 2);
-    widthCurve.InvalidateCache();
+    SetLegacyWidths(startWidth, endWidth);
 
     const ColorRGBAf start = startColor.ToFloat();
     const ColorRGBAf end = endColor.ToFloat();

@@ -53,6 +53,8 @@ struct LineParameters
     // Script setters of the ends of the style.
     void SetStartWidth(float width);
     void SetEndWidth(float width);
+    // Older files' end widths: the multiplier is the wider end when over 1, the curve runs between the ends.
+    void SetLegacyWidths(float startWidth, float endWidth);
     void SetStartColor(const ColorRGBAf& color);
     void SetEndColor(const ColorRGBAf& color);
 

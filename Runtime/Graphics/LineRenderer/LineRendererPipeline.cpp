@@ -176,40 +176,14 @@ void DrawLineNodesWithArguments(const RenderNodeQueue& queue, const int* nodeInd
     DrawLineRenderNodes(queue, nodeIndices, count, static_cast<const RenderNodeDrawArguments*>(context)->channels);
 }
 
-void AddLineNodes(RenderNodeQueuePrepareThreadContext& context, bool mainThread)
+bool LineHasStrip(const Renderer& renderer)
 {
-    for (; context.HasEntry(); context.Next())
-    {
-        if (context.GetEntryRendererType() != kRendererLine)
-            return;
-        const SceneNode& sceneNode = context.GetSceneNode();
-        LineRenderer& renderer = AsLineRenderer(context.GetRenderer());
-        if (sceneNode.IsRemovalPending() || renderer.GetPositionCount() < 2)
-            continue;
-        RenderNode& node = context.nodes[context.nextNode];
-        renderer.FlattenBasicData(node, context.GetLODFade());
-        if ((context.flags & kPrepareLightingData) != 0)
-            renderer.FlattenLightingData(node);
-        if (mainThread)
-        {
-            renderer.FlattenSharedMaterialData(context.pageCursor, node);
-        }
-        else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
-        {
-            // The deferred pass takes its own property-block reference.
-            if (node.customProperties != nullptr)
-                node.customProperties->Release();
-            context.DeferEntry();
-            continue;
-        }
-        if (!AttachLineNodeData(renderer, node, context.pageCursor))
-        {
-            if (node.customProperties != nullptr)
-                node.customProperties->Release();
-            continue;
-        }
-        context.CommitNode();
-    }
+    return static_cast<const LineRenderer&>(renderer).GetPositionCount() >= 2;
+}
+
+bool AttachLineNode(const Renderer& renderer, RenderNode& node, PageCursor& pageCursor)
+{
+    return AttachLineNodeData(static_cast<const LineRenderer&>(renderer), node, pageCursor);
 }
 
 // Width binding ------------------------------------------------------------------------------
@@ -426,24 +400,66 @@ bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCurs
     if (data == nullptr)
         return false;
     FillLineRenderNodeData(renderer, *data);
-    node.typeData = data;
+    SetStripNodeData(node, *data, data->hasLightingData ? kLitLineBatchKey : kLineBatchKey);
+    return true;
+}
+
+void SetStripNodeData(RenderNode& node, LineRenderNodeData& data, uint32_t batchKey)
+{
+    node.typeData = &data;
     node.singleDraw = &DrawLineNodeWithArguments;
     node.batchDraw = &DrawLineNodesWithArguments;
     node.customDraw = nullptr;
     node.release = nullptr;
     node.drawFlags = kRenderNodeBatchable;
-    node.drawCompatibility = data->hasLightingData ? kLitLineBatchKey : kLineBatchKey;
-    return true;
+    node.drawCompatibility = batchKey;
+}
+
+void AddStripRenderNodes(RenderNodeQueuePrepareThreadContext& context, bool mainThread, int rendererType,
+                         StripRendererTest hasStrip, StripNodeAttach attach)
+{
+    for (; context.HasEntry(); context.Next())
+    {
+        if (context.GetEntryRendererType() != rendererType)
+            return;
+        const SceneNode& sceneNode = context.GetSceneNode();
+        Renderer& renderer = static_cast<Renderer&>(context.GetRenderer());
+        if (sceneNode.IsRemovalPending() || !hasStrip(renderer))
+            continue;
+        RenderNode& node = context.nodes[context.nextNode];
+        renderer.FlattenBasicData(node, context.GetLODFade());
+        if ((context.flags & kPrepareLightingData) != 0)
+            renderer.FlattenLightingData(node);
+        if (mainThread)
+        {
+            renderer.FlattenSharedMaterialData(context.pageCursor, node);
+        }
+        else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
+        {
+            // The deferred pass takes its own property-block reference.
+            if (node.customProperties != nullptr)
+                node.customProperties->Release();
+            context.DeferEntry();
+            continue;
+        }
+        if (!attach(renderer, node, context.pageCursor))
+        {
+            if (node.customProperties != nullptr)
+                node.customProperties->Release();
+            continue;
+        }
+        context.CommitNode();
+    }
 }
 
 void AddLineRenderNodes(RenderNodeQueuePrepareThreadContext& context)
 {
-    AddLineNodes(context, true);
+    AddStripRenderNodes(context, true, kRendererLine, &LineHasStrip, &AttachLineNode);
 }
 
 void AddLineRenderNodesNoBuild(RenderNodeQueuePrepareThreadContext& context)
 {
-    AddLineNodes(context, false);
+    AddStripRenderNodes(context, false, kRendererLine, &LineHasStrip, &AttachLineNode);
 }
 
 // Draws ------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 class BaseRenderer;
 class LineRenderer;
+class Renderer;
 class RenderNodeQueue;
 struct CullingParameters;
 struct PageCursor;
@@ -63,6 +64,15 @@ void FillLineRenderNodeData(const LineRenderer& renderer, LineRenderNodeData& da
 // The record and callbacks of a node of a line with at least two positions;
 // false when the queue's pages are exhausted.
 bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCursor& pageCursor);
+// The record and the strip draws on a node; the batch key groups nodes of one vertex format.
+void SetStripNodeData(RenderNode& node, LineRenderNodeData& data, uint32_t batchKey);
+// Flattens the run of visible entries of the type (lines or trails): those
+// that have a strip get their basic, lighting and material data and the
+// record attach writes; false from attach drops the entry.
+using StripRendererTest = bool (*)(const Renderer& renderer);
+using StripNodeAttach = bool (*)(const Renderer& renderer, RenderNode& node, PageCursor& pageCursor);
+void AddStripRenderNodes(RenderNodeQueuePrepareThreadContext& context, bool mainThread, int rendererType,
+                         StripRendererTest hasStrip, StripNodeAttach attach);
 void AddLineRenderNodes(RenderNodeQueuePrepareThreadContext& context);
 void AddLineRenderNodesNoBuild(RenderNodeQueuePrepareThreadContext& context);
 

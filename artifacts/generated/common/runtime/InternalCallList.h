@@ -113,6 +113,9 @@
     X(Shader_SetGlobalFloatImpl) X(Shader_INTERNAL_CALL_SetGlobalVectorImpl) X(Shader_INTERNAL_CALL_SetGlobalColorImpl) \
     X(Shader_SetGlobalTextureImpl) X(Shader_INTERNAL_CALL_GetGlobalColorImpl) X(ShaderVariantCollection_WarmUp) \
     X(SortingLayer_GetLayerValueFromID) \
+    X(SpriteRenderer_SetSprite_INTERNAL) X(SpriteRenderer_GetSprite_INTERNAL) X(SpriteRenderer_INTERNAL_get_size) \
+    X(SpriteRenderer_INTERNAL_set_size) X(SpriteRenderer_INTERNAL_get_color) X(SpriteRenderer_INTERNAL_set_color) \
+    X(SpriteRenderer_get_flipX) X(SpriteRenderer_set_flipX) \
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
     X(SystemInfo_get_graphicsShaderLevel) X(SystemInfo_get_supportsImageEffects) X(SystemInfo_SupportsRenderTextureFormat) \
