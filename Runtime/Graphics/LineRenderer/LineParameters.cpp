@@ -65,6 +65,15 @@ void LineParameters::SetEndWidth(float width)
     }
 }
 
+void LineParameters::SetWidthCurve(const AnimationCurve& curve)
+{
+    widthCurve.Assign(curve.GetKeys().begin(), curve.GetKeys().end());
+    widthCurve.m_PreInfinity = curve.m_PreInfinity;
+    widthCurve.m_PostInfinity = curve.m_PostInfinity;
+    widthCurve.m_RotationOrder = curve.m_RotationOrder;
+    widthCurve.InvalidateCache();
+}
+
 void LineParameters::SetStartColor(const ColorRGBAf& color)
 {
     colorGradient.m_Keys[0] = RoundTo8Bits(color);

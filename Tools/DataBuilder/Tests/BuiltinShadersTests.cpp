@@ -36,6 +36,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
+#include "Runtime/Graphics/LineRenderer/TrailRenderer.h"
+#include "Runtime/Graphics/LineRenderer/TrailRendererPipeline.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -1080,6 +1082,83 @@ TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheCle
     StaticVertexFormat::ClearAll();
     DestroyRendererScene();
     LineRenderer::CleanupClass();
+    Renderer::CleanupClass();
+    messages.Cleanup();
+}
+// A trail moved across the target by its transform: the renderer updater
+// records the path, the scheduled job builds the ribbon from the head back
+// along it, and the strip draw shows the trail's colour there only.
+TEST_F(BuiltinShadersOnLlvmpipe, ATrailShowsItsColourAlongTheMovedObjectsPath)
+{
+    LogCapture log;
+    GameObject::InitializeClass();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+    InitializeTransformClass();
+    Renderer::InitializeClass();
+    TrailRenderer::PostInitializeClass();
+    messages.BuildSupportTable();
+    CreateRendererScene();
+    StaticVertexFormat::ResolveAll();
+
+    Material* material = MakeMaterial(69);
+    ASSERT_NE(nullptr, material);
+    GameObject* gameObject = CreateGameObject("Trail", {"Transform", "TrailRenderer"});
+    ASSERT_NE(nullptr, gameObject);
+    const int gameObjectID = gameObject->GetInstanceID();
+    auto& trail = *static_cast<TrailRenderer*>(gameObject->QueryComponentByType(TrailRenderer::s_ClassTypeRecord));
+    trail.SetMaterial(material);
+    trail.SetTime(5.0f);
+    trail.SetMinVertexDistance(0.1f);
+    LineParameters& style = trail.GetWritableParameters();
+    style.alignment = kLineTransformXY;
+    style.widthMultiplier = 0.5f;
+    const GradientColorKey colors[2] = {{ColorRGBAf(0, 1, 0, 1), 0}, {ColorRGBAf(0, 1, 0, 1), 1}};
+    const GradientAlphaKey alphas[2] = {{1, 0}, {1, 1}};
+    style.colorGradient.SetKeys(colors, 2, alphas, 2);
+    auto& transform = *static_cast<Transform*>(gameObject->QueryTransform());
+    // Made at run time, the trail recorded its first point where it was made.
+    trail.Clear();
+    for (float x : {-1.0f, 0.0f, 1.0f})
+    {
+        transform.SetPosition(Vector3f(x, 0, 0));
+        GetRendererUpdater().UpdateAll(GetRendererScene());
+    }
+    ASSERT_EQ(3, trail.GetPointCount());
+
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    BaseRenderer* visible[1] = {&trail};
+    CullingParameters culling{};
+    ScheduleTrailGeometry(visible, 1, culling, Matrix4x4f::identity);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodes().resize_uninitialized(1);
+    PageCursor cursor;
+    cursor.Initialize(queue.GetPageMemory());
+    ASSERT_EQ(0, trail.Flatten(queue.GetNodes().data(), {&trail, 0.0f, 0, &cursor}));
+    ASSERT_NE(-1, material->SetPass(0, *gGlobalPassApplyContext, 0, true));
+    DrawLineRenderNode(queue, 0, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor));
+    device->EndGeometryJobFrame();
+
+    // The path covers the two middle rows from edge to edge; the rest stays clear.
+    uint8_t pixel[4];
+    for (int x : {0, 4, 7})
+    {
+        ReadPixel(x, 4, pixel);
+        EXPECT_GT(pixel[1], 200) << x;
+        EXPECT_LT(pixel[0], 60) << x;
+    }
+    ReadPixel(4, 0, pixel);
+    EXPECT_EQ(0, pixel[1]);
+    ReadPixel(4, 7, pixel);
+    EXPECT_EQ(0, pixel[1]);
+
+    DestroyObjectImmediate(Object::FindLiveObject(gameObjectID), false);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+    StaticVertexFormat::ClearAll();
+    DestroyRendererScene();
+    TrailRenderer::CleanupClass();
     Renderer::CleanupClass();
     messages.Cleanup();
 }
