@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/LineRenderer/TrailRendererPipeline.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "Runtime/Animation/AnimationBinding.h"
@@ -34,11 +33,6 @@ TrailRenderer& AsTrailRenderer(BaseRenderer& renderer)
     return static_cast<TrailRenderer&>(static_cast<Renderer&>(renderer));
 }
 
-uint32_t RoundUp(uint32_t value, uint32_t multiple)
-{
-    return (value + multiple - 1) / multiple * multiple;
-}
-
 // Geometry jobs ------------------------------------------------------------------------------
 
 struct TrailGeometryJob
@@ -51,18 +45,6 @@ struct TrailGeometryJob
     int32_t oldestIndex;
     Vector3f head;
 };
-
-// The job block: this header, the device's descriptors (the jobs' user data), then the jobs.
-struct alignas(16) TrailJobBlockHeader
-{
-    TrailGeometryJob* jobs;
-    std::atomic<int32_t> jobsLeft;
-};
-
-TrailJobBlockHeader& HeaderOf(void* descriptors)
-{
-    return *reinterpret_cast<TrailJobBlockHeader*>(static_cast<uint8_t*>(descriptors) - sizeof(TrailJobBlockHeader));
-}
 
 // The line frame of a TransformXY trail: the renderer's axes around a point
 // beyond the points' box along Z.
@@ -156,19 +138,12 @@ void ScheduleTrailGeometry(BaseRenderer* const* renderers, int count, const Cull
 {
     if (count <= 0)
         return;
-    const size_t descriptorBytes = RoundUp(uint32_t(sizeof(DynamicVBOJobInstruction) * size_t(count)), 16);
-    void* memory = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc,
-                                        sizeof(TrailJobBlockHeader) + descriptorBytes + sizeof(TrailGeometryJob) * count,
-                                        16);
-    auto* header = new (memory) TrailJobBlockHeader();
-    auto* descriptors = reinterpret_cast<DynamicVBOJobInstruction*>(header + 1);
-    header->jobs = reinterpret_cast<TrailGeometryJob*>(reinterpret_cast<uint8_t*>(descriptors) + descriptorBytes);
+    DynamicVBOJobInstruction* descriptors = AllocateStripJobBlock(count, sizeof(TrailGeometryJob));
+    auto* jobs = static_cast<TrailGeometryJob*>(GetStripJobs(descriptors));
     dynamic_array<TrailRenderer*> destinations(kMemTempAlloc);
     destinations.reserve(size_t(count));
 
-    Matrix4x4f cameraToWorld;
-    if (!InvertAffineMatrix4x4(worldToCamera, cameraToWorld))
-        cameraToWorld.SetAxesAndPosition(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const Matrix4x4f cameraToWorld = InvertCameraMatrix(worldToCamera);
 
     int jobCount = 0;
     uint32_t offset = 0;
@@ -178,7 +153,7 @@ void ScheduleTrailGeometry(BaseRenderer* const* renderers, int count, const Cull
         renderer.RemoveExpiredPoints(1);
         if (renderer.GetPointCount() == 0)
             continue;
-        TrailGeometryJob& job = header->jobs[jobCount];
+        TrailGeometryJob& job = jobs[jobCount];
         job.points = renderer.GetPointsBlock();
         job.parameters = renderer.GetParametersBlock();
         job.points->AddRef();
@@ -199,24 +174,13 @@ void ScheduleTrailGeometry(BaseRenderer* const* renderers, int count, const Cull
         }
         const uint32_t stride = parameters.generateLightingData ? kLitLineVertexStride : kLineVertexStride;
         const uint32_t vertexCount = uint32_t(TrailVertexCount(renderer));
-        descriptors[jobCount] = {nullptr, nullptr, vertexCount, 0, stride, 2};
-        const uint32_t vertexOffset = RoundUp(offset, stride);
-        offset = vertexOffset + stride * vertexCount;
-        renderer.SetGeometryLayout(vertexOffset, parameters.generateLightingData);
+        renderer.SetGeometryLayout(AddStripDescriptor(descriptors[jobCount], vertexCount, stride, offset),
+                                   parameters.generateLightingData);
         destinations.push_back(&renderer);
         ++jobCount;
     }
 
-    if (jobCount == 0)
-    {
-        header->~TrailJobBlockHeader();
-        FENRA_FREE(kMemTempJobAlloc, memory);
-        return;
-    }
-    header->jobsLeft.store(jobCount, std::memory_order_relaxed);
-    DynamicVBOChunkHandle chunk;
-    GetGfxDevice().ScheduleDynamicVBOGeometryJobs(&RunTrailGeometryJob, nullptr, descriptors, jobCount,
-                                                  kPrimitiveTriangleStrip, &chunk, JobFence());
+    const DynamicVBOChunkHandle chunk = DispatchStripJobs(descriptors, jobCount, &RunTrailGeometryJob);
     for (TrailRenderer* renderer : destinations)
         renderer->SetChunkHandle(chunk);
 }
@@ -224,8 +188,7 @@ void ScheduleTrailGeometry(BaseRenderer* const* renderers, int count, const Cull
 void RunTrailGeometryJob(void* jobBlock, unsigned jobIndex)
 {
     auto* descriptors = static_cast<DynamicVBOJobInstruction*>(jobBlock);
-    TrailJobBlockHeader& header = HeaderOf(descriptors);
-    TrailGeometryJob& job = header.jobs[jobIndex];
+    TrailGeometryJob& job = static_cast<TrailGeometryJob*>(GetStripJobs(descriptors))[jobIndex];
     if (descriptors[jobIndex].vertexData != nullptr)
     {
         // The head, then the points from the newest to the oldest.
@@ -241,16 +204,12 @@ void RunTrailGeometryJob(void* jobBlock, unsigned jobIndex)
     }
     job.points->Release();
     job.parameters->Release();
-    // The last job frees the block: the device reads no descriptor once the jobs run.
-    if (header.jobsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        FreeTrailGeometryJobs(jobBlock);
+    FinishStripJob(jobBlock, &FreeTrailGeometryJobs);
 }
 
 void FreeTrailGeometryJobs(void* jobBlock)
 {
-    TrailJobBlockHeader& header = HeaderOf(jobBlock);
-    header.~TrailJobBlockHeader();
-    FENRA_FREE(kMemTempJobAlloc, &header);
+    FreeStripJobBlock(jobBlock);
 }
 
 // Render nodes ----------------------------------------------------------------------------------
