@@ -1012,6 +1012,37 @@ TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 
+// The classes and the renderer scene a strip renderer (line or trail) draws with, for one test.
+class ScopedStripRenderers
+{
+public:
+    ScopedStripRenderers(void (*postInitialize)(), void (*cleanup)()) : m_Cleanup(cleanup)
+    {
+        GameObject::InitializeClass();
+        EngineMessageHandler& messages = GetEngineMessageHandler();
+        messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+        InitializeTransformClass();
+        Renderer::InitializeClass();
+        postInitialize();
+        messages.BuildSupportTable();
+        CreateRendererScene();
+        StaticVertexFormat::ResolveAll();
+    }
+    ~ScopedStripRenderers()
+    {
+        StaticVertexFormat::ClearAll();
+        DestroyRendererScene();
+        m_Cleanup();
+        Renderer::CleanupClass();
+        GetEngineMessageHandler().Cleanup();
+    }
+    ScopedStripRenderers(const ScopedStripRenderers&) = delete;
+    ScopedStripRenderers& operator=(const ScopedStripRenderers&) = delete;
+
+private:
+    void (*m_Cleanup)();
+};
+
 // A world-space line across the target on the vertex-coloured shader: its
 // strip is built by the scheduled geometry job into the dynamic buffer and
 // drawn by the line node draw; red to blue along the line, the clear colour
@@ -1019,15 +1050,7 @@ TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
 TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheClearColourBesideIt)
 {
     LogCapture log;
-    GameObject::InitializeClass();
-    EngineMessageHandler& messages = GetEngineMessageHandler();
-    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-    InitializeTransformClass();
-    Renderer::InitializeClass();
-    LineRenderer::PostInitializeClass();
-    messages.BuildSupportTable();
-    CreateRendererScene();
-    StaticVertexFormat::ResolveAll();
+    ScopedStripRenderers classes(&LineRenderer::PostInitializeClass, &LineRenderer::CleanupClass);
 
     Material* material = MakeMaterial(69);
     ASSERT_NE(nullptr, material);
@@ -1079,11 +1102,6 @@ TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheCle
     DestroyObjectImmediate(Object::FindLiveObject(gameObjectID), false);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
-    StaticVertexFormat::ClearAll();
-    DestroyRendererScene();
-    LineRenderer::CleanupClass();
-    Renderer::CleanupClass();
-    messages.Cleanup();
 }
 // A trail moved across the target by its transform: the renderer updater
 // records the path, the scheduled job builds the ribbon from the head back
@@ -1091,15 +1109,7 @@ TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheCle
 TEST_F(BuiltinShadersOnLlvmpipe, ATrailShowsItsColourAlongTheMovedObjectsPath)
 {
     LogCapture log;
-    GameObject::InitializeClass();
-    EngineMessageHandler& messages = GetEngineMessageHandler();
-    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-    InitializeTransformClass();
-    Renderer::InitializeClass();
-    TrailRenderer::PostInitializeClass();
-    messages.BuildSupportTable();
-    CreateRendererScene();
-    StaticVertexFormat::ResolveAll();
+    ScopedStripRenderers classes(&TrailRenderer::PostInitializeClass, &TrailRenderer::CleanupClass);
 
     Material* material = MakeMaterial(69);
     ASSERT_NE(nullptr, material);
@@ -1156,10 +1166,5 @@ TEST_F(BuiltinShadersOnLlvmpipe, ATrailShowsItsColourAlongTheMovedObjectsPath)
     DestroyObjectImmediate(Object::FindLiveObject(gameObjectID), false);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
-    StaticVertexFormat::ClearAll();
-    DestroyRendererScene();
-    TrailRenderer::CleanupClass();
-    Renderer::CleanupClass();
-    messages.Cleanup();
 }
 }  // namespace
