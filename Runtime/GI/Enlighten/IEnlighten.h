@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Object;
+struct ColorRGBAf;
 
 class IEnlighten
 {
@@ -29,4 +30,7 @@ public:
     // Main thread, the last step of every scene load that started, also of
     // one whose file was refused: no scene load is in progress any more.
     virtual void OnSceneLoadEnded(int32_t sceneHandle) = 0;
+    // Main thread, while animation writes a renderer's "_EmissionColor": the
+    // renderer's emission colour (linear when the project is) for its dynamic lightmap.
+    virtual void SetRendererEmission(Object& renderer, const ColorRGBAf& emission) = 0;
 };

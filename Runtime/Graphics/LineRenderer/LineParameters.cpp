@@ -65,6 +65,15 @@ void LineParameters::SetEndWidth(float width)
     }
 }
 
+void LineParameters::SetWidthCurve(const AnimationCurve& curve)
+{
+    widthCurve.Assign(curve.GetKeys().begin(), curve.GetKeys().end());
+    widthCurve.m_PreInfinity = curve.m_PreInfinity;
+    widthCurve.m_PostInfinity = curve.m_PostInfinity;
+    widthCurve.m_RotationOrder = curve.m_RotationOrder;
+    widthCurve.InvalidateCache();
+}
+
 void LineParameters::SetStartColor(const ColorRGBAf& color)
 {
     colorGradient.m_Keys[0] = RoundTo8Bits(color);
@@ -91,6 +100,15 @@ void LineParameters::SetEndColor(const ColorRGBAf& color)
     gradient.m_Keys[gradient.m_NumAlphaKeys - 1].a = rounded.a;
 }
 
+void LineParameters::SetLegacyWidths(float startWidth, float endWidth)
+{
+    const float widest = std::max(startWidth, endWidth);
+    widthMultiplier = widest > 1.0f ? widest : 1.0f;
+    const Keyframe keys[2] = {Keyframe(0.0f, startWidth / widthMultiplier), Keyframe(1.0f, endWidth / widthMultiplier)};
+    widthCurve.Assign(keys, keys + 2);
+    widthCurve.InvalidateCache();
+}
+
 void LineParameters::ReadLegacyEnds(ConvertingReadTransfer& transfer)
 {
     // A record without an end keeps width 1 and white for it.
@@ -103,11 +121,7 @@ void LineParameters::ReadLegacyEnds(ConvertingReadTransfer& transfer)
     transfer.Transfer(startColor, "m_StartColor");
     transfer.Transfer(endColor, "m_EndColor");
 
-    const float widest = std::max(startWidth, endWidth);
-    widthMultiplier = widest > 1.0f ? widest : 1.0f;
-    const Keyframe keys[2] = {Keyframe(0.0f, startWidth / widthMultiplier), Keyframe(1.0f, endWidth / widthMultiplier)};
-    widthCurve.Assign(keys, keys + 2);
-    widthCurve.InvalidateCache();
+    SetLegacyWidths(startWidth, endWidth);
 
     const ColorRGBAf start = startColor.ToFloat();
     const ColorRGBAf end = endColor.ToFloat();

@@ -53,6 +53,10 @@ struct LineParameters
     // Script setters of the ends of the style.
     void SetStartWidth(float width);
     void SetEndWidth(float width);
+    // Older files' end widths: the multiplier is the wider end when over 1, the curve runs between the ends.
+    void SetLegacyWidths(float startWidth, float endWidth);
+    // A copy of the curve's keys and wrap modes.
+    void SetWidthCurve(const AnimationCurve& curve);
     void SetStartColor(const ColorRGBAf& color);
     void SetEndColor(const ColorRGBAf& color);
 

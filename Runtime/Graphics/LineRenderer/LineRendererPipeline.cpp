@@ -134,16 +134,16 @@ struct LineGeometryJob
     bool closed;
 };
 
-// The job block: this header, the device's descriptors (the jobs' user data), then the jobs.
-struct alignas(16) LineJobBlockHeader
+// A schedule's job block: this header, the device's descriptors (the jobs' user data), then the job records.
+struct alignas(16) StripJobBlockHeader
 {
-    LineGeometryJob* jobs;
+    void* jobs;
     std::atomic<int32_t> jobsLeft;
 };
 
-LineJobBlockHeader& HeaderOf(void* descriptors)
+StripJobBlockHeader& HeaderOf(void* descriptors)
 {
-    return *reinterpret_cast<LineJobBlockHeader*>(static_cast<uint8_t*>(descriptors) - sizeof(LineJobBlockHeader));
+    return *reinterpret_cast<StripJobBlockHeader*>(static_cast<uint8_t*>(descriptors) - sizeof(StripJobBlockHeader));
 }
 
 uint32_t RoundUp(uint32_t value, uint32_t multiple)
@@ -176,40 +176,14 @@ void DrawLineNodesWithArguments(const RenderNodeQueue& queue, const int* nodeInd
     DrawLineRenderNodes(queue, nodeIndices, count, static_cast<const RenderNodeDrawArguments*>(context)->channels);
 }
 
-void AddLineNodes(RenderNodeQueuePrepareThreadContext& context, bool mainThread)
+bool LineHasStrip(const Renderer& renderer)
 {
-    for (; context.HasEntry(); context.Next())
-    {
-        if (context.GetEntryRendererType() != kRendererLine)
-            return;
-        const SceneNode& sceneNode = context.GetSceneNode();
-        LineRenderer& renderer = AsLineRenderer(context.GetRenderer());
-        if (sceneNode.IsRemovalPending() || renderer.GetPositionCount() < 2)
-            continue;
-        RenderNode& node = context.nodes[context.nextNode];
-        renderer.FlattenBasicData(node, context.GetLODFade());
-        if ((context.flags & kPrepareLightingData) != 0)
-            renderer.FlattenLightingData(node);
-        if (mainThread)
-        {
-            renderer.FlattenSharedMaterialData(context.pageCursor, node);
-        }
-        else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
-        {
-            // The deferred pass takes its own property-block reference.
-            if (node.customProperties != nullptr)
-                node.customProperties->Release();
-            context.DeferEntry();
-            continue;
-        }
-        if (!AttachLineNodeData(renderer, node, context.pageCursor))
-        {
-            if (node.customProperties != nullptr)
-                node.customProperties->Release();
-            continue;
-        }
-        context.CommitNode();
-    }
+    return static_cast<const LineRenderer&>(renderer).GetPositionCount() >= 2;
+}
+
+bool AttachLineNode(const Renderer& renderer, RenderNode& node, PageCursor& pageCursor)
+{
+    return AttachLineNodeData(static_cast<const LineRenderer&>(renderer), node, pageCursor);
 }
 
 // Width binding ------------------------------------------------------------------------------
@@ -307,13 +281,8 @@ void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const Culli
 {
     if (count <= 0)
         return;
-    const size_t descriptorBytes = RoundUp(uint32_t(sizeof(DynamicVBOJobInstruction) * size_t(count)), 16);
-    void* memory = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc,
-                                        sizeof(LineJobBlockHeader) + descriptorBytes + sizeof(LineGeometryJob) * count,
-                                        16);
-    auto* header = new (memory) LineJobBlockHeader();
-    auto* descriptors = reinterpret_cast<DynamicVBOJobInstruction*>(header + 1);
-    header->jobs = reinterpret_cast<LineGeometryJob*>(reinterpret_cast<uint8_t*>(descriptors) + descriptorBytes);
+    DynamicVBOJobInstruction* descriptors = AllocateStripJobBlock(count, sizeof(LineGeometryJob));
+    auto* jobs = static_cast<LineGeometryJob*>(GetStripJobs(descriptors));
 
     // Where the chunk handle goes: on the stack up to 1992 bytes.
     constexpr int kStackDestinations = 1992 / sizeof(LineRenderer*);
@@ -322,9 +291,7 @@ void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const Culli
                                       ? stackDestinations
                                       : static_cast<LineRenderer**>(FENRA_MALLOC(kMemTempAlloc, sizeof(LineRenderer*) * count));
 
-    Matrix4x4f cameraToWorld;
-    if (!InvertAffineMatrix4x4(worldToCamera, cameraToWorld))
-        cameraToWorld.SetAxesAndPosition(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const Matrix4x4f cameraToWorld = InvertCameraMatrix(worldToCamera);
 
     int jobCount = 0;
     uint32_t offset = 0;
@@ -333,7 +300,7 @@ void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const Culli
         LineRenderer& renderer = AsLineRenderer(*renderers[r]);
         if (renderer.GetPositionCount() < 2)
             continue;
-        LineGeometryJob& job = header->jobs[jobCount];
+        LineGeometryJob& job = jobs[jobCount];
         job.positions = renderer.GetPositionsBlock();
         job.parameters = renderer.GetParametersBlock();
         job.positions->AddRef();
@@ -360,27 +327,15 @@ void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const Culli
         }
         const uint32_t stride = parameters.generateLightingData ? kLitLineVertexStride : kLineVertexStride;
         const uint32_t vertexCount = uint32_t(EstimateLineVertexCount(renderer.GetPositionCount(), job.closed, parameters));
-        descriptors[jobCount] = {nullptr, nullptr, vertexCount, 0, stride, 2};
-        const uint32_t vertexOffset = RoundUp(offset, stride);
-        offset = vertexOffset + stride * vertexCount;
-        renderer.SetGeometryLayout(vertexOffset, parameters.generateLightingData);
+        renderer.SetGeometryLayout(AddStripDescriptor(descriptors[jobCount], vertexCount, stride, offset),
+                                   parameters.generateLightingData);
         destinations[jobCount] = &renderer;
         ++jobCount;
     }
 
-    if (jobCount == 0)
-    {
-        FENRA_FREE(kMemTempJobAlloc, memory);
-    }
-    else
-    {
-        header->jobsLeft.store(jobCount, std::memory_order_relaxed);
-        DynamicVBOChunkHandle chunk;
-        GetGfxDevice().ScheduleDynamicVBOGeometryJobs(&RunLineGeometryJob, nullptr, descriptors, jobCount,
-                                                      kPrimitiveTriangleStrip, &chunk, JobFence());
-        for (int j = 0; j < jobCount; ++j)
-            destinations[j]->SetChunkHandle(chunk);
-    }
+    const DynamicVBOChunkHandle chunk = DispatchStripJobs(descriptors, jobCount, &RunLineGeometryJob);
+    for (int j = 0; j < jobCount; ++j)
+        destinations[j]->SetChunkHandle(chunk);
     if (destinations != stackDestinations)
         FENRA_FREE(kMemTempAlloc, destinations);
 }
@@ -388,8 +343,7 @@ void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const Culli
 void RunLineGeometryJob(void* jobBlock, unsigned jobIndex)
 {
     auto* descriptors = static_cast<DynamicVBOJobInstruction*>(jobBlock);
-    LineJobBlockHeader& header = HeaderOf(descriptors);
-    LineGeometryJob& job = header.jobs[jobIndex];
+    LineGeometryJob& job = static_cast<LineGeometryJob*>(GetStripJobs(descriptors))[jobIndex];
     if (descriptors[jobIndex].vertexData != nullptr)
     {
         auto* cursor = static_cast<uint8_t*>(descriptors[jobIndex].vertexData);
@@ -398,16 +352,75 @@ void RunLineGeometryJob(void* jobBlock, unsigned jobIndex)
     }
     job.positions->Release();
     job.parameters->Release();
-    // The last job frees the block: the device reads no descriptor once the jobs run.
-    if (header.jobsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        FreeLineGeometryJobs(jobBlock);
+    FinishStripJob(jobBlock, &FreeLineGeometryJobs);
 }
 
 void FreeLineGeometryJobs(void* jobBlock)
 {
-    LineJobBlockHeader& header = HeaderOf(jobBlock);
-    header.~LineJobBlockHeader();
+    FreeStripJobBlock(jobBlock);
+}
+
+// Strip job blocks ------------------------------------------------------------------------------
+
+DynamicVBOJobInstruction* AllocateStripJobBlock(int count, size_t jobBytes)
+{
+    const size_t descriptorBytes = RoundUp(uint32_t(sizeof(DynamicVBOJobInstruction) * size_t(count)), 16);
+    void* memory = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc,
+                                        sizeof(StripJobBlockHeader) + descriptorBytes + jobBytes * size_t(count), 16);
+    auto* header = new (memory) StripJobBlockHeader();
+    auto* descriptors = reinterpret_cast<DynamicVBOJobInstruction*>(header + 1);
+    header->jobs = reinterpret_cast<uint8_t*>(descriptors) + descriptorBytes;
+    return descriptors;
+}
+
+void* GetStripJobs(void* descriptors)
+{
+    return HeaderOf(descriptors).jobs;
+}
+
+uint32_t AddStripDescriptor(DynamicVBOJobInstruction& descriptor, uint32_t vertexCount, uint32_t stride,
+                            uint32_t& offset)
+{
+    descriptor = {nullptr, nullptr, vertexCount, 0, stride, 2};
+    const uint32_t vertexOffset = RoundUp(offset, stride);
+    offset = vertexOffset + stride * vertexCount;
+    return vertexOffset;
+}
+
+DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, int jobCount, StripJobFunction run)
+{
+    DynamicVBOChunkHandle chunk;
+    if (jobCount == 0)
+    {
+        FreeStripJobBlock(descriptors);
+        return chunk;
+    }
+    HeaderOf(descriptors).jobsLeft.store(jobCount, std::memory_order_relaxed);
+    GetGfxDevice().ScheduleDynamicVBOGeometryJobs(run, nullptr, descriptors, jobCount, kPrimitiveTriangleStrip, &chunk,
+                                                  JobFence());
+    return chunk;
+}
+
+void FinishStripJob(void* descriptors, void (*freeBlock)(void* descriptors))
+{
+    // The last job frees the block: the device reads no descriptor once the jobs run.
+    if (HeaderOf(descriptors).jobsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        freeBlock(descriptors);
+}
+
+void FreeStripJobBlock(void* descriptors)
+{
+    StripJobBlockHeader& header = HeaderOf(descriptors);
+    header.~StripJobBlockHeader();
     FENRA_FREE(kMemTempJobAlloc, &header);
+}
+
+Matrix4x4f InvertCameraMatrix(const Matrix4x4f& worldToCamera)
+{
+    Matrix4x4f cameraToWorld;
+    if (!InvertAffineMatrix4x4(worldToCamera, cameraToWorld))
+        cameraToWorld.SetAxesAndPosition(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    return cameraToWorld;
 }
 
 // Render nodes ----------------------------------------------------------------------------------
@@ -426,24 +439,66 @@ bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCurs
     if (data == nullptr)
         return false;
     FillLineRenderNodeData(renderer, *data);
-    node.typeData = data;
+    SetStripNodeData(node, *data, data->hasLightingData ? kLitLineBatchKey : kLineBatchKey);
+    return true;
+}
+
+void SetStripNodeData(RenderNode& node, LineRenderNodeData& data, uint32_t batchKey)
+{
+    node.typeData = &data;
     node.singleDraw = &DrawLineNodeWithArguments;
     node.batchDraw = &DrawLineNodesWithArguments;
     node.customDraw = nullptr;
     node.release = nullptr;
     node.drawFlags = kRenderNodeBatchable;
-    node.drawCompatibility = data->hasLightingData ? kLitLineBatchKey : kLineBatchKey;
-    return true;
+    node.drawCompatibility = batchKey;
+}
+
+void AddStripRenderNodes(RenderNodeQueuePrepareThreadContext& context, bool mainThread, int rendererType,
+                         StripRendererTest hasStrip, StripNodeAttach attach)
+{
+    for (; context.HasEntry(); context.Next())
+    {
+        if (context.GetEntryRendererType() != rendererType)
+            return;
+        const SceneNode& sceneNode = context.GetSceneNode();
+        Renderer& renderer = static_cast<Renderer&>(context.GetRenderer());
+        if (sceneNode.IsRemovalPending() || !hasStrip(renderer))
+            continue;
+        RenderNode& node = context.nodes[context.nextNode];
+        renderer.FlattenBasicData(node, context.GetLODFade());
+        if ((context.flags & kPrepareLightingData) != 0)
+            renderer.FlattenLightingData(node);
+        if (mainThread)
+        {
+            renderer.FlattenSharedMaterialData(context.pageCursor, node);
+        }
+        else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
+        {
+            // The deferred pass takes its own property-block reference.
+            if (node.customProperties != nullptr)
+                node.customProperties->Release();
+            context.DeferEntry();
+            continue;
+        }
+        if (!attach(renderer, node, context.pageCursor))
+        {
+            if (node.customProperties != nullptr)
+                node.customProperties->Release();
+            continue;
+        }
+        context.CommitNode();
+    }
 }
 
 void AddLineRenderNodes(RenderNodeQueuePrepareThreadContext& context)
 {
-    AddLineNodes(context, true);
+    AddStripRenderNodes(context, true, kRendererLine, &LineHasStrip, &AttachLineNode);
 }
 
 void AddLineRenderNodesNoBuild(RenderNodeQueuePrepareThreadContext& context)
 {
-    AddLineNodes(context, false);
+    AddStripRenderNodes(context, false, kRendererLine, &LineHasStrip, &AttachLineNode);
 }
 
 // Draws ------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 class BaseRenderer;
 class LineRenderer;
+class Renderer;
 class RenderNodeQueue;
 struct CullingParameters;
 struct PageCursor;
@@ -59,10 +60,36 @@ void ScheduleLineGeometry(BaseRenderer* const* renderers, int count, const Culli
 void RunLineGeometryJob(void* jobBlock, unsigned jobIndex);
 void FreeLineGeometryJobs(void* jobBlock);
 
+// A schedule's job block (lines and trails): the device's descriptors for
+// count jobs, then count job records of jobBytes each, in per-frame memory.
+DynamicVBOJobInstruction* AllocateStripJobBlock(int count, size_t jobBytes);
+void* GetStripJobs(void* descriptors);
+// The next strip of vertexCount vertices of stride bytes after the strips laid
+// out before (offset: their running end); answers its byte offset.
+uint32_t AddStripDescriptor(DynamicVBOJobInstruction& descriptor, uint32_t vertexCount, uint32_t stride,
+                            uint32_t& offset);
+// Starts the first jobCount jobs (none: frees the block) and answers the chunk they write.
+using StripJobFunction = void (*)(void* jobBlock, unsigned jobIndex);
+DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, int jobCount, StripJobFunction run);
+// The end of each job; the last one frees the block through freeBlock.
+void FinishStripJob(void* descriptors, void (*freeBlock)(void* descriptors));
+void FreeStripJobBlock(void* descriptors);
+// The camera's world matrix; zero when the view matrix has no inverse.
+Matrix4x4f InvertCameraMatrix(const Matrix4x4f& worldToCamera);
+
 void FillLineRenderNodeData(const LineRenderer& renderer, LineRenderNodeData& data);
 // The record and callbacks of a node of a line with at least two positions;
 // false when the queue's pages are exhausted.
 bool AttachLineNodeData(const LineRenderer& renderer, RenderNode& node, PageCursor& pageCursor);
+// The record and the strip draws on a node; the batch key groups nodes of one vertex format.
+void SetStripNodeData(RenderNode& node, LineRenderNodeData& data, uint32_t batchKey);
+// Flattens the run of visible entries of the type (lines or trails): those
+// that have a strip get their basic, lighting and material data and the
+// record attach writes; false from attach drops the entry.
+using StripRendererTest = bool (*)(const Renderer& renderer);
+using StripNodeAttach = bool (*)(const Renderer& renderer, RenderNode& node, PageCursor& pageCursor);
+void AddStripRenderNodes(RenderNodeQueuePrepareThreadContext& context, bool mainThread, int rendererType,
+                         StripRendererTest hasStrip, StripNodeAttach attach);
 void AddLineRenderNodes(RenderNodeQueuePrepareThreadContext& context);
 void AddLineRenderNodesNoBuild(RenderNodeQueuePrepareThreadContext& context);
 

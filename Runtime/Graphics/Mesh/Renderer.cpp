@@ -9,6 +9,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
+#include "Runtime/Graphics/Mesh/RendererAnimationBindings.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -174,6 +175,7 @@ void Renderer::PostInitializeClass()
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystem(
         "Renderer::kSystemParentHierarchy", kHierarchyEventParentChanged, &ParentHierarchyChanged);
     SetRendererBoundsQuery(&kRendererBoundsQuery);
+    InitializeRendererAnimationBindings();
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.resetRenderCaches == nullptr)
         calls.resetRenderCaches = &UpdateRenderersForFrame;
@@ -189,6 +191,7 @@ void Renderer::CleanupClass()
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);
     GlobalCallbacks::Get().rootAddedToScene.Unregister(&Renderer::RefreshSceneMaskInHierarchy);
     SetRendererBoundsQuery(nullptr);
+    CleanupRendererAnimationBindings();
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.resetRenderCaches == &UpdateRenderersForFrame)
         calls.resetRenderCaches = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -238,6 +239,17 @@ void RendererUpdater::InitContext(RendererUpdateContext& context, RendererScene&
     context.sceneBounds = scene.GetWritableBounds();
     context.frameStamp = -1;
     context.scratchBounds = AABB::zero;
+}
+
+void StoreRendererWorldMatrix(BaseRenderer& renderer, const Matrix4x4f& world, int32_t frameStamp)
+{
+    RendererTransformInfo& info = renderer.GetWritableTransformInfo();
+    if (renderer.GetLastMovedFrame() != frameStamp)
+    {
+        info.previousWorldMatrix = renderer.GetLastMovedFrame() == -1 ? world : info.worldMatrix;
+        renderer.SetLastMovedFrame(frameStamp);
+    }
+    info.worldMatrix = world;
 }
 
 Matrix4x4f ComposeRendererWorldMatrix(const TransformHierarchy& hierarchy, uint32_t slot)

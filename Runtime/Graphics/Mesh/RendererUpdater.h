@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
+class BaseRenderer;
 class Renderer;
 class RendererScene;
 
@@ -103,6 +104,10 @@ private:
 
 // The world matrix of the hierarchy slot: its pose composed with every ancestor's.
 Matrix4x4f ComposeRendererWorldMatrix(const TransformHierarchy& hierarchy, uint32_t slot);
+
+// Stores the renderer's new world matrix; the previous-frame matrix is
+// refreshed once per frame (the new one at the renderer's first update).
+void StoreRendererWorldMatrix(BaseRenderer& renderer, const Matrix4x4f& world, int32_t frameStamp);
 
 // Exists from runtime initialisation to clean-up.
 RendererUpdater& GetRendererUpdater();

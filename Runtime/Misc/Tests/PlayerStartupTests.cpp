@@ -35,6 +35,7 @@
 #include "Runtime/Misc/SplashScreenSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/LineRenderer/TrailRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
@@ -733,6 +734,39 @@ TEST_F(PlayerStartupTest, TheFramesBoundAndScheduleAVisibleLineRenderer)
         EXPECT_NE(line.GetChunkHandle().id, -1) << "scheduled by the camera's culling";
         // Its job ran and let go of the snapshot it held.
         EXPECT_EQ(line.GetPositionsBlock()->GetRefCount(), 1);
+        DestroyObjectImmediate(gameObject, false);
+    }
+    EXPECT_TRUE(PlayerCleanup(true));
+}
+
+// A trail moved before the first scene's camera: the frames' renderer update
+// records the point it moved to, culling sees it, the culling-finished list
+// schedules its ribbon.
+TEST_F(PlayerStartupTest, TheFramesRecordBoundAndScheduleAMovedTrailRenderer)
+{
+    const std::string data = BuildData(false);
+    ASSERT_TRUE(StartWithoutGraphics(data));
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
+    const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
+    {
+        FakeGfxDevice device;
+        GameObject* gameObject = CreateGameObject("Trail", {"Transform", "TrailRenderer"});
+        ASSERT_NE(gameObject, nullptr);
+        auto& trail = *static_cast<TrailRenderer*>(gameObject->QueryComponentByType(TrailRenderer::s_ClassTypeRecord));
+        trail.Clear();
+        static_cast<Transform*>(gameObject->QueryTransform())->SetPosition(ahead);
+        PlayerLoop();
+        ASSERT_EQ(trail.GetPointCount(), 1);
+        EXPECT_NEAR(trail.GetPoint(0).position.z, ahead.z, 1e-4f);
+        EXPECT_NEAR(trail.GetTransformInfo().worldBounds.m_Center.x, ahead.x, 1e-4f);
+        EXPECT_TRUE(trail.IsVisibleInScene());
+        EXPECT_NE(trail.GetChunkHandle().id, -1) << "scheduled by the camera's culling";
+        EXPECT_EQ(trail.GetPointsBlock()->GetRefCount(), 1);
         DestroyObjectImmediate(gameObject, false);
     }
     EXPECT_TRUE(PlayerCleanup(true));

@@ -152,6 +152,7 @@ public:
         Record("integrated " + std::to_string(sceneHandle) + " mode " + std::to_string(loadMode));
     }
     void OnSceneLoadEnded(int32_t sceneHandle) override { Record("ended " + std::to_string(sceneHandle)); }
+    void SetRendererEmission(Object&, const ColorRGBAf&) override { Record("emission"); }
 
     void Record(const std::string& call)
     {

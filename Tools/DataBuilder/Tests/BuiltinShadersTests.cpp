@@ -40,6 +40,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
+#include "Runtime/Graphics/LineRenderer/TrailRenderer.h"
+#include "Runtime/Graphics/LineRenderer/TrailRendererPipeline.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -1014,6 +1016,37 @@ TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 
+// The classes and the renderer scene a strip renderer (line or trail) draws with, for one test.
+class ScopedStripRenderers
+{
+public:
+    ScopedStripRenderers(void (*postInitialize)(), void (*cleanup)()) : m_Cleanup(cleanup)
+    {
+        GameObject::InitializeClass();
+        EngineMessageHandler& messages = GetEngineMessageHandler();
+        messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+        InitializeTransformClass();
+        Renderer::InitializeClass();
+        postInitialize();
+        messages.BuildSupportTable();
+        CreateRendererScene();
+        StaticVertexFormat::ResolveAll();
+    }
+    ~ScopedStripRenderers()
+    {
+        StaticVertexFormat::ClearAll();
+        DestroyRendererScene();
+        m_Cleanup();
+        Renderer::CleanupClass();
+        GetEngineMessageHandler().Cleanup();
+    }
+    ScopedStripRenderers(const ScopedStripRenderers&) = delete;
+    ScopedStripRenderers& operator=(const ScopedStripRenderers&) = delete;
+
+private:
+    void (*m_Cleanup)();
+};
+
 // A world-space line across the target on the vertex-coloured shader: its
 // strip is built by the scheduled geometry job into the dynamic buffer and
 // drawn by the line node draw; red to blue along the line, the clear colour
@@ -1021,15 +1054,7 @@ TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
 TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheClearColourBesideIt)
 {
     LogCapture log;
-    GameObject::InitializeClass();
-    EngineMessageHandler& messages = GetEngineMessageHandler();
-    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-    InitializeTransformClass();
-    Renderer::InitializeClass();
-    LineRenderer::PostInitializeClass();
-    messages.BuildSupportTable();
-    CreateRendererScene();
-    StaticVertexFormat::ResolveAll();
+    ScopedStripRenderers classes(&LineRenderer::PostInitializeClass, &LineRenderer::CleanupClass);
 
     Material* material = MakeMaterial(69);
     ASSERT_NE(nullptr, material);
@@ -1081,11 +1106,70 @@ TEST_F(BuiltinShadersOnLlvmpipe, ALineDrawsItsGradientAlongItselfAndLeavesTheCle
     DestroyObjectImmediate(Object::FindLiveObject(gameObjectID), false);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
-    StaticVertexFormat::ClearAll();
-    DestroyRendererScene();
-    LineRenderer::CleanupClass();
-    Renderer::CleanupClass();
-    messages.Cleanup();
+}
+// A trail moved across the target by its transform: the renderer updater
+// records the path, the scheduled job builds the ribbon from the head back
+// along it, and the strip draw shows the trail's colour there only.
+TEST_F(BuiltinShadersOnLlvmpipe, ATrailShowsItsColourAlongTheMovedObjectsPath)
+{
+    LogCapture log;
+    ScopedStripRenderers classes(&TrailRenderer::PostInitializeClass, &TrailRenderer::CleanupClass);
+
+    Material* material = MakeMaterial(69);
+    ASSERT_NE(nullptr, material);
+    GameObject* gameObject = CreateGameObject("Trail", {"Transform", "TrailRenderer"});
+    ASSERT_NE(nullptr, gameObject);
+    const int gameObjectID = gameObject->GetInstanceID();
+    auto& trail = *static_cast<TrailRenderer*>(gameObject->QueryComponentByType(TrailRenderer::s_ClassTypeRecord));
+    trail.SetMaterial(material);
+    trail.SetTime(5.0f);
+    trail.SetMinVertexDistance(0.1f);
+    LineParameters& style = trail.GetWritableParameters();
+    style.alignment = kLineTransformXY;
+    style.widthMultiplier = 0.5f;
+    const GradientColorKey colors[2] = {{ColorRGBAf(0, 1, 0, 1), 0}, {ColorRGBAf(0, 1, 0, 1), 1}};
+    const GradientAlphaKey alphas[2] = {{1, 0}, {1, 1}};
+    style.colorGradient.SetKeys(colors, 2, alphas, 2);
+    auto& transform = *static_cast<Transform*>(gameObject->QueryTransform());
+    // Made at run time, the trail recorded its first point where it was made.
+    trail.Clear();
+    for (float x : {-1.0f, 0.0f, 1.0f})
+    {
+        transform.SetPosition(Vector3f(x, 0, 0));
+        GetRendererUpdater().UpdateAll(GetRendererScene());
+    }
+    ASSERT_EQ(3, trail.GetPointCount());
+
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    BaseRenderer* visible[1] = {&trail};
+    CullingParameters culling{};
+    ScheduleTrailGeometry(visible, 1, culling, Matrix4x4f::identity);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodes().resize_uninitialized(1);
+    PageCursor cursor;
+    cursor.Initialize(queue.GetPageMemory());
+    ASSERT_EQ(0, trail.Flatten(queue.GetNodes().data(), {&trail, 0.0f, 0, &cursor}));
+    ASSERT_NE(-1, material->SetPass(0, *gGlobalPassApplyContext, 0, true));
+    DrawLineRenderNode(queue, 0, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor));
+    device->EndGeometryJobFrame();
+
+    // The path covers the two middle rows from edge to edge; the rest stays clear.
+    uint8_t pixel[4];
+    for (int x : {0, 4, 7})
+    {
+        ReadPixel(x, 4, pixel);
+        EXPECT_GT(pixel[1], 200) << x;
+        EXPECT_LT(pixel[0], 60) << x;
+    }
+    ReadPixel(4, 0, pixel);
+    EXPECT_EQ(0, pixel[1]);
+    ReadPixel(4, 7, pixel);
+    EXPECT_EQ(0, pixel[1]);
+
+    DestroyObjectImmediate(Object::FindLiveObject(gameObjectID), false);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 
 // A command buffer that gets a temporary, clears it red and blits it with the

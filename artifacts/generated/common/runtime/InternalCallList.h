@@ -113,9 +113,15 @@
     X(Shader_SetGlobalFloatImpl) X(Shader_INTERNAL_CALL_SetGlobalVectorImpl) X(Shader_INTERNAL_CALL_SetGlobalColorImpl) \
     X(Shader_SetGlobalTextureImpl) X(Shader_INTERNAL_CALL_GetGlobalColorImpl) X(ShaderVariantCollection_WarmUp) \
     X(SortingLayer_GetLayerValueFromID) \
+    X(SpriteRenderer_SetSprite_INTERNAL) X(SpriteRenderer_GetSprite_INTERNAL) X(SpriteRenderer_INTERNAL_get_size) \
+    X(SpriteRenderer_INTERNAL_set_size) X(SpriteRenderer_INTERNAL_get_color) X(SpriteRenderer_INTERNAL_set_color) \
+    X(SpriteRenderer_get_flipX) X(SpriteRenderer_set_flipX) \
     X(SystemInfo_get_operatingSystem) X(SystemInfo_get_operatingSystemFamily) X(SystemInfo_get_processorType) X(SystemInfo_get_systemMemorySize) X(SystemInfo_get_deviceModel) \
     X(SystemInfo_get_graphicsDeviceVersion) X(SystemInfo_get_supportsComputeShaders) \
     X(SystemInfo_get_graphicsShaderLevel) X(SystemInfo_get_supportsImageEffects) X(SystemInfo_SupportsRenderTextureFormat) \
+    X(TrailRenderer_set_time) X(TrailRenderer_get_widthMultiplier) X(TrailRenderer_set_widthMultiplier) \
+    X(TrailRenderer_get_endWidth) X(TrailRenderer_set_widthCurve) X(TrailRenderer_set_colorGradient) \
+    X(TrailRenderer_set_startColor_Injected) X(TrailRenderer_set_endColor_Injected) X(TrailRenderer_Clear) \
     X(TextAsset_get_text) X(TextAsset_get_bytes) \
     X(RenderTexture_set_active) X(RenderTexture_Internal_CreateRenderTexture) X(RenderTexture_Internal_SetWidth) \
     X(RenderTexture_Internal_SetHeight) X(RenderTexture_set_format) X(RenderTexture_set_depth) \

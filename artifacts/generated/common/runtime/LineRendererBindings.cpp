@@ -81,12 +81,7 @@ void LineRenderer_set_widthCurve(ScriptingObjectPtr self, ScriptingObjectPtr cur
     const auto* native = curve != nullptr ? static_cast<const AnimationCurve*>(ScriptingObjectGetCachedPtr(curve)) : nullptr;
     if (native == nullptr)
         RaiseArgumentException("Setting a NULL widthCurve is not valid");
-    AnimationCurve& stored = renderer->GetWritableParameters().widthCurve;
-    stored.Assign(native->GetKeys().begin(), native->GetKeys().end());
-    stored.m_PreInfinity = native->m_PreInfinity;
-    stored.m_PostInfinity = native->m_PostInfinity;
-    stored.m_RotationOrder = native->m_RotationOrder;
-    stored.InvalidateCache();
+    renderer->GetWritableParameters().SetWidthCurve(*native);
 }
 FENRA_INTERNAL_CALL(LineRenderer, set_widthCurve)
 
