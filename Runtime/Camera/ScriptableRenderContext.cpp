@@ -59,6 +59,20 @@ ScriptableRenderContext::~ScriptableRenderContext()
         buffer->Release();
     for (CullResults* results : m_CullResults)
         FENRA_DELETE(results, kMemTempJobAlloc);
+    if (m_CommandMemory != nullptr)
+        FENRA_DELETE(m_CommandMemory, kMemTempAlloc);
+}
+
+void* ScriptableRenderContext::AllocateCommandData(int size)
+{
+    if (size < 0)
+        return nullptr;
+    if (m_CommandMemory == nullptr)
+    {
+        m_CommandMemory = FENRA_NEW(PageAllocator, kMemTempAlloc)("ScriptableRenderContext", kMemTempAlloc);
+        m_CommandCursor.Initialize(*m_CommandMemory);
+    }
+    return m_CommandCursor.Allocate(size);
 }
 
 void ScriptableRenderContext::AddCommandBuffer(RenderingCommandBuffer& buffer)

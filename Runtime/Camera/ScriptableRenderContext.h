@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Allocator/PageAllocator.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Shaders/Runtime/PassRenderState.h"
 
@@ -40,6 +41,11 @@ public:
     void AddCommandBuffer(RenderingCommandBuffer& buffer);
     void AddCullResults(CullResults* results) { m_CullResults.push_back(results); }
     size_t GetCommandCapacity() const { return m_Commands.capacity(); }
+    // Memory for a recorded command's data (8-byte aligned), from 32 KB blocks
+    // (larger for larger data) that live as long as the context; null for a
+    // negative size or once the blocks run out.
+    void* AllocateCommandData(int size);
+    int GetCommandDataBlockCount() const { return m_CommandMemory != nullptr ? m_CommandMemory->GetPageCount() : 0; }
 
     // Contexts constructed in this process (for tests of the hand-over).
     static int GetConstructedCount();
@@ -50,6 +56,9 @@ private:
         int32_t kind;
         int32_t index;
     };
+    // Made with the first command data.
+    PageAllocator* m_CommandMemory = nullptr;
+    PageCursor m_CommandCursor;
     dynamic_array<CommandRecord> m_Commands;
     dynamic_array<DeviceStateOverride> m_RenderStates;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers;

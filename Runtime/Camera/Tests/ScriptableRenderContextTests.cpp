@@ -86,3 +86,21 @@ TEST_F(ScriptableRenderContextTest, TheContextDropsItsReferenceOfEveryRecordedBu
     EXPECT_EQ(buffer->GetRefCount(), 1);
     buffer->Release();
 }
+
+TEST_F(ScriptableRenderContextTest, CommandDataComesFromBlocksOf32KBAndLargerDataFromABlockOfItsOwn)
+{
+    LogCapture log("Unable to use Blit");
+    ScriptableRenderContext context;
+    EXPECT_EQ(context.GetCommandDataBlockCount(), 0) << "no block before the first data";
+    auto* first = static_cast<char*>(context.AllocateCommandData(20 * 1024));
+    auto* second = static_cast<char*>(context.AllocateCommandData(12 * 1024));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, first + 20 * 1024) << "both fit the first block, one after the other";
+    EXPECT_EQ(context.GetCommandDataBlockCount(), 1);
+    EXPECT_NE(context.AllocateCommandData(1), nullptr);
+    EXPECT_EQ(context.GetCommandDataBlockCount(), 2) << "the full block is left for a fresh one";
+    EXPECT_NE(context.AllocateCommandData(40 * 1024), nullptr);
+    EXPECT_EQ(context.GetCommandDataBlockCount(), 3);
+    EXPECT_EQ(context.AllocateCommandData(-8), nullptr);
+}

@@ -80,6 +80,18 @@ void CommandBufferWriter::DrawMeshInstanced(int32_t meshInstanceID, int32_t mate
                  DrawMeshInstancedRecord{slot, subMesh, pass, sheet, static_cast<uint32_t>(entries.size() - 1)});
 }
 
+void CommandBufferWriter::DrawMeshInstancedIndirect(int32_t meshInstanceID, int32_t materialInstanceID,
+                                                    uint32_t argumentsBuffer, uint32_t argumentsOffset, int32_t sheet,
+                                                    int16_t subMesh, int16_t pass)
+{
+    const uint32_t slot = MaterialSlot(materialInstanceID);
+    dynamic_array<CommandBufferDrawEntry>& entries = m_Buffer.GetDrawEntries();
+    entries.push_back({0, meshInstanceID, slot, 0});
+    AppendRecord(*this, kCommandDrawMeshInstancedIndirect,
+                 DrawMeshInstancedIndirectRecord{slot, subMesh, pass, argumentsBuffer, argumentsOffset, sheet,
+                                                 static_cast<uint32_t>(entries.size() - 1)});
+}
+
 void CommandBufferWriter::Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
                                int32_t materialInstanceID, int16_t pass, float scaleX, float scaleY, float offsetX,
                                float offsetY)
@@ -137,6 +149,11 @@ void CommandBufferWriter::ReleaseTemporaryRT(int32_t nameID)
 void CommandBufferWriter::SetGlobalFloat(int32_t nameID, float value)
 {
     AppendRecord(*this, kCommandSetGlobalFloat, SetGlobalFloatRecord{nameID, value});
+}
+
+void CommandBufferWriter::SetGlobalBuffer(int32_t nameID, int32_t buffer)
+{
+    AppendRecord(*this, kCommandSetGlobalBuffer, SetGlobalBufferRecord{nameID, buffer});
 }
 
 void CommandBufferWriter::SetGlobalVector(int32_t nameID, const Vector4f& value)

@@ -38,6 +38,10 @@ public:
     // The sheet (an index of AddPropertySheet) holds the per-instance values.
     void DrawMeshInstanced(int32_t meshInstanceID, int32_t materialInstanceID, int32_t sheet, int16_t subMesh = 0,
                            int16_t pass = -1);
+    // The draw arguments come from the device compute buffer of that id, at the byte offset.
+    void DrawMeshInstancedIndirect(int32_t meshInstanceID, int32_t materialInstanceID, uint32_t argumentsBuffer,
+                                   uint32_t argumentsOffset, int32_t sheet = -1, int16_t subMesh = 0,
+                                   int16_t pass = -1);
     // materialInstanceID 0: the plain copy with the scale and offset.
     void Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
               int32_t materialInstanceID = 0, int16_t pass = -1, float scaleX = 1.0f, float scaleY = 1.0f,
@@ -54,6 +58,7 @@ public:
     void ReleaseTemporaryRT(int32_t nameID);
     void SetGlobalFloat(int32_t nameID, float value);
     void SetGlobalVector(int32_t nameID, const Vector4f& value);
+    void SetGlobalBuffer(int32_t nameID, int32_t buffer);
     void SetGlobalFloatArray(int32_t nameID, const float* values, int32_t count);
     void SetShaderKeyword(int32_t keywordIndex, bool enable);
     void SetGlobalDepthBias(float bias, float slopeBias);

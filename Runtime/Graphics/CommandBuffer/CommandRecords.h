@@ -153,6 +153,42 @@ struct DrawMeshInstancedRecord
     uint32_t drawEntry;
 };
 
+struct DrawMeshInstancedIndirectRecord
+{
+    uint32_t materialSlot;
+    int16_t subMesh;
+    int16_t pass;
+    // The device id of the compute buffer holding the draw arguments.
+    uint32_t argumentsBuffer;
+    uint32_t argumentsOffset;
+    int32_t sheet;
+    uint32_t drawEntry;
+};
+
+// Followed by byteCount value bytes.
+struct SetComputeValueParamHeader
+{
+    int32_t computeShaderInstanceID;
+    int32_t nameID;
+    int32_t byteCount;
+};
+
+struct SetComputeTextureParamRecord
+{
+    int32_t computeShaderInstanceID;
+    int32_t kernel;
+    int32_t nameID;
+    int32_t textureInstanceID;
+    int32_t builtinType;
+    int32_t targetNameID;
+};
+
+struct SetGlobalBufferRecord
+{
+    int32_t nameID;
+    int32_t buffer;
+};
+
 struct DrawProceduralRecord
 {
     Matrix4x4f matrix;
@@ -271,5 +307,8 @@ static_assert(sizeof(DrawProceduralRecord) == 88 && sizeof(DispatchComputeRecord
               sizeof(SetRandomWriteBufferRecord) == 16 && kPluginEventBlockSize == 12 &&
               sizeof(PluginEventAndDataRecord) == 24 && kPluginCustomBlitBlockSize == 44 &&
               sizeof(PluginCustomTextureUpdateRecord) == 16);
+static_assert(sizeof(DrawMeshInstancedRecord) == 16 && sizeof(DrawMeshInstancedIndirectRecord) == 24 &&
+              sizeof(SetComputeValueParamHeader) == 12 && sizeof(SetComputeTextureParamRecord) == 24 &&
+              sizeof(SetGlobalBufferRecord) == 8);
 static_assert(sizeof(DrawRendererRecord) == 12 && sizeof(DrawMeshRecord) == 80 && sizeof(CopyTextureRecord) == 68 &&
               sizeof(BlitRecord) == 48 && sizeof(SetGlobalMatrixRecord) == 68 && kSetViewProjectionBlockSize == 130);

@@ -12,8 +12,12 @@
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/CommandBuffer/CommandRecords.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
@@ -27,7 +31,10 @@
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -64,7 +71,7 @@ bool GetCountedLayout(int id, CountedLayout& layout)
 {
     switch (id)
     {
-    case 6: layout = {12, 1}; return true;
+    case kCommandSetComputeValueParam: layout = {sizeof(SetComputeValueParamHeader), 1}; return true;
     case kCommandSetGlobalFloatArray: layout = {sizeof(ArrayHeaderRecord), 4}; return true;
     case kCommandSetGlobalVectorArray: layout = {sizeof(ArrayHeaderRecord), 16}; return true;
     case kCommandSetGlobalMatrixArray: layout = {sizeof(ArrayHeaderRecord), 64}; return true;
@@ -245,6 +252,14 @@ struct CommandBufferExecution
     bool CheckPass(Material& material, int pass, const char* command, int& first, int& last) const;
     void DrawRenderer(const DrawRendererRecord& record);
     void DrawMesh(const DrawMeshRecord& record);
+    // The instanced draws: each pass applied with the keyword on, then drawn
+    // from the sheet's per-instance values or from the indirect arguments.
+    void DrawMeshInstanced(const DrawMeshInstancedRecord& record);
+    void DrawMeshInstancedIndirect(const DrawMeshInstancedIndirectRecord& record);
+    template<typename DrawPass>
+    void DrawMeshInstancedPasses(uint32_t materialSlot, int pass, uint32_t drawEntry, int keyword, const char* command,
+                                 DrawPass&& drawPass);
+    void SetComputeTextureParam(const SetComputeTextureParamRecord& record);
     void Blit(const BlitRecord& record);
     void CopyTextureCommand(const CopyTextureRecord& record);
     void SetRandomWriteTarget(const SetRandomWriteTargetRecord& record);
@@ -479,6 +494,96 @@ void CommandBufferExecution::DrawMesh(const DrawMeshRecord& record)
     }
 }
 
+template<typename DrawPass>
+void CommandBufferExecution::DrawMeshInstancedPasses(uint32_t materialSlot, int pass, uint32_t drawEntry, int keyword,
+                                                     const char* command, DrawPass&& drawPass)
+{
+    const int nodeIndex = DrawEntryNode(drawEntry);
+    Material* material = SlotMaterial(materialSlot);
+    int first = 0, last = -1;
+    if (nodeIndex < 0 || material == nullptr || !CheckPass(*material, pass, command, first, last))
+        return;
+    const SharedMaterialData* state = buffer.m_MaterialData[materialSlot];
+    Shader* shader = material->GetShader();
+    GloamtexShader* runtime = shader != nullptr ? shader->GetGloamtexShader() : nullptr;
+    const int subShader = ActiveSubShader(*material);
+    if (state == nullptr || runtime == nullptr || subShader < 0 ||
+        static_cast<size_t>(subShader) >= runtime->m_SubShaders.size())
+        return;
+    const ShaderKeywordSet callerKeywords = context.keywords;
+    context.keywords.Enable(keyword);
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    for (int index = first; index <= last; ++index)
+    {
+        GloamtexSubProgram* programs[kShaderStageCount] = {};
+        MaterialPassArguments arguments;
+        arguments.appliedPrograms = &programs;
+        GloamtexPass& gloamtexPass = *runtime->m_SubShaders[static_cast<size_t>(subShader)]->m_Passes[static_cast<size_t>(index)];
+        const int channels =
+            Material::ApplyPassWithSharedMaterialData(*state, context, *shader, gloamtexPass, index, arguments);
+        if (channels != -1)
+            drawPass(node, programs, channels);
+    }
+    context.keywords = callerKeywords;
+}
+
+void CommandBufferExecution::DrawMeshInstanced(const DrawMeshInstancedRecord& record)
+{
+    static const int keyword = ShaderKeywordRegistry::Register("INSTANCING_ON");
+    ShaderPropertySheet* sheet = buffer.GetPropertySheet(record.sheet);
+    if (sheet == nullptr)
+        return;
+    DrawMeshInstancedPasses(
+        record.materialSlot, record.pass, record.drawEntry, keyword, "DrawMeshInstanced",
+        [&](const RenderNode& node, GloamtexSubProgram* const (&programs)[kShaderStageCount], int channels) {
+            const GpuProgramParamTable* tables[kInstancingProgramTableCount] = {};
+            for (int stage = 0; stage < kInstancingProgramTableCount; ++stage)
+                tables[stage] = programs[stage] != nullptr ? &programs[stage]->GetParams() : nullptr;
+            InstanceDataLayout layout;
+            BuildInstanceDataLayout(layout, tables);
+            InstancedDrawSetup mesh;
+            if (SetupInstancedMesh(node.typeData, channels, record.subMesh, mesh) != 0)
+                DrawInstancedFromSheet(device, layout, *sheet, mesh);
+        });
+}
+
+void CommandBufferExecution::DrawMeshInstancedIndirect(const DrawMeshInstancedIndirectRecord& record)
+{
+    static const int keyword = ShaderKeywordRegistry::Register("PROCEDURAL_INSTANCING_ON");
+    DrawMeshInstancedPasses(
+        record.materialSlot, record.pass, record.drawEntry, keyword, "DrawMeshInstancedIndirect",
+        [&](const RenderNode& node, GloamtexSubProgram* const (&)[kShaderStageCount], int channels) {
+            if (const ShaderPropertySheet* sheet = buffer.GetPropertySheet(record.sheet))
+                device.ApplyShaderPrograms(sheet);
+            InstancedDrawSetup mesh;
+            if (SetupInstancedMesh(node.typeData, channels, record.subMesh, mesh) == 0)
+                return;
+            device.DrawBuffersEx(mesh.indexBuffer, mesh.streams, mesh.streamCount, mesh.declaration, mesh.channelMask,
+                                 mesh.range.topology, record.argumentsBuffer, record.argumentsOffset);
+        });
+}
+
+void CommandBufferExecution::SetComputeTextureParam(const SetComputeTextureParamRecord& record)
+{
+    auto* shader = dynamic_cast<ComputeShader*>(ResolvePPtr(record.computeShaderInstanceID));
+    if (shader == nullptr || record.kernel < 0)
+        return;
+    Texture* texture = dynamic_cast<Texture*>(ResolvePPtr(record.textureInstanceID));
+    if (texture == nullptr)
+    {
+        RenderTexture* resolved = nullptr;
+        const CommandTargetReference reference{-1, record.builtinType, record.targetNameID};
+        if (buffer.ResolveTarget(reference, "SetComputeTextureParam", resolved))
+            texture = resolved;
+    }
+    if (texture == nullptr)
+        texture = GetBlackTexture();
+    if (texture == nullptr)
+        return;
+    shader->SetTextureParam(static_cast<uint32_t>(record.kernel), record.nameID, texture->GetTextureID(),
+                            texture->GetDimension());
+}
+
 void CommandBufferExecution::Blit(const BlitRecord& record)
 {
     static const int mainTexture = FastPropertyName::GetID("_MainTex");
@@ -688,7 +793,8 @@ void CommandBufferExecution::Run(int queueKind)
         if (GetCountedLayout(id, counted))
         {
             int32_t count = -1;
-            const size_t countOffset = id == 6 ? 8 : 4;
+            const size_t countOffset =
+                id == kCommandSetComputeValueParam ? offsetof(SetComputeValueParamHeader, byteCount) : 4;
             if (blockStart + counted.header <= end)
                 std::memcpy(&count, stream.data() + blockStart + countOffset, sizeof(count));
             if (count < 0 || static_cast<uint64_t>(count) > (end - blockStart - counted.header) / counted.element)
@@ -724,6 +830,24 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
     case kCommandDrawRenderer: DrawRenderer(ReadRecord<DrawRendererRecord>(block)); return;
     case kCommandDrawMesh: DrawMesh(ReadRecord<DrawMeshRecord>(block)); return;
     case kCommandDrawProcedural: DrawProcedural(ReadRecord<DrawProceduralRecord>(block)); return;
+    case kCommandDrawMeshInstanced: DrawMeshInstanced(ReadRecord<DrawMeshInstancedRecord>(block)); return;
+    case kCommandDrawMeshInstancedIndirect:
+        DrawMeshInstancedIndirect(ReadRecord<DrawMeshInstancedIndirectRecord>(block));
+        return;
+    case kCommandSetComputeValueParam:
+    {
+        const auto header = ReadRecord<SetComputeValueParamHeader>(block);
+        if (auto* shader = dynamic_cast<ComputeShader*>(ResolvePPtr(header.computeShaderInstanceID)))
+            shader->SetValueParam(header.nameID, static_cast<size_t>(header.byteCount), block + sizeof(header));
+        return;
+    }
+    case kCommandSetComputeTextureParam: SetComputeTextureParam(ReadRecord<SetComputeTextureParamRecord>(block)); return;
+    case kCommandSetGlobalBuffer:
+    {
+        const auto record = ReadRecord<SetGlobalBufferRecord>(block);
+        context.properties.SetBuffer(record.nameID, record.buffer, 0);
+        return;
+    }
     case kCommandDispatchCompute:
     {
         const auto record = ReadRecord<DispatchComputeRecord>(block);

@@ -144,7 +144,8 @@ void DrawDynamicBatch(GfxDevice& device, const PreparedNode* run, int count, uin
     }
     device.EndDynamicBatching(int(first.node->transformType));
 }
-// An instanced run's geometry: the node's mesh streams and sub-mesh range for the channels.
+} // namespace
+
 uint32_t SetupInstancedMesh(void* typeData, int channels, int subMeshIndex, InstancedDrawSetup& out)
 {
     const auto* mesh = static_cast<const MeshRenderingData*>(typeData);
@@ -163,7 +164,6 @@ uint32_t SetupInstancedMesh(void* typeData, int channels, int subMeshIndex, Inst
     out.channelMask = uint32_t(channels);
     return kInstancedSetupDraw;
 }
-} // namespace
 
 uint32_t FillTexCoordChannelGaps(uint32_t channels)
 {

@@ -8,6 +8,7 @@
 
 class RenderNodeQueue;
 struct InstanceDataLayout;
+struct InstancedDrawSetup;
 struct MeshRenderingData;
 struct VertexChannelsLayout;
 
@@ -38,6 +39,10 @@ uint32_t FillTexCoordChannelGaps(uint32_t channels);
 bool CanDynamicBatch(const MeshRenderingData& mesh, uint32_t channels, uint32_t vertexCount, bool subMeshFlag);
 // The colour and texture-coordinate channels of the mask have the reference's formats.
 bool VertexFormatsMatch(const MeshRenderingData& mesh, uint32_t channels, const VertexChannelsLayout& reference);
+
+// An instanced draw's geometry: the mesh node's streams and sub-mesh range for
+// the channels (typeData is the node's MeshRenderingData); kInstancedSetupDraw or 0.
+uint32_t SetupInstancedMesh(void* typeData, int channels, int subMeshIndex, InstancedDrawSetup& out);
 
 // The pass's shader programs are applied by the caller; the first node's
 // per-renderer properties are applied here.

@@ -65,6 +65,7 @@
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
+#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
@@ -241,6 +242,27 @@ struct QuadVertex
     float position[3];
     float color[4];
     float uv[2];
+};
+
+// As at the player's graphics start: the device's capabilities turn instancing on and the
+// vertex formats are made; both undone after. A non-zero size caps the constant buffers.
+struct InstancingStarted
+{
+    explicit InstancingStarted(int maxConstantBufferSize = 0)
+    {
+        if (maxConstantBufferSize != 0)
+            GetGraphicsCaps().maxConstantBufferSize = maxConstantBufferSize;
+        InitInstancingSupport();
+        StaticVertexFormat::ResolveAll();
+    }
+    ~InstancingStarted()
+    {
+        StaticVertexFormat::ClearAll();
+        GetGraphicsCaps().shaderCaps &= ~kGfxCapsInstancing;
+        InitInstancingSupport();
+        GetGraphicsCaps() = saved;
+    }
+    const GraphicsCaps saved = GetGraphicsCaps();
 };
 
 // The default resources are built and loaded once for the suite, on its device.
@@ -648,26 +670,8 @@ TEST_F(BuiltinShadersOnLlvmpipe, TheBlitWithDepthCopiesTheColourAndTheDepthOfIts
 TEST_F(BuiltinShadersOnLlvmpipe, AnInstancedVariantWarmsUpWithTheInstanceCountsInStepsOf32)
 {
     LogCapture log;
-    // As at the player's graphics start: the device's capabilities turn instancing on and the
-    // warm-up vertex format is made; both undone after. Its constant buffers are held to 70
-    // instances of the 128-byte transform pair, so that three counts are warmed.
-    struct GraphicsStarted
-    {
-        GraphicsStarted()
-        {
-            GetGraphicsCaps().maxConstantBufferSize = 70 * 128;
-            InitInstancingSupport();
-            StaticVertexFormat::ResolveAll();
-        }
-        ~GraphicsStarted()
-        {
-            StaticVertexFormat::ClearAll();
-            GetGraphicsCaps().shaderCaps &= ~kGfxCapsInstancing;
-            InitInstancingSupport();
-            GetGraphicsCaps() = saved;
-        }
-        const GraphicsCaps saved = GetGraphicsCaps();
-    } started;
+    // Constant buffers held to 70 instances of the 128-byte transform pair, so that three counts are warmed.
+    InstancingStarted started(70 * 128);
     ASSERT_TRUE(IsInstancingSupported());
     // A collection of the built "Unlit/Color" and "Fenra/Sprite" with their instanced variants,
     // in a file whose only external is the default resources.
@@ -1287,6 +1291,55 @@ TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferDrawMeshOfTheCubeMatchesTheMeshNo
         }
     EXPECT_GT(covered, 0) << "the cube is drawn";
     EXPECT_LT(covered, 64) << "and does not cover the whole target";
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// A command buffer's DrawMeshInstanced of the cube with two matrices in its
+// sheet draws both cubes in one instanced draw of "Unlit/Color": each reads
+// the colour, the gap between them and the border the clear colour.
+TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferDrawMeshInstancedDrawsEachMatrixOfItsSheet)
+{
+    LogCapture log;
+    InstancingStarted started;
+    ASSERT_TRUE(IsInstancingSupported());
+    auto* cube = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(cube);
+    ASSERT_TRUE(GeneratePrimitiveMesh("Cube.fbx", *cube));
+    cube->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    Material* material = MakeMaterial(10759);
+    ASSERT_NE(nullptr, material);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 0, 1, 1));
+    material->SetEnableInstancingVariants(true);
+    Matrix4x4f matrices[2];
+    matrices[0].SetTRS(Vector3f(-0.5f, 0, 0), Quaternionf::identity, Vector3f(0.5f, 0.5f, 0.5f));
+    matrices[1].SetTRS(Vector3f(0.5f, 0, 0), Quaternionf::identity, Vector3f(0.5f, 0.5f, 0.5f));
+    auto* sheet = new ShaderPropertySheet(kMemShader);
+    sheet->SetArrayProperty(GetInstancingBuiltinId(kInstancingObjectToWorld), kShaderPropertyMatrix, matrices, 2);
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Two cubes");
+    const int32_t sheetIndex = buffer->AddPropertySheet(*sheet);
+    sheet->Release();
+    CommandBufferWriter(*buffer).DrawMeshInstanced(cube->GetInstanceID(), material->GetInstanceID(), sheetIndex);
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        ExecuteCommandBuffer(*buffer, *gGlobalPassApplyContext, queue, 0, nullptr, kCommandBufferGraphicsQueue,
+                             nullptr);
+        buffer->CleanupAfterExecution();
+    }
+    buffer->Release();
+    // Cubes of half size at x -0.5 and 0.5 cover the pixel columns 1-2 and 5-6 and the rows 3-4.
+    for (const int x : {0, 1, 2, 3, 4, 5, 6, 7})
+    {
+        uint8_t pixel[4];
+        ReadPixel(x, 4, pixel);
+        const bool covered = x == 1 || x == 2 || x == 5 || x == 6;
+        EXPECT_EQ(covered ? 255 : 0, pixel[2]) << x;
+        EXPECT_EQ(0, pixel[0]) << x;
+    }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }

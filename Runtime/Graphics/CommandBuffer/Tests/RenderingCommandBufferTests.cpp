@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RenderNode.h"
@@ -8,6 +11,7 @@
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
+#include "Runtime/Graphics/CommandBuffer/CommandRecords.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -213,9 +218,24 @@ public:
     {
         ++draws;
     }
+    void DrawBuffersEx(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, uint32_t, uint32_t,
+                       uint32_t argumentsBufferID, uint32_t byteOffset) override
+    {
+        indirectDraws.push_back({argumentsBufferID, byteOffset, keywords->IsEnabled(proceduralInstancing)});
+    }
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override { appliedSheet = sheet; }
     int draws = 0;
     const ShaderPropertySheet* appliedSheet = nullptr;
+    struct IndirectDraw
+    {
+        uint32_t buffer;
+        uint32_t offset;
+        bool keywordOn;
+        bool operator==(const IndirectDraw&) const = default;
+    };
+    std::vector<IndirectDraw> indirectDraws;
+    const ShaderKeywordSet* keywords = nullptr;
+    const int proceduralInstancing = ShaderKeywordRegistry::Register("PROCEDURAL_INSTANCING_ON");
 };
 
 class CommandBufferDrawTest : public RenderingCommandBufferTest
@@ -224,6 +244,7 @@ protected:
     CommandBufferDrawTest()
     {
         SetGfxDevice(&drawing);
+        drawing.keywords = &context.keywords;
         shader = MakeShaderObject("ThreePasses");
         shader->SetGloamtexShader(MakeRuntimeShader({{MakeRunnablePass(), MakeRunnablePass(), MakeRunnablePass()}}));
         material = Material::CreateMaterial(shader, 0);
@@ -331,5 +352,41 @@ TEST_F(CommandBufferDrawTest, AnInstancedDrawOfAMaterialWithoutInstancingIsRepor
     EXPECT_EQ(log.GetEntries()[0].message, "CommandBuffer: material 'Plain' cannot be used with DrawMeshInstanced "
                                            "because it doesn't enable instancing.");
     EXPECT_EQ(drawing.draws, 0);
+}
+
+TEST_F(CommandBufferDrawTest, AnIndirectInstancedDrawDrawsEachPassFromItsArgumentsBufferWithTheKeywordOn)
+{
+    writer.DrawMeshInstancedIndirect(mesh->GetInstanceID(), material->GetInstanceID(), 7, 16);
+    writer.DrawMeshInstancedIndirect(mesh->GetInstanceID(), material->GetInstanceID(), 8, 0, -1, 0, 4);
+    LogCapture log("invalid pass index");
+    Execute();
+    buffer->CleanupAfterExecution();
+    using Draw = DrawCountingDevice::IndirectDraw;
+    EXPECT_EQ(drawing.indirectDraws, (std::vector<Draw>{{7, 16, true}, {7, 16, true}, {7, 16, true}}))
+        << "passes 0, 1 and 2; the pass 4 draw is skipped";
+    EXPECT_FALSE(context.keywords.IsEnabled(drawing.proceduralInstancing)) << "the caller's keywords are restored";
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "RenderingCommandBuffer: invalid pass index 4 in DrawMeshInstancedIndirect");
+}
+
+TEST_F(RenderingCommandBufferTest, AGlobalBufferIsSetByItsHandleAndAComputeValueOfAMissingShaderIsSteppedOver)
+{
+    const int bufferName = FastPropertyName::GetID("_Points");
+    const int floatName = FastPropertyName::GetID("_AfterCompute");
+    writer.SetGlobalBuffer(bufferName, 42);
+    const uint8_t value[6] = {1, 2, 3, 4, 5, 6};
+    struct
+    {
+        SetComputeValueParamHeader header;
+        uint8_t bytes[6];
+    } block{{0, FastPropertyName::GetID("_Value"), 6}, {}};
+    std::memcpy(block.bytes, value, sizeof(value));
+    writer.Append(kCommandSetComputeValueParam, &block, sizeof(block.header) + sizeof(value));
+    writer.SetGlobalFloat(floatName, 2.0f);
+    Execute();
+    const int index = context.properties.FindPropertyIndex(bufferName, kShaderPropertyBuffer);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(context.properties.GetBuffer(index), 42);
+    EXPECT_GE(context.properties.FindFloatIndex(floatName), 0) << "the value block's 6 bytes were stepped over";
 }
 } // namespace
