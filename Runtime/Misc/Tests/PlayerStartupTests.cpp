@@ -751,14 +751,39 @@ TEST_F(PlayerStartupTest, TheFramesFadeInAFlareAheadOfACameraWithAFlareLayer)
         ASSERT_TRUE(HasEnabledFlareLayer(*camera));
         ASSERT_NE(flares.GetVisibilities(camera), nullptr);
         EXPECT_EQ((*flares.GetVisibilities(camera))[flare], 0.0f);
+        // At 60 frames per second a fade speed of 3 takes 20 frames in.
+        double clock = 100.0;
+        PlatformHost::SetVirtualClock(clock);
         PlayerLoop();
-        const float seen = (*flares.GetVisibilities(camera))[flare];
-        EXPECT_GT(seen, 0.0f) << "drawn through the render loop's flare pass";
-
+        EXPECT_GT((*flares.GetVisibilities(camera))[flare], 0.0f);
+        // Disabling drops the camera; enabling again starts the flare at 0.
         layer->SetEnabled(false);
         EXPECT_EQ(flares.GetVisibilities(camera), nullptr);
         layer->SetEnabled(true);
         EXPECT_EQ((*flares.GetVisibilities(camera))[flare], 0.0f);
+        int frames = 0;
+        while ((*flares.GetVisibilities(camera))[flare] < 1.0f - 1e-5f && frames < 100)
+        {
+            clock += 1.0 / 60.0;
+            PlatformHost::SetVirtualClock(clock);
+            PlayerLoop();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 20) << "drawn through the render loop's flare pass";
+
+        // With an asset the visible flare's quads go through the device's dynamic buffer.
+        FlareManager::SetAssetResolver([](int32_t) -> const FlareAssetData* {
+            static FlareAssetData asset;
+            asset.texture = GetWhiteTexture();
+            asset.textureLayout = 2;
+            if (asset.elements.empty())
+                asset.elements.push_back(FlareElement{0, 0.0f, 10.0f});
+            return &asset;
+        });
+        LogCapture log;
+        PlayerLoop();
+        FlareManager::SetAssetResolver(nullptr);
+        EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries()[0].message;
 
         flares.ReleaseFlare(flare);
         DestroyObjectImmediate(source, false);
