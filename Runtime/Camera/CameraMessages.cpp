@@ -21,6 +21,7 @@ FastPropertyName level;
 FastPropertyName scale;
 FastPropertyName radius;
 FastPropertyName textureA;
+FastPropertyName flareTexture;
 FastPropertyName textureB;
 FastPropertyName value;
 } // namespace CameraShaderProperties
@@ -45,6 +46,7 @@ void InitializeCameraShaderProperties()
         {&scale, "_Scale"},
         {&radius, "_Radius"},
         {&textureA, "_TexA"},
+        {&flareTexture, "_FlareTexture"},
         {&textureB, "_TexB"},
         {&value, "_value"},
     };

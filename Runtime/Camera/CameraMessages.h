@@ -28,6 +28,7 @@ extern FastPropertyName level;
 extern FastPropertyName scale;
 extern FastPropertyName radius;
 extern FastPropertyName textureA;
+extern FastPropertyName flareTexture;
 extern FastPropertyName textureB;
 extern FastPropertyName value;
 } // namespace CameraShaderProperties

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
@@ -60,6 +61,7 @@ void RenderingModuleInitialize()
 {
     if (s_RenderManager == nullptr)
         s_RenderManager = FENRA_NEW(RenderManager, kMemRenderer)();
+    CreateFlareManager();
     CreateRendererScene();
     CreateLODGroupManager();
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
@@ -77,6 +79,7 @@ void RenderingModuleCleanup()
     RemoveAllCameraIntermediateRenderers();
     DestroyLODGroupManager();
     DestroyRendererScene();
+    DestroyFlareManager();
     FENRA_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
 }

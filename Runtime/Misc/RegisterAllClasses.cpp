@@ -11,7 +11,7 @@
     X(RenderTexture) X(LowerResBlitTexture) X(GameObject) X(GameManager) X(GlobalGameManager) \
     X(DelayedCallManager) X(LevelGameManager) X(TagManager) X(PreloadData) X(Transform) X(RectTransform) X(TimeManager) \
     X(InputManager) X(BuildSettings) X(PlayerSettings) X(RuntimeInitializeOnLoadManager) X(ScriptDomainManager) \
-    X(AssetBundle) X(GraphicsSettings) X(Camera) X(QualitySettings) X(ResourceManager) X(Physics2DSettings) X(PhysicsMaterial2D) \
+    X(AssetBundle) X(GraphicsSettings) X(Camera) X(FlareLayer) X(QualitySettings) X(ResourceManager) X(Physics2DSettings) X(PhysicsMaterial2D) \
     X(Rigidbody2D) X(Collider2D) X(CircleCollider2D) X(BoxCollider2D) X(EdgeCollider2D) X(PolygonCollider2D) \
     X(Effector2D) X(BuoyancyEffector2D) X(TextAsset) X(ScriptAsset) X(ScriptBehaviour) X(Shader) X(ScriptMapper) \
     X(Mesh) X(Material) X(Sprite) X(ShaderVariantCollection) X(Renderer) X(MeshFilter) X(MeshRenderer) X(SkinnedMeshRenderer) \

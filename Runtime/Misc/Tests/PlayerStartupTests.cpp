@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -700,6 +702,97 @@ TEST_F(PlayerStartupTest, TheFramesCullTheFirstScenesCameraThroughTheSceneCullin
         scene.RemoveRenderer(unseen.GetSceneHandle());
         scene.RemoveRenderer(seen.GetSceneHandle());
     }
+    EXPECT_TRUE(PlayerCleanup(true));
+}
+
+// The first scene's camera with a flare layer and the lens-flare shader
+// named: the frames test a flare ahead of it and fade it in; disabling the
+// layer drops the camera, enabling it again starts the flare at 0.
+TEST_F(PlayerStartupTest, TheFramesFadeInAFlareAheadOfACameraWithAFlareLayer)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    Shader* shader = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
+    ASSERT_NE(shader, nullptr);
+    auto& setting = const_cast<BuiltinShaderSettings&>(
+        GetGraphicsSettings().GetBuiltinShaderSetting(kBuiltinShaderLensFlare));
+    setting.shader.instanceID = shader->GetInstanceID();
+    // A target of its own gives the camera a viewport (the test screen has none).
+    auto* target = static_cast<RenderTexture*>(Object::ProduceObject(
+        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    target->ResetToDefaults();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    ASSERT_TRUE(target->Create());
+    RenderTextureReference targetReference;
+    targetReference.instanceID = target->GetInstanceID();
+    camera->SetTargetTexture(targetReference);
+    {
+        FlareManager& flares = *GetFlareManagerPtr();
+        GameObject* source = CreateGameObject("Flare source", {"Transform"});
+        ASSERT_NE(source, nullptr);
+        const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
+        auto* transform = static_cast<Transform*>(source->QueryTransform());
+        transform->SetPosition(camera->GetPosition() + forward * (camera->GetNear() + 5.0f));
+        const int flare = flares.AddFlare(1);
+        flares.UpdateFlare(flare, 0, transform, false, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, 3.0f);
+
+        PlayerLoop();
+        EXPECT_EQ(flares.GetVisibilities(camera), nullptr) << "no flare layer yet";
+
+        GameObject& cameraObject = *camera->GetGameObjectPtr();
+        ASSERT_NE(AddComponentByName(cameraObject, "FlareLayer", nullptr), nullptr);
+        auto* layer = static_cast<FlareLayer*>(cameraObject.QueryComponentByType(FlareLayer::s_ClassTypeRecord));
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(HasEnabledFlareLayer(*camera));
+        ASSERT_NE(flares.GetVisibilities(camera), nullptr);
+        EXPECT_EQ((*flares.GetVisibilities(camera))[flare], 0.0f);
+        // At 60 frames per second a fade speed of 3 takes 20 frames in.
+        double clock = 100.0;
+        PlatformHost::SetVirtualClock(clock);
+        PlayerLoop();
+        EXPECT_GT((*flares.GetVisibilities(camera))[flare], 0.0f);
+        // Disabling drops the camera; enabling again starts the flare at 0.
+        layer->SetEnabled(false);
+        EXPECT_EQ(flares.GetVisibilities(camera), nullptr);
+        layer->SetEnabled(true);
+        EXPECT_EQ((*flares.GetVisibilities(camera))[flare], 0.0f);
+        int frames = 0;
+        while ((*flares.GetVisibilities(camera))[flare] < 1.0f - 1e-5f && frames < 100)
+        {
+            clock += 1.0 / 60.0;
+            PlatformHost::SetVirtualClock(clock);
+            PlayerLoop();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 20) << "drawn through the render loop's flare pass";
+
+        // With an asset the visible flare's quads go through the device's dynamic buffer.
+        FlareManager::SetAssetResolver([](int32_t) -> const FlareAssetData* {
+            static FlareAssetData asset;
+            asset.texture = GetWhiteTexture();
+            asset.textureLayout = 2;
+            if (asset.elements.empty())
+                asset.elements.push_back(FlareElement{0, 0.0f, 10.0f});
+            return &asset;
+        });
+        LogCapture log;
+        PlayerLoop();
+        FlareManager::SetAssetResolver(nullptr);
+        EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries()[0].message;
+
+        flares.ReleaseFlare(flare);
+        DestroyObjectImmediate(source, false);
+    }
+    setting.shader.instanceID = 0;
+    camera->SetTargetTexture(RenderTextureReference());
+    RenderTexture::SetActive(nullptr);
+    DestroyAndFreeObject(target);
     EXPECT_TRUE(PlayerCleanup(true));
 }
 

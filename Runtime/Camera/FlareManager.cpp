@@ -1,0 +1,452 @@
+#include "Runtime/Camera/FlareManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderHelpers.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Modules/Physics2D/Physics2DQueries.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+
+namespace
+{
+FlareManager* s_FlareManager = nullptr;
+FlareManager::AssetResolver s_AssetResolver = nullptr;
+
+constexpr int kFlaresPerOcclusionJob = 10;
+constexpr uint32_t kFlareVertexChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+
+StaticVertexFormat& FlareVertexFormat()
+{
+    static StaticVertexFormat format;
+    return format;
+}
+
+const struct FlareVertexFormatRegistration
+{
+    FlareVertexFormatRegistration() { StaticVertexFormat::Register(FlareVertexFormat(), kFlareVertexChannels); }
+} s_FlareVertexFormatRegistration;
+constexpr float kDirectionalRayLength = 10000.0f;
+
+struct FlareOcclusion
+{
+    const FlareRecord* flare;
+    float* visibility;
+    Vector3f viewportPoint;
+};
+
+struct FlareOcclusionBatch
+{
+    FlareOcclusion flares[kFlaresPerOcclusionJob];
+    int count = 0;
+    float farPlane;
+    Vector3f cameraPosition;
+    float deltaTime;
+};
+
+bool IsOccluded(const FlareRecord& flare, const Vector3f& cameraPosition)
+{
+    Vector3f direction;
+    float length;
+    if (flare.directional)
+    {
+        direction = -flare.position;
+        length = kDirectionalRayLength;
+    }
+    else
+    {
+        const Vector3f toFlare = flare.position - cameraPosition;
+        length = Magnitude(toFlare);
+        direction = length > 0.0f ? toFlare / length : Vector3f(0.0f, 0.0f, 1.0f);
+    }
+    const Ray ray(cameraPosition, direction);
+    const uint32_t mask = ~flare.ignoreLayers;
+    if (IPhysics* physics = GetIPhysics(); physics != nullptr && physics->Raycast(ray, length, mask))
+        return true;
+    RaycastHit2D hit;
+    IPhysics2D* physics2D = GetIPhysics2D();
+    return physics2D != nullptr && physics2D->GetRayIntersection(ray, length, int32_t(mask), hit);
+}
+
+void RunOcclusionBatch(void* userData, unsigned index)
+{
+    FlareOcclusionBatch& batch = static_cast<FlareOcclusionBatch*>(userData)[index];
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const FlareOcclusion& entry = batch.flares[i];
+        const Vector3f& point = entry.viewportPoint;
+        float target = 0.0f;
+        const bool beyondFar = !entry.flare->directional && !(point.z < batch.farPlane);
+        if (!beyondFar && point.x > 0.0f && point.x < 1.0f && point.y > 0.0f && point.y < 1.0f)
+            target = IsOccluded(*entry.flare, batch.cameraPosition) ? 0.0f : 1.0f;
+        float& visibility = *entry.visibility;
+        const float step = entry.flare->fadeSpeed * batch.deltaTime;
+        if (target > visibility)
+            visibility = std::min(visibility + step, 1.0f);
+        else if (target < visibility)
+            visibility = std::max(visibility - step * 0.5f, 0.0f);
+    }
+}
+
+float FrameDeltaTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && IsWorldPlayingThisFrame() ? time->GetDeltaTime() : 1.0f;
+}
+
+uint8_t ToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+ColorRGBA32 ElementColor(const FlareElement& element, const ColorRGBAf& flareColor, float gammaBrightness)
+{
+    ColorRGBAf color = element.color;
+    if (element.useLightColor)
+    {
+        color = ColorRGBAf(color.r * flareColor.r, color.g * flareColor.g, color.b * flareColor.b,
+                           color.a * flareColor.a);
+        if (element.fade)
+            color = color * gammaBrightness;
+    }
+    else
+    {
+        color = color * gammaBrightness;
+    }
+    ColorRGBA32 bytes(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        for (int channel = 0; channel < 3; ++channel)
+            bytes[channel] = ToByte(GammaToLinearSpace(bytes[channel] / 255.0f));
+    return bytes;
+}
+}
+
+FlareCell GetFlareCell(int layout, int i, float tx, float ty)
+{
+    if (layout == 0)
+    {
+        if (i == 0)
+            return {tx, ty, 1.0f - tx, 0.5f - ty};
+        const int k = (i - 1) / 2;
+        const float c = i % 2 == 0 ? 0.5f : 0.0f;
+        return {c + tx, 0.5f + 0.25f * k + ty, c + 0.5f - tx, 0.75f + 0.25f * k - ty};
+    }
+    if (layout == 1)
+    {
+        if (i == 0)
+            return {0.0f, 0.0f, 1.0f - tx, 0.5f - ty};
+        if (i == 1)
+            return {0.0f, 0.5f, 0.5f - tx, 0.75f - ty};
+        if (i == 2)
+            return {0.0f, 0.75f, 0.5f - tx, 1.0f - ty};
+        const int k = (i - 3) / 2;
+        const float c = i % 2 == 0 ? 0.75f : 0.5f;
+        return {c + tx, 0.5f + 0.125f * k + ty, c + 0.25f - tx, 0.625f + 0.125f * k - ty};
+    }
+    const int m = layout - 1;
+    const float column = float(i % m);
+    const float row = float(i / m);
+    return {column / m + tx, row / m + ty, (column + 1.0f) / m - tx, (row + 1.0f) / m - ty};
+}
+
+int WriteFlareQuads(const FlareDrawRecord& record, FlareVertex* vertices)
+{
+    const Vector3f p = record.directional
+                           ? record.worldToCamera.MultiplyVector3(-record.position * record.nearDistance)
+                           : record.worldToCamera.MultiplyPoint3(record.position);
+    const float screenLength = std::sqrt(p.x * p.x + p.y * p.y);
+    const float hx = screenLength > 1e-5f ? p.x / screenLength : 1.0f;
+    const float hy = screenLength > 1e-5f ? p.y / screenLength : 0.0f;
+    float brightness = record.brightness;
+    if (record.useFog)
+    {
+        const float fog = record.fogDensity * p.z;
+        brightness *= std::exp(-fog * fog);
+    }
+    const float gammaBrightness = LinearToGammaSpace(brightness);
+    for (int e = 0; e < record.elementCount; ++e)
+    {
+        const FlareElement& element = record.elements[e];
+        const FlareCell cell = GetFlareCell(record.textureLayout, element.imageIndex, record.halfTexelU, record.halfTexelV);
+        const float s = p.z * element.size * (element.zoom ? brightness * 0.01f : 0.01f);
+        const float ox = element.rotate ? 1.4f * s * hx : s;
+        const float oy = element.rotate ? 1.4f * s * hy : s;
+        const ColorRGBA32 color = ElementColor(element, record.color, gammaBrightness);
+        const float cx = (1.0f - element.position) * p.x;
+        const float cy = (1.0f - element.position) * p.y;
+        FlareVertex* quad = vertices + e * 4;
+        quad[0] = {{cx - ox, cy - oy, p.z}, color, cell.uhi, 1.0f - cell.vlo};
+        quad[1] = {{cx + oy, cy - ox, p.z}, color, cell.ulo, 1.0f - cell.vlo};
+        quad[2] = {{cx + ox, cy + oy, p.z}, color, cell.ulo, 1.0f - cell.vhi};
+        quad[3] = {{cx - oy, cy + ox, p.z}, color, cell.uhi, 1.0f - cell.vhi};
+    }
+    return record.elementCount * 4;
+}
+
+int FlareManager::AddFlare(int hierarchySystem)
+{
+    for (size_t index = 0; index < m_Flares.size(); ++index)
+    {
+        if (m_Flares[index].used)
+            continue;
+        m_Flares[index].used = true;
+        for (auto& [camera, visibilities] : m_Visibilities)
+            visibilities[index] = 0.0f;
+        return int(index);
+    }
+    FlareRecord record;
+    record.hierarchySystem = hierarchySystem;
+    m_Flares.push_back(record);
+    for (auto& [camera, visibilities] : m_Visibilities)
+        visibilities.push_back(0.0f);
+    return int(m_Flares.size()) - 1;
+}
+
+void FlareManager::UpdateFlare(int index, int32_t flareAsset, Transform* transform, bool directional,
+                               const ColorRGBAf& color, uint32_t layerMask, uint32_t ignoreLayers, float brightness,
+                               float fadeSpeed)
+{
+    FlareRecord& flare = m_Flares[index];
+    flare.used = true;
+    flare.flareAsset = flareAsset;
+    SetFlareTransform(index, transform);
+    flare.directional = directional;
+    flare.color = color;
+    flare.layerMask = layerMask;
+    flare.ignoreLayers = ignoreLayers;
+    flare.brightness = brightness;
+    flare.fadeSpeed = fadeSpeed;
+}
+
+void FlareManager::SetFlareTransform(int index, Transform* transform)
+{
+    m_Flares[index].transform = transform;
+}
+
+void FlareManager::ReleaseFlare(int index)
+{
+    SetFlareTransform(index, nullptr);
+    m_Flares[index].used = false;
+}
+
+void FlareManager::AddCamera(Camera* camera)
+{
+    dynamic_array<float>& visibilities = m_Visibilities[camera];
+    visibilities.clear();
+    visibilities.resize_fill(m_Flares.size(), 0.0f);
+}
+
+void FlareManager::RemoveCamera(Camera* camera)
+{
+    m_Visibilities.erase(camera);
+}
+
+const dynamic_array<float>* FlareManager::GetVisibilities(Camera* camera) const
+{
+    auto found = m_Visibilities.find(camera);
+    return found != m_Visibilities.end() ? &found->second : nullptr;
+}
+
+void FlareManager::SetAssetResolver(AssetResolver resolver)
+{
+    s_AssetResolver = resolver;
+}
+
+void FlareManager::Update()
+{
+    RenderManager* renderManager = GetRenderManagerPtr();
+    Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    auto found = m_Visibilities.find(camera);
+    if (camera == nullptr || found == m_Visibilities.end())
+        return;
+    dynamic_array<float>& visibilities = found->second;
+
+    for (FlareRecord& flare : m_Flares)
+    {
+        if (!flare.used || flare.transform == nullptr)
+            continue;
+        flare.position = flare.directional ? flare.transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f))
+                                           : flare.transform->GetPosition();
+    }
+
+    const Vector3f cameraPosition = camera->GetPosition();
+    dynamic_array<FlareOcclusionBatch> batches(kMemTempJobAlloc);
+    for (size_t index = 0; index < m_Flares.size(); ++index)
+    {
+        const FlareRecord& flare = m_Flares[index];
+        if (!flare.used)
+            continue;
+        if (batches.empty() || batches.back().count == kFlaresPerOcclusionJob)
+        {
+            FlareOcclusionBatch& batch = batches.emplace_back();
+            batch.farPlane = camera->GetFar();
+            batch.cameraPosition = cameraPosition;
+            batch.deltaTime = FrameDeltaTime();
+        }
+        FlareOcclusionBatch& batch = batches.back();
+        const Vector3f worldPoint = flare.directional ? cameraPosition + flare.position : flare.position;
+        batch.flares[batch.count++] = {&flare, &visibilities[index], camera->WorldToViewportPoint(worldPoint)};
+    }
+    if (batches.empty())
+        return;
+
+    // Transforms are synchronised once up front; the casts must not do it from the workers.
+    IPhysics* physics = GetIPhysics();
+    IPhysics2D* physics2D = GetIPhysics2D();
+    const bool autoSync = physics != nullptr && physics->GetAutoSyncTransforms();
+    const bool autoSync2D = physics2D != nullptr && physics2D->GetAutoSyncTransforms();
+    if (autoSync)
+        physics->AutoSyncTransforms();
+    if (autoSync2D)
+        physics2D->AutoSyncTransforms();
+    if (physics != nullptr)
+        physics->SetAutoSyncTransforms(false);
+    if (physics2D != nullptr)
+        physics2D->SetAutoSyncTransforms(false);
+
+    JobWaitHandle handle;
+    ScheduleParallelJob(handle, &RunOcclusionBatch, batches.data(), int(batches.size()), nullptr);
+    WaitForJob(handle);
+
+    if (physics != nullptr)
+        physics->SetAutoSyncTransforms(autoSync);
+    if (physics2D != nullptr)
+        physics2D->SetAutoSyncTransforms(autoSync2D);
+}
+
+void FlareManager::Render(const Matrix4x4f& worldToCamera)
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    Material* material = settings != nullptr
+                             ? GetBuiltinShaderMaterial(settings->GetBuiltinShaderSetting(kBuiltinShaderLensFlare),
+                                                        m_MaterialID, 1)
+                             : nullptr;
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    RenderManager* renderManager = GetRenderManagerPtr();
+    Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    if (shader == nullptr || camera == nullptr || !IsGfxDeviceCreated())
+        return;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    // Fog lives in the render settings of the lighting module, which this module does not reach.
+    const float fogDensity = 0.0f;
+    const float nearDistance = 2.0f * camera->GetNear();
+
+    Update();
+    const dynamic_array<float>* visibilities = GetVisibilities(camera);
+    if (m_Flares.empty() || visibilities == nullptr)
+        return;
+
+    struct DrawnFlare
+    {
+        Texture* texture;
+        FlareDrawRecord record;
+    };
+    dynamic_array<DrawnFlare> drawn(kMemTempAlloc);
+    int vertexCount = 0;
+    for (size_t index = 0; index < m_Flares.size(); ++index)
+    {
+        const FlareRecord& flare = m_Flares[index];
+        const float visibility = (*visibilities)[index];
+        const FlareAssetData* asset = s_AssetResolver != nullptr ? s_AssetResolver(flare.flareAsset) : nullptr;
+        if (!flare.used || !(visibility > 0.0f) || asset == nullptr || asset->texture == nullptr)
+            continue;
+        const Vector2f texel = asset->texture->GetTexelSize();
+        drawn.push_back({asset->texture,
+                         {flare.brightness * visibility, flare.color, asset->textureLayout, asset->useFog, fogDensity,
+                          nearDistance, flare.directional, flare.position, texel.x * 0.5f, texel.y * 0.5f,
+                          asset->elements.data(), int(asset->elements.size()), worldToCamera}});
+        vertexCount += int(asset->elements.size()) * 4;
+    }
+    if (vertexCount == 0)
+        return;
+
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(sizeof(FlareVertex), uint32_t(vertexCount), 2, 0, kPrimitiveQuads, chunk) ||
+        chunk.vertexPointer == nullptr)
+        return;
+    FlareVertex* vertices = static_cast<FlareVertex*>(chunk.vertexPointer);
+    dynamic_array<int> firstVertices(kMemTempAlloc);
+    int written = 0;
+    for (const DrawnFlare& flare : drawn)
+    {
+        firstVertices.push_back(written);
+        written += WriteFlareQuads(flare.record, vertices + written);
+    }
+    vbo.ReleaseChunk(chunk, uint32_t(written), 0);
+
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+
+    MeshVertexFormat* format = FlareVertexFormat().format;
+    const uint32_t channels = kFlareVertexChannels;
+    VertexDeclaration* declaration =
+        format != nullptr ? format->GetVertexDeclaration(channels, nullptr, kVertexDefaultData16) : nullptr;
+    auto drawRange = [&](int first, int end) {
+        if (end <= first)
+            return;
+        const DynamicVBOChunkRange range{sizeof(FlareVertex), uint32_t(first), uint32_t(end - first), 2,
+                                         uint32_t(first / 4 * 6 * 2), uint32_t((end - first) / 4 * 6)};
+        vbo.DrawChunk(chunk, channels, channels, declaration, &range, 1);
+    };
+    Texture* currentTexture = nullptr;
+    int rangeStart = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        if (drawn[i].texture == currentTexture)
+            continue;
+        drawRange(rangeStart, firstVertices[i]);
+        rangeStart = firstVertices[i];
+        currentTexture = drawn[i].texture;
+        material->SetTexture(CameraShaderProperties::flareTexture.index, currentTexture);
+        if (gGlobalPassApplyContext != nullptr)
+            material->SetPass(0, *gGlobalPassApplyContext, subShader, false);
+    }
+    drawRange(rangeStart, written);
+
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
+FlareManager* GetFlareManagerPtr()
+{
+    return s_FlareManager;
+}
+
+void CreateFlareManager()
+{
+    if (s_FlareManager == nullptr)
+        s_FlareManager = FENRA_NEW(FlareManager, kMemRenderer)();
+}
+
+void DestroyFlareManager()
+{
+    FENRA_DELETE(s_FlareManager, kMemRenderer);
+    s_FlareManager = nullptr;
+}

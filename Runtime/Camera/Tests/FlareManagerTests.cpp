@@ -1,0 +1,177 @@
+#include "Runtime/Camera/FlareManager.h"
+
+#include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics/IPhysics.h"
+
+namespace
+{
+Transform* TransformOf(GameObject& gameObject)
+{
+    return static_cast<Transform*>(gameObject.QueryComponentByType(Transform::s_ClassTypeRecord));
+}
+
+class CountingPhysics : public IPhysics
+{
+public:
+    ScriptingObjectPtr ConvertNativeCollisionToManaged(void*) override { return ScriptingObjectPtr(); }
+    bool Raycast(const Ray&, float, uint32_t layerMask) override
+    {
+        ++casts;
+        lastMask = layerMask;
+        return blocked;
+    }
+
+    int casts = 0;
+    uint32_t lastMask = 0;
+    bool blocked = false;
+};
+
+class FlareManagerTest : public CameraFixture
+{
+protected:
+    FlareManagerTest()
+    {
+        SetIPhysics(&m_Physics);
+        m_Camera = &MakeCamera(0.0f);
+        Manager().SetCurrentCamera(m_Camera);
+    }
+    ~FlareManagerTest() override { SetIPhysics(nullptr); }
+
+    FlareManager& Flares() { return *GetFlareManagerPtr(); }
+
+    // A point flare on its own transform at the position, fading at the speed.
+    int AddPointFlare(const Vector3f& position, float fadeSpeed = 3.0f)
+    {
+        const int index = Flares().AddFlare(1);
+        Transform* transform = TransformOf(MakeGameObject(position));
+        Flares().UpdateFlare(index, 0, transform, false, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, fadeSpeed);
+        return index;
+    }
+
+    float Visibility(int index) { return (*Flares().GetVisibilities(m_Camera))[index]; }
+
+    CountingPhysics m_Physics;
+    Camera* m_Camera = nullptr;
+};
+}
+
+TEST_F(FlareManagerTest, AnUnoccludedFlareFadesInAndAnOccludedOneOutAtHalfSpeed)
+{
+    Flares().AddCamera(m_Camera);
+    // Outside play each update moves by the whole fade speed; 1/20 per step is 3 per second at 60 frames.
+    const int flare = AddPointFlare(Vector3f(0.0f, 0.0f, 10.0f), 3.0f / 60.0f);
+    int frames = 0;
+    while (Visibility(flare) < 1.0f && frames < 100)
+    {
+        Flares().Update();
+        ++frames;
+    }
+    EXPECT_EQ(20, frames);
+    EXPECT_EQ(~6u, m_Physics.lastMask);
+
+    // Twice as long out: 40 steps of 1/40, down to float rounding.
+    m_Physics.blocked = true;
+    for (int frame = 0; frame < 39; ++frame)
+        Flares().Update();
+    EXPECT_NEAR(0.025f, Visibility(flare), 1e-5f);
+    Flares().Update();
+    EXPECT_NEAR(0.0f, Visibility(flare), 1e-5f);
+}
+
+TEST_F(FlareManagerTest, FlaresOutsideTheViewFadeOutAndPastTheFarPlaneWithoutARay)
+{
+    Flares().AddCamera(m_Camera);
+    const int inside = AddPointFlare(Vector3f(0.0f, 0.0f, 10.0f));
+    Flares().Update();
+    ASSERT_EQ(1.0f, Visibility(inside));
+    ASSERT_EQ(1, m_Physics.casts);
+
+    // Past the far plane: no ray, and a full step of 1.5 down.
+    GameObject& far = *Flares().GetFlare(inside).transform->GetGameObjectPtr();
+    TransformOf(far)->SetPosition(Vector3f(0.0f, 0.0f, m_Camera->GetFar() + 1.0f));
+    Flares().Update();
+    EXPECT_EQ(0.0f, Visibility(inside));
+    EXPECT_EQ(1, m_Physics.casts);
+
+    // Far off to the side of the view: fades out, no ray.
+    const int aside = AddPointFlare(Vector3f(1000.0f, 0.0f, 10.0f));
+    Flares().Update();
+    EXPECT_EQ(0.0f, Visibility(aside));
+    EXPECT_EQ(1, m_Physics.casts);
+}
+
+TEST_F(FlareManagerTest, ViewportEdgeCountsAsOutside)
+{
+    // A viewport x of exactly 0 or 1 is not strictly inside.
+    for (float x : {0.0f, 1.0f})
+    {
+        const Vector3f world = m_Camera->ViewportToWorldPoint(Vector3f(x, 0.5f, 10.0f));
+        Flares().AddCamera(m_Camera);
+        const int flare = AddPointFlare(world);
+        if (m_Camera->WorldToViewportPoint(world).x != x)
+            GTEST_SKIP() << "the viewport round trip is inexact here";
+        Flares().Update();
+        EXPECT_EQ(0.0f, Visibility(flare)) << x;
+        Flares().ReleaseFlare(flare);
+    }
+}
+
+TEST_F(FlareManagerTest, AReusedSlotStartsAtZeroForEveryCamera)
+{
+    Camera& other = MakeCamera(1.0f);
+    Flares().AddCamera(m_Camera);
+    Flares().AddCamera(&other);
+    const int first = AddPointFlare(Vector3f(0.0f, 0.0f, 10.0f));
+    Flares().Update();
+    ASSERT_EQ(1.0f, Visibility(first));
+
+    Flares().ReleaseFlare(first);
+    EXPECT_EQ(nullptr, Flares().GetFlare(first).transform);
+    EXPECT_EQ(first, Flares().AddFlare(1));
+    EXPECT_EQ(0.0f, Visibility(first));
+    EXPECT_EQ(1u, Flares().GetVisibilities(&other)->size());
+    EXPECT_EQ(1, Flares().GetFlareCount());
+
+    // A camera without an entry never tests its flares; registering again starts at 0.
+    Flares().RemoveCamera(m_Camera);
+    Flares().Update();
+    EXPECT_EQ(nullptr, Flares().GetVisibilities(m_Camera));
+    Flares().AddCamera(m_Camera);
+    EXPECT_EQ(0.0f, Visibility(first));
+}
+
+TEST(FlareQuadTest, CellsOfTheLayoutsAndQuadCorners)
+{
+    const FlareCell grid = GetFlareCell(3, 3, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(0.5f, grid.ulo);
+    EXPECT_FLOAT_EQ(0.5f, grid.vlo);
+    EXPECT_FLOAT_EQ(1.0f, grid.uhi);
+    const FlareCell first = GetFlareCell(0, 2, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(0.5f, first.ulo);
+    EXPECT_FLOAT_EQ(0.5f, first.vlo);
+    EXPECT_FLOAT_EQ(0.75f, first.vhi);
+
+    FlareElement element;
+    element.size = 100.0f;
+    element.position = 1.0f;
+    FlareDrawRecord record{1.0f, ColorRGBAf(1, 1, 1, 1), 2, false, 0.0f, 0.6f, false,
+                           Vector3f(3.0f, 4.0f, 10.0f), 0.0f, 0.0f, &element, 1, Matrix4x4f::identity};
+    FlareVertex quad[4];
+    ASSERT_EQ(4, WriteFlareQuads(record, quad));
+    // Position 1 puts the element at the view's centre; half size 10 x 100 x 0.01.
+    EXPECT_FLOAT_EQ(-10.0f, quad[0].position.x);
+    EXPECT_FLOAT_EQ(-10.0f, quad[0].position.y);
+    EXPECT_FLOAT_EQ(10.0f, quad[2].position.x);
+    EXPECT_FLOAT_EQ(10.0f, quad[0].position.z);
+    EXPECT_EQ(255, quad[0].color.r);
+    EXPECT_FLOAT_EQ(1.0f, quad[0].u);
+    EXPECT_FLOAT_EQ(0.0f, quad[1].u);
+
+    // Rotated: the offset follows the screen direction (0.6, 0.8), times 1.4.
+    element.rotate = true;
+    WriteFlareQuads(record, quad);
+    EXPECT_NEAR(-1.4f * 10.0f * 0.6f, quad[0].position.x, 1e-4f);
+    EXPECT_NEAR(-1.4f * 10.0f * 0.8f, quad[0].position.y, 1e-4f);
+}
