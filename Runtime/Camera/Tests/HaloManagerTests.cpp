@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/GfxDevice/GfxGeometryJobs.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 
@@ -135,5 +142,74 @@ TEST(HaloManager, InstallFillsTheDispatchHooks)
     UninstallHaloCalls();
     EXPECT_EQ(nullptr, GetHaloManager());
     EXPECT_EQ(nullptr, calls.hasHalos);
+}
+
+// The halo jobs run at once on the calling thread into memory of the test's own.
+class HaloJobDevice : public FakeGfxDevice
+{
+public:
+    void ScheduleDynamicVBOGeometryJobs(ParallelJobFunction function, DynamicVBOJobCompletion,
+                                        DynamicVBOJobInstruction* instructions, int count, int,
+                                        DynamicVBOChunkHandle*, JobFence) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            jobVertexCounts.push_back(instructions[i].vertexCount);
+            vertices.resize(instructions[i].vertexCount);
+            instructions[i].vertexData = vertices.data();
+            function(instructions, unsigned(i));
+        }
+    }
+    void SetViewMatrix(const Matrix4x4f& matrix) override
+    {
+        viewsSet.push_back(matrix);
+        FakeGfxDevice::SetViewMatrix(matrix);
+    }
+
+    std::vector<uint32_t> jobVertexCounts;
+    std::vector<StripVertex> vertices;
+    std::vector<Matrix4x4f> viewsSet;
+};
+
+class HaloRenderTest : public CameraDeviceFixture
+{
+protected:
+    HaloRenderTest()
+    {
+        m_Device = std::make_unique<HaloJobDevice>();
+        Shader* shader = MakeShaderObject("Test/Halo");
+        shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
+        const_cast<BuiltinShaderSettings&>(Graphics().GetBuiltinShaderSetting(kBuiltinShaderLightHalo)).shader.instanceID =
+            shader->GetInstanceID();
+        InstallHaloCalls();
+        StaticVertexFormat::ResolveAll();
+    }
+    ~HaloRenderTest() override
+    {
+        StaticVertexFormat::ClearAll();
+        UninstallHaloCalls();
+        m_Device.reset();
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+    }
+
+    std::unique_ptr<HaloJobDevice> m_Device;
+};
+
+TEST_F(HaloRenderTest, SixtyFiveVisibleHalosRunAsTwoJobsThroughTheDispatchHook)
+{
+    Camera& camera = MakeCamera(0.0f);
+    HaloManager& manager = *GetHaloManager();
+    for (int i = 0; i < 66; ++i)
+        manager.GetHalo(manager.AddHalo(1))->position = Vector3f(0.0f, 0.0f, i < 65 ? -5.0f : 5.0f);
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.m_Data[14] = 0.0f;
+    m_Device->SetViewMatrix(view);
+    m_Device->viewsSet.clear();
+    GetRenderLoopCalls().drawHalos(camera, Matrix4x4f::identity);
+    EXPECT_EQ((std::vector<uint32_t>{64 * 21, 21}), m_Device->jobVertexCounts);
+    // The view is identity while drawing, and restored after.
+    ASSERT_EQ(2u, m_Device->viewsSet.size());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, -5.0f + 0.333f), m_Device->vertices[0].position);
 }
 }
