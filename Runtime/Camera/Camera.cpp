@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CubemapFilters.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -52,12 +53,14 @@ void InitializeCameraClass()
     InstallCameraCullingCallbacksRunner();
     InstallCameraImageEffectCalls();
     InstallCubemapFilterCalls();
+    InstallHaloCalls();
 }
 
 void CleanupCameraClass()
 {
     UninstallCameraImageEffectCalls();
     UninstallCubemapFilterCalls();
+    UninstallHaloCalls();
     ReleaseBlitMaterials();
     ReleaseCubemapFilterMaterials();
     SetCurrentCameraCullingCallbacksRunner(nullptr);

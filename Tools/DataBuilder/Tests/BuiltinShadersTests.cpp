@@ -22,6 +22,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CubemapFilters.h"
+#include "Runtime/Camera/GUIElementDrawing.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1419,6 +1420,50 @@ TEST_F(CamerasOnLlvmpipe, TwoUniformCubesBlendedAtAQuarterReadTheMixOnEveryFace)
         EXPECT_NEAR(255, pixel[3], 2);
     }
     ReleaseCubemapFilterMaterials();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// A uniform texture drawn as a GUI rectangle over the middle of a black
+// target, in pixel coordinates: the texel times the colour inside, the target
+// untouched outside.
+TEST_F(CamerasOnLlvmpipe, AGUITextureDrawsItsTexelTimesTheColourInsideItsRectangleOnly)
+{
+    LogCapture log;
+    ReleaseGUITextureMaterials();
+    Shader* shader = resources->Load(10753);
+    ASSERT_NE(nullptr, shader);
+    mapper->GetShaders().Add(shader->GetInstanceID(), "Hidden/Internal-GUITexture");
+    const ColorRGBA32 texel(200, 100, 50, 255);
+    const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
+    Texture2D& texture = BuiltinShadersOnLlvmpipe::MakeTexture(texels);
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    Matrix4x4f pixels;
+    pixels.SetOrtho(0.0f, 8.0f, 0.0f, 8.0f, -1.0f, 100.0f);
+    device->SetProjectionMatrix(pixels);
+    device->SetViewMatrix(Matrix4x4f::identity);
+    // The shader doubles the colour: (1, 1, 0.5, 1).
+    DrawGUITexture(Rectf(2.0f, 2.0f, 4.0f, 4.0f), &texture, ColorRGBA32(128, 128, 64, 128), nullptr, -1);
+    for (const auto& point : {std::pair{2, 2}, std::pair{5, 5}, std::pair{3, 4}})
+    {
+        SCOPED_TRACE(point.first * 10 + point.second);
+        uint8_t pixel[4];
+        ReadPixel(point.first, point.second, pixel);
+        EXPECT_NEAR(200, pixel[0], 2);
+        EXPECT_NEAR(100, pixel[1], 2);
+        EXPECT_NEAR(25, pixel[2], 2);
+    }
+    for (const auto& point : {std::pair{1, 4}, std::pair{6, 4}, std::pair{4, 1}, std::pair{4, 6}, std::pair{0, 0}})
+    {
+        SCOPED_TRACE(point.first * 10 + point.second);
+        uint8_t pixel[4];
+        ReadPixel(point.first, point.second, pixel);
+        EXPECT_EQ(0, pixel[0]);
+        EXPECT_EQ(0, pixel[1]);
+        EXPECT_EQ(0, pixel[2]);
+    }
+    ReleaseGUITextureMaterials();
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
