@@ -396,6 +396,19 @@ void GfxDevice::RestoreFrameStats()
     m_Stats.renderTextureBytes = renderTextureBytes;
 }
 
+void GfxDevice::SetStateObjects(const DeviceBlendState* blend, const DeviceDepthState* depth,
+                                const DeviceRasterState* raster, const DeviceStencilState* stencil, int stencilRef,
+                                bool applyStencil)
+{
+    SetBlendState(blend);
+    SetDepthState(depth);
+    SetRasterState(raster);
+    if (applyStencil)
+        SetStencilState(stencil, stencilRef);
+    else
+        StoreStencilRef(stencilRef);
+}
+
 void GfxDevice::SetUserDepthBias(float bias, float slopeBias)
 {
     m_State.flags.userDepthBias = bias;

@@ -214,6 +214,10 @@ public:
     virtual void SetDepthState(const DeviceDepthState* state) = 0;
     virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
     virtual void StoreStencilRef(int stencilRef) { m_StencilRefValue = stencilRef; }
+    // A draw's four state objects at once; without applyStencil only the stencil reference is stored.
+    virtual void SetStateObjects(const DeviceBlendState* blend, const DeviceDepthState* depth,
+                                 const DeviceRasterState* raster, const DeviceStencilState* stencil, int stencilRef,
+                                 bool applyStencil);
     virtual void SetSRGBWrite(bool enable) = 0;
     virtual bool GetSRGBWrite() const = 0;
     virtual void SetInvertCulling(bool invert) = 0;

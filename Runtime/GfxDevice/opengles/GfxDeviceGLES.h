@@ -100,6 +100,8 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetStateObjects(const DeviceBlendState* blend, const DeviceDepthState* depth, const DeviceRasterState* raster,
+                         const DeviceStencilState* stencil, int stencilRef, bool applyStencil) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() const override;
     void SetInvertCulling(bool invert) override;
@@ -358,6 +360,8 @@ private:
     void ResetStateCache();
     void ApplyBlendState(const BlendStateGLES* state);
     void ApplyDepthState(const DepthStateGLES* state);
+    // The placeholder targets and forced cull mode that blend, depth and raster requests resolve by.
+    uint32_t StateResolveInputs() const;
     void IssuePendingBarriers();
     // Vertex attributes of a draw's streams for a base vertex; false without a GLES declaration.
     bool BindVertexStreams(const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
@@ -414,6 +418,20 @@ private:
     std::map<TextureID, SparseTextureGLES> m_SparseTextures;
     GLESBlitter m_Blitters[2][2];
     const RasterStateGLES* m_RequestedRaster = nullptr;
+    // What the last SetStateObjects was asked for, what decided how it resolved and the states it left set.
+    struct StateObjectsRequest
+    {
+        const DeviceBlendState* blend = nullptr;
+        const DeviceDepthState* depth = nullptr;
+        const DeviceRasterState* raster = nullptr;
+        uint32_t inputs = 0;
+        float userBias = 0;
+        float userSlopeBias = 0;
+        const BlendStateGLES* setBlend = nullptr;
+        const DepthStateGLES* setDepth = nullptr;
+        const RasterStateGLES* setRaster = nullptr;
+    };
+    StateObjectsRequest m_LastStateObjects;
     bool m_SRGBWriteApplied = false;
     bool m_LinearTarget = false;
     RectInt m_Viewport = {0, 0, 0, 0};

@@ -385,6 +385,48 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* requested)
     ApplyRasterState(state);
 }
 
+uint32_t GfxDeviceGLES::StateResolveInputs() const
+{
+    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
+    uint32_t inputs = uint32_t(GetForceCullMode() + 1) << 2;
+    if (context)
+    {
+        const RenderTargetSetup& setup = context->framebuffer->GetActiveSetup();
+        inputs |= (IsPlaceholderSurface(setup.color[0]) ? 1u : 0u) | (IsPlaceholderSurface(setup.depth) ? 2u : 0u);
+    }
+    return inputs;
+}
+
+void GfxDeviceGLES::SetStateObjects(const DeviceBlendState* blend, const DeviceDepthState* depth,
+                                    const DeviceRasterState* raster, const DeviceStencilState* stencil,
+                                    int stencilRef, bool applyStencil)
+{
+    // The same requests, resolved by the same inputs, give the states set last time: while those are
+    // still the current ones, setting them again would change nothing.
+    StateObjectsRequest& last = m_LastStateObjects;
+    const uint32_t inputs = StateResolveInputs();
+    float userBias = 0, userSlopeBias = 0;
+    GetUserDepthBias(userBias, userSlopeBias);
+    const DeviceStateGLES& current = m_DeviceState;
+    const bool unchanged = blend && depth && raster && blend == last.blend && depth == last.depth &&
+                           raster == last.raster && inputs == last.inputs && userBias == last.userBias &&
+                           userSlopeBias == last.userSlopeBias && m_RequestedRaster == raster &&
+                           current.currentBlend == last.setBlend && current.currentDepth == last.setDepth &&
+                           current.currentRaster == last.setRaster;
+    if (!unchanged)
+    {
+        SetBlendState(blend);
+        SetDepthState(depth);
+        SetRasterState(raster);
+        last = {blend, depth, raster, inputs, userBias, userSlopeBias,
+                current.currentBlend, current.currentDepth, current.currentRaster};
+    }
+    if (applyStencil)
+        SetStencilState(stencil, stencilRef);
+    else
+        StoreStencilRef(stencilRef);
+}
+
 void GfxDeviceGLES::ApplyRasterState(const RasterStateGLES* state)
 {
     const RasterStateGLES* old = m_DeviceState.currentRaster;
@@ -800,8 +842,9 @@ void GfxDeviceGLES::SetStereoTarget(int left, int right, int mono)
 
 void GfxDeviceGLES::StereoSetEyeIndex(int eye, bool skipSameEyes)
 {
-    // Skipping buffers whose eyes share one, only those with eye buffers of their own are left.
-    if (skipSameEyes && !m_DeviceState.hasEyeBuffers)
+    // Skipping buffers whose eyes share one, only those with eye buffers of their own are left;
+    // with no buffer bound there is nothing to bind (a dirty one is uploaded once it is bound).
+    if (skipSameEyes ? !m_DeviceState.hasEyeBuffers : !m_DeviceState.anyBufferBound)
         return;
     UploadAndBindConstantBuffers(eye, skipSameEyes);
 }

@@ -136,13 +136,8 @@ int GloamtexPass::ApplyPass(int stateKey, const ShaderPropertySheet* localSheet,
                 stencilRef = stateOverride->stencilRef;
             }
         }
-        device.SetBlendState(applied.blend);
-        device.SetDepthState(applied.depth);
-        device.SetRasterState(applied.raster);
-        if (context.applyStencil)
-            device.SetStencilState(applied.stencil, stencilRef);
-        else
-            device.StoreStencilRef(stencilRef);
+        device.SetStateObjects(applied.blend, applied.depth, applied.raster, applied.stencil, stencilRef,
+                               context.applyStencil);
     }
     return programs[kVertexStage] != nullptr ? programs[kVertexStage]->GetVertexInput() : -1;
 }

@@ -110,6 +110,54 @@ TEST_F(GfxDeviceGLESState, ReselectingCurrentStatesCostsNoCalls)
     EXPECT_EQ(GL().CallCount("glStencilFuncSeparate"), 2) << "a new reference re-applies the stencil";
 }
 
+TEST_F(GfxDeviceGLESState, StateObjectsSetAgainFollowWhatChangedSince)
+{
+    GfxBlendState alpha = OpaqueBlend();
+    alpha.targets[0].srcColor = 5;
+    alpha.targets[0].dstColor = 10;
+    const DeviceBlendState* blend = device->CreateBlendState(alpha);
+    const DeviceDepthState* depth = device->CreateDepthState({1, 4});
+    const DeviceStencilState* stencil = device->CreateStencilState({1, 255, 255, 0, {8, 2, 0, 0}, {8, 2, 0, 0}});
+    const DeviceRasterState* raster = device->CreateRasterState({1, 0, 0.0f, 1, {}});
+    auto setAll = [&] { device->SetStateObjects(blend, depth, raster, stencil, 3, true); };
+    setAll();
+    GL().ClearCalls();
+    setAll();
+    EXPECT_TRUE(GL().calls.empty());
+
+    device->SetBlendState(device->CreateBlendState(OpaqueBlend()));
+    GL().ClearCalls();
+    setAll();
+    EXPECT_TRUE(AnyCallWith(GL(), "glBlendFuncSeparate", {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO}))
+        << "a blend state set in between is replaced";
+
+    device->SetUserDepthBias(1, 0);
+    GL().ClearCalls();
+    setAll();
+    EXPECT_EQ(NthCall(GL(), "glPolygonOffset"), (std::vector<double>{0, 1})) << "a new user bias applies";
+    device->SetUserDepthBias(0, 0);
+
+    RenderSurfaceBase* placeholder = device->AllocRenderSurface(true);
+    placeholder->flags |= kSurfaceNoStorage;
+    RenderTargetSetup setup = {};
+    setup.color[0] = placeholder;
+    setup.colorCount = 1;
+    device->SetRenderTargetsImpl(setup);
+    GL().ClearCalls();
+    setAll();
+    EXPECT_TRUE(AnyCallWith(GL(), "glColorMask", {0, 0, 0, 0})) << "a depth-only target masks colour";
+    setup.color[0] = device->GetBackBufferColorSurface();
+    device->SetRenderTargetsImpl(setup);
+    device->DeallocRenderSurface(placeholder);
+
+    device->InvalidateState();
+    GL().ClearCalls();
+    device->SetStateObjects(blend, depth, raster, stencil, 7, false);
+    EXPECT_TRUE(AnyCallWith(GL(), "glDepthFunc", {GL_LEQUAL})) << "an invalidated state is set again";
+    EXPECT_EQ(GL().CallCount("glStencilFuncSeparate"), 0) << "without the stencil only its reference is kept";
+    EXPECT_EQ(device->GetStencilRefValue(), 7);
+}
+
 TEST_F(GfxDeviceGLESState, ScissorFlagAndTextureTargets)
 {
     device->MarkScissorEnabled();
@@ -166,7 +214,7 @@ TEST_F(GfxDeviceGLESState, ConstantBuffersUploadWhenDirtyAndRenameInFlight)
     ConstantBufferGLES* buffer = state.constantBuffers[index].second;
     EXPECT_TRUE(buffer->dirty);
     EXPECT_EQ(buffer->data[2], 3);
-    buffer->bindIndex = 2;
+    device->SetConstantBufferBindIndex(index, 2);
 
     // A resized buffer keeps its name id: only the size half of the key differs.
     const uint64_t oldKeys[] = {key}, newKeys[] = {MakeConstantBufferKey(40, 128)};
@@ -181,8 +229,8 @@ TEST_F(GfxDeviceGLESState, ConstantBuffersUploadWhenDirtyAndRenameInFlight)
     device->UpdateConstantBuffer(newKeys[0], data, sizeof(data));
     EXPECT_EQ(resized->data[2], 3);
     EXPECT_EQ(resized->data[64], 0);
-    resized->bindIndex = -1;
-    buffer->bindIndex = 2;
+    device->SetConstantBufferBindIndex(index + 1, -1);
+    device->SetConstantBufferBindIndex(index, 2);
 
     // The start of a mono draw uploads and binds buffers that have no eye variants.
     device->StereoSetEyeIndex(2, false);
