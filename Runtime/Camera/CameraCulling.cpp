@@ -452,12 +452,14 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
         calls.scheduleLightCulling(results, results.groupingFence);
 
     WaitForJob(results.sceneCullingFence);
+    // The grouping jobs read the renderers' flag words, which the culling-finished
+    // callbacks write (visibility changes): they finish first.
+    WaitForJob(results.groupingFence);
     VisibleNodeList visible[kVisibleListCount];
     for (int k = 0; k < kVisibleListCount; ++k)
         visible[k] = results.GetVisibleList(k);
     GlobalCallbacks::Get().cullingFinished.Invoke(visible, output);
 
-    WaitForJob(results.groupingFence);
     for (BaseRenderer* renderer : results.GetWillRenderList())
         SendWillRenderObject(*renderer);
     scene->SetLocked(false);
