@@ -86,6 +86,27 @@ bool RenderNodeQueuePrepareThreadContext::TryFlattenEntry()
     return true;
 }
 
+bool RenderNodeQueuePrepareThreadContext::FlattenRendererData(bool mainThread)
+{
+    BaseRenderer& renderer = GetRenderer();
+    RenderNode& node = nodes[nextNode];
+    renderer.FlattenBasicData(node, GetLODFade());
+    if ((flags & kPrepareLightingData) != 0)
+        renderer.FlattenLightingData(node);
+    if (mainThread)
+    {
+        renderer.FlattenSharedMaterialData(pageCursor, node);
+        return true;
+    }
+    if (renderer.TryFlattenSharedMaterialData(pageCursor, node, defaultMaterial))
+        return true;
+    // The basic data took a reference to the property block; the deferred pass takes its own.
+    if (node.customProperties != nullptr)
+        node.customProperties->Release();
+    DeferEntry();
+    return false;
+}
+
 void RenderNodeQueuePrepareThreadContext::DeferEntry()
 {
     // The main-thread pass defers to nobody: it flattens the entry itself.

@@ -73,6 +73,11 @@ struct RenderNodeQueuePrepareThreadContext
     // lighting data (with kPrepareLightingData) and ready materials, no draw
     // functions. False, writing nothing, when a material is not ready.
     bool TryFlattenEntry();
+    // A type's flatten step into nextNode: basic data, lighting data (with
+    // kPrepareLightingData) and material data, built on the main thread and
+    // taken only when ready on a job. False when a job deferred the entry
+    // (its property-block reference dropped); the caller then moves on.
+    bool FlattenRendererData(bool mainThread);
     // nextNode was written: the next node goes after it.
     void CommitNode() { ++nextNode; }
     // Records the current entry for the main thread.

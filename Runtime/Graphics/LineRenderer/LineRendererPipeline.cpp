@@ -465,22 +465,9 @@ void AddStripRenderNodes(RenderNodeQueuePrepareThreadContext& context, bool main
         Renderer& renderer = static_cast<Renderer&>(context.GetRenderer());
         if (sceneNode.IsRemovalPending() || !hasStrip(renderer))
             continue;
-        RenderNode& node = context.nodes[context.nextNode];
-        renderer.FlattenBasicData(node, context.GetLODFade());
-        if ((context.flags & kPrepareLightingData) != 0)
-            renderer.FlattenLightingData(node);
-        if (mainThread)
-        {
-            renderer.FlattenSharedMaterialData(context.pageCursor, node);
-        }
-        else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
-        {
-            // The deferred pass takes its own property-block reference.
-            if (node.customProperties != nullptr)
-                node.customProperties->Release();
-            context.DeferEntry();
+        if (!context.FlattenRendererData(mainThread))
             continue;
-        }
+        RenderNode& node = context.nodes[context.nextNode];
         if (!attach(renderer, node, context.pageCursor))
         {
             if (node.customProperties != nullptr)

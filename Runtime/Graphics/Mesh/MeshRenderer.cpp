@@ -240,22 +240,9 @@ void FlattenMeshRenderers(RenderNodeQueuePrepareThreadContext& context, bool mai
             if (HasPendingUpload(renderer.m_CachedAdditionalMesh))
                 renderer.m_CachedAdditionalMesh->UploadMeshData();
         }
-        RenderNode& node = context.nodes[context.nextNode];
-        renderer.FlattenBasicData(node, context.GetLODFade());
-        if ((context.flags & kPrepareLightingData) != 0)
-            renderer.FlattenLightingData(node);
-        if (mainThread)
-        {
-            renderer.FlattenSharedMaterialData(context.pageCursor, node);
-        }
-        else if (!renderer.TryFlattenSharedMaterialData(context.pageCursor, node, context.defaultMaterial))
-        {
-            // The basic data took a reference to the property block; the deferred pass takes its own.
-            if (node.customProperties != nullptr)
-                node.customProperties->Release();
-            context.DeferEntry();
+        if (!context.FlattenRendererData(mainThread))
             continue;
-        }
+        RenderNode& node = context.nodes[context.nextNode];
         renderer.FillMeshNode(node, context.pageCursor);
         node.drawFlags = kRenderNodeBatchable | (renderer.IsStaticBatched() ? 0 : kRenderNodeInstancingWanted);
         context.CommitNode();
