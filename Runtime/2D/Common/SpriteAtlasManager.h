@@ -1,67 +1,57 @@
 #pragma once
 
-// What sprites ask of the atlas manager: which registered atlas claims a
-// sprite, and where an atlas placed a sprite's render data. The manager is
-// installed by the atlas module; while none is, sprites keep their own data.
+// The registered sprite atlases by tag and the sprites that wait for one.
+// Managed code registers atlases (FenraEngine.U2D.SpriteAtlasManager.Register);
+// a sprite whose tags match no registered atlas waits, and the manager's
+// per-frame step asks managed code for the missing tags (RequestAtlas); an
+// atlas registered for a tag binds the sprites that wait for it at once and
+// is announced (PostRegisteredAtlas). Everything runs on the main thread.
 
-#include <cstdint>
+#include "Runtime/2D/Common/SpriteAtlasData.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Containers/StringHashMap.h"
 
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Serialization/GUIDTransfer.h"
-#include "Runtime/Serialization/PPtr.h"
-
-class SpriteAtlas;
-
-template<>
-struct TransferTypeName<PPtr<SpriteAtlas>>
-{
-    static const char* Get() { return "PPtr<SpriteAtlas>"; }
-};
-
-// The key of a sprite's render data inside an atlas, stored as a "pair".
-struct SpriteRenderDataKey
-{
-    GUID first{};
-    int64_t second = 0;
-
-    bool operator==(const SpriteRenderDataKey& other) const = default;
-    static const char* GetTypeString() { return "pair"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-// An atlas's placement of one sprite: what the sprite's render data takes over.
-struct SpriteAtlasData
-{
-    PPtr<Texture2D> texture;
-    PPtr<Texture2D> alphaTexture;
-    Rectf textureRect{};
-    Vector2f textureRectOffset{0.0f, 0.0f};
-    Vector2f atlasRectOffset{-1.0f, -1.0f};
-    Vector4f uvTransform{1.0f, 0.0f, 1.0f, 0.0f};
-    float downscaleMultiplier = 1.0f;
-    uint32_t settingsRaw = 0;
-};
-
-class SpriteAtlasManager
+class SpriteAtlasManager final : public SpriteAtlasLookup
 {
 public:
-    // The instance id of the registered atlas that claims the sprite, or 0.
-    virtual int FindAtlasForSprite(int spriteInstanceID) = 0;
-    // The atlas's data for the key; null when the atlas is not live or has none.
-    virtual const SpriteAtlasData* FindRenderData(int atlasInstanceID, const SpriteRenderDataKey& key) = 0;
+    // Installs the sprites' lookup and the player loop's sprite-atlas step.
+    SpriteAtlasManager();
+    virtual ~SpriteAtlasManager();
+    SpriteAtlasManager(const SpriteAtlasManager&) = delete;
+    SpriteAtlasManager& operator=(const SpriteAtlasManager&) = delete;
 
-protected:
-    ~SpriteAtlasManager() = default;
+    // The registered atlas to bind the sprite to, the lowest instance id when
+    // several match (with a warning); 0 when none does, and the sprite then waits.
+    int FindAtlasForSprite(int spriteInstanceID) override;
+    const SpriteAtlasData* FindRenderData(int atlasInstanceID, const SpriteRenderDataKey& key) override;
+    // Records the sprite as waiting under each of its tags; a new tag is queued for the next request pass.
+    void RequestLateBinding(int spriteInstanceID);
+    // Files a live atlas under its tag, binds the sprites waiting for that tag and announces it; 0 does nothing.
+    void Register(int atlasInstanceID);
+    // The per-frame step: drops unresolvable atlas ids when a lookup met one, then sends queued requests.
+    void Update();
+
+    // Instance ids, ascending without duplicates.
+    struct IDList
+    {
+        dynamic_array<int> ids{kMemSpriteAtlas};
+    };
+    const StringHashMap<IDList>& GetAtlasesByTag() const { return m_AtlasesByTag; }
+    const StringHashMap<IDList>& GetPendingSpritesByTag() const { return m_PendingSpritesByTag; }
+    const dynamic_array<core::string>& GetRequestedTags() const { return m_RequestedTags; }
+
+private:
+    void PurgeUnresolvedAtlases();
+    void SendAtlasRequests();
+
+    StringHashMap<IDList> m_AtlasesByTag{kMemSpriteAtlas};
+    // In arrival order; a sprite may occur more than once.
+    StringHashMap<IDList> m_PendingSpritesByTag{kMemSpriteAtlas};
+    dynamic_array<core::string> m_RequestedTags{kMemSpriteAtlas};
+    bool m_RequestsPending = false;
+    bool m_NeedsPurge = false;
 };
 
-// Null while no atlas module is installed.
-SpriteAtlasManager* GetSpriteAtlasManager();
-void SetSpriteAtlasManager(SpriteAtlasManager* manager);
+// The runtime static ("Managers", "SpriteAtlasManager"), made at engine initialisation.
+SpriteAtlasManager& GetSpriteAtlasManager();

@@ -44,6 +44,7 @@
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
+#include "Runtime/Export/Graphics/SpriteClasses.h"
 
 namespace FenraEngine
 {
@@ -1203,6 +1204,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_BINDING_ATTRIBUTE_CLASSES,
     // Materials, shaders, textures, image conversion, glyph records, GUI state objects.
     FENRA_GRAPHICS_CLASSES,
+    // Sprites, their data helpers and sprite atlases.
+    FENRA_SPRITE_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

@@ -95,7 +95,7 @@ void Sprite::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Sprite::BindToAtlas(bool allowSearch)
 {
-    SpriteAtlasManager* manager = GetSpriteAtlasManager();
+    SpriteAtlasLookup* manager = GetSpriteAtlasLookup();
     if (manager == nullptr)
         return;
     if (allowSearch && ResolvePPtr(m_SpriteAtlas.GetInstanceID()) == nullptr && !m_AtlasTags.empty())
@@ -192,14 +192,14 @@ Vector4f Sprite::GetInnerUV() const
 
 Rectf Sprite::GetTextureRectChecked() const
 {
-    if ((m_RD.settingsRaw & kSpritePackingModeMask) == kSpritePackedBit)
+    if (IsTightlyPacked())
         ErrorStringWithInstanceID("Sprite is not rectangle-packed. TextureRect is invalid.", GetInstanceID());
     return m_RD.textureRect;
 }
 
 Vector2f Sprite::GetTextureRectOffsetChecked() const
 {
-    if ((m_RD.settingsRaw & kSpritePackingModeMask) == kSpritePackedBit)
+    if (IsTightlyPacked())
         ErrorStringWithInstanceID("Sprite is not rectangle-packed. TextureRectOffset is invalid.", GetInstanceID());
     return m_RD.textureRectOffset;
 }
@@ -219,9 +219,19 @@ void Sprite::GetVertices(dynamic_array<Vector2f>& out) const
 void Sprite::GetTriangles(dynamic_array<uint16_t>& out) const
 {
     SharedMeshData* data = m_RD.AcquireSharedMeshData();
-    out.resize_uninitialized(data->indexBuffer.size() / sizeof(uint16_t));
-    if (!out.empty())
-        std::memcpy(out.data(), data->indexBuffer.data(), out.size() * sizeof(uint16_t));
+    out.resize_uninitialized(data->GetIndexCount());
+    const uint8_t* indices = data->indexBuffer.data();
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        if (data->indexFormat == kMeshIndexFormat32)
+        {
+            uint32_t index;
+            std::memcpy(&index, indices + i * sizeof(uint32_t), sizeof(index));
+            out[i] = uint16_t(index);
+        }
+        else
+            std::memcpy(&out[i], indices + i * sizeof(uint16_t), sizeof(uint16_t));
+    }
     data->Release();
 }
 

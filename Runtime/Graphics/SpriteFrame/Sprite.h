@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/2D/Common/SpriteAtlasManager.h"
+#include "Runtime/2D/Common/SpriteAtlasData.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
@@ -88,10 +88,12 @@ public:
     Vector4f GetInnerUV() const;
     // Whether the sprite lies in an atlas (settingsRaw bit 0).
     bool IsPacked() const { return (m_RD.settingsRaw & kSpritePackedBit) != 0; }
+    // Packed with the tight packing mode: the texture rectangle and its offset are not valid.
+    bool IsTightlyPacked() const { return (m_RD.settingsRaw & kSpritePackingModeMask) == kSpritePackedBit; }
     // The texture rectangle and its offset, with a warning for a tightly packed sprite, whose values are not valid.
     Rectf GetTextureRectChecked() const;
     Vector2f GetTextureRectOffsetChecked() const;
-    // The mesh's positions (x, y) and its 16-bit indices.
+    // The mesh's positions (x, y) and its indices, each kept as 16 bits.
     void GetVertices(dynamic_array<Vector2f>& out) const;
     void GetTriangles(dynamic_array<uint16_t>& out) const;
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-class FakeAtlasManager final : public SpriteAtlasManager
+class FakeAtlasManager final : public SpriteAtlasLookup
 {
 public:
     int searches = 0;
@@ -55,7 +55,7 @@ class SpriteTest : public TextureTest
 protected:
     ~SpriteTest() override
     {
-        SetSpriteAtlasManager(nullptr);
+        SetSpriteAtlasLookup(nullptr);
         for (Sprite* sprite : m_Sprites)
             DestroyAndFreeObject(sprite);
         ProcessDeferredReleases();
@@ -121,7 +121,7 @@ TEST_F(SpriteTest, FlipsSwapAndNegateTheRange)
 
 TEST_F(SpriteTest, AtlasSearchNeedsTagsAndAwakeModeWithoutBitFourButAResolvingAtlasIsApplied)
 {
-    SetSpriteAtlasManager(&atlases);
+    SetSpriteAtlasLookup(&atlases);
     atlases.claimingAtlas = 77;
     atlases.data.textureRect = Rectf(1.0f, 2.0f, 3.0f, 4.0f);
     atlases.data.settingsRaw = 0x5;

@@ -113,6 +113,11 @@
     X(Shader_SetGlobalFloatImpl) X(Shader_INTERNAL_CALL_SetGlobalVectorImpl) X(Shader_INTERNAL_CALL_SetGlobalColorImpl) \
     X(Shader_SetGlobalTextureImpl) X(Shader_INTERNAL_CALL_GetGlobalColorImpl) X(ShaderVariantCollection_WarmUp) \
     X(SortingLayer_GetLayerValueFromID) \
+    X(Sprite_INTERNAL_get_bounds) X(Sprite_INTERNAL_get_rect) X(Sprite_get_pixelsPerUnit) X(Sprite_get_texture) \
+    X(Sprite_get_associatedAlphaSplitTexture) X(Sprite_get_packed) X(Sprite_INTERNAL_get_textureRect) \
+    X(Sprite_Internal_GetTextureRectOffset) X(Sprite_INTERNAL_get_border) X(Sprite_get_vertices) X(Sprite_get_triangles) \
+    X(DataUtility_INTERNAL_CALL_GetInnerUV) X(DataUtility_INTERNAL_CALL_GetOuterUV) X(DataUtility_INTERNAL_CALL_GetPadding) \
+    X(DataUtility_Internal_GetMinSize) X(SpriteAtlas_CanBindTo) X(SpriteAtlasManager_Register) \
     X(SpriteRenderer_SetSprite_INTERNAL) X(SpriteRenderer_GetSprite_INTERNAL) X(SpriteRenderer_INTERNAL_get_size) \
     X(SpriteRenderer_INTERNAL_set_size) X(SpriteRenderer_INTERNAL_get_color) X(SpriteRenderer_INTERNAL_set_color) \
     X(SpriteRenderer_get_flipX) X(SpriteRenderer_set_flipX) \
