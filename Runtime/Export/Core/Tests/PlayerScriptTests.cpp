@@ -14,14 +14,17 @@
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Orrery/Collector.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Sprite.h"
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup.h"
@@ -103,12 +106,56 @@ public:
     void Ping() { Steps().push_back("ping"); }
 };
 
+// Answers the engine's atlas requests with the atlas of its field and hears the registration.
+class AtlasLoader : public FenraEngine::ScriptBehaviour
+{
+public:
+    using AtlasManager = FenraEngine::U2D::SpriteAtlasManager;
+    FenraEngine::U2D::SpriteAtlas* m_Atlas = nullptr;
+
+    void Awake()
+    {
+        AtlasManager::add_atlasRequested(Handler<AtlasManager::RequestAtlasCallback>("OnAtlasRequested"));
+        AtlasManager::add_onAtlasRegistered(Handler<AtlasManager::AtlasCallback>("OnAtlasRegistered"));
+    }
+    void OnDestroy()
+    {
+        AtlasManager::remove_atlasRequested(Handler<AtlasManager::RequestAtlasCallback>("OnAtlasRequested"));
+        AtlasManager::remove_onAtlasRegistered(Handler<AtlasManager::AtlasCallback>("OnAtlasRegistered"));
+    }
+    void OnAtlasRequested(orrery::String* tag, AtlasManager::AtlasCallback* registerAtlas)
+    {
+        Steps().push_back("requested " + tag->ToUtf8());
+        registerAtlas->Invoke(m_Atlas);
+    }
+    void OnAtlasRegistered(FenraEngine::U2D::SpriteAtlas* atlas)
+    {
+        Steps().push_back(atlas == m_Atlas ? "registered own atlas" : "registered another atlas");
+    }
+
+private:
+    template<class D>
+    D* Handler(const char* name)
+    {
+        const orrery::Method* method = orrery_api_find_method(orrery::ClassOf<AtlasLoader>(), name, -1);
+        return static_cast<D*>(orrery::Delegate::Create(orrery::ClassOf<D>(), this, method));
+    }
+};
+
+const orrery::FieldDefinition kAtlasLoaderFields[] = {ORRERY_FIELD(AtlasLoader, m_Atlas)};
+const orrery::MethodDefinition kAtlasLoaderMethods[] = {
+    ORRERY_METHOD(AtlasLoader, Awake), ORRERY_METHOD(AtlasLoader, OnDestroy),
+    ORRERY_METHOD(AtlasLoader, OnAtlasRequested), ORRERY_METHOD(AtlasLoader, OnAtlasRegistered)};
+
 const orrery::FieldDefinition kWalkerFields[] = {ORRERY_FIELD(Walker, m_Speed), ORRERY_FIELD(Walker, m_Label)};
 const orrery::MethodDefinition kWalkerMethods[] = {ORRERY_METHOD(Walker, Awake), ORRERY_METHOD(Walker, Start),
                                                    ORRERY_METHOD(Walker, Ping)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "PlayerTests", .name = "Walker", ORRERY_CLASS(Walker),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWalkerFields, .methods = kWalkerMethods},
+    {.namespaceName = "PlayerTests", .name = "AtlasLoader", ORRERY_CLASS(AtlasLoader),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kAtlasLoaderFields,
+     .methods = kAtlasLoaderMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"PlayerScriptTests", kClasses};
 
@@ -174,9 +221,11 @@ protected:
         ASSERT_NE(at, std::string::npos);
         managers.insert(at + last.size(), ", \"PlayerScriptTests.dll\"");
         WriteDocument("globalgamemanagers", managers.c_str());
-        WriteDocument("globalgamemanagers.assets", kManagerAssets);
-        WriteDocument("level0", kLevel);
+        WriteDocument("globalgamemanagers.assets", ManagerAssets());
+        WriteDocument("level0", Level());
     }
+    virtual const char* ManagerAssets() const { return kManagerAssets; }
+    virtual const char* Level() const { return kLevel; }
     void WriteDocument(const char* name, const char* json)
     {
         dynamic_array<uint8_t> bytes(kMemTest);
@@ -271,6 +320,59 @@ TEST_F(PlayerScriptTest, TheFrameRunsTheFinalizerThatFreesAFinishedCoroutine)
     RunFrame();
     EXPECT_EQ(GetCoroutinesHeldOnlyByManagedObjectCount(), waitingBefore);
 }
+// A level whose sprite waits for the atlas of its tag, and the script that loads that atlas
+// (stored before the script: the threaded load resolves no reference to a later object of the file).
+constexpr const char* kAtlasManagerAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
+    {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "AtlasLoader", "m_ClassName": "AtlasLoader",
+        "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerScriptTests.dll"}}]})";
+constexpr const char* kAtlasLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Loader", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 4}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}}},
+    {"class": "SpriteAtlas", "id": 3, "fields": {"m_Name": "Leaves", "m_Tag": "ui", "m_RenderDataMap": [
+        {"first": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21},
+         "second": {"textureRect": {"x": 42, "y": 0, "width": 8, "height": 8}, "settingsRaw": 3}}]}},
+    {"class": "ScriptBehaviour", "id": 4, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}, "m_Atlas": {"fileID": 0, "pathID": 3}}},
+    {"class": "Sprite", "id": 5, "fields": {"m_Name": "Leaf", "m_AtlasTags": ["ui"],
+        "m_RenderDataKey": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21}}}]})";
+
+class AtlasPlayerTest : public PlayerScriptTest
+{
+protected:
+    const char* ManagerAssets() const override { return kAtlasManagerAssets; }
+    const char* Level() const override { return kAtlasLevel; }
+    static Sprite* FindSprite()
+    {
+        dynamic_array<int> sprites(kMemTest);
+        ::Object::FindInstanceIDsOfClass(Sprite::s_ClassTypeRecord, sprites, false);
+        for (int id : sprites)
+            if (auto* sprite = static_cast<Sprite*>(::Object::FindLiveObject(id)); std::string(sprite->GetName()) == "Leaf")
+                return sprite;
+        return nullptr;
+    }
+};
+
+// The level's sprite finds no atlas when it loads; the frame's sprite-atlas
+// step asks the script, whose answer registers the atlas and binds the sprite.
+TEST_F(AtlasPlayerTest, TheFrameAsksAScriptForTheAtlasOfAWaitingSpriteAndBindsIt)
+{
+    StartPlayer();
+    Sprite* sprite = FindSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetAtlasInstanceID(), 0);
+    EXPECT_TRUE(Steps().empty());
+
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"requested ui", "registered own atlas"}));
+    EXPECT_NE(sprite->GetAtlasInstanceID(), 0);
+    EXPECT_EQ(sprite->GetRenderData().textureRect.x, 42.0f);
+    EXPECT_EQ(sprite->GetRenderData().settingsRaw, 3u);
+
+    RunFrame();
+    EXPECT_EQ(Steps().size(), 2u) << "an answered tag is not asked again";
+}
+
 int s_ExitStatus = -1;
 
 // Behind the splash screen (the built data shows it) and at once.
