@@ -58,6 +58,13 @@ const FieldDefinition kObsoleteFields[] = {
 const FieldDefinition kDateTimeFields[] = {ORRERY_FIELD(DateTime, m_Ticks, kFieldPrivate)};
 const MethodDefinition kDateTimeMethods[] = {ORRERY_METHOD(DateTime, get_Now), ORRERY_METHOD(DateTime, get_Ticks)};
 
+const FieldDefinition kGuidFields[] = {
+    ORRERY_FIELD(Guid, m_A, kFieldPrivate), ORRERY_FIELD(Guid, m_B, kFieldPrivate), ORRERY_FIELD(Guid, m_C, kFieldPrivate),
+    ORRERY_FIELD(Guid, m_D, kFieldPrivate), ORRERY_FIELD(Guid, m_E, kFieldPrivate), ORRERY_FIELD(Guid, m_F, kFieldPrivate),
+    ORRERY_FIELD(Guid, m_G, kFieldPrivate), ORRERY_FIELD(Guid, m_H, kFieldPrivate), ORRERY_FIELD(Guid, m_I, kFieldPrivate),
+    ORRERY_FIELD(Guid, m_J, kFieldPrivate), ORRERY_FIELD(Guid, m_K, kFieldPrivate)};
+const MethodDefinition kGuidMethods[] = {ORRERY_METHOD(Guid, Parse), ORRERY_METHOD(Guid, op_Equality),
+                                         ORRERY_METHOD(Guid, op_Inequality), ORRERY_METHOD(Guid, ToString)};
 const FieldDefinition kDelegateFields[] = {
     ORRERY_FIELD(Delegate, m_Target, kFieldPrivate),
     ORRERY_FIELD(Delegate, m_Method, kFieldPrivate),
@@ -184,6 +191,8 @@ const ClassDefinition kCoreClasses[] = {
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kReflectionTypeFields, .methods = kReflectionTypeMethods},
     {.namespaceName = "System", .name = "DateTime", ORRERY_CLASS(DateTime), .parent = &ClassOf<ValueType>,
      .typeAttributes = kSealedType, .fields = kDateTimeFields, .methods = kDateTimeMethods},
+    {.namespaceName = "System", .name = "Guid", ORRERY_CLASS(Guid), .parent = &ClassOf<ValueType>,
+     .typeAttributes = kSealedType, .fields = kGuidFields, .methods = kGuidMethods},
     {.namespaceName = "System", .name = "Attribute", ORRERY_CLASS(Attribute), .parent = &ClassOf<Object>, .typeAttributes = kAbstractType},
     {.namespaceName = "System", .name = "AttributeUsageAttribute", ORRERY_CLASS(AttributeUsageAttribute),
      .parent = &ClassOf<Attribute>, .typeAttributes = kSealedType, .fields = kAttributeUsageFields},

@@ -76,6 +76,27 @@ struct DateTime
     int64_t m_Ticks;
 };
 
+// System.Guid: 128 bits as a 32-bit, two 16-bit and eight 8-bit parts.
+struct Guid
+{
+    // 32 hexadecimal digits, bare ("N"), grouped 8-4-4-4-12 by hyphens ("D"),
+    // and that grouping in braces ("B") or parentheses ("P"), surrounding
+    // white space ignored; FormatException for anything else, ArgumentNullException for null.
+    static Guid Parse(String* input);
+    static bool op_Equality(Guid a, Guid b) { return a == b; }
+    static bool op_Inequality(Guid a, Guid b) { return !(a == b); }
+    // The "D" form in lower case.
+    String* ToString() const;
+
+    bool operator==(const Guid& other) const = default;
+
+    int32_t m_A;
+    int16_t m_B;
+    int16_t m_C;
+    uint8_t m_D, m_E, m_F, m_G, m_H, m_I, m_J, m_K;
+};
+static_assert(sizeof(Guid) == 16);
+
 // Interfaces: C++ tags that name the managed interface in signatures and
 // fields. Objects never derive from them in C++; their methods are reached
 // through the runtime's interface dispatch.

@@ -49,3 +49,40 @@ TEST_F(FormattingTest, MalformedItemsRaiseFormatException)
 }
 }
 }
+
+namespace orrery_test
+{
+namespace
+{
+using GuidTest = OrreryTest;
+
+std::string RaisedByParse(const char* text)
+{
+    return Raised([text] { Guid::Parse(text != nullptr ? String::New(text) : nullptr); });
+}
+
+TEST_F(GuidTest, TheFourTextFormsParseToOneValueAndTheHyphenatedFormComesBack)
+{
+    const char* const forms[] = {"0f8fad5b-d9cb-469f-a165-70867728950e", "0F8FAD5BD9CB469FA16570867728950E",
+                                 "{0f8fad5b-d9cb-469f-a165-70867728950e}", " (0f8fad5b-D9CB-469f-a165-70867728950e)\t"};
+    const Guid expected = Guid::Parse(String::New(forms[0]));
+    EXPECT_EQ(expected.m_A, 0x0f8fad5b);
+    EXPECT_EQ(uint16_t(expected.m_B), 0xd9cb);
+    EXPECT_EQ(expected.m_D, 0xa1);
+    EXPECT_EQ(expected.m_K, 0x0e);
+    for (const char* form : forms)
+        EXPECT_TRUE(Guid::op_Equality(Guid::Parse(String::New(form)), expected)) << form;
+    EXPECT_EQ(expected.ToString()->ToUtf8(), forms[0]);
+    EXPECT_TRUE(Guid::op_Inequality(Guid::Parse(String::New("00000000-0000-0000-0000-000000000001")), expected));
+}
+
+TEST_F(GuidTest, MalformedTextRaisesFormatException)
+{
+    for (const char* text : {"", "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5bd9cb-469f-a165-70867728950e0",
+                             "0f8fad5b-d9cb-469f-a165-70867728950g", "{0f8fad5b-d9cb-469f-a165-70867728950e)",
+                             "0f8fad5b-d9cb-469f-a16570867728950e-"})
+        EXPECT_EQ(RaisedByParse(text), "FormatException") << text;
+    EXPECT_EQ(RaisedByParse(nullptr), "ArgumentNullException");
+}
+}
+}

@@ -38,6 +38,7 @@
 #include "Runtime/Export/Core/UnhandledExceptionHandler.h"
 #include "Runtime/Export/Core/AsyncOperation.h"
 #include "Runtime/Export/Core/Playables.h"
+#include "Runtime/Export/Core/PlayerConnectionClasses.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -1206,6 +1207,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_GRAPHICS_CLASSES,
     // Sprites, their data helpers and sprite atlases.
     FENRA_SPRITE_CLASSES,
+    // The player connection and its events.
+    FENRA_PLAYER_CONNECTION_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
