@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/2D/Common/SpriteAtlas.h"
 #include "Runtime/2D/Common/SpriteAtlasManager.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Export/Graphics/Sprite.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSlots.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -352,6 +354,44 @@ TEST_F(SpriteApiTest, TwoAtlasesOfATagGiveTheLowerIdWithAWarningAndADestroyedOne
     GetSpriteAtlasManager().FindAtlasForSprite(sprite.GetInstanceID());
     GetSpriteAtlasManager().Update();
     EXPECT_EQ(GetSpriteAtlasManager().GetAtlasesByTag().find(core::string("two.ui")), nullptr);
+}
+
+// An internal call as the managed wrapper reaches it, by its registered name.
+template<class Signature>
+Signature* Native(const char* name)
+{
+    return reinterpret_cast<Signature*>(const_cast<void*>(orrery::LookupInternalCall(name)));
+}
+
+TEST_F(SpriteApiTest, TheRendererCallsSetAnEqualSpriteAndAColourWithoutUpdatingAnything)
+{
+    Sprite& sprite = MakeSprite({});
+    sprite.SetRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+    auto* renderer = static_cast<SpriteRenderer*>(::Object::ProduceObject(
+        SpriteRenderer::s_ClassTypeRecord, &SpriteRenderer::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    ScriptingObjectPtr self = GetOrCreateScriptingObject(renderer);
+    auto* setSprite = Native<void(ScriptingObjectPtr, ScriptingObjectPtr)>("FenraEngine.SpriteRenderer::SetSprite_INTERNAL");
+    auto* getSprite = Native<ScriptingObjectPtr(ScriptingObjectPtr)>("FenraEngine.SpriteRenderer::GetSprite_INTERNAL");
+    auto* setColor = Native<void(ScriptingObjectPtr, const ColorRGBAf*)>("FenraEngine.SpriteRenderer::INTERNAL_set_color");
+    auto* getColor = Native<void(ScriptingObjectPtr, ColorRGBAf*)>("FenraEngine.SpriteRenderer::INTERNAL_get_color");
+    ASSERT_TRUE(setSprite && getSprite && setColor && getColor);
+
+    setSprite(self, Wrapper(sprite));
+    EXPECT_EQ(getSprite(self), Wrapper(sprite));
+    EXPECT_EQ(renderer->GetSize().x, 2.0f) << "the first sprite sets the size";
+    renderer->ClearPropertyBlock();
+    renderer->SetSize(Vector2f(5.0f, 5.0f));
+    setSprite(self, Wrapper(sprite));
+    EXPECT_EQ(renderer->GetPropertyBlock(), nullptr) << "an equal sprite refreshes nothing";
+    EXPECT_EQ(renderer->GetSize().x, 5.0f);
+
+    const ColorRGBAf red(1.0f, 0.0f, 0.0f, 0.5f);
+    setColor(self, &red);
+    ColorRGBAf read;
+    getColor(self, &read);
+    EXPECT_EQ(read.a, 0.5f);
+    EXPECT_EQ(renderer->GetPropertyBlock(), nullptr) << "a colour updates nothing else";
+    DestroyAndFreeObject(renderer);
 }
 
 TEST_F(SpriteApiTest, TheSpriteCallsReadItsGeometryAndRenderData)
