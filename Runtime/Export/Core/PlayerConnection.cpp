@@ -60,7 +60,7 @@ void ConnectionEvents::InvokeMessageIdSubscribers(orrery::Guid messageId, orrery
         Debug::LogError(orrery::String::New(text.c_str()));
         return;
     }
-    auto* message = orrery::New<MessageEventArgs>();
+    auto* message = orrery::New<ConnectionMessage>();
     message->playerId = playerId;
     message->data = data;
     for (int32_t i = 0; i < selected->get_Count(); ++i)

@@ -18,7 +18,7 @@
 namespace FenraEngine::Networking::PlayerConnection
 {
 // What a subscriber of a message type gets.
-class MessageEventArgs : public orrery::Object
+class ConnectionMessage : public orrery::Object
 {
 public:
     int32_t playerId;
@@ -29,7 +29,7 @@ public:
 class PlayerIdEvent : public Events::FenraEvent<int32_t>
 {
 };
-class ConnectionMessageEvent : public Events::FenraEvent<MessageEventArgs*>
+class ConnectionMessageEvent : public Events::FenraEvent<ConnectionMessage*>
 {
 };
 

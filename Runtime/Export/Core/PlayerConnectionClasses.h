@@ -12,8 +12,8 @@ inline constexpr const char* kNamespace = "FenraEngine.Networking.PlayerConnecti
 inline constexpr uint32_t kInternalClass = orrery::kTypeNotPublic | orrery::kTypeSerializable;
 
 inline constexpr orrery::FieldDefinition kMessageFields[] = {
-    ORRERY_FIELD(connection::MessageEventArgs, playerId),
-    ORRERY_FIELD(connection::MessageEventArgs, data),
+    ORRERY_FIELD(connection::ConnectionMessage, playerId),
+    ORRERY_FIELD(connection::ConnectionMessage, data),
 };
 inline constexpr orrery::FieldDefinition kSubscriptionFields[] = {
     ORRERY_FIELD(connection::MessageSubscription, m_messageTypeId, orrery::kFieldPrivate),
@@ -49,24 +49,24 @@ inline constexpr orrery::MethodDefinition kConnectionMethods[] = {
 }
 
 #define FENRA_PLAYER_CONNECTION_CLASSES                                                                                \
-    {.namespaceName = player_connection_tables::kNamespace, .name = "MessageEventArgs",                               \
-     ORRERY_CLASS(Networking::PlayerConnection::MessageEventArgs), .parent = &orrery::ClassOf<orrery::Object>,        \
+    {.namespaceName = player_connection_tables::kNamespace, .name = "ConnectionMessage",                               \
+     ORRERY_CLASS(Networking::PlayerConnection::ConnectionMessage), .parent = &orrery::ClassOf<orrery::Object>,        \
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = player_connection_tables::kMessageFields}, \
-        {.namespaceName = player_connection_tables::kNamespace, .name = "PlayerIdEvent",                              \
-         ORRERY_CLASS(Networking::PlayerConnection::PlayerIdEvent),                                                   \
+        {.namespaceName = player_connection_tables::kNamespace, .name = "PlayerIdEvent",                               \
+         ORRERY_CLASS(Networking::PlayerConnection::PlayerIdEvent),                                                    \
          .parent = &orrery::ClassOf<Events::FenraEvent<int32_t>>, .typeAttributes = player_connection_tables::kInternalClass}, \
-        {.namespaceName = player_connection_tables::kNamespace, .name = "ConnectionMessageEvent",                     \
-         ORRERY_CLASS(Networking::PlayerConnection::ConnectionMessageEvent),                                          \
-         .parent = &orrery::ClassOf<Events::FenraEvent<Networking::PlayerConnection::MessageEventArgs*>>,             \
-         .typeAttributes = player_connection_tables::kInternalClass},                                                 \
-        {.namespaceName = player_connection_tables::kNamespace, .name = "MessageSubscription",                        \
-         ORRERY_CLASS(Networking::PlayerConnection::MessageSubscription), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = player_connection_tables::kInternalClass,                                                  \
+        {.namespaceName = player_connection_tables::kNamespace, .name = "ConnectionMessageEvent",                      \
+         ORRERY_CLASS(Networking::PlayerConnection::ConnectionMessageEvent),                                           \
+         .parent = &orrery::ClassOf<Events::FenraEvent<Networking::PlayerConnection::ConnectionMessage*>>,             \
+         .typeAttributes = player_connection_tables::kInternalClass},                                                  \
+        {.namespaceName = player_connection_tables::kNamespace, .name = "MessageSubscription",                         \
+         ORRERY_CLASS(Networking::PlayerConnection::MessageSubscription), .parent = &orrery::ClassOf<orrery::Object>,  \
+         .typeAttributes = player_connection_tables::kInternalClass,                                                   \
          .fields = player_connection_tables::kSubscriptionFields, .methods = player_connection_tables::kSubscriptionMethods}, \
-        {.namespaceName = player_connection_tables::kNamespace, .name = "PlayerEditorConnectionEvents",               \
-         ORRERY_CLASS(Networking::PlayerConnection::ConnectionEvents), .parent = &orrery::ClassOf<orrery::Object>,    \
+        {.namespaceName = player_connection_tables::kNamespace, .name = "ConnectionEvents",                            \
+         ORRERY_CLASS(Networking::PlayerConnection::ConnectionEvents), .parent = &orrery::ClassOf<orrery::Object>,     \
          .typeAttributes = player_connection_tables::kInternalClass, .fields = player_connection_tables::kEventsFields, \
-         .methods = player_connection_tables::kEventsMethods},                                                        \
+         .methods = player_connection_tables::kEventsMethods},                                                         \
     {                                                                                                                  \
         .namespaceName = player_connection_tables::kNamespace, .name = "PlayerConnection",                             \
         ORRERY_CLASS(Networking::PlayerConnection::PlayerConnection), .parent = &orrery::ClassOf<ScriptableObject>,    \

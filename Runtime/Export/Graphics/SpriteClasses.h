@@ -52,15 +52,15 @@ inline constexpr orrery::FieldDefinition kAtlasManagerStaticFields[] = {
 }
 
 #define FENRA_SPRITE_CLASSES                                                                                           \
-    {.namespaceName = "FenraEngine", .name = "Sprite", ORRERY_CLASS(Sprite), .parent = &orrery::ClassOf<Object>,      \
+    {.namespaceName = "FenraEngine", .name = "Sprite", ORRERY_CLASS(Sprite), .parent = &orrery::ClassOf<Object>,       \
      .typeAttributes = sprite_tables::kSealed, .methods = sprite_tables::kSpriteMethods},                              \
-        {.namespaceName = "FenraEngine.Sprites", .name = "DataUtility", ORRERY_CLASS(Sprites::DataUtility),           \
+        {.namespaceName = "FenraEngine.Sprites", .name = "DataUtility", ORRERY_CLASS(Sprites::DataUtility),            \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = sprite_tables::kSealed,                         \
          .methods = sprite_tables::kDataUtilityMethods},                                                               \
-        {.namespaceName = "FenraEngine.U2D", .name = "SpriteAtlas", ORRERY_CLASS(U2D::SpriteAtlas),                   \
+        {.namespaceName = "FenraEngine.U2D", .name = "SpriteAtlas", ORRERY_CLASS(U2D::SpriteAtlas),                    \
          .parent = &orrery::ClassOf<Object>, .typeAttributes = sprite_tables::kSealed,                                 \
          .methods = sprite_tables::kAtlasMethods},                                                                     \
-        {.namespaceName = "FenraEngine.U2D", .name = "SpriteAtlasManager", ORRERY_CLASS(U2D::SpriteAtlasManager),     \
+        {.namespaceName = "FenraEngine.U2D", .name = "SpriteAtlasManager", ORRERY_CLASS(U2D::SpriteAtlasManager),      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = sprite_tables::kStaticClass,                    \
          .methods = sprite_tables::kAtlasManagerMethods, .staticSize = sizeof(U2D::SpriteAtlasManager::Statics),       \
          .staticFields = sprite_tables::kAtlasManagerStaticFields},                                                    \

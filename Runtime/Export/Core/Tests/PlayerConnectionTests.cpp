@@ -36,7 +36,7 @@ class ConnectionListener : public orrery::Object
 public:
     static void Connected(int32_t id) { Heard().push_back("connected " + std::to_string(id)); }
     static void Disconnected(int32_t id) { Heard().push_back("disconnected " + std::to_string(id)); }
-    static void Message(MessageEventArgs* message)
+    static void Message(ConnectionMessage* message)
     {
         std::string bytes = message->data == nullptr ? "null" : std::to_string(message->data->GetLength()) + " bytes";
         if (message->data != nullptr)
@@ -94,7 +94,7 @@ protected:
         auto* subscription = orrery::New<MessageSubscription>();
         subscription->Construct();
         subscription->m_messageTypeId = orrery::String::New(messageId);
-        subscription->messageCallback->AddListener(ActionOf<MessageEventArgs*>("Message"));
+        subscription->messageCallback->AddListener(ActionOf<ConnectionMessage*>("Message"));
         connection->m_PlayerEditorConnectionEvents->messageTypeSubscribers->Add(subscription);
     }
     static std::vector<int32_t> Peers()
