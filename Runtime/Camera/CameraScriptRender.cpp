@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Camera/CullResults.h"
@@ -250,7 +251,7 @@ void Camera::RenderFromScript(int renderFlags, Shader* replacementShader, const 
         if (device == nullptr || device->IsValidState())
         {
             UpdateVelocity();
-            if (calls.renderThroughPipeline != nullptr)
+            if (IsScriptableRenderPipelineActive())
             {
                 RenderThroughPipeline(renderFlags | kRenderFlagEvenIfDisabled);
             }
@@ -352,10 +353,17 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
             if ((faceMask & (1 << face)) == 0)
                 continue;
             SetWorldToCameraMatrix(FaceWorldToCamera(face, position));
-            CullResults results;
-            Cull(results);
-            m_CurrentTargetTexture = temporary;
-            RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            if (IsScriptableRenderPipelineActive())
+            {
+                RenderThroughPipeline(kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            }
+            else
+            {
+                CullResults results;
+                Cull(results);
+                m_CurrentTargetTexture = temporary;
+                RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            }
             if (cubeTexture != nullptr)
             {
                 if (Material* blit = GetBlitMaterial(kBlitCopy))
