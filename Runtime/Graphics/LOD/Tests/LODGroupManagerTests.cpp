@@ -8,8 +8,6 @@
 #include "Runtime/Camera/LODData.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -237,18 +235,8 @@ class LODGroupTransformTest : public testing::Test
 protected:
     LODGroupTransformTest()
     {
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            RegisterAllClasses();
-            GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        }
-        GameObject::InitializeClass();
-        EngineMessageHandler& messages = GetEngineMessageHandler();
-        messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-        InitializeTransformClass();
-        messages.BuildSupportTable();
+        StartGameObjectClasses();
+        GetEngineMessageHandler().BuildSupportTable();
         DestroyJobSystem();
         SetJobProcessorCountSource([] { return 3; });
         CreateJobSystem();
