@@ -42,9 +42,6 @@
 
 namespace
 {
-constexpr int kCameraEventAfterEverything = 20;
-constexpr int kCameraEventBeforeSkybox = 14;
-constexpr int kCameraEventBeforeFlares = 23;
 // Formats of HDR render targets.
 constexpr int kHDRTargetFormats[] = {2, 11, 12, 13, 14, 15, 22};
 constexpr uint32_t kPassContextHDRTarget = 1u << 23;

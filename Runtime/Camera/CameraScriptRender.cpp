@@ -20,6 +20,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -48,8 +49,6 @@ constexpr float kFaceRotations[6][3][3] = {
 constexpr const char* kNoTemporaryError = "Error while rendering to cubemap - failed to get temporary render texture";
 constexpr int kRTFormatDepth = 1;
 constexpr int kDepthBuffer24 = 2;
-constexpr int kCameraEventBeforeDepthTexture = 0;
-constexpr int kCameraEventBeforeDepthNormalsTexture = 2;
 
 ShaderPropertySheet* GlobalProperties()
 {
