@@ -291,7 +291,7 @@ struct CommandBufferExecution
     void DrawProceduralPasses(const Matrix4x4f& matrix, uint32_t materialSlot, int pass, int32_t sheet,
                               const char* command, DrawPass&& drawPass);
     // The compute buffer of a descriptor id (null for 0); false, reported, when no buffer has the id.
-    bool ResolveComputeBuffer(int32_t id, const char* command, GfxBuffer*& buffer) const;
+    bool ResolveComputeBuffer(int32_t id, const char* command, GfxBuffer*& found) const;
     void DispatchCompute(const DispatchComputeRecord& record);
     void FenceOperation(int id, const FenceOperationRecord& record);
     void SetRenderTargetMulti(const SetRenderTargetMultiRecord& record);
