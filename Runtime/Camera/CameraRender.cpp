@@ -14,6 +14,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -41,9 +42,6 @@
 
 namespace
 {
-constexpr int kCameraEventAfterEverything = 20;
-constexpr int kCameraEventBeforeSkybox = 14;
-constexpr int kCameraEventBeforeFlares = 23;
 // Formats of HDR render targets.
 constexpr int kHDRTargetFormats[] = {2, 11, 12, 13, 14, 15, 22};
 constexpr uint32_t kPassContextHDRTarget = 1u << 23;
@@ -513,8 +511,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
 
 void Camera::RenderThroughPipeline(int)
 {
-    const RenderLoopCalls& calls = GetRenderLoopCalls();
-    if (!IsValidToRender() || calls.renderThroughPipeline == nullptr)
+    if (!IsValidToRender() || !IsScriptableRenderPipelineActive())
         return;
     if (m_IsRendering)
     {
@@ -531,10 +528,13 @@ void Camera::RenderThroughPipeline(int)
         WarningStringWithInstanceID(kNoLongerValidWarning, GetInstanceID());
         return;
     }
+    const RenderLoopCalls& calls = GetRenderLoopCalls();
     if (calls.prepareSceneForDrawing != nullptr)
         calls.prepareSceneForDrawing(*this);
-    Camera* const cameras[1] = {this};
-    calls.renderThroughPipeline(cameras, 1);
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    cameras.push_back(this);
+    // The engine's script render passes the pipeline no per-camera callback.
+    RenderWithScriptableRenderPipeline(cameras, nullptr, nullptr);
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     if (calls.drawGUILayer != nullptr)

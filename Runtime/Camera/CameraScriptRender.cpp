@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Camera/CullResults.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -47,8 +49,6 @@ constexpr float kFaceRotations[6][3][3] = {
 constexpr const char* kNoTemporaryError = "Error while rendering to cubemap - failed to get temporary render texture";
 constexpr int kRTFormatDepth = 1;
 constexpr int kDepthBuffer24 = 2;
-constexpr int kCameraEventBeforeDepthTexture = 0;
-constexpr int kCameraEventBeforeDepthNormalsTexture = 2;
 
 ShaderPropertySheet* GlobalProperties()
 {
@@ -250,7 +250,7 @@ void Camera::RenderFromScript(int renderFlags, Shader* replacementShader, const 
         if (device == nullptr || device->IsValidState())
         {
             UpdateVelocity();
-            if (calls.renderThroughPipeline != nullptr)
+            if (IsScriptableRenderPipelineActive())
             {
                 RenderThroughPipeline(renderFlags | kRenderFlagEvenIfDisabled);
             }
@@ -352,10 +352,17 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
             if ((faceMask & (1 << face)) == 0)
                 continue;
             SetWorldToCameraMatrix(FaceWorldToCamera(face, position));
-            CullResults results;
-            Cull(results);
-            m_CurrentTargetTexture = temporary;
-            RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            if (IsScriptableRenderPipelineActive())
+            {
+                RenderThroughPipeline(kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            }
+            else
+            {
+                CullResults results;
+                Cull(results);
+                m_CurrentTargetTexture = temporary;
+                RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
+            }
             if (cubeTexture != nullptr)
             {
                 if (Material* blit = GetBlitMaterial(kBlitCopy))

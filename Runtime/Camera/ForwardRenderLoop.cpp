@@ -13,6 +13,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
@@ -28,8 +29,6 @@ namespace
 constexpr int kOpaqueQueueEnd = 2501;
 constexpr int kTransparentQueueEnd = 5000;
 constexpr int kVertexLitPath = 0;
-constexpr int kCameraEventBeforeForwardOpaque = 10;
-constexpr int kCameraEventBeforeForwardAlpha = 16;
 constexpr uint32_t kNoSortingGroupLimit = 0xFFFFEFFFu;
 constexpr uint16_t kNoLightmap = 0xFFFE;
 // Light-block room reserved per object: a block without lights.

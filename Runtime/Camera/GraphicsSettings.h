@@ -96,6 +96,8 @@ public:
     // The setting of the kind; the deferred one for kinds outside 0..7.
     const BuiltinShaderSettings& GetBuiltinShaderSetting(int kind) const;
     int GetCustomRenderPipeline() const { return m_CustomRenderPipeline.instanceID; }
+    // The pipeline asset by instance id; 0 for none (the engine's loops render).
+    void SetCustomRenderPipeline(int instanceID) { m_CustomRenderPipeline.instanceID = instanceID; }
     // 0 with noDefault; else the serialized material (no render pipeline supplies its own yet).
     int GetSpritesDefaultMaterial(bool noDefault) const;
     // The tier settings in use: tier 0, 1, 2 select Tier1, Tier2, Tier3.

@@ -138,8 +138,6 @@ struct RenderLoopCalls
     void (*prepareSceneForDrawing)(Camera& camera) = nullptr;
     // Lets the realtime global illumination system schedule its periodic update.
     void (*scheduleRealtimeGIUpdate)(Camera& camera) = nullptr;
-    // Hands the cameras to the active scriptable render pipeline; false when none is active.
-    bool (*renderThroughPipeline)(Camera* const* cameras, int count) = nullptr;
 };
 RenderLoopCalls& GetRenderLoopCalls();
 

@@ -527,6 +527,8 @@ public:
     // Any thread: 1, 2, ... from one process-wide counter.
     virtual int AllocateBufferID();
     virtual void FreeBufferID(int /*id*/) {}
+    // The compute buffer whose descriptor id commands name it by; null when none has it.
+    virtual GfxBuffer* GetComputeBufferByID(int /*id*/) const { return nullptr; }
 
     virtual void UpdateComputeBuffer(GfxBuffer* /*buffer*/, const void* /*data*/, size_t /*offset*/, size_t /*size*/) {}
     virtual void GetComputeBufferData(GfxBuffer* /*buffer*/, void* /*destination*/, size_t /*offset*/, size_t /*size*/)

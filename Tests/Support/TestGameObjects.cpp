@@ -1,5 +1,8 @@
 #include "Tests/Support/TestGameObjects.h"
 
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -12,6 +15,20 @@ T* Produce()
     return static_cast<T*>(
         Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
 }
+}
+
+void StartGameObjectClasses()
+{
+    static bool s_Registered = false;
+    if (!s_Registered)
+    {
+        s_Registered = true;
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    }
+    GameObject::InitializeClass();
+    GetEngineMessageHandler().Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
+    InitializeTransformClass();
 }
 
 GameObject& MakeTestGameObject(std::vector<int>& gameObjectIDs, const Vector3f& position)

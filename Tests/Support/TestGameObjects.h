@@ -11,6 +11,11 @@
 
 class GameObject;
 
+// Registers the build's classes (once per process) and starts the game object
+// and transform classes with the message handler; the caller starts its other
+// classes, then builds the message support table.
+void StartGameObjectClasses();
+
 // Activate it after adding components; its id is appended to gameObjectIDs.
 GameObject& MakeTestGameObject(std::vector<int>& gameObjectIDs, const Vector3f& position);
 

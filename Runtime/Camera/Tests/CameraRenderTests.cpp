@@ -17,6 +17,11 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/Camera/Tests/TestRenderers.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -460,21 +465,61 @@ TEST_F(CameraRenderTest, AScriptRenderRestoresTheDeviceStateUnlessAskedNotTo)
     EXPECT_NE(device.GetViewport().width, viewport.width);
 }
 
+// A scriptable pipeline counts as active while this lives: a script domain
+// manager (with no assemblies, so no managed loop runs) and a pipeline asset
+// named by the graphics settings.
+class ActivePipeline
+{
+public:
+    explicit ActivePipeline(GraphicsSettings& graphics) : m_Graphics(graphics)
+    {
+        m_Domain = Object::ProduceObject(ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord,
+                                         0, kMemBaseObject, kCreateObjectDefault);
+        m_Asset = Object::ProduceObject(GameObject::s_ClassTypeRecord, &GameObject::s_ClassTypeRecord, 0,
+                                        kMemBaseObject, kCreateObjectDefault);
+        m_Graphics.SetCustomRenderPipeline(m_Asset->GetInstanceID());
+    }
+    ~ActivePipeline()
+    {
+        m_Graphics.SetCustomRenderPipeline(0);
+        DestroyAndFreeObject(m_Asset);
+        DestroyAndFreeObject(m_Domain);
+    }
+    ActivePipeline(const ActivePipeline&) = delete;
+    ActivePipeline& operator=(const ActivePipeline&) = delete;
+
+private:
+    GraphicsSettings& m_Graphics;
+    Object* m_Domain;
+    Object* m_Asset;
+};
+
 TEST_F(CameraRenderTest, WithAPipelineAScriptRenderHandsTheCameraToItInsteadOfCulling)
 {
     Camera& camera = MakeCamera(0.0f);
-    static std::vector<Camera*> s_Handed;
-    s_Handed.clear();
-    RenderLoopCalls& calls = GetRenderLoopCalls();
-    calls.renderThroughPipeline = [](Camera* const* cameras, int count) {
-        s_Handed.assign(cameras, cameras + count);
-        return true;
-    };
-    camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
-    calls.renderThroughPipeline = nullptr;
-    ASSERT_EQ(s_Handed.size(), 1u);
-    EXPECT_EQ(s_Handed[0], &camera);
+    bool intermediateDestroyed = false;
+    AddIntermediateRenderer(camera.GetInstanceID(), intermediateDestroyed);
+    int preRenders = 0;
+    void (*countPreRender)(void*, Camera&) = [](void* count, Camera&) { ++*static_cast<int*>(count); };
+    GlobalCallbacks::Get().beforeCameraRender.Register(nullptr, countPreRender, &preRenders);
+
+    const int contextsBefore = ScriptableRenderContext::GetConstructedCount();
+    {
+        ActivePipeline pipeline(Graphics());
+        ASSERT_TRUE(IsScriptableRenderPipelineActive());
+        LogCapture log("Unable to use Blit");
+        camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
+    }
+    EXPECT_EQ(ScriptableRenderContext::GetConstructedCount(), contextsBefore + 1) << "one context for the camera";
+    EXPECT_TRUE(intermediateDestroyed) << "the hand-over clears the camera's intermediate renderers";
+    EXPECT_EQ(preRenders, 1);
     EXPECT_EQ(device.GetCallCount("Clear"), 0) << "the pipeline draws, not the render loop";
     EXPECT_FALSE(camera.GetIsRendering());
+
+    // Without the pipeline the engine's loop culls and clears again.
+    camera.RenderFromScript(kRenderFlagSetViewport, nullptr, core::string());
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(countPreRender, &preRenders);
+    EXPECT_EQ(ScriptableRenderContext::GetConstructedCount(), contextsBefore + 1);
+    EXPECT_EQ(device.GetCallCount("Clear"), 1);
 }
 }

@@ -3,13 +3,11 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Tests/Support/FakeGfxDevice.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -54,18 +52,8 @@ std::vector<Camera*> Resolve(const dynamic_array<int32_t>& ids)
 
 CameraFixture::CameraFixture()
 {
-    static bool s_Registered = false;
-    if (!s_Registered)
-    {
-        s_Registered = true;
-        RegisterAllClasses();
-        GetClassTypeRegistry().AssignRuntimeTypeIndices();
-    }
-    GameObject::InitializeClass();
-    EngineMessageHandler& messages = GetEngineMessageHandler();
-    messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-    InitializeTransformClass();
-    messages.BuildSupportTable();
+    StartGameObjectClasses();
+    GetEngineMessageHandler().BuildSupportTable();
     SetScreenManagerFactory(&CreateTestScreenManager);
     InitializeScreenManager();
     SetRenderTextureQueries(&kTestQueries);

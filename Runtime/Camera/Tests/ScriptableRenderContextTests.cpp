@@ -11,24 +11,7 @@
 
 namespace
 {
-// Sets its flag when destroyed.
-struct FlaggedRenderer : TestRenderer
-{
-    explicit FlaggedRenderer(bool& destroyedFlag) : TestRenderer(kRendererIntermediate), destroyed(destroyedFlag) {}
-    ~FlaggedRenderer() override { destroyed = true; }
-    bool& destroyed;
-};
-
 using ScriptableRenderContextTest = CameraFixture;
-
-void AddIntermediateRenderer(Camera& camera, bool& destroyed)
-{
-    RendererList& list = GetCameraIntermediateRenderers(camera.GetInstanceID());
-    SceneNode node = MakeEmptySceneNode();
-    node.renderer = new FlaggedRenderer(destroyed);
-    list.nodes.push_back(node);
-    list.bounds.push_back(AABB(Vector3f::zero, Vector3f(1, 1, 1)));
-}
 } // namespace
 
 TEST_F(ScriptableRenderContextTest, TwoCamerasThroughAnEmptyLoopMakeOneContextAndLoseTheirIntermediateRenderers)
@@ -36,8 +19,8 @@ TEST_F(ScriptableRenderContextTest, TwoCamerasThroughAnEmptyLoopMakeOneContextAn
     Camera& first = MakeCamera(0.0f);
     Camera& second = MakeCamera(1.0f);
     bool firstDestroyed = false, secondDestroyed = false;
-    AddIntermediateRenderer(first, firstDestroyed);
-    AddIntermediateRenderer(second, secondDestroyed);
+    AddIntermediateRenderer(first.GetInstanceID(), firstDestroyed);
+    AddIntermediateRenderer(second.GetInstanceID(), secondDestroyed);
     dynamic_array<Camera*> cameras(kMemTempAlloc);
     cameras.push_back(&first);
     cameras.push_back(&second);

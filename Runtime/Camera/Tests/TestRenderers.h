@@ -1,11 +1,15 @@
 #pragma once
 
 // A renderer that is no component: its layer, materials and instance id are
-// plain fields, and it counts the visibility changes it was told of.
+// plain fields, and it counts the visibility changes it was told of. And an
+// intermediate renderer that reports its destruction.
 
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 
 class TestRenderer : public BaseRenderer
@@ -40,3 +44,21 @@ public:
     int becameVisible = 0;
     int becameInvisible = 0;
 };
+
+// Sets its flag when destroyed.
+struct FlaggedRenderer : TestRenderer
+{
+    explicit FlaggedRenderer(bool& destroyedFlag) : TestRenderer(kRendererIntermediate), destroyed(destroyedFlag) {}
+    ~FlaggedRenderer() override { destroyed = true; }
+    bool& destroyed;
+};
+
+// Queues a flagged intermediate renderer for the camera's next render.
+inline void AddIntermediateRenderer(int32_t cameraInstanceID, bool& destroyed)
+{
+    RendererList& list = GetCameraIntermediateRenderers(cameraInstanceID);
+    SceneNode node = MakeEmptySceneNode();
+    node.renderer = new FlaggedRenderer(destroyed);
+    list.nodes.push_back(node);
+    list.bounds.push_back(AABB(Vector3f::zero, Vector3f(1, 1, 1)));
+}

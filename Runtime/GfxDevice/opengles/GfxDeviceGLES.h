@@ -283,6 +283,7 @@ public:
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
     void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    GfxBuffer* GetComputeBufferByID(int id) const override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;

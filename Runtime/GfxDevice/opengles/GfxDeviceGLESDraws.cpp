@@ -165,6 +165,11 @@ BufferGLES* GfxDeviceGLES::FindComputeBuffer(int id) const
     return found != m_ComputeBuffers.end() ? found->second : nullptr;
 }
 
+GfxBuffer* GfxDeviceGLES::GetComputeBufferByID(int id) const
+{
+    return FindComputeBuffer(id);
+}
+
 void GfxDeviceGLES::CheckGeometryTopology(uint32_t topology)
 {
     if (m_ReportedTopologyMismatch || m_CurrentProgram == nullptr || !m_CurrentProgram->IsStageActive(kGeometryStage) ||

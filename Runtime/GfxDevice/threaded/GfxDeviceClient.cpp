@@ -760,6 +760,8 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
 {
     ThreadedBuffer* proxy = FENRA_NEW_ALIGNED(ThreadedBuffer, kMemGfxThread, 16)(desc);
     RegisterBuffer(proxy);
+    if ((desc.target & kGfxBufferTargetComputeMask) != 0 && desc.id != 0)
+        m_ComputeBuffers[desc.id] = proxy;
     if (!m_Serialize)
         proxy->deviceBuffer = m_RealDevice->CreateBuffer(desc, initialData, flags);
     else
@@ -831,6 +833,9 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         return;
     auto* proxy = static_cast<ThreadedBuffer*>(buffer);
     UnregisterBuffer(proxy);
+    auto mapped = m_ComputeBuffers.find(proxy->GetDesc().id);
+    if (mapped != m_ComputeBuffers.end() && mapped->second == proxy)
+        m_ComputeBuffers.erase(mapped);
     if (proxy->stagingMemory != nullptr)
     {
         FENRA_FREE(kMemGfxThread, proxy->stagingMemory);

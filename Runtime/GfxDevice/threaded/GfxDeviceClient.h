@@ -6,6 +6,7 @@
 // exist yet take the device from the render thread for the call.
 
 #include <cstdint>
+#include <map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -290,6 +291,8 @@ public:
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
     void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    // The proxy of a compute buffer by its descriptor id, from the client's own map.
+    GfxBuffer* GetComputeBufferByID(int id) const override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
@@ -406,5 +409,7 @@ private:
     // The records left at the client's end (their device buffers go with the device).
     void ReleaseComputeConstantBuffers();
     struct ComputeConstantBufferTable* m_ComputeConstantBuffers = nullptr;
+    // The compute buffer proxies by descriptor id (CreateBuffer adds, DeleteBuffer removes).
+    std::map<int, ThreadedBuffer*> m_ComputeBuffers;
     bool m_RandomWriteTargetsSet = false;
 };

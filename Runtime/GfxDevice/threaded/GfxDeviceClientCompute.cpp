@@ -141,6 +141,12 @@ void GfxDeviceClient::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* desti
          });
 }
 
+GfxBuffer* GfxDeviceClient::GetComputeBufferByID(int id) const
+{
+    auto found = m_ComputeBuffers.find(id);
+    return found != m_ComputeBuffers.end() ? found->second : nullptr;
+}
+
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteTargetsSet = true;

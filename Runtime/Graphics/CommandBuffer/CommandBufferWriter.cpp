@@ -106,6 +106,39 @@ void CommandBufferWriter::SetRandomWriteTarget(uint32_t slot, const CommandTarge
     AppendRecord(*this, kCommandSetRandomWriteTarget, SetRandomWriteTargetRecord{slot, target});
 }
 
+void CommandBufferWriter::DrawProceduralIndirect(const Matrix4x4f& matrix, int32_t materialInstanceID,
+                                                 uint32_t topology, int32_t argumentsBuffer, uint32_t argumentsOffset,
+                                                 int32_t pass, int32_t sheet)
+{
+    AppendRecord(*this, kCommandDrawProceduralIndirect,
+                 DrawProceduralIndirectRecord{matrix, MaterialSlot(materialInstanceID), pass, topology, argumentsBuffer,
+                                              argumentsOffset, sheet});
+}
+
+void CommandBufferWriter::SetComputeBufferParam(int32_t computeShaderInstanceID, int32_t kernel, int32_t nameID,
+                                                int32_t buffer)
+{
+    AppendRecord(*this, kCommandSetComputeBufferParam,
+                 SetComputeBufferParamRecord{computeShaderInstanceID, kernel, nameID, buffer});
+}
+
+void CommandBufferWriter::DispatchCompute(int32_t computeShaderInstanceID, int32_t kernel, uint32_t groupsX,
+                                          uint32_t groupsY, uint32_t groupsZ, uint32_t indirectBuffer,
+                                          uint32_t argumentsOffset)
+{
+    AppendRecord(*this, kCommandDispatchCompute,
+                 DispatchComputeRecord{computeShaderInstanceID, kernel, {groupsX, groupsY, groupsZ}, indirectBuffer,
+                                       argumentsOffset});
+}
+
+void CommandBufferWriter::FenceOperation(bool second, GpuFence& fence, uint32_t stage)
+{
+    m_Buffer.AddFence(fence);
+    const FenceOperationRecord record{&fence, stage};
+    Append(second ? kCommandSecondFenceOperation : kCommandFirstFenceOperation, &record, kFenceOperationBlockSize,
+           true);
+}
+
 void CommandBufferWriter::IssuePluginEvent(void (*callback)(int eventID), uint32_t eventID)
 {
     const PluginEventRecord record{callback, eventID};

@@ -42,6 +42,17 @@ public:
     void DrawMeshInstancedIndirect(int32_t meshInstanceID, int32_t materialInstanceID, uint32_t argumentsBuffer,
                                    uint32_t argumentsOffset, int32_t sheet = -1, int16_t subMesh = 0,
                                    int16_t pass = -1);
+    // The draw arguments come from the compute buffer of that descriptor id, at the byte offset.
+    void DrawProceduralIndirect(const Matrix4x4f& matrix, int32_t materialInstanceID, uint32_t topology,
+                                int32_t argumentsBuffer, uint32_t argumentsOffset, int32_t pass = -1,
+                                int32_t sheet = -1);
+    // buffer: a compute buffer's descriptor id, 0 to unbind.
+    void SetComputeBufferParam(int32_t computeShaderInstanceID, int32_t kernel, int32_t nameID, int32_t buffer);
+    // indirectBuffer 0: a direct dispatch of the groups; else the groups come from that compute buffer.
+    void DispatchCompute(int32_t computeShaderInstanceID, int32_t kernel, uint32_t groupsX, uint32_t groupsY,
+                         uint32_t groupsZ, uint32_t indirectBuffer = 0, uint32_t argumentsOffset = 0);
+    // Registers the fence with the buffer and names it in command 37 (first) or 38 (second operation).
+    void FenceOperation(bool second, GpuFence& fence, uint32_t stage);
     // materialInstanceID 0: the plain copy with the scale and offset.
     void Blit(const CommandTargetReference& source, const CommandTargetReference& destination,
               int32_t materialInstanceID = 0, int16_t pass = -1, float scaleX = 1.0f, float scaleY = 1.0f,

@@ -200,6 +200,27 @@ struct DrawProceduralRecord
     int32_t sheet;
 };
 
+struct DrawProceduralIndirectRecord
+{
+    Matrix4x4f matrix;
+    uint32_t materialSlot;
+    int32_t pass;
+    uint32_t topology;
+    // The descriptor id of the compute buffer holding the draw arguments.
+    int32_t argumentsBuffer;
+    uint32_t argumentsOffset;
+    int32_t sheet;
+};
+
+struct SetComputeBufferParamRecord
+{
+    int32_t computeShaderInstanceID;
+    int32_t kernel;
+    int32_t nameID;
+    // A compute buffer's descriptor id; 0 unbinds.
+    int32_t buffer;
+};
+
 struct DispatchComputeRecord
 {
     int32_t computeShaderInstanceID;
@@ -237,6 +258,14 @@ struct SetRandomWriteBufferRecord
     uint8_t preserveCounter;
     GfxBuffer* buffer;
 };
+
+// Commands 37 and 38: the fence must be one the buffer holds.
+struct FenceOperationRecord
+{
+    GpuFence* fence;
+    uint32_t stage;
+};
+inline constexpr size_t kFenceOperationBlockSize = offsetof(FenceOperationRecord, stage) + 4;
 
 struct SetShadowSamplingModeRecord
 {
@@ -302,7 +331,9 @@ struct PluginCustomTextureUpdateParameters
     uint32_t padding[4];
 };
 
-static_assert(sizeof(DrawProceduralRecord) == 88 && sizeof(DispatchComputeRecord) == 28 &&
+static_assert(sizeof(DrawProceduralRecord) == 88 && sizeof(DrawProceduralIndirectRecord) == 88 &&
+              sizeof(SetComputeBufferParamRecord) == 16 && kFenceOperationBlockSize == 12 &&
+              sizeof(DispatchComputeRecord) == 28 &&
               kCopyCounterValueBlockSize == 20 && sizeof(SetRenderTargetMultiRecord) == 124 &&
               sizeof(SetRandomWriteBufferRecord) == 16 && kPluginEventBlockSize == 12 &&
               sizeof(PluginEventAndDataRecord) == 24 && kPluginCustomBlitBlockSize == 44 &&

@@ -15,6 +15,19 @@ struct PassApplyContext;
 inline constexpr int kCameraEventCount = 25;
 inline constexpr int kLightEventCount = 6;
 
+// The camera events at which the camera's rendering runs its buffers (each
+// "before" event is followed by its "after" event, one higher).
+enum CameraEvent : int
+{
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventBeforeDepthNormalsTexture = 2,
+    kCameraEventBeforeForwardOpaque = 10,
+    kCameraEventBeforeSkybox = 14,
+    kCameraEventBeforeForwardAlpha = 16,
+    kCameraEventAfterEverything = 20,
+    kCameraEventBeforeFlares = 23,
+};
+
 class RenderEventsContext
 {
 public:

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/CommandBuffer/CommandRecords.h"
+#include "Runtime/Graphics/CommandBuffer/GpuFence.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -102,7 +103,7 @@ Record ReadRecord(const uint8_t* block, size_t size = sizeof(Record))
 RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const char* name)
     : m_Label(label), m_Stream(label), m_RenderTargetIDs(label), m_RenderTargets(label), m_TextureIDs(label),
       m_Textures(label), m_MaterialIDs(label), m_Materials(label), m_MaterialData(label), m_DrawEntries(label),
-      m_PropertySheets(label), m_DrawNodes(label), m_Temporaries(label), m_Name(name)
+      m_PropertySheets(label), m_Fences(label), m_DrawNodes(label), m_Temporaries(label), m_Name(name)
 {
 }
 
@@ -116,6 +117,8 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
     m_DrawEntries = source.m_DrawEntries;
     for (ShaderPropertySheet* sheet : source.m_PropertySheets)
         AddPropertySheet(*sheet);
+    for (GpuFence* fence : source.m_Fences)
+        AddFence(*fence);
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer() = default;
@@ -142,6 +145,24 @@ ShaderPropertySheet* RenderingCommandBuffer::GetPropertySheet(int32_t index) con
                                                                              : nullptr;
 }
 
+void RenderingCommandBuffer::AddFence(GpuFence& fence)
+{
+    fence.AddRef();
+    m_Fences.push_back(&fence);
+}
+
+bool RenderingCommandBuffer::HoldsFence(const GpuFence* fence) const
+{
+    return fence != nullptr && std::find(m_Fences.begin(), m_Fences.end(), fence) != m_Fences.end();
+}
+
+void RenderingCommandBuffer::ReleaseFences()
+{
+    for (GpuFence* fence : m_Fences)
+        fence->Release();
+    m_Fences.clear();
+}
+
 void RenderingCommandBuffer::Clear()
 {
     m_Stream.clear();
@@ -152,6 +173,7 @@ void RenderingCommandBuffer::Clear()
     m_RenderTargetIDs.clear();
     m_TextureIDs.clear();
     m_MaterialIDs.clear();
+    ReleaseFences();
 }
 
 void RenderingCommandBuffer::CleanupAfterExecution()
@@ -174,6 +196,7 @@ void RenderingCommandBuffer::CleanupAfterExecution()
     m_Textures.clear();
     m_RenderTargets.clear();
     m_DrawNodes.clear();
+    ReleaseFences();
 }
 
 CommandBufferTemporary* RenderingCommandBuffer::FindTempRTPair(int32_t nameID)
@@ -263,7 +286,14 @@ struct CommandBufferExecution
     void Blit(const BlitRecord& record);
     void CopyTextureCommand(const CopyTextureRecord& record);
     void SetRandomWriteTarget(const SetRandomWriteTargetRecord& record);
-    void DrawProcedural(const DrawProceduralRecord& record);
+    // Draws each pass of the material with the matrix and sheet; drawPass issues the draw.
+    template<typename DrawPass>
+    void DrawProceduralPasses(const Matrix4x4f& matrix, uint32_t materialSlot, int pass, int32_t sheet,
+                              const char* command, DrawPass&& drawPass);
+    // The compute buffer of a descriptor id (null for 0); false, reported, when no buffer has the id.
+    bool ResolveComputeBuffer(int32_t id, const char* command, GfxBuffer*& found) const;
+    void DispatchCompute(const DispatchComputeRecord& record);
+    void FenceOperation(int id, const FenceOperationRecord& record);
     void SetRenderTargetMulti(const SetRenderTargetMultiRecord& record);
     void SetShadowSamplingMode(const SetShadowSamplingModeRecord& record);
     void PluginCustomBlit(const PluginCustomBlitRecord& record);
@@ -674,22 +704,68 @@ void CommandBufferExecution::SetRandomWriteTarget(const SetRandomWriteTargetReco
     device.SetRandomWriteTargetTexture(static_cast<int>(record.slot), id);
 }
 
-void CommandBufferExecution::DrawProcedural(const DrawProceduralRecord& record)
+template<typename DrawPass>
+void CommandBufferExecution::DrawProceduralPasses(const Matrix4x4f& matrix, uint32_t materialSlot, int pass,
+                                                  int32_t sheet, const char* command, DrawPass&& drawPass)
 {
-    Material* material = SlotMaterial(record.materialSlot);
+    Material* material = SlotMaterial(materialSlot);
     int first = 0, last = -1;
-    if (material == nullptr || !CheckPass(*material, record.pass, "DrawProcedural", first, last))
+    if (material == nullptr || !CheckPass(*material, pass, command, first, last))
         return;
-    device.SetWorldMatrix(record.matrix);
-    for (int pass = first; pass <= last; ++pass)
+    device.SetWorldMatrix(matrix);
+    for (int index = first; index <= last; ++index)
     {
-        if (material->SetPass(pass, context, ActiveSubShader(*material), true) == -1)
+        if (material->SetPass(index, context, ActiveSubShader(*material), true) == -1)
             continue;
-        if (const ShaderPropertySheet* sheet = buffer.GetPropertySheet(record.sheet))
-            device.ApplyShaderPrograms(sheet);
-        ::DrawProcedural(static_cast<int>(record.topology), static_cast<int>(record.vertexCount),
-                             static_cast<int>(record.instanceCount));
+        if (const ShaderPropertySheet* properties = buffer.GetPropertySheet(sheet))
+            device.ApplyShaderPrograms(properties);
+        drawPass();
     }
+}
+
+bool CommandBufferExecution::ResolveComputeBuffer(int32_t id, const char* command, GfxBuffer*& found) const
+{
+    found = id != 0 ? device.GetComputeBufferByID(id) : nullptr;
+    if (found != nullptr || id == 0)
+        return true;
+    LogMessageOnce(FormatString("CommandBuffer: compute buffer %d not found while executing %s (%s)", id,
+                                buffer.m_Name.c_str(), command),
+                   kLogModeError, 0);
+    return false;
+}
+
+void CommandBufferExecution::DispatchCompute(const DispatchComputeRecord& record)
+{
+    auto* shader = dynamic_cast<ComputeShader*>(ResolvePPtr(record.computeShaderInstanceID));
+    if (shader == nullptr || record.kernel < 0)
+        return;
+    const auto kernel = static_cast<uint32_t>(record.kernel);
+    if (record.indirectBuffer == 0)
+    {
+        shader->Dispatch(kernel, static_cast<int>(record.groups[0]), static_cast<int>(record.groups[1]),
+                         static_cast<int>(record.groups[2]));
+        return;
+    }
+    GfxBuffer* arguments = nullptr;
+    if (ResolveComputeBuffer(static_cast<int32_t>(record.indirectBuffer), "DispatchCompute", arguments))
+        shader->DispatchIndirect(kernel, arguments, record.argumentsOffset);
+}
+
+void CommandBufferExecution::FenceOperation(int id, const FenceOperationRecord& record)
+{
+    // Only fences the buffer holds a reference of are passed on: the stream
+    // keeps bare pointers, which outlive the references after a clean-up.
+    if (!buffer.HoldsFence(record.fence))
+    {
+        LogMessageOnce(FormatString("CommandBuffer: fence command %d of %s names no fence the buffer holds", id,
+                                    buffer.m_Name.c_str()),
+                       kLogModeError, 0);
+        return;
+    }
+    if (id == kCommandFirstFenceOperation)
+        device.PooledObjectOperationA(record.fence, static_cast<int>(record.stage));
+    else
+        device.PooledObjectOperationB(record.fence, static_cast<int>(record.stage));
 }
 
 void CommandBufferExecution::SetRenderTargetMulti(const SetRenderTargetMultiRecord& record)
@@ -829,7 +905,28 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
     {
     case kCommandDrawRenderer: DrawRenderer(ReadRecord<DrawRendererRecord>(block)); return;
     case kCommandDrawMesh: DrawMesh(ReadRecord<DrawMeshRecord>(block)); return;
-    case kCommandDrawProcedural: DrawProcedural(ReadRecord<DrawProceduralRecord>(block)); return;
+    case kCommandDrawProcedural:
+    {
+        const auto record = ReadRecord<DrawProceduralRecord>(block);
+        DrawProceduralPasses(record.matrix, record.materialSlot, record.pass, record.sheet, "DrawProcedural", [&] {
+            ::DrawProcedural(static_cast<int>(record.topology), static_cast<int>(record.vertexCount),
+                             static_cast<int>(record.instanceCount));
+        });
+        return;
+    }
+    case kCommandDrawProceduralIndirect:
+    {
+        const auto record = ReadRecord<DrawProceduralIndirectRecord>(block);
+        GfxBuffer* arguments = nullptr;
+        if (!ResolveComputeBuffer(record.argumentsBuffer, "DrawProceduralIndirect", arguments))
+            return;
+        DrawProceduralPasses(record.matrix, record.materialSlot, record.pass, record.sheet, "DrawProceduralIndirect",
+                             [&] {
+                                 ::DrawProceduralIndirect(static_cast<int>(record.topology), arguments,
+                                                          record.argumentsOffset);
+                             });
+        return;
+    }
     case kCommandDrawMeshInstanced: DrawMeshInstanced(ReadRecord<DrawMeshInstancedRecord>(block)); return;
     case kCommandDrawMeshInstancedIndirect:
         DrawMeshInstancedIndirect(ReadRecord<DrawMeshInstancedIndirectRecord>(block));
@@ -842,21 +939,27 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
         return;
     }
     case kCommandSetComputeTextureParam: SetComputeTextureParam(ReadRecord<SetComputeTextureParamRecord>(block)); return;
+    case kCommandSetComputeBufferParam:
+    {
+        const auto record = ReadRecord<SetComputeBufferParamRecord>(block);
+        auto* shader = dynamic_cast<ComputeShader*>(ResolvePPtr(record.computeShaderInstanceID));
+        GfxBuffer* bound = nullptr;
+        if (shader != nullptr && record.kernel >= 0 &&
+            ResolveComputeBuffer(record.buffer, "SetComputeBufferParam", bound))
+            shader->SetBufferParam(static_cast<uint32_t>(record.kernel), record.nameID, bound);
+        return;
+    }
     case kCommandSetGlobalBuffer:
     {
         const auto record = ReadRecord<SetGlobalBufferRecord>(block);
         context.properties.SetBuffer(record.nameID, record.buffer, 0);
         return;
     }
-    case kCommandDispatchCompute:
-    {
-        const auto record = ReadRecord<DispatchComputeRecord>(block);
-        auto* shader = dynamic_cast<ComputeShader*>(ResolvePPtr(record.computeShaderInstanceID));
-        if (shader != nullptr && record.indirectBuffer == 0 && record.kernel >= 0)
-            shader->Dispatch(static_cast<uint32_t>(record.kernel), static_cast<int>(record.groups[0]),
-                             static_cast<int>(record.groups[1]), static_cast<int>(record.groups[2]));
+    case kCommandDispatchCompute: DispatchCompute(ReadRecord<DispatchComputeRecord>(block)); return;
+    case kCommandFirstFenceOperation:
+    case kCommandSecondFenceOperation:
+        FenceOperation(id, ReadRecord<FenceOperationRecord>(block, kFenceOperationBlockSize));
         return;
-    }
     case kCommandCopyCounterValue:
     {
         const auto record = ReadRecord<CopyCounterValueRecord>(block, kCopyCounterValueBlockSize);
@@ -1073,9 +1176,7 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
         return;
     }
     default:
-        // 35 to 38 have no effect on these devices; the instanced draws (4, 5)
-        // are not drawn yet; 3, 5 to 8 and 26 name buffers and compute
-        // parameters by handles that this engine has no table for. All are read past.
+        // 35 and 36 have no effect.
         return;
     }
 }
@@ -1089,7 +1190,11 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& cont
     CommandBufferExecution execution(buffer, context, queue, GetGfxDevice());
     execution.Prepare(temporaries, cameraTargetOverride);
     execution.SaveDeviceState();
+    GfxDevice& device = GetGfxDevice();
+    device.SetCommandBufferMode(queueKind);
     execution.Run(queueKind);
+    if (queueKind != kCommandBufferGraphicsQueue)
+        device.SetCommandBufferMode(kCommandBufferGraphicsQueue);
     if ((flags & kCommandBufferSkipStateRestore) == 0)
         execution.RestoreDeviceState();
 }

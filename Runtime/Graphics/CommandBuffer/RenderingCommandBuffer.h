@@ -14,6 +14,7 @@
 #include "Runtime/Core/Containers/String.h"
 
 class Material;
+struct GpuFence;
 class RenderNodeQueue;
 class RenderTexture;
 class SharedMaterialData;
@@ -26,10 +27,12 @@ enum RenderingCommandId : int32_t
     kCommandDrawRenderer = 0,
     kCommandDrawMesh = 1,
     kCommandDrawProcedural = 2,
+    kCommandDrawProceduralIndirect = 3,
     kCommandDrawMeshInstanced = 4,
     kCommandDrawMeshInstancedIndirect = 5,
     kCommandSetComputeValueParam = 6,
     kCommandSetComputeTextureParam = 7,
+    kCommandSetComputeBufferParam = 8,
     kCommandDispatchCompute = 9,
     kCommandCopyCounterValue = 10,
     kCommandSetRenderTarget = 11,
@@ -56,6 +59,8 @@ enum RenderingCommandId : int32_t
     kCommandSetGlobalDepthBias = 32,
     kCommandSetShadowSamplingMode = 33,
     kCommandIssuePluginEvent = 34,
+    kCommandFirstFenceOperation = 37,
+    kCommandSecondFenceOperation = 38,
     kCommandGenerateMips = 39,
     kCommandIssuePluginEventAndData = 40,
     kCommandIssuePluginCustomBlit = 41,
@@ -132,6 +137,10 @@ public:
     int32_t AddPropertySheet(ShaderPropertySheet& sheet);
     ShaderPropertySheet* GetPropertySheet(int32_t index) const;
     CommandBufferTemporaries& GetTemporaries() { return m_Temporaries; }
+    // Takes a reference of the fence, which fence commands may then name;
+    // Clear and CleanupAfterExecution release the references.
+    void AddFence(GpuFence& fence);
+    bool HoldsFence(const GpuFence* fence) const;
 
     // The active temporary of the name (first match), or null; reports when no execution is set up.
     CommandBufferTemporary* FindTempRTPair(int32_t nameID);
@@ -143,6 +152,7 @@ public:
 
 private:
     friend struct CommandBufferExecution;
+    void ReleaseFences();
 
     MemLabelId m_Label;
     std::atomic<int> m_RefCount{1};
@@ -158,6 +168,8 @@ private:
     dynamic_array<CommandBufferDrawEntry> m_DrawEntries;
     // One reference each.
     dynamic_array<ShaderPropertySheet*> m_PropertySheets;
+    // One reference each.
+    dynamic_array<GpuFence*> m_Fences;
     // Per draw entry its node in the execution's queue; -1 = nothing to draw.
     dynamic_array<int32_t> m_DrawNodes;
     RenderTexture* m_BuiltinTargets[kBuiltinTargetCount] = {};

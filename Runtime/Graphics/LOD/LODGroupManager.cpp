@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
@@ -80,6 +81,25 @@ void ComputeLODDataForCulling(const CullingParameters& parameters, dynamic_array
             managers[i]->ComputeLODForCamera(parameters.cameraInstanceID, parameters.lodParameters, now, deltaTime);
         lodData[i] = {result.activeMasks, result.fadeValues, result.count};
     }
+}
+} // namespace
+
+namespace
+{
+// A group whose transform moved, and its reference point as the job computes it.
+struct MovedGroupPoint
+{
+    const LODGroup* group;
+    uint32_t entry;
+    Vector3f point;
+};
+
+// Walks the transform's parent chain (scale, rotation, translation); the
+// hierarchy is only read while culling waits for the job.
+void ComputeMovedGroupPoint(void* userData, unsigned index)
+{
+    MovedGroupPoint& moved = static_cast<MovedGroupPoint*>(userData)[index];
+    moved.point = moved.group->transform->TransformPoint(moved.group->localReferencePoint);
 }
 } // namespace
 
@@ -169,12 +189,27 @@ void LODGroupManager::UpdateGroupEntry(int32_t groupIndex, LODGroup& group, cons
         }
     }
     entry.largestThreshold = largest;
+    WatchGroupTransform(group, true);
 }
 
 void LODGroupManager::RemoveGroupEntry(int32_t groupIndex)
 {
-    if (groupIndex > 0 && static_cast<size_t>(groupIndex) < m_Entries.size())
-        m_Entries[static_cast<size_t>(groupIndex)] = LODGroupEntry{};
+    if (groupIndex <= 0 || static_cast<size_t>(groupIndex) >= m_Entries.size())
+        return;
+    LODGroupEntry& entry = m_Entries[static_cast<size_t>(groupIndex)];
+    if (entry.group != nullptr)
+        WatchGroupTransform(*entry.group, false);
+    entry = LODGroupEntry{};
+}
+
+void LODGroupManager::WatchGroupTransform(const LODGroup& group, bool watch) const
+{
+    const TransformAccess access = group.transform != nullptr ? group.transform->GetTransformAccess() : TransformAccess{};
+    if (access.hierarchy == nullptr)
+        return;
+    const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_PositionRotationSystem, watch);
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_ScaleSystem, watch);
 }
 
 void LODGroupManager::UpdateDirtyGroups()
@@ -189,19 +224,37 @@ void LODGroupManager::UpdateDirtyGroups()
     const auto contains = [](const dynamic_array<TransformAccess>& list, TransformAccess access) {
         return std::find(list.begin(), list.end(), access) != list.end();
     };
+    const auto transformOf = [this](size_t index) -> const Transform* {
+        const LODGroup* group = m_Entries[index].group;
+        return group != nullptr ? group->transform : nullptr;
+    };
+
+    // The moved groups' reference points come from a job over them.
+    dynamic_array<MovedGroupPoint> movedPoints(kMemTempAlloc);
     for (size_t i = 1; i < m_Entries.size(); ++i)
     {
-        LODGroupEntry& entry = m_Entries[i];
-        if (entry.group == nullptr || entry.group->transform == nullptr)
+        const Transform* transform = transformOf(i);
+        if (transform != nullptr && contains(moved, transform->GetTransformAccess()))
+            movedPoints.push_back({m_Entries[i].group, static_cast<uint32_t>(i), Vector3f::zero});
+    }
+    if (!movedPoints.empty())
+    {
+        JobWaitHandle job;
+        ScheduleParallelJob(job, &ComputeMovedGroupPoint, movedPoints.data(), static_cast<int>(movedPoints.size()),
+                            nullptr);
+        WaitForJob(job);
+        for (const MovedGroupPoint& movedPoint : movedPoints)
+            m_Entries[movedPoint.entry].worldReferencePoint = movedPoint.point;
+    }
+
+    for (size_t i = 1; i < m_Entries.size(); ++i)
+    {
+        const Transform* transform = transformOf(i);
+        if (transform == nullptr || !contains(scaled, transform->GetTransformAccess()))
             continue;
-        const Transform& transform = *entry.group->transform;
-        const TransformAccess access = transform.GetTransformAccess();
-        const Vector3f point = transform.TransformPoint(entry.group->localReferencePoint);
-        if (contains(scaled, access))
-            UpdateGroupEntry(static_cast<int32_t>(i), *entry.group, point,
-                             entry.group->size * LargestAbsComponent(transform.GetWorldScaleLossy()));
-        else if (contains(moved, access))
-            entry.worldReferencePoint = point;
+        LODGroup& group = *m_Entries[i].group;
+        UpdateGroupEntry(static_cast<int32_t>(i), group, transform->TransformPoint(group.localReferencePoint),
+                         group.size * LargestAbsComponent(transform->GetWorldScaleLossy()));
     }
 }
 

@@ -75,9 +75,10 @@ public:
 
     int32_t GetManagerIndex() const { return m_ManagerIndex; }
 
-    // Makes room for the group index (entries up to it are zero placeholders) and recomputes its entry.
+    // Makes room for the group index (entries up to it are zero placeholders)
+    // and recomputes its entry; the group's transform is watched from then on.
     void UpdateGroupEntry(int32_t groupIndex, LODGroup& group, const Vector3f& worldReferencePoint, float worldSize);
-    // Clears a group's entry back to the placeholder.
+    // Clears a group's entry back to the placeholder and stops watching its transform.
     void RemoveGroupEntry(int32_t groupIndex);
     const dynamic_array<LODGroupEntry>& GetEntries() const { return m_Entries; }
     LODGroupEntry& GetEntry(int32_t groupIndex) { return m_Entries[static_cast<size_t>(groupIndex)]; }
@@ -108,6 +109,8 @@ public:
 private:
     struct CameraState;
     CameraState& FindOrCreateCameraState(int32_t cameraInstanceID);
+    // Sets the two transform-change interests of the group's transform, when it has a hierarchy.
+    void WatchGroupTransform(const LODGroup& group, bool watch) const;
     void ComputeEntry(const LODGroupEntry& entry, const LODParameters& parameters, float fadeStep, uint8_t& mask,
                       float& fade) const;
 

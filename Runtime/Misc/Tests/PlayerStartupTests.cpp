@@ -31,6 +31,9 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -509,6 +512,8 @@ public:
         static_cast<MeshRenderer*>(quad->QueryComponentByType(MeshRenderer::s_ClassTypeRecord))->SetMaterial(&material);
     }
 
+    Camera& GetCamera() { return *m_Camera; }
+
     // The frame, then the target's pixel at (x, 8).
     void Render()
     {
@@ -569,6 +574,31 @@ TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwa
         for (const LogCapture::Entry& entry : log.GetEntries())
             EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     }
+}
+
+TEST_F(PlayerStartupTest, ACameraEventsCommandBufferRunsInTheFrameOnLlvmpipe)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
+    ASSERT_NE(colored, nullptr);
+    LogCapture log;
+    ForwardFrameOnLlvmpipe frame(*colored);
+    frame.AddQuad(ColorRGBAf(0, 1, 0, 1), 3.0f, -1.0f, 1.0f, false);
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "After everything");
+    CommandBufferWriter writer(*buffer);
+    writer.SetRenderTarget(CommandBufferWriter::Builtin(kBuiltinTargetCameraTarget));
+    const float blue[4] = {0, 0, 1, 1};
+    writer.ClearRenderTarget(kGfxClearColor, blue, 1.0f, 0);
+    frame.GetCamera().GetRenderEvents().AddCommandBuffer(kCameraEventAfterEverything, *buffer, -1);
+    buffer->Release();
+    frame.Render();
+    // The green quad covers the target; the buffer cleared it afterwards.
+    EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(frame.Pixel(12), ColorRGBA32(0, 0, 255, 255));
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
 
 // The run-time array sizes of the "INSTANCING_ON" vertex program of the shader's first pass.

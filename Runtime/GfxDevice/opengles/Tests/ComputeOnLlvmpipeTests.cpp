@@ -13,7 +13,12 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ComputeKernel.h"
 #include "Runtime/Shaders/Materials/ComputeShader.h"
@@ -353,17 +358,20 @@ constexpr char kScaledKernel[] = "#version 310 es\nlayout(local_size_x = 4) in;\
                                  "layout(std140) uniform Params { uint scale; uint bias; };\nuniform uint offset;\n"
                                  "layout(std430, binding = 1) buffer Out { uint v[]; };\n"
                                  "void main() { uint i = gl_GlobalInvocationID.x; v[i] = i * scale + bias + offset; }\n";
+
+// The suite's device is the engine's while this lives.
+struct CurrentDevice
+{
+    explicit CurrentDevice(GfxDevice* device) { SetGfxDevice(device); }
+    ~CurrentDevice() { SetGfxDevice(nullptr); }
+};
 } // namespace
 
 TEST_F(ComputeOnLlvmpipe, AComputeShaderDispatchesThroughTheDevice)
 {
     ComputeProgram* program = Create(kScaledKernel);
     ASSERT_NE(program, nullptr);
-    struct CurrentDevice
-    {
-        CurrentDevice() { SetGfxDevice(device); }
-        ~CurrentDevice() { SetGfxDevice(nullptr); }
-    } current;
+    CurrentDevice current(device);
     ComputeShader shader(kMemShader, kCreateObjectDefault);
     ComputeShaderVariant& variant = shader.GetCompatibleVariant(kComputeApiRunningDevice, 0);
     ComputeKernelDescription& kernel = variant.kernels.emplace_back();
@@ -447,4 +455,48 @@ TEST_F(ComputeOnLlvmpipe, ADrawWritesToItsRandomWriteBuffer)
     device->DeleteBuffer(hits);
     device->DestroyGpuProgram(program);
     device->DestroyGpuProgramParameters(params);
+}
+
+TEST_F(ComputeOnLlvmpipe, ACommandBufferBindsAndDispatchesComputeBuffersByTheirIds)
+{
+    ComputeProgram* program = Create(kScaledKernel);
+    ASSERT_NE(program, nullptr);
+    CurrentDevice current(device);
+    // Numbered by hand: the class is not registered, so it cannot be produced.
+    ComputeShader computeShader(kMemShader, kCreateObjectDefault);
+    Object::AssignNewInstanceID(computeShader);
+    ComputeShader* shader = &computeShader;
+    ComputeShaderVariant& variant = shader->GetCompatibleVariant(kComputeApiRunningDevice, 0);
+    ComputeKernelDescription& kernel = variant.kernels.emplace_back();
+    device->ResolveComputeProgramResources(program, kernel, variant.constantBuffers, false);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    kernel.randomWrites.push_back({kernel.buffers[0].nameID, 1});
+    kernel.buffers.clear();
+    ComputeProgram* programs[] = {program};
+    shader->SetUpKernels(programs, 1);
+    const uint32_t two = 2, zero = 0;
+    shader->SetValueParam(FastPropertyName::GetID("scale"), 4, &two);
+    shader->SetValueParam(FastPropertyName::GetID("bias"), 4, &zero);
+    shader->SetValueParam(FastPropertyName::GetID("offset"), 4, &zero);
+
+    GfxBuffer* out = StorageBuffer(8 * 4);
+    const uint32_t groups[3] = {2, 1, 1};
+    GfxBuffer* arguments = StorageBuffer(12, kGfxBufferTargetIndirectArgs, groups);
+    const int outID = out->GetDesc().id;
+    EXPECT_EQ(device->GetComputeBufferByID(outID), out);
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Compute");
+    CommandBufferWriter writer(*buffer);
+    writer.SetComputeBufferParam(shader->GetInstanceID(), 0, FastPropertyName::GetID("Out"), outID);
+    writer.DispatchCompute(shader->GetInstanceID(), 0, 0, 0, 0, uint32_t(arguments->GetDesc().id), 0);
+    PassApplyContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
+    ExecuteCommandBuffer(*buffer, context, queue, 0, nullptr, kCommandBufferGraphicsQueue, nullptr);
+    EXPECT_EQ(Read<8>(out), (std::vector<uint32_t>{0, 2, 4, 6, 8, 10, 12, 14})) << "two groups from the arguments";
+
+    buffer->Release();
+    Object::ReleaseInstanceID(computeShader);
+    device->DeleteBuffer(out);
+    EXPECT_EQ(device->GetComputeBufferByID(outID), nullptr);
+    device->DeleteBuffer(arguments);
+    device->DestroyComputeProgram(program);
 }

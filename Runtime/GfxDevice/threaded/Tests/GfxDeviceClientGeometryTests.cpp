@@ -464,6 +464,20 @@ TEST(GfxDeviceClientGeometry, RandomWriteTargetsAreAnsweredOnTheMainThread)
     caps.shaderCaps = saved;
 }
 
+TEST(GfxDeviceClientGeometry, ComputeBuffersAreFoundByTheirIdsAsTheClientsProxies)
+{
+    Client fixture;
+    GfxDeviceClient& client = *fixture.client;
+    GfxBuffer* compute = client.CreateBuffer({16, kGfxBufferUsageStatic, 4, 41, kGfxBufferTargetStructured}, nullptr, 0);
+    GfxBuffer* vertices = client.CreateBuffer({16, kGfxBufferUsageStatic, 4, 42, kGfxBufferTargetVertex}, nullptr, 0);
+    EXPECT_EQ(client.GetComputeBufferByID(41), compute) << "the proxy, valid before the render thread made the buffer";
+    EXPECT_EQ(client.GetComputeBufferByID(42), nullptr) << "a vertex buffer is no compute buffer";
+    EXPECT_EQ(client.GetComputeBufferByID(0), nullptr);
+    client.DeleteBuffer(compute);
+    EXPECT_EQ(client.GetComputeBufferByID(41), nullptr);
+    client.DeleteBuffer(vertices);
+}
+
 TEST(GfxDeviceClientGeometry, AsyncUploadWaitReturnsBeforeTheUploadHasRun)
 {
     Client fixture;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,10 +9,13 @@
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Materials/ComputeShader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/CommandBuffer/CommandRecords.h"
+#include "Runtime/Graphics/CommandBuffer/GpuFence.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -224,6 +228,30 @@ public:
         indirectDraws.push_back({argumentsBufferID, byteOffset, keywords->IsEnabled(proceduralInstancing)});
     }
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override { appliedSheet = sheet; }
+    // Compute buffer 7 exists; no other id names one.
+    GfxBuffer* GetComputeBufferByID(int id) const override { return id == 7 ? argumentsBuffer : nullptr; }
+    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override
+    {
+        calls.push_back("procedural indirect " + std::to_string(topology) + " " + NameOf(arguments) + " " +
+                        std::to_string(offset));
+    }
+    void DispatchComputeProgramIndirect(ComputeProgram*, GfxBuffer* arguments, uint32_t offset) override
+    {
+        calls.push_back("dispatch indirect " + NameOf(arguments) + " " + std::to_string(offset));
+    }
+    void PooledObjectOperationA(GfxSharedRecord* fence, int stage) override
+    {
+        calls.push_back("fence A " + std::to_string(fence->refCount.load()) + " " + std::to_string(stage));
+    }
+    void PooledObjectOperationB(GfxSharedRecord* fence, int stage) override
+    {
+        calls.push_back("fence B " + std::to_string(fence->refCount.load()) + " " + std::to_string(stage));
+    }
+    void SetCommandBufferMode(int mode) override { calls.push_back("mode " + std::to_string(mode)); }
+    std::string NameOf(const GfxBuffer* buffer) const { return buffer == argumentsBuffer ? "b7" : "other"; }
+
+    GfxBuffer* const argumentsBuffer = reinterpret_cast<GfxBuffer*>(uintptr_t(0x70));
+    std::vector<std::string> calls;
     int draws = 0;
     const ShaderPropertySheet* appliedSheet = nullptr;
     struct IndirectDraw
@@ -388,5 +416,92 @@ TEST_F(RenderingCommandBufferTest, AGlobalBufferIsSetByItsHandleAndAComputeValue
     ASSERT_GE(index, 0);
     EXPECT_EQ(context.properties.GetBuffer(index), 42);
     EXPECT_GE(context.properties.FindFloatIndex(floatName), 0) << "the value block's 6 bytes were stepped over";
+}
+TEST_F(CommandBufferDrawTest, AnIndirectProceduralDrawTakesItsArgumentsBufferByIdForEachPass)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.shaderCaps |= kGfxCapsCompute;
+    caps.gles.hasDrawIndirect = true;
+    writer.DrawProceduralIndirect(Matrix4x4f::identity, material->GetInstanceID(), 3, 7, 16);
+    writer.DrawProceduralIndirect(Matrix4x4f::identity, material->GetInstanceID(), 3, 7, 16, 5);
+    writer.DrawProceduralIndirect(Matrix4x4f::identity, material->GetInstanceID(), 3, 9, 0);
+    writer.DrawProceduralIndirect(Matrix4x4f::identity, 0, 3, 7, 0);
+    LogCapture log("RenderingCommandBuffer");
+    LogCapture missing("compute buffer");
+    Execute();
+    caps = saved;
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"mode 3", "procedural indirect 3 b7 16",
+                                                       "procedural indirect 3 b7 16", "procedural indirect 3 b7 16"}))
+        << "passes 0 to 2; pass 5, buffer 9 and the missing material draw nothing";
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "RenderingCommandBuffer: invalid pass index 5 in DrawProceduralIndirect");
+    ASSERT_EQ(missing.GetEntries().size(), 1u);
+    EXPECT_EQ(missing.GetEntries()[0].message,
+              "CommandBuffer: compute buffer 9 not found while executing Test buffer (DrawProceduralIndirect)");
+}
+
+TEST_F(CommandBufferDrawTest, ComputeBuffersAreBoundAndDispatchedFromByTheirIds)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedCaps = caps.shaderCaps;
+    caps.shaderCaps |= kGfxCapsCompute;
+    // Numbered by hand: the class is not registered, so it cannot be produced.
+    ComputeShader computeShader(kMemShader, kCreateObjectDefault);
+    Object::AssignNewInstanceID(computeShader);
+    ComputeShader* shader = &computeShader;
+    const int points = FastPropertyName::GetID("_CommandPoints");
+    shader->GetCompatibleVariant(kComputeApiRunningDevice, 0).kernels.emplace_back().buffers.push_back({.nameID = points});
+    ComputeProgram* programs[] = {reinterpret_cast<ComputeProgram*>(uintptr_t(16))};
+    shader->SetUpKernels(programs, 1);
+    const ComputeKernelDescription& bindings = shader->GetKernel(0).bindings;
+
+    writer.SetComputeBufferParam(shader->GetInstanceID(), 0, points, 7);
+    writer.DispatchCompute(shader->GetInstanceID(), 0, 0, 0, 0, 7, 12);
+    Execute();
+    EXPECT_EQ(bindings.buffers[0].buffer, drawing.argumentsBuffer);
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"mode 3", "dispatch indirect b7 12"}));
+
+    buffer->Clear();
+    drawing.calls.clear();
+    writer.SetComputeBufferParam(shader->GetInstanceID(), 0, points, 8);
+    writer.DispatchCompute(shader->GetInstanceID(), 0, 0, 0, 0, 8, 0);
+    LogCapture missing("compute buffer");
+    Execute();
+    EXPECT_EQ(bindings.buffers[0].buffer, drawing.argumentsBuffer) << "an unknown id leaves the binding";
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"mode 3"})) << "nor dispatches";
+    EXPECT_EQ(missing.GetEntries().size(), 2u);
+
+    buffer->Clear();
+    writer.SetComputeBufferParam(shader->GetInstanceID(), 0, points, 0);
+    Execute();
+    EXPECT_EQ(bindings.buffers[0].buffer, nullptr) << "id 0 unbinds";
+    Object::ReleaseInstanceID(computeShader);
+    caps.shaderCaps = savedCaps;
+}
+
+TEST_F(CommandBufferDrawTest, FenceCommandsPassOnlyTheFencesTheBufferHolds)
+{
+    auto* fence = FENRA_NEW(GpuFence, kMemRenderer)(kMemRenderer);
+    writer.FenceOperation(false, *fence, 2);
+    writer.FenceOperation(true, *fence, 3);
+    EXPECT_EQ(fence->refCount.load(), 3) << "one reference per recorded command";
+    ExecuteCommandBuffer(*buffer, context, queue, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"mode 0", "fence A 3 2", "fence B 3 3", "mode 3"}))
+        << "the compute queue is told first, the graphics queue after";
+
+    RenderingCommandBuffer* copy = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, *buffer);
+    EXPECT_EQ(fence->refCount.load(), 5);
+    copy->Release();
+    buffer->CleanupAfterExecution();
+    EXPECT_EQ(fence->refCount.load(), 1) << "the clean-up releases the fences";
+
+    drawing.calls.clear();
+    LogCapture log("fence command");
+    Execute();
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"mode 3"})) << "the stream's pointers are no longer passed on";
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[0].message, "CommandBuffer: fence command 37 of Test buffer names no fence the buffer holds");
+    fence->Release();
 }
 } // namespace

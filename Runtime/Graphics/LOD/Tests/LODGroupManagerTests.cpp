@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <vector>
 
 #include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODData.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/TestGameObjects.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -219,4 +225,62 @@ TEST(LODGroupManagerModule, TheRenderingModuleMakesTheManagerThatAnswersCulling)
     DestroyLODGroupManager();
     EXPECT_EQ(GetLODGroupManagerPtr(), nullptr);
     EXPECT_EQ(GetCullingCalls().computeLODData, nullptr);
+}
+
+namespace
+{
+// Groups on transforms of test game objects, with the job system's workers running.
+class LODGroupTransformTest : public testing::Test
+{
+protected:
+    LODGroupTransformTest()
+    {
+        StartGameObjectClasses();
+        GetEngineMessageHandler().BuildSupportTable();
+        DestroyJobSystem();
+        SetJobProcessorCountSource([] { return 3; });
+        CreateJobSystem();
+    }
+    ~LODGroupTransformTest() override
+    {
+        DestroyTestGameObjects(m_GameObjectIDs);
+        GetEngineMessageHandler().Cleanup();
+        DestroyJobSystem();
+        SetJobProcessorCountSource(nullptr);
+    }
+    GameObject& MakeGameObject(const Vector3f& position) { return MakeTestGameObject(m_GameObjectIDs, position); }
+
+private:
+    std::vector<int> m_GameObjectIDs;
+};
+} // namespace
+
+TEST_F(LODGroupTransformTest, MovedGroupsTakeTheirPointsFromTheJobAndScaledOnesTheirSize)
+{
+    LODGroupManager manager;
+    std::vector<LODGroup> groups;
+    groups.reserve(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& gameObject = MakeGameObject(Vector3f(float(i), 0.0f, 0.0f));
+        gameObject.Activate();
+        LODGroup& group = groups.emplace_back(MakeGroup({0.5f}));
+        group.localReferencePoint = Vector3f(0.0f, 1.0f, 0.0f);
+        group.transform = static_cast<Transform*>(gameObject.QueryTransform());
+        manager.UpdateGroupEntry(i + 1, group, Vector3f::zero, 1.0f);
+    }
+    manager.UpdateDirtyGroups();
+    groups[0].transform->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    groups[2].transform->SetPosition(Vector3f(0.0f, 0.0f, 7.0f));
+    groups[1].transform->SetLocalScale(Vector3f(1.0f, -3.0f, 2.0f));
+    manager.UpdateDirtyGroups();
+
+    const LODGroupEntry& first = manager.GetEntry(1);
+    EXPECT_EQ(first.worldReferencePoint, Vector3f(0.0f, 1.0f, 5.0f));
+    EXPECT_EQ(first.worldSize, 1.0f) << "a move keeps the size";
+    EXPECT_EQ(manager.GetEntry(3).worldReferencePoint, Vector3f(0.0f, 1.0f, 7.0f));
+    const LODGroupEntry& scaled = manager.GetEntry(2);
+    EXPECT_EQ(scaled.worldReferencePoint, Vector3f(1.0f, -3.0f, 0.0f));
+    EXPECT_EQ(scaled.worldSize, 3.0f) << "the largest absolute component of the world scale";
+    EXPECT_EQ(scaled.thresholds[0], 6.0f);
 }
