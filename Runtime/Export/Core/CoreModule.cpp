@@ -43,6 +43,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
+#include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
 
 namespace FenraEngine
@@ -1203,6 +1204,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_BINDING_ATTRIBUTE_CLASSES,
     // Materials, shaders, textures, image conversion, glyph records, GUI state objects.
     FENRA_GRAPHICS_CLASSES,
+    // Cameras, displays, culling groups, GUI layers, immediate drawing, settings and mouse events.
+    FENRA_CAMERA_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

@@ -15,7 +15,14 @@
 #include "Platform/Host/Clock.h"
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -123,6 +130,67 @@ constexpr const char* kLevel = R"({"externals": ["globalgamemanagers.assets"], "
     {"class": "ScriptBehaviour", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
         "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}, "m_Speed": 2.5, "m_Label": "north"}}]})";
 
+// Cameras, drawing and mouse events as scripts use them ------------------------------------
+
+// Records the mouse messages it receives, and the camera callbacks it joined.
+class MouseProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Record(const char* message) { Steps().push_back(message); }
+    void OnMouseDown() { Record("down"); }
+    void OnMouseUpAsButton() { Record("up as button"); }
+    void OnMouseUp() { Record("up"); }
+    void OnMouseDrag() { Record("drag"); }
+    void OnMouseOver() { Record("over"); }
+    void OnMouseExit() { Record("exit"); }
+    void OnMouseEnter() { Record("enter"); }
+    // Camera callbacks, combined in this order.
+    void FirstPreRender(FenraEngine::Camera*) { Record("first pre-render"); }
+    void SecondPreRender(FenraEngine::Camera*) { Record("second pre-render"); }
+    // The main camera's view of the world origin, every frame.
+    void Update()
+    {
+        FenraEngine::Camera* main = FenraEngine::Camera::get_main();
+        if (FenraEngine::Object::op_Implicit(main))
+            m_OriginOnScreen = main->WorldToScreenPoint(FenraEngine::Vector3(0.0f, 0.0f, 0.0f));
+    }
+
+    FenraEngine::Vector3 m_OriginOnScreen{-1.0f, -1.0f, -1.0f};
+};
+
+const orrery::MethodDefinition kProbeMethods[] = {
+    ORRERY_METHOD(MouseProbe, OnMouseDown),      ORRERY_METHOD(MouseProbe, OnMouseUpAsButton),
+    ORRERY_METHOD(MouseProbe, OnMouseUp),        ORRERY_METHOD(MouseProbe, OnMouseDrag),
+    ORRERY_METHOD(MouseProbe, OnMouseOver),      ORRERY_METHOD(MouseProbe, OnMouseExit),
+    ORRERY_METHOD(MouseProbe, OnMouseEnter),     ORRERY_METHOD(MouseProbe, FirstPreRender),
+    ORRERY_METHOD(MouseProbe, SecondPreRender),  ORRERY_METHOD(MouseProbe, Update),
+};
+const orrery::ClassDefinition kProbeClasses[] = {
+    {.namespaceName = "PlayerTests", .name = "MouseProbe", ORRERY_CLASS(MouseProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods},
+};
+const orrery::AssemblyDefinition kProbeAssembly{"PlayerCameraTests", kProbeClasses};
+
+constexpr const char* kProbeAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
+    {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "MouseProbe", "m_ClassName": "MouseProbe",
+        "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerCameraTests.dll"}}]})";
+// A main camera ten units before a 2 x 2 box collider at the origin that carries the probe.
+constexpr const char* kCameraLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true, "m_Tag": 5,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}}},
+    {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}, "m_ClearFlags": 2,
+        "orthographic": true, "orthographic size": 5}},
+    {"class": "GameObject", "id": 4, "fields": {"m_Name": "Box", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 5}}, {"component": {"fileID": 0, "pathID": 6}},
+                        {"component": {"fileID": 0, "pathID": 7}}]}},
+    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
+    {"class": "BoxCollider2D", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
+        "m_Size": {"x": 2, "y": 2}}},
+    {"class": "ScriptBehaviour", "id": 7, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}}]})";
+
 const char* const kArguments[] = {"FenraPlayer"};
 
 std::string ReadText(const std::string& path)
@@ -140,6 +208,7 @@ protected:
     {
         Steps().clear();
         orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kProbeAssembly);
         RegisterEngineCoreModule();
         RegisterEngineJsonModule();
         RegisterAllClasses();
@@ -160,7 +229,8 @@ protected:
     void BuildData()
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain({"FenraEngine.dll", "FenraEngine.CoreModule.dll",
-                                                             "FenraEngine.JSONSerializeModule.dll", "PlayerScriptTests.dll"});
+                                                             "FenraEngine.JSONSerializeModule.dll", "PlayerScriptTests.dll",
+                                                             "PlayerCameraTests.dll"});
         BuildDataWithScripts();
         DestroyAndFreeObject(domain);
     }
@@ -172,8 +242,13 @@ protected:
         const std::string last = "\"FenraEngine.JSONSerializeModule.dll\"";
         const size_t at = managers.find(last);
         ASSERT_NE(at, std::string::npos);
-        managers.insert(at + last.size(), ", \"PlayerScriptTests.dll\"");
+        managers.insert(at + last.size(), ", \"PlayerScriptTests.dll\", \"PlayerCameraTests.dll\"");
         WriteDocument("globalgamemanagers", managers.c_str());
+        WriteScene();
+    }
+    // The scripts' assets and the first scene, while the build's script domain lists their classes.
+    virtual void WriteScene()
+    {
         WriteDocument("globalgamemanagers.assets", kManagerAssets);
         WriteDocument("level0", kLevel);
     }
@@ -300,6 +375,165 @@ TEST_F(PlayerScriptTest, AFirstSceneThatFailsToLoadEndsTheStartWithItsLineAndSta
     for (const LogCapture::ConsoleLine& line : log.GetConsoleLines())
         printed |= line.text == "   first scene load failed\n";
     EXPECT_TRUE(printed);
+}
+
+constexpr int kMouseButton0 = 323;
+
+class CameraPlayerTest : public PlayerScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerScriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The platform's screen, as its start-up installs it, sized below.
+        SetScreenManagerFactory(&CreateScreenManagerIPhone);
+        StartPlayer();
+        if (HasFatalFailure())
+            return;
+        // 320 x 240 pixels show 10 units of height: the box covers 48 pixels around the centre.
+        SetScreenSize(320, 240);
+        Steps().clear();
+    }
+
+    void TearDown() override
+    {
+        PlayerScriptTest::TearDown();
+        SetScreenManagerFactory(nullptr);
+    }
+    void WriteScene() override
+    {
+        WriteDocument("globalgamemanagers.assets", kProbeAssets);
+        WriteDocument("level0", kCameraLevel);
+    }
+
+    static void MoveMouse(float x, float y, bool held)
+    {
+        InputManager& input = *GetInputManagerPtr();
+        input.SetMousePosition(Vector2f(x, y));
+        if (input.GetKey(kMouseButton0) != held)
+            input.SetKeyState(kMouseButton0, held);
+    }
+    MouseProbe* Probe()
+    {
+        dynamic_array<int> behaviours(kMemTest);
+        ::Object::FindInstanceIDsOfClass(::ScriptBehaviour::s_ClassTypeRecord, behaviours, false);
+        return behaviours.size() == 1 ? static_cast<MouseProbe*>(static_cast<::ScriptBehaviour*>(
+                                            ::Object::FindLiveObject(behaviours[0]))->GetInstance())
+                                      : nullptr;
+    }
+};
+
+// The frames send the mouse messages of the box under the pointer: pressed on
+// it and released elsewhere, then pressed and released over it.
+TEST_F(CameraPlayerTest, TheFramesSendTheMouseMessagesOfTheBoxUnderThePointer)
+{
+    MoveMouse(160.0f, 120.0f, true);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"down", "enter", "over"}));
+    Steps().clear();
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"drag", "over"}));
+    Steps().clear();
+    MoveMouse(5.0f, 5.0f, false);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"up", "exit"})) << "released elsewhere: no up-as-button";
+
+    Steps().clear();
+    MoveMouse(170.0f, 125.0f, true);
+    RunFrame();
+    MoveMouse(170.0f, 125.0f, false);
+    Steps().clear();
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"up as button", "up", "over"}));
+
+    // The script's Update sees the origin at the screen's centre through Camera.main.
+    ASSERT_NE(Probe(), nullptr);
+    EXPECT_NEAR(Probe()->m_OriginOnScreen.x, 160.0f, 1e-3f);
+    EXPECT_NEAR(Probe()->m_OriginOnScreen.y, 120.0f, 1e-3f);
+}
+
+TEST_F(CameraPlayerTest, TwoCombinedPreRenderCallbacksRunInOrderForEveryRenderOfTheCamera)
+{
+    MouseProbe* probe = Probe();
+    ASSERT_NE(probe, nullptr);
+    using Callback = FenraEngine::Camera::CameraCallback;
+    auto make = [&](const char* name) {
+        return orrery::Delegate::Create(orrery::ClassOf<Callback>(), probe,
+                                        orrery_api_find_method(orrery::ClassOf<MouseProbe>(), name, 1));
+    };
+    FenraEngine::Camera::Statics& statics = FenraEngine::Camera::GetStatics();
+    statics.onPreRender = static_cast<Callback*>(
+        orrery::MulticastDelegate::Combine(make("FirstPreRender"), make("SecondPreRender")));
+    // This fixture's player has no graphics device, so the frames draw nothing: the script renders.
+    FenraEngine::Camera* main = FenraEngine::Camera::get_main();
+    ASSERT_NE(main, nullptr);
+    main->Render();
+    main->Render();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"first pre-render", "second pre-render", "first pre-render",
+                                                 "second pre-render"}));
+    statics.onPreRender = nullptr;
+    Steps().clear();
+    main->Render();
+    EXPECT_TRUE(Steps().empty()) << "no callback: nothing";
+}
+
+// The camera list, its checks, the main camera and the mouse raycasts.
+TEST_F(CameraPlayerTest, CameraListsTheMainCameraAndMouseRaycasts)
+{
+    using FenraEngine::Camera;
+    Camera* main = Camera::get_main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->get_targetDisplay(), 0);
+    // An off-screen camera of a script's own, made first in the on-screen list's absence.
+    auto* other = orrery::New<FenraEngine::GameObject>();
+    other->Construct(orrery::String::New("Off-screen"));
+    Camera* offscreen = other->AddComponent<Camera>();
+    ASSERT_NE(offscreen, nullptr);
+    auto* target = orrery::New<FenraEngine::RenderTexture>();
+    target->Construct(16, 16, 0);
+    offscreen->set_targetTexture(target);
+    EXPECT_EQ(offscreen->get_targetDisplay(), 0);
+
+    ASSERT_EQ(Camera::get_allCamerasCount(), 2);
+    orrery::ArrayOf<Camera*>* all = Camera::get_allCameras();
+    ASSERT_EQ(all->GetLength(), 2);
+    EXPECT_EQ((*all)[0], main) << "on-screen cameras first";
+    EXPECT_EQ((*all)[1], offscreen);
+    auto* exact = orrery::ArrayOf<Camera*>::New(2);
+    EXPECT_EQ(Camera::GetAllCameras(exact), 2);
+    EXPECT_EQ((*exact)[1], offscreen);
+    auto* longer = orrery::ArrayOf<Camera*>::New(3);
+    (*longer)[2] = main;
+    EXPECT_EQ(Camera::GetAllCameras(longer), 2);
+    EXPECT_EQ((*longer)[2], main) << "the tail keeps its value";
+    EXPECT_EQ(RaisedMessage([] { Camera::GetAllCameras(orrery::ArrayOf<Camera*>::New(1)); }),
+              "ArgumentException: Passed in array to fill with cameras is to small to hold the number of cameras. "
+              "Use Camera.allCamerasCount to get the needed size.");
+    EXPECT_EQ(RaisedMessage([] { Camera::GetAllCameras(nullptr); }), "NullReferenceException: (null)");
+
+    {
+        LogCapture log("Motion vectors require depth texture");
+        main->set_depthTextureMode(FenraEngine::DepthTextureMode::MotionVectors);
+        EXPECT_EQ(int(main->get_depthTextureMode()), 5);
+        main->set_depthTextureMode(FenraEngine::DepthTextureMode::MotionVectors);
+        EXPECT_EQ(log.GetEntries().size(), 2u) << "a warning per call";
+    }
+
+    // A ray from the camera through the box hits its collider's game object in 2D; 3D physics is absent.
+    const FenraEngine::Ray ray = main->ScreenPointToRay(FenraEngine::Vector3(160.0f, 120.0f, 0.0f));
+    FenraEngine::GameObject* hit = main->RaycastTry2D(ray, 100.0f, 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->get_name()->ToUtf8(), "Box");
+    EXPECT_EQ(main->RaycastTry2D(ray, 0.0f, -1), nullptr) << "distance 0";
+    EXPECT_EQ(main->RaycastTry(ray, 100.0f, -1), nullptr);
+
+    main->set_enabled(false);
+    EXPECT_EQ(Camera::get_main(), nullptr) << "the only main camera is disabled";
+    main->set_enabled(true);
+    FenraEngine::Object::DestroyImmediate(other);
+    FenraEngine::Object::DestroyImmediate(target);
 }
 } // namespace
 } // namespace export_test
