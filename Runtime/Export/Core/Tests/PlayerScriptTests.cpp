@@ -16,6 +16,8 @@
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Camera/SendMouseEvents.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
@@ -452,6 +454,63 @@ TEST_F(CameraPlayerTest, TheFramesSendTheMouseMessagesOfTheBoxUnderThePointer)
     ASSERT_NE(Probe(), nullptr);
     EXPECT_NEAR(Probe()->m_OriginOnScreen.x, 160.0f, 1e-3f);
     EXPECT_NEAR(Probe()->m_OriginOnScreen.y, 120.0f, 1e-3f);
+}
+
+// The pointer on the right or top edge misses; a frame of SetMouseMoved tests nothing, so the
+// box under the pointer gets its exit; a later camera that sees nothing keeps the slot unless it
+// clears with flags 1 or 2; a destroyed box gets no exit.
+TEST_F(CameraPlayerTest, EdgesMovedFramesLaterCamerasAndDestroyedObjects)
+{
+    MoveMouse(320.0f, 120.0f, false);
+    RunFrame();
+    MoveMouse(160.0f, 240.0f, false);
+    RunFrame();
+    EXPECT_TRUE(Steps().empty()) << "right and top edges lie outside the camera";
+
+    MoveMouse(160.0f, 120.0f, false);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"enter", "over"}));
+    Steps().clear();
+    FenraEngine::SendMouseEvents::SetMouseMoved();
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"exit"})) << "no hit testing in that frame";
+    RunFrame();
+    Steps().clear();
+
+    // A second camera after the first, looking away from the box.
+    auto* other = orrery::New<FenraEngine::GameObject>();
+    other->Construct(orrery::String::New("Away"));
+    other->get_transform()->set_position(FenraEngine::Vector3(100.0f, 0.0f, -10.0f));
+    FenraEngine::Camera* away = other->AddComponent<FenraEngine::Camera>();
+    ASSERT_NE(away, nullptr);
+    away->set_depth(1.0f);
+    away->set_orthographic(true);
+    const struct
+    {
+        FenraEngine::CameraClearFlags flags;
+        std::vector<std::string> steps;
+    } cases[] = {{FenraEngine::CameraClearFlags::Depth, {"over"}},
+                 {FenraEngine::CameraClearFlags::Nothing, {"over"}},
+                 {FenraEngine::CameraClearFlags::SolidColor, {"exit"}},
+                 {FenraEngine::CameraClearFlags::Skybox, {}}};
+    for (const auto& c : cases)
+    {
+        away->set_clearFlags(c.flags);
+        RunFrame();
+        EXPECT_EQ(Steps(), c.steps) << int(c.flags);
+        Steps().clear();
+    }
+    FenraEngine::Object::DestroyImmediate(other);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"enter", "over"}));
+    Steps().clear();
+
+    // The box goes while under the pointer: its recorded hit is false, so no exit goes to it.
+    FenraEngine::Object::DestroyImmediate(Probe()->get_gameObject());
+    LogCapture log;
+    RunFrame();
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries()[0].message;
 }
 
 TEST_F(CameraPlayerTest, TwoCombinedPreRenderCallbacksRunInOrderForEveryRenderOfTheCamera)
