@@ -16,7 +16,10 @@
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Camera/QualitySettings.h"
 #include "Runtime/Export/Camera/SendMouseEvents.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -454,6 +457,110 @@ TEST_F(CameraPlayerTest, TheFramesSendTheMouseMessagesOfTheBoxUnderThePointer)
     ASSERT_NE(Probe(), nullptr);
     EXPECT_NEAR(Probe()->m_OriginOnScreen.x, 160.0f, 1e-3f);
     EXPECT_NEAR(Probe()->m_OriginOnScreen.y, 120.0f, 1e-3f);
+}
+
+// Every camera accessor through its internal call: what is set reads back, and the
+// conversions agree with one another.
+TEST_F(CameraPlayerTest, TheCameraAccessorsReadBackWhatTheySetAndTheConversionsAgree)
+{
+    using FenraEngine::Camera;
+    using FenraEngine::CameraClearFlags;
+    using FenraEngine::Color;
+    using FenraEngine::GUILayer;
+    using FenraEngine::Light;
+    using FenraEngine::Matrix4x4;
+    using FenraEngine::Object;
+    using FenraEngine::QualitySettings;
+    using FenraEngine::Rect;
+    using FenraEngine::RenderTexture;
+    using FenraEngine::TransparencySortMode;
+    using FenraEngine::Vector3;
+    Camera* camera = Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(Camera::get_current(), nullptr) << "no camera renders now";
+    const struct
+    {
+        void (Camera::*set)(float);
+        float (Camera::*get)();
+        float value;
+    } floats[] = {{&Camera::set_fieldOfView, &Camera::get_fieldOfView, 40.0f},
+                  {&Camera::set_nearClipPlane, &Camera::get_nearClipPlane, 0.5f},
+                  {&Camera::set_farClipPlane, &Camera::get_farClipPlane, 500.0f},
+                  {&Camera::set_orthographicSize, &Camera::get_orthographicSize, 6.0f},
+                  {&Camera::set_depth, &Camera::get_depth, 2.0f}};
+    for (const auto& row : floats)
+    {
+        (camera->*row.set)(row.value);
+        EXPECT_EQ((camera->*row.get)(), row.value);
+    }
+    camera->set_orthographicSize(5.0f);
+    camera->set_cullingMask(0x5);
+    EXPECT_EQ(camera->get_cullingMask(), 0x5);
+    camera->set_cullingMask(-1);
+    camera->set_eventMask(0x30);
+    EXPECT_EQ(camera->get_eventMask(), 0x30);
+    camera->set_eventMask(-1);
+    camera->set_clearFlags(CameraClearFlags::Depth);
+    EXPECT_EQ(camera->get_clearFlags(), CameraClearFlags::Depth);
+    camera->set_clearFlags(CameraClearFlags::SolidColor);
+    camera->set_transparencySortMode(TransparencySortMode::Orthographic);
+    EXPECT_EQ(camera->get_transparencySortMode(), TransparencySortMode::Orthographic);
+    camera->set_orthographic(false);
+    EXPECT_FALSE(camera->get_orthographic());
+    camera->set_orthographic(true);
+    camera->set_backgroundColor(Color(0.5f, 0, 0, 1));
+    EXPECT_FLOAT_EQ(camera->get_aspect(), 320.0f / 240.0f);
+    EXPECT_EQ(camera->get_pixelWidth(), 320);
+    EXPECT_EQ(camera->get_pixelHeight(), 240);
+    EXPECT_EQ(camera->get_pixelRect().get_width(), 320.0f);
+
+    camera->set_rect(Rect(0.0f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(camera->get_rect().get_width(), 0.5f);
+    EXPECT_EQ(camera->get_pixelWidth(), 160);
+    camera->set_rect(Rect(0.0f, 0.0f, 1.0f, 1.0f));
+
+    const Matrix4x4 projection = camera->get_projectionMatrix();
+    Matrix4x4 doubled = projection;
+    doubled.m[0] *= 2.0f;
+    camera->set_projectionMatrix(doubled);
+    EXPECT_EQ(camera->get_projectionMatrix().m[0], doubled.m[0]);
+    camera->ResetProjectionMatrix();
+    EXPECT_EQ(camera->get_projectionMatrix().m[0], projection.m[0]);
+    camera->ResetWorldToCameraMatrix();
+
+    const Vector3 world(1.0f, 2.0f, 0.0f);
+    const Vector3 screen = camera->WorldToScreenPoint(world);
+    const Vector3 viewport = camera->WorldToViewportPoint(world);
+    const Vector3 fromViewport = camera->ScreenToViewportPoint(screen);
+    EXPECT_NEAR(fromViewport.x, viewport.x, 1e-5f);
+    EXPECT_NEAR(fromViewport.y, viewport.y, 1e-5f);
+    const Vector3 back = camera->ScreenToWorldPoint(screen);
+    const Vector3 backFromViewport = camera->ViewportToWorldPoint(viewport);
+    EXPECT_NEAR(back.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(backFromViewport.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(camera->ScreenPointToRay(screen).get_origin().x, 1.0f, 1e-4f);
+
+    EXPECT_EQ(camera->get_targetTexture(), nullptr);
+    auto* target = orrery::New<RenderTexture>();
+    target->Construct(8, 8, 0);
+    camera->set_targetTexture(target);
+    EXPECT_EQ(camera->get_targetTexture(), target);
+    camera->set_targetTexture(nullptr);
+    Object::DestroyImmediate(target);
+
+    // No GUI element: the layer hits nothing.
+    auto* layer = camera->get_gameObject()->AddComponent<GUILayer>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->HitTest(Vector3(160.0f, 120.0f, 0.0f)), nullptr);
+    Object::DestroyImmediate(layer);
+
+    // The quality level's settings.
+    QualitySettings::set_antiAliasing(2);
+    EXPECT_EQ(QualitySettings::get_antiAliasing(), 2);
+    QualitySettings::set_vSyncCount(1);
+    EXPECT_EQ(GetQualitySettings().GetCurrent().vSyncCount, 1);
+    // A light with no native object is refused as `this`.
+    EXPECT_EQ(RaisedMessage([] { orrery::New<Light>()->get_color(); }).rfind("NullReferenceException", 0), 0u);
 }
 
 // The pointer on the right or top edge misses; a frame of SetMouseMoved tests nothing, so the
