@@ -137,11 +137,16 @@ constexpr const char* kLevel = R"({"externals": ["globalgamemanagers.assets"], "
 
 // Cameras, drawing and mouse events as scripts use them ------------------------------------
 
-// Records the mouse messages it receives, and the camera callbacks it joined.
+// Records the mouse messages it receives (after its game object's name but on
+// the box "A"), and the camera callbacks it joined.
 class MouseProbe : public FenraEngine::ScriptBehaviour
 {
 public:
-    void Record(const char* message) { Steps().push_back(message); }
+    void Record(const char* message)
+    {
+        const std::string name = get_gameObject()->get_name()->ToUtf8();
+        Steps().push_back(name == "A" ? std::string(message) : name + " " + message);
+    }
     void OnMouseDown() { Record("down"); }
     void OnMouseUpAsButton() { Record("up as button"); }
     void OnMouseUp() { Record("up"); }
@@ -179,7 +184,8 @@ const orrery::AssemblyDefinition kProbeAssembly{"PlayerCameraTests", kProbeClass
 constexpr const char* kProbeAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
     {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "MouseProbe", "m_ClassName": "MouseProbe",
         "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerCameraTests.dll"}}]})";
-// A main camera ten units before a 2 x 2 box collider at the origin that carries the probe.
+// A main camera ten units before a 2 x 2 box collider "A" at the origin, and a
+// second box "B" three units to its right, each carrying the probe.
 constexpr const char* kCameraLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
     {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true, "m_Tag": 5,
         "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 3}}]}},
@@ -187,13 +193,22 @@ constexpr const char* kCameraLevel = R"({"externals": ["globalgamemanagers.asset
         "m_LocalPosition": {"x": 0, "y": 0, "z": -10}}},
     {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}, "m_ClearFlags": 2,
         "orthographic": true, "orthographic size": 5}},
-    {"class": "GameObject", "id": 4, "fields": {"m_Name": "Box", "m_IsActive": true,
+    {"class": "GameObject", "id": 4, "fields": {"m_Name": "A", "m_IsActive": true,
         "m_Component": [{"component": {"fileID": 0, "pathID": 5}}, {"component": {"fileID": 0, "pathID": 6}},
                         {"component": {"fileID": 0, "pathID": 7}}]}},
     {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
     {"class": "BoxCollider2D", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
         "m_Size": {"x": 2, "y": 2}}},
     {"class": "ScriptBehaviour", "id": 7, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}},
+    {"class": "GameObject", "id": 8, "fields": {"m_Name": "B", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 9}}, {"component": {"fileID": 0, "pathID": 10}},
+                        {"component": {"fileID": 0, "pathID": 11}}]}},
+    {"class": "Transform", "id": 9, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
+        "m_LocalPosition": {"x": 3, "y": 0, "z": 0}}},
+    {"class": "BoxCollider2D", "id": 10, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
+        "m_Size": {"x": 2, "y": 2}}},
+    {"class": "ScriptBehaviour", "id": 11, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
         "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}}]})";
 
 const char* const kArguments[] = {"FenraPlayer"};
@@ -420,18 +435,24 @@ protected:
         if (input.GetKey(kMouseButton0) != held)
             input.SetKeyState(kMouseButton0, held);
     }
+    // The probe of box A.
     MouseProbe* Probe()
     {
         dynamic_array<int> behaviours(kMemTest);
         ::Object::FindInstanceIDsOfClass(::ScriptBehaviour::s_ClassTypeRecord, behaviours, false);
-        return behaviours.size() == 1 ? static_cast<MouseProbe*>(static_cast<::ScriptBehaviour*>(
-                                            ::Object::FindLiveObject(behaviours[0]))->GetInstance())
-                                      : nullptr;
+        for (int id : behaviours)
+        {
+            auto* probe = static_cast<MouseProbe*>(
+                static_cast<::ScriptBehaviour*>(::Object::FindLiveObject(id))->GetInstance());
+            if (probe->get_gameObject()->get_name()->ToUtf8() == "A")
+                return probe;
+        }
+        return nullptr;
     }
 };
 
 // The frames send the mouse messages of the box under the pointer: pressed on
-// it and released elsewhere, then pressed and released over it.
+// A and released over B, then pressed and released over A.
 TEST_F(CameraPlayerTest, TheFramesSendTheMouseMessagesOfTheBoxUnderThePointer)
 {
     MoveMouse(160.0f, 120.0f, true);
@@ -441,9 +462,13 @@ TEST_F(CameraPlayerTest, TheFramesSendTheMouseMessagesOfTheBoxUnderThePointer)
     RunFrame();
     EXPECT_EQ(Steps(), (std::vector<std::string>{"drag", "over"}));
     Steps().clear();
+    // B's centre is 3 units (72 pixels) to the right.
+    MoveMouse(232.0f, 120.0f, false);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"up", "exit", "B enter", "B over"}))
+        << "released over B: no up-as-button for A";
     MoveMouse(5.0f, 5.0f, false);
     RunFrame();
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"up", "exit"})) << "released elsewhere: no up-as-button";
 
     Steps().clear();
     MoveMouse(170.0f, 125.0f, true);
@@ -691,7 +716,7 @@ TEST_F(CameraPlayerTest, CameraListsTheMainCameraAndMouseRaycasts)
     const FenraEngine::Ray ray = main->ScreenPointToRay(FenraEngine::Vector3(160.0f, 120.0f, 0.0f));
     FenraEngine::GameObject* hit = main->RaycastTry2D(ray, 100.0f, 0);
     ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(hit->get_name()->ToUtf8(), "Box");
+    EXPECT_EQ(hit->get_name()->ToUtf8(), "A");
     EXPECT_EQ(main->RaycastTry2D(ray, 0.0f, -1), nullptr) << "distance 0";
     EXPECT_EQ(main->RaycastTry(ray, 100.0f, -1), nullptr);
 
