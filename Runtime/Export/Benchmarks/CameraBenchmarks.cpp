@@ -50,6 +50,8 @@ CameraScene& Scene()
         InitializeScreenManager();
         SetScreenSize(320, 240);
         RenderingModuleInitialize();
+        // The object layer finds cameras through the camera class, which the class start-up names.
+        SetCameraClass(&::Camera::s_ClassTypeRecord);
         auto* input = static_cast<InputManager*>(::Object::ProduceObject(
             InputManager::s_ClassTypeRecord, &InputManager::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         SetGameManagerAt(kInputManagerSlot, input);
@@ -90,7 +92,11 @@ FENRA_BENCHMARK_PAIR(BM_WorldToScreenPointThroughWrapperVsNative);
 
 void BM_MainCameraThroughWrapperVsNative(benchmark::State& state)
 {
-    Scene();
+    if (FindMainCamera() == nullptr || FenraEngine::Camera::get_main() != Scene().main)
+    {
+        state.SkipWithError("no main camera");
+        return;
+    }
     RunBenchmarkPair(
         state, kCount,
         [&] {
