@@ -223,6 +223,12 @@ public:
     int32_t GetCameraType() const { return m_CameraType; }
     void SetCameraType(int32_t type) { m_CameraType = type; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    // The camera's own mode: its sort settings no longer follow the graphics settings.
+    void SetTransparencySortMode(int32_t mode)
+    {
+        m_TransparencySortMode = mode;
+        m_SortFromGraphicsSettings = false;
+    }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     bool GetSortSettingsFromGraphicsSettings() const { return m_SortFromGraphicsSettings; }
     Scene* GetScene() const { return m_Scene; }

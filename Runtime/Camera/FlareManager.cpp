@@ -14,6 +14,8 @@
 #include "Modules/Physics2D/Physics2DQueries.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxGeometryJobs.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexChannels.h"
@@ -50,6 +52,39 @@ const struct FlareVertexFormatRegistration
     FlareVertexFormatRegistration() { StaticVertexFormat::Register(FlareVertexFormat(), kFlareVertexChannels); }
 } s_FlareVertexFormatRegistration;
 constexpr float kDirectionalRayLength = 10000.0f;
+
+// The vertex jobs' block: this header, then one instruction per drawn flare (what the device indexes).
+struct alignas(16) FlareJobHeader
+{
+    FlareDrawRecord* records;
+    JobFence fence;
+};
+
+DynamicVBOJobInstruction* FlareInstructionsOf(FlareJobHeader* header)
+{
+    return reinterpret_cast<DynamicVBOJobInstruction*>(header + 1);
+}
+
+// The device hands back the jobs' fence, which the block waits for before it goes.
+void KeepFlareJobFence(DynamicVBOJobInstruction* instructions, int, JobFence& fence)
+{
+    reinterpret_cast<FlareJobHeader*>(instructions)[-1].fence = fence;
+}
+
+void FreeFlareJobBlock(FlareJobHeader* header)
+{
+    WaitForJob(header->fence);
+    FENRA_FREE(kMemTempJobAlloc, header->records);
+    FENRA_FREE(kMemTempJobAlloc, header);
+}
+
+void RunFlareVertexJob(void* instructions, unsigned index)
+{
+    const DynamicVBOJobInstruction& instruction = static_cast<DynamicVBOJobInstruction*>(instructions)[index];
+    const FlareDrawRecord& record = reinterpret_cast<FlareJobHeader*>(instructions)[-1].records[index];
+    if (instruction.vertexData != nullptr)
+        WriteFlareQuads(record, static_cast<FlareVertex*>(instruction.vertexData));
+}
 
 struct FlareOcclusion
 {
@@ -350,8 +385,8 @@ void FlareManager::Render(const Matrix4x4f& worldToCamera)
     if (shader == nullptr || camera == nullptr || !IsGfxDeviceCreated())
         return;
     const int subShader = shader->GetActiveSubShaderIndex();
-    // Fog lives in the render settings of the lighting module, which this module does not reach.
-    const float fogDensity = 0.0f;
+    const RenderSettings* renderSettings = GetRenderSettings();
+    const float fogDensity = renderSettings != nullptr ? renderSettings->GetActiveFogDensity() : 0.0f;
     const float nearDistance = 2.0f * camera->GetNear();
 
     Update();
@@ -359,12 +394,15 @@ void FlareManager::Render(const Matrix4x4f& worldToCamera)
     if (m_Flares.empty() || visibilities == nullptr)
         return;
 
-    struct DrawnFlare
-    {
-        Texture* texture;
-        FlareDrawRecord record;
-    };
-    dynamic_array<DrawnFlare> drawn(kMemTempAlloc);
+    // The flares taking part, in slot order: their textures here, their records in the job block.
+    dynamic_array<Texture*> textures(kMemTempAlloc);
+    dynamic_array<int> firstVertices(kMemTempAlloc);
+    auto* header = static_cast<FlareJobHeader*>(FENRA_MALLOC_ALIGNED(
+        kMemTempJobAlloc, sizeof(FlareJobHeader) + sizeof(DynamicVBOJobInstruction) * m_Flares.size(), 16));
+    header->fence = JobFence();
+    header->records = static_cast<FlareDrawRecord*>(FENRA_MALLOC_ALIGNED(
+        kMemTempJobAlloc, sizeof(FlareDrawRecord) * m_Flares.size(), alignof(FlareDrawRecord)));
+    DynamicVBOJobInstruction* instructions = FlareInstructionsOf(header);
     int vertexCount = 0;
     for (size_t index = 0; index < m_Flares.size(); ++index)
     {
@@ -374,31 +412,29 @@ void FlareManager::Render(const Matrix4x4f& worldToCamera)
         if (!flare.used || !(visibility > 0.0f) || asset == nullptr || asset->texture == nullptr)
             continue;
         const Vector2f texel = asset->texture->GetTexelSize();
-        drawn.push_back({asset->texture,
-                         {flare.brightness * visibility, flare.color, asset->textureLayout, asset->useFog, fogDensity,
-                          nearDistance, flare.directional, flare.position, texel.x * 0.5f, texel.y * 0.5f,
-                          asset->elements.data(), int(asset->elements.size()), worldToCamera}});
-        vertexCount += int(asset->elements.size()) * 4;
+        const int flareVertices = int(asset->elements.size()) * 4;
+        const size_t slot = textures.size();
+        header->records[slot] = {flare.brightness * visibility, flare.color, asset->textureLayout, asset->useFog,
+                                 fogDensity, nearDistance, flare.directional, flare.position, texel.x * 0.5f,
+                                 texel.y * 0.5f, asset->elements.data(), int(asset->elements.size()), worldToCamera};
+        // Quads take 16-bit indices, which the buffer makes when the chunk is released.
+        instructions[slot] = {nullptr, nullptr, uint32_t(flareVertices), 0, uint32_t(sizeof(FlareVertex)), 2};
+        textures.push_back(asset->texture);
+        firstVertices.push_back(vertexCount);
+        vertexCount += flareVertices;
     }
     if (vertexCount == 0)
+    {
+        FreeFlareJobBlock(header);
         return;
+    }
 
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(sizeof(FlareVertex), uint32_t(vertexCount), 2, 0, kPrimitiveQuads, chunk) ||
-        chunk.vertexPointer == nullptr)
-        return;
-    FlareVertex* vertices = static_cast<FlareVertex*>(chunk.vertexPointer);
-    dynamic_array<int> firstVertices(kMemTempAlloc);
-    int written = 0;
-    for (const DrawnFlare& flare : drawn)
-    {
-        firstVertices.push_back(written);
-        written += WriteFlareQuads(flare.record, vertices + written);
-    }
-    vbo.ReleaseChunk(chunk, uint32_t(written), 0);
-
+    device.ScheduleDynamicVBOGeometryJobs(&RunFlareVertexJob, &KeepFlareJobFence, instructions, int(textures.size()),
+                                          kPrimitiveQuads, &chunk, JobFence());
+    const int written = vertexCount;
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     device.SetViewMatrix(Matrix4x4f::identity);
@@ -417,18 +453,19 @@ void FlareManager::Render(const Matrix4x4f& worldToCamera)
     };
     Texture* currentTexture = nullptr;
     int rangeStart = 0;
-    for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t i = 0; i < textures.size(); ++i)
     {
-        if (drawn[i].texture == currentTexture)
+        if (textures[i] == currentTexture)
             continue;
         drawRange(rangeStart, firstVertices[i]);
         rangeStart = firstVertices[i];
-        currentTexture = drawn[i].texture;
+        currentTexture = textures[i];
         material->SetTexture(CameraShaderProperties::flareTexture.index, currentTexture);
         if (gGlobalPassApplyContext != nullptr)
             material->SetPass(0, *gGlobalPassApplyContext, subShader, false);
     }
     drawRange(rangeStart, written);
+    FreeFlareJobBlock(header);
 
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);

@@ -13,6 +13,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Utilities/FixedBlockPool.h"
 
 struct PassApplyContext;
 
@@ -37,15 +38,19 @@ public:
     float GetDepth() const;
 };
 
-// The ordered set of enabled elements' ids and the changes queued for it.
+// The ordered set of enabled elements' ids, its tree nodes in the manager's
+// own "mempoolalloc" pool, and the changes queued for it.
 class GUIElementManager
 {
 public:
+    using ElementSet = std::set<int32_t, std::less<int32_t>, FixedBlockPoolAllocator<int32_t>>;
+
     void QueueAdd(int32_t instanceID) { m_Pending.push_back({true, instanceID}); }
     void QueueRemove(int32_t instanceID) { m_Pending.push_back({false, instanceID}); }
     // Applies the queued changes in call order and empties the queue.
     void ApplyPendingChanges();
-    const std::set<int32_t>& GetElementIDs() const { return m_Elements; }
+    const ElementSet& GetElementIDs() const { return m_Elements; }
+    const FixedBlockPool& GetNodePool() const { return m_NodePool; }
 
 private:
     struct PendingChange
@@ -53,7 +58,9 @@ private:
         bool add;
         int32_t instanceID;
     };
-    std::set<int32_t> m_Elements;
+    // Set nodes are a few pointers and the id: one block each, 32 KB a page.
+    FixedBlockPool m_NodePool{kMemPoolAlloc, false, "mempoolalloc", 64, 32 * 1024, 16};
+    ElementSet m_Elements{FixedBlockPoolAllocator<int32_t>(m_NodePool)};
     dynamic_array<PendingChange> m_Pending{kMemRenderer};
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// The class steps of the render settings, run with the other classes' steps
-// at engine start and clean-up: they start and end the rendering singletons
-// that the render settings' registration carries (the custom render-texture
-// manager, the built-in textures). The per-scene settings themselves are not
-// built yet.
+// The render settings: the class steps run with the other classes' steps at
+// engine start and clean-up (they start and end the rendering singletons the
+// registration carries: the custom render-texture manager, the built-in
+// textures), and the fog and ambient values of the active scene, which the
+// scene installs and the drawing code and scripts read. Main thread.
+
+#include "Runtime/Math/Color.h"
 
 class RenderSettings
 {
@@ -17,4 +19,32 @@ public:
     static void PostInitializeClass();
     // Forgets the built-in textures, removes the forward loop and destroys the managers.
     static void CleanupClass();
+
+    bool GetUseFog() const { return m_Fog; }
+    void SetUseFog(bool fog) { m_Fog = fog; }
+    const ColorRGBAf& GetFogColor() const { return m_FogColor; }
+    void SetFogColor(const ColorRGBAf& color) { m_FogColor = color; }
+    float GetFogDensity() const { return m_FogDensity; }
+    void SetFogDensity(float density) { m_FogDensity = density; }
+    const ColorRGBAf& GetAmbientSkyColor() const { return m_AmbientSkyColor; }
+    void SetAmbientSkyColor(const ColorRGBAf& color) { m_AmbientSkyColor = color; }
+
+    // The density drawing uses: the fog density while fog is on, else 0.
+    float GetActiveFogDensity() const { return m_Fog ? m_FogDensity : 0.0f; }
+
+    // Push the fog (colour and density) or the ambient sky colour to the
+    // device's built-in shader values; nothing before the device exists.
+    void ApplyFog() const;
+    void ApplyAmbient() const;
+
+private:
+    bool m_Fog = false;
+    ColorRGBAf m_FogColor{0.5f, 0.5f, 0.5f, 1.0f};
+    float m_FogDensity = 0.01f;
+    ColorRGBAf m_AmbientSkyColor{0.212f, 0.227f, 0.259f, 1.0f};
 };
+
+// The active scene's render settings; null while no scene supplies them.
+RenderSettings* GetRenderSettings();
+// Not owned; null: none.
+void SetRenderSettings(RenderSettings* settings);

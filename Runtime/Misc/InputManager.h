@@ -224,6 +224,8 @@ public:
     // Mouse -----------------------------------------------------------------
 
     const Vector2f& GetMousePosition() const { return m_MousePosition; }
+    // Where a platform without touches puts the pointer (tests, desktop windows).
+    void SetMousePosition(const Vector2f& position) { m_MousePosition = position; }
     const Vector2f& GetMouseDelta() const { return m_MouseDelta; }
     const Vector2f& GetMouseScrollDelta() const { return m_ScrollDelta; }
     // Held touches press mouse buttons 0 to 2; on at start.

@@ -8,8 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
-#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 class FixedBlockPool
@@ -50,4 +51,50 @@ private:
     void* m_FreeList;
     int m_Alignment;
     MemLabelId m_Label;
+};
+
+// Hands a standard node container's single-node blocks out of a pool (a set's
+// or a map's tree nodes); anything larger than a block goes to the pool's
+// label on the heap. The pool outlives the container.
+template<typename T>
+class FixedBlockPoolAllocator
+{
+public:
+    using value_type = T;
+
+    explicit FixedBlockPoolAllocator(FixedBlockPool& pool) noexcept : m_Pool(&pool) {}
+    template<typename U>
+    FixedBlockPoolAllocator(const FixedBlockPoolAllocator<U>& other) noexcept : m_Pool(other.GetPool())
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        void* block = FitsBlock(count) ? m_Pool->Allocate() : FENRA_MALLOC_ALIGNED(kMemPoolAlloc, count * sizeof(T), alignof(T));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* pointer, size_t count) noexcept
+    {
+        if (FitsBlock(count))
+            m_Pool->Deallocate(pointer);
+        else
+            LabeledFreeNoExcept(pointer, kMemPoolAlloc);
+    }
+
+    FixedBlockPool* GetPool() const noexcept { return m_Pool; }
+    template<typename U>
+    bool operator==(const FixedBlockPoolAllocator<U>& other) const noexcept
+    {
+        return m_Pool == other.GetPool();
+    }
+
+private:
+    bool FitsBlock(size_t count) const noexcept
+    {
+        return count == 1 && sizeof(T) <= size_t(m_Pool->GetBlockSize()) && alignof(T) <= 16;
+    }
+
+    FixedBlockPool* m_Pool;
 };

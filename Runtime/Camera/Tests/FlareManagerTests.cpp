@@ -1,6 +1,17 @@
 #include "Runtime/Camera/FlareManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/Camera/Tests/GeometryJobTestDevice.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -174,4 +185,97 @@ TEST(FlareQuadTest, CellsOfTheLayoutsAndQuadCorners)
     WriteFlareQuads(record, quad);
     EXPECT_NEAR(-1.4f * 10.0f * 0.6f, quad[0].position.x, 1e-4f);
     EXPECT_NEAR(-1.4f * 10.0f * 0.8f, quad[0].position.y, 1e-4f);
+}
+
+namespace
+{
+// Flares drawn on a device that runs the vertex jobs at once, with the lens-flare shader named.
+class FlareRenderTest : public CameraDeviceFixture
+{
+protected:
+    FlareRenderTest()
+    {
+        m_Device = std::make_unique<GeometryJobTestDevice>();
+        Shader* shader = MakeShaderObject("Test/Flare");
+        shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
+        const_cast<BuiltinShaderSettings&>(Graphics().GetBuiltinShaderSetting(kBuiltinShaderLensFlare))
+            .shader.instanceID = shader->GetInstanceID();
+        StaticVertexFormat::ResolveAll();
+        m_Camera = &MakeCamera(0.0f);
+        Manager().SetCurrentCamera(m_Camera);
+        GetFlareManagerPtr()->AddCamera(m_Camera);
+        FlareManager::SetAssetResolver(&ResolveAsset);
+    }
+    ~FlareRenderTest() override
+    {
+        FlareManager::SetAssetResolver(nullptr);
+        SetRenderSettings(nullptr);
+        StaticVertexFormat::ClearAll();
+        m_Device.reset();
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+    }
+
+    // Asset ids name their element count; even ids use fog.
+    static const FlareAssetData* ResolveAsset(int32_t id)
+    {
+        static FlareAssetData assets[4];
+        FlareAssetData& asset = assets[id];
+        asset.texture = s_Texture;
+        asset.textureLayout = 2;
+        asset.useFog = id % 2 == 0;
+        asset.elements.clear();
+        for (int32_t i = 0; i < id; ++i)
+            asset.elements.push_back(FlareElement{0, 0.0f, 10.0f});
+        return &asset;
+    }
+
+    void AddFlare(int32_t asset, const Vector3f& position)
+    {
+        FlareManager& flares = *GetFlareManagerPtr();
+        const int index = flares.AddFlare(1);
+        GameObject& source = MakeGameObject(position);
+        flares.UpdateFlare(index, asset, TransformOf(source), false, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, 3.0f);
+    }
+
+    std::unique_ptr<GeometryJobTestDevice> m_Device;
+    Camera* m_Camera = nullptr;
+    static inline Texture* s_Texture = nullptr;
+};
+
+TEST_F(FlareRenderTest, VerticesAreWrittenByOneDeviceJobPerFlareWithTheSceneFog)
+{
+    s_Texture = &Target();
+    AddFlare(1, Vector3f(0.0f, 0.0f, 10.0f));
+    AddFlare(2, Vector3f(0.0f, 0.0f, 10.0f));
+    GetFlareManagerPtr()->Render(Matrix4x4f::identity);
+    EXPECT_EQ((std::vector<uint32_t>{4, 8}), m_Device->jobVertexCounts);
+    // No render settings: no fog, full brightness.
+    EXPECT_EQ(255, m_Device->Vertices<FlareVertex>()[4].color.r);
+    // The second element's quad follows the first's.
+    EXPECT_FLOAT_EQ(10.0f, m_Device->Vertices<FlareVertex>()[11].position.z);
+
+    // The settings' density applies only while fog is on, and only to assets that use fog.
+    RenderSettings settings;
+    settings.SetFogDensity(0.05f);
+    SetRenderSettings(&settings);
+    const float fogged = std::exp(-(0.05f * 10.0f) * (0.05f * 10.0f));
+    const int foggedByte = int(std::clamp(LinearToGammaSpace(fogged), 0.0f, 1.0f) * 255.0f + 0.5f);
+    const struct
+    {
+        bool fogOn;
+        int unfoggedAsset;
+        int foggedAsset;
+    } cases[] = {{false, 255, 255}, {true, 255, foggedByte}};
+    for (const auto& c : cases)
+    {
+        settings.SetUseFog(c.fogOn);
+        m_Device->jobVertexCounts.clear();
+        GetFlareManagerPtr()->Render(Matrix4x4f::identity);
+        ASSERT_EQ(2u, m_Device->jobVertexCounts.size());
+        EXPECT_EQ(c.unfoggedAsset, m_Device->Vertices<FlareVertex>()[0].color.r) << c.fogOn;
+        EXPECT_EQ(c.foggedAsset, m_Device->Vertices<FlareVertex>()[4].color.r) << c.fogOn;
+    }
+    EXPECT_LT(foggedByte, 255);
+}
 }

@@ -116,6 +116,9 @@ TEST_F(GUILayerTest, RenderAppliesPendingChangesAndDrawsBackToFrontInTheMaskWith
     device.sRGBWrite = true;
     Render(~(1u << 3));
     EXPECT_EQ((std::vector<std::string>{"back", "front"}), s_Drawn);
+    EXPECT_EQ(3u, GetGUIElementManager()->GetElementIDs().size());
+    EXPECT_EQ(1u, GetGUIElementManager()->GetNodePool().GetPageCount()) << "the set's nodes live in the pool";
+    EXPECT_EQ(32 * 1024, GetGUIElementManager()->GetNodePool().GetPageSize());
     EXPECT_TRUE(device.sRGBWrite) << "restored";
     EXPECT_EQ(2, device.GetCallCount("SetSRGBWrite"));
 

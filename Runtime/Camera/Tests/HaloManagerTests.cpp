@@ -11,6 +11,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/Camera/Tests/GeometryJobTestDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
@@ -144,39 +145,12 @@ TEST(HaloManager, InstallFillsTheDispatchHooks)
     EXPECT_EQ(nullptr, calls.hasHalos);
 }
 
-// The halo jobs run at once on the calling thread into memory of the test's own.
-class HaloJobDevice : public FakeGfxDevice
-{
-public:
-    void ScheduleDynamicVBOGeometryJobs(ParallelJobFunction function, DynamicVBOJobCompletion,
-                                        DynamicVBOJobInstruction* instructions, int count, int,
-                                        DynamicVBOChunkHandle*, JobFence) override
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            jobVertexCounts.push_back(instructions[i].vertexCount);
-            vertices.resize(instructions[i].vertexCount);
-            instructions[i].vertexData = vertices.data();
-            function(instructions, unsigned(i));
-        }
-    }
-    void SetViewMatrix(const Matrix4x4f& matrix) override
-    {
-        viewsSet.push_back(matrix);
-        FakeGfxDevice::SetViewMatrix(matrix);
-    }
-
-    std::vector<uint32_t> jobVertexCounts;
-    std::vector<StripVertex> vertices;
-    std::vector<Matrix4x4f> viewsSet;
-};
-
 class HaloRenderTest : public CameraDeviceFixture
 {
 protected:
     HaloRenderTest()
     {
-        m_Device = std::make_unique<HaloJobDevice>();
+        m_Device = std::make_unique<GeometryJobTestDevice>();
         Shader* shader = MakeShaderObject("Test/Halo");
         shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
         const_cast<BuiltinShaderSettings&>(Graphics().GetBuiltinShaderSetting(kBuiltinShaderLightHalo)).shader.instanceID =
@@ -193,7 +167,7 @@ protected:
         SetRealGfxDevice(&device);
     }
 
-    std::unique_ptr<HaloJobDevice> m_Device;
+    std::unique_ptr<GeometryJobTestDevice> m_Device;
 };
 
 TEST_F(HaloRenderTest, SixtyFiveVisibleHalosRunAsTwoJobsThroughTheDispatchHook)
@@ -210,6 +184,6 @@ TEST_F(HaloRenderTest, SixtyFiveVisibleHalosRunAsTwoJobsThroughTheDispatchHook)
     EXPECT_EQ((std::vector<uint32_t>{64 * 21, 21}), m_Device->jobVertexCounts);
     // The view is identity while drawing, and restored after.
     ASSERT_EQ(2u, m_Device->viewsSet.size());
-    EXPECT_EQ(Vector3f(0.0f, 0.0f, -5.0f + 0.333f), m_Device->vertices[0].position);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, -5.0f + 0.333f), m_Device->Vertices<StripVertex>()[0].position);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// FenraEngine.QualitySettings (so far: the project's colour space).
+// FenraEngine.QualitySettings: the current level's vertical sync and
+// anti-aliasing, and the project's colour space.
 
 #include <cstdint>
 
@@ -18,6 +19,9 @@ enum class ColorSpace : int32_t
 class QualitySettings : public orrery::Object
 {
 public:
+    static void set_vSyncCount(int32_t count);
+    static int32_t get_antiAliasing();
+    static void set_antiAliasing(int32_t samples);
     static ColorSpace get_activeColorSpace();
 };
 }

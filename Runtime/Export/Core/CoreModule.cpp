@@ -44,6 +44,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
+#include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
 #include "Runtime/Export/Graphics/SpriteClasses.h"
 
@@ -1209,6 +1210,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_SPRITE_CLASSES,
     // The player connection and its events.
     FENRA_PLAYER_CONNECTION_CLASSES,
+    // Cameras, displays, culling groups, GUI layers, immediate drawing, settings and mouse events.
+    FENRA_CAMERA_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

@@ -69,6 +69,7 @@
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/Shaders/Runtime/LastSetPass.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
@@ -1464,6 +1465,51 @@ TEST_F(CamerasOnLlvmpipe, AGUITextureDrawsItsTexelTimesTheColourInsideItsRectang
         EXPECT_EQ(0, pixel[2]);
     }
     ReleaseGUITextureMaterials();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// The immediate-mode path of the scripts' GL calls: a pass set as SetPass
+// sets it (its value kept for GL.Begin), the orthographic 0..1 projection,
+// then one triangle over the lower left half of a black target.
+TEST_F(CamerasOnLlvmpipe, AGLTriangleAfterSetPassAndLoadOrthoCoversItsPixels)
+{
+    LogCapture log;
+    Material* material = MakeMaterial(69);
+    ASSERT_NE(nullptr, material);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(1, 1, 1, 1));
+    const float black[4] = {0, 0, 0, 1};
+    FillTarget(black, 1.0f, 0);
+    gLastSetPassShaderID = material->GetShaderInstanceID();
+    gLastSetPassState = material->SetPass(0, *gGlobalPassApplyContext, 0, true);
+    ASSERT_NE(-1, gLastSetPassState);
+    GLPushMatrix();
+    GLLoadOrtho();
+    core::string error;
+    ASSERT_TRUE(GLBegin(4, error));
+    device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+    device->ImmediateVertex(0.0f, 0.0f, 0.0f);
+    device->ImmediateVertex(1.0f, 0.0f, 0.0f);
+    device->ImmediateVertex(0.0f, 1.0f, 0.0f);
+    GLEnd();
+    GLPopMatrix();
+    // Below the diagonal x + y < 8 the triangle is green; above it the target stays black.
+    for (const auto& point : {std::pair{0, 0}, std::pair{5, 1}, std::pair{1, 5}, std::pair{3, 3}})
+    {
+        SCOPED_TRACE(point.first * 10 + point.second);
+        uint8_t pixel[4];
+        ReadPixel(point.first, point.second, pixel);
+        EXPECT_EQ(0, pixel[0]);
+        EXPECT_EQ(255, pixel[1]);
+    }
+    for (const auto& point : {std::pair{7, 7}, std::pair{5, 6}, std::pair{7, 2}})
+    {
+        SCOPED_TRACE(point.first * 10 + point.second);
+        uint8_t pixel[4];
+        ReadPixel(point.first, point.second, pixel);
+        EXPECT_EQ(0, pixel[1]);
+    }
+    gLastSetPassState = -1;
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }

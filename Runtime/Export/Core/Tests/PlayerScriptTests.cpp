@@ -16,7 +16,19 @@
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Camera/QualitySettings.h"
+#include "Runtime/Export/Camera/SendMouseEvents.h"
+#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/CoreModule.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -170,6 +182,82 @@ constexpr const char* kLevel = R"({"externals": ["globalgamemanagers.assets"], "
     {"class": "ScriptBehaviour", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
         "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}, "m_Speed": 2.5, "m_Label": "north"}}]})";
 
+// Cameras, drawing and mouse events as scripts use them ------------------------------------
+
+// Records the mouse messages it receives (after its game object's name but on
+// the box "A"), and the camera callbacks it joined.
+class MouseProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Record(const char* message)
+    {
+        const std::string name = get_gameObject()->get_name()->ToUtf8();
+        Steps().push_back(name == "A" ? std::string(message) : name + " " + message);
+    }
+    void OnMouseDown() { Record("down"); }
+    void OnMouseUpAsButton() { Record("up as button"); }
+    void OnMouseUp() { Record("up"); }
+    void OnMouseDrag() { Record("drag"); }
+    void OnMouseOver() { Record("over"); }
+    void OnMouseExit() { Record("exit"); }
+    void OnMouseEnter() { Record("enter"); }
+    // Camera callbacks, combined in this order.
+    void FirstPreRender(FenraEngine::Camera*) { Record("first pre-render"); }
+    void SecondPreRender(FenraEngine::Camera*) { Record("second pre-render"); }
+    // The main camera's view of the world origin, every frame.
+    void Update()
+    {
+        FenraEngine::Camera* main = FenraEngine::Camera::get_main();
+        if (FenraEngine::Object::op_Implicit(main))
+            m_OriginOnScreen = main->WorldToScreenPoint(FenraEngine::Vector3(0.0f, 0.0f, 0.0f));
+    }
+
+    FenraEngine::Vector3 m_OriginOnScreen{-1.0f, -1.0f, -1.0f};
+};
+
+const orrery::MethodDefinition kProbeMethods[] = {
+    ORRERY_METHOD(MouseProbe, OnMouseDown),      ORRERY_METHOD(MouseProbe, OnMouseUpAsButton),
+    ORRERY_METHOD(MouseProbe, OnMouseUp),        ORRERY_METHOD(MouseProbe, OnMouseDrag),
+    ORRERY_METHOD(MouseProbe, OnMouseOver),      ORRERY_METHOD(MouseProbe, OnMouseExit),
+    ORRERY_METHOD(MouseProbe, OnMouseEnter),     ORRERY_METHOD(MouseProbe, FirstPreRender),
+    ORRERY_METHOD(MouseProbe, SecondPreRender),  ORRERY_METHOD(MouseProbe, Update),
+};
+const orrery::ClassDefinition kProbeClasses[] = {
+    {.namespaceName = "PlayerTests", .name = "MouseProbe", ORRERY_CLASS(MouseProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods},
+};
+const orrery::AssemblyDefinition kProbeAssembly{"PlayerCameraTests", kProbeClasses};
+
+constexpr const char* kProbeAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
+    {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "MouseProbe", "m_ClassName": "MouseProbe",
+        "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerCameraTests.dll"}}]})";
+// A main camera ten units before a 2 x 2 box collider "A" at the origin, and a
+// second box "B" three units to its right, each carrying the probe.
+constexpr const char* kCameraLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true, "m_Tag": 5,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}}},
+    {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}, "m_ClearFlags": 2,
+        "orthographic": true, "orthographic size": 5}},
+    {"class": "GameObject", "id": 4, "fields": {"m_Name": "A", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 5}}, {"component": {"fileID": 0, "pathID": 6}},
+                        {"component": {"fileID": 0, "pathID": 7}}]}},
+    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
+    {"class": "BoxCollider2D", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
+        "m_Size": {"x": 2, "y": 2}}},
+    {"class": "ScriptBehaviour", "id": 7, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}},
+    {"class": "GameObject", "id": 8, "fields": {"m_Name": "B", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 9}}, {"component": {"fileID": 0, "pathID": 10}},
+                        {"component": {"fileID": 0, "pathID": 11}}]}},
+    {"class": "Transform", "id": 9, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
+        "m_LocalPosition": {"x": 3, "y": 0, "z": 0}}},
+    {"class": "BoxCollider2D", "id": 10, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
+        "m_Size": {"x": 2, "y": 2}}},
+    {"class": "ScriptBehaviour", "id": 11, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}}]})";
+
 const char* const kArguments[] = {"FenraPlayer"};
 
 std::string ReadText(const std::string& path)
@@ -187,6 +275,7 @@ protected:
     {
         Steps().clear();
         orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kProbeAssembly);
         RegisterEngineCoreModule();
         RegisterEngineJsonModule();
         RegisterAllClasses();
@@ -207,7 +296,8 @@ protected:
     void BuildData()
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain({"FenraEngine.dll", "FenraEngine.CoreModule.dll",
-                                                             "FenraEngine.JSONSerializeModule.dll", "PlayerScriptTests.dll"});
+                                                             "FenraEngine.JSONSerializeModule.dll", "PlayerScriptTests.dll",
+                                                             "PlayerCameraTests.dll"});
         BuildDataWithScripts();
         DestroyAndFreeObject(domain);
     }
@@ -219,8 +309,13 @@ protected:
         const std::string last = "\"FenraEngine.JSONSerializeModule.dll\"";
         const size_t at = managers.find(last);
         ASSERT_NE(at, std::string::npos);
-        managers.insert(at + last.size(), ", \"PlayerScriptTests.dll\"");
+        managers.insert(at + last.size(), ", \"PlayerScriptTests.dll\", \"PlayerCameraTests.dll\"");
         WriteDocument("globalgamemanagers", managers.c_str());
+        WriteScene();
+    }
+    // The scripts' assets and the first scene, while the build's script domain lists their classes.
+    virtual void WriteScene()
+    {
         WriteDocument("globalgamemanagers.assets", ManagerAssets());
         WriteDocument("level0", Level());
     }
@@ -402,6 +497,336 @@ TEST_F(PlayerScriptTest, AFirstSceneThatFailsToLoadEndsTheStartWithItsLineAndSta
     for (const LogCapture::ConsoleLine& line : log.GetConsoleLines())
         printed |= line.text == "   first scene load failed\n";
     EXPECT_TRUE(printed);
+}
+
+constexpr int kMouseButton0 = 323;
+
+class CameraPlayerTest : public PlayerScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerScriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The platform's screen, as its start-up installs it, sized below.
+        SetScreenManagerFactory(&CreateScreenManagerIPhone);
+        StartPlayer();
+        if (HasFatalFailure())
+            return;
+        // 320 x 240 pixels show 10 units of height: the box covers 48 pixels around the centre.
+        SetScreenSize(320, 240);
+        Steps().clear();
+    }
+
+    void TearDown() override
+    {
+        PlayerScriptTest::TearDown();
+        SetScreenManagerFactory(nullptr);
+    }
+    void WriteScene() override
+    {
+        WriteDocument("globalgamemanagers.assets", kProbeAssets);
+        WriteDocument("level0", kCameraLevel);
+    }
+
+    static void MoveMouse(float x, float y, bool held)
+    {
+        InputManager& input = *GetInputManagerPtr();
+        input.SetMousePosition(Vector2f(x, y));
+        if (input.GetKey(kMouseButton0) != held)
+            input.SetKeyState(kMouseButton0, held);
+    }
+    // The probe of box A.
+    MouseProbe* Probe()
+    {
+        dynamic_array<int> behaviours(kMemTest);
+        ::Object::FindInstanceIDsOfClass(::ScriptBehaviour::s_ClassTypeRecord, behaviours, false);
+        for (int id : behaviours)
+        {
+            auto* probe = static_cast<MouseProbe*>(
+                static_cast<::ScriptBehaviour*>(::Object::FindLiveObject(id))->GetInstance());
+            if (probe->get_gameObject()->get_name()->ToUtf8() == "A")
+                return probe;
+        }
+        return nullptr;
+    }
+};
+
+// The frames send the mouse messages of the box under the pointer: pressed on
+// A and released over B, then pressed and released over A.
+TEST_F(CameraPlayerTest, TheFramesSendTheMouseMessagesOfTheBoxUnderThePointer)
+{
+    MoveMouse(160.0f, 120.0f, true);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"down", "enter", "over"}));
+    Steps().clear();
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"drag", "over"}));
+    Steps().clear();
+    // B's centre is 3 units (72 pixels) to the right.
+    MoveMouse(232.0f, 120.0f, false);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"up", "exit", "B enter", "B over"}))
+        << "released over B: no up-as-button for A";
+    MoveMouse(5.0f, 5.0f, false);
+    RunFrame();
+
+    Steps().clear();
+    MoveMouse(170.0f, 125.0f, true);
+    RunFrame();
+    MoveMouse(170.0f, 125.0f, false);
+    Steps().clear();
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"up as button", "up", "over"}));
+
+    // The script's Update sees the origin at the screen's centre through Camera.main.
+    ASSERT_NE(Probe(), nullptr);
+    EXPECT_NEAR(Probe()->m_OriginOnScreen.x, 160.0f, 1e-3f);
+    EXPECT_NEAR(Probe()->m_OriginOnScreen.y, 120.0f, 1e-3f);
+}
+
+// Every camera accessor through its internal call: what is set reads back, and the
+// conversions agree with one another.
+TEST_F(CameraPlayerTest, TheCameraAccessorsReadBackWhatTheySetAndTheConversionsAgree)
+{
+    using FenraEngine::Camera;
+    using FenraEngine::CameraClearFlags;
+    using FenraEngine::Color;
+    using FenraEngine::GUILayer;
+    using FenraEngine::Light;
+    using FenraEngine::Matrix4x4;
+    using FenraEngine::Object;
+    using FenraEngine::QualitySettings;
+    using FenraEngine::Rect;
+    using FenraEngine::RenderTexture;
+    using FenraEngine::TransparencySortMode;
+    using FenraEngine::Vector3;
+    Camera* camera = Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(Camera::get_current(), nullptr) << "no camera renders now";
+    const struct
+    {
+        void (Camera::*set)(float);
+        float (Camera::*get)();
+        float value;
+    } floats[] = {{&Camera::set_fieldOfView, &Camera::get_fieldOfView, 40.0f},
+                  {&Camera::set_nearClipPlane, &Camera::get_nearClipPlane, 0.5f},
+                  {&Camera::set_farClipPlane, &Camera::get_farClipPlane, 500.0f},
+                  {&Camera::set_orthographicSize, &Camera::get_orthographicSize, 6.0f},
+                  {&Camera::set_depth, &Camera::get_depth, 2.0f}};
+    for (const auto& row : floats)
+    {
+        (camera->*row.set)(row.value);
+        EXPECT_EQ((camera->*row.get)(), row.value);
+    }
+    camera->set_orthographicSize(5.0f);
+    camera->set_cullingMask(0x5);
+    EXPECT_EQ(camera->get_cullingMask(), 0x5);
+    camera->set_cullingMask(-1);
+    camera->set_eventMask(0x30);
+    EXPECT_EQ(camera->get_eventMask(), 0x30);
+    camera->set_eventMask(-1);
+    camera->set_clearFlags(CameraClearFlags::Depth);
+    EXPECT_EQ(camera->get_clearFlags(), CameraClearFlags::Depth);
+    camera->set_clearFlags(CameraClearFlags::SolidColor);
+    camera->set_transparencySortMode(TransparencySortMode::Orthographic);
+    EXPECT_EQ(camera->get_transparencySortMode(), TransparencySortMode::Orthographic);
+    camera->set_orthographic(false);
+    EXPECT_FALSE(camera->get_orthographic());
+    camera->set_orthographic(true);
+    camera->set_backgroundColor(Color(0.5f, 0, 0, 1));
+    EXPECT_FLOAT_EQ(camera->get_aspect(), 320.0f / 240.0f);
+    EXPECT_EQ(camera->get_pixelWidth(), 320);
+    EXPECT_EQ(camera->get_pixelHeight(), 240);
+    EXPECT_EQ(camera->get_pixelRect().get_width(), 320.0f);
+
+    camera->set_rect(Rect(0.0f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(camera->get_rect().get_width(), 0.5f);
+    EXPECT_EQ(camera->get_pixelWidth(), 160);
+    camera->set_rect(Rect(0.0f, 0.0f, 1.0f, 1.0f));
+
+    const Matrix4x4 projection = camera->get_projectionMatrix();
+    Matrix4x4 doubled = projection;
+    doubled.m[0] *= 2.0f;
+    camera->set_projectionMatrix(doubled);
+    EXPECT_EQ(camera->get_projectionMatrix().m[0], doubled.m[0]);
+    camera->ResetProjectionMatrix();
+    EXPECT_EQ(camera->get_projectionMatrix().m[0], projection.m[0]);
+    camera->ResetWorldToCameraMatrix();
+
+    const Vector3 world(1.0f, 2.0f, 0.0f);
+    const Vector3 screen = camera->WorldToScreenPoint(world);
+    const Vector3 viewport = camera->WorldToViewportPoint(world);
+    const Vector3 fromViewport = camera->ScreenToViewportPoint(screen);
+    EXPECT_NEAR(fromViewport.x, viewport.x, 1e-5f);
+    EXPECT_NEAR(fromViewport.y, viewport.y, 1e-5f);
+    const Vector3 back = camera->ScreenToWorldPoint(screen);
+    const Vector3 backFromViewport = camera->ViewportToWorldPoint(viewport);
+    EXPECT_NEAR(back.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(backFromViewport.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(camera->ScreenPointToRay(screen).get_origin().x, 1.0f, 1e-4f);
+
+    EXPECT_EQ(camera->get_targetTexture(), nullptr);
+    auto* target = orrery::New<RenderTexture>();
+    target->Construct(8, 8, 0);
+    camera->set_targetTexture(target);
+    EXPECT_EQ(camera->get_targetTexture(), target);
+    camera->set_targetTexture(nullptr);
+    Object::DestroyImmediate(target);
+
+    // No GUI element: the layer hits nothing.
+    auto* layer = camera->get_gameObject()->AddComponent<GUILayer>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->HitTest(Vector3(160.0f, 120.0f, 0.0f)), nullptr);
+    Object::DestroyImmediate(layer);
+
+    // The quality level's settings.
+    QualitySettings::set_antiAliasing(2);
+    EXPECT_EQ(QualitySettings::get_antiAliasing(), 2);
+    QualitySettings::set_vSyncCount(1);
+    EXPECT_EQ(GetQualitySettings().GetCurrent().vSyncCount, 1);
+    // A light with no native object is refused as `this`.
+    EXPECT_EQ(RaisedMessage([] { orrery::New<Light>()->get_color(); }).rfind("NullReferenceException", 0), 0u);
+}
+
+// The pointer on the right or top edge misses; a frame of SetMouseMoved tests nothing, so the
+// box under the pointer gets its exit; a later camera that sees nothing keeps the slot unless it
+// clears with flags 1 or 2; a destroyed box gets no exit.
+TEST_F(CameraPlayerTest, EdgesMovedFramesLaterCamerasAndDestroyedObjects)
+{
+    MoveMouse(320.0f, 120.0f, false);
+    RunFrame();
+    MoveMouse(160.0f, 240.0f, false);
+    RunFrame();
+    EXPECT_TRUE(Steps().empty()) << "right and top edges lie outside the camera";
+
+    MoveMouse(160.0f, 120.0f, false);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"enter", "over"}));
+    Steps().clear();
+    FenraEngine::SendMouseEvents::SetMouseMoved();
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"exit"})) << "no hit testing in that frame";
+    RunFrame();
+    Steps().clear();
+
+    // A second camera after the first, looking away from the box.
+    auto* other = orrery::New<FenraEngine::GameObject>();
+    other->Construct(orrery::String::New("Away"));
+    other->get_transform()->set_position(FenraEngine::Vector3(100.0f, 0.0f, -10.0f));
+    FenraEngine::Camera* away = other->AddComponent<FenraEngine::Camera>();
+    ASSERT_NE(away, nullptr);
+    away->set_depth(1.0f);
+    away->set_orthographic(true);
+    const struct
+    {
+        FenraEngine::CameraClearFlags flags;
+        std::vector<std::string> steps;
+    } cases[] = {{FenraEngine::CameraClearFlags::Depth, {"over"}},
+                 {FenraEngine::CameraClearFlags::Nothing, {"over"}},
+                 {FenraEngine::CameraClearFlags::SolidColor, {"exit"}},
+                 {FenraEngine::CameraClearFlags::Skybox, {}}};
+    for (const auto& c : cases)
+    {
+        away->set_clearFlags(c.flags);
+        RunFrame();
+        EXPECT_EQ(Steps(), c.steps) << int(c.flags);
+        Steps().clear();
+    }
+    FenraEngine::Object::DestroyImmediate(other);
+    RunFrame();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"enter", "over"}));
+    Steps().clear();
+
+    // The box goes while under the pointer: its recorded hit is false, so no exit goes to it.
+    FenraEngine::Object::DestroyImmediate(Probe()->get_gameObject());
+    LogCapture log;
+    RunFrame();
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries()[0].message;
+}
+
+TEST_F(CameraPlayerTest, TwoCombinedPreRenderCallbacksRunInOrderForEveryRenderOfTheCamera)
+{
+    MouseProbe* probe = Probe();
+    ASSERT_NE(probe, nullptr);
+    using Callback = FenraEngine::Camera::CameraCallback;
+    auto make = [&](const char* name) {
+        return orrery::Delegate::Create(orrery::ClassOf<Callback>(), probe,
+                                        orrery_api_find_method(orrery::ClassOf<MouseProbe>(), name, 1));
+    };
+    FenraEngine::Camera::Statics& statics = FenraEngine::Camera::GetStatics();
+    statics.onPreRender = static_cast<Callback*>(
+        orrery::MulticastDelegate::Combine(make("FirstPreRender"), make("SecondPreRender")));
+    // This fixture's player has no graphics device, so the frames draw nothing: the script renders.
+    FenraEngine::Camera* main = FenraEngine::Camera::get_main();
+    ASSERT_NE(main, nullptr);
+    main->Render();
+    main->Render();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"first pre-render", "second pre-render", "first pre-render",
+                                                 "second pre-render"}));
+    statics.onPreRender = nullptr;
+    Steps().clear();
+    main->Render();
+    EXPECT_TRUE(Steps().empty()) << "no callback: nothing";
+}
+
+// The camera list, its checks, the main camera and the mouse raycasts.
+TEST_F(CameraPlayerTest, CameraListsTheMainCameraAndMouseRaycasts)
+{
+    using FenraEngine::Camera;
+    Camera* main = Camera::get_main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->get_targetDisplay(), 0);
+    // An off-screen camera of a script's own, made first in the on-screen list's absence.
+    auto* other = orrery::New<FenraEngine::GameObject>();
+    other->Construct(orrery::String::New("Off-screen"));
+    Camera* offscreen = other->AddComponent<Camera>();
+    ASSERT_NE(offscreen, nullptr);
+    auto* target = orrery::New<FenraEngine::RenderTexture>();
+    target->Construct(16, 16, 0);
+    offscreen->set_targetTexture(target);
+    EXPECT_EQ(offscreen->get_targetDisplay(), 0);
+
+    ASSERT_EQ(Camera::get_allCamerasCount(), 2);
+    orrery::ArrayOf<Camera*>* all = Camera::get_allCameras();
+    ASSERT_EQ(all->GetLength(), 2);
+    EXPECT_EQ((*all)[0], main) << "on-screen cameras first";
+    EXPECT_EQ((*all)[1], offscreen);
+    auto* exact = orrery::ArrayOf<Camera*>::New(2);
+    EXPECT_EQ(Camera::GetAllCameras(exact), 2);
+    EXPECT_EQ((*exact)[1], offscreen);
+    auto* longer = orrery::ArrayOf<Camera*>::New(3);
+    (*longer)[2] = main;
+    EXPECT_EQ(Camera::GetAllCameras(longer), 2);
+    EXPECT_EQ((*longer)[2], main) << "the tail keeps its value";
+    EXPECT_EQ(RaisedMessage([] { Camera::GetAllCameras(orrery::ArrayOf<Camera*>::New(1)); }),
+              "ArgumentException: Passed in array to fill with cameras is to small to hold the number of cameras. "
+              "Use Camera.allCamerasCount to get the needed size.");
+    EXPECT_EQ(RaisedMessage([] { Camera::GetAllCameras(nullptr); }), "NullReferenceException: (null)");
+
+    {
+        LogCapture log("Motion vectors require depth texture");
+        main->set_depthTextureMode(FenraEngine::DepthTextureMode::MotionVectors);
+        EXPECT_EQ(int(main->get_depthTextureMode()), 5);
+        main->set_depthTextureMode(FenraEngine::DepthTextureMode::MotionVectors);
+        EXPECT_EQ(log.GetEntries().size(), 2u) << "a warning per call";
+    }
+
+    // A ray from the camera through the box hits its collider's game object in 2D; 3D physics is absent.
+    const FenraEngine::Ray ray = main->ScreenPointToRay(FenraEngine::Vector3(160.0f, 120.0f, 0.0f));
+    FenraEngine::GameObject* hit = main->RaycastTry2D(ray, 100.0f, 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->get_name()->ToUtf8(), "A");
+    EXPECT_EQ(main->RaycastTry2D(ray, 0.0f, -1), nullptr) << "distance 0";
+    EXPECT_EQ(main->RaycastTry(ray, 100.0f, -1), nullptr);
+
+    main->set_enabled(false);
+    EXPECT_EQ(Camera::get_main(), nullptr) << "the only main camera is disabled";
+    main->set_enabled(true);
+    FenraEngine::Object::DestroyImmediate(other);
+    FenraEngine::Object::DestroyImmediate(target);
 }
 } // namespace
 } // namespace export_test

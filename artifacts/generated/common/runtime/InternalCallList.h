@@ -165,4 +165,28 @@
     X(Transform_set_hasChanged) \
     X(UnhandledExceptionHandler_NativeUnhandledExceptionHandler) \
     X(Cursor_set_visible) X(Cursor_get_lockState) X(Cursor_set_lockState) \
-    X(QualitySettings_get_activeColorSpace)
+    X(QualitySettings_set_vSyncCount) X(QualitySettings_get_antiAliasing) X(QualitySettings_set_antiAliasing) X(QualitySettings_get_activeColorSpace) \
+    X(Camera_get_fieldOfView) X(Camera_set_fieldOfView) X(Camera_get_nearClipPlane) X(Camera_set_nearClipPlane) \
+    X(Camera_get_farClipPlane) X(Camera_set_farClipPlane) X(Camera_get_orthographicSize) X(Camera_set_orthographicSize) \
+    X(Camera_get_orthographic) X(Camera_set_orthographic) X(Camera_get_depth) X(Camera_set_depth) \
+    X(Camera_get_aspect) X(Camera_get_cullingMask) X(Camera_set_cullingMask) X(Camera_get_eventMask) \
+    X(Camera_set_eventMask) X(Camera_get_clearFlags) X(Camera_set_clearFlags) X(Camera_INTERNAL_set_backgroundColor) \
+    X(Camera_get_transparencySortMode) X(Camera_set_transparencySortMode) X(Camera_get_depthTextureMode) X(Camera_set_depthTextureMode) \
+    X(Camera_INTERNAL_get_projectionMatrix) X(Camera_INTERNAL_set_projectionMatrix) X(Camera_INTERNAL_CALL_ResetProjectionMatrix) X(Camera_INTERNAL_CALL_ResetWorldToCameraMatrix) \
+    X(Camera_INTERNAL_get_rect) X(Camera_INTERNAL_set_rect) X(Camera_INTERNAL_get_pixelRect) X(Camera_get_pixelWidth) \
+    X(Camera_get_pixelHeight) X(Camera_get_targetDisplay) X(Camera_get_targetTexture) X(Camera_set_targetTexture) \
+    X(Camera_INTERNAL_CALL_WorldToScreenPoint) X(Camera_INTERNAL_CALL_WorldToViewportPoint) X(Camera_INTERNAL_CALL_ViewportToWorldPoint) X(Camera_INTERNAL_CALL_ScreenToWorldPoint) \
+    X(Camera_INTERNAL_CALL_ScreenToViewportPoint) X(Camera_INTERNAL_CALL_ScreenPointToRay) X(Camera_get_main) X(Camera_get_current) \
+    X(Camera_get_allCamerasCount) X(Camera_get_allCameras) X(Camera_GetAllCameras) X(Camera_Render) \
+    X(Camera_INTERNAL_CALL_RaycastTry) X(Camera_INTERNAL_CALL_RaycastTry2D) \
+    X(CullingGroup_Dispose) X(CullingGroup_FinalizerFailure) \
+    X(GUILayer_INTERNAL_CALL_HitTest) \
+    X(GL_Vertex3) X(GL_TexCoord3) X(GL_set_invertCulling) X(GL_PushMatrix) \
+    X(GL_PopMatrix) X(GL_LoadOrtho) X(GL_Begin) X(GL_End) \
+    X(Graphics_Internal_GetMaxDrawMeshInstanceCount) X(Graphics_Internal_DrawTexture) X(Graphics_Blit) X(Graphics_INTERNAL_CALL_Internal_BlitMaterial) \
+    X(Gizmos_INTERNAL_CALL_DrawLine) X(Gizmos_INTERNAL_CALL_DrawWireSphere) X(Gizmos_INTERNAL_CALL_DrawSphere) X(Gizmos_INTERNAL_CALL_DrawWireCube) \
+    X(Gizmos_INTERNAL_CALL_DrawCube) X(Gizmos_INTERNAL_CALL_DrawIcon) X(Gizmos_INTERNAL_set_color) X(Gizmos_INTERNAL_set_matrix) \
+    X(Gizmos_INTERNAL_get_color) \
+    X(RenderSettings_get_fogColor_Injected) X(RenderSettings_set_fogColor_Injected) X(RenderSettings_set_fogDensity) X(RenderSettings_get_ambientLight_Injected) \
+    X(RenderSettings_set_ambientLight_Injected) \
+    X(Light_get_color_Injected) X(Light_set_color_Injected)

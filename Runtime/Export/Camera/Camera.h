@@ -1,0 +1,207 @@
+#pragma once
+
+// FenraEngine.Camera, FenraEngine.Display, FenraEngine.CullingGroup,
+// FenraEngine.GUILayer and FenraEngine.GUIElement. Cameras live natively:
+// every property and conversion is an internal call, value arguments copied
+// into locals and passed by reference. The managed side keeps the three
+// camera callbacks the native rendering fires, the display list native code
+// rebuilds and the delivery of culling-group events.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/Geometry.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/Vector.h"
+
+namespace FenraEngine
+{
+class GameObject;
+class RenderTexture;
+
+enum class TransparencySortMode : int32_t
+{
+    Default = 0,
+    Perspective = 1,
+    Orthographic = 2,
+    CustomAxis = 3,
+};
+
+enum class CameraClearFlags : int32_t
+{
+    Skybox = 1,
+    SolidColor = 2,
+    Depth = 3,
+    Nothing = 4,
+};
+
+enum class DepthTextureMode : int32_t
+{
+    None = 0,
+    Depth = 1,
+    DepthNormals = 2,
+    MotionVectors = 4,
+};
+
+class Camera : public Behaviour
+{
+public:
+    // (Camera) -> void; invoked on every combined target in order.
+    class CameraCallback : public orrery::MulticastDelegate
+    {
+    public:
+        void Invoke(Camera* camera);
+    };
+
+    float get_fieldOfView();
+    void set_fieldOfView(float degrees);
+    float get_nearClipPlane();
+    void set_nearClipPlane(float distance);
+    float get_farClipPlane();
+    void set_farClipPlane(float distance);
+    float get_orthographicSize();
+    void set_orthographicSize(float size);
+    bool get_orthographic();
+    void set_orthographic(bool orthographic);
+    TransparencySortMode get_transparencySortMode();
+    void set_transparencySortMode(TransparencySortMode mode);
+    float get_depth();
+    void set_depth(float depth);
+    float get_aspect();
+    int32_t get_cullingMask();
+    void set_cullingMask(int32_t mask);
+    int32_t get_eventMask();
+    void set_eventMask(int32_t mask);
+    void set_backgroundColor(Color color);
+    Rect get_rect();
+    void set_rect(Rect rect);
+    Rect get_pixelRect();
+    RenderTexture* get_targetTexture();
+    void set_targetTexture(RenderTexture* texture);
+    int32_t get_pixelWidth();
+    int32_t get_pixelHeight();
+    void ResetWorldToCameraMatrix();
+    Matrix4x4 get_projectionMatrix();
+    void set_projectionMatrix(Matrix4x4 matrix);
+    void ResetProjectionMatrix();
+    CameraClearFlags get_clearFlags();
+    void set_clearFlags(CameraClearFlags flags);
+    int32_t get_targetDisplay();
+    DepthTextureMode get_depthTextureMode();
+    void set_depthTextureMode(DepthTextureMode mode);
+
+    Vector3 WorldToScreenPoint(Vector3 position);
+    Vector3 WorldToViewportPoint(Vector3 position);
+    Vector3 ViewportToWorldPoint(Vector3 position);
+    Vector3 ScreenToWorldPoint(Vector3 position);
+    Vector3 ScreenToViewportPoint(Vector3 position);
+    Ray ScreenPointToRay(Vector3 position);
+
+    static Camera* get_main();
+    static Camera* get_current();
+    static orrery::ArrayOf<Camera*>* get_allCameras();
+    static int32_t get_allCamerasCount();
+    // NullReferenceException "(null)" for null, ArgumentException for an array shorter than the count.
+    static int32_t GetAllCameras(orrery::ArrayOf<Camera*>* cameras);
+
+    void Render();
+
+    // The closest hit object under the camera's masks, or null; the mask argument is not used.
+    GameObject* RaycastTry(Ray ray, float distance, int32_t layerMask);
+    GameObject* RaycastTry2D(Ray ray, float distance, int32_t layerMask);
+
+    // Called by the native rendering by name around each camera.
+    static void FireOnPreCull(Camera* camera);
+    static void FireOnPreRender(Camera* camera);
+    static void FireOnPostRender(Camera* camera);
+
+    struct Statics
+    {
+        CameraCallback* onPreCull;
+        CameraCallback* onPreRender;
+        CameraCallback* onPostRender;
+    };
+    static Statics& GetStatics();
+};
+
+class Display : public orrery::Object
+{
+public:
+    class DisplaysUpdatedDelegate : public orrery::MulticastDelegate
+    {
+    public:
+        void Invoke();
+    };
+
+    // The placeholder display: handle 0.
+    void Construct() { nativeDisplay = nullptr; }
+    void Construct(void* handle) { nativeDisplay = handle; }
+
+    int32_t get_renderingWidth();
+    int32_t get_renderingHeight();
+    int32_t get_systemWidth();
+    int32_t get_systemHeight();
+
+    // (x, y) relative to the display under the point and that display's index as z.
+    static Vector3 RelativeMouseAt(Vector3 inputMouseCoordinates);
+    // Called by native code with the screens' handles: an empty list keeps the current displays.
+    static void RecreateDisplayList(orrery::ArrayOf<void*>* handles);
+    static void FireDisplaysUpdated();
+
+    void* nativeDisplay;
+
+    struct Statics
+    {
+        orrery::ArrayOf<Display*>* displays;
+        Display* main;
+        DisplaysUpdatedDelegate* onDisplaysUpdated;
+    };
+    static Statics& GetStatics();
+    static void InitializeStatics();
+};
+
+// An 8-byte record written by the native culling, handed to the callback whole.
+struct CullingGroupEvent
+{
+    int32_t m_Index;
+    uint8_t m_PrevState;
+    uint8_t m_ThisState;
+    uint8_t m_Padding[2];
+};
+static_assert(sizeof(CullingGroupEvent) == 8);
+
+class CullingGroup : public orrery::Object
+{
+public:
+    class StateChanged : public orrery::MulticastDelegate
+    {
+    public:
+        void Invoke(CullingGroupEvent sphere);
+    };
+
+    void Dispose();
+    void Finalize() override;
+    // Called by the native culling with its event records.
+    static void SendEvents(CullingGroup* group, void* events, int32_t count);
+
+    void* nativeGroup;
+    StateChanged* onStateChanged;
+
+private:
+    void FinalizerFailure();
+};
+
+class GUIElement : public Behaviour
+{
+};
+
+class GUILayer : public Behaviour
+{
+public:
+    // The GUI element under the screen point, or null.
+    GUIElement* HitTest(Vector3 screenPosition);
+};
+}

@@ -1,0 +1,440 @@
+// Internal calls of FenraEngine.Camera, FenraEngine.CullingGroup and
+// FenraEngine.GUILayer: the camera's fields and conversions, the camera
+// lists, mouse raycasts through the physics modules, culling-group disposal
+// and the GUI layer's hit test.
+
+#include <cmath>
+
+#include "Modules/Physics2D/Physics2DQueries.h"
+#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/CullingGroupCalls.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "artifacts/generated/common/runtime/BindingRegistration.h"
+
+namespace
+{
+constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
+
+Camera& Self(ScriptingObjectPtr self)
+{
+    return *ScriptingGetSelf<Camera>(self);
+}
+
+float Camera_get_fieldOfView(ScriptingObjectPtr self)
+{
+    return Self(self).GetFieldOfView();
+}
+
+void Camera_set_fieldOfView(ScriptingObjectPtr self, float degrees)
+{
+    Camera& camera = Self(self);
+    if (camera.GetStereoEnabled())
+    {
+        WarningStringWithInstanceID("Cannot set field of view on this camera while VR is enabled.",
+                                    camera.GetInstanceID());
+        return;
+    }
+    camera.SetFieldOfView(degrees);
+}
+
+float Camera_get_nearClipPlane(ScriptingObjectPtr self)
+{
+    return Self(self).GetNear();
+}
+
+void Camera_set_nearClipPlane(ScriptingObjectPtr self, float distance)
+{
+    Self(self).SetNear(distance);
+}
+
+float Camera_get_farClipPlane(ScriptingObjectPtr self)
+{
+    return Self(self).GetFar();
+}
+
+void Camera_set_farClipPlane(ScriptingObjectPtr self, float distance)
+{
+    Self(self).SetFar(distance);
+}
+
+float Camera_get_orthographicSize(ScriptingObjectPtr self)
+{
+    return Self(self).GetOrthographicSize();
+}
+
+void Camera_set_orthographicSize(ScriptingObjectPtr self, float size)
+{
+    Self(self).SetOrthographicSize(size);
+}
+
+ScriptingBool Camera_get_orthographic(ScriptingObjectPtr self)
+{
+    return Self(self).GetOrthographic() ? 1 : 0;
+}
+
+void Camera_set_orthographic(ScriptingObjectPtr self, ScriptingBool orthographic)
+{
+    Self(self).SetOrthographic(orthographic != 0);
+}
+
+float Camera_get_depth(ScriptingObjectPtr self)
+{
+    return Self(self).GetDepth();
+}
+
+// Re-registers an active camera so that the order follows the depth.
+void Camera_set_depth(ScriptingObjectPtr self, float depth)
+{
+    Self(self).SetDepth(depth);
+}
+
+float Camera_get_aspect(ScriptingObjectPtr self)
+{
+    return Self(self).GetAspect();
+}
+
+int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetCullingMask());
+}
+
+void Camera_set_cullingMask(ScriptingObjectPtr self, int32_t mask)
+{
+    Self(self).SetCullingMask(uint32_t(mask));
+}
+
+int32_t Camera_get_eventMask(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetEventMask());
+}
+
+void Camera_set_eventMask(ScriptingObjectPtr self, int32_t mask)
+{
+    Self(self).SetEventMask(uint32_t(mask));
+}
+
+int32_t Camera_get_clearFlags(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetClearFlags());
+}
+
+void Camera_set_clearFlags(ScriptingObjectPtr self, int32_t flags)
+{
+    Self(self).SetClearFlags(uint32_t(flags));
+}
+
+void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* color)
+{
+    Self(self).SetBackgroundColor(*color);
+}
+
+int32_t Camera_get_transparencySortMode(ScriptingObjectPtr self)
+{
+    return Self(self).GetTransparencySortMode();
+}
+
+// The camera's own mode: its sort settings no longer come from the graphics settings.
+void Camera_set_transparencySortMode(ScriptingObjectPtr self, int32_t mode)
+{
+    Self(self).SetTransparencySortMode(mode);
+}
+
+int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetDepthTextureMode());
+}
+
+void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t mode)
+{
+    Self(self).SetDepthTextureMode(uint32_t(mode));
+}
+
+void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* matrix)
+{
+    *matrix = Self(self).GetProjectionMatrix();
+}
+
+void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const Matrix4x4f* matrix)
+{
+    Self(self).SetProjectionMatrix(*matrix);
+}
+
+void Camera_INTERNAL_CALL_ResetProjectionMatrix(ScriptingObjectPtr self)
+{
+    Self(self).ResetProjectionMatrix();
+}
+
+void Camera_INTERNAL_CALL_ResetWorldToCameraMatrix(ScriptingObjectPtr self)
+{
+    Self(self).ResetWorldToCameraMatrix();
+}
+
+void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* rect)
+{
+    *rect = Self(self).GetNormalizedViewportRect();
+}
+
+void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* rect)
+{
+    Self(self).SetNormalizedViewportRect(*rect);
+}
+
+void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* rect)
+{
+    *rect = Self(self).GetCameraRect(true);
+}
+
+int32_t Camera_get_pixelWidth(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetCameraRect(true).width);
+}
+
+int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetCameraRect(true).height);
+}
+
+int32_t Camera_get_targetDisplay(ScriptingObjectPtr self)
+{
+    return Self(self).GetTargetDisplay();
+}
+
+ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingObject(Self(self).GetTargetTexture());
+}
+
+void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    RenderTexture* target = ScriptingObjectArgument<RenderTexture>(texture);
+    RenderTextureReference reference;
+    reference.instanceID = target != nullptr ? target->GetInstanceID() : 0;
+    Self(self).SetTargetTexture(reference);
+}
+
+void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    *result = Self(self).WorldToScreenPoint(*position);
+}
+
+void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    *result = Self(self).WorldToViewportPoint(*position);
+}
+
+void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    *result = Self(self).ViewportToWorldPoint(*position);
+}
+
+void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    *result = Self(self).ScreenToWorldPoint(*position);
+}
+
+void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    *result = Self(self).ScreenToViewportPoint(*position);
+}
+
+void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* result)
+{
+    *result = Self(self).ScreenPointToRay(Vector2f(position->x, position->y));
+}
+
+ScriptingObjectPtr Camera_get_main()
+{
+    return GetOrCreateScriptingObject(FindMainCamera());
+}
+
+ScriptingObjectPtr Camera_get_current()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return GetOrCreateScriptingObject(manager != nullptr ? manager->GetCurrentCamera() : nullptr);
+}
+
+int32_t CameraCount()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? int32_t(manager->GetOnscreenCameras().size() + manager->GetOffscreenCameras().size())
+                              : 0;
+}
+
+int32_t Camera_get_allCamerasCount()
+{
+    return CameraCount();
+}
+
+// On-screen cameras from element 0, then the off-screen ones; later elements stay as they were.
+int32_t FillCameraArray(ScriptingArrayPtr array)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr)
+        return 0;
+    int64_t index = 0;
+    for (const dynamic_array<int32_t>* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
+        for (int32_t cameraID : *list)
+            ScriptingArraySetElement(array, index++, GetOrCreateScriptingObject(Object::FindLiveObject(cameraID)));
+    return int32_t(index);
+}
+
+ScriptingArrayPtr Camera_get_allCameras()
+{
+    ScriptingArrayPtr array =
+        ScriptingArrayNew(GetCoreScriptingClasses()->camera, sizeof(ScriptingObjectPtr), CameraCount());
+    FillCameraArray(array);
+    return array;
+}
+
+int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
+{
+    if (cameras == nullptr)
+        RaiseNullReferenceException("(null)");
+    if (ScriptingArrayLength(cameras) < CameraCount())
+        RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. "
+                               "Use Camera.allCamerasCount to get the needed size.");
+    return FillCameraArray(cameras);
+}
+
+void Camera_Render(ScriptingObjectPtr self)
+{
+    Self(self).RenderFromScript(4, nullptr, core::string());
+}
+
+// The ray normalised and the mask of the camera's layers for a mouse raycast; false when none is made.
+bool PrepareMouseRay(Camera& camera, const Ray& ray, float distance, Ray& normalised, uint32_t& mask)
+{
+    if (distance < 1.1920929e-07f)
+        return false;
+    const float length = Magnitude(ray.m_Direction);
+    if (!(length > 0.00001f))
+        return false;
+    normalised = Ray(ray.m_Origin, ray.m_Direction / length);
+    mask = camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayerBit;
+    return true;
+}
+
+// The layer-mask argument is not used: the camera's masks decide.
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t)
+{
+    Camera& camera = Self(self);
+    IRaycast* raycast = GetIRaycast();
+    Ray normalised;
+    uint32_t mask = 0;
+    if (raycast == nullptr || !PrepareMouseRay(camera, *ray, distance, normalised, mask))
+        return nullptr;
+    return GetOrCreateScriptingObject(raycast->RaycastClosestGameObject(normalised, distance, mask));
+}
+
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t)
+{
+    Camera& camera = Self(self);
+    IPhysics2D* physics = GetIPhysics2D();
+    Ray normalised;
+    uint32_t mask = 0;
+    if (physics == nullptr || !PrepareMouseRay(camera, *ray, distance, normalised, mask))
+        return nullptr;
+    RaycastHit2D hit;
+    if (!physics->GetRayIntersection(normalised, distance, int32_t(mask), hit))
+        return nullptr;
+    return GetOrCreateScriptingObject(physics->GetRayIntersectionGameObject(hit));
+}
+
+void DisposeCullingGroup(ScriptingObjectPtr self)
+{
+    void* group = ScriptingObjectGetCachedPtr(self);
+    if (group == nullptr)
+        return;
+    DestroyCullingGroup(group);
+    FENRA_FREE(kMemCulling, group);
+    ScriptingObjectSetCachedPtr(self, nullptr);
+}
+
+void CullingGroup_Dispose(ScriptingObjectPtr self)
+{
+    DisposeCullingGroup(self);
+}
+
+void CullingGroup_FinalizerFailure(ScriptingObjectPtr self)
+{
+    ErrorString("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This "
+                "will likely result in a crash.");
+    DisposeCullingGroup(self);
+}
+
+ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition)
+{
+    GUILayer& layer = *ScriptingGetSelf<GUILayer>(self);
+    return GetOrCreateScriptingObject(layer.HitTest(Vector3f(screenPosition->x, screenPosition->y, 0.0f)));
+}
+}
+
+FENRA_INTERNAL_CALL(Camera, get_fieldOfView)
+FENRA_INTERNAL_CALL(Camera, set_fieldOfView)
+FENRA_INTERNAL_CALL(Camera, get_nearClipPlane)
+FENRA_INTERNAL_CALL(Camera, set_nearClipPlane)
+FENRA_INTERNAL_CALL(Camera, get_farClipPlane)
+FENRA_INTERNAL_CALL(Camera, set_farClipPlane)
+FENRA_INTERNAL_CALL(Camera, get_orthographicSize)
+FENRA_INTERNAL_CALL(Camera, set_orthographicSize)
+FENRA_INTERNAL_CALL(Camera, get_orthographic)
+FENRA_INTERNAL_CALL(Camera, set_orthographic)
+FENRA_INTERNAL_CALL(Camera, get_depth)
+FENRA_INTERNAL_CALL(Camera, set_depth)
+FENRA_INTERNAL_CALL(Camera, get_aspect)
+FENRA_INTERNAL_CALL(Camera, get_cullingMask)
+FENRA_INTERNAL_CALL(Camera, set_cullingMask)
+FENRA_INTERNAL_CALL(Camera, get_eventMask)
+FENRA_INTERNAL_CALL(Camera, set_eventMask)
+FENRA_INTERNAL_CALL(Camera, get_clearFlags)
+FENRA_INTERNAL_CALL(Camera, set_clearFlags)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_set_backgroundColor)
+FENRA_INTERNAL_CALL(Camera, get_transparencySortMode)
+FENRA_INTERNAL_CALL(Camera, set_transparencySortMode)
+FENRA_INTERNAL_CALL(Camera, get_depthTextureMode)
+FENRA_INTERNAL_CALL(Camera, set_depthTextureMode)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_get_projectionMatrix)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_set_projectionMatrix)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ResetProjectionMatrix)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ResetWorldToCameraMatrix)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_get_rect)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_set_rect)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_get_pixelRect)
+FENRA_INTERNAL_CALL(Camera, get_pixelWidth)
+FENRA_INTERNAL_CALL(Camera, get_pixelHeight)
+FENRA_INTERNAL_CALL(Camera, get_targetDisplay)
+FENRA_INTERNAL_CALL(Camera, get_targetTexture)
+FENRA_INTERNAL_CALL(Camera, set_targetTexture)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_WorldToScreenPoint)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_WorldToViewportPoint)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ViewportToWorldPoint)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ScreenToWorldPoint)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ScreenToViewportPoint)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ScreenPointToRay)
+FENRA_INTERNAL_CALL(Camera, get_main)
+FENRA_INTERNAL_CALL(Camera, get_current)
+FENRA_INTERNAL_CALL(Camera, get_allCamerasCount)
+FENRA_INTERNAL_CALL(Camera, get_allCameras)
+FENRA_INTERNAL_CALL(Camera, GetAllCameras)
+FENRA_INTERNAL_CALL(Camera, Render)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_RaycastTry)
+FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_RaycastTry2D)
+FENRA_INTERNAL_CALL(CullingGroup, Dispose)
+FENRA_INTERNAL_CALL(CullingGroup, FinalizerFailure)
+FENRA_INTERNAL_CALL(GUILayer, INTERNAL_CALL_HitTest)

@@ -1,0 +1,73 @@
+// Internal calls of FenraEngine.RenderSettings (the active scene's fog and
+// ambient colour, pushed to the shaders when set) and FenraEngine.Light (its
+// colour). Without render settings the setters do nothing and the getters
+// read zero; lights have no native class yet, so a light reads zero too.
+
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "artifacts/generated/common/runtime/BindingRegistration.h"
+
+namespace
+{
+constexpr ColorRGBAf kNoColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+void RenderSettings_get_fogColor_Injected(ColorRGBAf* color)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    *color = settings != nullptr ? settings->GetFogColor() : kNoColor;
+}
+
+void RenderSettings_set_fogColor_Injected(const ColorRGBAf* color)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+    {
+        settings->SetFogColor(*color);
+        settings->ApplyFog();
+    }
+}
+
+void RenderSettings_set_fogDensity(float density)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+    {
+        settings->SetFogDensity(density);
+        settings->ApplyFog();
+    }
+}
+
+void RenderSettings_get_ambientLight_Injected(ColorRGBAf* color)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    *color = settings != nullptr ? settings->GetAmbientSkyColor() : kNoColor;
+}
+
+void RenderSettings_set_ambientLight_Injected(const ColorRGBAf* color)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+    {
+        settings->SetAmbientSkyColor(*color);
+        settings->ApplyAmbient();
+    }
+}
+
+void Light_get_color_Injected(ScriptingObjectPtr self, ColorRGBAf* color)
+{
+    ScriptingGetSelf<Object>(self);
+    *color = kNoColor;
+}
+
+void Light_set_color_Injected(ScriptingObjectPtr self, const ColorRGBAf*)
+{
+    ScriptingGetSelf<Object>(self);
+}
+}
+
+FENRA_INTERNAL_CALL(RenderSettings, get_fogColor_Injected)
+FENRA_INTERNAL_CALL(RenderSettings, set_fogColor_Injected)
+FENRA_INTERNAL_CALL(RenderSettings, set_fogDensity)
+FENRA_INTERNAL_CALL(RenderSettings, get_ambientLight_Injected)
+FENRA_INTERNAL_CALL(RenderSettings, set_ambientLight_Injected)
+FENRA_INTERNAL_CALL(Light, get_color_Injected)
+FENRA_INTERNAL_CALL(Light, set_color_Injected)
