@@ -106,6 +106,74 @@ void EvaluateKind(const Gradient& gradient, const uint16_t* keyTimes, int keyCou
     }
 }
 
+float* Channel(GradientColors4& colors, int channel)
+{
+    float* const channels[4] = {colors.r, colors.g, colors.b, colors.a};
+    return channels[channel];
+}
+
+// EvaluateKind over a run of times, keeping the key found for one time as the
+// start of the next one's search: times in ascending order pass each key once.
+// Gives the same values as EvaluateKind, also for times in any order.
+template<int ChannelCount>
+void EvaluateKindInOrder(const Gradient& gradient, const uint16_t* keyTimes, int keyCount, const int* channels,
+                         bool fixed, const float* times, int count, GradientColors4* out)
+{
+    if (keyCount < 2)
+        return;
+    const float firstTime = keyTimes[0];
+    const float lastTime = keyTimes[keyCount - 1];
+    // Fixed mode takes the first key at or after the time; blend mode the
+    // segment ending at the first key from 1 on at or after it.
+    const int lowestKey = fixed ? 0 : 1;
+    int key = lowestKey;
+    float from[ChannelCount], to[ChannelCount], delta[ChannelCount];
+    float start = 0.0f, length = 1.0f;
+    bool segmentReady = false;
+    for (int p = 0; p < count; ++p)
+    {
+        const float t = Clamp(times[p] * kTimeScale, firstTime, lastTime);
+        if (key > lowestKey && !(keyTimes[key - 1] < t))
+        {
+            key = lowestKey;
+            segmentReady = false;
+        }
+        while (key < keyCount - 1 && keyTimes[key] < t)
+        {
+            ++key;
+            segmentReady = false;
+        }
+        if (!segmentReady)
+        {
+            for (int c = 0; c < ChannelCount; ++c)
+            {
+                to[c] = gradient.m_Keys[key][channels[c]];
+                from[c] = fixed ? to[c] : gradient.m_Keys[key - 1][channels[c]];
+                delta[c] = to[c] - from[c];
+            }
+            if (!fixed)
+            {
+                start = keyTimes[key - 1];
+                const float span = keyTimes[key] - start;
+                length = span > 0.000001f ? span : 0.000001f;
+            }
+            segmentReady = true;
+        }
+        GradientColors4& group = out[p / 4];
+        const int lane = p % 4;
+        if (fixed)
+        {
+            for (int c = 0; c < ChannelCount; ++c)
+                Channel(group, channels[c])[lane] = to[c];
+            continue;
+        }
+        float f = (t - start) / length;
+        f = f < 1.0f ? f : 1.0f;
+        for (int c = 0; c < ChannelCount; ++c)
+            Channel(group, channels[c])[lane] = from[c] + f * delta[c];
+    }
+}
+
 void Evaluate(const Gradient& gradient, bool fixed, const float times[4], GradientColors4& out)
 {
     for (int p = 0; p < 4; ++p)
@@ -280,4 +348,29 @@ void GradientEvaluateRGBA32ByMode(const Gradient& gradient, const float times[4]
     GradientColors4 colors;
     Evaluate(gradient, IsFixedMode(gradient), times, colors);
     ToRGBA32(colors, out);
+}
+
+void GradientEvaluateInOrder(const Gradient& gradient, const float* times, int count, GradientColors4* out)
+{
+    if (count <= 0)
+        return;
+    const int groups = (count + 3) / 4;
+    for (int g = 0; g < groups; ++g)
+        for (int p = 0; p < 4; ++p)
+            out[g].r[p] = out[g].g[p] = out[g].b[p] = out[g].a[p] = 1.0f;
+    const bool fixed = IsFixedMode(gradient);
+    EvaluateKindInOrder<3>(gradient, gradient.m_ColorTimes, ClampedCount(gradient.m_NumColorKeys), kColorChannels,
+                           fixed, times, count, out);
+    EvaluateKindInOrder<1>(gradient, gradient.m_AlphaTimes, ClampedCount(gradient.m_NumAlphaKeys), kAlphaChannel,
+                           fixed, times, count, out);
+    // The lanes past the last time repeat its colour.
+    GradientColors4& last = out[groups - 1];
+    for (int p = count - (groups - 1) * 4; p < 4; ++p)
+    {
+        const int filled = count - 1 - (groups - 1) * 4;
+        last.r[p] = last.r[filled];
+        last.g[p] = last.g[filled];
+        last.b[p] = last.b[filled];
+        last.a[p] = last.a[filled];
+    }
 }

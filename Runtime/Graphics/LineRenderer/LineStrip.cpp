@@ -609,9 +609,14 @@ void EmitPoint(int i, uint8_t*& cursor, const Float4* columns, const PolylineWor
 struct WorkBlock
 {
     PolylineWork work;
-    // The line parameter of each emitted point, and the same clamped to [0, 1].
+    // Per emitted point: the line parameter, the same clamped to [0, 1], u,
+    // and the gradient's colour there (packed, r in the low byte).
     float* t;
     float* clampedT;
+    float* u;
+    uint32_t* colors;
+    // The gradient's colours channel by channel, four points a group.
+    GradientColors4* colorGroups;
     void* memory;
 
     explicit WorkBlock(int d, int emitted)
@@ -619,13 +624,15 @@ struct WorkBlock
         // Colours are evaluated four at a time.
         const int padded = (emitted + 3) & ~3;
         const size_t floats = size_t(d) * 4 + size_t(d) * 2 + size_t(d) * 2 + size_t(std::max(d - 2, 0)) * 2 +
-                              size_t(d) * 4 + size_t(padded) * 2;
+                              size_t(d) * 4 + size_t(padded) * 4 + size_t(padded) * 4;
         memory = FENRA_MALLOC_ALIGNED(kMemTempAlloc, floats * sizeof(float), 16);
         auto* cursor = static_cast<float*>(memory);
         work.points = reinterpret_cast<float(*)[4]>(cursor);
         cursor += size_t(d) * 4;
         work.turn = reinterpret_cast<float(*)[4]>(cursor);
         cursor += size_t(d) * 4;
+        colorGroups = reinterpret_cast<GradientColors4*>(cursor);
+        cursor += size_t(padded) * 4;
         work.segmentLength = cursor;
         cursor += d;
         work.flatRatio = cursor;
@@ -636,6 +643,8 @@ struct WorkBlock
         cursor += size_t(std::max(d - 2, 0)) * 2;
         t = cursor;
         clampedT = cursor + padded;
+        u = cursor + 2 * padded;
+        colors = reinterpret_cast<uint32_t*>(cursor + 3 * padded);
         work.pointCount = d;
     }
     ~WorkBlock() { FENRA_FREE(kMemTempAlloc, memory); }
@@ -649,23 +658,16 @@ Int4 ChannelBytes(const float (&channel)[4])
     return __builtin_convertvector(Clamp(LoadFloat4(channel), 0.0f, 1.0f) * 255.0f + 0.5f, Int4);
 }
 
-void EvaluateLineColors(const Gradient& gradient, const float* times, int count, ColorRGBA32* out)
+// Groups of four gradient colours as packed words, r in the low byte; out
+// holds whole groups.
+void PackLineColors(const GradientColors4* groups, int count, uint32_t* out)
 {
     for (int i = 0; i < count; i += 4)
     {
-        float group[4];
-        for (int k = 0; k < 4; ++k)
-            group[k] = times[std::min(i + k, count - 1)];
-        GradientColors4 colors;
-        if (gradient.m_Mode == kGradientModeBlend)
-            GradientEvaluateSIMD(gradient, group, colors);
-        else
-            GradientEvaluateFixedSIMD(gradient, group, colors);
-        // r first in memory: the packed word holds r in its low byte.
+        const GradientColors4& colors = groups[i / 4];
         const Int4 packed = ChannelBytes(colors.r) | ChannelBytes(colors.g) << 8 | ChannelBytes(colors.b) << 16 |
                             ChannelBytes(colors.a) << 24;
-        for (int k = 0; k < 4 && i + k < count; ++k)
-            out[i + k] = ColorRGBA32(uint32_t(packed[k]));
+        std::memcpy(out + i, &packed, sizeof(packed));
     }
 }
 } // namespace
@@ -688,9 +690,11 @@ void LineSinCos(float angle, float& sine, float& cosine)
 
 ColorRGBA32 EvaluateLineColor(const Gradient& gradient, float t)
 {
-    ColorRGBA32 color;
-    EvaluateLineColors(gradient, &t, 1, &color);
-    return color;
+    GradientColors4 colors;
+    GradientEvaluateInOrder(gradient, &t, 1, &colors);
+    uint32_t packed[4];
+    PackLineColors(&colors, 1, packed);
+    return ColorRGBA32(packed[0]);
 }
 
 int EstimateLineVertexCount(int positionCount, bool closed, const LineParameters& parameters)
@@ -756,30 +760,31 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
         travelled += work.segmentLength[firstEmitted + k];
         block.t[k] = byDistance ? travelled * inverseTotal : float(k) / float(segments);
     }
-    float* clamped = block.clampedT;
+    // u is t scaled to the distance along the line or to the point ordinal.
+    const bool scaled = mode == kLineTileByDistance || mode == kLineRepeatEachSegment;
+    const float uScale = mode == kLineTileByDistance ? total : float(segments);
     for (int k = 0; k < emitted; ++k)
-        clamped[k] = std::clamp(block.t[k], 0.0f, 1.0f);
+    {
+        block.clampedT[k] = std::clamp(block.t[k], 0.0f, 1.0f);
+        block.u[k] = scaled ? block.t[k] * uScale : block.t[k];
+    }
+    GradientEvaluateInOrder(parameters.colorGradient, block.clampedT, emitted, block.colorGroups);
+    PackLineColors(block.colorGroups, emitted, block.colors);
+
+    // A curve of one key (or none) has one width everywhere.
+    const AnimationCurve& curve = parameters.widthCurve;
+    const bool constantWidth = curve.GetKeyCount() <= 1;
+    const float constantValue = constantWidth ? curve.EvaluateWithoutCache(0.0f) * parameters.widthMultiplier : 0.0f;
     const Float4 columns[4] = {LoadFloat4(fromLineSpace.GetPtr() + 0), LoadFloat4(fromLineSpace.GetPtr() + 4),
                                LoadFloat4(fromLineSpace.GetPtr() + 8), LoadFloat4(fromLineSpace.GetPtr() + 12)};
-    for (int k = 0; k < emitted; k += 4)
+    for (int k = 0; k < emitted; ++k)
     {
-        const int group = std::min(4, emitted - k);
-        ColorRGBA32 groupColors[4];
-        EvaluateLineColors(parameters.colorGradient, clamped + k, group, groupColors);
-        for (int g = 0; g < group; ++g)
-        {
-            const int index = k + g;
-            const float t = block.t[index];
-            float u = t;
-            if (mode == kLineTileByDistance)
-                u = t * total;
-            else if (mode == kLineRepeatEachSegment)
-                u = t * float(segments);
-            const float width = parameters.widthCurve.EvaluateWithoutCache(clamped[index]) * parameters.widthMultiplier;
-            if (parameters.generateLightingData)
-                EmitPoint<LitWriter>(firstEmitted + index, cursor, columns, work, width, u, groupColors[g]);
-            else
-                EmitPoint<UnlitWriter>(firstEmitted + index, cursor, columns, work, width, u, groupColors[g]);
-        }
+        const float width =
+            constantWidth ? constantValue : curve.EvaluateWithoutCache(block.clampedT[k]) * parameters.widthMultiplier;
+        const ColorRGBA32 color(block.colors[k]);
+        if (parameters.generateLightingData)
+            EmitPoint<LitWriter>(firstEmitted + k, cursor, columns, work, width, block.u[k], color);
+        else
+            EmitPoint<UnlitWriter>(firstEmitted + k, cursor, columns, work, width, block.u[k], color);
     }
 }
