@@ -106,18 +106,15 @@ void EvaluateKind(const Gradient& gradient, const uint16_t* keyTimes, int keyCou
     }
 }
 
-float* Channel(GradientColors4& colors, int channel)
-{
-    float* const channels[4] = {colors.r, colors.g, colors.b, colors.a};
-    return channels[channel];
-}
+float (GradientColors4::*const kChannelRows[4])[4] = {&GradientColors4::r, &GradientColors4::g, &GradientColors4::b,
+                                                     &GradientColors4::a};
 
 // EvaluateKind over a run of times, keeping the key found for one time as the
 // start of the next one's search: times in ascending order pass each key once.
 // Gives the same values as EvaluateKind, also for times in any order.
-template<int ChannelCount>
-void EvaluateKindInOrder(const Gradient& gradient, const uint16_t* keyTimes, int keyCount, const int* channels,
-                         bool fixed, const float* times, int count, GradientColors4* out)
+template<int FirstChannel, int ChannelCount, bool Fixed>
+void EvaluateKindInOrder(const Gradient& gradient, const uint16_t* keyTimes, int keyCount, const float* times,
+                         int count, GradientColors4* out)
 {
     if (keyCount < 2)
         return;
@@ -125,52 +122,46 @@ void EvaluateKindInOrder(const Gradient& gradient, const uint16_t* keyTimes, int
     const float lastTime = keyTimes[keyCount - 1];
     // Fixed mode takes the first key at or after the time; blend mode the
     // segment ending at the first key from 1 on at or after it.
-    const int lowestKey = fixed ? 0 : 1;
+    const int lowestKey = Fixed ? 0 : 1;
     int key = lowestKey;
-    float from[ChannelCount], to[ChannelCount], delta[ChannelCount];
+    int segmentKey = -1;
+    float from[ChannelCount], delta[ChannelCount];
     float start = 0.0f, length = 1.0f;
-    bool segmentReady = false;
     for (int p = 0; p < count; ++p)
     {
         const float t = Clamp(times[p] * kTimeScale, firstTime, lastTime);
         if (key > lowestKey && !(keyTimes[key - 1] < t))
-        {
             key = lowestKey;
-            segmentReady = false;
-        }
         while (key < keyCount - 1 && keyTimes[key] < t)
-        {
             ++key;
-            segmentReady = false;
-        }
-        if (!segmentReady)
+        if (key != segmentKey)
         {
+            segmentKey = key;
             for (int c = 0; c < ChannelCount; ++c)
             {
-                to[c] = gradient.m_Keys[key][channels[c]];
-                from[c] = fixed ? to[c] : gradient.m_Keys[key - 1][channels[c]];
-                delta[c] = to[c] - from[c];
+                const float to = gradient.m_Keys[key][FirstChannel + c];
+                from[c] = Fixed ? to : gradient.m_Keys[key - 1][FirstChannel + c];
+                delta[c] = to - from[c];
             }
-            if (!fixed)
+            if constexpr (!Fixed)
             {
                 start = keyTimes[key - 1];
                 const float span = keyTimes[key] - start;
                 length = span > 0.000001f ? span : 0.000001f;
             }
-            segmentReady = true;
         }
         GradientColors4& group = out[p / 4];
         const int lane = p % 4;
-        if (fixed)
+        if constexpr (Fixed)
         {
             for (int c = 0; c < ChannelCount; ++c)
-                Channel(group, channels[c])[lane] = to[c];
+                (group.*kChannelRows[FirstChannel + c])[lane] = from[c];
             continue;
         }
         float f = (t - start) / length;
         f = f < 1.0f ? f : 1.0f;
         for (int c = 0; c < ChannelCount; ++c)
-            Channel(group, channels[c])[lane] = from[c] + f * delta[c];
+            (group.*kChannelRows[FirstChannel + c])[lane] = from[c] + f * delta[c];
     }
 }
 
@@ -358,11 +349,18 @@ void GradientEvaluateInOrder(const Gradient& gradient, const float* times, int c
     for (int g = 0; g < groups; ++g)
         for (int p = 0; p < 4; ++p)
             out[g].r[p] = out[g].g[p] = out[g].b[p] = out[g].a[p] = 1.0f;
-    const bool fixed = IsFixedMode(gradient);
-    EvaluateKindInOrder<3>(gradient, gradient.m_ColorTimes, ClampedCount(gradient.m_NumColorKeys), kColorChannels,
-                           fixed, times, count, out);
-    EvaluateKindInOrder<1>(gradient, gradient.m_AlphaTimes, ClampedCount(gradient.m_NumAlphaKeys), kAlphaChannel,
-                           fixed, times, count, out);
+    const int colorKeys = ClampedCount(gradient.m_NumColorKeys);
+    const int alphaKeys = ClampedCount(gradient.m_NumAlphaKeys);
+    if (IsFixedMode(gradient))
+    {
+        EvaluateKindInOrder<0, 3, true>(gradient, gradient.m_ColorTimes, colorKeys, times, count, out);
+        EvaluateKindInOrder<3, 1, true>(gradient, gradient.m_AlphaTimes, alphaKeys, times, count, out);
+    }
+    else
+    {
+        EvaluateKindInOrder<0, 3, false>(gradient, gradient.m_ColorTimes, colorKeys, times, count, out);
+        EvaluateKindInOrder<3, 1, false>(gradient, gradient.m_AlphaTimes, alphaKeys, times, count, out);
+    }
     // The lanes past the last time repeat its colour.
     GradientColors4& last = out[groups - 1];
     for (int p = count - (groups - 1) * 4; p < 4; ++p)
