@@ -798,6 +798,10 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
     return std::max(smoothing.total, 1e-6f);
 }
 
+// Built twice, the loader picking one by the processor: with AVX encodings
+// (no fused multiply-adds, so the same results) and for the baseline; the
+// stages it calls in this file are inlined into each.
+__attribute__((target_clones("avx", "default"), flatten))
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
                     const Matrix4x4f& fromLineSpace, const Vector3f* positions, int n, bool closed)
 {
