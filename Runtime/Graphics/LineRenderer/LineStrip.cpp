@@ -402,21 +402,21 @@ struct NormalSmoothing
     void Step(PolylineWork& work, int i)
     {
         Float4 normal{work.normal[i][0], work.normal[i][1], 0.0f, 0.0f};
-        if (normal[0] == 0.0f && normal[1] == 0.0f)
-            normal = previous;
         const float length = work.segmentLength[i];
-        if (i >= 1 && i <= lastSmoothed)
+        // A branch, not a choice: a point that takes neither its neighbour's
+        // normal nor a blend starts a new chain of dependent steps.
+        if (normal[0] == 0.0f && normal[1] == 0.0f) [[unlikely]]
+            normal = previous;
+        if (i >= 1 && i <= lastSmoothed && length < shortLength)
         {
             const Float4 mean = 0.5f * (previous + normal);
             const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
-            const Float4 smoothedBefore = Unit2(mean + blend * (previous - mean), previous);
-            const Int4 isShort = SplatFloat4(length) < shortLength;
-            const Float4 before = isShort ? smoothedBefore : previous;
+            const Float4 before = Unit2(mean + blend * (previous - mean), previous);
             std::memcpy(work.normal[i - 1], &before, sizeof(float) * 2);
             // Unit2 with its fallback folded into the one choice on this step's critical path.
             const Float4 blended = mean + blend * (normal - mean);
             const Float4 squared = Dot2(blended, blended);
-            normal = (isShort & (squared > 0.0f)) ? ReciprocalSqrt(squared) * blended : normal;
+            normal = squared > 0.0f ? ReciprocalSqrt(squared) * blended : normal;
         }
         std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
         previous = normal;
