@@ -1,7 +1,10 @@
 #include "Runtime/Math/Gradient.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
+
+#include "Runtime/Geometry/Float4.h"
 
 namespace
 {
@@ -102,6 +105,106 @@ void EvaluateKind(const Gradient& gradient, const uint16_t* keyTimes, int keyCou
             const float from = gradient.m_Keys[key - 1][channels[c]];
             const float to = gradient.m_Keys[key][channels[c]];
             out[c][p] = from + f * (to - from);
+        }
+    }
+}
+
+float (GradientColors4::*const kChannelRows[4])[4] = {&GradientColors4::r, &GradientColors4::g, &GradientColors4::b,
+                                                     &GradientColors4::a};
+
+// EvaluateKind over a run of times, four at a time, keeping the key found for
+// one time as the start of the next one's search: times in ascending order
+// pass each key once, and a group whose times share the current segment is
+// evaluated four-wide. Gives the same values as EvaluateKind, also for times
+// in any order. Lanes past count repeat the last time.
+template<int FirstChannel, int ChannelCount, bool Fixed>
+void EvaluateKindInOrder(const Gradient& gradient, const uint16_t* keyTimes, int keyCount, const float* times,
+                         int count, GradientColors4* out)
+{
+    if (keyCount < 2)
+        return;
+    const Float4 firstTime = SplatFloat4(keyTimes[0]);
+    const Float4 lastTime = SplatFloat4(keyTimes[keyCount - 1]);
+    // Fixed mode takes the first key at or after the time; blend mode the
+    // segment ending at the first key from 1 on at or after it.
+    const int lowestKey = Fixed ? 0 : 1;
+    int key = lowestKey;
+    // The current segment: its channels, its start and length, and the times
+    // whose search stops at its key, (after, upTo].
+    Float4 from[ChannelCount], delta[ChannelCount];
+    Float4 start = SplatFloat4(0.0f), length = SplatFloat4(1.0f);
+    float after = 0.0f, upTo = 0.0f;
+    const auto takeSegment = [&] {
+        for (int c = 0; c < ChannelCount; ++c)
+        {
+            const float to = gradient.m_Keys[key][FirstChannel + c];
+            const float low = Fixed ? to : gradient.m_Keys[key - 1][FirstChannel + c];
+            from[c] = SplatFloat4(low);
+            delta[c] = SplatFloat4(to - low);
+        }
+        if constexpr (!Fixed)
+        {
+            const float segmentStart = keyTimes[key - 1];
+            const float span = keyTimes[key] - segmentStart;
+            start = SplatFloat4(segmentStart);
+            length = SplatFloat4(span > 0.000001f ? span : 0.000001f);
+        }
+        after = key == lowestKey ? -INFINITY : float(keyTimes[key - 1]);
+        upTo = key == keyCount - 1 ? INFINITY : float(keyTimes[key]);
+    };
+    takeSegment();
+    for (int first = 0; first < count; first += 4)
+    {
+        Float4 group;
+        if (first + 4 <= count)
+            group = LoadFloat4(times + first);
+        else
+            for (int lane = 0; lane < 4; ++lane)
+                group[lane] = times[first + lane < count ? first + lane : count - 1];
+        // As Clamp: below the first key, else above the last, else the time (NaN stays).
+        Float4 t = group * kTimeScale;
+        t = t > lastTime ? lastTime : t;
+        t = group * kTimeScale < firstTime ? firstTime : t;
+        const Int4 inside = (t > after) & !(t > upTo);
+        Float4 f = SplatFloat4(0.0f);
+        Float4 low[ChannelCount], step[ChannelCount];
+        if ((inside[0] & inside[1] & inside[2] & inside[3]) != 0)
+        {
+            if constexpr (!Fixed)
+                f = (t - start) / length;
+            for (int c = 0; c < ChannelCount; ++c)
+            {
+                low[c] = from[c];
+                step[c] = delta[c];
+            }
+        }
+        else
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                if (!(t[lane] > after && !(t[lane] > upTo)))
+                {
+                    if (key > lowestKey && !(keyTimes[key - 1] < t[lane]))
+                        key = lowestKey;
+                    while (key < keyCount - 1 && keyTimes[key] < t[lane])
+                        ++key;
+                    takeSegment();
+                }
+                if constexpr (!Fixed)
+                    f[lane] = (t[lane] - start[0]) / length[0];
+                for (int c = 0; c < ChannelCount; ++c)
+                {
+                    low[c][lane] = from[c][0];
+                    step[c][lane] = delta[c][0];
+                }
+            }
+        }
+        f = f < 1.0f ? f : SplatFloat4(1.0f);
+        GradientColors4& colors = out[first / 4];
+        for (int c = 0; c < ChannelCount; ++c)
+        {
+            const Float4 value = Fixed ? low[c] : low[c] + f * step[c];
+            std::memcpy(colors.*kChannelRows[FirstChannel + c], &value, sizeof(value));
         }
     }
 }
@@ -280,4 +383,28 @@ void GradientEvaluateRGBA32ByMode(const Gradient& gradient, const float times[4]
     GradientColors4 colors;
     Evaluate(gradient, IsFixedMode(gradient), times, colors);
     ToRGBA32(colors, out);
+}
+
+void GradientEvaluateInOrder(const Gradient& gradient, const float* times, int count, GradientColors4* out)
+{
+    if (count <= 0)
+        return;
+    const int colorKeys = ClampedCount(gradient.m_NumColorKeys);
+    const int alphaKeys = ClampedCount(gradient.m_NumAlphaKeys);
+    if (colorKeys < 2 || alphaKeys < 2)
+    {
+        for (int g = 0; g < (count + 3) / 4; ++g)
+            for (int p = 0; p < 4; ++p)
+                out[g].r[p] = out[g].g[p] = out[g].b[p] = out[g].a[p] = 1.0f;
+    }
+    if (IsFixedMode(gradient))
+    {
+        EvaluateKindInOrder<0, 3, true>(gradient, gradient.m_ColorTimes, colorKeys, times, count, out);
+        EvaluateKindInOrder<3, 1, true>(gradient, gradient.m_AlphaTimes, alphaKeys, times, count, out);
+    }
+    else
+    {
+        EvaluateKindInOrder<0, 3, false>(gradient, gradient.m_ColorTimes, colorKeys, times, count, out);
+        EvaluateKindInOrder<3, 1, false>(gradient, gradient.m_AlphaTimes, alphaKeys, times, count, out);
+    }
 }

@@ -85,6 +85,12 @@ static_assert(sizeof(OptimizedGradient) == 208);
 void GradientEvaluateSIMD(const Gradient& gradient, const float times[4], GradientColors4& out);
 void GradientEvaluateFixedSIMD(const Gradient& gradient, const float times[4], GradientColors4& out);
 
+// The gradient at count times by its mode, the same values as the two above.
+// The key search for each time starts at the previous time's key, so times in
+// ascending order (as along a line) walk the keys once. out holds
+// (count + 3) / 4 groups; lanes past count repeat the last colour.
+void GradientEvaluateInOrder(const Gradient& gradient, const float* times, int count, GradientColors4* out);
+
 // As above, converted to 32-bit colours; ByMode picks by the gradient's mode.
 void GradientEvaluateRGBA32(const Gradient& gradient, const float times[4], ColorRGBA32 out[4]);
 void GradientEvaluateRGBA32Fixed(const Gradient& gradient, const float times[4], ColorRGBA32 out[4]);

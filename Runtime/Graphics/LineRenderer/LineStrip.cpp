@@ -20,20 +20,34 @@ constexpr float kMaxSlope = 100000.0f;
 
 // Four-wide forms of the standard helpers, lane by lane as std::min, std::max
 // and std::clamp decide (NaN included).
+// (The SSE forms take their second operand when the first does not win,
+// NaN included, which is the same choice.)
 inline Float4 Min(Float4 a, Float4 b)
 {
+#if defined(__SSE__)
+    return _mm_min_ps(b, a);
+#else
     return b < a ? b : a;
+#endif
 }
 
 inline Float4 Max(Float4 a, Float4 b)
 {
+#if defined(__SSE__)
+    return _mm_max_ps(b, a);
+#else
     return a < b ? b : a;
+#endif
 }
 
 inline Float4 Clamp(Float4 value, float low, float high)
 {
+#if defined(__SSE__)
+    return _mm_min_ps(SplatFloat4(high), _mm_max_ps(SplatFloat4(low), value));
+#else
     const Float4 lowered = value < low ? SplatFloat4(low) : value;
     return high < value ? SplatFloat4(high) : lowered;
+#endif
 }
 
 inline Float4 Sqrt(Float4 value)
@@ -388,21 +402,21 @@ struct NormalSmoothing
     void Step(PolylineWork& work, int i)
     {
         Float4 normal{work.normal[i][0], work.normal[i][1], 0.0f, 0.0f};
-        if (normal[0] == 0.0f && normal[1] == 0.0f)
-            normal = previous;
         const float length = work.segmentLength[i];
-        if (i >= 1 && i <= lastSmoothed)
+        // A branch, not a choice: a point that takes neither its neighbour's
+        // normal nor a blend starts a new chain of dependent steps.
+        if (normal[0] == 0.0f && normal[1] == 0.0f) [[unlikely]]
+            normal = previous;
+        if (i >= 1 && i <= lastSmoothed && length < shortLength)
         {
             const Float4 mean = 0.5f * (previous + normal);
             const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
-            const Float4 smoothedBefore = Unit2(mean + blend * (previous - mean), previous);
-            const Int4 isShort = SplatFloat4(length) < shortLength;
-            const Float4 before = isShort ? smoothedBefore : previous;
+            const Float4 before = Unit2(mean + blend * (previous - mean), previous);
             std::memcpy(work.normal[i - 1], &before, sizeof(float) * 2);
             // Unit2 with its fallback folded into the one choice on this step's critical path.
             const Float4 blended = mean + blend * (normal - mean);
             const Float4 squared = Dot2(blended, blended);
-            normal = (isShort & (squared > 0.0f)) ? ReciprocalSqrt(squared) * blended : normal;
+            normal = squared > 0.0f ? ReciprocalSqrt(squared) * blended : normal;
         }
         std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
         previous = normal;
@@ -471,37 +485,65 @@ struct PointFrame
     Float4 Position(Vec2 p) const { return columns[0] * p.x + columns[1] * p.y + depth + columns[3]; }
 };
 
-// Writes the two vertices of a strip step (positions from PointFrame::Position);
-// the tangent input is only used by the lit format.
+inline uint8_t* StoreChunk(uint8_t* cursor, Float4 chunk)
+{
+#if defined(__SSE__)
+    _mm_storeu_ps(reinterpret_cast<float*>(cursor), chunk);
+#else
+    std::memcpy(cursor, &chunk, sizeof(chunk));
+#endif
+    return cursor + sizeof(chunk);
+}
+
+// Write the two vertices of a strip step (positions from PointFrame::Position)
+// and return the cursor past them; the tangent input is only used by the lit
+// format.
 struct UnlitWriter
 {
-    static void WritePair(uint8_t*& cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb, Vec2)
+    // The colour, u and the two v of a pair, in the lanes the pair's stores take them from.
+    static Float4 Attributes(const PointFrame& frame, float va, float vb)
     {
         float colorBits;
         std::memcpy(&colorBits, &frame.color, sizeof(colorBits));
-        const Float4 attributes{colorBits, frame.u, va, vb};
-        // (a.xyz, colour) (u, va, b.xy) (b.z, colour, u, vb): two 24-byte vertices.
-        const Float4 chunks[3] = {__builtin_shuffle(a, attributes, Int4{0, 1, 2, 4}),
-                                  __builtin_shuffle(attributes, b, Int4{1, 2, 4, 5}),
-                                  __builtin_shuffle(b, attributes, Int4{2, 4, 5, 7})};
-        static_assert(sizeof(chunks) == 2 * sizeof(LineVertex));
-        std::memcpy(cursor, chunks, sizeof(chunks));
-        cursor += sizeof(chunks);
+        return Float4{colorBits, frame.u, va, vb};
     }
+
+    static uint8_t* WritePair(uint8_t* cursor, Float4 attributes, Float4 a, Float4 b)
+    {
+        // (a.xyz, colour) (u, va, b.xy) (b.z, colour, u, vb): two 24-byte vertices.
+        static_assert(3 * sizeof(Float4) == 2 * sizeof(LineVertex));
+        cursor = StoreChunk(cursor, __builtin_shuffle(a, attributes, Int4{0, 1, 2, 4}));
+        cursor = StoreChunk(cursor, __builtin_shuffle(attributes, b, Int4{1, 2, 4, 5}));
+        return StoreChunk(cursor, __builtin_shuffle(b, attributes, Int4{2, 4, 5, 7}));
+    }
+
+    static uint8_t* WritePair(uint8_t* cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb, Vec2)
+    {
+        return WritePair(cursor, Attributes(frame, va, vb), a, b);
+    }
+
+    // Pairs of one point with v 1 and 0: the attributes are built once.
+    struct Steps
+    {
+        Float4 attributes;
+
+        explicit Steps(const PointFrame& frame) : attributes(Attributes(frame, 1.0f, 0.0f)) {}
+        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Vec2) const { return WritePair(cursor, attributes, a, b); }
+    };
 };
 
 struct LitWriter
 {
-    static void WritePair(uint8_t*& cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb,
-                          Vec2 tangentInput)
+    static uint8_t* WritePair(uint8_t* cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb,
+                              Vec2 tangentInput)
     {
         // The direction (t.y, -t.x, 0) through the matrix's axes.
         const Float4 tangent = frame.columns[0] * tangentInput.y - frame.columns[1] * tangentInput.x;
-        Write(cursor, frame, a, va, tangent);
-        Write(cursor, frame, b, vb, tangent);
+        cursor = Write(cursor, frame, a, va, tangent);
+        return Write(cursor, frame, b, vb, tangent);
     }
 
-    static void Write(uint8_t*& cursor, const PointFrame& frame, Float4 position, float v, Float4 tangent)
+    static uint8_t* Write(uint8_t* cursor, const PointFrame& frame, Float4 position, float v, Float4 tangent)
     {
         LitLineVertex vertex;
         vertex.position = Vector3f(position[0], position[1], position[2]);
@@ -514,13 +556,45 @@ struct LitWriter
         vertex.tangent[2] = tangent[2];
         vertex.tangent[3] = 1.0f;
         std::memcpy(cursor, &vertex, sizeof(vertex));
-        cursor += sizeof(vertex);
+        return cursor + sizeof(vertex);
     }
+
+    struct Steps
+    {
+        const PointFrame& frame;
+
+        explicit Steps(const PointFrame& pointFrame) : frame(pointFrame) {}
+        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Vec2 tangentInput) const
+        {
+            return WritePair(cursor, frame, a, b, 1.0f, 0.0f, tangentInput);
+        }
+    };
 };
+
+// The pairs of a rounded join from angle step first to c: the rim turned step
+// by step around the pivot, the outer edge first when the radius is negative.
+template<typename Writer, bool OuterFirst>
+uint8_t* EmitCornerPairs(uint8_t* cursor, const PointFrame& frame, Vec2 pivot, float radius, Vec2 turned,
+                         Rotation step, int first, int c)
+{
+    const typename Writer::Steps steps(frame);
+    const Float4 pivotPosition = frame.Position(pivot);
+    for (int k = first; k <= c; ++k)
+    {
+        const Vec2 rim = pivot + radius * turned;
+        const Float4 rimPosition = frame.Position(rim);
+        if constexpr (OuterFirst)
+            cursor = steps.Write(cursor, rimPosition, pivotPosition, pivot - rim);
+        else
+            cursor = steps.Write(cursor, pivotPosition, rimPosition, rim - pivot);
+        turned = step.Apply(turned);
+    }
+    return cursor;
+}
 
 // The join at work point i turned on a circle of the full width around its inner corner.
 template<typename Writer>
-void EmitRoundCorner(int i, uint8_t*& cursor, const PointFrame& frame, const PolylineWork& work, float h)
+uint8_t* EmitRoundCorner(int i, uint8_t* cursor, const PointFrame& frame, const PolylineWork& work, float h)
 {
     const int c = work.cornerVertices;
     const Vec2 in = Normal(work, i);
@@ -532,29 +606,20 @@ void EmitRoundCorner(int i, uint8_t*& cursor, const PointFrame& frame, const Pol
         side = -side;
     const Vec2 pivot = XY(work.points[i]) + (side * h) * Miter(work, i - 1);
     const float radius = side * 2.0f * h;
-    // The outer edge comes first when the circle's radius is negative.
-    const Int4 outerFirst = SplatFloat4(radius) < 0.0f;
-    const Float4 pivotPosition = frame.Position(pivot);
     // The first emitted point of a closed line only starts the strip; the closing point writes the join.
     const int first = work.closed && i == 1 ? c : 0;
     // The angles k delta / c, turned step by step.
     const Rotation step(work.turn[i][1], work.turn[i][2]);
-    Vec2 turned = first == 0 ? in : Rotation(delta).Apply(in);
-    for (int k = first; k <= c; ++k)
-    {
-        const Vec2 rim = pivot + radius * turned;
-        const Float4 rimPosition = frame.Position(rim);
-        const Vec2 tangentInput = radius < 0.0f ? pivot - rim : rim - pivot;
-        Writer::WritePair(cursor, frame, outerFirst ? rimPosition : pivotPosition,
-                          outerFirst ? pivotPosition : rimPosition, 1.0f, 0.0f, tangentInput);
-        turned = step.Apply(turned);
-    }
+    const Vec2 turned = first == 0 ? in : Rotation(delta).Apply(in);
+    if (radius < 0.0f)
+        return EmitCornerPairs<Writer, true>(cursor, frame, pivot, radius, turned, step, first, c);
+    return EmitCornerPairs<Writer, false>(cursor, frame, pivot, radius, turned, step, first, c);
 }
 
 // A half circle of capVertices + 2 rim points around the end; end 0 starts the line, 1 ends it.
 template<typename Writer>
-void EmitRoundCap(uint8_t*& cursor, const PointFrame& frame, const PolylineWork& work, float h,
-                  const float (&point)[4], int end, Vec2 normal)
+uint8_t* EmitRoundCap(uint8_t* cursor, const PointFrame& frame, const PolylineWork& work, float h,
+                      const float (&point)[4], int end, Vec2 normal)
 {
     const int k = work.capVertices;
     const int turnedEnd = point[2] > 0.0f ? 1 - end : end;
@@ -570,16 +635,17 @@ void EmitRoundCap(uint8_t*& cursor, const PointFrame& frame, const PolylineWork&
         const Float4 rimPosition = frame.Position(centre + h * turned);
         const float v = float(j) / float(k + 1);
         if (turnedEnd == 0)
-            Writer::WritePair(cursor, frame, rimPosition, centrePosition, v, 0.5f, normal);
+            cursor = Writer::WritePair(cursor, frame, rimPosition, centrePosition, v, 0.5f, normal);
         else
-            Writer::WritePair(cursor, frame, centrePosition, rimPosition, 0.5f, v, normal);
+            cursor = Writer::WritePair(cursor, frame, centrePosition, rimPosition, 0.5f, v, normal);
         turned = step.Apply(turned);
     }
+    return cursor;
 }
 
 template<typename Writer>
-void EmitPoint(int i, uint8_t*& cursor, const Float4* columns, const PolylineWork& work, float width, float u,
-               ColorRGBA32 color)
+uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const PolylineWork& work, float width, float u,
+                   ColorRGBA32 color)
 {
     const float h = width * 0.5f;
     const int d = work.pointCount;
@@ -590,28 +656,30 @@ void EmitPoint(int i, uint8_t*& cursor, const Float4* columns, const PolylineWor
     if (i > 0 && i < d - 1)
     {
         if (work.cornerVertices >= 1)
-        {
-            EmitRoundCorner<Writer>(i, cursor, frame, work, h);
-            return;
-        }
+            return EmitRoundCorner<Writer>(i, cursor, frame, work, h);
         const Vec2 m = Miter(work, i - 1);
-        Writer::WritePair(cursor, frame, frame.Position(p + h * m), frame.Position(p - h * m), 1.0f, 0.0f, n);
-        return;
+        return typename Writer::Steps(frame).Write(cursor, frame.Position(p + h * m), frame.Position(p - h * m), n);
     }
     if (i == 0 && work.capVertices >= 1)
-        EmitRoundCap<Writer>(cursor, frame, work, h, point, 0, n);
-    Writer::WritePair(cursor, frame, frame.Position(p - h * n), frame.Position(p + h * n), 1.0f, 0.0f, n);
+        cursor = EmitRoundCap<Writer>(cursor, frame, work, h, point, 0, n);
+    cursor = Writer::WritePair(cursor, frame, frame.Position(p - h * n), frame.Position(p + h * n), 1.0f, 0.0f, n);
     if (i == d - 1 && work.capVertices >= 1)
-        EmitRoundCap<Writer>(cursor, frame, work, h, point, 1, n);
+        cursor = EmitRoundCap<Writer>(cursor, frame, work, h, point, 1, n);
+    return cursor;
 }
 
 // The work arrays of d points in one temporary block.
 struct WorkBlock
 {
     PolylineWork work;
-    // The line parameter of each emitted point, and the same clamped to [0, 1].
+    // Per emitted point: the line parameter, the same clamped to [0, 1], u,
+    // and the gradient's colour there (packed, r in the low byte).
     float* t;
     float* clampedT;
+    float* u;
+    uint32_t* colors;
+    // The gradient's colours channel by channel, four points a group.
+    GradientColors4* colorGroups;
     void* memory;
 
     explicit WorkBlock(int d, int emitted)
@@ -619,13 +687,15 @@ struct WorkBlock
         // Colours are evaluated four at a time.
         const int padded = (emitted + 3) & ~3;
         const size_t floats = size_t(d) * 4 + size_t(d) * 2 + size_t(d) * 2 + size_t(std::max(d - 2, 0)) * 2 +
-                              size_t(d) * 4 + size_t(padded) * 2;
+                              size_t(d) * 4 + size_t(padded) * 4 + size_t(padded) * 4;
         memory = FENRA_MALLOC_ALIGNED(kMemTempAlloc, floats * sizeof(float), 16);
         auto* cursor = static_cast<float*>(memory);
         work.points = reinterpret_cast<float(*)[4]>(cursor);
         cursor += size_t(d) * 4;
         work.turn = reinterpret_cast<float(*)[4]>(cursor);
         cursor += size_t(d) * 4;
+        colorGroups = reinterpret_cast<GradientColors4*>(cursor);
+        cursor += size_t(padded) * 4;
         work.segmentLength = cursor;
         cursor += d;
         work.flatRatio = cursor;
@@ -636,6 +706,8 @@ struct WorkBlock
         cursor += size_t(std::max(d - 2, 0)) * 2;
         t = cursor;
         clampedT = cursor + padded;
+        u = cursor + 2 * padded;
+        colors = reinterpret_cast<uint32_t*>(cursor + 3 * padded);
         work.pointCount = d;
     }
     ~WorkBlock() { FENRA_FREE(kMemTempAlloc, memory); }
@@ -649,23 +721,16 @@ Int4 ChannelBytes(const float (&channel)[4])
     return __builtin_convertvector(Clamp(LoadFloat4(channel), 0.0f, 1.0f) * 255.0f + 0.5f, Int4);
 }
 
-void EvaluateLineColors(const Gradient& gradient, const float* times, int count, ColorRGBA32* out)
+// Groups of four gradient colours as packed words, r in the low byte; out
+// holds whole groups.
+void PackLineColors(const GradientColors4* groups, int count, uint32_t* out)
 {
     for (int i = 0; i < count; i += 4)
     {
-        float group[4];
-        for (int k = 0; k < 4; ++k)
-            group[k] = times[std::min(i + k, count - 1)];
-        GradientColors4 colors;
-        if (gradient.m_Mode == kGradientModeBlend)
-            GradientEvaluateSIMD(gradient, group, colors);
-        else
-            GradientEvaluateFixedSIMD(gradient, group, colors);
-        // r first in memory: the packed word holds r in its low byte.
+        const GradientColors4& colors = groups[i / 4];
         const Int4 packed = ChannelBytes(colors.r) | ChannelBytes(colors.g) << 8 | ChannelBytes(colors.b) << 16 |
                             ChannelBytes(colors.a) << 24;
-        for (int k = 0; k < 4 && i + k < count; ++k)
-            out[i + k] = ColorRGBA32(uint32_t(packed[k]));
+        std::memcpy(out + i, &packed, sizeof(packed));
     }
 }
 } // namespace
@@ -688,9 +753,11 @@ void LineSinCos(float angle, float& sine, float& cosine)
 
 ColorRGBA32 EvaluateLineColor(const Gradient& gradient, float t)
 {
-    ColorRGBA32 color;
-    EvaluateLineColors(gradient, &t, 1, &color);
-    return color;
+    GradientColors4 colors;
+    GradientEvaluateInOrder(gradient, &t, 1, &colors);
+    uint32_t packed[4];
+    PackLineColors(&colors, 1, packed);
+    return ColorRGBA32(packed[0]);
 }
 
 int EstimateLineVertexCount(int positionCount, bool closed, const LineParameters& parameters)
@@ -731,6 +798,10 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
     return std::max(smoothing.total, 1e-6f);
 }
 
+// Built twice, the loader picking one by the processor: with AVX encodings
+// (no fused multiply-adds, so the same results) and for the baseline; the
+// stages it calls in this file are inlined into each.
+__attribute__((target_clones("avx", "default"), flatten))
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
                     const Matrix4x4f& fromLineSpace, const Vector3f* positions, int n, bool closed)
 {
@@ -756,30 +827,33 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
         travelled += work.segmentLength[firstEmitted + k];
         block.t[k] = byDistance ? travelled * inverseTotal : float(k) / float(segments);
     }
-    float* clamped = block.clampedT;
+    // u is t scaled to the distance along the line or to the point ordinal.
+    const bool scaled = mode == kLineTileByDistance || mode == kLineRepeatEachSegment;
+    const float uScale = mode == kLineTileByDistance ? total : float(segments);
     for (int k = 0; k < emitted; ++k)
-        clamped[k] = std::clamp(block.t[k], 0.0f, 1.0f);
+    {
+        block.clampedT[k] = std::clamp(block.t[k], 0.0f, 1.0f);
+        block.u[k] = scaled ? block.t[k] * uScale : block.t[k];
+    }
+    GradientEvaluateInOrder(parameters.colorGradient, block.clampedT, emitted, block.colorGroups);
+    PackLineColors(block.colorGroups, emitted, block.colors);
+
+    // A curve of one key (or none) has one width everywhere.
+    const AnimationCurve& curve = parameters.widthCurve;
+    const bool constantWidth = curve.GetKeyCount() <= 1;
+    const float constantValue = constantWidth ? curve.EvaluateWithoutCache(0.0f) * parameters.widthMultiplier : 0.0f;
     const Float4 columns[4] = {LoadFloat4(fromLineSpace.GetPtr() + 0), LoadFloat4(fromLineSpace.GetPtr() + 4),
                                LoadFloat4(fromLineSpace.GetPtr() + 8), LoadFloat4(fromLineSpace.GetPtr() + 12)};
-    for (int k = 0; k < emitted; k += 4)
+    uint8_t* out = cursor;
+    for (int k = 0; k < emitted; ++k)
     {
-        const int group = std::min(4, emitted - k);
-        ColorRGBA32 groupColors[4];
-        EvaluateLineColors(parameters.colorGradient, clamped + k, group, groupColors);
-        for (int g = 0; g < group; ++g)
-        {
-            const int index = k + g;
-            const float t = block.t[index];
-            float u = t;
-            if (mode == kLineTileByDistance)
-                u = t * total;
-            else if (mode == kLineRepeatEachSegment)
-                u = t * float(segments);
-            const float width = parameters.widthCurve.EvaluateWithoutCache(clamped[index]) * parameters.widthMultiplier;
-            if (parameters.generateLightingData)
-                EmitPoint<LitWriter>(firstEmitted + index, cursor, columns, work, width, u, groupColors[g]);
-            else
-                EmitPoint<UnlitWriter>(firstEmitted + index, cursor, columns, work, width, u, groupColors[g]);
-        }
+        const float width =
+            constantWidth ? constantValue : curve.EvaluateWithoutCache(block.clampedT[k]) * parameters.widthMultiplier;
+        const ColorRGBA32 color(block.colors[k]);
+        if (parameters.generateLightingData)
+            out = EmitPoint<LitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
+        else
+            out = EmitPoint<UnlitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
     }
+    cursor = out;
 }

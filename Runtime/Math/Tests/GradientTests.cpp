@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Math/Gradient.h"
 
 namespace
@@ -115,6 +117,41 @@ TEST(Gradient, EvaluatesBlendAndFixedModes)
     EXPECT_EQ(EvaluateOne(fixed, 0.5f), ColorRGBA32(0, 0, 255, 255));
     EXPECT_EQ(EvaluateOne(fixed, 0.6f), ColorRGBA32(255, 255, 255, 255));
     EXPECT_EQ(EvaluateOne(blend, 0.25f), ColorRGBA32(191, 0, 64, 128));
+}
+
+TEST(Gradient, InOrderEvaluationEqualsTheFourWideOneInAnyOrder)
+{
+    const Gradient keys = MakeGradient({{kRed, 0.0f}, {kBlue, 0.3f}, {ColorRGBAf::white, 0.3f}, {kRed, 0.8f}},
+                                       {{1.0f, 0.1f}, {0.0f, 0.5f}, {0.5f, 0.9f}});
+    // Ascending through every segment and the shared key time, back again,
+    // outside [0, 1], and a count that leaves a part group.
+    const float times[11] = {-0.5f, 0.0f, 0.2f, 0.3f, 0.3f, 0.55f, 1.2f, 0.25f, 0.05f, 0.9f, 0.3f};
+    for (GradientMode mode : {kGradientModeBlend, kGradientModeFixed})
+    {
+        Gradient gradient = keys;
+        gradient.m_Mode = mode;
+        GradientColors4 inOrder[3];
+        GradientEvaluateInOrder(gradient, times, 11, inOrder);
+        for (int group = 0; group < 3; ++group)
+        {
+            float four[4];
+            for (int p = 0; p < 4; ++p)
+                four[p] = times[std::min(group * 4 + p, 10)];
+            GradientColors4 expected;
+            if (mode == kGradientModeBlend)
+                GradientEvaluateSIMD(gradient, four, expected);
+            else
+                GradientEvaluateFixedSIMD(gradient, four, expected);
+            for (int p = 0; p < 4; ++p)
+            {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " time " << four[p]);
+                EXPECT_EQ(inOrder[group].r[p], expected.r[p]);
+                EXPECT_EQ(inOrder[group].g[p], expected.g[p]);
+                EXPECT_EQ(inOrder[group].b[p], expected.b[p]);
+                EXPECT_EQ(inOrder[group].a[p], expected.a[p]);
+            }
+        }
+    }
 }
 
 TEST(Gradient, BuildOptimizedMergesSharedTimes)
