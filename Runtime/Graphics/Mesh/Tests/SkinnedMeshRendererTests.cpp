@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Tests/SkinnedRendererTestFixture.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Math/Rotations.h"
@@ -319,4 +324,171 @@ TEST_F(SkinnedMeshRendererTest, TheStoredFieldsRoundTripAndTheOldMeshNameIsRead)
     SkinnedMeshRenderer& renamed = Add<SkinnedMeshRenderer>(MakeChild(nullptr));
     ConvertingReadObject(StoreRecord(old, "SkinnedMeshRenderer"), renamed);
     EXPECT_EQ(renamed.GetMesh(), rig.mesh);
+}
+
+// Animator path -----------------------------------------------------------------------------
+
+namespace
+{
+// The animation module as animator-bound renderers use it. A MeshFilter stands
+// in for the animator; its skeleton is a list of name hashes. The skinning
+// function moves mesh bone j by (its skeleton index + 1) along x.
+class AnimatorModule : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord&, int, IAnimationBinding*) override {}
+    AnimatorSkinMeshFunction GetSkinMeshFunction() const override { return &Skin; }
+    const ClassTypeRecord* GetAnimatorClass() const override { return &MeshFilter::s_ClassTypeRecord; }
+    bool MatchBoneNameHashes(Component&, const uint32_t* hashes, int count, int16_t* indices) const override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            asked.push_back(hashes[i]);
+            const auto found = std::find(skeleton.begin(), skeleton.end(), hashes[i]);
+            if (found == skeleton.end())
+            {
+                ErrorString("The input bones do not match the skeleton of the Avatar(test).");
+                return false;
+            }
+            indices[i] = int16_t(found - skeleton.begin());
+        }
+        return true;
+    }
+    JobFence* GetAnimatorJobFence(Component&) const override { return &fence; }
+
+    std::vector<uint32_t> skeleton;
+    mutable std::vector<uint32_t> asked;
+    mutable JobFence fence;
+    static inline int lastRootIndex = -1;
+    static inline bool lastHadMeshData = false;
+
+private:
+    static void Skin(AnimatorSkinningDescription& description)
+    {
+        lastRootIndex = description.rootIndex;
+        lastHadMeshData = description.meshData != nullptr;
+        for (int j = 0; j < description.matrixCount; ++j)
+            description.output[j].SetTranslate(Vector3f(float(description.boneMapping[j] + 1), 0, 0));
+        if (description.freeAfterUse)
+            SkinnedMeshRendererBase::ReleaseTemporarySkinningDescription(&description);
+    }
+};
+
+uint32_t NameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+
+class SkinnedMeshRendererAnimatorTest : public SkinnedMeshRendererTest
+{
+protected:
+    SkinnedMeshRendererAnimatorTest()
+    {
+        SetIAnimation(&animation);
+        AnimatorModule::lastRootIndex = -1;
+    }
+    ~SkinnedMeshRendererAnimatorTest() override { SetIAnimation(nullptr); }
+
+    // A renderer without bones on "Body" below "Rig", the animator on the
+    // renderer's own object or on "Rig"; the mesh names its bones "b0", "b1".
+    SkinnedMeshRenderer& MakeAnimated(bool animatorOnRenderer)
+    {
+        GameObject& rig = MakeChild(nullptr);
+        rig.SetName("Rig");
+        GameObject& body = MakeChild(&rig);
+        body.SetName("Body");
+        Add<MeshFilter>(animatorOnRenderer ? body : rig);
+        auto& renderer = Add<SkinnedMeshRenderer>(body);
+        mesh = &MakeSkinnedMesh({Vector3f(0, 1, 0), Vector3f(0, 2, 0)});
+        const uint16_t indices[3] = {0, 1, 0};
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+        mesh->GetBoneNameHashes().push_back(NameHash("b0"));
+        mesh->GetBoneNameHashes().push_back(NameHash("b1"));
+        renderer.SetMesh(mesh->GetInstanceID());
+        rig.Activate();
+        return renderer;
+    }
+
+    AnimatorModule animation;
+    Mesh* mesh = nullptr;
+};
+} // namespace
+
+TEST_F(SkinnedMeshRendererAnimatorTest, AnAnimatorOnTheRenderersObjectGivesRootZeroAndItsJobSkinsTheVertices)
+{
+    animation.skeleton = {NameHash("hips"), NameHash("b1"), NameHash("b0")};
+    SkinnedMeshRenderer& renderer = MakeAnimated(true);
+    CreateJobSystem();
+    SkinnedMeshRendererBase* renderers[] = {&renderer};
+    SkinSkinnedMeshRenderers(renderers, 1);
+    ASSERT_NE(renderer.GetGeometryJobFence(), 0u);
+    GetGfxDevice().EndGeometryJob(renderer.GetGeometryJobFence());
+    EXPECT_EQ(renderer.GetRootSkeletonIndex(), 0);
+    EXPECT_EQ(animation.asked, (std::vector<uint32_t>{NameHash("b0"), NameHash("b1")})) << "no root hash asked";
+    ExpectNear(SkinnedPosition(renderer, 0), Vector3f(3, 1, 0));
+    ExpectNear(SkinnedPosition(renderer, 1), Vector3f(2, 2, 0));
+    EXPECT_EQ(AnimatorModule::lastRootIndex, 0);
+    EXPECT_TRUE(AnimatorModule::lastHadMeshData) << "the job reads the bind poses";
+    EXPECT_FALSE(animation.fence.IsEmpty()) << "the bone-matrix job replaced the animator's fence";
+    WaitForJob(animation.fence);
+    DestroyJobSystem();
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, TheRootIsTheMeshsRootHashOrTheCRCOfThePathBelowTheAnimator)
+{
+    animation.skeleton = {NameHash("b0"), NameHash("b1"), NameHash("Body"), NameHash("Pelvis")};
+    for (uint32_t rootHash : {0u, NameHash("Pelvis")})
+    {
+        SCOPED_TRACE(rootHash == 0 ? "path hash" : "mesh root hash");
+        animation.asked.clear();
+        SkinnedMeshRenderer& renderer = MakeAnimated(false);
+        mesh->SetRootBoneNameHash(rootHash);
+        renderer.BindAnimator();
+        ASSERT_NE(renderer.GetBoundAnimator(), nullptr);
+        EXPECT_EQ(renderer.GetRootSkeletonIndex(), rootHash == 0 ? 2 : 3);
+        ASSERT_FALSE(animation.asked.empty());
+        EXPECT_EQ(animation.asked[0], rootHash == 0 ? NameHash("Body") : rootHash);
+        EXPECT_EQ(renderer.GetSkeletonIndices().size(), 2u);
+    }
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, MismatchesLeaveTheRendererWithoutSkeletonIndices)
+{
+    animation.skeleton = {NameHash("b0")};
+    SkinnedMeshRenderer& renderer = MakeAnimated(true);
+    {
+        LogCapture log;
+        mesh->GetBoneNameHashes().pop_back();
+        renderer.BindAnimator();
+        EXPECT_TRUE(log.HasMessage("Bones do not match bindpose."));
+        EXPECT_EQ(renderer.GetBoundAnimator(), nullptr);
+    }
+    {
+        LogCapture log;
+        mesh->GetBoneNameHashes().push_back(NameHash("b1"));
+        renderer.BindAnimator();
+        EXPECT_TRUE(log.HasMessage("The input bones do not match the skeleton of the Avatar(test)."));
+        EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+        SkinMeshInfo* info = renderer.PrepareSkin(kSkinPrepareAllowGPU);
+        ASSERT_NE(info, nullptr) << "drawn unskinned";
+        EXPECT_EQ(info->boneCount, 0);
+        SkinMeshInfo::Release(info);
+    }
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, TheAnimatorDroppingItsBindingsOrGoingAwayUnbinds)
+{
+    animation.skeleton = {NameHash("b0"), NameHash("b1")};
+    for (int kind : {int(kObjectEventAnimatorBindingsDropped), int(kObjectEventWillDestroy)})
+    {
+        SkinnedMeshRenderer& renderer = MakeAnimated(true);
+        renderer.BindAnimator();
+        Component* animator = renderer.GetBoundAnimator();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_FALSE(renderer.GetSkeletonIndices().empty());
+        animator->InvokeEvent(ObjectEventKind(kind));
+        EXPECT_EQ(renderer.GetBoundAnimator(), nullptr);
+        EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+        EXPECT_TRUE(Manager().IsDirty(renderer.GetManagerSlot()));
+    }
 }
