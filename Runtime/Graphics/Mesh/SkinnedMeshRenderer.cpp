@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SkinBoneBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
@@ -64,6 +65,29 @@ bool GPUSkinningAllowed()
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     return settings != nullptr && settings->GetValues().gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
 }
+
+// The OpenGL devices stream the CPU-skinned vertices where they map buffer ranges.
+GfxBufferUsage CPUSkinnedBufferUsage(const GfxDevice& device)
+{
+    const GfxDeviceRenderer kind = device.GetRenderer();
+    const bool openGL =
+        kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES3x || kind == kGfxRendererOpenGLCore;
+    return openGL && GetGraphicsCaps().gles.hasMapBufferRange ? kGfxBufferUsageStream : kGfxBufferUsageDynamic;
+}
+
+// The compute upload's hold on a GPU record: the matrices stay until the device uploaded them.
+struct SkinRecordBoneData : GPUSkinBoneData
+{
+    explicit SkinRecordBoneData(SkinMeshInfo* info) : GPUSkinBoneData(kMemGfxDevice), record(info)
+    {
+        SkinMeshInfo::AddReference(info);
+        fence = info->boneMatrixJob;
+        poses = info->boneMatrices;
+        boneCount = info->boneCount;
+    }
+    ~SkinRecordBoneData() override { SkinMeshInfo::Release(record); }
+    SkinMeshInfo* record;
+};
 
 void DrawSkinnedNodeStreams(const RenderNodeQueue& queue, int nodeIndex, void* context, bool withPrevious)
 {
@@ -154,6 +178,12 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
     if (m_PoseBuffer != nullptr)
         device.DeleteGPUSkinningPoseBuffer(m_PoseBuffer);
     m_PoseBuffer = nullptr;
+    if (m_ComputeBones != nullptr)
+    {
+        ReleaseSkinBoneBuffer(*m_ComputeBones);
+        FENRA_DELETE(m_ComputeBones, kMemRenderer);
+        m_ComputeBones = nullptr;
+    }
     if (m_SkinnedBuffer != nullptr)
         device.DeleteBuffer(m_SkinnedBuffer);
     if (m_PreviousSkinnedBuffer != nullptr)
@@ -167,6 +197,8 @@ void SkinnedMeshRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
     GfxDevice& device = GetGfxDevice();
     if (m_PoseBuffer == nullptr)
         m_PoseBuffer = device.CreateGPUSkinningPoseBuffer();
+    if (m_ComputeBones == nullptr && SkinsWithCompute())
+        m_ComputeBones = FENRA_NEW(SkinBoneBuffer, kMemRenderer)();
     SkinnedMeshRendererBase::AwakeAfterLoad(mode);
     UpdateCachedMesh();
     if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
@@ -521,7 +553,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatch* batch)
     if (!choice.valid)
         return nullptr;
     const bool gpu = (flags & kSkinPrepareAllowGPU) != 0 && choice.boneSkinning && !choice.applyShapes &&
-                     m_PoseBuffer != nullptr && GPUSkinningAllowed();
+                     (m_PoseBuffer != nullptr || m_ComputeBones != nullptr) && GPUSkinningAllowed();
     SkinMeshInfo* info = CreateSkinRecord(choice);
     if (info == nullptr)
         return nullptr;
@@ -609,16 +641,26 @@ bool SkinnedMeshRenderer::EnsureSkinnedBuffer(GfxDevice& device, uint32_t size, 
     desc.size = size;
     desc.stride = stride;
     desc.target = kGfxBufferTargetVertex;
-    desc.usage = gpu ? kGfxBufferUsageGPUWritten : kGfxBufferUsageDynamic;
+    if (gpu && SkinsWithCompute())
+    {
+        // The compute shader writes it as raw data.
+        desc.target = kGfxBufferTargetVertex | kGfxBufferTargetStructured;
+        desc.usage = kGfxBufferUsageStatic;
+        desc.id = m_SkinnedBuffer != nullptr ? m_SkinnedBuffer->GetDesc().id : 0;
+    }
+    else if (gpu)
+        desc.usage = kGfxBufferUsageGPUWritten;
+    else
+        desc.usage = CPUSkinnedBufferUsage(device);
     if (m_SkinnedBuffer != nullptr)
     {
-        const GfxBufferDesc& existing = m_SkinnedBuffer->GetDesc();
-        if (existing.size == desc.size && existing.stride == desc.stride && existing.usage == desc.usage &&
-            existing.target == desc.target)
+        if (m_SkinnedBuffer->GetDesc() == desc)
             return true;
         EndGeometryJob();
         device.DeleteBuffer(m_SkinnedBuffer);
     }
+    if ((desc.target & kGfxBufferTargetStructured) != 0 && desc.id == 0)
+        desc.id = device.AllocateBufferID();
     m_SkinnedBuffer = device.CreateBuffer(desc, nullptr, 0);
     return m_SkinnedBuffer != nullptr;
 }
@@ -637,24 +679,7 @@ void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo* info, bool lastGPU, GfxDevi
     EndGeometryJob();
     if (info->onGPU)
     {
-        WaitForJob(info->boneMatrixJob);
-        Mesh& mesh = *m_CachedMesh;
-        device.UpdateSkinPoseBuffer(m_PoseBuffer, info->boneMatrices, info->boneCount);
-        MeshVertexStreams streams;
-        GfxBuffer* skin = mesh.GetSkinBuffer(info->bonesPerVertex);
-        if (m_SkinnedBuffer != nullptr && skin != nullptr &&
-            mesh.GetVertexBuffers(streams, mesh.GetVertexData().GetStream(0).channelMask, nullptr, 0) &&
-            streams.streamCount > 0)
-        {
-            uint32_t mask = kGPUSkinningPosition;
-            if (m_ChannelsAtLastSkin & (1u << kShaderChannelNormal))
-                mask |= kGPUSkinningNormal;
-            if (m_ChannelsAtLastSkin & (1u << kShaderChannelTangent))
-                mask |= kGPUSkinningTangent;
-            device.SkinOnGPU({streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, uint32_t(info->vertexCount),
-                              uint32_t(info->bonesPerVertex), mask, lastGPU});
-        }
-        SkinMeshInfo::Release(info);
+        SkinRecordOnGPU(info, lastGPU, device);
         return;
     }
     if (m_SkinnedBuffer == nullptr)
@@ -667,6 +692,49 @@ void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo* info, bool lastGPU, GfxDevi
     m_GeometryJobFence = device.AllocateGeometryJobFence();
     jobs[jobCount++] = {m_GeometryJobFence, &info->deviceOutput, m_SkinnedBuffer, 0,
                         uint32_t(info->sourceStride) * uint32_t(info->vertexCount), nullptr, 0, 0};
+}
+
+void SkinnedMeshRenderer::SkinRecordOnGPU(SkinMeshInfo* info, bool lastGPU, GfxDevice& device)
+{
+    Mesh& mesh = *m_CachedMesh;
+    const bool compute = m_ComputeBones != nullptr && SkinsWithCompute();
+    if (compute)
+        UpdateSkinBoneBuffer(*m_ComputeBones, FENRA_NEW(SkinRecordBoneData, kMemGfxDevice)(info));
+    else
+    {
+        WaitForJob(info->boneMatrixJob);
+        device.UpdateSkinPoseBuffer(m_PoseBuffer, info->boneMatrices, info->boneCount);
+    }
+    MeshVertexStreams streams;
+    GfxBuffer* skin = mesh.GetSkinBuffer(info->bonesPerVertex);
+    if (m_SkinnedBuffer != nullptr && skin != nullptr &&
+        mesh.GetVertexBuffers(streams, mesh.GetVertexData().GetStream(0).channelMask, nullptr, 0) &&
+        streams.streamCount > 0)
+    {
+        const uint32_t vertexCount = uint32_t(info->vertexCount);
+        const uint32_t bonesPerVertex = uint32_t(info->bonesPerVertex);
+        if (compute)
+        {
+            const uint32_t channels = m_ChannelsAtLastSkin & ((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                                              (1u << kShaderChannelTangent));
+            device.SkinOnGPUCompute({streams.streams[0].buffer, skin, m_ComputeBones->buffer, m_SkinnedBuffer,
+                                     int32_t(vertexCount), int32_t(bonesPerVertex), channels});
+        }
+        else
+        {
+            uint32_t mask = kGPUSkinningPosition;
+            if (m_ChannelsAtLastSkin & (1u << kShaderChannelNormal))
+                mask |= kGPUSkinningNormal;
+            if (m_ChannelsAtLastSkin & (1u << kShaderChannelTangent))
+                mask |= kGPUSkinningTangent;
+            device.SkinOnGPU({streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, vertexCount, bonesPerVertex, mask,
+                              lastGPU});
+        }
+        GfxDeviceStats& stats = device.GetFrameStats();
+        ++stats.skinnedRenderers;
+        stats.skinnedVertices += int32_t(vertexCount);
+    }
+    SkinMeshInfo::Release(info);
 }
 
 bool SkinnedMeshRenderer::SkinNow()

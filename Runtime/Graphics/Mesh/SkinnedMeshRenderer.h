@@ -23,6 +23,7 @@ class JobBatch;
 class RenderNodeQueue;
 struct GeometryJobInstruction;
 struct GPUSkinPoseBuffer;
+struct SkinBoneBuffer;
 struct SkinMeshInfo;
 
 enum SkinPrepareFlags : uint32_t
@@ -127,6 +128,8 @@ private:
     bool HasSkinWeights() const;
     // The skinned vertex buffer sized and used for this skinning.
     bool EnsureSkinnedBuffer(GfxDevice& device, uint32_t size, uint32_t stride, bool gpu);
+    // The device skins the record on the GPU; the record is consumed.
+    void SkinRecordOnGPU(SkinMeshInfo* info, bool lastGPU, GfxDevice& device);
     void EndGeometryJob();
     // Whether bones resolve: "m_Bones", or the animator's skeleton (bound now when not yet).
     bool BonesResolve();
@@ -145,6 +148,8 @@ private:
     uint32_t m_ChannelsAtLastSkin = 0;
     bool m_BecameVisible = false;
     GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
+    // Bone matrices for compute skinning; only on devices with the capability.
+    SkinBoneBuffer* m_ComputeBones = nullptr;
     MeshUserNode m_MeshUser;
 };
 

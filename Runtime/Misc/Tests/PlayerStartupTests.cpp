@@ -616,11 +616,21 @@ TEST_F(PlayerStartupTest, TheFramesSkinAndDrawASkinnedMeshRendererThroughTheForw
     LogCapture log;
     Material* material = Material::CreateMaterial(unlit, 0);
     material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    PlayerSettings* player = GetPlayerSettingsIfExists();
+    ASSERT_NE(player, nullptr);
+    for (bool gpu : {false, true})
     {
+        SCOPED_TRACE(gpu ? "transform feedback" : "CPU skin job");
+        if (gpu && !GetGraphicsCaps().hasGPUSkinning)
+            continue;
+        player->EditValues().gpuSkinning = gpu;
         ForwardFrameOnLlvmpipe frame(*unlit);
         SkinnedMeshRenderer& renderer = frame.AddSkinnedQuad(*material, 3.0f, 0.5f);
         frame.Render();
-        EXPECT_NE(renderer.GetSkinnedBuffer(), nullptr);
+        ASSERT_NE(renderer.GetSkinnedBuffer(), nullptr);
+        // The OpenGL ES device streams the CPU-skinned vertices.
+        EXPECT_EQ(renderer.GetSkinnedBuffer()->GetDesc().usage,
+                  uint32_t(gpu ? kGfxBufferUsageGPUWritten : kGfxBufferUsageStream));
         EXPECT_EQ(frame.Pixel(12), ColorRGBA32(0, 255, 0, 255)) << "where the bone carried the quad";
         EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 0, 255)) << "where the unskinned quad would lie, only its right half";
         EXPECT_EQ(frame.Pixel(7), ColorRGBA32(0, 0, 0, 255));

@@ -11,6 +11,10 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Tests/SkinnedRendererTestFixture.h"
@@ -491,4 +495,113 @@ TEST_F(SkinnedMeshRendererAnimatorTest, TheAnimatorDroppingItsBindingsOrGoingAwa
         EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
         EXPECT_TRUE(Manager().IsDirty(renderer.GetManagerSlot()));
     }
+}
+
+// GPU paths and sampling ----------------------------------------------------------------------
+
+namespace
+{
+int CallsStartingWith(const std::vector<std::string>& log, const std::string& prefix)
+{
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+class SkinnedMeshRendererGPUTest : public SkinnedMeshRendererTest
+{
+protected:
+    SkinnedMeshRendererGPUTest()
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        m_SavedSettings = GetGameManagerAt(kPlayerSettingsSlot);
+        m_Settings = static_cast<PlayerSettings*>(Object::ProduceObject(
+            PlayerSettings::s_ClassTypeRecord, &PlayerSettings::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->EditValues().gpuSkinning = true;
+        SetGameManagerAt(kPlayerSettingsSlot, m_Settings);
+        GetGraphicsCaps().hasGPUSkinning = true;
+    }
+    ~SkinnedMeshRendererGPUTest() override
+    {
+        SetGameManagerAt(kPlayerSettingsSlot, m_SavedSettings);
+        DestroyAndFreeObject(m_Settings);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+private:
+    GraphicsCaps m_SavedCaps;
+    Object* m_SavedSettings = nullptr;
+    PlayerSettings* m_Settings = nullptr;
+};
+} // namespace
+
+TEST_F(SkinnedMeshRendererGPUTest, TransformFeedbackOrComputeByTheCapabilitiesAndBothCounted)
+{
+    for (bool compute : {false, true})
+    {
+        SCOPED_TRACE(compute ? "compute" : "transform feedback");
+        if (compute)
+            GetGraphicsCaps().shaderCaps |= kGfxCapsCompute;
+        Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)});
+        // The compute holder is made at awake, on devices that skin with compute only.
+        rig.renderer->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        const GfxDeviceStats before = GetGfxDevice().GetFrameStats();
+        deviceLog.clear();
+        SkinnedMeshRendererBase* renderers[] = {rig.renderer};
+        SkinSkinnedMeshRenderers(renderers, 1);
+        EXPECT_EQ(rig.renderer->GetGeometryJobFence(), 0u) << "no CPU job";
+        ASSERT_NE(rig.renderer->GetSkinnedBuffer(), nullptr);
+        const GfxBufferDesc& desc = rig.renderer->GetSkinnedBuffer()->GetDesc();
+        EXPECT_EQ(CallsStartingWith(deviceLog, "SkinOnGPUCompute("), compute ? 1 : 0);
+        EXPECT_EQ(CallsStartingWith(deviceLog, "SkinOnGPU("), compute ? 0 : 1);
+        EXPECT_EQ(CallsStartingWith(deviceLog, "UpdateSkinBonePoses"), compute ? 1 : 0);
+        EXPECT_EQ(desc.target, compute ? kGfxBufferTargetVertex | kGfxBufferTargetStructured : uint32_t(kGfxBufferTargetVertex));
+        EXPECT_EQ(desc.usage, compute ? uint32_t(kGfxBufferUsageStatic) : uint32_t(kGfxBufferUsageGPUWritten));
+        EXPECT_EQ(desc.id != 0, compute) << "a raw-access buffer has an id";
+        const GfxDeviceStats& after = GetGfxDevice().GetFrameStats();
+        EXPECT_EQ(after.skinnedRenderers - before.skinnedRenderers, 1);
+        EXPECT_EQ(after.skinnedVertices - before.skinnedVertices, 3);
+        if (compute)
+        {
+            // A second skinning keeps the buffer and its id.
+            const uint32_t id = desc.id;
+            SkinSkinnedMeshRenderers(renderers, 1);
+            EXPECT_EQ(rig.renderer->GetSkinnedBuffer()->GetDesc().id, id);
+        }
+    }
+}
+
+TEST_F(SkinnedMeshRendererGPUTest, BlendShapesKeepTheCPUPath)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)});
+    AddChannels(*rig.mesh, 1);
+    rig.renderer->UpdateCachedMesh();
+    rig.renderer->SetBlendShapeWeight(0, 50);
+    SkinMeshInfo* info = rig.renderer->PrepareSkin(kSkinPrepareAllowGPU);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->onGPU);
+    SkinMeshInfo::Release(info);
+}
+
+TEST_F(SkinnedMeshRendererTest, TheSamplingRecordHoldsTheMatricesForTheGivenRootAndMakesNoBuffer)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    rig.bones[1]->SetLocalPosition(Vector3f(0, 0, 5));
+    Matrix4x4f root;
+    root.SetTranslate(Vector3f(10, 0, 0));
+    SkinMeshInfo* info = rig.renderer->PrepareSkinForSampling(root);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(rig.renderer->GetSkinnedBuffer(), nullptr);
+    EXPECT_FALSE(info->onGPU);
+    ASSERT_EQ(info->boneCount, 2);
+    ExpectNear(info->boneMatrices[0].GetPosition(), Vector3f(10, 0, 0));
+    ExpectNear(info->boneMatrices[1].GetPosition(), Vector3f(10, 0, 5));
+    EXPECT_NE(info->boneWeights, nullptr);
+    SkinMeshInfo::Release(info);
+
+    // Bones that do not resolve (no "m_Bones", no animator): a record without bones.
+    rig.renderer->SetBones(dynamic_array<PPtr<Transform>>(kMemTempAlloc));
+    info = rig.renderer->PrepareSkinForSampling(root);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    EXPECT_EQ(info->boneMatrices, nullptr);
+    SkinMeshInfo::Release(info);
 }

@@ -112,6 +112,7 @@
     X(Shader_Find) X(Shader_get_isSupported) X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) \
     X(Shader_SetGlobalFloatImpl) X(Shader_INTERNAL_CALL_SetGlobalVectorImpl) X(Shader_INTERNAL_CALL_SetGlobalColorImpl) \
     X(Shader_SetGlobalTextureImpl) X(Shader_INTERNAL_CALL_GetGlobalColorImpl) X(ShaderVariantCollection_WarmUp) \
+    X(SkinnedMeshRenderer_set_sharedMesh) \
     X(SortingLayer_GetLayerValueFromID) \
     X(SpriteRenderer_SetSprite_INTERNAL) X(SpriteRenderer_GetSprite_INTERNAL) X(SpriteRenderer_INTERNAL_get_size) \
     X(SpriteRenderer_INTERNAL_set_size) X(SpriteRenderer_INTERNAL_get_color) X(SpriteRenderer_INTERNAL_set_color) \
