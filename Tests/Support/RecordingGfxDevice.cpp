@@ -801,6 +801,7 @@ void RecordingGfxDevice::SkinOnGPUCompute(const GPUSkinningInfo& info)
 {
     Write("SkinOnGPUCompute", NameOf(info.sourceVertices), NameOf(info.sourceSkin), NameOf(info.bones),
           NameOf(info.output), info.vertexCount, info.bonesPerVertex, info.channelMask);
+    FakeGfxDevice::SkinOnGPUCompute(info);
 }
 
 void RecordingGfxDevice::SetRenderSurfaceScale(const RenderSurfaceScale& scale)
