@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Containers/String.h"
 
+class Component;
 class Object;
 struct ClassTypeRecord;
 
@@ -53,4 +55,12 @@ public:
     virtual void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int bindingType, IAnimationBinding* binding) = 0;
     // The skinning function of animator-bound renderers; null while the module has none.
     virtual AnimatorSkinMeshFunction GetSkinMeshFunction() const { return nullptr; }
+    // The animator class skinned renderers without bones bind to; null while the module has none.
+    virtual const ClassTypeRecord* GetAnimatorClass() const { return nullptr; }
+    // The skeleton index of each name hash in the animator's avatar; false,
+    // logged by the module, when one does not match.
+    virtual bool MatchBoneNameHashes(Component&, const uint32_t*, int, int16_t*) const { return false; }
+    // The animator's fence: its evaluation job, or the last job chained after
+    // it, which replaces it; null without one.
+    virtual JobFence* GetAnimatorJobFence(Component&) const { return nullptr; }
 };

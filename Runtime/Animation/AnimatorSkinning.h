@@ -18,7 +18,8 @@ struct AnimatorSkinningDescription
     const int16_t* boneMapping;
     int32_t rootIndex;
     int32_t matrixCount;
-    // A reference to the mesh data the function reads, or null; released with the description.
+    // A reference to the mesh data, or null; with it the function applies the
+    // mesh's bind poses (skin matrices). Released with the description.
     void* meshData;
     // One matrix per bone (not one per skeleton node).
     bool perBoneOutput;

@@ -97,6 +97,9 @@ struct GfxDeviceStats
     int32_t grabs;
     // Seconds the cameras spent clearing their targets.
     float clearTime;
+    // Renderers skinned on the GPU and their vertices.
+    int32_t skinnedRenderers;
+    int32_t skinnedVertices;
 
     // The time at BeginFrameStats and the seconds accumulated by EndFrameStats.
     double statsStartTime;

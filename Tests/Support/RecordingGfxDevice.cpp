@@ -797,6 +797,13 @@ void RecordingGfxDevice::UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneD
     FakeGfxDevice::UpdateSkinBonePoses(boneBuffer, data);
 }
 
+void RecordingGfxDevice::SkinOnGPUCompute(const GPUSkinningInfo& info)
+{
+    Write("SkinOnGPUCompute", NameOf(info.sourceVertices), NameOf(info.sourceSkin), NameOf(info.bones),
+          NameOf(info.output), info.vertexCount, info.bonesPerVertex, info.channelMask);
+    FakeGfxDevice::SkinOnGPUCompute(info);
+}
+
 void RecordingGfxDevice::SetRenderSurfaceScale(const RenderSurfaceScale& scale)
 {
     Write("SetRenderSurfaceScale", scale.widthScale, scale.heightScale, scale.vSyncCount);

@@ -183,6 +183,7 @@ public:
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
     void SkinOnGPU(const GPUSkinningRequest& request) override;
     void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
+    void SkinOnGPUCompute(const GPUSkinningInfo& info) override;
     void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
     bool skinsOnGPU = true;
     // Compute buffers keep their bytes like other buffers; programs are named p1, p2, ...

@@ -11,7 +11,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -151,8 +150,14 @@ public:
                                  int(size_t(m_BoneCount) * kFloatsPerBone * sizeof(float)), m_Floats.data());
         m_AllocatedHeight[m_Current] = std::max(m_AllocatedHeight[m_Current], m_BoneCount);
     }
+    // Unit 0 lends itself to the bones; what the device had bound there goes
+    // back afterwards, so that the device's texture-unit records stay true.
     void Bind(int) override
     {
+        m_SavedUnit = m_Api.activeTextureUnit;
+        m_SavedTexture = m_Api.textureName[0];
+        m_SavedTarget = m_Api.textureTarget[0] != 0 ? m_Api.textureTarget[0] : GL_TEXTURE_2D;
+        m_SavedSampler = m_Api.samplerBinding[0];
         // A sampler object left on unit 0 would filter between the bone texels.
         if (GetGraphicsCaps().gles.hasSamplerObjects)
             m_Api.BindSampler(0, 0);
@@ -161,6 +166,13 @@ public:
     void Unbind() override
     {
         m_Api.BindTexture(0, 0, GL_TEXTURE_2D);
+        if (m_SavedTexture != 0 && m_SavedTexture != kGLESNoName)
+            m_Api.BindTexture(0, m_SavedTexture, m_SavedTarget);
+        // A binding the cache did not know stays unbound, as the cache now says.
+        if (GetGraphicsCaps().gles.hasSamplerObjects && m_SavedSampler != kGLESNoName)
+            m_Api.BindSampler(0, m_SavedSampler);
+        if (m_SavedUnit >= 0)
+            m_Api.SetActiveTextureUnit(m_SavedUnit);
         m_Current = (m_Current + 1) % kBoneTextureCount;
     }
     bool CanHandle(int capacity, int) const override { return GetGraphicsCaps().maxTextureSize >= capacity; }
@@ -172,6 +184,10 @@ private:
     int m_AllocatedHeight[kBoneTextureCount] = {};
     int m_Current = 0;
     int m_BoneCount = 0;
+    int m_SavedUnit = -1;
+    uint32_t m_SavedTexture = 0;
+    uint32_t m_SavedTarget = GL_TEXTURE_2D;
+    uint32_t m_SavedSampler = 0;
 };
 
 struct SkinningProgram
@@ -282,8 +298,11 @@ const SkinningProgram* BuildSkinningProgram(GLESApi& api, uint64_t key, int bone
         locationOrBlockIndex = api.gl.glGetUniformLocation(program, "bones");
         if (kind == kTFMethodTexture)
         {
+            const uint32_t previous = api.currentProgram;
+            const bool previousUsesPatches = api.currentProgramUsesPatches != 0;
             api.UseProgram(program, false);
             api.gl.glUniform1i(locationOrBlockIndex, 0);
+            api.UseProgram(previous, previousUsesPatches);
         }
     }
     // The vertex shader stays attached and goes with the program.
@@ -321,6 +340,9 @@ void RunSkinningQueue(GfxDeviceGLES& device)
 {
     GLESApi& api = device.GetApi();
     SkinningState& state = s_Skinning.Get();
+    // The device's program goes back in place afterwards.
+    const uint32_t savedProgram = api.currentProgram;
+    const bool savedUsesPatches = api.currentProgramUsesPatches != 0;
     api.Enable(kGLESCapRasterizerDiscard);
     for (auto& [name, queued] : state.queue)
     {
@@ -348,9 +370,7 @@ void RunSkinningQueue(GfxDeviceGLES& device)
     if (GetGraphicsCaps().gles.hasUniformBuffers)
         api.BindUniformBuffer(0, 0);
     api.BindTransformFeedbackBuffer(0, 0);
-    // The engine's program goes back in place at the next draw.
-    if (GlslGpuProgramGLES* program = device.GetCurrentProgram())
-        program->MarkVariantDirty();
+    api.UseProgram(savedProgram, savedUsesPatches);
 }
 } // namespace
 

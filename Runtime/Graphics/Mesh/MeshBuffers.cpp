@@ -17,15 +17,14 @@ bool operator==(const GfxBufferDesc& a, const GfxBufferDesc& b)
            a.frequentRebuild == b.frequentRebuild;
 }
 
-namespace
-{
-// Skinning runs on compute only where the device has compute shaders; the
-// transform-feedback skinning reads plain vertex buffers.
 bool SkinsWithCompute()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     return caps.hasGPUSkinning && (caps.shaderCaps & kGfxCapsCompute) != 0;
 }
+
+namespace
+{
 
 bool IsDynamicUsage(uint32_t usage)
 {

@@ -84,3 +84,6 @@ MeshDrawRange GetSubMeshDrawRange(const SharedMeshData& data, uint32_t subMesh, 
 
 // Equal when every field, the id included, is.
 bool operator==(const GfxBufferDesc& a, const GfxBufferDesc& b);
+// GPU skinning runs on compute: the device skins on the GPU and has compute
+// shaders (transform feedback reads plain vertex buffers).
+bool SkinsWithCompute();

@@ -56,6 +56,8 @@ struct SkinMeshInfo
     // data and frees the block.
     static void Release(SkinMeshInfo* info);
     static void ReleaseIfAny(SkinMeshInfo* info);
+    // One more holder, released by its own Release.
+    static void AddReference(SkinMeshInfo* info) { info->refCount.fetch_add(1, std::memory_order_relaxed); }
     // Keeps the caller's reference on the source data until the record goes.
     void AdoptSourceData(SharedMeshData* data);
 

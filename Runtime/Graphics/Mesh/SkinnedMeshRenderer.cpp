@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/JobBatch.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SkinBoneBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
@@ -16,11 +20,15 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord SkinnedMeshRenderer::s_ClassTypeRecord{.base = &Renderer::s_ClassTypeRecord,
@@ -57,6 +65,29 @@ bool GPUSkinningAllowed()
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     return settings != nullptr && settings->GetValues().gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
 }
+
+// The OpenGL devices stream the CPU-skinned vertices where they map buffer ranges.
+GfxBufferUsage CPUSkinnedBufferUsage(const GfxDevice& device)
+{
+    const GfxDeviceRenderer kind = device.GetRenderer();
+    const bool openGL =
+        kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES3x || kind == kGfxRendererOpenGLCore;
+    return openGL && GetGraphicsCaps().gles.hasMapBufferRange ? kGfxBufferUsageStream : kGfxBufferUsageDynamic;
+}
+
+// The compute upload's hold on a GPU record: the matrices stay until the device uploaded them.
+struct SkinRecordBoneData : GPUSkinBoneData
+{
+    explicit SkinRecordBoneData(SkinMeshInfo* info) : GPUSkinBoneData(kMemGfxDevice), record(info)
+    {
+        SkinMeshInfo::AddReference(info);
+        fence = info->boneMatrixJob;
+        poses = info->boneMatrices;
+        boneCount = info->boneCount;
+    }
+    ~SkinRecordBoneData() override { SkinMeshInfo::Release(record); }
+    SkinMeshInfo* record;
+};
 
 void DrawSkinnedNodeStreams(const RenderNodeQueue& queue, int nodeIndex, void* context, bool withPrevious)
 {
@@ -116,7 +147,10 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mo
 {
 }
 
-SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    WaitForJob(m_BoneMatrixJob);
+}
 
 template<typename TransferFunction>
 void SkinnedMeshRenderer::TransferFields(TransferFunction& transfer)
@@ -137,12 +171,19 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(SkinnedMeshRenderer, Renderer)
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
+    UnbindAnimator();
     EndGeometryJob();
     m_MeshUser.Unlink();
     GfxDevice& device = GetGfxDevice();
     if (m_PoseBuffer != nullptr)
         device.DeleteGPUSkinningPoseBuffer(m_PoseBuffer);
     m_PoseBuffer = nullptr;
+    if (m_ComputeBones != nullptr)
+    {
+        ReleaseSkinBoneBuffer(*m_ComputeBones);
+        FENRA_DELETE(m_ComputeBones, kMemRenderer);
+        m_ComputeBones = nullptr;
+    }
     if (m_SkinnedBuffer != nullptr)
         device.DeleteBuffer(m_SkinnedBuffer);
     if (m_PreviousSkinnedBuffer != nullptr)
@@ -156,6 +197,8 @@ void SkinnedMeshRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
     GfxDevice& device = GetGfxDevice();
     if (m_PoseBuffer == nullptr)
         m_PoseBuffer = device.CreateGPUSkinningPoseBuffer();
+    if (m_ComputeBones == nullptr && SkinsWithCompute())
+        m_ComputeBones = FENRA_NEW(SkinBoneBuffer, kMemRenderer)();
     SkinnedMeshRendererBase::AwakeAfterLoad(mode);
     UpdateCachedMesh();
     if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
@@ -177,6 +220,12 @@ void SkinnedMeshRenderer::ResetWithContext()
     m_UpdateWhenOffscreen = false;
     m_SkinnedMotionVectors = true;
     m_AABB = AABB::zero;
+}
+
+void SkinnedMeshRenderer::Deactivate(int mode)
+{
+    SkinnedMeshRendererBase::Deactivate(mode);
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::AddedToScene()
@@ -235,6 +284,101 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->AddUser(m_MeshUser, *this);
     }
     m_BlendShapeChannelCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapes().channels.size()) : 0;
+    UnbindAnimator();
+}
+
+// Animator binding -----------------------------------------------------------------------
+
+namespace
+{
+// The animator dropped its bindings, or goes away.
+void OnAnimatorEvent(void* userData, Object*, int eventKind)
+{
+    if (eventKind == kObjectEventAnimatorBindingsDropped || eventKind == kObjectEventWillDestroy)
+        static_cast<SkinnedMeshRenderer*>(userData)->UnbindAnimator();
+}
+
+uint32_t PathHash(const core::string& path)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), path.c_str(), path.size()));
+}
+} // namespace
+
+void SkinnedMeshRenderer::BindAnimator()
+{
+    UnbindAnimator();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetSharedData().bindPose.size())
+    {
+        ErrorStringWithInstanceID("Bones do not match bindpose.", mesh->GetInstanceID());
+        return;
+    }
+    const IAnimation* animation = GetIAnimation();
+    const ClassTypeRecord* animatorClass = animation != nullptr ? animation->GetAnimatorClass() : nullptr;
+    const GameObject* gameObject = GetGameObjectPtr();
+    Component* animator =
+        animatorClass != nullptr && gameObject != nullptr ? GetComponentInParents(*gameObject, *animatorClass) : nullptr;
+    if (animator == nullptr)
+        return;
+    // Registered as soon as it is kept, so that no animator outlives its pointer here.
+    m_BoundAnimator = animator;
+    animator->AddEvent(&OnAnimatorEvent, this);
+    WaitForJob(m_BoneMatrixJob);
+
+    if (animator->GetGameObjectPtr() == gameObject)
+        m_RootSkeletonIndex = 0;
+    else
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        const Transform* own = GetOwnTransform();
+        const auto* animatorTransform = static_cast<const Transform*>(GetTransformOf(animator));
+        if (rootHash == 0 && own != nullptr)
+            rootHash = PathHash(CalculateTransformPath(*own, animatorTransform));
+        int16_t root = 0;
+        if (rootHash == 0 || !animation->MatchBoneNameHashes(*animator, &rootHash, 1, &root))
+            return;
+        m_RootSkeletonIndex = root;
+    }
+    m_SkeletonIndices.resize_uninitialized(hashes.size());
+    if (!animation->MatchBoneNameHashes(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
+        m_SkeletonIndices.clear();
+}
+
+void SkinnedMeshRenderer::UnbindAnimator()
+{
+    if (m_BoundAnimator == nullptr)
+        return;
+    m_BoundAnimator->RemoveEvent(&OnAnimatorEvent, this);
+    WaitForJob(m_BoneMatrixJob);
+    m_SkeletonIndices.clear();
+    m_RootSkeletonIndex = 0;
+    m_BoundAnimator = nullptr;
+    MarkDirtyInManager();
+}
+
+bool SkinnedMeshRenderer::FillAnimatorSkinningDescription(AnimatorSkinningDescription& description, int matrixCount,
+                                                          bool includeMeshData, bool perBoneOutput, bool freeAfterUse)
+{
+    if (!m_Bones.empty() || m_CachedMesh == nullptr || !BonesResolve())
+        return false;
+    const IAnimation* animation = GetIAnimation();
+    const Component* animatorTransform = GetTransformOf(m_BoundAnimator);
+    if (animation == nullptr || animation->GetSkinMeshFunction() == nullptr || animatorTransform == nullptr ||
+        matrixCount < 0 || size_t(matrixCount) > m_SkeletonIndices.size())
+        return false;
+    description = {};
+    description.animatorBinding = m_BoundAnimator;
+    description.boneMapping = m_SkeletonIndices.data();
+    description.rootIndex = m_RootSkeletonIndex;
+    description.matrixCount = matrixCount;
+    description.meshData = includeMeshData ? m_CachedMesh->AcquireSharedMeshData() : nullptr;
+    description.perBoneOutput = perBoneOutput;
+    description.freeAfterUse = freeAfterUse;
+    description.animatorTransform = static_cast<const Transform*>(animatorTransform)->GetTransformAccess();
+    return true;
 }
 
 void SkinnedMeshRenderer::ForgetCachedMesh()
@@ -303,63 +447,66 @@ bool SkinnedMeshRenderer::HasSkinWeights() const
 
 // Skinning ---------------------------------------------------------------------------------
 
-SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+SkinnedMeshRenderer::SkinChoice SkinnedMeshRenderer::ChooseSkinning()
 {
-    m_BecameVisible = false;
+    SkinChoice choice;
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexData().GetData() == nullptr ||
         mesh->GetVertexCount() == 0)
-        return nullptr;
-    int bones = int(mesh->GetSharedData().bindPose.size());
-    int activeShapes = 0;
+        return choice;
+    choice.bones = int(mesh->GetSharedData().bindPose.size());
     const uint32_t weightLimit = std::min<uint32_t>(uint32_t(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
     for (uint32_t i = weightLimit; i-- > 0;)
         if (m_BlendShapeWeights[i] > 0.0001f)
         {
-            activeShapes = int(i) + 1;
+            choice.activeShapes = int(i) + 1;
             break;
         }
     const bool hasShapeVertices = !mesh->GetBlendShapes().vertices.empty();
-    bool boneSkinning = false;
-    bool applyShapes;
-    if (bones > 0)
+    if (choice.bones > 0)
     {
-        if (!mesh->BoneIndicesBelow(uint32_t(bones)))
+        if (!mesh->BoneIndicesBelow(uint32_t(choice.bones)))
         {
             ErrorStringWithInstanceID("Bone weights do not match bones.", GetInstanceID());
-            return nullptr;
+            return choice;
         }
-        // Bones resolve through "m_Bones"; the animator path waits for the animation module.
-        boneSkinning = HasSkinWeights() && !m_Bones.empty();
+        choice.boneSkinning = HasSkinWeights() && BonesResolve();
     }
-    if (boneSkinning)
-        applyShapes = activeShapes > 0 && hasShapeVertices;
+    if (choice.boneSkinning)
+        choice.applyShapes = choice.activeShapes > 0 && hasShapeVertices;
     else
     {
-        bones = 0;
-        applyShapes = m_BlendShapeChannelCount != 0 && hasShapeVertices;
+        choice.bones = 0;
+        choice.applyShapes = m_BlendShapeChannelCount != 0 && hasShapeVertices;
     }
-    const bool gpu = (flags & kSkinPrepareAllowGPU) != 0 && boneSkinning && !applyShapes && m_PoseBuffer != nullptr &&
-                     GPUSkinningAllowed();
+    choice.valid = true;
+    return choice;
+}
 
-    const VertexData& vertexData = mesh->GetVertexData();
-    m_ChannelsAtLastSkin = mesh->GetChannelMask();
-    SkinMeshInfo* info = SkinMeshInfo::Create(bones, activeShapes);
+bool SkinnedMeshRenderer::BonesResolve()
+{
+    if (!m_Bones.empty())
+        return true;
+    if (m_SkeletonIndices.empty())
+        BindAnimator();
+    return !m_SkeletonIndices.empty();
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::CreateSkinRecord(const SkinChoice& choice)
+{
+    Mesh& mesh = *m_CachedMesh;
+    SkinMeshInfo* info = SkinMeshInfo::Create(choice.bones, choice.activeShapes);
     if (info == nullptr)
         return nullptr;
-    info->boneCount = bones;
-    info->blendShapeCount = applyShapes ? activeShapes : 0;
-    info->vertexCount = int32_t(mesh->GetVertexCount());
-    info->onGPU = gpu;
-    if (boneSkinning)
+    m_ChannelsAtLastSkin = mesh.GetChannelMask();
+    info->boneCount = choice.bones;
+    info->blendShapeCount = choice.applyShapes ? choice.activeShapes : 0;
+    info->vertexCount = int32_t(mesh.GetVertexCount());
+    if (choice.boneSkinning)
     {
         info->bonesPerVertex = GetBonesPerVertex();
-        info->boneWeights = mesh->GetBoneWeights(info->bonesPerVertex);
-        Transform* root = GetActualRootBone();
-        SkinnedMeshRendererManager* manager = Manager();
-        if (info->boneWeights == nullptr || root == nullptr || manager == nullptr ||
-            !manager->CalculateSkinMatrices(*this, root->GetWorldToLocalMatrixNoScale(),
-                                            mesh->GetSharedData().bindPose.data(), info->boneMatrices, bones))
+        info->boneWeights = mesh.GetBoneWeights(info->bonesPerVertex);
+        if (info->boneWeights == nullptr)
         {
             SkinMeshInfo::Release(info);
             return nullptr;
@@ -367,30 +514,125 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     }
     else
         info->boneMatrices = nullptr;
-    if (applyShapes && activeShapes > 0)
+    if (choice.applyShapes && choice.activeShapes > 0)
     {
-        std::memcpy(info->blendShapeWeights, m_BlendShapeWeights.data(), sizeof(float) * size_t(activeShapes));
-        info->blendShapes = &mesh->GetBlendShapes();
+        std::memcpy(info->blendShapeWeights, m_BlendShapeWeights.data(), sizeof(float) * size_t(choice.activeShapes));
+        info->blendShapes = &mesh.GetBlendShapes();
     }
+    const VertexData& vertexData = mesh.GetVertexData();
     const StreamInfo& stream = vertexData.GetStream(0);
     info->sourceVertices = vertexData.GetData() + stream.offset;
     info->sourceStride = info->destinationStride = stream.stride;
+    return info;
+}
+
+void SkinnedMeshRenderer::DescribeCPUAttributes(SkinMeshInfo& info) const
+{
+    const VertexData& vertexData = m_CachedMesh->GetVertexData();
+    const StreamInfo& stream = vertexData.GetStream(0);
+    const auto channelInStream = [&](int channel) {
+        return (stream.channelMask & (1u << channel)) != 0 && vertexData.GetChannel(channel).stream == 0;
+    };
+    info.hasNormals = channelInStream(kShaderChannelNormal);
+    info.hasTangents = channelInStream(kShaderChannelTangent);
+    info.normalOffset = vertexData.GetChannel(kShaderChannelNormal).offset;
+    info.tangentOffset = vertexData.GetChannel(kShaderChannelTangent).offset;
+}
+
+bool SkinnedMeshRenderer::CalculateRecordMatrices(SkinMeshInfo& info, const Matrix4x4f& root)
+{
+    SkinnedMeshRendererManager* manager = Manager();
+    return manager != nullptr && manager->CalculateSkinMatrices(*this, root, m_CachedMesh->GetSharedData().bindPose.data(),
+                                                                info.boneMatrices, info.boneCount);
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatch* batch)
+{
+    m_BecameVisible = false;
+    const SkinChoice choice = ChooseSkinning();
+    if (!choice.valid)
+        return nullptr;
+    const bool gpu = (flags & kSkinPrepareAllowGPU) != 0 && choice.boneSkinning && !choice.applyShapes &&
+                     (m_PoseBuffer != nullptr || m_ComputeBones != nullptr) && GPUSkinningAllowed();
+    SkinMeshInfo* info = CreateSkinRecord(choice);
+    if (info == nullptr)
+        return nullptr;
+    info->onGPU = gpu;
+    if (choice.boneSkinning)
+    {
+        bool matrices;
+        if (m_Bones.empty())
+            matrices = ScheduleBoneMatrixJob(*info, choice.bones, batch);
+        else
+        {
+            const Transform* root = GetActualRootBone();
+            matrices = root != nullptr && CalculateRecordMatrices(*info, root->GetWorldToLocalMatrixNoScale());
+        }
+        if (!matrices)
+        {
+            SkinMeshInfo::Release(info);
+            return nullptr;
+        }
+    }
     if ((flags & kSkinPrepareKeepBuffer) == 0 &&
-        !EnsureSkinnedBuffer(GetGfxDevice(), uint32_t(stream.stride) * uint32_t(info->vertexCount), stream.stride, gpu))
+        !EnsureSkinnedBuffer(GetGfxDevice(), uint32_t(info->sourceStride) * uint32_t(info->vertexCount),
+                             uint32_t(info->sourceStride), gpu))
     {
         SkinMeshInfo::Release(info);
         return nullptr;
     }
-    if (gpu)
-        return info;
-    const auto channelInStream = [&](int channel) {
-        return (stream.channelMask & (1u << channel)) != 0 && vertexData.GetChannel(channel).stream == 0;
-    };
-    info->hasNormals = channelInStream(kShaderChannelNormal);
-    info->hasTangents = channelInStream(kShaderChannelTangent);
-    info->normalOffset = vertexData.GetChannel(kShaderChannelNormal).offset;
-    info->tangentOffset = vertexData.GetChannel(kShaderChannelTangent).offset;
+    if (!gpu)
+        DescribeCPUAttributes(*info);
     return info;
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForSampling(const Matrix4x4f& root)
+{
+    const SkinChoice choice = ChooseSkinning();
+    if (!choice.valid)
+        return nullptr;
+    SkinMeshInfo* info = CreateSkinRecord(choice);
+    if (info == nullptr)
+        return nullptr;
+    if (choice.boneSkinning && !CalculateRecordMatrices(*info, root))
+    {
+        SkinMeshInfo::Release(info);
+        return nullptr;
+    }
+    DescribeCPUAttributes(*info);
+    return info;
+}
+
+namespace
+{
+// The bone-matrix job: the animation module's skinning function frees the description.
+void RunBoneMatrixJob(void* userData)
+{
+    auto* description = static_cast<AnimatorSkinningDescription*>(userData);
+    const IAnimation* animation = GetIAnimation();
+    if (AnimatorSkinMeshFunction skin = animation != nullptr ? animation->GetSkinMeshFunction() : nullptr)
+        skin(*description);
+    else
+        SkinnedMeshRendererBase::ReleaseTemporarySkinningDescription(description);
+}
+} // namespace
+
+bool SkinnedMeshRenderer::ScheduleBoneMatrixJob(SkinMeshInfo& info, int bones, JobBatch* batch)
+{
+    AnimatorSkinningDescription* description = CreateTemporarySkinningDescription(info.boneMatrices, bones, true);
+    if (description == nullptr)
+        return false;
+    JobFence* animatorFence = GetIAnimation()->GetAnimatorJobFence(*m_BoundAnimator);
+    const JobFence after = animatorFence != nullptr ? *animatorFence : JobFence{};
+    if (batch != nullptr)
+        batch->ScheduleJob(m_BoneMatrixJob, &RunBoneMatrixJob, description, after);
+    else
+        ScheduleJobAfter(m_BoneMatrixJob, &RunBoneMatrixJob, description, after);
+    info.boneMatrixJob = m_BoneMatrixJob;
+    // Whoever waits for the animator now waits for the bone matrices too.
+    if (animatorFence != nullptr)
+        *animatorFence = m_BoneMatrixJob;
+    return true;
 }
 
 bool SkinnedMeshRenderer::EnsureSkinnedBuffer(GfxDevice& device, uint32_t size, uint32_t stride, bool gpu)
@@ -399,16 +641,26 @@ bool SkinnedMeshRenderer::EnsureSkinnedBuffer(GfxDevice& device, uint32_t size, 
     desc.size = size;
     desc.stride = stride;
     desc.target = kGfxBufferTargetVertex;
-    desc.usage = gpu ? kGfxBufferUsageGPUWritten : kGfxBufferUsageDynamic;
+    if (gpu && SkinsWithCompute())
+    {
+        // The compute shader writes it as raw data.
+        desc.target = kGfxBufferTargetVertex | kGfxBufferTargetStructured;
+        desc.usage = kGfxBufferUsageStatic;
+        desc.id = m_SkinnedBuffer != nullptr ? m_SkinnedBuffer->GetDesc().id : 0;
+    }
+    else if (gpu)
+        desc.usage = kGfxBufferUsageGPUWritten;
+    else
+        desc.usage = CPUSkinnedBufferUsage(device);
     if (m_SkinnedBuffer != nullptr)
     {
-        const GfxBufferDesc& existing = m_SkinnedBuffer->GetDesc();
-        if (existing.size == desc.size && existing.stride == desc.stride && existing.usage == desc.usage &&
-            existing.target == desc.target)
+        if (m_SkinnedBuffer->GetDesc() == desc)
             return true;
         EndGeometryJob();
         device.DeleteBuffer(m_SkinnedBuffer);
     }
+    if ((desc.target & kGfxBufferTargetStructured) != 0 && desc.id == 0)
+        desc.id = device.AllocateBufferID();
     m_SkinnedBuffer = device.CreateBuffer(desc, nullptr, 0);
     return m_SkinnedBuffer != nullptr;
 }
@@ -427,23 +679,7 @@ void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo* info, bool lastGPU, GfxDevi
     EndGeometryJob();
     if (info->onGPU)
     {
-        Mesh& mesh = *m_CachedMesh;
-        device.UpdateSkinPoseBuffer(m_PoseBuffer, info->boneMatrices, info->boneCount);
-        MeshVertexStreams streams;
-        GfxBuffer* skin = mesh.GetSkinBuffer(info->bonesPerVertex);
-        if (m_SkinnedBuffer != nullptr && skin != nullptr &&
-            mesh.GetVertexBuffers(streams, mesh.GetVertexData().GetStream(0).channelMask, nullptr, 0) &&
-            streams.streamCount > 0)
-        {
-            uint32_t mask = kGPUSkinningPosition;
-            if (m_ChannelsAtLastSkin & (1u << kShaderChannelNormal))
-                mask |= kGPUSkinningNormal;
-            if (m_ChannelsAtLastSkin & (1u << kShaderChannelTangent))
-                mask |= kGPUSkinningTangent;
-            device.SkinOnGPU({streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, uint32_t(info->vertexCount),
-                              uint32_t(info->bonesPerVertex), mask, lastGPU});
-        }
-        SkinMeshInfo::Release(info);
+        SkinRecordOnGPU(info, lastGPU, device);
         return;
     }
     if (m_SkinnedBuffer == nullptr)
@@ -456,6 +692,49 @@ void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo* info, bool lastGPU, GfxDevi
     m_GeometryJobFence = device.AllocateGeometryJobFence();
     jobs[jobCount++] = {m_GeometryJobFence, &info->deviceOutput, m_SkinnedBuffer, 0,
                         uint32_t(info->sourceStride) * uint32_t(info->vertexCount), nullptr, 0, 0};
+}
+
+void SkinnedMeshRenderer::SkinRecordOnGPU(SkinMeshInfo* info, bool lastGPU, GfxDevice& device)
+{
+    Mesh& mesh = *m_CachedMesh;
+    const bool compute = m_ComputeBones != nullptr && SkinsWithCompute();
+    if (compute)
+        UpdateSkinBoneBuffer(*m_ComputeBones, FENRA_NEW(SkinRecordBoneData, kMemGfxDevice)(info));
+    else
+    {
+        WaitForJob(info->boneMatrixJob);
+        device.UpdateSkinPoseBuffer(m_PoseBuffer, info->boneMatrices, info->boneCount);
+    }
+    MeshVertexStreams streams;
+    GfxBuffer* skin = mesh.GetSkinBuffer(info->bonesPerVertex);
+    if (m_SkinnedBuffer != nullptr && skin != nullptr &&
+        mesh.GetVertexBuffers(streams, mesh.GetVertexData().GetStream(0).channelMask, nullptr, 0) &&
+        streams.streamCount > 0)
+    {
+        const uint32_t vertexCount = uint32_t(info->vertexCount);
+        const uint32_t bonesPerVertex = uint32_t(info->bonesPerVertex);
+        if (compute)
+        {
+            const uint32_t channels = m_ChannelsAtLastSkin & ((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                                              (1u << kShaderChannelTangent));
+            device.SkinOnGPUCompute({streams.streams[0].buffer, skin, m_ComputeBones->buffer, m_SkinnedBuffer,
+                                     int32_t(vertexCount), int32_t(bonesPerVertex), channels});
+        }
+        else
+        {
+            uint32_t mask = kGPUSkinningPosition;
+            if (m_ChannelsAtLastSkin & (1u << kShaderChannelNormal))
+                mask |= kGPUSkinningNormal;
+            if (m_ChannelsAtLastSkin & (1u << kShaderChannelTangent))
+                mask |= kGPUSkinningTangent;
+            device.SkinOnGPU({streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, vertexCount, bonesPerVertex, mask,
+                              lastGPU});
+        }
+        GfxDeviceStats& stats = device.GetFrameStats();
+        ++stats.skinnedRenderers;
+        stats.skinnedVertices += int32_t(vertexCount);
+    }
+    SkinMeshInfo::Release(info);
 }
 
 bool SkinnedMeshRenderer::SkinNow()
@@ -481,12 +760,13 @@ void SkinSkinnedMeshRenderers(SkinnedMeshRendererBase* const* renderers, int cou
     prepared.reserve(size_t(count));
     records.reserve(size_t(count));
     int lastGPU = -1;
+    JobBatch boneMatrixJobs(0, -1);
     for (int i = 0; i < count; ++i)
     {
         if (!renderers[i]->IsDerivedFrom(SkinnedMeshRenderer::s_ClassTypeRecord))
             continue;
         auto* renderer = static_cast<SkinnedMeshRenderer*>(renderers[i]);
-        SkinMeshInfo* info = renderer->PrepareSkin(kSkinPrepareAllowGPU);
+        SkinMeshInfo* info = renderer->PrepareSkin(kSkinPrepareAllowGPU, &boneMatrixJobs);
         if (info == nullptr)
             continue;
         if (info->onGPU)
@@ -494,6 +774,7 @@ void SkinSkinnedMeshRenderers(SkinnedMeshRendererBase* const* renderers, int cou
         prepared.push_back(renderer);
         records.push_back(info);
     }
+    boneMatrixJobs.Kick();
     GeometryJobInstruction stackJobs[kStackJobs];
     dynamic_array<GeometryJobInstruction> heapJobs(kMemTempAlloc);
     GeometryJobInstruction* jobs = stackJobs;

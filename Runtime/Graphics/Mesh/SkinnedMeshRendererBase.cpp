@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -74,18 +75,30 @@ bool SkinnedMeshRendererBase::FillAnimatorSkinningDescription(AnimatorSkinningDe
     return false;
 }
 
-AnimatorSkinningDescription* SkinnedMeshRendererBase::CreateTemporarySkinningDescription(Matrix4x4f* output, int count)
+AnimatorSkinningDescription* SkinnedMeshRendererBase::CreateTemporarySkinningDescription(Matrix4x4f* output, int count,
+                                                                                         bool includeMeshData)
 {
     auto* description = static_cast<AnimatorSkinningDescription*>(
         FENRA_MALLOC(kMemTempJobAlloc, sizeof(AnimatorSkinningDescription)));
     std::memset(description, 0, sizeof(AnimatorSkinningDescription));
-    if (!FillAnimatorSkinningDescription(*description, count, false, true, true) ||
-        !SetSkinningOutput(*description, output))
+    if (!FillAnimatorSkinningDescription(*description, count, includeMeshData, true, true))
     {
         FENRA_FREE(kMemTempJobAlloc, description);
         return nullptr;
     }
+    if (!SetSkinningOutput(*description, output))
+    {
+        ReleaseTemporarySkinningDescription(description);
+        return nullptr;
+    }
     return description;
+}
+
+void SkinnedMeshRendererBase::ReleaseTemporarySkinningDescription(AnimatorSkinningDescription* description)
+{
+    if (description->meshData != nullptr)
+        static_cast<SharedMeshData*>(description->meshData)->Release();
+    FENRA_FREE(kMemTempJobAlloc, description);
 }
 
 bool SkinnedMeshRendererBase::SetSkinningOutput(AnimatorSkinningDescription& description, Matrix4x4f* output)

@@ -67,7 +67,10 @@ public:
 
     // A description from TempJobAlloc, freed after use, writing count
     // matrices to output; null when it cannot be filled or output is refused.
-    AnimatorSkinningDescription* CreateTemporarySkinningDescription(Matrix4x4f* output, int count);
+    AnimatorSkinningDescription* CreateTemporarySkinningDescription(Matrix4x4f* output, int count,
+                                                                    bool includeMeshData = false);
+    // What the skinning function does after use: drops the mesh data reference and frees the description.
+    static void ReleaseTemporarySkinningDescription(AnimatorSkinningDescription* description);
     // Refuses (logged) an output that is not 16-byte aligned.
     static bool SetSkinningOutput(AnimatorSkinningDescription& description, Matrix4x4f* output);
 

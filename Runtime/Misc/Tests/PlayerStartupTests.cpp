@@ -513,6 +513,40 @@ public:
     }
 
     Camera& GetCamera() { return *m_Camera; }
+    // A skinned quad facing the camera at the distance, half the view wide,
+    // whose one bone (a child of the renderer) carries it sideways by shift.
+    SkinnedMeshRenderer& AddSkinnedQuad(Material& material, float distance, float shift)
+    {
+        auto* mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh);
+        const Vector3f corners[4] = {{-0.5f, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {-0.5f, 1, 0}};
+        const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetVertices(corners, 4);
+        mesh->SetBindPoses(&Matrix4x4f::identity, 1);
+        const BoneWeights4 weights[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                         {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+        mesh->SetBoneWeights(weights, 4);
+        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+        GameObject* object = CreateGameObject("Skinned Quad", {"Transform", "SkinnedMeshRenderer"});
+        m_GameObjects.push_back(object->GetInstanceID());
+        auto* transform = static_cast<Transform*>(object->QueryTransform());
+        transform->SetLocalPosition(kOrigin + m_Forward * distance);
+        GameObject* bone = CreateGameObject("Bone", {"Transform"});
+        auto* boneTransform = static_cast<Transform*>(bone->QueryTransform());
+        boneTransform->SetParent(transform, Transform::kKeepWorldPose);
+        boneTransform->SetPosition(kOrigin + m_Forward * distance + m_Right * shift);
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(
+            object->QueryComponentByType(SkinnedMeshRenderer::s_ClassTypeRecord));
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(boneTransform));
+        renderer->SetMesh(mesh->GetInstanceID());
+        renderer->SetBones(bones);
+        renderer->SetMaterial(&material);
+        // Bounds wide enough for the shifted quad, so culling keeps it.
+        renderer->SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(2, 2, 1)));
+        return *renderer;
+    }
 
     // The frame, then the target's pixel at (x, 8).
     void Render()
@@ -599,6 +633,40 @@ TEST_F(PlayerStartupTest, ACameraEventsCommandBufferRunsInTheFrameOnLlvmpipe)
     EXPECT_EQ(frame.Pixel(12), ColorRGBA32(0, 0, 255, 255));
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
+TEST_F(PlayerStartupTest, TheFramesSkinAndDrawASkinnedMeshRendererThroughTheForwardLoopOnLlvmpipe)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    Shader* unlit = GetScriptMapper()->FindShader(core::string("Unlit/Color"));
+    ASSERT_NE(unlit, nullptr);
+    LogCapture log;
+    Material* material = Material::CreateMaterial(unlit, 0);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    PlayerSettings* player = GetPlayerSettingsIfExists();
+    ASSERT_NE(player, nullptr);
+    for (bool gpu : {false, true})
+    {
+        SCOPED_TRACE(gpu ? "transform feedback" : "CPU skin job");
+        if (gpu && !GetGraphicsCaps().hasGPUSkinning)
+            continue;
+        player->EditValues().gpuSkinning = gpu;
+        ForwardFrameOnLlvmpipe frame(*unlit);
+        SkinnedMeshRenderer& renderer = frame.AddSkinnedQuad(*material, 3.0f, 0.5f);
+        frame.Render();
+        ASSERT_NE(renderer.GetSkinnedBuffer(), nullptr);
+        // The OpenGL ES device streams the CPU-skinned vertices.
+        EXPECT_EQ(renderer.GetSkinnedBuffer()->GetDesc().usage,
+                  uint32_t(gpu ? kGfxBufferUsageGPUWritten : kGfxBufferUsageStream));
+        EXPECT_EQ(frame.Pixel(12), ColorRGBA32(0, 255, 0, 255)) << "where the bone carried the quad";
+        EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 0, 255)) << "where the unskinned quad would lie, only its right half";
+        EXPECT_EQ(frame.Pixel(7), ColorRGBA32(0, 0, 0, 255));
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    DestroyAndFreeObject(material);
 }
 
 // The run-time array sizes of the "INSTANCING_ON" vertex program of the shader's first pass.

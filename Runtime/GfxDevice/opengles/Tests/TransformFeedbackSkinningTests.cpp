@@ -184,13 +184,13 @@ TEST_F(SkinningOnFakeGL, RequestsRunTogetherGroupedByProgramAtTheLastOfTheBatch)
     EXPECT_EQ(GetQueuedSkinningRequestCount(), 0u);
     EXPECT_EQ(GL().CallCount("glDrawArrays"), 3);
     EXPECT_EQ(GL().CallCount("glEnable"), 1) << "rasterizer discard once per batch";
-    // The two requests of the first program run one after the other.
+    // The two requests of the first program run one after the other; then the device's program is back.
     std::vector<std::string> order;
     for (const std::string& call : GL().calls)
         if (call == "glUseProgram" || call == "glDrawArrays")
             order.push_back(call);
     const std::vector<std::string> expected = {"glUseProgram", "glDrawArrays", "glDrawArrays", "glUseProgram",
-                                               "glDrawArrays"};
+                                               "glDrawArrays", "glUseProgram"};
     EXPECT_EQ(order, expected);
     device->DeleteGPUSkinningPoseBuffer(poses);
 }
@@ -438,4 +438,81 @@ TEST_F(SkinningOnLlvmpipe, ZeroWeightSkipsItsBone)
     }
     const std::vector<float> gpu = Skin(2, poses, vertices, stream);
     ExpectSkinnedLikeTheCPU(gpu, vertices, poses, 2, indices, weights);
+}
+
+TEST_F(SkinningOnLlvmpipe, EachMethodLeavesTheProgramTextureUnitAndRasterizerAsTheDeviceHadThem)
+{
+    struct Method
+    {
+        int maxVertexUniforms;
+        bool uniformBuffers;
+    };
+    const Method methods[] = {{0, true}, {64, true}, {64, false}};
+    const std::vector<SourceVertex> vertices = MakeVertices(5);
+    const std::vector<Matrix4x4f> poses = Poses(11);
+    GLESApi& api = device->GetApi();
+    uint32_t vertexShader =
+        api.CompileShader(kGLESStageVertex, "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n");
+    uint32_t fragmentShader = api.CompileShader(
+        kGLESStageFragment, "#version 300 es\nprecision lowp float;\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n");
+    uint32_t engineProgram = api.CreateProgram(vertexShader, 0, 0, 0, fragmentShader);
+    api.LinkProgram(engineProgram);
+    ASSERT_TRUE(api.CheckProgram(engineProgram));
+    uint32_t engineTexture = api.GenTexture();
+    uint32_t engineSampler = api.CreateSampler(1, 0, 0, 0, 0);
+    for (const Method& method : methods)
+    {
+        ScopedGraphicsCaps caps;
+        if (method.maxVertexUniforms != 0)
+            GetGraphicsCaps().maxVertexUniforms = method.maxVertexUniforms;
+        GetGraphicsCaps().gles.hasUniformBuffers = method.uniformBuffers;
+        // What a draw left: its program, a texture with a sampler object on unit 0, unit 2 active.
+        device->SetCurrentProgram(engineProgram, false, 0, 0);
+        device->BindTextureUnit(0, engineTexture, GL_TEXTURE_2D, -1);
+        api.BindSampler(0, engineSampler);
+        device->ActivateTextureUnit(2);
+
+        GfxBuffer* source = device->CreateBuffer(
+            {uint32_t(sizeof(SourceVertex) * vertices.size()), kGfxBufferUsageStatic, 40, 0, kGfxBufferTargetVertex},
+            vertices.data(), 0);
+        const std::vector<float> skinStream(vertices.size(), 0.0f);
+        GfxBuffer* skin = device->CreateBuffer(
+            {uint32_t(skinStream.size() * 4), kGfxBufferUsageStatic, 4, 0, kGfxBufferTargetVertex}, skinStream.data(), 0);
+        GfxBuffer* output = device->CreateBuffer(
+            {uint32_t(40 * vertices.size()), kGfxBufferUsageGPUWritten, 40, 0, kGfxBufferTargetVertex}, nullptr, 0);
+        GPUSkinPoseBuffer* poseBuffer = device->CreateGPUSkinningPoseBuffer();
+        ASSERT_NE(poseBuffer, nullptr);
+        device->UpdateSkinPoseBuffer(poseBuffer, poses.data(), int(poses.size()));
+        SCOPED_TRACE(testing::Message()
+                     << "method " << static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer)->GetMethod()->GetKind());
+        device->SkinOnGPU({{source, 40}, skin, poseBuffer, output, uint32_t(vertices.size()), 1, kAllChannels, true});
+
+        GLint value = 0;
+        api.gl.glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+        EXPECT_EQ(uint32_t(value), engineProgram);
+        EXPECT_EQ(api.currentProgram, engineProgram);
+        api.gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+        EXPECT_EQ(value, GLint(GL_TEXTURE0 + 2));
+        EXPECT_EQ(api.activeTextureUnit, 2);
+        EXPECT_EQ(api.textureName[0], engineTexture);
+        EXPECT_EQ(api.samplerBinding[0], engineSampler);
+        api.gl.glActiveTexture(GL_TEXTURE0);
+        api.gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(uint32_t(value), engineTexture);
+        api.gl.glGetIntegerv(GL_SAMPLER_BINDING, &value);
+        EXPECT_EQ(uint32_t(value), engineSampler);
+        api.gl.glActiveTexture(GL_TEXTURE0 + 2);
+        EXPECT_FALSE(api.gl.glIsEnabled(GL_RASTERIZER_DISCARD));
+        EXPECT_EQ(api.gl.glGetError(), GLenum(GL_NO_ERROR));
+
+        device->DeleteGPUSkinningPoseBuffer(poseBuffer);
+        for (GfxBuffer* buffer : {source, skin, output})
+            device->DeleteBuffer(buffer);
+        device->InvalidateState();
+    }
+    api.DeleteTexture(engineTexture);
+    api.DeleteSampler(engineSampler);
+    api.DeleteProgram(engineProgram);
+    api.DeleteShader(vertexShader);
+    api.DeleteShader(fragmentShader);
 }

@@ -4,13 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Tests/SkinnedRendererTestFixture.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Math/Rotations.h"
@@ -319,4 +328,280 @@ TEST_F(SkinnedMeshRendererTest, TheStoredFieldsRoundTripAndTheOldMeshNameIsRead)
     SkinnedMeshRenderer& renamed = Add<SkinnedMeshRenderer>(MakeChild(nullptr));
     ConvertingReadObject(StoreRecord(old, "SkinnedMeshRenderer"), renamed);
     EXPECT_EQ(renamed.GetMesh(), rig.mesh);
+}
+
+// Animator path -----------------------------------------------------------------------------
+
+namespace
+{
+// The animation module as animator-bound renderers use it. A MeshFilter stands
+// in for the animator; its skeleton is a list of name hashes. The skinning
+// function moves mesh bone j by (its skeleton index + 1) along x.
+class AnimatorModule : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord&, int, IAnimationBinding*) override {}
+    AnimatorSkinMeshFunction GetSkinMeshFunction() const override { return &Skin; }
+    const ClassTypeRecord* GetAnimatorClass() const override { return &MeshFilter::s_ClassTypeRecord; }
+    bool MatchBoneNameHashes(Component&, const uint32_t* hashes, int count, int16_t* indices) const override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            asked.push_back(hashes[i]);
+            const auto found = std::find(skeleton.begin(), skeleton.end(), hashes[i]);
+            if (found == skeleton.end())
+            {
+                ErrorString("The input bones do not match the skeleton of the Avatar(test).");
+                return false;
+            }
+            indices[i] = int16_t(found - skeleton.begin());
+        }
+        return true;
+    }
+    JobFence* GetAnimatorJobFence(Component&) const override { return &fence; }
+
+    std::vector<uint32_t> skeleton;
+    mutable std::vector<uint32_t> asked;
+    mutable JobFence fence;
+    static inline int lastRootIndex = -1;
+    static inline bool lastHadMeshData = false;
+
+private:
+    static void Skin(AnimatorSkinningDescription& description)
+    {
+        lastRootIndex = description.rootIndex;
+        lastHadMeshData = description.meshData != nullptr;
+        for (int j = 0; j < description.matrixCount; ++j)
+            description.output[j].SetTranslate(Vector3f(float(description.boneMapping[j] + 1), 0, 0));
+        if (description.freeAfterUse)
+            SkinnedMeshRendererBase::ReleaseTemporarySkinningDescription(&description);
+    }
+};
+
+uint32_t NameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+
+class SkinnedMeshRendererAnimatorTest : public SkinnedMeshRendererTest
+{
+protected:
+    SkinnedMeshRendererAnimatorTest()
+    {
+        SetIAnimation(&animation);
+        AnimatorModule::lastRootIndex = -1;
+    }
+    ~SkinnedMeshRendererAnimatorTest() override { SetIAnimation(nullptr); }
+
+    // A renderer without bones on "Body" below "Rig", the animator on the
+    // renderer's own object or on "Rig"; the mesh names its bones "b0", "b1".
+    SkinnedMeshRenderer& MakeAnimated(bool animatorOnRenderer)
+    {
+        GameObject& rig = MakeChild(nullptr);
+        rig.SetName("Rig");
+        GameObject& body = MakeChild(&rig);
+        body.SetName("Body");
+        Add<MeshFilter>(animatorOnRenderer ? body : rig);
+        auto& renderer = Add<SkinnedMeshRenderer>(body);
+        mesh = &MakeSkinnedMesh({Vector3f(0, 1, 0), Vector3f(0, 2, 0)});
+        const uint16_t indices[3] = {0, 1, 0};
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+        mesh->GetBoneNameHashes().push_back(NameHash("b0"));
+        mesh->GetBoneNameHashes().push_back(NameHash("b1"));
+        renderer.SetMesh(mesh->GetInstanceID());
+        rig.Activate();
+        return renderer;
+    }
+
+    AnimatorModule animation;
+    Mesh* mesh = nullptr;
+};
+} // namespace
+
+TEST_F(SkinnedMeshRendererAnimatorTest, AnAnimatorOnTheRenderersObjectGivesRootZeroAndItsJobSkinsTheVertices)
+{
+    animation.skeleton = {NameHash("hips"), NameHash("b1"), NameHash("b0")};
+    SkinnedMeshRenderer& renderer = MakeAnimated(true);
+    CreateJobSystem();
+    SkinnedMeshRendererBase* renderers[] = {&renderer};
+    SkinSkinnedMeshRenderers(renderers, 1);
+    ASSERT_NE(renderer.GetGeometryJobFence(), 0u);
+    GetGfxDevice().EndGeometryJob(renderer.GetGeometryJobFence());
+    EXPECT_EQ(renderer.GetRootSkeletonIndex(), 0);
+    EXPECT_EQ(animation.asked, (std::vector<uint32_t>{NameHash("b0"), NameHash("b1")})) << "no root hash asked";
+    ExpectNear(SkinnedPosition(renderer, 0), Vector3f(3, 1, 0));
+    ExpectNear(SkinnedPosition(renderer, 1), Vector3f(2, 2, 0));
+    EXPECT_EQ(AnimatorModule::lastRootIndex, 0);
+    EXPECT_TRUE(AnimatorModule::lastHadMeshData) << "the job reads the bind poses";
+    EXPECT_FALSE(animation.fence.IsEmpty()) << "the bone-matrix job replaced the animator's fence";
+    WaitForJob(animation.fence);
+    DestroyJobSystem();
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, TheRootIsTheMeshsRootHashOrTheCRCOfThePathBelowTheAnimator)
+{
+    animation.skeleton = {NameHash("b0"), NameHash("b1"), NameHash("Body"), NameHash("Pelvis")};
+    for (uint32_t rootHash : {0u, NameHash("Pelvis")})
+    {
+        SCOPED_TRACE(rootHash == 0 ? "path hash" : "mesh root hash");
+        animation.asked.clear();
+        SkinnedMeshRenderer& renderer = MakeAnimated(false);
+        mesh->SetRootBoneNameHash(rootHash);
+        renderer.BindAnimator();
+        ASSERT_NE(renderer.GetBoundAnimator(), nullptr);
+        EXPECT_EQ(renderer.GetRootSkeletonIndex(), rootHash == 0 ? 2 : 3);
+        ASSERT_FALSE(animation.asked.empty());
+        EXPECT_EQ(animation.asked[0], rootHash == 0 ? NameHash("Body") : rootHash);
+        EXPECT_EQ(renderer.GetSkeletonIndices().size(), 2u);
+    }
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, MismatchesLeaveTheRendererWithoutSkeletonIndices)
+{
+    animation.skeleton = {NameHash("b0")};
+    SkinnedMeshRenderer& renderer = MakeAnimated(true);
+    {
+        LogCapture log;
+        mesh->GetBoneNameHashes().pop_back();
+        renderer.BindAnimator();
+        EXPECT_TRUE(log.HasMessage("Bones do not match bindpose."));
+        EXPECT_EQ(renderer.GetBoundAnimator(), nullptr);
+    }
+    {
+        LogCapture log;
+        mesh->GetBoneNameHashes().push_back(NameHash("b1"));
+        renderer.BindAnimator();
+        EXPECT_TRUE(log.HasMessage("The input bones do not match the skeleton of the Avatar(test)."));
+        EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+        SkinMeshInfo* info = renderer.PrepareSkin(kSkinPrepareAllowGPU);
+        ASSERT_NE(info, nullptr) << "drawn unskinned";
+        EXPECT_EQ(info->boneCount, 0);
+        SkinMeshInfo::Release(info);
+    }
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, TheAnimatorDroppingItsBindingsOrGoingAwayUnbinds)
+{
+    animation.skeleton = {NameHash("b0"), NameHash("b1")};
+    for (int kind : {int(kObjectEventAnimatorBindingsDropped), int(kObjectEventWillDestroy)})
+    {
+        SkinnedMeshRenderer& renderer = MakeAnimated(true);
+        renderer.BindAnimator();
+        Component* animator = renderer.GetBoundAnimator();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_FALSE(renderer.GetSkeletonIndices().empty());
+        animator->InvokeEvent(ObjectEventKind(kind));
+        EXPECT_EQ(renderer.GetBoundAnimator(), nullptr);
+        EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+        EXPECT_TRUE(Manager().IsDirty(renderer.GetManagerSlot()));
+    }
+}
+
+// GPU paths and sampling ----------------------------------------------------------------------
+
+namespace
+{
+int CallsStartingWith(const std::vector<std::string>& log, const std::string& prefix)
+{
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+class SkinnedMeshRendererGPUTest : public SkinnedMeshRendererTest
+{
+protected:
+    SkinnedMeshRendererGPUTest()
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        m_SavedSettings = GetGameManagerAt(kPlayerSettingsSlot);
+        m_Settings = static_cast<PlayerSettings*>(Object::ProduceObject(
+            PlayerSettings::s_ClassTypeRecord, &PlayerSettings::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->EditValues().gpuSkinning = true;
+        SetGameManagerAt(kPlayerSettingsSlot, m_Settings);
+        GetGraphicsCaps().hasGPUSkinning = true;
+    }
+    ~SkinnedMeshRendererGPUTest() override
+    {
+        SetGameManagerAt(kPlayerSettingsSlot, m_SavedSettings);
+        DestroyAndFreeObject(m_Settings);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+private:
+    GraphicsCaps m_SavedCaps;
+    Object* m_SavedSettings = nullptr;
+    PlayerSettings* m_Settings = nullptr;
+};
+} // namespace
+
+TEST_F(SkinnedMeshRendererGPUTest, TransformFeedbackOrComputeByTheCapabilitiesAndBothCounted)
+{
+    for (bool compute : {false, true})
+    {
+        SCOPED_TRACE(compute ? "compute" : "transform feedback");
+        if (compute)
+            GetGraphicsCaps().shaderCaps |= kGfxCapsCompute;
+        Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)});
+        // The compute holder is made at awake, on devices that skin with compute only.
+        rig.renderer->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        const GfxDeviceStats before = GetGfxDevice().GetFrameStats();
+        deviceLog.clear();
+        SkinnedMeshRendererBase* renderers[] = {rig.renderer};
+        SkinSkinnedMeshRenderers(renderers, 1);
+        EXPECT_EQ(rig.renderer->GetGeometryJobFence(), 0u) << "no CPU job";
+        ASSERT_NE(rig.renderer->GetSkinnedBuffer(), nullptr);
+        const GfxBufferDesc& desc = rig.renderer->GetSkinnedBuffer()->GetDesc();
+        EXPECT_EQ(CallsStartingWith(deviceLog, "SkinOnGPUCompute("), compute ? 1 : 0);
+        EXPECT_EQ(CallsStartingWith(deviceLog, "SkinOnGPU("), compute ? 0 : 1);
+        EXPECT_EQ(CallsStartingWith(deviceLog, "UpdateSkinBonePoses"), compute ? 1 : 0);
+        EXPECT_EQ(desc.target, compute ? kGfxBufferTargetVertex | kGfxBufferTargetStructured : uint32_t(kGfxBufferTargetVertex));
+        EXPECT_EQ(desc.usage, compute ? uint32_t(kGfxBufferUsageStatic) : uint32_t(kGfxBufferUsageGPUWritten));
+        EXPECT_EQ(desc.id != 0, compute) << "a raw-access buffer has an id";
+        const GfxDeviceStats& after = GetGfxDevice().GetFrameStats();
+        EXPECT_EQ(after.skinnedRenderers - before.skinnedRenderers, 1);
+        EXPECT_EQ(after.skinnedVertices - before.skinnedVertices, 3);
+        if (compute)
+        {
+            // A second skinning keeps the buffer and its id.
+            const uint32_t id = desc.id;
+            SkinSkinnedMeshRenderers(renderers, 1);
+            EXPECT_EQ(rig.renderer->GetSkinnedBuffer()->GetDesc().id, id);
+        }
+    }
+}
+
+TEST_F(SkinnedMeshRendererGPUTest, BlendShapesKeepTheCPUPath)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)});
+    AddChannels(*rig.mesh, 1);
+    rig.renderer->UpdateCachedMesh();
+    rig.renderer->SetBlendShapeWeight(0, 50);
+    SkinMeshInfo* info = rig.renderer->PrepareSkin(kSkinPrepareAllowGPU);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->onGPU);
+    SkinMeshInfo::Release(info);
+}
+
+TEST_F(SkinnedMeshRendererTest, TheSamplingRecordHoldsTheMatricesForTheGivenRootAndMakesNoBuffer)
+{
+    Rig rig = MakeRig({Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    rig.bones[1]->SetLocalPosition(Vector3f(0, 0, 5));
+    Matrix4x4f root;
+    root.SetTranslate(Vector3f(10, 0, 0));
+    SkinMeshInfo* info = rig.renderer->PrepareSkinForSampling(root);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(rig.renderer->GetSkinnedBuffer(), nullptr);
+    EXPECT_FALSE(info->onGPU);
+    ASSERT_EQ(info->boneCount, 2);
+    ExpectNear(info->boneMatrices[0].GetPosition(), Vector3f(10, 0, 0));
+    ExpectNear(info->boneMatrices[1].GetPosition(), Vector3f(10, 0, 5));
+    EXPECT_NE(info->boneWeights, nullptr);
+    SkinMeshInfo::Release(info);
+
+    // Bones that do not resolve (no "m_Bones", no animator): a record without bones.
+    rig.renderer->SetBones(dynamic_array<PPtr<Transform>>(kMemTempAlloc));
+    info = rig.renderer->PrepareSkinForSampling(root);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    EXPECT_EQ(info->boneMatrices, nullptr);
+    SkinMeshInfo::Release(info);
 }

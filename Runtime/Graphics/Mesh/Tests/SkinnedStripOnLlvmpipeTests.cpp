@@ -107,14 +107,6 @@ protected:
         ASSERT_TRUE(mesh->GetVertexBuffers(streams, 1u << kShaderChannelVertex, nullptr, 0));
         device->SkinOnGPU({streams.streams[0], mesh->GetSkinBuffer(1), poses, skinned, 8, 1, kGPUSkinningPosition, true});
         device->DeleteGPUSkinningPoseBuffer(poses);
-        // The skinning ran its own program and states: they are set again, as the next pass would.
-        device->InvalidateState();
-        device->SetDepthState(device->CreateDepthState({0, 8}));
-        device->SetRasterState(device->CreateRasterState({0, 0, 0.0f, 1, {}}));
-        GpuProgram* programs[kShaderStageCount] = {nullptr, program};
-        const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, info.reflected};
-        const uint8_t* data[kShaderStageCount] = {};
-        device->SetShadersThreadable(programs, tables, data);
     }
 
     // The strip drawn with the skinned positions in place of its first stream.

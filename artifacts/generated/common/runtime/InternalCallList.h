@@ -112,6 +112,7 @@
     X(Shader_Find) X(Shader_get_isSupported) X(Shader_PropertyToID) X(Shader_EnableKeyword) X(Shader_DisableKeyword) \
     X(Shader_SetGlobalFloatImpl) X(Shader_INTERNAL_CALL_SetGlobalVectorImpl) X(Shader_INTERNAL_CALL_SetGlobalColorImpl) \
     X(Shader_SetGlobalTextureImpl) X(Shader_INTERNAL_CALL_GetGlobalColorImpl) X(ShaderVariantCollection_WarmUp) \
+    X(SkinnedMeshRenderer_set_sharedMesh) \
     X(SortingLayer_GetLayerValueFromID) \
     X(Sprite_INTERNAL_get_bounds) X(Sprite_INTERNAL_get_rect) X(Sprite_get_pixelsPerUnit) X(Sprite_get_texture) \
     X(Sprite_get_associatedAlphaSplitTexture) X(Sprite_get_packed) X(Sprite_INTERNAL_get_textureRect) \
