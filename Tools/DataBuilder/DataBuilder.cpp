@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
@@ -246,7 +247,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         return nullptr;
     }
     object->ResetToDefaults();
-    if (description.HasMember("generate"))
+    // A sprite's mesh follows its fields, so it is made once they are read.
+    const bool isSprite = object->IsDerivedFrom(Sprite::s_ClassTypeRecord);
+    if (description.HasMember("generate") && !isSprite)
     {
         const rapidjson::Value& generate = description["generate"];
         if (!generate.IsString() || !object->IsDerivedFrom(Mesh::s_ClassTypeRecord) ||
@@ -320,6 +323,17 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         if (read.GetCachedReader().End() != bytes.size())
         {
             ReportBuildError(FormatString("%s: the object did not read back the fields it was given", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+    if (description.HasMember("generate") && isSprite)
+    {
+        const rapidjson::Value& generate = description["generate"];
+        if (!generate.IsString() || !GenerateSpriteMesh(generate.GetString(), static_cast<Sprite&>(*object)))
+        {
+            ReportBuildError(FormatString("%s: \"generate\" names no sprite mesh generator, or the sprite has no "
+                                          "pixels per unit", where.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }
