@@ -247,7 +247,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         return nullptr;
     }
     object->ResetToDefaults();
-    // A sprite's mesh follows its fields, so it is made once they are read.
+    // A sprite's mesh follows its fields, so it is made once they are read (below).
     const bool isSprite = object->IsDerivedFrom(Sprite::s_ClassTypeRecord);
     if (description.HasMember("generate") && !isSprite)
     {
@@ -294,28 +294,28 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         TypeTreeBuildTransfer build(tree);
         WritableObject(*object).TransferTypeTree(build);
     }
-    dynamic_array<uint8_t> defaults(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(defaults);
-        StreamWriteTransfer write;
-        write.GetCachedWriter().InitWrite(sink);
-        object->TransferStreamWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
-
+    // The fields over the object's current values, read back into it.
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, error))
-    {
-        ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
-        DestroyAndFreeObject(object);
-        return nullptr;
-    }
-
-    // A script behaviour is not read back: the stream names its script by
-    // file identifier, which only a load resolves, and without the script
-    // the managed fields would not be read.
-    if (!isScript)
-    {
+    auto encodeFields = [&]() -> bool {
+        dynamic_array<uint8_t> defaults(kMemTempAlloc);
+        {
+            MemoryCacheWriter sink(defaults);
+            StreamWriteTransfer write;
+            write.GetCachedWriter().InitWrite(sink);
+            object->TransferStreamWrite(write);
+            write.GetCachedWriter().CompleteWriting();
+        }
+        bytes.clear();
+        if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, error))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
+            return false;
+        }
+        // A script behaviour is not read back: the stream names its script by
+        // file identifier, which only a load resolves, and without the script
+        // the managed fields would not be read.
+        if (isScript)
+            return true;
         MemoryCacheReader source(bytes);
         StreamReadTransfer read(kNoTransferInstructionFlags, kMemTempAlloc);
         read.GetCachedReader().InitRead(source, 0, bytes.size());
@@ -323,10 +323,17 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         if (read.GetCachedReader().End() != bytes.size())
         {
             ReportBuildError(FormatString("%s: the object did not read back the fields it was given", where.c_str()));
-            DestroyAndFreeObject(object);
-            return nullptr;
+            return false;
         }
+        return true;
+    };
+    if (!encodeFields())
+    {
+        DestroyAndFreeObject(object);
+        return nullptr;
     }
+    // A sprite's mesh follows its fields; the fields are then encoded again
+    // over the generated mesh, which they do not name.
     if (description.HasMember("generate") && isSprite)
     {
         const rapidjson::Value& generate = description["generate"];
@@ -334,6 +341,11 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         {
             ReportBuildError(FormatString("%s: \"generate\" names no sprite mesh generator, or the sprite has no "
                                           "pixels per unit", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        if (!encodeFields())
+        {
             DestroyAndFreeObject(object);
             return nullptr;
         }
