@@ -187,3 +187,36 @@ TEST(PrimitiveMeshTest, ASpriteRectangleLiesAroundItsPivotInUnits)
     DestroyAndFreeObject(sprite);
 }
 }
+
+namespace
+{
+// The built file holds the generated rectangle, and a sprite without pixels per unit fails the build.
+TEST(PrimitiveMeshTest, ABuiltSpriteKeepsItsGeneratedRectangle)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("sprites.json", R"({"objects": [{"class": "Sprite", "id": 1,
+        "generate": "rectangle", "fields": {"m_Rect": {"x": 0, "y": 0, "width": 16, "height": 8},
+        "m_Pivot": {"x": 0.5, "y": 0.5}, "m_PixelsToUnits": 8}}]})", bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("sprites", std::string(bytes.begin(), bytes.end()));
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    Object* object = ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsDerivedFrom(Sprite::s_ClassTypeRecord));
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    static_cast<Sprite*>(object)->GetVertices(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_EQ(corners[0], Vector2f(-1, -0.5f));
+    EXPECT_EQ(corners[2], Vector2f(1, 0.5f));
+    DestroyAndFreeObject(object);
+    DestroyPersistentManager();
+
+    LogCapture log;
+    EXPECT_FALSE(BuildSerializedFileFromJson("sprites.json", R"({"objects": [{"class": "Sprite", "id": 1,
+        "generate": "rectangle", "fields": {"m_PixelsToUnits": 0}}]})", bytes));
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "sprites.json: Sprite 1: \"generate\" names no sprite mesh generator, or the "
+                                           "sprite has no pixels per unit");
+}
+}
