@@ -1,11 +1,14 @@
 // Program entry of the player: the platform layer's set-up, the runtime, then
 // the host's application loop with the application controller as delegate.
 // Headless runs end by themselves with "-frames N"; with a display the views
-// get windows; "-h" or "--help" lists the arguments and starts nothing.
+// get windows; "-h" or "--help" lists the arguments and starts nothing;
+// "-capture-frames DIR" writes each presented frame into DIR.
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "Classes/FenraAppController.h"
+#include "Classes/FrameCapture.h"
 #include "Classes/PlatformDeviceHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/PlayerArguments.h"
@@ -21,6 +24,9 @@ int main(int argc, char** argv)
         std::fputs(GetPlayerUsage(argv[0]).c_str(), stdout);
         return 0;
     }
+    std::string captureFolder;
+    if (!PlatformHost::CaptureFramesFolderFromArguments(argc, argv, captureFolder))
+        return PlatformHost::kBadArgumentsStatus;
     // The first reading fixes the start of the engine's time.
     GetTimeSinceStartup();
     SetUpPlatformLayer();
@@ -29,6 +35,7 @@ int main(int argc, char** argv)
     ReportUnknownPlayerArguments(argc, argv);
     SetPlatformFeatureFlags();
     std::signal(SIGPIPE, SIG_IGN);
+    StartFrameCapture(captureFolder);
 
     // With a display (and without "-batchmode") the views get windows and frames follow the clock.
     if (PlatformHost::StartHostWindowing(argc, argv))

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +39,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
+#include "Tests/Support/ScopedXvfb.h"
 #include "Runtime/Objects/ManagerSlots.h"
 
 namespace
@@ -427,56 +424,6 @@ TEST_F(FenraAppControllerTest, EveryTickOfTheRealStartPresentsTheMainDisplayThro
 
 namespace
 {
-constexpr const char* kXvfbMissing = "Xvfb not found: install the Debian package xvfb to run the window test";
-
-// An Xvfb server on a display number of its own choosing; ready once it wrote the number.
-class ScopedXvfb
-{
-public:
-    ScopedXvfb()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        found = true;
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // The server writes its number, then a newline, once it accepts clients
-        // (a generous bound); the pipe stays open until the newline, which the
-        // server must be able to write.
-        std::string number;
-        pollfd wait = {ready[0], POLLIN, 0};
-        char byte = 0;
-        while (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &byte, 1) == 1 && byte != '\n')
-            number += byte;
-        if (byte == '\n' && !number.empty())
-            display = ":" + number;
-        close(ready[0]);
-    }
-    ~ScopedXvfb()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-    }
-    bool found = false;
-    std::string display;
-
-private:
-    pid_t m_Pid = -1;
-};
-
 // The window test's script, one step a frame once the step's condition holds.
 struct WindowScript
 {

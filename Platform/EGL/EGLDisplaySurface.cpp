@@ -270,10 +270,14 @@ bool CaptureFrameToPNG(const char* path)
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
     if (!ReadBackBuffer(pixels.data(), width, height))
         return false;
-    return WriteRGBAToPNG(path, pixels.data(), width, height);
+    std::string reason;
+    if (WriteRGBAToPNG(path, pixels.data(), width, height, reason))
+        return true;
+    std::fprintf(stderr, "EGL: %s\n", reason.c_str());
+    return false;
 }
 
-bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height)
+bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height, std::string& reason)
 {
     png_image image;
     std::memset(&image, 0, sizeof(image));
@@ -283,7 +287,7 @@ bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height
     image.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&image, path, 0, rgba, 0, nullptr))
     {
-        std::fprintf(stderr, "EGL: cannot write the frame to %s: %s\n", path, image.message);
+        reason = std::string("cannot write the frame to ") + path + ": " + image.message;
         return false;
     }
     return true;

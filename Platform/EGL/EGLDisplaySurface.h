@@ -8,6 +8,7 @@
 // to, are in EGLContexts.h.
 
 #include <cstdint>
+#include <string>
 
 namespace egl
 {
@@ -49,8 +50,8 @@ void* GetGLESLibrarySymbol(const char* name);
 
 // Reads framebuffer 0 of the current context as top-down RGBA8 rows (width x height x 4 bytes).
 bool ReadBackBuffer(uint8_t* rgba, int width, int height);
-// Writes the current back buffer (the main surface's size) to a PNG file.
+// Writes the current back buffer (the main surface's size) to a PNG file; false (printed) when it cannot.
 bool CaptureFrameToPNG(const char* path);
-// Writes top-down RGBA8 rows to a PNG file; false (printed) when it cannot.
-bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height);
+// Writes top-down RGBA8 rows to a PNG file; false with the reason when it cannot.
+bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height, std::string& reason);
 } // namespace egl

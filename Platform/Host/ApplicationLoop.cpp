@@ -119,6 +119,25 @@ long FrameLimitFromArguments(int argc, const char* const* argv)
 }
 }
 
+bool CaptureFramesFolderFromArguments(int argc, const char* const* argv, std::string& folder)
+{
+    folder.clear();
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "-capture-frames") != 0)
+            continue;
+        const char* text = i + 1 < argc ? argv[i + 1] : "";
+        if (text[0] == '\0' || text[0] == '-')
+        {
+            std::fprintf(stderr, "-capture-frames needs the folder to write the frames to, not \"%s\"\n", text);
+            return false;
+        }
+        folder = text;
+        return true;
+    }
+    return true;
+}
+
 void InjectApplicationEvent(const ApplicationEventRecord& record)
 {
     s_Events.push_back(record);

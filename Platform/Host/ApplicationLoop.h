@@ -103,6 +103,12 @@ void CountFrameTowardsLimit();
 long GetFrameLimit();
 FrameLimitHandler GetFrameLimitHandler();
 
+// The host's stand-in feature "-capture-frames DIR": the folder that each
+// presented frame is written to. Without the argument the folder is empty;
+// a folder that is missing (the argument last, or an option after it) is
+// reported and gives false, as a bad "-frames" count does.
+bool CaptureFramesFolderFromArguments(int argc, const char* const* argv, std::string& folder);
+
 // Uncaught C++ exceptions: the handler gets the exception's text before the
 // previous terminate handler ends the process.
 using UncaughtExceptionHandler = void (*)(const char* name, const char* reason);

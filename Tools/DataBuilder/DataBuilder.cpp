@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
@@ -246,7 +247,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         return nullptr;
     }
     object->ResetToDefaults();
-    if (description.HasMember("generate"))
+    // A sprite's mesh follows its fields, so it is made once they are read (below).
+    const bool isSprite = object->IsDerivedFrom(Sprite::s_ClassTypeRecord);
+    if (description.HasMember("generate") && !isSprite)
     {
         const rapidjson::Value& generate = description["generate"];
         if (!generate.IsString() || !object->IsDerivedFrom(Mesh::s_ClassTypeRecord) ||
@@ -291,28 +294,28 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         TypeTreeBuildTransfer build(tree);
         WritableObject(*object).TransferTypeTree(build);
     }
-    dynamic_array<uint8_t> defaults(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(defaults);
-        StreamWriteTransfer write;
-        write.GetCachedWriter().InitWrite(sink);
-        object->TransferStreamWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
-
+    // The fields over the object's current values, read back into it.
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, error))
-    {
-        ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
-        DestroyAndFreeObject(object);
-        return nullptr;
-    }
-
-    // A script behaviour is not read back: the stream names its script by
-    // file identifier, which only a load resolves, and without the script
-    // the managed fields would not be read.
-    if (!isScript)
-    {
+    auto encodeFields = [&]() -> bool {
+        dynamic_array<uint8_t> defaults(kMemTempAlloc);
+        {
+            MemoryCacheWriter sink(defaults);
+            StreamWriteTransfer write;
+            write.GetCachedWriter().InitWrite(sink);
+            object->TransferStreamWrite(write);
+            write.GetCachedWriter().CompleteWriting();
+        }
+        bytes.clear();
+        if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, error))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
+            return false;
+        }
+        // A script behaviour is not read back: the stream names its script by
+        // file identifier, which only a load resolves, and without the script
+        // the managed fields would not be read.
+        if (isScript)
+            return true;
         MemoryCacheReader source(bytes);
         StreamReadTransfer read(kNoTransferInstructionFlags, kMemTempAlloc);
         read.GetCachedReader().InitRead(source, 0, bytes.size());
@@ -320,6 +323,29 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         if (read.GetCachedReader().End() != bytes.size())
         {
             ReportBuildError(FormatString("%s: the object did not read back the fields it was given", where.c_str()));
+            return false;
+        }
+        return true;
+    };
+    if (!encodeFields())
+    {
+        DestroyAndFreeObject(object);
+        return nullptr;
+    }
+    // A sprite's mesh follows its fields; the fields are then encoded again
+    // over the generated mesh, which they do not name.
+    if (description.HasMember("generate") && isSprite)
+    {
+        const rapidjson::Value& generate = description["generate"];
+        if (!generate.IsString() || !GenerateSpriteMesh(generate.GetString(), static_cast<Sprite&>(*object)))
+        {
+            ReportBuildError(FormatString("%s: \"generate\" names no sprite mesh generator, or the sprite has no "
+                                          "pixels per unit", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        if (!encodeFields())
+        {
             DestroyAndFreeObject(object);
             return nullptr;
         }

@@ -30,6 +30,11 @@
 //
 //     {"class": "Mesh", "id": 10202, "generate": "Cube.fbx"}
 //
+// A sprite's mesh may be generated after its fields, from its rectangle,
+// pivot and pixels per unit:
+//
+//     {"class": "Sprite", "id": 5, "generate": "rectangle", "fields": {"m_Rect": ..., "m_PixelsToUnits": 8}}
+//
 // Errors are logged naming the source, the object and the field; the build
 // then fails. The build's classes are registered on first use.
 

@@ -5,7 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -285,4 +287,37 @@ bool GeneratePrimitiveMesh(const char* name, Mesh& mesh)
             return true;
         }
     return false;
+}
+
+bool GenerateSpriteMesh(const char* name, Sprite& sprite)
+{
+    const float pixelsPerUnit = sprite.GetPixelsToUnits();
+    if (std::strcmp(name, "rectangle") != 0 || !(pixelsPerUnit > 0.0f))
+        return false;
+    const Rectf& rect = sprite.GetRect();
+    const Vector2f& pivot = sprite.GetPivot();
+    const float left = -rect.width * pivot.x / pixelsPerUnit, bottom = -rect.height * pivot.y / pixelsPerUnit;
+    const float right = left + rect.width / pixelsPerUnit, top = bottom + rect.height / pixelsPerUnit;
+    SpriteRenderData& renderData = sprite.GetRenderData();
+    SharedMeshData* data = renderData.AcquireWritableSharedMeshData();
+    data->ResizeVertices(4);
+    const Vector3f corners[4] = {{left, bottom, 0}, {right, bottom, 0}, {right, top, 0}, {left, top, 0}};
+    int stride = 0;
+    uint8_t* positions = data->vertexData.GetChannelPointer(kShaderChannelVertex, 0, stride);
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(positions + size_t(i) * size_t(stride), &corners[i], sizeof(Vector3f));
+    // Counter-clockwise seen from -Z, as the built-in quad.
+    const uint16_t indices[6] = {0, 3, 2, 0, 2, 1};
+    data->ResizeIndices(6);
+    std::memcpy(data->indexBuffer.data(), indices, sizeof(indices));
+    data->subMeshes.resize_fill(1);
+    data->subMeshes[0].indexCount = 6;
+    data->subMeshes[0].vertexCount = 4;
+    data->subMeshes[0].localAABB = AABB(Vector3f(0.5f * (left + right), 0.5f * (bottom + top), 0.0f),
+                                        Vector3f(0.5f * (right - left), 0.5f * (top - bottom), 0.0f));
+    data->Release();
+    renderData.uvTransform = Vector4f(pixelsPerUnit, rect.x + rect.width * pivot.x, pixelsPerUnit,
+                                      rect.y + rect.height * pivot.y);
+    renderData.MarkDirty();
+    return true;
 }

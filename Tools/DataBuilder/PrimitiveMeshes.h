@@ -6,6 +6,13 @@
 // "New-..."), "icosahedron.fbx", "icosphere.fbx" and "pyramid.fbx".
 
 class Mesh;
+class Sprite;
 
 // False for a name that no generator makes.
 bool GeneratePrimitiveMesh(const char* name, Mesh& mesh);
+
+// A sprite's mesh as its whole rectangle ("rectangle"): four corners in
+// units around its pivot (its rectangle over its pixels per unit), two
+// triangles, and the texel mapping of those positions into the rectangle.
+// False for another name or a sprite without pixels per unit.
+bool GenerateSpriteMesh(const char* name, Sprite& sprite);

@@ -144,6 +144,32 @@ TEST_F(ApplicationLoopTest, AFrameCountThatIsNotAWholeNumberAboveZeroEndsTheRunW
     EXPECT_TRUE(delegate.events.empty());
 }
 
+TEST(CaptureFramesArgument, TheFolderFollowsTheFlagAndAMissingOneIsRefused)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool accepted;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{"player", "-frames", "3"}, true, ""},
+        {{"player", "-capture-frames", "out/frames", "-frames", "3"}, true, "out/frames"},
+        {{"player", "-frames", "3", "-capture-frames", "frames"}, true, "frames"},
+        {{"player", "-capture-frames"}, false, ""},
+        {{"player", "-capture-frames", ""}, false, ""},
+        {{"player", "-capture-frames", "-frames", "3"}, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string folder = "stale";
+        EXPECT_EQ(c.accepted, PlatformHost::CaptureFramesFolderFromArguments(int(c.arguments.size()),
+                                                                              c.arguments.data(), folder))
+            << c.arguments.size();
+        EXPECT_EQ(c.folder, folder);
+    }
+}
+
 TEST_F(ApplicationLoopTest, InjectedEventsArriveInOrderWithTheirData)
 {
     RecordingDelegate delegate;

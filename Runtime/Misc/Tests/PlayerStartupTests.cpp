@@ -222,6 +222,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     }
     LogCapture log;
     ASSERT_TRUE(StartWithoutGraphics(data));
+    // The default scene's data shows no splash; this start shows one.
+    static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot))->EditSplashScreenSettings().m_ShowSplashScreen =
+        true;
     // The skinned-mesh module made the manager and filled its frame step.
     ASSERT_NE(GetSkinnedMeshRendererManagerPtr(), nullptr);
     EXPECT_NE(GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshUpdate], nullptr);
@@ -241,7 +244,7 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_NE(fallback, nullptr) << "made for empty renderer slots once graphics started";
     EXPECT_EQ(fallback->GetHideFlags(), Material::kHiddenMaterialFlags);
     EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
-    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera", "Quad", "Sprite"}));
     // The scene's camera registered with the rendering module's render manager.
     ASSERT_NE(GetRenderManagerPtr(), nullptr);
     ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
@@ -269,8 +272,8 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         TestRenderer seen;
         seen.Transform().worldBounds = AABB(Vector3f(1e6f, 1e6f, 1e6f), Vector3f(1.0f, 1.0f, 1.0f));
         seen.RefreshSceneState();
-        ASSERT_EQ(seen.GetSceneHandle(), 0);
-        const int32_t visible[] = {0};
+        ASSERT_GE(seen.GetSceneHandle(), 0);
+        const int32_t visible[] = {seen.GetSceneHandle()};
         GetRendererScene().NotifyBecameVisible(nullptr, 0, visible, 1);
         EXPECT_TRUE(seen.IsVisible());
         GameObject* skinnedObject = CreateGameObject("Skinned", {"Transform"});
@@ -324,8 +327,9 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         SkinnedMeshRendererManager::SetSkinningDispatch(nullptr);
         GetRendererScene().RemoveRenderer(seen.GetSceneHandle());
         EXPECT_TRUE(AsyncUploadManager::IsRequestDone(queued.request, queued.ticket));
-        // The streamed texture, and the splash's engine logo: the first frame starts the splash.
-        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 2);
+        // The streamed texture, the splash's engine logo (the first frame starts the splash)
+        // and one texture of the first scene.
+        EXPECT_EQ(device.GetCallCount("UploadTexture2D"), 3);
         EXPECT_EQ(GetSplashScreenTiming().phase, kSplashShowingLogos);
         GetFileSystem()->DeletePath("mem:/startup.resS", false);
         const Camera* rendered = GetRenderManager().GetCurrentCamera();
@@ -360,7 +364,8 @@ TEST_F(PlayerStartupTest, GraphicsStartOnLlvmpipeMakesTheBuiltinTexturesAndTheFr
     auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
     ASSERT_NE(player, nullptr);
     SplashScreenSettings& splash = player->EditSplashScreenSettings();
-    ASSERT_TRUE(splash.m_ShowSplashScreen) << "the built data shows the splash";
+    // The default scene's data shows no splash; this start shows one.
+    splash.m_ShowSplashScreen = true;
     splash.m_BackgroundColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
     splash.m_OverlayOpacity = 0.0f;
     splash.m_Animation = 0;
@@ -1050,7 +1055,7 @@ TEST_F(PlayerStartupTest, ASceneUnloadKeepsOnlyMarkedObjectsAndPrintsItsTime)
     ASSERT_TRUE(StartWithoutGraphics(BuildData(false)));
     ASSERT_TRUE(PlayerInitEngineGraphics());
     StartFirstSceneLoad(false);
-    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera"}));
+    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Ground", "Main Camera", "Quad", "Sprite"}));
     const int runner = CreateGameObject("Runner", {"Transform"})->GetInstanceID();
     const int keeper = CreateGameObjectWithHideFlags("Keeper", true, 4, {"Transform"})->GetInstanceID();
     LogCapture log;

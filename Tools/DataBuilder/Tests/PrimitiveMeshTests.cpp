@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -20,6 +22,7 @@
 #include "Tests/Support/ScopedAsyncReadManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 namespace
 {
@@ -148,5 +151,72 @@ TEST(PrimitiveMeshTest, AnUnknownGeneratorFailsTheBuild)
         "meshes.json", R"({"objects": [{"class": "Mesh", "id": 1, "generate": "Torus.fbx"}]})", bytes));
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "meshes.json: Mesh 1: \"generate\" names no mesh generator");
+}
+
+// A sprite's rectangle mesh: its corners around the pivot in units, turned
+// to -Z as the built-in quad, and the texel mapping of those positions.
+TEST(PrimitiveMeshTest, ASpriteRectangleLiesAroundItsPivotInUnits)
+{
+    Sprite* sprite = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord,
+                                                                0, kMemBaseObject, kCreateObjectDefault));
+    sprite->ResetToDefaults();
+    sprite->SetRect(Rectf(4, 2, 32, 16));
+    sprite->SetPivot(Vector2f(0.25f, 0.5f));
+    sprite->SetPixelsToUnits(8);
+    EXPECT_FALSE(GenerateSpriteMesh("square", *sprite));
+    ASSERT_TRUE(GenerateSpriteMesh("rectangle", *sprite));
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    sprite->GetVertices(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_EQ(corners[0], Vector2f(-1, -1));
+    EXPECT_EQ(corners[2], Vector2f(3, 1));
+    dynamic_array<uint16_t> triangles(kMemTempAlloc);
+    sprite->GetTriangles(triangles);
+    ASSERT_EQ(triangles.size(), 6u);
+    for (size_t t = 0; t < 6; t += 3)
+    {
+        const Vector2f a = corners[triangles[t]], b = corners[triangles[t + 1]], c = corners[triangles[t + 2]];
+        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f) << "clockwise seen from +Z";
+    }
+    // The corners map to the rectangle's texels.
+    const Vector4f& mapping = sprite->GetRenderData().uvTransform;
+    EXPECT_EQ(corners[0].x * mapping.x + mapping.y, 4.0f);
+    EXPECT_EQ(corners[2].y * mapping.z + mapping.w, 18.0f);
+    sprite->SetPixelsToUnits(0);
+    EXPECT_FALSE(GenerateSpriteMesh("rectangle", *sprite));
+    DestroyAndFreeObject(sprite);
+}
+}
+
+namespace
+{
+// The built file holds the generated rectangle, and a sprite without pixels per unit fails the build.
+TEST(PrimitiveMeshTest, ABuiltSpriteKeepsItsGeneratedRectangle)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("sprites.json", R"({"objects": [{"class": "Sprite", "id": 1,
+        "generate": "rectangle", "fields": {"m_Rect": {"x": 0, "y": 0, "width": 16, "height": 8},
+        "m_Pivot": {"x": 0.5, "y": 0.5}, "m_PixelsToUnits": 8}}]})", bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("sprites", std::string(bytes.begin(), bytes.end()));
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    Object* object = ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsDerivedFrom(Sprite::s_ClassTypeRecord));
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    static_cast<Sprite*>(object)->GetVertices(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_EQ(corners[0], Vector2f(-1, -0.5f));
+    EXPECT_EQ(corners[2], Vector2f(1, 0.5f));
+    DestroyAndFreeObject(object);
+    DestroyPersistentManager();
+
+    LogCapture log;
+    EXPECT_FALSE(BuildSerializedFileFromJson("sprites.json", R"({"objects": [{"class": "Sprite", "id": 1,
+        "generate": "rectangle", "fields": {"m_PixelsToUnits": 0}}]})", bytes));
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "sprites.json: Sprite 1: \"generate\" names no sprite mesh generator, or the "
+                                           "sprite has no pixels per unit");
 }
 }

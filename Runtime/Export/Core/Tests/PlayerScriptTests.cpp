@@ -39,11 +39,14 @@
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/LoadOperations.h"
+#include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -470,11 +473,14 @@ TEST_F(AtlasPlayerTest, TheFrameAsksAScriptForTheAtlasOfAWaitingSpriteAndBindsIt
 
 int s_ExitStatus = -1;
 
-// Behind the splash screen (the built data shows it) and at once.
+// Behind the splash screen (shown here, though the built data has it off) and at once.
 TEST_F(PlayerScriptTest, AFirstSceneThatFailsToLoadEndsTheStartWithItsLineAndStatusOne)
 {
     std::filesystem::remove(std::filesystem::path(m_Data) / "level0");
     ASSERT_TRUE(PlayerInitEngineNoGraphics(core::string(m_Data.c_str()), core::string(m_Folder.Path().c_str())));
+    auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
+    ASSERT_NE(player, nullptr);
+    player->EditSplashScreenSettings().m_ShowSplashScreen = true;
     ASSERT_TRUE(PlayerInitEngineGraphics());
     ASSERT_TRUE(IsSplashScreenEnabled());
     const ProcessExitHandler previous = SetProcessExitHandler([](int status) { s_ExitStatus = status; });

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -17,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESTestSupport.h"
+#include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -47,20 +46,6 @@ std::string CreationLine(const std::string& console)
 {
     const size_t start = console.find("OPENGL LOG: Creating");
     return start == std::string::npos ? std::string() : console.substr(start, console.find('\n', start) - start);
-}
-
-bool ReadPNG(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    width = int(image.width);
-    height = int(image.height);
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
 }
 } // namespace
 
@@ -195,7 +180,7 @@ TEST(GfxDeviceGLES, CapturedClearReadsBackItsColour)
 
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
-    ASSERT_TRUE(ReadPNG(path, pixels, width, height));
+    ASSERT_TRUE(ReadPNGFile(path, pixels, width, height));
     EXPECT_EQ(width, egl::GetMainSurfaceWidth());
     const uint8_t* centre = &pixels[(size_t(height / 2) * width + width / 2) * 4];
     EXPECT_NEAR(centre[0], 64, 1);
