@@ -17,17 +17,6 @@ struct DeviceStencilState;
 struct RendererUpdateContext;
 struct TransformAccess;
 
-// The type data of a sprite render node; the node holds one reference on each block.
-struct SpriteRenderNodeData
-{
-    SpriteMeshBuffers* meshBuffers;
-    SharedMeshData* meshData;
-    ColorRGBAf color;
-    uint8_t flipX;
-    uint8_t flipY;
-    int32_t maskInteraction;
-};
-
 enum SpriteMaskInteraction : int32_t
 {
     kSpriteMaskInteractionNone = 0,
@@ -52,7 +41,7 @@ public:
     void CleanupBeforeDestroy() override;
     void ResetToDefaults() override;
     void ResetWithContext() override;
-    // Two or more materials, no drawable render data: no node (-1).
+    // Two or more materials, no drawable render data: no node (-1). The node draws alone.
     int Flatten(RenderNode* nodes, const RenderNodeFlattenArguments& arguments) override;
 
     // SpriteUser: the sprite forgets us, or asks for a refresh.
@@ -132,8 +121,6 @@ void ForgetSpriteMaskStencilStates();
 // The transform-update visit of type 3.
 void UpdateSpriteRendererTransforms(RendererUpdateContext* context, int jobIndex, const TransformAccess* accesses,
                                     const uint64_t* changeMasks, int count);
-// Drops the two references a sprite node holds.
-void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex);
 
 class ClassTypeRegistry;
 void RegisterClass_SpriteRenderer(ClassTypeRegistry& registry);

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
+#include "Runtime/2D/Common/SpriteRenderNode.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -236,7 +237,7 @@ TEST_F(SpriteRendererTest, ANodeCarriesTheRenderDataColourFlipsAndMaskAndTwoMate
     EXPECT_EQ(data->maskInteraction, 2);
     EXPECT_EQ(node.meshId, sprite.GetSpriteID());
     EXPECT_EQ(node.lightProbeProxyVolumeIndex, -1);
-    EXPECT_EQ(node.drawFlags, uint32_t(kRenderNodeBatchable));
+    EXPECT_EQ(node.drawFlags, 0u) << "drawn alone";
     // The queue releases the node's references when it goes.
 
     renderer.SetMaterialCount(2);
