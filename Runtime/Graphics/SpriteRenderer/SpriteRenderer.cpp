@@ -444,22 +444,27 @@ void SpriteRenderer::NotifyTilingChange()
         return;
     // The record the colliders that follow the renderer read.
     SpriteTilingProperty properties;
-    if (const Sprite* sprite = m_CachedSprite)
-    {
-        const float pixelsPerUnit = sprite->GetPixelsToUnits();
-        const Vector4f& border = sprite->GetBorder();
-        properties.border = Vector4f(border.x / pixelsPerUnit, border.y / pixelsPerUnit, border.z / pixelsPerUnit,
-                                     border.w / pixelsPerUnit);
-        properties.pivot = sprite->GetPivot();
-        properties.oldSize = GetSpriteSizeInUnits(*sprite);
-    }
-    properties.newSize = m_Size;
-    properties.drawMode = m_DrawMode;
-    properties.adaptiveTiling = m_SpriteTileMode == 1;
-    properties.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
+    GetTilingProperty(properties);
     MessageData data;
     data.SetData(static_cast<const SpriteTilingProperty*>(&properties), nullptr);
     gameObject->SendEngineMessage(kSpriteTilingPropertyChangeMessage, data);
+}
+
+void SpriteRenderer::GetTilingProperty(SpriteTilingProperty& out) const
+{
+    out.drawMode = m_DrawMode;
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return;
+    const float pixelsPerUnit = sprite->GetPixelsToUnits();
+    const Vector4f& border = sprite->GetBorder();
+    out.border =
+        Vector4f(border.x / pixelsPerUnit, border.y / pixelsPerUnit, border.z / pixelsPerUnit, border.w / pixelsPerUnit);
+    out.pivot = sprite->GetPivot();
+    out.oldSize = GetSpriteSizeInUnits(*sprite);
+    out.newSize = m_Size;
+    out.adaptiveTiling = m_SpriteTileMode == 1;
+    out.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
 }
 
 const SpriteRenderData* SpriteRenderer::GetRenderData()

@@ -16,6 +16,7 @@ class RenderNodeQueue;
 struct DeviceStencilState;
 struct RendererUpdateContext;
 struct TransformAccess;
+struct SpriteTilingProperty;
 
 enum SpriteMaskInteraction : int32_t
 {
@@ -74,6 +75,8 @@ public:
     void UpdateShaderProperties();
     void UpdateRenderData(bool drawModeChanged);
     AABB GetLocalBounds(int drawMode) const;
+    // How the sprite is sliced or tiled; without a sprite only the draw mode is written.
+    void GetTilingProperty(SpriteTilingProperty& out) const;
     // Null without sprite; the own render data in a generated mode once its mesh is drawable; else the sprite's.
     const SpriteRenderData* GetRenderData();
     // checkOnly: can a job draw it as it is; otherwise (main thread) make it ready.
