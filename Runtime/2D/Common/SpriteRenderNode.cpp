@@ -106,6 +106,16 @@ void SetMaskStencil(GfxDevice& device, int maskInteraction)
         device.SetStencilState(GetSpriteMaskStencilState(maskInteraction), kSpriteMaskStencilRef);
 }
 
+// A list's unmasked sprites after a masked one go back to the state without a stencil test.
+void SetListMaskStencil(GfxDevice& device, int maskInteraction, bool& maskSet)
+{
+    if (maskInteraction != 0)
+        maskSet = true;
+    else if (maskSet)
+        device.SetStencilState(GetSpriteMaskStencilState(0), 0);
+    SetMaskStencil(device, maskInteraction);
+}
+
 // The formats of the colour and texture-coordinate channels of the mask match.
 bool BatchFormatsMatch(const VertexChannelsLayout& a, const VertexChannelsLayout& b, uint32_t channels)
 {
@@ -128,9 +138,11 @@ bool CanStartBatch(const SharedMeshData& mesh, uint32_t channelCount)
            indices < kSpriteBatchMaxIndices && mesh.GetIndexSize() == 2;
 }
 
-void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, const RenderNodeDrawArguments& pass)
+void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, const RenderNodeDrawArguments& pass,
+                   bool& maskSet)
 {
     const RenderNode& node = queue.GetNode(nodeIndex);
+    SetListMaskStencil(device, static_cast<const SpriteRenderNodeData*>(node.typeData)->maskInteraction, maskSet);
     SetupObjectMatrix(device, node.worldMatrix, node.transformType);
     RenderNodeDrawArguments arguments = pass;
     arguments.subMeshIndices = nullptr;
@@ -329,6 +341,7 @@ void DrawSpriteNodes(const RenderNodeQueue& queue, const int* nodeIndices, int c
 
     const uint32_t batchChannels = FillTexCoordChannelGaps(pass.channels);
     const uint32_t channelCount = uint32_t(std::popcount(batchChannels));
+    bool maskSet = false;
     int i = 0;
     while (i < count)
     {
@@ -340,7 +353,7 @@ void DrawSpriteNodes(const RenderNodeQueue& queue, const int* nodeIndices, int c
         }
         if (!pass.dynamicBatching || !CanStartBatch(*first->meshData, channelCount))
         {
-            DrawNodeAlone(device, queue, nodeIndices[i], pass);
+            DrawNodeAlone(device, queue, nodeIndices[i], pass, maskSet);
             ++i;
             continue;
         }
@@ -364,12 +377,12 @@ void DrawSpriteNodes(const RenderNodeQueue& queue, const int* nodeIndices, int c
             vertexTotal = vertexSum;
             indexTotal = indexSum;
         }
-        SetMaskStencil(device, first->maskInteraction);
+        SetListMaskStencil(device, first->maskInteraction, maskSet);
         const bool drawn = vertexTotal != 0 && indexTotal != 0 &&
                            DrawSpriteBatch(queue, nodeIndices + i, next - i, pass.channels, vertexTotal, indexTotal);
         if (!drawn)
             for (int n = i; n < next; ++n)
-                DrawNodeAlone(device, queue, nodeIndices[n], pass);
+                DrawNodeAlone(device, queue, nodeIndices[n], pass, maskSet);
         i = next;
     }
 }

@@ -714,6 +714,25 @@ public:
         return *renderer;
     }
 
+    // A mesh quad over the left half of the view, nearer than the sprites.
+    void AddMaskSquare(Material& material, float distance)
+    {
+        m_Mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+        m_Mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        m_Objects.insert(m_Objects.begin(), m_Mesh);
+        const Vector3f corners[4] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+        const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+        m_Mesh->SetVertices(corners, 4);
+        m_Mesh->SetIndices(indices, 6, 0, 0, kMeshIndicesSource16Bit);
+        GameObject* square = CreateGameObject("Mask", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_GameObjects.push_back(square->GetInstanceID());
+        static_cast<Transform*>(square->QueryTransform())->SetLocalPosition(kOrigin + m_Forward * distance);
+        static_cast<MeshFilter*>(square->QueryComponentByType(MeshFilter::s_ClassTypeRecord))
+            ->SetSharedMesh(m_Mesh->GetInstanceID());
+        static_cast<MeshRenderer*>(square->QueryComponentByType(MeshRenderer::s_ClassTypeRecord))->SetMaterial(&material);
+    }
+
     void Render()
     {
         SetRenderingEnabledForFrame(true);
@@ -749,13 +768,14 @@ private:
     Material* m_Material = nullptr;
     Texture2D* m_Texture = nullptr;
     Sprite* m_Sprite = nullptr;
+    Mesh* m_Mesh = nullptr;
     RenderTexture* m_Target = nullptr;
     Vector3f m_Forward;
     std::vector<int> m_GameObjects;
     std::vector<Object*> m_Objects;
 };
 
-TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedAndInstancedOnLlvmpipe)
+TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
 {
     StartOnLlvmpipe();
     if (HasFatalFailure())
@@ -778,9 +798,64 @@ TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedAndInstancedO
         frame.Render();
         frame.ExpectQuarters(tint, true);
     }
+    {
+        SCOPED_TRACE("two sprites in one dynamic batch");
+        // The frame's counters are kept past its end.
+        PlayerLoopFunction& resetStats = GetPlayerLoopCallbacks().slots[kPlayerLoopResetFrameStatsLate];
+        const PlayerLoopFunction savedReset = resetStats;
+        resetStats = nullptr;
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.AddRenderer(ColorRGBAf(0, 0, 0, 1), 3.0f);
+        frame.AddRenderer(tint, 3.0f);
+        GetGfxDevice().ResetFrameStats();
+        frame.Render();
+        resetStats = savedReset;
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().dynamicBatches, 1);
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().dynamicBatchedDrawCalls, 2);
+        frame.ExpectQuarters(tint, false);
+    }
+    {
+        SCOPED_TRACE("instanced");
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.GetMaterial().SetEnableInstancingVariants(true);
+        frame.AddRenderer(ColorRGBAf(0, 0, 0, 1), 3.0f);
+        frame.AddRenderer(tint, 3.0f);
+        frame.Render();
+        frame.ExpectQuarters(tint, false);
+        const std::vector<int> sizes = InstancedVertexProgramArraySizes(*spriteShader);
+        EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](int size) { return size > 0; }))
+            << "drawn through the instanced program";
+    }
+    {
+        SCOPED_TRACE("visible inside a mask");
+        Shader* stencilWriter = GetScriptMapper()->FindShader(core::string("UI/Default"));
+        ASSERT_NE(stencilWriter, nullptr);
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        // An opaque-queue square over the left half that writes stencil 1 and no colour.
+        Material* mask = Material::CreateMaterial(stencilWriter, 0);
+        mask->SetFloat(FastPropertyName::GetID("_Stencil"), 1.0f);
+        mask->SetFloat(FastPropertyName::GetID("_StencilOp"), 2.0f);
+        mask->SetFloat(FastPropertyName::GetID("_StencilComp"), 8.0f);
+        mask->SetFloat(FastPropertyName::GetID("_ColorMask"), 0.0f);
+        mask->SetCustomRenderQueue(2000);
+        frame.AddRenderer(tint, 3.0f).SetMaskInteraction(kSpriteMaskInteractionVisibleInside);
+        frame.AddMaskSquare(*mask, 2.0f);
+        frame.Render();
+        // Inside the square (the left half) the sprite shows; outside, the clear colour.
+        for (int quarter : {0, 2})
+        {
+            const ColorRGBA32 pixel = frame.Pixel(4, quarter == 0 ? 4 : 12);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(pixel[c], SpriteFrameOnLlvmpipe::kTexels[quarter][c] * tint[c], 1.5) << "inside " << quarter;
+        }
+        EXPECT_EQ(frame.Pixel(12, 4), ColorRGBA32(0, 0, 0, 255)) << "outside the mask";
+        EXPECT_EQ(frame.Pixel(12, 12), ColorRGBA32(0, 0, 0, 255)) << "outside the mask";
+        DestroyAndFreeObject(mask);
+    }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
+
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
 {

@@ -10,8 +10,10 @@
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/2D/Common/SpriteRenderNode.h"
+#include "Runtime/2D/Common/Tests/SpriteNodeTestSupport.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/VertexChannels.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
@@ -43,7 +45,17 @@ protected:
     SpriteRenderNodeTest()
     {
         InitSpriteShaderPropertyIDs();
+        CreateSpriteMaskStencilStates();
         cursor.Initialize(queue.GetPageMemory());
+    }
+    ~SpriteRenderNodeTest() override { ForgetSpriteMaskStencilStates(); }
+
+    int CountLines(const char* prefix) const
+    {
+        int count = 0;
+        for (const std::string& line : log)
+            count += line.rfind(prefix, 0) == 0;
+        return count;
     }
 
     void ReleaseNodes()
@@ -53,41 +65,18 @@ protected:
         queue.GetNodes().clear();
     }
 
-    // A payload of vertexCount positions and texture coordinates, indexCount indices 0, 1, 2, 0, 1, 2, ...
     static SharedMeshData* MakePayload(uint32_t vertexCount, uint32_t indexCount)
     {
         auto* payload = FENRA_NEW(SharedMeshData, kMemSprites)(kMemSprites);
-        FillPayload(payload, vertexCount, indexCount);
+        FillSpritePayload(*payload, vertexCount, indexCount);
         return payload;
-    }
-    static void FillPayload(SharedMeshData* payload, uint32_t vertexCount, uint32_t indexCount)
-    {
-        payload->ResizeVertices(vertexCount);
-        payload->ResizeIndices(indexCount);
-        for (uint32_t i = 0; i < indexCount; ++i)
-        {
-            const uint16_t index = uint16_t(i % 3 % vertexCount);
-            std::memcpy(payload->indexBuffer.data() + 2 * i, &index, 2);
-        }
-        payload->subMeshes.resize_fill(1);
-        payload->subMeshes[0].indexCount = indexCount;
-        payload->subMeshes[0].vertexCount = vertexCount;
     }
 
     // A node holding the payload (its reference taken over) and a buffer set of its own.
     void AddNode(SharedMeshData* payload, int maskInteraction = 0)
     {
-        RenderNode node{};
-        node.worldMatrix = Matrix4x4f::identity;
-        auto* data = static_cast<SpriteRenderNodeData*>(cursor.Allocate(int(sizeof(SpriteRenderNodeData))));
-        *data = {ColorRGBAf(1, 1, 1, 1), 0, 0, maskInteraction, FENRA_NEW(SpriteMeshBuffers, kMemSprites)(kMemSprites),
-                 payload};
-        node.typeData = data;
-        node.singleDraw = &DrawSpriteNode;
-        node.batchDraw = &DrawSpriteNodes;
-        node.release = &ReleaseSpriteNodeData;
-        node.drawFlags = kRenderNodeBatchable;
-        queue.GetNodes().push_back(node);
+        AddSpriteTestNode(queue, cursor, Matrix4x4f::identity, ColorRGBAf(1, 1, 1, 1), maskInteraction,
+                          FENRA_NEW(SpriteMeshBuffers, kMemSprites)(kMemSprites), payload);
     }
 
     // DrawSpriteNodes over every node; answers the meshes of each batch, 1 for each single draw.
@@ -170,6 +159,12 @@ TEST_F(SpriteRenderNodeTest, BatchesStayWithinTheVertexAndIndexTotalsAndOneMaskI
 
 TEST_F(SpriteRenderNodeTest, BatchesKeepBelow32000IndicesAndSplitOnTheMaskInteraction)
 {
+    // 5,000 quads: 20,000 vertices and 30,000 indices in one batch.
+    for (int i = 0; i < 5000; ++i)
+        AddNode(MakePayload(4, 6));
+    EXPECT_EQ(DrawAll(kPositionColorUV), (std::vector<int>{5000}));
+    ReleaseNodes();
+
     // 450 indices each: 71 make 31950, a 72nd would pass 32000.
     for (int i = 0; i < 72; ++i)
         AddNode(MakePayload(4, 450));
@@ -181,7 +176,15 @@ TEST_F(SpriteRenderNodeTest, BatchesKeepBelow32000IndicesAndSplitOnTheMaskIntera
     AddNode(MakePayload(4, 6), 1);
     AddNode(MakePayload(4, 6), 1);
     EXPECT_EQ(DrawAll(kPositionColorUV), (std::vector<int>{2, 2}));
+    EXPECT_EQ(CountLines("SetStencilState"), 1) << "the masked batch's stencil state";
     EXPECT_EQ(DrawAll(kPositionColorUV, false), (std::vector<int>{1, 1, 1, 1})) << "the pass allows no batching";
+
+    // Unmasked sprites after masked ones draw without the stencil test again.
+    ReleaseNodes();
+    AddNode(MakePayload(4, 6), 1);
+    AddNode(MakePayload(4, 6), 0);
+    EXPECT_EQ(DrawAll(kPositionColorUV), (std::vector<int>{1, 1}));
+    EXPECT_EQ(CountLines("SetStencilState"), 2);
 }
 
 TEST_F(SpriteRenderNodeTest, ABatchSetsTheNeutralRendererColorAndFlip)
@@ -201,28 +204,20 @@ TEST_F(SpriteRenderNodeTest, ANodeOutlivesItsRenderDataAndFreesEverythingAtItsRe
     SpriteRenderData* source = new SpriteRenderData();
     {
         SharedMeshData* payload = source->AcquireWritableSharedMeshData();
-        FillPayload(payload, 4, 6);
+        FillSpritePayload(*payload, 4, 6);
         payload->Release();
     }
     source->uvDirty = 0;
     source->UploadMeshBuffers();
-    RenderNode node{};
-    node.worldMatrix = Matrix4x4f::identity;
-    auto* data = static_cast<SpriteRenderNodeData*>(cursor.Allocate(int(sizeof(SpriteRenderNodeData))));
-    *data = {ColorRGBAf(1, 1, 1, 1), 0, 0, 0, source->AcquireMeshBuffers(), source->AcquireSharedMeshData()};
-    node.typeData = data;
-    node.singleDraw = &DrawSpriteNode;
-    node.release = &ReleaseSpriteNodeData;
-    queue.GetNodes().push_back(node);
+    AddSpriteTestNode(queue, cursor, Matrix4x4f::identity, ColorRGBAf(1, 1, 1, 1), 0, source->AcquireMeshBuffers(),
+                      source->AcquireSharedMeshData());
+    auto* data = static_cast<SpriteRenderNodeData*>(queue.GetNode(0).typeData);
     delete source;
 
     log.clear();
     RenderNodeDrawArguments arguments{kPositionColorUV, 0, nullptr, false};
     DrawSpriteNode(queue, 0, &arguments);
-    int draws = 0;
-    for (const std::string& line : log)
-        draws += line.rfind("DrawBuffers", 0) == 0;
-    EXPECT_EQ(draws, 1) << "drawn from the payload it holds";
+    EXPECT_EQ(CountLines("DrawBuffers"), 1) << "drawn from the payload it holds";
     InstancedDrawSetup setup;
     EXPECT_EQ(GetSpriteNodeInstancingData(data, int(kPositionColorUV), 0, setup), kInstancedSetupDraw)
         << "its buffers live on";
@@ -234,10 +229,7 @@ TEST_F(SpriteRenderNodeTest, ANodeOutlivesItsRenderDataAndFreesEverythingAtItsRe
     // Deleted through the deferred release queue.
     ProcessDeferredReleases();
     ProcessDeferredReleases();
-    int deleted = 0;
-    for (const std::string& line : log)
-        deleted += line.rfind("DeleteBuffer", 0) == 0;
-    EXPECT_EQ(deleted, 2) << "vertex and index buffers go with the last reference";
+    EXPECT_EQ(CountLines("DeleteBuffer"), 2) << "vertex and index buffers go with the last reference";
     EXPECT_EQ(data->meshData, nullptr);
     EXPECT_EQ(data->meshBuffers, nullptr);
 }

@@ -252,11 +252,11 @@ TEST_F(SpriteRendererTest, ANodeCarriesTheRenderDataColourFlipsAndMaskAndTwoMate
     EXPECT_EQ(empty.Flatten(queue.GetNodes().data(), {&empty, 0.0f, 0, &cursor}), -1);
 }
 
-// Vertices and indices of a quad written into the sprite's payload, with or without its sub-mesh.
-void FillSpriteQuad(Sprite& sprite, bool withSubMesh)
+// The indices of a quad written into the sprite's payload, with or without its vertices and its sub-mesh.
+void FillSpriteQuad(Sprite& sprite, bool withVertices, bool withSubMesh)
 {
     SharedMeshData* data = sprite.GetRenderData().AcquireWritableSharedMeshData();
-    data->ResizeVertices(4);
+    data->ResizeVertices(withVertices ? 4 : 0);
     data->ResizeIndices(6);
     const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
     std::memcpy(data->indexBuffer.data(), indices, sizeof(indices));
@@ -272,13 +272,15 @@ void FillSpriteQuad(Sprite& sprite, bool withSubMesh)
 TEST_F(SpriteRendererTest, PreparationWarnsOncePerIncompleteRendererAndJobsDeferUnreadyData)
 {
     Sprite& broken = MakeSprite(10.0f, 10.0f);
-    FillSpriteQuad(broken, false);
+    FillSpriteQuad(broken, true, false);
+    Sprite& noVertices = MakeSprite(10.0f, 10.0f);
+    FillSpriteQuad(noVertices, false, true);
     Sprite& quad = MakeSprite(10.0f, 10.0f);
-    FillSpriteQuad(quad, true);
+    FillSpriteQuad(quad, true, true);
     SpriteRenderer& incomplete = MakeRenderer();
     incomplete.SetSprite(broken.GetInstanceID());
     SpriteRenderer& empty = MakeRenderer();
-    empty.SetSprite(MakeSprite(10.0f, 10.0f).GetInstanceID());
+    empty.SetSprite(noVertices.GetInstanceID());
     SpriteRenderer& drawable = MakeRenderer();
     drawable.SetSprite(quad.GetInstanceID());
     for (SpriteRenderer* renderer : {&incomplete, &empty, &drawable})
@@ -311,7 +313,8 @@ TEST_F(SpriteRendererTest, PreparationWarnsOncePerIncompleteRendererAndJobsDefer
     {
         LogCapture log("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
         RenderNodeQueue queue(kMemTempAlloc);
-        EXPECT_TRUE(FinishPrepareRenderNodes(PrepareRenderNodes(queue, lists, nullptr, 0)));
+        // The first preparation builds the sprites' data on the main thread, the second finds it ready on jobs.
+        EXPECT_EQ(FinishPrepareRenderNodes(PrepareRenderNodes(queue, lists, nullptr, 0)), preparation == 0);
         EXPECT_EQ(log.GetEntries().size(), 1u) << "once for the incomplete renderer, nothing for zero vertices";
         ASSERT_EQ(queue.GetNodes().size(), 1u);
         const RenderNode& node = queue.GetNode(0);
