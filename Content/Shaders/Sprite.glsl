@@ -12,7 +12,7 @@ struct FenraInstance
     highp mat4 fenra_ObjectToWorldArray;
     highp mat4 fenra_WorldToObjectArray;
     lowp vec4 fenra_SpriteRendererColorArray;
-    highp vec4 fenra_SpriteFlipArray;
+    highp vec2 fenra_SpriteFlipArray;
 };
 layout(std140) uniform FenraInstancing_PerDraw0
 {

@@ -430,6 +430,8 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     if (const RendererList* own = FindCameraIntermediateRenderers(GetInstanceID()))
         output.lists[kVisibleCameraIntermediate] = {own->nodes.data(), own->bounds.data(), own->size()};
     results.AllocateVisibleLists();
+    if (calls.copySortingGroups != nullptr)
+        calls.copySortingGroups(results);
 
     if (calls.computeLODData != nullptr)
         calls.computeLODData(parameters, results.GetLODData());

@@ -41,6 +41,8 @@ struct CullingCalls
     // reflection probes with their visibility, the light-probe proxy
     // volumes, the lightmap context and the light-probe data.
     void (*prepareSharedLighting)(CullResults& results, CameraSharedRenderData& shared) = nullptr;
+    // The renderer groups' sort records into the results' copy (the renderer group manager).
+    void (*copySortingGroups)(CullResults& results) = nullptr;
 };
 
 CullingCalls& GetCullingCalls();

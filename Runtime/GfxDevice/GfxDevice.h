@@ -340,10 +340,11 @@ public:
     virtual bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
                                       VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
                                       int topology);
-    // Appends one mesh transformed by its world matrix (16-bit indices).
+    // Appends one mesh transformed by its world matrix (16-bit indices);
+    // flags and colour as TransformBatchVertices takes them.
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
                                   uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
-                                  uint32_t indexCount);
+                                  uint32_t indexCount, uint32_t flags = 0, uint32_t color = 0);
     virtual void EndDynamicBatching(int transformType);
     // Counts one batch.
     virtual void AddBatchingStats();

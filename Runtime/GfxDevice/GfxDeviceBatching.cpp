@@ -110,7 +110,8 @@ bool GfxDevice::BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint3
 }
 
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
-                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount)
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags,
+                                 uint32_t color)
 {
     DynamicBatchState& batch = m_Geometry->batch;
     if (!batch.active)
@@ -128,7 +129,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVer
         return;
     }
     if (!BuildBatchSource(vertices, firstVertex, batch.copyMask, source) ||
-        GetBatchVertexSize(source, 0) != batch.vertexStride)
+        GetBatchVertexSize(source, flags) != batch.vertexStride)
     {
         ErrorString("Dynamic batching: the mesh's vertex layout does not match the batch; it is left out");
         return;
@@ -177,7 +178,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVer
     batch.indexCursor = out;
     batch.indicesWritten += indicesToWrite;
 
-    batch.vertexCursor = TransformBatchVertices(batch.vertexCursor, matrix, vertexCount, source, 0, 0);
+    batch.vertexCursor = TransformBatchVertices(batch.vertexCursor, matrix, vertexCount, source, flags, color);
     batch.verticesWritten += vertexCount;
     ++batch.meshesBatched;
 }

@@ -728,11 +728,11 @@ bool RecordingGfxDevice::BeginDynamicBatching(uint32_t channels, uint32_t copyMa
 
 void RecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
                                           uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
-                                          uint32_t indexCount)
+                                          uint32_t indexCount, uint32_t flags, uint32_t color)
 {
     Write("DynamicBatchMesh", Text(matrix), vertices.strides[0], firstVertex, vertexCount,
-          Bytes(indices, indexCount * sizeof(uint16_t)));
-    FakeGfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+          Bytes(indices, indexCount * sizeof(uint16_t)), flags, color);
+    FakeGfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags, color);
 }
 
 void RecordingGfxDevice::EndDynamicBatching(int transformType)

@@ -4,6 +4,8 @@
 
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Runtime/Geometry/RendererBounds.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Objects/GameObject.h"
 
 namespace
 {
@@ -25,9 +27,23 @@ void ColliderTilingExtension::SetTilingProperty(const SpriteTilingProperty& prop
     OnTilingChanged();
 }
 
-void ColliderTilingExtension::CopyTilingFromRenderer(Collider2D&)
+void ColliderTilingExtension::CopyTilingFromRenderer(Collider2D& collider)
 {
-    // No sprite renderer class exists yet: there is no tiling to copy.
+    const SpriteRenderer* renderer = FindSpriteRenderer(collider);
+    if (renderer == nullptr)
+        return;
+    SpriteTilingProperty property = m_TilingProperty;
+    renderer->GetTilingProperty(property);
+    if (!(property == m_TilingProperty))
+        m_TilingProperty = property;
+}
+
+const SpriteRenderer* FindSpriteRenderer(const Collider2D& collider)
+{
+    const GameObject* gameObject = collider.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<const SpriteRenderer*>(
+                                       gameObject->QueryComponentByType(SpriteRenderer::s_ClassTypeRecord))
+                                 : nullptr;
 }
 
 bool ColliderTilingExtension::GetSpriteBounds(Collider2D& collider, AABB& bounds)

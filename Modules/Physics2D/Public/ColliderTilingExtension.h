@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/MathTransfers.h"
 
 class Collider2D;
+class SpriteRenderer;
 struct AABB;
 
 struct SpriteTilingProperty
@@ -63,3 +64,6 @@ public:
     bool m_AutoTiling = false;
     SpriteTilingProperty m_TilingProperty;
 };
+
+// The sprite renderer on the collider's GameObject, or null.
+const SpriteRenderer* FindSpriteRenderer(const Collider2D& collider);

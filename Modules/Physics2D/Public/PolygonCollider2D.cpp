@@ -11,6 +11,7 @@
 #include "Runtime/2D/Geometry/Tessellator.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Geometry/RendererBounds.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
@@ -50,6 +51,9 @@ constexpr uint32_t kTilingPropertyMetaFlags = 0x800011u;
 constexpr uint32_t kAutoTilingMetaFlags = 0x800000u;
 // Paths needing fewer bytes are carried on the stack.
 constexpr size_t kStackPathBytes = 2000;
+// How a reset traces the sprite renderer's sprite.
+constexpr int kOutlineAlphaTolerance = 200;
+constexpr float kOutlineDetail = 0.25f;
 }
 
 PolygonCollider2D::PolygonCollider2D(MemLabelId label, ObjectCreationMode mode) : Collider2D(label, mode), m_Points(label) {}
@@ -69,7 +73,17 @@ void PolygonCollider2D::ResetToDefaults()
 
 void PolygonCollider2D::ResetWithContext()
 {
-    // Sprite outlines wait for the sprite renderer: the pentagon fits the renderer's bounds.
+    const SpriteRenderer* renderer = FindSpriteRenderer(*this);
+    if (const Sprite* sprite = renderer != nullptr ? renderer->GetCachedSprite() : nullptr)
+    {
+        m_Points.GenerateFromSprite(*sprite, Vector2f(0.0f, 0.0f), kOutlineAlphaTolerance, true, kOutlineDetail);
+        if (m_Points.GetPathCount() != 0)
+        {
+            CopyTilingFromRenderer(*this);
+            return;
+        }
+    }
+    // Without a sprite outline a pentagon fits the renderer's bounds.
     float size = 1.0f;
     Vector2f centre(0.0f, 0.0f);
     AABB bounds;

@@ -269,7 +269,8 @@ public:
                               VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
                               int topology) override;
     void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
-                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags = 0,
+                          uint32_t color = 0) override;
     void EndDynamicBatching(int transformType) override;
     void AddBatchingStats() override;
     void ReleaseSharedRenderData(SharedRenderData* data) override;

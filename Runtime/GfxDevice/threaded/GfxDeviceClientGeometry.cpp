@@ -154,15 +154,15 @@ bool GfxDeviceClient::BeginDynamicBatching(uint32_t channels, uint32_t copyMask,
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
                                        uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
-                                       uint32_t indexCount)
+                                       uint32_t indexCount, uint32_t flags, uint32_t color)
 {
     if (!m_Threaded)
     {
-        m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+        m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags, color);
         return;
     }
-    WriteGfxCommand(*m_CurrentStream,
-                    GfxCmdDynamicBatchMesh{{matrix, vertices, firstVertex, vertexCount, indices, indexCount}});
+    WriteGfxCommand(*m_CurrentStream, GfxCmdDynamicBatchMesh{{matrix, vertices, firstVertex, vertexCount, indices,
+                                                              indexCount, flags, color}});
 }
 
 void GfxDeviceClient::EndDynamicBatching(int transformType)
@@ -192,7 +192,7 @@ void GfxCmdBeginDynamicBatching::Run(GfxDeviceWorker& worker)
 void GfxCmdDynamicBatchMesh::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().DynamicBatchMesh(record.matrix, record.vertices, record.firstVertex, record.vertexCount,
-                                        record.indices, record.indexCount);
+                                        record.indices, record.indexCount, record.flags, record.color);
 }
 
 void GfxCmdEndDynamicBatching::Run(GfxDeviceWorker& worker)

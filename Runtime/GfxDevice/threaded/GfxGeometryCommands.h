@@ -118,6 +118,8 @@ struct GfxCmdDynamicBatchMesh
         uint32_t vertexCount;
         const uint16_t* indices;
         uint32_t indexCount;
+        uint32_t flags;
+        uint32_t color;
     } record;
     template<typename Items>
     void Transfer(Items& items)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/2D/Common/RendererGroupManager.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -92,7 +93,7 @@ void ParentHierarchyChanged(const TransformAccess* accesses, size_t count)
         for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
         {
             if (Renderer* renderer = AsRenderer(gameObject->GetComponentAtIndex(c)))
-                renderer->SetSortingGroupIndex(kNoSortingGroup);
+                ClearRendererGroupLinks(*renderer);
         }
     }
 }
@@ -491,7 +492,9 @@ int Renderer::GetSortingLayerID() const
 void Renderer::UpdateSortingKey()
 {
     m_SortingValue = (uint32_t(uint16_t(m_SortingLayer) ^ 0x8000u) << 16) | (uint32_t(m_SortingOrder + 0x8000) & 0xFFFFu);
-    // The sorting-group membership is refreshed by the sorting-group module, which this build does not have.
+    if (GetSortingGroupIndex() != kNoSortingGroup)
+        if (RendererGroupManager* groups = RendererGroupManager::Get())
+            groups->OnRendererChanged(*this);
 }
 
 void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount)

@@ -6,6 +6,7 @@
 #include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
+#include "Runtime/2D/Common/SpriteRenderNode.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -175,6 +176,7 @@ void SpriteRenderer::PostInitializeClass()
     callbacks.initializedEngineGraphics.RegisterOnce(&CreateSpriteMaskStencilStates);
     callbacks.graphicsDeviceEvent.RegisterOnce(&OnGraphicsDeviceEvent);
     RegisterSpriteRendererAnimationBinding();
+    RegisterSpriteRenderCallbacks();
 }
 
 void SpriteRenderer::CleanupClass()
@@ -184,6 +186,7 @@ void SpriteRenderer::CleanupClass()
     callbacks.graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ForgetSpriteMaskStencilStates();
     UnregisterSpriteRendererAnimationBinding();
+    UnregisterSpriteRenderCallbacks();
 }
 
 // Construction ---------------------------------------------------------------------------
@@ -441,22 +444,27 @@ void SpriteRenderer::NotifyTilingChange()
         return;
     // The record the colliders that follow the renderer read.
     SpriteTilingProperty properties;
-    if (const Sprite* sprite = m_CachedSprite)
-    {
-        const float pixelsPerUnit = sprite->GetPixelsToUnits();
-        const Vector4f& border = sprite->GetBorder();
-        properties.border = Vector4f(border.x / pixelsPerUnit, border.y / pixelsPerUnit, border.z / pixelsPerUnit,
-                                     border.w / pixelsPerUnit);
-        properties.pivot = sprite->GetPivot();
-        properties.oldSize = GetSpriteSizeInUnits(*sprite);
-    }
-    properties.newSize = m_Size;
-    properties.drawMode = m_DrawMode;
-    properties.adaptiveTiling = m_SpriteTileMode == 1;
-    properties.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
+    GetTilingProperty(properties);
     MessageData data;
     data.SetData(static_cast<const SpriteTilingProperty*>(&properties), nullptr);
     gameObject->SendEngineMessage(kSpriteTilingPropertyChangeMessage, data);
+}
+
+void SpriteRenderer::GetTilingProperty(SpriteTilingProperty& out) const
+{
+    out.drawMode = m_DrawMode;
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return;
+    const float pixelsPerUnit = sprite->GetPixelsToUnits();
+    const Vector4f& border = sprite->GetBorder();
+    out.border =
+        Vector4f(border.x / pixelsPerUnit, border.y / pixelsPerUnit, border.z / pixelsPerUnit, border.w / pixelsPerUnit);
+    out.pivot = sprite->GetPivot();
+    out.oldSize = GetSpriteSizeInUnits(*sprite);
+    out.newSize = m_Size;
+    out.adaptiveTiling = m_SpriteTileMode == 1;
+    out.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
 }
 
 const SpriteRenderData* SpriteRenderer::GetRenderData()
@@ -540,42 +548,12 @@ int SpriteRenderer::Flatten(RenderNode* nodes, const RenderNodeFlattenArguments&
         meshData->Release();
         return -1;
     }
-    auto* data = static_cast<SpriteRenderNodeData*>(arguments.pageCursor->Allocate(int(sizeof(SpriteRenderNodeData))));
-    if (data == nullptr)
+    const int index = FlattenToRenderNode(nodes, arguments);
+    if (!AttachSpriteNodeData(*this, *renderData, meshData, nodes[index], *arguments.pageCursor, 0))
     {
-        meshData->Release();
+        if (nodes[index].customProperties != nullptr)
+            nodes[index].customProperties->Release();
         return -1;
     }
-    const int index = FlattenToRenderNode(nodes, arguments);
-    RenderNode& node = nodes[index];
-    node.meshId = m_CachedSprite->GetSpriteID();
-    const uint32_t flags = (uint32_t(node.flagWord) | uint32_t(node.flagByte) << 16) &
-                           ~uint32_t(kRendererFlagReflectionProbeUsageMask | kRendererFlagLightProbeUsageMask);
-    node.flagWord = uint16_t(flags);
-    node.flagByte = uint8_t(flags >> 16);
-    node.lightProbeProxyVolumeIndex = -1;
-    node.reflectionAnchorProbe = -1;
-    node.reflectionAnchorImportance = -1;
-    *data = {renderData->AcquireMeshBuffers(), meshData, m_Color, m_FlipX, m_FlipY, m_MaskInteraction};
-    node.typeData = data;
-    node.singleDraw = nullptr;
-    node.batchDraw = nullptr;
-    node.customDraw = nullptr;
-    node.release = &ReleaseSpriteRenderNode;
-    node.drawFlags = kRenderNodeBatchable;
-    node.typeSortWord = 0;
     return index;
-}
-
-void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)
-{
-    auto* data = static_cast<SpriteRenderNodeData*>(queue.GetNodes()[nodeIndex].typeData);
-    if (data == nullptr)
-        return;
-    if (data->meshBuffers != nullptr)
-        data->meshBuffers->Release();
-    if (data->meshData != nullptr)
-        data->meshData->Release();
-    data->meshBuffers = nullptr;
-    data->meshData = nullptr;
 }

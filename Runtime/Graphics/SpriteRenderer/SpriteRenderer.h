@@ -16,17 +16,7 @@ class RenderNodeQueue;
 struct DeviceStencilState;
 struct RendererUpdateContext;
 struct TransformAccess;
-
-// The type data of a sprite render node; the node holds one reference on each block.
-struct SpriteRenderNodeData
-{
-    SpriteMeshBuffers* meshBuffers;
-    SharedMeshData* meshData;
-    ColorRGBAf color;
-    uint8_t flipX;
-    uint8_t flipY;
-    int32_t maskInteraction;
-};
+struct SpriteTilingProperty;
 
 enum SpriteMaskInteraction : int32_t
 {
@@ -52,7 +42,7 @@ public:
     void CleanupBeforeDestroy() override;
     void ResetToDefaults() override;
     void ResetWithContext() override;
-    // Two or more materials, no drawable render data: no node (-1).
+    // Two or more materials, no drawable render data: no node (-1). The node draws alone.
     int Flatten(RenderNode* nodes, const RenderNodeFlattenArguments& arguments) override;
 
     // SpriteUser: the sprite forgets us, or asks for a refresh.
@@ -85,6 +75,8 @@ public:
     void UpdateShaderProperties();
     void UpdateRenderData(bool drawModeChanged);
     AABB GetLocalBounds(int drawMode) const;
+    // How the sprite is sliced or tiled; without a sprite only the draw mode is written.
+    void GetTilingProperty(SpriteTilingProperty& out) const;
     // Null without sprite; the own render data in a generated mode once its mesh is drawable; else the sprite's.
     const SpriteRenderData* GetRenderData();
     // checkOnly: can a job draw it as it is; otherwise (main thread) make it ready.
@@ -132,8 +124,6 @@ void ForgetSpriteMaskStencilStates();
 // The transform-update visit of type 3.
 void UpdateSpriteRendererTransforms(RendererUpdateContext* context, int jobIndex, const TransformAccess* accesses,
                                     const uint64_t* changeMasks, int count);
-// Drops the two references a sprite node holds.
-void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex);
 
 class ClassTypeRegistry;
 void RegisterClass_SpriteRenderer(ClassTypeRegistry& registry);

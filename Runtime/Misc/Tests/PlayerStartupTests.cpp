@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,7 +37,9 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Misc/SplashScreenSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
@@ -721,6 +724,241 @@ TEST_F(PlayerStartupTest, TheFramesDrawQuadsOfAnInstancedMaterialInOneInstancedD
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     DestroyAndFreeObject(material);
 }
+
+// A 2 x 2 texture drawn by sprite renderers over a camera's whole 16 x 16
+// target: each texel covers one quarter, tinted by the renderer.
+class SpriteFrameOnLlvmpipe
+{
+public:
+    static constexpr ColorRGBA32 kTexels[4] = {
+        {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+
+    explicit SpriteFrameOnLlvmpipe(Shader& spriteShader)
+    {
+        m_Material = Material::CreateMaterial(&spriteShader, 0);
+        m_Objects.push_back(m_Material);
+        m_Texture = static_cast<Texture2D*>(Object::ProduceObject(
+            Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+        EXPECT_TRUE(m_Texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0, kTexDim2D));
+        m_Texture->SetFilterMode(0);
+        m_Texture->SetPixels32(0, kTexels, 4);
+        m_Texture->Apply(false, false);
+        m_Objects.push_back(m_Texture);
+        m_Sprite = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord, 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(m_Sprite);
+        m_Sprite->SetRect(Rectf(0.0f, 0.0f, 2.0f, 2.0f));
+        m_Sprite->SetPixelsToUnits(1.0f);
+        m_Sprite->SetPivot(Vector2f(0.5f, 0.5f));
+        SpriteRenderData& renderData = m_Sprite->GetRenderData();
+        renderData.texture = PPtr<Texture2D>(m_Texture);
+        renderData.textureRect = Rectf(0.0f, 0.0f, 2.0f, 2.0f);
+        // Texels from units: the quad [-1, 1] spans the texture's two texels.
+        renderData.uvTransform = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+        SharedMeshData* mesh = renderData.AcquireWritableSharedMeshData();
+        mesh->ResizeVertices(4);
+        mesh->ResizeIndices(6);
+        int stride = 0;
+        uint8_t* positions = mesh->vertexData.GetChannelPointer(kShaderChannelVertex, 0, stride);
+        const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(positions + i * stride, &corners[i], sizeof(Vector3f));
+        const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+        std::memcpy(mesh->indexBuffer.data(), indices, sizeof(indices));
+        mesh->subMeshes.resize_fill(1);
+        mesh->subMeshes[0].indexCount = 6;
+        mesh->subMeshes[0].vertexCount = 4;
+        mesh->Release();
+        m_Sprite->AwakeAfterLoad(kAwakeAfterCreation);
+
+        m_Target = static_cast<RenderTexture*>(Object::ProduceObject(
+            RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+        m_Target->ResetToDefaults();
+        m_Target->SetWidth(16);
+        m_Target->SetHeight(16);
+        m_Target->SetDepthFormat(2);
+        m_Target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        m_Target->Create();
+        m_Objects.push_back(m_Target);
+        GameObject* cameraObject = CreateGameObject("Sprite Camera", {"Transform", "Camera"});
+        m_GameObjects.push_back(cameraObject->GetInstanceID());
+        static_cast<Transform*>(cameraObject->QueryTransform())->SetLocalPosition(kOrigin);
+        auto* camera = static_cast<Camera*>(cameraObject->QueryComponentByType(Camera::s_ClassTypeRecord));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        RenderTextureReference target;
+        target.instanceID = m_Target->GetInstanceID();
+        camera->SetTargetTexture(target);
+        m_Forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
+    }
+    ~SpriteFrameOnLlvmpipe()
+    {
+        for (int id : m_GameObjects)
+            if (Object* object = Object::FindLiveObject(id))
+                DestroyObjectImmediate(object, false);
+        for (auto object = m_Objects.rbegin(); object != m_Objects.rend(); ++object)
+            DestroyAndFreeObject(*object);
+    }
+
+    Material& GetMaterial() { return *m_Material; }
+
+    SpriteRenderer& AddRenderer(const ColorRGBAf& tint, float distance)
+    {
+        GameObject* gameObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
+        m_GameObjects.push_back(gameObject->GetInstanceID());
+        static_cast<Transform*>(gameObject->QueryTransform())->SetLocalPosition(kOrigin + m_Forward * distance);
+        auto* renderer =
+            static_cast<SpriteRenderer*>(gameObject->QueryComponentByType(SpriteRenderer::s_ClassTypeRecord));
+        renderer->SetMaterial(m_Material);
+        renderer->SetSprite(m_Sprite->GetInstanceID());
+        renderer->SetColor(tint);
+        return *renderer;
+    }
+
+    // A mesh quad over the left half of the view, nearer than the sprites.
+    void AddMaskSquare(Material& material, float distance)
+    {
+        m_Mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+        m_Mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        m_Objects.insert(m_Objects.begin(), m_Mesh);
+        const Vector3f corners[4] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+        const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+        m_Mesh->SetVertices(corners, 4);
+        m_Mesh->SetIndices(indices, 6, 0, 0, kMeshIndicesSource16Bit);
+        GameObject* square = CreateGameObject("Mask", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_GameObjects.push_back(square->GetInstanceID());
+        static_cast<Transform*>(square->QueryTransform())->SetLocalPosition(kOrigin + m_Forward * distance);
+        static_cast<MeshFilter*>(square->QueryComponentByType(MeshFilter::s_ClassTypeRecord))
+            ->SetSharedMesh(m_Mesh->GetInstanceID());
+        static_cast<MeshRenderer*>(square->QueryComponentByType(MeshRenderer::s_ClassTypeRecord))->SetMaterial(&material);
+    }
+
+    void Render()
+    {
+        SetRenderingEnabledForFrame(true);
+        PlayerLoop();
+    }
+    ColorRGBA32 Pixel(int x, int y)
+    {
+        uint8_t texel[4] = {};
+        ImageReference view(1, 1, 4, kTexFormatRGBA32, texel);
+        GetGfxDevice().BeginFrame();
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(view, x, y, 1, 1, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        GetGfxDevice().EndFrame();
+        return ColorRGBA32(texel[0], texel[1], texel[2], texel[3]);
+    }
+    // The texel of each quarter's centre times the tint, left to right and
+    // bottom to top; mirrored in x when flipped.
+    void ExpectQuarters(const ColorRGBAf& tint, bool flipX)
+    {
+        const int centres[4][2] = {{4, 4}, {12, 4}, {4, 12}, {12, 12}};
+        for (int quarter = 0; quarter < 4; ++quarter)
+        {
+            const int texel = flipX ? (quarter ^ 1) : quarter;
+            const ColorRGBA32 pixel = Pixel(centres[quarter][0], centres[quarter][1]);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(pixel[c], kTexels[texel][c] * tint[c], 1.5) << "quarter " << quarter << " channel " << c;
+        }
+    }
+
+private:
+    static inline const Vector3f kOrigin{0.0f, -500.0f, 0.0f};
+    Material* m_Material = nullptr;
+    Texture2D* m_Texture = nullptr;
+    Sprite* m_Sprite = nullptr;
+    Mesh* m_Mesh = nullptr;
+    RenderTexture* m_Target = nullptr;
+    Vector3f m_Forward;
+    std::vector<int> m_GameObjects;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
+    ASSERT_NE(spriteShader, nullptr);
+    const ColorRGBAf tint(1.0f, 0.5f, 0.5f, 1.0f);
+    LogCapture log;
+    {
+        SCOPED_TRACE("one sprite");
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.AddRenderer(tint, 3.0f);
+        frame.Render();
+        frame.ExpectQuarters(tint, false);
+    }
+    {
+        SCOPED_TRACE("flipped in x");
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.AddRenderer(tint, 3.0f).SetFlipX(true);
+        frame.Render();
+        frame.ExpectQuarters(tint, true);
+    }
+    {
+        SCOPED_TRACE("two sprites in one dynamic batch");
+        // The frame's counters are kept past its end.
+        PlayerLoopFunction& resetStats = GetPlayerLoopCallbacks().slots[kPlayerLoopResetFrameStatsLate];
+        const PlayerLoopFunction savedReset = resetStats;
+        resetStats = nullptr;
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.AddRenderer(ColorRGBAf(0, 0, 0, 1), 3.0f);
+        frame.AddRenderer(tint, 3.0f);
+        GetGfxDevice().ResetFrameStats();
+        frame.Render();
+        resetStats = savedReset;
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().dynamicBatches, 1);
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().dynamicBatchedDrawCalls, 2);
+        frame.ExpectQuarters(tint, false);
+    }
+    {
+        SCOPED_TRACE("instanced");
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.GetMaterial().SetEnableInstancingVariants(true);
+        frame.AddRenderer(ColorRGBAf(0, 0, 0, 1), 3.0f);
+        frame.AddRenderer(tint, 3.0f);
+        frame.Render();
+        frame.ExpectQuarters(tint, false);
+        const std::vector<int> sizes = InstancedVertexProgramArraySizes(*spriteShader);
+        EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](int size) { return size > 0; }))
+            << "drawn through the instanced program";
+    }
+    {
+        SCOPED_TRACE("visible inside a mask");
+        Shader* stencilWriter = GetScriptMapper()->FindShader(core::string("UI/Default"));
+        ASSERT_NE(stencilWriter, nullptr);
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        // An opaque-queue square over the left half that writes stencil 1 and no colour.
+        Material* mask = Material::CreateMaterial(stencilWriter, 0);
+        mask->SetFloat(FastPropertyName::GetID("_Stencil"), 1.0f);
+        mask->SetFloat(FastPropertyName::GetID("_StencilOp"), 2.0f);
+        mask->SetFloat(FastPropertyName::GetID("_StencilComp"), 8.0f);
+        mask->SetFloat(FastPropertyName::GetID("_ColorMask"), 0.0f);
+        mask->SetCustomRenderQueue(2000);
+        frame.AddRenderer(tint, 3.0f).SetMaskInteraction(kSpriteMaskInteractionVisibleInside);
+        frame.AddMaskSquare(*mask, 2.0f);
+        frame.Render();
+        // Inside the square (the left half) the sprite shows; outside, the clear colour.
+        for (int quarter : {0, 2})
+        {
+            const ColorRGBA32 pixel = frame.Pixel(4, quarter == 0 ? 4 : 12);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(pixel[c], SpriteFrameOnLlvmpipe::kTexels[quarter][c] * tint[c], 1.5) << "inside " << quarter;
+        }
+        EXPECT_EQ(frame.Pixel(12, 4), ColorRGBA32(0, 0, 0, 255)) << "outside the mask";
+        EXPECT_EQ(frame.Pixel(12, 12), ColorRGBA32(0, 0, 0, 255)) << "outside the mask";
+        DestroyAndFreeObject(mask);
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
 {

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include <cstring>
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
+#include "Runtime/2D/Common/SpriteRenderNode.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -236,7 +238,7 @@ TEST_F(SpriteRendererTest, ANodeCarriesTheRenderDataColourFlipsAndMaskAndTwoMate
     EXPECT_EQ(data->maskInteraction, 2);
     EXPECT_EQ(node.meshId, sprite.GetSpriteID());
     EXPECT_EQ(node.lightProbeProxyVolumeIndex, -1);
-    EXPECT_EQ(node.drawFlags, uint32_t(kRenderNodeBatchable));
+    EXPECT_EQ(node.drawFlags, 0u) << "drawn alone";
     // The queue releases the node's references when it goes.
 
     renderer.SetMaterialCount(2);
@@ -248,6 +250,80 @@ TEST_F(SpriteRendererTest, ANodeCarriesTheRenderDataColourFlipsAndMaskAndTwoMate
     // No sprite, no node.
     SpriteRenderer& empty = MakeRenderer();
     EXPECT_EQ(empty.Flatten(queue.GetNodes().data(), {&empty, 0.0f, 0, &cursor}), -1);
+}
+
+// The indices of a quad written into the sprite's payload, with or without its vertices and its sub-mesh.
+void FillSpriteQuad(Sprite& sprite, bool withVertices, bool withSubMesh)
+{
+    SharedMeshData* data = sprite.GetRenderData().AcquireWritableSharedMeshData();
+    data->ResizeVertices(withVertices ? 4 : 0);
+    data->ResizeIndices(6);
+    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+    std::memcpy(data->indexBuffer.data(), indices, sizeof(indices));
+    if (withSubMesh)
+    {
+        data->subMeshes.resize_fill(1);
+        data->subMeshes[0].indexCount = 6;
+        data->subMeshes[0].vertexCount = 4;
+    }
+    data->Release();
+}
+
+TEST_F(SpriteRendererTest, PreparationWarnsOncePerIncompleteRendererAndJobsDeferUnreadyData)
+{
+    Sprite& broken = MakeSprite(10.0f, 10.0f);
+    FillSpriteQuad(broken, true, false);
+    Sprite& noVertices = MakeSprite(10.0f, 10.0f);
+    FillSpriteQuad(noVertices, false, true);
+    Sprite& quad = MakeSprite(10.0f, 10.0f);
+    FillSpriteQuad(quad, true, true);
+    SpriteRenderer& incomplete = MakeRenderer();
+    incomplete.SetSprite(broken.GetInstanceID());
+    SpriteRenderer& empty = MakeRenderer();
+    empty.SetSprite(noVertices.GetInstanceID());
+    SpriteRenderer& drawable = MakeRenderer();
+    drawable.SetSprite(quad.GetInstanceID());
+    for (SpriteRenderer* renderer : {&incomplete, &empty, &drawable})
+        renderer->SetMaterialCount(1);
+
+    const RendererScene& scene = GetRendererScene();
+    std::vector<int32_t> indices;
+    for (int i = 0; i < scene.GetDynamicCount(); ++i)
+        indices.push_back(i);
+    VisibleNodeList lists[kVisibleListCount];
+    lists[kVisibleDynamicScene] = {scene.GetFirstDynamicNode(), indices.data(), int(indices.size())};
+
+    // Sprite data is built on the main thread: a job defers it while stale.
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        queue.GetNodes().resize_uninitialized(indices.size());
+        dynamic_array<RenderNodeDeferredEntry> deferred(kMemTempAlloc);
+        RenderNodeQueuePrepareThreadContext context;
+        context.nodes = queue.GetNodes().data();
+        context.pageCursor.Initialize(queue.GetPageMemory());
+        context.lists = lists;
+        context.deferred = &deferred;
+        context.BeginRange(0, int(indices.size()));
+        PrepareSpriteNodesJob(context);
+        EXPECT_EQ(context.nextNode, 0);
+        EXPECT_EQ(deferred.size(), 3u);
+        queue.GetNodes().clear();
+    }
+    for (int preparation = 0; preparation < 2; ++preparation)
+    {
+        LogCapture log("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        RenderNodeQueue queue(kMemTempAlloc);
+        // The first preparation builds the sprites' data on the main thread, the second finds it ready on jobs.
+        EXPECT_EQ(FinishPrepareRenderNodes(PrepareRenderNodes(queue, lists, nullptr, 0)), preparation == 0);
+        EXPECT_EQ(log.GetEntries().size(), 1u) << "once for the incomplete renderer, nothing for zero vertices";
+        ASSERT_EQ(queue.GetNodes().size(), 1u);
+        const RenderNode& node = queue.GetNode(0);
+        EXPECT_EQ(node.renderer, &drawable);
+        EXPECT_EQ(node.drawFlags, uint32_t(kRenderNodeBatchable | kRenderNodeInstancingWanted));
+        EXPECT_EQ(node.singleDraw, &DrawSpriteNode);
+        EXPECT_EQ(node.batchDraw, &DrawSpriteNodes);
+        EXPECT_EQ(node.meshId, quad.GetSpriteID());
+    }
 }
 
 TEST_F(SpriteRendererTest, GeneratedRenderDataIsListedOnce)
