@@ -182,6 +182,16 @@ public:
         Publish(changed, table, nextFrame);
     }
 
+    // Under the write mutex: empties the cache, as when the values it holds are gone.
+    void Clear(bool nextFrame)
+    {
+        Mutex::AutoLock lock(m_WriteMutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        if (table->empty())
+            return;
+        Publish(NewTable(nullptr), table, nextFrame);
+    }
+
     size_t GetBucketCount() const { return m_Table.load(std::memory_order_acquire)->bucket_count(); }
 
 private:

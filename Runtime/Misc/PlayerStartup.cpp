@@ -478,6 +478,7 @@ bool CleanupEngineGraphics()
     DestroyGlobalPassApplyContext();
     DestroyFrameTimingManager();
     StaticVertexFormat::ClearAll();
+    GetMeshVertexFormatManager().ClearDeclarations();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
     state.engineGraphicsInitialized = false;
     return true;

@@ -139,6 +139,12 @@ MeshVertexFormat* MeshVertexFormatManager::GetMeshVertexFormat(const VertexChann
     return format;
 }
 
+void MeshVertexFormatManager::ClearDeclarations()
+{
+    for (auto& entry : m_Formats)
+        entry.second->ClearDeclarations();
+}
+
 MeshVertexFormatManager& GetMeshVertexFormatManager()
 {
     return s_Manager.Get();

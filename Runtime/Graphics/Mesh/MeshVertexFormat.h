@@ -35,6 +35,9 @@ public:
     VertexDeclaration* GetVertexDeclaration(uint32_t wantedChannels, const MeshVertexFormat* additional,
                                             int defaultDataKind);
 
+    // Forgets the declarations, which belong to a device that is going away.
+    void ClearDeclarations() { m_Declarations.Clear(false); }
+
     uint32_t GetId() const { return m_Id; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
     const VertexChannelsLayout& GetChannels() const { return m_Channels; }
@@ -70,6 +73,8 @@ public:
     // The shared format of the layout, made (with the next id) on first request.
     MeshVertexFormat* GetMeshVertexFormat(const VertexChannelsLayout& channels);
     size_t GetFormatCount() const { return m_Formats.size(); }
+    // At graphics shutdown: the formats outlive the device, their declarations do not.
+    void ClearDeclarations();
 
 private:
     using FormatMap = std::map<VertexChannelsLayout, MeshVertexFormat*, ChannelLayoutLess,

@@ -193,3 +193,18 @@ TEST_F(MeshVertexFormatTest, StaticFormatsResolveToSharedFormatsAndClear)
     EXPECT_EQ(normals.format, nullptr);
     EXPECT_EQ(positions.format, nullptr);
 }
+
+// A format outliving its device (a second start-up in one run) must not hand out the old device's declarations.
+TEST_F(MeshVertexFormatTest, ClearedDeclarationsAreMadeAgainByTheNextDevice)
+{
+    MeshVertexFormat* format = manager.GetMeshVertexFormat(Layout(kPosition | kUV0));
+    VertexDeclaration* first = format->GetVertexDeclaration(kPosition | kUV0, nullptr, 0);
+    EXPECT_EQ(format->GetVertexDeclaration(kPosition | kUV0, nullptr, 0), first);
+    manager.ClearDeclarations();
+    DeclarationDevice next;
+    SetGfxDevice(&next);
+    VertexDeclaration* second = format->GetVertexDeclaration(kPosition | kUV0, nullptr, 0);
+    EXPECT_EQ(next.declarations.size(), 1u);
+    EXPECT_EQ(second, next.declarations.front().get());
+    SetGfxDevice(&device);
+}
