@@ -385,13 +385,6 @@ protected:
         }
     }
 
-    // The sprite's pixels, once sprite renderers draw.
-    void ExpectSpritePixelsOnceSpritesDraw() const
-    {
-        GTEST_SKIP() << "sprite draw path missing: sprite renderers do not draw yet, so the sprite's pixels are not checked";
-        ExpectPixels(m_Expected.sprite);
-    }
-
     std::vector<uint8_t> m_Frame;
     int m_Width = 0, m_Height = 0;
     DefaultScenePixels m_Expected;
@@ -401,7 +394,7 @@ TEST_F(DefaultSceneFrames, HeadlessFramesShowTheBackgroundTheQuadAndTheSprite)
 {
     RunAndCheckTheFrames(nullptr);
     ExpectPixels(m_Expected.background);
-    ExpectSpritePixelsOnceSpritesDraw();
+    ExpectPixels(m_Expected.sprite);
 }
 
 TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)
@@ -413,7 +406,7 @@ TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)
     m_Display = xvfb.display;
     RunAndCheckTheFrames("Host window: SDL2 1280x720\n");
     ExpectPixels(m_Expected.background);
-    ExpectSpritePixelsOnceSpritesDraw();
+    ExpectPixels(m_Expected.sprite);
 }
 
 // A folder that cannot be made logs one error at the first shown frame, and the run goes on to its end.
