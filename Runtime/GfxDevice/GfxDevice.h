@@ -770,11 +770,19 @@ private:
     DeviceGeometryState* m_Geometry = nullptr;
 };
 
+// Set through SetGfxDevice only.
+extern GfxDevice* gMainThreadGfxDevice;
 // The device the main thread uses (the client when rendering goes through one);
 // only while IsGfxDeviceCreated.
-GfxDevice& GetGfxDevice();
+inline GfxDevice& GetGfxDevice()
+{
+    return *gMainThreadGfxDevice;
+}
 GfxDevice& GetCurrentGfxDevice();
-bool IsGfxDeviceCreated();
+inline bool IsGfxDeviceCreated()
+{
+    return gMainThreadGfxDevice != nullptr;
+}
 // The platform layer installs its device (not owned), and null when it destroys it.
 void SetGfxDevice(GfxDevice* device);
 

@@ -355,6 +355,8 @@ public:
 private:
     // Makes a pass's program and its table (or none) the device's.
     void BindPassProgram(GlslGpuProgramGLES* program, const GpuProgramParamTable* params);
+    // Which built-in matrices the table's program reads; they are written again before the next draw.
+    [[gnu::noinline]] void FindBuiltinMatrixUniforms(const GpuProgramParamTable* params);
     void InitDefaultStates();
     void DeleteCachedSamplers();
     void ResetStateCache();

@@ -385,11 +385,10 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* requested)
     ApplyRasterState(state);
 }
 
-uint32_t GfxDeviceGLES::StateResolveInputs() const
+inline uint32_t GfxDeviceGLES::StateResolveInputs() const
 {
-    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
     uint32_t inputs = uint32_t(GetForceCullMode() + 1) << 2;
-    if (context)
+    if (const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr)
     {
         const RenderTargetSetup& setup = context->framebuffer->GetActiveSetup();
         inputs |= (IsPlaceholderSurface(setup.color[0]) ? 1u : 0u) | (IsPlaceholderSurface(setup.depth) ? 2u : 0u);
@@ -421,10 +420,11 @@ void GfxDeviceGLES::SetStateObjects(const DeviceBlendState* blend, const DeviceD
         last = {blend, depth, raster, inputs, userBias, userSlopeBias,
                 current.currentBlend, current.currentDepth, current.currentRaster};
     }
-    if (applyStencil)
-        SetStencilState(stencil, stencilRef);
-    else
+    // An equal stencil state and reference only store the reference, as SetStencilState would.
+    if (!applyStencil || (stencil == current.currentStencil && stencilRef == current.stencilRef && stencil))
         StoreStencilRef(stencilRef);
+    else
+        SetStencilState(stencil, stencilRef);
 }
 
 void GfxDeviceGLES::ApplyRasterState(const RasterStateGLES* state)

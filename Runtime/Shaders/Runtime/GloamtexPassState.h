@@ -20,6 +20,19 @@ class GloamtexSubProgram;
 class Shader;
 class ShaderPropertySheet;
 
+// A selection: one variant per stage with what the device binds of it, its
+// GPU program and parameter table (null where a stage has none). Left
+// unset until a selection fills it.
+struct PassPrograms
+{
+    GloamtexSubProgram* programs[kShaderStageCount];
+    GpuProgram* gpuPrograms[kShaderStageCount];
+    const GpuProgramParamTable* parameters[kShaderStageCount];
+
+    // Reads the GPU programs and tables of the variants; false when a variant has no GPU program.
+    bool ReadStages();
+};
+
 class GloamtexPassState
 {
 public:
@@ -43,6 +56,9 @@ public:
     // shader's programs and queues the asset for a re-check or its fallback.
     void SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
                         GloamtexSubProgram* (&out)[kShaderStageCount]);
+    // The same selection with its stages: the kept one while it holds, else
+    // one made into `unkept`.
+    const PassPrograms& SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted, PassPrograms& unkept);
 
     GloamtexProgramSet* GetProgramSet(int stage) const { return m_ProgramSets[stage]; }
     bool IsUnsupported() const { return m_Unsupported; }
@@ -95,12 +111,15 @@ private:
 
     // The last selection that went through without a failed variant: a pass
     // applied again with the same keywords reuses it while no set changed.
+    // A GPU program, once made, lives as long as its variant: the stages
+    // read with the selection stand with it (unless a program was missing).
     struct LastSelection
     {
         bool valid = false;
+        bool stagesRead = false;
         ShaderKeywordSet keywords;
         uint32_t variantsGeneration = 0;
-        GloamtexSubProgram* programs[kShaderStageCount] = {};
+        PassPrograms selected;
     };
 
     GloamtexProgramSet* m_ProgramSets[kShaderStageCount] = {};
