@@ -719,6 +719,8 @@ protected:
     void MarkStateDirty() { m_State.flags.stateDirty = 1; }
     void SetInvertCullingFlag(bool invert) { m_State.flags.invertCulling = invert ? 1 : 0; }
     void SetForceCullModeValue(int cullMode) { m_State.flags.forceCullMode = cullMode; }
+    // The render flags as they stand, for a back end that reads several at once.
+    const GfxDeviceFlags& GetStateFlags() const { return m_State.flags; }
 
 private:
     friend class SinglePassStereoSupport;

@@ -364,6 +364,9 @@ private:
     void ApplyDepthState(const DepthStateGLES* state);
     // The placeholder targets and forced cull mode that blend, depth and raster requests resolve by.
     uint32_t StateResolveInputs() const;
+    // SetStateObjects' blend, depth and raster states set through their setters, and the request kept.
+    [[gnu::noinline]] void SetBlendDepthRasterStates(const DeviceBlendState* blend, const DeviceDepthState* depth,
+                                                     const DeviceRasterState* raster, uint32_t inputs);
     void IssuePendingBarriers();
     // Vertex attributes of a draw's streams for a base vertex; false without a GLES declaration.
     bool BindVertexStreams(const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,

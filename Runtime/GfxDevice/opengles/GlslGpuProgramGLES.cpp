@@ -609,22 +609,17 @@ void GlslGpuProgramGLES::ApplyValueSources(uint32_t counter, const GpuProgramPar
 {
     if (m_Variants.empty())
         return;
-    const GpuValueSource* entry = sources.entries;
     uint32_t* cache = m_ValueCache.data();
-    const size_t slotCount = m_ValueSlots.size();
+    GlslValueSlot* slot = m_ValueSlots.begin();
+    // Entries past the slots have no uniform.
     bool dense = true;
-    for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+    for (const GpuValueSource* entry = sources.entries; entry->header != kValueListEnd && slot != m_ValueSlots.end();
+         ++entry, ++slot)
     {
-        if (index >= slotCount)
-            continue;
-        GlslValueSlot& slot = m_ValueSlots[index];
-        if (slot.dense && entry->copiedBytes == entry->bytes)
-        {
-            if (StoreIfChanged(cache + slot.cacheOffset, blocks[entry->block] + entry->sourceOffset, slot.words))
-                slot.changeStamp = counter;
-            continue;
-        }
-        dense = false;
+        if (!slot->dense || entry->copiedBytes != entry->bytes)
+            dense = false;
+        else if (StoreIfChanged(cache + slot->cacheOffset, blocks[entry->block] + entry->sourceOffset, slot->words))
+            slot->changeStamp = counter;
     }
     if (!dense || !params.constantBuffers.empty())
         ApplyOtherValueSources(counter, params, sources, blocks);

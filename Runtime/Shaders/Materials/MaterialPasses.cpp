@@ -29,20 +29,19 @@ bool IsReadyToApply(const SharedMaterialData* state)
 }
 
 // A pass applied with a built state: its keywords join the context's for the pass.
-int ApplyPassWithState(const SharedMaterialData& state, PassApplyContext& context, Shader& shader, GloamtexPass& pass,
+[[gnu::always_inline]] inline int ApplyPassWithState(const SharedMaterialData& state, PassApplyContext& context, Shader& shader, GloamtexPass& pass,
                        const MaterialPassArguments& arguments)
 {
-    const bool addsKeywords = !state.keywords.IsEmpty();
-    ShaderKeywordSet callerKeywords;
-    if (addsKeywords)
-    {
-        callerKeywords = context.keywords;
-        context.keywords |= state.keywords;
-    }
-    const int result = pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
-                                      arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
-    if (addsKeywords)
-        context.keywords = callerKeywords;
+    auto apply = [&] {
+        return pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
+                              arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
+    };
+    if (state.keywords.IsEmpty())
+        return apply();
+    const ShaderKeywordSet callerKeywords = context.keywords;
+    context.keywords |= state.keywords;
+    const int result = apply();
+    context.keywords = callerKeywords;
     return result;
 }
 }

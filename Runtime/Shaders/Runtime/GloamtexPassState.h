@@ -70,7 +70,10 @@ public:
     // against the sheets; false when the key had one (or there is no device).
     bool EnsureStateObjects(int key, const ShaderPropertySheet* local, const ShaderPropertySheet* context);
     // The key's entry, else the first (key 0); null while the cache is empty.
-    const DeviceStateSet* FindStateObjects(int key) const;
+    const DeviceStateSet* FindStateObjects(int key) const
+    {
+        return !m_StateCache.empty() && m_StateCache[0].key == key ? &m_StateCache[0] : FindOtherStateObjects(key);
+    }
     // Objects made from the sheets without caching them; needs a device.
     DeviceStateSet CreateStateObjects(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     // The descriptors the values give under the sheets.
@@ -78,7 +81,11 @@ public:
     GfxDepthState BuildDepthState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     GfxRasterState BuildRasterState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     GfxStencilState BuildStencilState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
-    int ResolveStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    int ResolveStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const
+    {
+        return m_Values.stencilRef.IsConstant() ? StateValueToInt(m_Values.stencilRef.value)
+                                                : ResolveBoundStencilRef(local, context);
+    }
     // Whether the device blends as the state asks (global values only).
     bool IsBlendSupported() const;
     // The running property ids the state reads (the stencil reference aside),
@@ -106,6 +113,8 @@ private:
     void CollectFailedFromSets();
     bool AnySetHoldsFailedVariant() const;
     bool LastSelectionHolds(const ShaderKeywordSet& wanted) const;
+    const DeviceStateSet* FindOtherStateObjects(int key) const;
+    int ResolveBoundStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     [[gnu::noinline]] void SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
                                               GloamtexSubProgram* (&out)[kShaderStageCount]);
 
