@@ -80,7 +80,7 @@ public:
     // False (logged) when no context can be made or GL lacks its core entry points.
     virtual bool Init(int level);
     // The render targets of the current context.
-    FramebufferGLES& GetContextState();
+    FramebufferGLES& GetContextState() { return *m_ContextMap->GetCurrent()->framebuffer; }
     GLESApi& GetApi() { return m_Api; }
     ContextMapGLES* GetContextMap() { return m_ContextMap; }
     bool MakeMainContextCurrent();

@@ -117,12 +117,6 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
     return failed || m_Unsupported || retries >= kMaxSelectionRetries ? kSelectionFailed : kSelectionDone;
 }
 
-inline bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
-{
-    return m_LastSelection.valid && m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
-           m_LastSelection.keywords == wanted;
-}
-
 bool PassPrograms::ReadStages()
 {
     bool complete = true;
@@ -148,11 +142,9 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
     SelectProgramsAnew(asset, wanted, out);
 }
 
-const PassPrograms& GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
-                                                      PassPrograms& unkept)
+const PassPrograms& GloamtexPassState::SelectProgramsAndStages(const Shader* asset, const ShaderKeywordSet& wanted,
+                                                               PassPrograms& unkept)
 {
-    if (LastSelectionHolds(wanted) && m_LastSelection.stagesRead)
-        return m_LastSelection.selected;
     SelectPrograms(asset, wanted, unkept.programs);
     // Kept now: its stages are read once.
     if (LastSelectionHolds(wanted))

@@ -58,7 +58,11 @@ public:
                         GloamtexSubProgram* (&out)[kShaderStageCount]);
     // The same selection with its stages: the kept one while it holds, else
     // one made into `unkept`.
-    const PassPrograms& SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted, PassPrograms& unkept);
+    const PassPrograms& SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted, PassPrograms& unkept)
+    {
+        return m_LastSelection.stagesRead && LastSelectionHolds(wanted) ? m_LastSelection.selected
+                                                                        : SelectProgramsAndStages(asset, wanted, unkept);
+    }
 
     GloamtexProgramSet* GetProgramSet(int stage) const { return m_ProgramSets[stage]; }
     bool IsUnsupported() const { return m_Unsupported; }
@@ -112,7 +116,14 @@ private:
                                  int& retries, bool& variantFailed);
     void CollectFailedFromSets();
     bool AnySetHoldsFailedVariant() const;
-    bool LastSelectionHolds(const ShaderKeywordSet& wanted) const;
+    bool LastSelectionHolds(const ShaderKeywordSet& wanted) const
+    {
+        return m_LastSelection.valid &&
+               m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
+               m_LastSelection.keywords == wanted;
+    }
+    const PassPrograms& SelectProgramsAndStages(const Shader* asset, const ShaderKeywordSet& wanted,
+                                                PassPrograms& unkept);
     const DeviceStateSet* FindOtherStateObjects(int key) const;
     int ResolveBoundStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     [[gnu::noinline]] void SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
