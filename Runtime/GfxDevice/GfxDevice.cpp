@@ -19,9 +19,10 @@
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+GfxDevice* gMainThreadGfxDevice = nullptr;
+
 namespace
 {
-GfxDevice* s_GfxDevice = nullptr;
 GfxDevice* s_RealGfxDevice = nullptr;
 std::atomic<CurrentThread::ThreadID> s_RealGfxDeviceThread{0};
 
@@ -584,30 +585,20 @@ void GfxDevice::ReleaseDeviceResources()
 
 // Getters ------------------------------------------------------------------
 
-GfxDevice& GetGfxDevice()
-{
-    return *s_GfxDevice;
-}
-
 GfxDevice& GetCurrentGfxDevice()
 {
-    return *s_GfxDevice;
-}
-
-bool IsGfxDeviceCreated()
-{
-    return s_GfxDevice != nullptr;
+    return *gMainThreadGfxDevice;
 }
 
 void SetGfxDevice(GfxDevice* device)
 {
-    s_GfxDevice = device;
+    gMainThreadGfxDevice = device;
 }
 
 void ReleaseGeometryJobFencesNow()
 {
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->ReleaseGeometryJobFences();
+    if (gMainThreadGfxDevice != nullptr)
+        gMainThreadGfxDevice->ReleaseGeometryJobFences();
 }
 
 GfxDevice& GetRealGfxDevice()

@@ -725,6 +725,8 @@ protected:
     void MarkStateDirty() { m_State.flags.stateDirty = 1; }
     void SetInvertCullingFlag(bool invert) { m_State.flags.invertCulling = invert ? 1 : 0; }
     void SetForceCullModeValue(int cullMode) { m_State.flags.forceCullMode = cullMode; }
+    // The render flags as they stand, for a back end that reads several at once.
+    const GfxDeviceFlags& GetStateFlags() const { return m_State.flags; }
 
 private:
     friend class SinglePassStereoSupport;
@@ -776,11 +778,19 @@ private:
     DeviceGeometryState* m_Geometry = nullptr;
 };
 
+// Set through SetGfxDevice only.
+extern GfxDevice* gMainThreadGfxDevice;
 // The device the main thread uses (the client when rendering goes through one);
 // only while IsGfxDeviceCreated.
-GfxDevice& GetGfxDevice();
+inline GfxDevice& GetGfxDevice()
+{
+    return *gMainThreadGfxDevice;
+}
 GfxDevice& GetCurrentGfxDevice();
-bool IsGfxDeviceCreated();
+inline bool IsGfxDeviceCreated()
+{
+    return gMainThreadGfxDevice != nullptr;
+}
 // The platform layer installs its device (not owned), and null when it destroys it.
 void SetGfxDevice(GfxDevice* device);
 

@@ -301,11 +301,6 @@ bool GfxDeviceGLES::MakeMainContextCurrent()
     return MakeMainGLESContextCurrent();
 }
 
-FramebufferGLES& GfxDeviceGLES::GetContextState()
-{
-    return *m_ContextMap->GetCurrent()->framebuffer;
-}
-
 // Contexts and state ----------------------------------------------------------
 
 void GfxDeviceGLES::SetActiveContext(void* context)

@@ -80,7 +80,7 @@ public:
     // False (logged) when no context can be made or GL lacks its core entry points.
     virtual bool Init(int level);
     // The render targets of the current context.
-    FramebufferGLES& GetContextState();
+    FramebufferGLES& GetContextState() { return *m_ContextMap->GetCurrent()->framebuffer; }
     GLESApi& GetApi() { return m_Api; }
     ContextMapGLES* GetContextMap() { return m_ContextMap; }
     bool MakeMainContextCurrent();
@@ -356,6 +356,8 @@ public:
 private:
     // Makes a pass's program and its table (or none) the device's.
     void BindPassProgram(GlslGpuProgramGLES* program, const GpuProgramParamTable* params);
+    // Which built-in matrices the table's program reads; they are written again before the next draw.
+    [[gnu::noinline]] void FindBuiltinMatrixUniforms(const GpuProgramParamTable* params);
     void InitDefaultStates();
     void DeleteCachedSamplers();
     void ResetStateCache();
@@ -363,6 +365,9 @@ private:
     void ApplyDepthState(const DepthStateGLES* state);
     // The placeholder targets and forced cull mode that blend, depth and raster requests resolve by.
     uint32_t StateResolveInputs() const;
+    // SetStateObjects' blend, depth and raster states set through their setters, and the request kept.
+    [[gnu::noinline]] void SetBlendDepthRasterStates(const DeviceBlendState* blend, const DeviceDepthState* depth,
+                                                     const DeviceRasterState* raster, uint32_t inputs);
     void IssuePendingBarriers();
     // Vertex attributes of a draw's streams for a base vertex; false without a GLES declaration.
     bool BindVertexStreams(const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,

@@ -52,7 +52,8 @@ int HighestVertex(const DrawBuffersRange* ranges, int rangeCount)
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    GetContextState().ApplyPending();
+    if (FramebufferGLES& framebuffer = GetContextState(); framebuffer.IsPending())
+        framebuffer.ApplyPending();
     DeviceStateGLES& state = m_DeviceState;
     if (m_CurrentProgram != nullptr)
     {

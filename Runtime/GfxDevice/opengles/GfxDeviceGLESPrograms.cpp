@@ -18,7 +18,7 @@ GlslGpuProgramGLES* AsGlslProgram(GpuProgram* program)
 }
 }  // namespace
 
-void GfxDeviceGLES::BindPassProgram(GlslGpuProgramGLES* program, const GpuProgramParamTable* params)
+inline void GfxDeviceGLES::BindPassProgram(GlslGpuProgramGLES* program, const GpuProgramParamTable* params)
 {
     if (program == nullptr || params == nullptr)
     {
@@ -37,8 +37,12 @@ void GfxDeviceGLES::BindPassProgram(GlslGpuProgramGLES* program, const GpuProgra
         program->MarkVariantDirty();
     }
     // The program applied again holds the built-in matrices it was given.
-    if (sameProgram && program != nullptr)
-        return;
+    if (!sameProgram || program == nullptr)
+        FindBuiltinMatrixUniforms(params);
+}
+
+void GfxDeviceGLES::FindBuiltinMatrixUniforms(const GpuProgramParamTable* params)
+{
     m_DeviceState.builtinMatricesDirty = true;
     // The built-in matrix uniforms follow from the table alone.
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)

@@ -385,11 +385,10 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* requested)
     ApplyRasterState(state);
 }
 
-uint32_t GfxDeviceGLES::StateResolveInputs() const
+inline uint32_t GfxDeviceGLES::StateResolveInputs() const
 {
-    const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr;
     uint32_t inputs = uint32_t(GetForceCullMode() + 1) << 2;
-    if (context)
+    if (const ContextGLES* context = m_ContextMap ? m_ContextMap->GetCurrent() : nullptr)
     {
         const RenderTargetSetup& setup = context->framebuffer->GetActiveSetup();
         inputs |= (IsPlaceholderSurface(setup.color[0]) ? 1u : 0u) | (IsPlaceholderSurface(setup.depth) ? 2u : 0u);
@@ -403,28 +402,34 @@ void GfxDeviceGLES::SetStateObjects(const DeviceBlendState* blend, const DeviceD
 {
     // The same requests, resolved by the same inputs, give the states set last time: while those are
     // still the current ones, setting them again would change nothing.
-    StateObjectsRequest& last = m_LastStateObjects;
+    const StateObjectsRequest& last = m_LastStateObjects;
     const uint32_t inputs = StateResolveInputs();
-    float userBias = 0, userSlopeBias = 0;
-    GetUserDepthBias(userBias, userSlopeBias);
+    const GfxDeviceFlags& flags = GetStateFlags();
     const DeviceStateGLES& current = m_DeviceState;
     const bool unchanged = blend && depth && raster && blend == last.blend && depth == last.depth &&
-                           raster == last.raster && inputs == last.inputs && userBias == last.userBias &&
-                           userSlopeBias == last.userSlopeBias && m_RequestedRaster == raster &&
+                           raster == last.raster && inputs == last.inputs && flags.userDepthBias == last.userBias &&
+                           flags.userSlopeDepthBias == last.userSlopeBias && m_RequestedRaster == raster &&
                            current.currentBlend == last.setBlend && current.currentDepth == last.setDepth &&
                            current.currentRaster == last.setRaster;
     if (!unchanged)
-    {
-        SetBlendState(blend);
-        SetDepthState(depth);
-        SetRasterState(raster);
-        last = {blend, depth, raster, inputs, userBias, userSlopeBias,
-                current.currentBlend, current.currentDepth, current.currentRaster};
-    }
-    if (applyStencil)
-        SetStencilState(stencil, stencilRef);
-    else
+        SetBlendDepthRasterStates(blend, depth, raster, inputs);
+    // An equal stencil state and reference only store the reference, as SetStencilState would.
+    if (!applyStencil || (stencil == current.currentStencil && stencilRef == current.stencilRef && stencil))
         StoreStencilRef(stencilRef);
+    else
+        SetStencilState(stencil, stencilRef);
+}
+
+void GfxDeviceGLES::SetBlendDepthRasterStates(const DeviceBlendState* blend, const DeviceDepthState* depth,
+                                              const DeviceRasterState* raster, uint32_t inputs)
+{
+    SetBlendState(blend);
+    SetDepthState(depth);
+    SetRasterState(raster);
+    const GfxDeviceFlags& flags = GetStateFlags();
+    const DeviceStateGLES& current = m_DeviceState;
+    m_LastStateObjects = {blend, depth, raster, inputs, flags.userDepthBias, flags.userSlopeDepthBias,
+                          current.currentBlend, current.currentDepth, current.currentRaster};
 }
 
 void GfxDeviceGLES::ApplyRasterState(const RasterStateGLES* state)

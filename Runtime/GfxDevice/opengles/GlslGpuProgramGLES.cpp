@@ -218,6 +218,35 @@ inline const uint8_t* EntryElements(const GpuValueSource& source, const uint8_t*
     return PaddedElements(source, blocks, padded);
 }
 
+void UploadMatrix(GLESEntryPoints& gl, const ValueParamRecord& param, GLint location, int count, const float* floats)
+{
+    using MatrixCall = void(GL_APIENTRYP)(GLint, GLsizei, GLboolean, const GLfloat*);
+    const MatrixCall calls[3][3] = {
+        {gl.glUniformMatrix2fv, gl.glUniformMatrix2x3fv, gl.glUniformMatrix2x4fv},
+        {gl.glUniformMatrix3x2fv, gl.glUniformMatrix3fv, gl.glUniformMatrix3x4fv},
+        {gl.glUniformMatrix4x2fv, gl.glUniformMatrix4x3fv, gl.glUniformMatrix4fv},
+    };
+    if (MatrixCall call = calls[param.cols - 2][param.rows - 2])
+        call(location, count, GL_FALSE, floats);
+}
+
+GlslUploadCall UploadCallOf(const ValueParamRecord& param)
+{
+    if (IsMatrix(param))
+    {
+        if (IsVectorized(param))
+            return kGlslUploadVectorizedMatrix;
+        const bool shaped = param.cols >= 2 && param.cols <= 4 && param.rows >= 2 && param.rows <= 4;
+        return shaped ? kGlslUploadMatrix : kGlslUploadNone;
+    }
+    if (param.rows != 1 || param.cols < 1 || param.cols > 4)
+        return kGlslUploadNone;
+    const int first = param.type == kGpuValueUInt                                  ? kGlslUploadUInt1
+                      : param.type == kGpuValueInt || param.type == kGpuValueBool ? kGlslUploadInt1
+                                                                                   : kGlslUploadFloat1;
+    return GlslUploadCall(first + param.cols - 1);
+}
+
 int EntryCount(const GpuValueSource& source)
 {
     return int(source.header >> 16);
@@ -512,7 +541,9 @@ void GlslGpuProgramGLES::BuildValueSlots(const GpuProgramParamTable& params)
         const int words = WordsPerElement(param) * param.ElementCount();
         const bool dense = (param.type == kGpuValueFloat || param.type == kGpuValueHalf) &&
                            WordsPerElement(param) * 4 == StreamElementBytes(param);
-        m_ValueSlots.push_back({param.nameId, offset, 0, words, dense});
+        const GlslUploadCall upload = UploadCallOf(param);
+        const int uploadCount = param.ElementCount() * (upload == kGlslUploadVectorizedMatrix ? param.cols : 1);
+        m_ValueSlots.push_back({param.nameId, offset, 0, words, dense, upload, uploadCount});
         first.valueLocations.push_back(param.index);
         offset += words;
     }
@@ -578,22 +609,17 @@ void GlslGpuProgramGLES::ApplyValueSources(uint32_t counter, const GpuProgramPar
 {
     if (m_Variants.empty())
         return;
-    const GpuValueSource* entry = sources.entries;
     uint32_t* cache = m_ValueCache.data();
-    const size_t slotCount = m_ValueSlots.size();
+    GlslValueSlot* slot = m_ValueSlots.begin();
+    // Entries past the slots have no uniform.
     bool dense = true;
-    for (size_t index = 0; entry->header != kValueListEnd; ++index, ++entry)
+    for (const GpuValueSource* entry = sources.entries; entry->header != kValueListEnd && slot != m_ValueSlots.end();
+         ++entry, ++slot)
     {
-        if (index >= slotCount)
-            continue;
-        GlslValueSlot& slot = m_ValueSlots[index];
-        if (slot.dense && entry->copiedBytes == entry->bytes)
-        {
-            if (StoreIfChanged(cache + slot.cacheOffset, blocks[entry->block] + entry->sourceOffset, slot.words))
-                slot.changeStamp = counter;
-            continue;
-        }
-        dense = false;
+        if (!slot->dense || entry->copiedBytes != entry->bytes)
+            dense = false;
+        else if (StoreIfChanged(cache + slot->cacheOffset, blocks[entry->block] + entry->sourceOffset, slot->words))
+            slot->changeStamp = counter;
     }
     if (!dense || !params.constantBuffers.empty())
         ApplyOtherValueSources(counter, params, sources, blocks);
@@ -706,14 +732,18 @@ void GlslGpuProgramGLES::WriteConstantBufferValue(int bufferIndex, const ValuePa
     m_Device.WriteConstantBufferBytes(bufferIndex, param.index, words, count * elementWords * 4);
 }
 
-void GlslGpuProgramGLES::MakeVariantCurrent()
+inline void GlslGpuProgramGLES::MakeVariantCurrent()
 {
     const GlslProgramVariant& variant = *GetCurrentVariant();
     m_CurrentVariant &= ~kVariantDirty;
     // Still current since it was made so: its GL state and built-in matrices stand.
     const GLESApi& api = m_Device.GetApi();
-    if (api.currentProgram == variant.glProgram && api.IsCacheEnabled() && !m_RebindOnReuse)
-        return;
+    if (api.currentProgram != variant.glProgram || !api.IsCacheEnabled() || m_RebindOnReuse)
+        SetVariantProgramCurrent(variant);
+}
+
+void GlslGpuProgramGLES::SetVariantProgramCurrent(const GlslProgramVariant& variant)
+{
     m_Device.SetCurrentProgram(variant.glProgram, UsesTessellation(), m_TessOutputVertices, m_ClipDistanceMask);
 }
 
@@ -767,64 +797,31 @@ void GlslGpuProgramGLES::UploadChangedValues(GlslProgramVariant& variant, uint32
         const GlslValueSlot& slot = m_ValueSlots[i];
         if (slot.changeStamp < stamp)
             continue;
-        const ValueParamRecord& param = m_ValueParams[i];
         const GLint location = variant.valueLocations[i];
         // A built-in matrix written here (its value as the pass was applied) is no longer known.
         variant.builtinsKnown &= ~uint32_t(variant.valueBuiltinAliases[i]);
-        const int count = param.ElementCount();
+        const int count = slot.uploadCount;
         const uint32_t* words = m_ValueCache.data() + slot.cacheOffset;
         const float* floats = reinterpret_cast<const float*>(words);
         const GLint* ints = reinterpret_cast<const GLint*>(words);
         const GLuint* uints = reinterpret_cast<const GLuint*>(words);
-        if (IsMatrix(param))
+        switch (slot.upload)
         {
-            if (IsVectorized(param))
-            {
-                gl.glUniform4fv(location, count * param.cols, floats);
-                continue;
-            }
-            using MatrixCall = void(GL_APIENTRYP)(GLint, GLsizei, GLboolean, const GLfloat*);
-            const MatrixCall calls[3][3] = {
-                {gl.glUniformMatrix2fv, gl.glUniformMatrix2x3fv, gl.glUniformMatrix2x4fv},
-                {gl.glUniformMatrix3x2fv, gl.glUniformMatrix3fv, gl.glUniformMatrix3x4fv},
-                {gl.glUniformMatrix4x2fv, gl.glUniformMatrix4x3fv, gl.glUniformMatrix4fv},
-            };
-            if (param.cols >= 2 && param.cols <= 4 && param.rows >= 2 && param.rows <= 4)
-                if (MatrixCall call = calls[param.cols - 2][param.rows - 2])
-                    call(location, count, GL_FALSE, floats);
-            continue;
-        }
-        if (param.rows != 1)
-            continue;
-        if (param.type == kGpuValueUInt)
-        {
-            switch (param.cols)
-            {
-            case 1: gl.glUniform1uiv(location, count, uints); break;
-            case 2: gl.glUniform2uiv(location, count, uints); break;
-            case 3: gl.glUniform3uiv(location, count, uints); break;
-            case 4: gl.glUniform4uiv(location, count, uints); break;
-            }
-        }
-        else if (param.type == kGpuValueInt || param.type == kGpuValueBool)
-        {
-            switch (param.cols)
-            {
-            case 1: gl.glUniform1iv(location, count, ints); break;
-            case 2: gl.glUniform2iv(location, count, ints); break;
-            case 3: gl.glUniform3iv(location, count, ints); break;
-            case 4: gl.glUniform4iv(location, count, ints); break;
-            }
-        }
-        else
-        {
-            switch (param.cols)
-            {
-            case 1: gl.glUniform1fv(location, count, floats); break;
-            case 2: gl.glUniform2fv(location, count, floats); break;
-            case 3: gl.glUniform3fv(location, count, floats); break;
-            case 4: gl.glUniform4fv(location, count, floats); break;
-            }
+        case kGlslUploadNone: break;
+        case kGlslUploadFloat1: gl.glUniform1fv(location, count, floats); break;
+        case kGlslUploadFloat2: gl.glUniform2fv(location, count, floats); break;
+        case kGlslUploadFloat3: gl.glUniform3fv(location, count, floats); break;
+        case kGlslUploadFloat4: gl.glUniform4fv(location, count, floats); break;
+        case kGlslUploadInt1: gl.glUniform1iv(location, count, ints); break;
+        case kGlslUploadInt2: gl.glUniform2iv(location, count, ints); break;
+        case kGlslUploadInt3: gl.glUniform3iv(location, count, ints); break;
+        case kGlslUploadInt4: gl.glUniform4iv(location, count, ints); break;
+        case kGlslUploadUInt1: gl.glUniform1uiv(location, count, uints); break;
+        case kGlslUploadUInt2: gl.glUniform2uiv(location, count, uints); break;
+        case kGlslUploadUInt3: gl.glUniform3uiv(location, count, uints); break;
+        case kGlslUploadUInt4: gl.glUniform4uiv(location, count, uints); break;
+        case kGlslUploadVectorizedMatrix: gl.glUniform4fv(location, count, floats); break;
+        case kGlslUploadMatrix: UploadMatrix(gl, m_ValueParams[i], location, count, floats); break;
         }
     }
 }

@@ -34,6 +34,28 @@ struct GlslProgramVariant
     float builtinValues[kBuiltinMatrixSlotCount][16] = {};
 };
 
+// The GL call that uploads a slot: the vector calls by type and columns, then the matrix ones.
+enum GlslUploadCall : uint8_t
+{
+    kGlslUploadNone,
+    kGlslUploadFloat1,
+    kGlslUploadFloat2,
+    kGlslUploadFloat3,
+    kGlslUploadFloat4,
+    kGlslUploadInt1,
+    kGlslUploadInt2,
+    kGlslUploadInt3,
+    kGlslUploadInt4,
+    kGlslUploadUInt1,
+    kGlslUploadUInt2,
+    kGlslUploadUInt3,
+    kGlslUploadUInt4,
+    // Its columns as vec4s.
+    kGlslUploadVectorizedMatrix,
+    // glUniformMatrix<cols>x<rows>fv.
+    kGlslUploadMatrix,
+};
+
 struct GlslValueSlot
 {
     int32_t nameId;
@@ -44,6 +66,9 @@ struct GlslValueSlot
     int32_t words;
     // Float values whose stream layout is the cache's: compared and copied as they are.
     bool dense;
+    GlslUploadCall upload;
+    // The count the upload call is given (a vectorized matrix: its columns).
+    int32_t uploadCount;
 };
 
 class GlslGpuProgramGLES : public GpuProgram
@@ -88,6 +113,7 @@ private:
     bool CompileStages(const char* text, size_t length, uint32_t& vertexInputMask);
     void DeleteVariants();
     void MakeVariantCurrent();
+    [[gnu::noinline]] void SetVariantProgramCurrent(const GlslProgramVariant& variant);
     void RemapVariantUniforms(uint32_t newProgram, uint32_t firstProgram, GlslProgramVariant& variant);
     void BuildValueSlots(const GpuProgramParamTable& params);
     // The values ApplyValueSources does not store itself: padded, converted and constant buffer ones.

@@ -21,14 +21,26 @@ const GloamtexSubShader* SubShaderAt(const GloamtexShader& shader, int index)
     return shader.m_SubShaders[index];
 }
 
+// A built state whose pass-state caches stand: applied as it is.
+bool IsReadyToApply(const SharedMaterialData* state)
+{
+    return state != nullptr && state->IsBuilt() && state->shader != nullptr &&
+           !state->HasFlag(SharedMaterialData::kPassStateDirty);
+}
+
 // A pass applied with a built state: its keywords join the context's for the pass.
-int ApplyPassWithState(const SharedMaterialData& state, PassApplyContext& context, Shader& shader, GloamtexPass& pass,
+[[gnu::always_inline]] inline int ApplyPassWithState(const SharedMaterialData& state, PassApplyContext& context, Shader& shader, GloamtexPass& pass,
                        const MaterialPassArguments& arguments)
 {
+    auto apply = [&] {
+        return pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
+                              arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
+    };
+    if (state.keywords.IsEmpty())
+        return apply();
     const ShaderKeywordSet callerKeywords = context.keywords;
     context.keywords |= state.keywords;
-    const int result = pass.ApplyPass(static_cast<int>(state.stateKey), &state.properties, context, &shader,
-                                      arguments.grabTextures, arguments.appliedPrograms, arguments.stateOverride);
+    const int result = apply();
     context.keywords = callerKeywords;
     return result;
 }
@@ -92,7 +104,10 @@ int Material::SetPass(int passIndex, PassApplyContext& context, int subShaderInd
             GetInstanceID());
         return -1;
     }
-    return ApplyMaterialPass(*subShader->m_Passes[passIndex], context, *shader, passIndex);
+    GloamtexPass& pass = *subShader->m_Passes[passIndex];
+    if (IsReadyToApply(m_SharedMaterialData))
+        return ApplyPassWithState(*m_SharedMaterialData, context, *shader, pass, MaterialPassArguments());
+    return ApplyMaterialPass(pass, context, *shader, passIndex);
 }
 
 int Material::ApplyMaterialPass(GloamtexPass& pass, PassApplyContext& context, Shader& shader, int)

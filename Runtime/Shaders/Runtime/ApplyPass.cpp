@@ -35,27 +35,19 @@ GfxThreadableDevice* AsThreadableDevice(GfxDevice& device)
 
 // A device that binds programs on its own thread reads their values from the
 // sheets there; the others (the client among them) from the sheets here.
-void SetPassShaders(GfxDevice& device, GloamtexSubProgram* const (&programs)[kShaderStageCount],
-                    const ShaderPropertySheet* local, const ShaderPropertySheet* context)
+void SetPassShaders(GfxDevice& device, const PassPrograms& selected, const ShaderPropertySheet* local,
+                    const ShaderPropertySheet* context)
 {
-    GpuProgram* gpuPrograms[kShaderStageCount];
-    const GpuProgramParamTable* parameters[kShaderStageCount];
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        GloamtexSubProgram* program = programs[stage];
-        gpuPrograms[stage] = program != nullptr ? program->GetGpuProgram() : nullptr;
-        parameters[stage] = gpuPrograms[stage] != nullptr ? &program->GetParams() : nullptr;
-    }
     GfxThreadableDevice* threadable = AsThreadableDevice(device);
     if (threadable == nullptr)
     {
         GpuProgramStageRecord stages[kShaderStageCount];
         for (int stage = 0; stage < kShaderStageCount; ++stage)
-            stages[stage] = {gpuPrograms[stage], parameters[stage]};
+            stages[stage] = {selected.gpuPrograms[stage], selected.parameters[stage]};
         device.SetShadersMainThread(stages, local, context);
         return;
     }
-    threadable->SetShadersFromSheets(gpuPrograms, parameters, local, context);
+    threadable->SetShadersFromSheets(selected.gpuPrograms, selected.parameters, local, context);
 }
 
 const ShaderPropertySheet* GlobalSheet()
@@ -95,12 +87,12 @@ int GloamtexPass::ApplyPass(int stateKey, const ShaderPropertySheet* localSheet,
         return -1;
     }
 
-    GloamtexSubProgram* programs[kShaderStageCount];
-    m_State.SelectPrograms(shader, context.keywords, programs);
+    PassPrograms unkept;
+    const PassPrograms& selected = m_State.SelectPrograms(shader, context.keywords, unkept);
     if (outPrograms != nullptr)
-        std::copy(std::begin(programs), std::end(programs), std::begin(*outPrograms));
+        std::copy(std::begin(selected.programs), std::end(selected.programs), std::begin(*outPrograms));
     const ShaderPropertySheet* contextSheet = &context.properties;
-    SetPassShaders(device, programs, localSheet, contextSheet);
+    SetPassShaders(device, selected, localSheet, contextSheet);
     device.ClearMatricesChanged();
 
     DeviceStateSet uncached;
@@ -139,7 +131,8 @@ int GloamtexPass::ApplyPass(int stateKey, const ShaderPropertySheet* localSheet,
         device.SetStateObjects(applied.blend, applied.depth, applied.raster, applied.stencil, stencilRef,
                                context.applyStencil);
     }
-    return programs[kVertexStage] != nullptr ? programs[kVertexStage]->GetVertexInput() : -1;
+    const GloamtexSubProgram* vertex = selected.programs[kVertexStage];
+    return vertex != nullptr ? vertex->GetVertexInput() : -1;
 }
 
 int32_t ComputePassParameterHash(GloamtexPass& pass, const ShaderKeywordSet& keywords,

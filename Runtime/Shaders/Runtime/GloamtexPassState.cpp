@@ -117,10 +117,17 @@ GloamtexPassState::SelectionResult GloamtexPassState::SelectStages(const ShaderK
     return failed || m_Unsupported || retries >= kMaxSelectionRetries ? kSelectionFailed : kSelectionDone;
 }
 
-inline bool GloamtexPassState::LastSelectionHolds(const ShaderKeywordSet& wanted) const
+bool PassPrograms::ReadStages()
 {
-    return m_LastSelection.valid && m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
-           m_LastSelection.keywords == wanted;
+    bool complete = true;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        GloamtexSubProgram* program = programs[stage];
+        gpuPrograms[stage] = program != nullptr ? program->GetGpuProgram() : nullptr;
+        parameters[stage] = gpuPrograms[stage] != nullptr ? &program->GetParams() : nullptr;
+        complete = complete && (program == nullptr || gpuPrograms[stage] != nullptr);
+    }
+    return complete;
 }
 
 void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
@@ -128,11 +135,26 @@ void GloamtexPassState::SelectPrograms(const Shader* asset, const ShaderKeywordS
 {
     if (LastSelectionHolds(wanted))
     {
-        for (int stage = 0; stage < kShaderStageCount; ++stage)
-            out[stage] = m_LastSelection.programs[stage];
+        std::copy(std::begin(m_LastSelection.selected.programs), std::end(m_LastSelection.selected.programs),
+                  std::begin(out));
         return;
     }
     SelectProgramsAnew(asset, wanted, out);
+}
+
+const PassPrograms& GloamtexPassState::SelectProgramsAndStages(const Shader* asset, const ShaderKeywordSet& wanted,
+                                                               PassPrograms& unkept)
+{
+    SelectPrograms(asset, wanted, unkept.programs);
+    // Kept now: its stages are read once.
+    if (LastSelectionHolds(wanted))
+    {
+        m_LastSelection.stagesRead = m_LastSelection.selected.ReadStages();
+        if (m_LastSelection.stagesRead)
+            return m_LastSelection.selected;
+    }
+    unkept.ReadStages();
+    return unkept;
 }
 
 void GloamtexPassState::SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
@@ -159,7 +181,8 @@ void GloamtexPassState::SelectProgramsAnew(const Shader* asset, const ShaderKeyw
         if (m_LastSelection.valid)
         {
             m_LastSelection.keywords = wanted;
-            std::copy(std::begin(out), std::end(out), std::begin(m_LastSelection.programs));
+            std::copy(std::begin(out), std::end(out), std::begin(m_LastSelection.selected.programs));
+            m_LastSelection.stagesRead = false;
             m_LastSelection.variantsGeneration = variantsGeneration;
         }
         return;

@@ -20,6 +20,19 @@ class GloamtexSubProgram;
 class Shader;
 class ShaderPropertySheet;
 
+// A selection: one variant per stage with what the device binds of it, its
+// GPU program and parameter table (null where a stage has none). Left
+// unset until a selection fills it.
+struct PassPrograms
+{
+    GloamtexSubProgram* programs[kShaderStageCount];
+    GpuProgram* gpuPrograms[kShaderStageCount];
+    const GpuProgramParamTable* parameters[kShaderStageCount];
+
+    // Reads the GPU programs and tables of the variants; false when a variant has no GPU program.
+    bool ReadStages();
+};
+
 class GloamtexPassState
 {
 public:
@@ -43,6 +56,13 @@ public:
     // shader's programs and queues the asset for a re-check or its fallback.
     void SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted,
                         GloamtexSubProgram* (&out)[kShaderStageCount]);
+    // The same selection with its stages: the kept one while it holds, else
+    // one made into `unkept`.
+    const PassPrograms& SelectPrograms(const Shader* asset, const ShaderKeywordSet& wanted, PassPrograms& unkept)
+    {
+        return m_LastSelection.stagesRead && LastSelectionHolds(wanted) ? m_LastSelection.selected
+                                                                        : SelectProgramsAndStages(asset, wanted, unkept);
+    }
 
     GloamtexProgramSet* GetProgramSet(int stage) const { return m_ProgramSets[stage]; }
     bool IsUnsupported() const { return m_Unsupported; }
@@ -54,7 +74,10 @@ public:
     // against the sheets; false when the key had one (or there is no device).
     bool EnsureStateObjects(int key, const ShaderPropertySheet* local, const ShaderPropertySheet* context);
     // The key's entry, else the first (key 0); null while the cache is empty.
-    const DeviceStateSet* FindStateObjects(int key) const;
+    const DeviceStateSet* FindStateObjects(int key) const
+    {
+        return !m_StateCache.empty() && m_StateCache[0].key == key ? &m_StateCache[0] : FindOtherStateObjects(key);
+    }
     // Objects made from the sheets without caching them; needs a device.
     DeviceStateSet CreateStateObjects(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     // The descriptors the values give under the sheets.
@@ -62,7 +85,11 @@ public:
     GfxDepthState BuildDepthState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     GfxRasterState BuildRasterState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     GfxStencilState BuildStencilState(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
-    int ResolveStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
+    int ResolveStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const
+    {
+        return m_Values.stencilRef.IsConstant() ? StateValueToInt(m_Values.stencilRef.value)
+                                                : ResolveBoundStencilRef(local, context);
+    }
     // Whether the device blends as the state asks (global values only).
     bool IsBlendSupported() const;
     // The running property ids the state reads (the stencil reference aside),
@@ -89,18 +116,30 @@ private:
                                  int& retries, bool& variantFailed);
     void CollectFailedFromSets();
     bool AnySetHoldsFailedVariant() const;
-    bool LastSelectionHolds(const ShaderKeywordSet& wanted) const;
+    bool LastSelectionHolds(const ShaderKeywordSet& wanted) const
+    {
+        return m_LastSelection.valid &&
+               m_LastSelection.variantsGeneration == GloamtexProgramSet::GetVariantsGeneration() &&
+               m_LastSelection.keywords == wanted;
+    }
+    const PassPrograms& SelectProgramsAndStages(const Shader* asset, const ShaderKeywordSet& wanted,
+                                                PassPrograms& unkept);
+    const DeviceStateSet* FindOtherStateObjects(int key) const;
+    int ResolveBoundStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const;
     [[gnu::noinline]] void SelectProgramsAnew(const Shader* asset, const ShaderKeywordSet& wanted,
                                               GloamtexSubProgram* (&out)[kShaderStageCount]);
 
     // The last selection that went through without a failed variant: a pass
     // applied again with the same keywords reuses it while no set changed.
+    // A GPU program, once made, lives as long as its variant: the stages
+    // read with the selection stand with it (unless a program was missing).
     struct LastSelection
     {
         bool valid = false;
+        bool stagesRead = false;
         ShaderKeywordSet keywords;
         uint32_t variantsGeneration = 0;
-        GloamtexSubProgram* programs[kShaderStageCount] = {};
+        PassPrograms selected;
     };
 
     GloamtexProgramSet* m_ProgramSets[kShaderStageCount] = {};

@@ -198,7 +198,7 @@ GfxStencilState GloamtexPassState::BuildStencilState(const ShaderPropertySheet* 
     return state;
 }
 
-int GloamtexPassState::ResolveStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const
+int GloamtexPassState::ResolveBoundStencilRef(const ShaderPropertySheet* local, const ShaderPropertySheet* context) const
 {
     return StateValueToInt(Resolve(m_Values.stencilRef, local, context));
 }
@@ -230,7 +230,7 @@ bool GloamtexPassState::EnsureStateObjects(int key, const ShaderPropertySheet* l
     return true;
 }
 
-const DeviceStateSet* GloamtexPassState::FindStateObjects(int key) const
+const DeviceStateSet* GloamtexPassState::FindOtherStateObjects(int key) const
 {
     for (const DeviceStateSet& set : m_StateCache)
         if (set.key == key)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Shaders/Runtime/GloamtexPassState.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Tests/ProgramTestDevice.h"
@@ -119,6 +120,48 @@ TEST_F(PassSelectionTest, AKeywordSetRefusedAtBuildTimeLosesEveryVariant)
     GloamtexPassState empty;
     empty.SetProgramSet(1, nullptr);
     EXPECT_TRUE(empty.IsUnsupported()) << "a stage set without variants";
+}
+
+TEST_F(PassSelectionTest, ASelectionsStagesAreItsVariantsGpuProgramsAndTablesUntilAVariantIsRemoved)
+{
+    const ShaderKeywordSet none;
+    GloamtexProgramSet* shared = StageSet(1, {"good"}, none);
+    GloamtexProgramSet* working = StageSet(2, {"good"}, none);
+    GloamtexProgramSet* failing = StageSet(2, {"fail"}, none);
+    GloamtexPassState first;
+    first.SetProgramSet(1, shared);
+    first.SetProgramSet(2, working);
+    GloamtexPassState second;
+    second.SetProgramSet(1, shared);
+    second.SetProgramSet(2, failing);
+    auto expectStagesOfVariants = [](const PassPrograms& stages, const char* when) {
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            const GloamtexSubProgram* program = stages.programs[stage];
+            EXPECT_EQ(program != nullptr ? program->GetGpuProgram() : nullptr, stages.gpuPrograms[stage])
+                << when << ", stage " << stage;
+            EXPECT_EQ(program != nullptr ? &program->GetParams() : nullptr, stages.parameters[stage])
+                << when << ", stage " << stage;
+        }
+    };
+
+    PassPrograms unkept;
+    const PassPrograms& selection = first.SelectPrograms(nullptr, none, unkept);
+    ASSERT_NE(nullptr, selection.gpuPrograms[1]);
+    expectStagesOfVariants(selection, "first selection");
+    EXPECT_EQ(&selection, &first.SelectPrograms(nullptr, none, unkept)) << "the same keywords reuse the kept stages";
+
+    // The other pass's failure removes the shared variant: its program is not handed out again.
+    LogCapture log;
+    second.SelectPrograms(nullptr, none, selected);
+    ASSERT_EQ(0u, shared->GetSubProgramCount());
+    const PassPrograms& after = first.SelectPrograms(nullptr, none, unkept);
+    EXPECT_EQ(nullptr, after.gpuPrograms[1]);
+    EXPECT_EQ(nullptr, after.parameters[1]);
+    expectStagesOfVariants(after, "after the removal");
+    shared->Release();
+    working->Release();
+    failing->Release();
 }
 
 TEST_F(PassSelectionTest, ARepeatedSelectionFollowsVariantsRemovedThroughASharedSet)
