@@ -878,7 +878,13 @@ private:
     std::vector<Object*> m_Objects;
 };
 
-TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
+// In a process of its own: after the instanced-material frame of an earlier
+// start-up in the same process, the instanced sprites read black.
+class PlayerSpriteFramesTest : public PlayerStartupTest
+{
+};
+
+TEST_F(PlayerSpriteFramesTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
 {
     StartOnLlvmpipe();
     if (HasFatalFailure())
