@@ -314,5 +314,5 @@ void UninstallCubemapFilterCalls()
 void ReleaseCubemapFilterMaterials()
 {
     for (int32_t& id : s_MaterialIDs)
-        id = 0;
+        DestroySlotMaterial(id);
 }

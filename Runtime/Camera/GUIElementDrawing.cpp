@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -255,6 +256,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const GUITextureB
 
 void ReleaseGUITextureMaterials()
 {
-    s_TextureMaterialID = 0;
-    s_RoundedRectMaterialID = 0;
+    DestroySlotMaterial(s_TextureMaterialID);
+    DestroySlotMaterial(s_RoundedRectMaterialID);
 }

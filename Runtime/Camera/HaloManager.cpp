@@ -105,6 +105,11 @@ bool FacingBasis(const Vector3f& d, const Vector3f& hint, Vector3f& right, Vecto
 }
 }
 
+HaloManager::~HaloManager()
+{
+    DestroySlotMaterial(m_MaterialSlot);
+}
+
 int32_t HaloManager::AddHalo(int32_t systemIndex)
 {
     HaloEntry& entry = m_Halos.emplace_back();

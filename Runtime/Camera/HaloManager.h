@@ -43,6 +43,12 @@ struct HaloBatch
 class HaloManager
 {
 public:
+    HaloManager() = default;
+    // Destroys the halo material.
+    ~HaloManager();
+    HaloManager(const HaloManager&) = delete;
+    HaloManager& operator=(const HaloManager&) = delete;
+
     // Lights use system index 1. Handles are unique and increase from 1, never reused.
     int32_t AddHalo(int32_t systemIndex);
     // Keeps the others' order; an unknown handle is ignored.

@@ -405,7 +405,7 @@ Material* GetBlitMaterial(int index)
 void ReleaseBlitMaterials()
 {
     for (int32_t& id : s_BlitMaterialIDs)
-        id = 0;
+        DestroySlotMaterial(id);
 }
 
 void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSet, int depthSlice)

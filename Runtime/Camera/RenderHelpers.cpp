@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
@@ -166,4 +167,10 @@ Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& setting, int32_t
         material->SetShader(shader);
     }
     return material;
+}
+
+void DestroySlotMaterial(int32_t& slot)
+{
+    DestroyObjectImmediate(ResolvePPtr(slot), false);
+    slot = 0;
 }

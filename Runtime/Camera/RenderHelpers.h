@@ -92,3 +92,5 @@ void SetViewportFromRect(const Rectf& rect);
 // shader whose active sub-shader has fewer than minimumPasses passes is
 // refused with an error, the slot unchanged. Answers the slot's material.
 Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& setting, int32_t& slot, int minimumPasses);
+// Destroys the hidden material the slot names, if it still lives, and empties the slot.
+void DestroySlotMaterial(int32_t& slot);

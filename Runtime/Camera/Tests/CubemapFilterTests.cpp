@@ -93,11 +93,14 @@ protected:
     {
         ReleaseCubemapFilterMaterials();
         DestroyFixtureTextures();
+        for (Shader* shader : m_Shaders)
+            DestroyAndFreeObject(shader);
     }
 
     void AddShader(const char* name)
     {
         Shader* shader = MakeShaderObject(name);
+        m_Shaders.push_back(shader);
         shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
         mapper->GetShaders().Add(shader->GetInstanceID(), core::string(name));
     }
@@ -126,6 +129,7 @@ protected:
     }
 
     ScopedManager<ScriptMapper> mapper{kScriptMapperSlot};
+    std::vector<Shader*> m_Shaders;
     FaceRecordingDevice recorder;
 };
 

@@ -212,6 +212,7 @@ protected:
     ~DrawGUITextureTest() override
     {
         ReleaseGUITextureMaterials();
+        DestroyAndFreeObject(m_Shader);
         m_Device.reset();
         SetGfxDevice(&device);
         SetRealGfxDevice(&device);
@@ -245,6 +246,7 @@ TEST_F(DrawGUITextureTest, WritesRectRadiiAndBorderWidthsClamped)
     DrawGUITexture(rect, &texture, Rectf(0, 0, 1, 1), GUITextureBorders{}, ColorRGBA32(255, 255, 255, 255), 1.0f,
                    Vector4f(90.0f, 50.0f, -1.0f, 5.0f), Vector4f(80.0f, 0.0f, 0.0f, 0.0f), material, -1);
     EXPECT_EQ(Vector4f(70.0f, 50.0f, 0.0f, 5.0f), BuiltVector(*material, "_BorderWidths"));
+    DestroyAndFreeObject(material);
 }
 
 TEST_F(DrawGUITextureTest, RefusesANullTextureAndAnInvalidPass)
@@ -257,7 +259,7 @@ TEST_F(DrawGUITextureTest, RefusesANullTextureAndAnInvalidPass)
     RenderTexture& texture = MakeRenderTexture(4, 4);
     DrawGUITexture(Rectf(0, 0, 10, 10), &texture, ColorRGBA32(255, 255, 255, 255), material, 1);
     EXPECT_TRUE(log.HasMessage("Invalid pass number (1) for Graphics.DrawTexture. Material=Tinted, npasses=1"));
-
+    DestroyAndFreeObject(material);
 }
 
 TEST_F(DrawGUITextureTest, QuadAndNineSliceGeometry)

@@ -151,10 +151,10 @@ protected:
     HaloRenderTest()
     {
         m_Device = std::make_unique<GeometryJobTestDevice>();
-        Shader* shader = MakeShaderObject("Test/Halo");
-        shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
+        m_Shader = MakeShaderObject("Test/Halo");
+        m_Shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
         const_cast<BuiltinShaderSettings&>(Graphics().GetBuiltinShaderSetting(kBuiltinShaderLightHalo)).shader.instanceID =
-            shader->GetInstanceID();
+            m_Shader->GetInstanceID();
         InstallHaloCalls();
         StaticVertexFormat::ResolveAll();
     }
@@ -162,11 +162,13 @@ protected:
     {
         StaticVertexFormat::ClearAll();
         UninstallHaloCalls();
+        DestroyAndFreeObject(m_Shader);
         m_Device.reset();
         SetGfxDevice(&device);
         SetRealGfxDevice(&device);
     }
 
+    Shader* m_Shader = nullptr;
     std::unique_ptr<GeometryJobTestDevice> m_Device;
 };
 

@@ -875,6 +875,8 @@ protected:
         SetGameManagerAt(kQualitySettingsSlot, nullptr);
         SetGameManagerAt(kScriptMapperSlot, nullptr);
         ReleaseBlitMaterials();
+        ReleaseCubemapFilterMaterials();
+        ReleaseGUITextureMaterials();
         DestroyAndFreeObject(mapper);
         DestroyAndFreeObject(graphics);
         DestroyAndFreeObject(quality);
@@ -1016,7 +1018,6 @@ TEST_F(CamerasOnLlvmpipe, EveryBuiltinBlitMaterialIsMadeFromASupportedShader)
         ASSERT_NE(nullptr, material);
         EXPECT_TRUE(material->GetShader()->IsSupported()) << material->GetShader()->GetName();
         EXPECT_EQ(material, GetBlitMaterial(index)) << "made once";
-        objects.push_back(material);
     }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;

@@ -41,9 +41,10 @@ RenderTextureDescriptor SmallTarget()
 class RenderingCommandBufferTest : public RenderTextureTest
 {
 protected:
+    // The fixture's device is current from its construction to its destruction,
+    // after the fixture's render textures are gone.
     RenderingCommandBufferTest()
     {
-        SetGfxDevice(&device);
         InitializeRenderBufferManager();
         ClearLoggedMessages();
     }
@@ -52,7 +53,6 @@ protected:
         buffer->Release();
         RenderTexture::SetActive(nullptr);
         CleanupRenderBufferManager();
-        SetGfxDevice(nullptr);
     }
 
     void Execute(uint32_t flags = 0) { ExecuteCommandBuffer(*buffer, context, queue, flags, nullptr, 3, nullptr); }
