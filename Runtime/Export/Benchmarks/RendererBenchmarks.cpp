@@ -35,7 +35,11 @@ float Wave(int i)
     return float(i % 17) * 0.0625f;
 }
 
-void BM_RendererMaterialThroughWrapperVsNative(benchmark::State& state)
+// kCount steps on the managed renderer beside kCount on its native one; each
+// step ends with a memory clobber, so that an inline native store is not
+// folded into the last one.
+template<class ManagedStep, class NativeStep>
+void RunRendererPair(benchmark::State& state, ManagedStep managedStep, NativeStep nativeStep)
 {
     FenraEngine::SpriteRenderer& managed = Renderer();
     ::SpriteRenderer& native = *ScriptingObjectGetNative<::SpriteRenderer>(&managed);
@@ -43,53 +47,47 @@ void BM_RendererMaterialThroughWrapperVsNative(benchmark::State& state)
         state, kCount,
         [&] {
             for (int i = 0; i < kCount; ++i)
-                benchmark::DoNotOptimize(managed.get_material());
+            {
+                managedStep(managed, i);
+                benchmark::ClobberMemory();
+            }
         },
         [&] {
             for (int i = 0; i < kCount; ++i)
-                benchmark::DoNotOptimize(native.GetMaterial());
+            {
+                nativeStep(native, i);
+                benchmark::ClobberMemory();
+            }
         });
+}
+
+void BM_RendererMaterialThroughWrapperVsNative(benchmark::State& state)
+{
+    RunRendererPair(
+        state, [](FenraEngine::SpriteRenderer& managed, int) { benchmark::DoNotOptimize(managed.get_material()); },
+        [](::SpriteRenderer& native, int) { benchmark::DoNotOptimize(native.GetMaterial()); });
 }
 FENRA_BENCHMARK_PAIR(BM_RendererMaterialThroughWrapperVsNative);
 
 void BM_SpriteRendererColorSetThroughWrapperVsNative(benchmark::State& state)
 {
-    FenraEngine::SpriteRenderer& managed = Renderer();
-    ::SpriteRenderer& native = *ScriptingObjectGetNative<::SpriteRenderer>(&managed);
-    RunBenchmarkPair(
-        state, kCount,
-        [&] {
-            for (int i = 0; i < kCount; ++i)
-            {
-                managed.set_color(FenraEngine::Color(Wave(i), Wave(i + 1), Wave(i + 2), 1.0f));
-                benchmark::ClobberMemory();
-            }
+    RunRendererPair(
+        state,
+        [](FenraEngine::SpriteRenderer& managed, int i) {
+            managed.set_color(FenraEngine::Color(Wave(i), Wave(i + 1), Wave(i + 2), 1.0f));
         },
-        [&] {
-            // The inline store would otherwise be folded into the last one.
-            for (int i = 0; i < kCount; ++i)
-            {
-                native.SetColor(ColorRGBAf(Wave(i), Wave(i + 1), Wave(i + 2), 1.0f));
-                benchmark::ClobberMemory();
-            }
-        });
+        [](::SpriteRenderer& native, int i) { native.SetColor(ColorRGBAf(Wave(i), Wave(i + 1), Wave(i + 2), 1.0f)); });
 }
 FENRA_BENCHMARK_PAIR(BM_SpriteRendererColorSetThroughWrapperVsNative);
 
 void BM_SpriteRendererSizeSetThroughWrapperVsNative(benchmark::State& state)
 {
-    FenraEngine::SpriteRenderer& managed = Renderer();
-    ::SpriteRenderer& native = *ScriptingObjectGetNative<::SpriteRenderer>(&managed);
-    RunBenchmarkPair(
-        state, kCount,
-        [&] {
-            for (int i = 0; i < kCount; ++i)
-                managed.set_size(FenraEngine::Vector2(1.0f + Wave(i), 1.0f + Wave(i + 1)));
+    RunRendererPair(
+        state,
+        [](FenraEngine::SpriteRenderer& managed, int i) {
+            managed.set_size(FenraEngine::Vector2(1.0f + Wave(i), 1.0f + Wave(i + 1)));
         },
-        [&] {
-            for (int i = 0; i < kCount; ++i)
-                native.SetSize(Vector2f(1.0f + Wave(i), 1.0f + Wave(i + 1)));
-        });
+        [](::SpriteRenderer& native, int i) { native.SetSize(Vector2f(1.0f + Wave(i), 1.0f + Wave(i + 1))); });
 }
 FENRA_BENCHMARK_PAIR(BM_SpriteRendererSizeSetThroughWrapperVsNative);
 }
