@@ -1,6 +1,7 @@
-// FenraEngine.Renderer, LineRenderer and TrailRenderer over their internal
-// calls: the 16-bit sorting order, material instancing and slots, property
-// blocks, the line width and colour model and the line positions.
+// FenraEngine.Renderer, its kinds and MeshFilter over their internal calls:
+// the 16-bit sorting order, material instancing and slots, property blocks,
+// the line and trail width and colour model, the line positions, the sprite
+// renderer's values and the mesh filter's shared and own meshes.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/LineRenderer/TrailRenderer.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
@@ -216,6 +219,53 @@ TEST_F(ManagedRendererTest, AWidthChangeOnSharedParametersLeavesTheOtherHolderUn
     EXPECT_NE(Native(line).GetParametersBlock(), shared);
     EXPECT_EQ(line->get_startWidth(), 3.0f);
     shared->Release();
+}
+
+TEST_F(ManagedRendererTest, TheTrailSharesTheWidthModelAndClears)
+{
+    auto* trail = Add<FenraEngine::TrailRenderer>("Trail");
+    trail->set_widthMultiplier(3.0f);
+    EXPECT_EQ(trail->get_widthMultiplier(), 3.0f);
+    EXPECT_EQ(trail->get_endWidth(), 3.0f) << "the default curve's one key of 1";
+    trail->set_time(2.5f);
+    auto& native = *static_cast<::TrailRenderer*>(trail->GetCachedPtr());
+    EXPECT_EQ(native.GetTime(), 2.5f);
+    trail->set_startColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(native.GetParameters().colorGradient.m_Keys[0].g, 1.0f);
+    trail->Clear();
+    EXPECT_EQ(native.GetPointCount(), 0);
+}
+
+TEST_F(ManagedRendererTest, TheSpriteRendererReadsBackItsValues)
+{
+    auto* sprite = Add<FenraEngine::SpriteRenderer>("Sprite");
+    sprite->set_color(Color(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(sprite->get_color().b, 0.75f);
+    sprite->set_size(FenraEngine::Vector2(3.0f, 2.0f));
+    EXPECT_EQ(sprite->get_size().x, 3.0f);
+    sprite->set_flipX(true);
+    EXPECT_TRUE(sprite->get_flipX());
+    EXPECT_EQ(sprite->get_sprite(), nullptr);
+}
+
+TEST_F(ManagedRendererTest, TheMeshFilterGivesItsOwnCopyOfASharedMeshOnce)
+{
+    auto* filter = Add<FenraEngine::MeshFilter>("Filter");
+    auto* shared = orrery::New<FenraEngine::Mesh>();
+    shared->Construct();
+    shared->set_vertices(Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    filter->set_sharedMesh(shared);
+    EXPECT_EQ(filter->get_sharedMesh(), shared);
+    FenraEngine::Mesh* own = filter->get_mesh();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->get_vertexCount(), 3);
+    EXPECT_EQ(filter->get_mesh(), own) << "one copy";
+    EXPECT_EQ(filter->get_sharedMesh(), own);
+    filter->set_sharedMesh(nullptr);
+    EXPECT_EQ(filter->get_sharedMesh(), nullptr);
+    FenraEngine::Object::DestroyImmediate(own);
+    FenraEngine::Object::DestroyImmediate(shared);
 }
 }
 }
