@@ -159,3 +159,25 @@ inline constexpr const char* kStreamCannotRead = "Stream does not support readin
 inline constexpr const char* kStreamCannotSeek = "Stream does not support seeking.";
 inline constexpr const char* kStreamResultAddressZero = "Return value address cannot be 0.";
 }
+
+// Meshes and renderers.
+namespace FenraEngine::texts
+{
+// Filled with the mesh's name.
+inline constexpr const char* kMeshCantAccessIndicesFormat =
+    "Not allowed to access triangles/indices on mesh '{0}' (isReadable is false; Read/Write must be enabled in "
+    "import settings)";
+// Filled with kMeshTrianglesWord or kMeshIndicesWord.
+inline constexpr const char* kMeshSubmeshOutOfRangeFormat = "Failed accessing {0}. Submesh index is out of bounds.";
+inline constexpr const char* kMeshTrianglesWord = "triangles";
+inline constexpr const char* kMeshIndicesWord = "indices";
+inline constexpr const char* kMeshUVIndexOutOfRange = "The uv index is invalid. Must be in the range 0 to 3.";
+inline constexpr const char* kMeshCantRecalculateBoundsFormat =
+    "Not allowed to call RecalculateBounds() on mesh '{0}' (isReadable is false)";
+inline constexpr const char* kMeshCantRecalculateNormalsFormat =
+    "Not allowed to call RecalculateNormals() on mesh '{0}' (isReadable is false)";
+inline constexpr const char* kMeshUnknownChannel = "The vertex channel is invalid.";
+inline constexpr const char* kMeshChannelElementType = "The channel's array is not of the requested element type.";
+// Renderer.materials set to null.
+inline constexpr const char* kRendererMaterialsNull = "Renderer.materials cannot be set to null.";
+}

@@ -18,7 +18,6 @@
 #include "Runtime/Export/Core/InternalHelpers.h"
 #include "Runtime/Export/Core/LayoutMeasure.h"
 #include "Runtime/Export/Core/ManagedStreamHelpers.h"
-#include "Runtime/Export/Core/Mesh.h"
 #include "Runtime/Export/Core/NoAllocHelpers.h"
 #include "Runtime/Export/Core/Notifications.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -46,6 +45,7 @@
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
+#include "Runtime/Export/Graphics/MeshRendererClasses.h"
 #include "Runtime/Export/Graphics/SpriteClasses.h"
 
 namespace FenraEngine
@@ -391,23 +391,6 @@ const orrery::MethodDefinition kPlayerPrefsMethods[] = {
     ORRERY_METHOD(PlayerPrefs, DeleteAll),
     ORRERY_METHOD(PlayerPrefs, Save),
 };
-const orrery::MethodDefinition kMeshMethods[] = {
-    ORRERY_CONSTRUCTOR(Mesh, Construct), ORRERY_METHOD(Mesh, get_vertexCount), ORRERY_METHOD(Mesh, get_subMeshCount),
-    ORRERY_METHOD(Mesh, get_bounds), ORRERY_METHOD(Mesh, get_isReadable), ORRERY_METHOD(Mesh, get_vertices),
-    ORRERY_METHOD(Mesh, set_vertices), ORRERY_METHOD(Mesh, get_normals), ORRERY_METHOD(Mesh, set_normals),
-    ORRERY_METHOD(Mesh, get_tangents), ORRERY_METHOD(Mesh, set_tangents), ORRERY_METHOD(Mesh, get_uv),
-    ORRERY_METHOD(Mesh, set_uv), ORRERY_METHOD(Mesh, get_uv2), ORRERY_METHOD(Mesh, set_uv2),
-    ORRERY_METHOD(Mesh, get_uv3), ORRERY_METHOD(Mesh, set_uv3), ORRERY_METHOD(Mesh, get_uv4),
-    ORRERY_METHOD(Mesh, set_uv4), ORRERY_METHOD(Mesh, get_colors), ORRERY_METHOD(Mesh, set_colors),
-    ORRERY_METHOD(Mesh, get_colors32), ORRERY_METHOD(Mesh, set_colors32), ORRERY_METHOD(Mesh, get_triangles),
-    ORRERY_METHOD(Mesh, set_triangles),
-    ORRERY_METHOD_NAMED("Clear", static_cast<void (Mesh::*)()>(&Mesh::Clear)),
-    ORRERY_METHOD_NAMED("Clear", static_cast<void (Mesh::*)(bool)>(&Mesh::Clear)),
-    ORRERY_METHOD(Mesh, RecalculateBounds), ORRERY_METHOD(Mesh, RecalculateNormals), ORRERY_METHOD(Mesh, MarkDynamic)};
-const FieldDefinition kCombineInstanceFields[] = {
-    ORRERY_FIELD(CombineInstance, m_MeshInstanceID, kFieldPrivate), ORRERY_FIELD(CombineInstance, m_SubMeshIndex, kFieldPrivate),
-    ORRERY_FIELD(CombineInstance, m_Transform, kFieldPrivate), ORRERY_FIELD(CombineInstance, m_LightmapScaleOffset, kFieldPrivate),
-    ORRERY_FIELD(CombineInstance, m_RealtimeLightmapScaleOffset, kFieldPrivate)};
 const orrery::MethodDefinition kTextAssetMethods[] = {ORRERY_METHOD(TextAsset, get_text), ORRERY_METHOD(TextAsset, get_bytes),
                                                       ORRERY_METHOD(TextAsset, ToString, orrery::kMethodPublic | orrery::kMethodVirtual)};
 // Called by native layout code by name.
@@ -932,13 +915,6 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Exception>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "TextAsset", ORRERY_CLASS(TextAsset), .parent = &ClassOf<Object>,
      .methods = kTextAssetMethods},
-    {.namespaceName = kNamespace, .name = "Mesh", ORRERY_CLASS(Mesh), .parent = &ClassOf<Object>,
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kMeshMethods},
-    {.namespaceName = kNamespace, .name = "CombineInstance", ORRERY_CLASS(CombineInstance),
-     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
-     .fields = kCombineInstanceFields},
-    {.namespaceName = kNamespace, .name = "MeshTopology", ORRERY_CLASS(MeshTopology), .parent = &ClassOf<orrery::Enum>,
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<MeshTopology>},
     {.namespaceName = kNamespace, .name = "PropertyName", ORRERY_CLASS(PropertyName), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPropertyNameFields, .methods = kPropertyNameMethods},
     {.namespaceName = kNamespace, .name = "PropertyNameUtils", ORRERY_CLASS(PropertyNameUtils), .parent = &ClassOf<orrery::Object>,
@@ -1208,6 +1184,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_GRAPHICS_CLASSES,
     // Sprites, their data helpers and sprite atlases.
     FENRA_SPRITE_CLASSES,
+    // Meshes, mesh filters, renderers and sorting layers.
+    FENRA_MESH_RENDERER_CLASSES,
     // The player connection and its events.
     FENRA_PLAYER_CONNECTION_CLASSES,
     // Cameras, displays, culling groups, GUI layers, immediate drawing, settings and mouse events.

@@ -4,6 +4,7 @@
 // the finalizers of the managed objects it leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,11 @@
 #include "Runtime/Export/Camera/QualitySettings.h"
 #include "Runtime/Export/Camera/SendMouseEvents.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -32,6 +38,8 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Graphics/Sprite.h"
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
@@ -162,6 +170,44 @@ const orrery::MethodDefinition kAtlasLoaderMethods[] = {
     ORRERY_METHOD(AtlasLoader, Awake), ORRERY_METHOD(AtlasLoader, OnDestroy),
     ORRERY_METHOD(AtlasLoader, OnAtlasRequested), ORRERY_METHOD(AtlasLoader, OnAtlasRegistered)};
 
+// Builds a quad for its game object's mesh filter and paints it red through
+// its renderer's own copy of a colour material.
+class QuadPainter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* mesh = orrery::New<FenraEngine::Mesh>();
+        mesh->Construct();
+        auto* corners = orrery::ArrayOf<FenraEngine::Vector3>::New(4);
+        auto* white = orrery::ArrayOf<FenraEngine::Color>::New(4);
+        const FenraEngine::Vector3 at[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            corners->Data()[i] = at[i];
+            white->Data()[i] = FenraEngine::Color(1, 1, 1, 1);
+        }
+        mesh->set_vertices(corners);
+        mesh->set_colors(white);
+        auto* triangles = orrery::ArrayOf<int32_t>::New(6);
+        const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        std::copy(std::begin(indices), std::end(indices), triangles->Data());
+        mesh->set_triangles(triangles);
+        GetComponent<FenraEngine::MeshFilter>()->set_sharedMesh(mesh);
+
+        FenraEngine::Shader* shader = FenraEngine::Shader::Find(orrery::String::New("Hidden/Internal-Colored"));
+        auto* shared = orrery::New<FenraEngine::Material>();
+        shared->Construct(shader);
+        shared->SetFloat(orrery::String::New("_Cull"), 0.0f);
+        auto* renderer = GetComponent<FenraEngine::Renderer>();
+        renderer->set_sharedMaterial(shared);
+        renderer->get_material()->set_color(FenraEngine::Color(1, 0, 0, 1));
+        Steps().push_back(renderer->get_sharedMaterial() != shared ? "own copy" : "shared");
+    }
+};
+
+const orrery::MethodDefinition kQuadPainterMethods[] = {ORRERY_METHOD(QuadPainter, Start)};
+
 const orrery::FieldDefinition kWalkerFields[] = {ORRERY_FIELD(Walker, m_Speed), ORRERY_FIELD(Walker, m_Label)};
 const orrery::MethodDefinition kWalkerMethods[] = {ORRERY_METHOD(Walker, Awake), ORRERY_METHOD(Walker, Start),
                                                    ORRERY_METHOD(Walker, Ping)};
@@ -171,6 +217,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "PlayerTests", .name = "AtlasLoader", ORRERY_CLASS(AtlasLoader),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kAtlasLoaderFields,
      .methods = kAtlasLoaderMethods},
+    {.namespaceName = "PlayerTests", .name = "QuadPainter", ORRERY_CLASS(QuadPainter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kQuadPainterMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"PlayerScriptTests", kClasses};
 
@@ -503,6 +551,114 @@ TEST_F(PlayerScriptTest, AFirstSceneThatFailsToLoadEndsTheStartWithItsLineAndSta
     for (const LogCapture::ConsoleLine& line : log.GetConsoleLines())
         printed |= line.text == "   first scene load failed\n";
     EXPECT_TRUE(printed);
+}
+
+// A quad that a script of the first scene builds and paints, drawn by a
+// camera of the scene into a target on llvmpipe.
+constexpr const char* kQuadAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
+    {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "QuadPainter", "m_ClassName": "QuadPainter",
+        "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerScriptTests.dll"}}]})";
+constexpr const char* kQuadLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}}},
+    {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}, "m_ClearFlags": 2,
+        "orthographic": true, "orthographic size": 2}},
+    {"class": "GameObject", "id": 4, "fields": {"m_Name": "Quad", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 5}}, {"component": {"fileID": 0, "pathID": 6}},
+                        {"component": {"fileID": 0, "pathID": 7}}, {"component": {"fileID": 0, "pathID": 8}}]}},
+    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
+    {"class": "MeshFilter", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
+    {"class": "MeshRenderer", "id": 7, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}, "m_Enabled": true}},
+    {"class": "ScriptBehaviour", "id": 8, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}}]})";
+
+class MeshPlayerTest : public PlayerScriptTest
+{
+protected:
+    void TearDown() override
+    {
+        // The camera lets go of the target before it goes.
+        if (auto* camera = static_cast<::Camera*>(::Object::FindLiveObject(m_CameraID)))
+            camera->SetTargetTexture(RenderTextureReference());
+        DestroyAndFreeObject(m_Target);
+        PlayerScriptTest::TearDown();
+        if (m_MadeDevice)
+            DestroyGfxDevice();
+    }
+    const char* ManagerAssets() const override { return kQuadAssets; }
+    const char* Level() const override { return kQuadLevel; }
+
+    // The player on the llvmpipe device without the splash screen, its camera drawing into a 16 x 16 target.
+    void StartOnLlvmpipe()
+    {
+        ASSERT_TRUE(PlayerInitEngineNoGraphics(core::string(m_Data.c_str()), core::string(m_Folder.Path().c_str())));
+        auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
+        ASSERT_NE(player, nullptr);
+        player->EditSplashScreenSettings().m_ShowSplashScreen = false;
+        RegisterGfxDeviceGLES();
+        const GfxDeviceStartInfo info = {3, true, true, false, 1};
+        ASSERT_NE(InitializeGfxDevice(info), nullptr);
+        m_MadeDevice = true;
+        ASSERT_TRUE(PlayerInitEngineGraphics());
+        bool failed = true;
+        StartFirstSceneLoad(false, &failed);
+        ASSERT_FALSE(failed);
+
+        m_Target = static_cast<RenderTexture*>(::Object::ProduceObject(
+            RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+        m_Target->ResetToDefaults();
+        m_Target->SetWidth(16);
+        m_Target->SetHeight(16);
+        m_Target->SetDepthFormat(2);
+        m_Target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        ASSERT_TRUE(m_Target->Create());
+        dynamic_array<int> cameras(kMemTest);
+        ::Object::FindInstanceIDsOfClass(::Camera::s_ClassTypeRecord, cameras, false);
+        ASSERT_EQ(cameras.size(), 1u);
+        RenderTextureReference target;
+        target.instanceID = m_Target->GetInstanceID();
+        m_CameraID = cameras[0];
+        auto* camera = static_cast<::Camera*>(::Object::FindLiveObject(m_CameraID));
+        camera->SetTargetTexture(target);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    }
+    ColorRGBA32 TargetPixel(int x, int y)
+    {
+        uint8_t texel[4] = {};
+        ImageReference view(1, 1, 4, kTexFormatRGBA32, texel);
+        GetGfxDevice().BeginFrame();
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(view, x, y, 1, 1, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        GetGfxDevice().EndFrame();
+        return ColorRGBA32(texel[0], texel[1], texel[2], texel[3]);
+    }
+
+    RenderTexture* m_Target = nullptr;
+    int m_CameraID = 0;
+    bool m_MadeDevice = false;
+};
+
+// The script's quad covers the middle half of the view: its centre shows the
+// colour the script gave the renderer's material, the corner the black clear.
+TEST_F(MeshPlayerTest, AScriptBuiltQuadDrawsInTheColourItsScriptGaveTheRenderersMaterial)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SetRenderingEnabledForFrame(true);
+        RunFrame();
+    }
+    EXPECT_EQ(Steps(), std::vector<std::string>{"own copy"});
+    EXPECT_EQ(TargetPixel(8, 8), ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(TargetPixel(1, 1), ColorRGBA32(0, 0, 0, 255));
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
 
 constexpr int kMouseButton0 = 323;

@@ -40,6 +40,8 @@
     X(LineRenderer_SetPositions) X(LineRenderer_GetPositions) X(LineRenderer_set_useWorldSpace) \
     X(LineRenderer_set_widthMultiplier) X(LineRenderer_set_startWidth) X(LineRenderer_set_endWidth) \
     X(LineRenderer_set_widthCurve) X(LineRenderer_set_startColor_Injected) X(LineRenderer_set_endColor_Injected) \
+    X(LineRenderer_get_positionCount) X(LineRenderer_get_widthMultiplier) X(LineRenderer_get_startWidth) \
+    X(LineRenderer_get_endWidth) X(LineRenderer_set_colorGradient) \
     X(LayerMask_NameToLayer) \
     X(Mathf_GammaToLinearSpace) X(Mathf_PerlinNoise) \
     X(Matrix4x4_INTERNAL_CALL_TRS) \

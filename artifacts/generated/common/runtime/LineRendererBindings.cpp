@@ -1,19 +1,26 @@
 // Internal calls of FenraEngine.LineRenderer: the positions and the style.
 
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Scripting/ScriptingBindings.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
+#include "artifacts/generated/common/runtime/LineStyleBindings.h"
 
 namespace
 {
-// The elements of a managed Vector3 array and its length (0 for null).
+// The elements of a managed Vector3 array and its length; ArgumentException for null.
 Vector3f* PositionsOf(ScriptingArrayPtr array, int& length)
 {
-    length = array != nullptr ? ScriptingArrayLength(array) : 0;
+    if (array == nullptr)
+        RaiseArgumentException("positions is null");
+    length = ScriptingArrayLength(array);
     return length > 0 ? static_cast<Vector3f*>(ScriptingArrayElementAddress(array, 0, sizeof(Vector3f))) : nullptr;
 }
 } // namespace
+
+int32_t LineRenderer_get_positionCount(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<LineRenderer>(self)->GetPositionCount();
+}
+FENRA_INTERNAL_CALL(LineRenderer, get_positionCount)
 
 void LineRenderer_set_positionCount(ScriptingObjectPtr self, int32_t count)
 {
@@ -57,17 +64,35 @@ void LineRenderer_set_useWorldSpace(ScriptingObjectPtr self, ScriptingBool useWo
 }
 FENRA_INTERNAL_CALL(LineRenderer, set_useWorldSpace)
 
+float LineRenderer_get_widthMultiplier(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<LineRenderer>(self)->GetParameters().widthMultiplier;
+}
+FENRA_INTERNAL_CALL(LineRenderer, get_widthMultiplier)
+
 void LineRenderer_set_widthMultiplier(ScriptingObjectPtr self, float value)
 {
     ScriptingGetSelf<LineRenderer>(self)->GetWritableParameters().widthMultiplier = value;
 }
 FENRA_INTERNAL_CALL(LineRenderer, set_widthMultiplier)
 
+float LineRenderer_get_startWidth(ScriptingObjectPtr self)
+{
+    return StartWidthOf(ScriptingGetSelf<LineRenderer>(self)->GetParameters());
+}
+FENRA_INTERNAL_CALL(LineRenderer, get_startWidth)
+
 void LineRenderer_set_startWidth(ScriptingObjectPtr self, float width)
 {
     ScriptingGetSelf<LineRenderer>(self)->GetWritableParameters().SetStartWidth(width);
 }
 FENRA_INTERNAL_CALL(LineRenderer, set_startWidth)
+
+float LineRenderer_get_endWidth(ScriptingObjectPtr self)
+{
+    return EndWidthOf(ScriptingGetSelf<LineRenderer>(self)->GetParameters());
+}
+FENRA_INTERNAL_CALL(LineRenderer, get_endWidth)
 
 void LineRenderer_set_endWidth(ScriptingObjectPtr self, float width)
 {
@@ -78,12 +103,16 @@ FENRA_INTERNAL_CALL(LineRenderer, set_endWidth)
 void LineRenderer_set_widthCurve(ScriptingObjectPtr self, ScriptingObjectPtr curve)
 {
     LineRenderer* renderer = ScriptingGetSelf<LineRenderer>(self);
-    const auto* native = curve != nullptr ? static_cast<const AnimationCurve*>(ScriptingObjectGetCachedPtr(curve)) : nullptr;
-    if (native == nullptr)
-        RaiseArgumentException("Setting a NULL widthCurve is not valid");
-    renderer->GetWritableParameters().SetWidthCurve(*native);
+    renderer->GetWritableParameters().SetWidthCurve(WidthCurveArgument(curve));
 }
 FENRA_INTERNAL_CALL(LineRenderer, set_widthCurve)
+
+void LineRenderer_set_colorGradient(ScriptingObjectPtr self, ScriptingObjectPtr gradient)
+{
+    LineRenderer* renderer = ScriptingGetSelf<LineRenderer>(self);
+    renderer->GetWritableParameters().colorGradient = ColorGradientArgument(gradient);
+}
+FENRA_INTERNAL_CALL(LineRenderer, set_colorGradient)
 
 void LineRenderer_set_startColor_Injected(ScriptingObjectPtr self, const ColorRGBAf* color)
 {

@@ -118,7 +118,7 @@ void Renderer_GetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr desti
     Renderer* renderer = ScriptingGetSelf<Renderer>(self);
     ShaderPropertySheet* target = PropertyBlockOf(destination);
     if (target == nullptr)
-        RaiseEngineException("dest property block is null");
+        RaiseNullReferenceException("dest property block is null");
     if (const ShaderPropertySheet* own = renderer->GetPropertyBlock())
         target->CopyFrom(*own);
     else

@@ -1,9 +1,8 @@
 // Internal calls of FenraEngine.TrailRenderer: the lifetime and the style.
 
 #include "Runtime/Graphics/LineRenderer/TrailRenderer.h"
-#include "Runtime/Scripting/ScriptingBindings.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
+#include "artifacts/generated/common/runtime/LineStyleBindings.h"
 
 void TrailRenderer_set_time(ScriptingObjectPtr self, float time)
 {
@@ -25,30 +24,21 @@ FENRA_INTERNAL_CALL(TrailRenderer, set_widthMultiplier)
 
 float TrailRenderer_get_endWidth(ScriptingObjectPtr self)
 {
-    const LineParameters& parameters = ScriptingGetSelf<TrailRenderer>(self)->GetParameters();
-    const int keys = parameters.widthCurve.GetKeyCount();
-    // A curve without keys has no end: width 0.
-    return keys > 0 ? parameters.widthMultiplier * parameters.widthCurve.GetKey(keys - 1).value : 0.0f;
+    return EndWidthOf(ScriptingGetSelf<TrailRenderer>(self)->GetParameters());
 }
 FENRA_INTERNAL_CALL(TrailRenderer, get_endWidth)
 
 void TrailRenderer_set_widthCurve(ScriptingObjectPtr self, ScriptingObjectPtr curve)
 {
     TrailRenderer* renderer = ScriptingGetSelf<TrailRenderer>(self);
-    const auto* native = curve != nullptr ? static_cast<const AnimationCurve*>(ScriptingObjectGetCachedPtr(curve)) : nullptr;
-    if (native == nullptr)
-        RaiseArgumentException("Setting a NULL widthCurve is not valid");
-    renderer->GetWritableParameters().SetWidthCurve(*native);
+    renderer->GetWritableParameters().SetWidthCurve(WidthCurveArgument(curve));
 }
 FENRA_INTERNAL_CALL(TrailRenderer, set_widthCurve)
 
 void TrailRenderer_set_colorGradient(ScriptingObjectPtr self, ScriptingObjectPtr gradient)
 {
     TrailRenderer* renderer = ScriptingGetSelf<TrailRenderer>(self);
-    const auto* native = gradient != nullptr ? static_cast<const Gradient*>(ScriptingObjectGetCachedPtr(gradient)) : nullptr;
-    if (native == nullptr)
-        RaiseArgumentException("Setting a NULL colorGradient is not valid");
-    renderer->GetWritableParameters().colorGradient = *native;
+    renderer->GetWritableParameters().colorGradient = ColorGradientArgument(gradient);
 }
 FENRA_INTERNAL_CALL(TrailRenderer, set_colorGradient)
 

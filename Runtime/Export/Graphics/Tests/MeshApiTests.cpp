@@ -1,11 +1,13 @@
-// FenraEngine.Mesh over its internal calls: channels and indices through
-// arrays and lists, and the refusals of a mesh that is not readable.
+// FenraEngine.Mesh and FenraEngine.CombineInstance over their internal calls:
+// channels and indices through arrays and lists, the refusals of a mesh that
+// is not readable, the sub-mesh checks and the combine records.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "Runtime/Export/Core/Mesh.h"
+#include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -74,7 +76,13 @@ TEST_F(ManagedMeshTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
     EXPECT_EQ(ToVector(mesh->get_triangles()), (std::vector<int32_t>{0, 1, 2}));
     // Colours stored as bytes read back as floats.
     EXPECT_FLOAT_EQ(mesh->get_colors()->Data()[2].a, 0.2f);
-    EXPECT_EQ(mesh->get_normals()->GetLength(), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(mesh->get_normals()->GetLength(), 0) << "a channel the mesh lacks";
+        mesh->set_colors(nullptr);
+        EXPECT_EQ(mesh->get_colors()->GetLength(), 0);
+        EXPECT_TRUE(log.GetEntries().empty()) << "a missing channel is not an error";
+    }
     const FenraEngine::Bounds bounds = mesh->get_bounds();
     EXPECT_EQ(bounds.m_Center.x, 1.0f);
     EXPECT_EQ(bounds.m_Extents.y, 2.0f);
@@ -86,12 +94,18 @@ TEST_F(ManagedMeshTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
     list->Add({0, 0, 1});
     mesh->SetNormals(list);
     EXPECT_EQ(mesh->get_normals()->Data()[2].z, 1.0f);
+    auto* uvs = orrery::List<Vector2>::New(8);
+    for (float u : {0.25f, 0.5f, 0.75f})
+        uvs->Add({u, 0});
+    mesh->SetUVs(0, uvs);
+    EXPECT_EQ(mesh->get_uv()->Data()[1].x, 0.5f) << "set 0 is channel 3";
     {
         LogCapture log;
-        mesh->SetUVs(4, orrery::List<Vector2>::New());
+        mesh->SetUVs(4, uvs);
         ASSERT_EQ(log.GetEntries().size(), 1u);
         EXPECT_EQ(log.GetEntries()[0].message, "The uv index is invalid. Must be in the range 0 to 3.");
     }
+    EXPECT_EQ(ScriptingObjectGetNative<::Mesh>(mesh)->HasChannel(kShaderChannelTexCoord0 + 4), false);
     mesh->Clear();
     EXPECT_EQ(mesh->get_vertexCount(), 0);
 }
@@ -107,32 +121,58 @@ TEST_F(ManagedMeshTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
     LogCapture log;
     EXPECT_EQ(mesh->get_vertices()->GetLength(), 0);
     mesh->set_normals(ArrayOf<Vector3>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
+    EXPECT_EQ(mesh->get_colors32()->GetLength(), 0);
     EXPECT_EQ(mesh->get_triangles()->GetLength(), 0);
-    ASSERT_EQ(log.GetEntries().size(), 3u);
+    EXPECT_EQ(mesh->GetTriangles(0)->GetLength(), 0);
+    mesh->MarkDynamic();
+    ASSERT_EQ(log.GetEntries().size(), 5u) << "one error each, none for MarkDynamic";
     EXPECT_EQ(log.GetEntries()[0].message, "Not allowed to access vertices on mesh 'Locked' (isReadable is false; "
                                            "Read/Write must be enabled in import settings)");
     EXPECT_EQ(log.GetEntries()[1].message.find("Not allowed to access normals on mesh 'Locked'"), 0u);
-    EXPECT_EQ(log.GetEntries()[2].message.find("Not allowed to access triangles on mesh 'Locked'"), 0u);
+    EXPECT_EQ(log.GetEntries()[2].message.find("Not allowed to access colors on mesh 'Locked'"), 0u);
+    EXPECT_EQ(log.GetEntries()[3].message.find("Not allowed to access triangles/indices on mesh 'Locked'"), 0u);
+    EXPECT_EQ(log.GetEntries()[4].message, log.GetEntries()[3].message);
     EXPECT_FALSE(ScriptingObjectGetNative<::Mesh>(mesh)->HasChannel(kShaderChannelNormal));
 }
 
-TEST_F(ManagedMeshTest, MeshIndexErrorsComeFromTheNativeSetter)
+TEST_F(ManagedMeshTest, SubMeshIndicesAreCheckedBeforeTheNativeCalls)
 {
     FenraEngine::Mesh* mesh = NewMesh();
     mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2}));
     LogCapture log;
-    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2, 3}));
+    EXPECT_EQ(mesh->GetTriangles(-1)->GetLength(), 0);
+    EXPECT_EQ(mesh->GetTriangles(mesh->get_subMeshCount())->GetLength(), 0);
+    EXPECT_EQ(mesh->GetIndices(-1)->GetLength(), 0);
     mesh->SetTriangles(ArrayOf<int32_t>({0, 1, 2}), 1);
-    mesh->SetIndices(ArrayOf<int32_t>({0, 1, 2, 3}), FenraEngine::MeshTopology::Quads, 0);
-    EXPECT_EQ(mesh->GetIndices(5)->GetLength(), 0);
-    ASSERT_EQ(log.GetEntries().size(), 3u);
+    ASSERT_EQ(log.GetEntries().size(), 4u);
+    const std::string trianglesError = "Failed accessing triangles. Submesh index is out of bounds.";
+    EXPECT_EQ(log.GetEntries()[0].message, trianglesError);
+    EXPECT_EQ(log.GetEntries()[1].message, trianglesError);
+    EXPECT_EQ(log.GetEntries()[2].message, "Failed accessing indices. Submesh index is out of bounds.");
+    EXPECT_EQ(log.GetEntries()[3].message, trianglesError);
+    EXPECT_EQ(log.GetEntries()[0].instanceID, mesh->GetInstanceID()) << "the mesh is the context";
+
+    // What passes the check reaches the native setter and its own errors.
+    log.Clear();
+    mesh->SetTriangles(ArrayOf<int32_t>({0, 1, 2, 3}), 0);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message,
               "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
-    EXPECT_EQ(log.GetEntries()[1].message, "Failed setting triangles. Submesh index is out of bounds.");
-    EXPECT_EQ(log.GetEntries()[2].message, "Failed getting indices. Submesh index is out of bounds.");
-    // Quads read back as two triangles.
-    EXPECT_EQ(ToVector(mesh->GetTriangles(0)), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+
+    // Setting triangles makes the mesh one sub-mesh.
+    ScriptingObjectGetNative<::Mesh>(mesh)->SetSubMeshCount(3, false);
+    ASSERT_EQ(mesh->get_subMeshCount(), 3);
+    auto* list = orrery::List<int32_t>::New(16);
+    for (int32_t index : {1, 3, 2})
+        list->Add(index);
+    mesh->SetTriangles(list, 2);
+    EXPECT_EQ(ToVector(mesh->GetTriangles(2)), (std::vector<int32_t>{1, 3, 2})) << "the list's count, not its capacity";
+    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2, 1, 3, 2}));
+    EXPECT_EQ(mesh->get_subMeshCount(), 1);
+    EXPECT_EQ(ToVector(mesh->get_triangles()), (std::vector<int32_t>{0, 1, 2, 1, 3, 2}));
 }
+
 TEST_F(ManagedMeshTest, CombineMeshesReadsTheScriptRecordsInPlace)
 {
     FenraEngine::Mesh* source = NewMesh();
@@ -149,12 +189,27 @@ TEST_F(ManagedMeshTest, CombineMeshesReadsTheScriptRecordsInPlace)
 
     FenraEngine::Mesh* target = NewMesh();
     LogCapture log;
-    target->CombineMeshes(inputs);
+    target->CombineMeshes(inputs, true, true);
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "Combine mesh instance 1 is null.");
     EXPECT_EQ(target->get_vertexCount(), 6);
     EXPECT_EQ(target->get_vertices()->Data()[4].x, 6.0f);
     EXPECT_EQ(ToVector(target->get_triangles()), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(ManagedMeshTest, ACombineInstanceStoresADestroyedMeshAsNone)
+{
+    static_assert(sizeof(FenraEngine::CombineInstance) == 104);
+    // Destroyed here, so not one of the fixture's meshes.
+    auto* mesh = orrery::New<FenraEngine::Mesh>();
+    mesh->Construct();
+    FenraEngine::CombineInstance instance;
+    instance.set_mesh(mesh);
+    EXPECT_EQ(instance.m_MeshInstanceID, mesh->GetInstanceID());
+    FenraEngine::Object::DestroyImmediate(mesh);
+    instance.set_mesh(mesh);
+    EXPECT_EQ(instance.m_MeshInstanceID, 0);
+    EXPECT_EQ(instance.get_mesh(), nullptr);
 }
 }
 }

@@ -1,0 +1,93 @@
+// Renderer.material read after its first instance, and SpriteRenderer.color
+// and size set, through the managed wrappers beside the same native calls
+// (goal: within 1.5x). Transform.position set has its pair in TransformBenchmarks.
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Export/Benchmarks/BenchmarkScene.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Materials/Material.h"
+
+namespace
+{
+constexpr int kCount = 256;
+
+// A sprite renderer holding its own copy of a material; kept for the process.
+FenraEngine::SpriteRenderer& Renderer()
+{
+    static FenraEngine::SpriteRenderer* s_Renderer = [] {
+        StartBenchmarkScene();
+        auto* gameObject = orrery::New<FenraEngine::GameObject>();
+        gameObject->Construct(orrery::String::New("Sprite"));
+        orrery_api_make_strong_handle(gameObject, false);
+        auto* renderer = gameObject->AddComponent<FenraEngine::SpriteRenderer>();
+        ScriptingObjectGetNative<::SpriteRenderer>(renderer)->SetMaterial(::Material::CreateMaterial(nullptr, 0));
+        renderer->get_material();
+        return renderer;
+    }();
+    return *s_Renderer;
+}
+
+float Wave(int i)
+{
+    return float(i % 17) * 0.0625f;
+}
+
+// kCount steps on the managed renderer beside kCount on its native one; each
+// step ends with a memory clobber, so that an inline native store is not
+// folded into the last one.
+template<class ManagedStep, class NativeStep>
+void RunRendererPair(benchmark::State& state, ManagedStep managedStep, NativeStep nativeStep)
+{
+    FenraEngine::SpriteRenderer& managed = Renderer();
+    ::SpriteRenderer& native = *ScriptingObjectGetNative<::SpriteRenderer>(&managed);
+    RunBenchmarkPair(
+        state, kCount,
+        [&] {
+            for (int i = 0; i < kCount; ++i)
+            {
+                managedStep(managed, i);
+                benchmark::ClobberMemory();
+            }
+        },
+        [&] {
+            for (int i = 0; i < kCount; ++i)
+            {
+                nativeStep(native, i);
+                benchmark::ClobberMemory();
+            }
+        });
+}
+
+void BM_RendererMaterialThroughWrapperVsNative(benchmark::State& state)
+{
+    RunRendererPair(
+        state, [](FenraEngine::SpriteRenderer& managed, int) { benchmark::DoNotOptimize(managed.get_material()); },
+        [](::SpriteRenderer& native, int) { benchmark::DoNotOptimize(native.GetMaterial()); });
+}
+FENRA_BENCHMARK_PAIR(BM_RendererMaterialThroughWrapperVsNative);
+
+void BM_SpriteRendererColorSetThroughWrapperVsNative(benchmark::State& state)
+{
+    RunRendererPair(
+        state,
+        [](FenraEngine::SpriteRenderer& managed, int i) {
+            managed.set_color(FenraEngine::Color(Wave(i), Wave(i + 1), Wave(i + 2), 1.0f));
+        },
+        [](::SpriteRenderer& native, int i) { native.SetColor(ColorRGBAf(Wave(i), Wave(i + 1), Wave(i + 2), 1.0f)); });
+}
+FENRA_BENCHMARK_PAIR(BM_SpriteRendererColorSetThroughWrapperVsNative);
+
+void BM_SpriteRendererSizeSetThroughWrapperVsNative(benchmark::State& state)
+{
+    RunRendererPair(
+        state,
+        [](FenraEngine::SpriteRenderer& managed, int i) {
+            managed.set_size(FenraEngine::Vector2(1.0f + Wave(i), 1.0f + Wave(i + 1)));
+        },
+        [](::SpriteRenderer& native, int i) { native.SetSize(Vector2f(1.0f + Wave(i), 1.0f + Wave(i + 1))); });
+}
+FENRA_BENCHMARK_PAIR(BM_SpriteRendererSizeSetThroughWrapperVsNative);
+}
