@@ -22,8 +22,7 @@ public:
     // Both queues are drained first, so nothing queued is lost.
     ~DeferredReleaseQueue()
     {
-        Process();
-        Process();
+        Drain();
         LockFreeQueue::Destroy(m_Queues[0], kMemThread);
         LockFreeQueue::Destroy(m_Queues[1], kMemThread);
     }
@@ -47,6 +46,12 @@ public:
             FENRA_DELETE(node, kMemThread);
         }
         __atomic_store_n(&m_CurrentIndex, 1 - m_CurrentIndex, __ATOMIC_RELAXED);
+    }
+
+    void Drain()
+    {
+        Process();
+        Process();
     }
 
 private:
@@ -100,4 +105,9 @@ void ScheduleDeferredRelease(DelayedDeletor* object, bool nextFrame)
 void ProcessDeferredReleases()
 {
     s_DeferredReleaseQueue.Get().Process();
+}
+
+void DrainDeferredReleases()
+{
+    s_DeferredReleaseQueue.Get().Drain();
 }

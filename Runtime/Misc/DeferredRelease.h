@@ -22,3 +22,6 @@ void ScheduleDeferredRelease(DelayedDeletor* object, bool nextFrame);
 // Main thread, once per frame: destroys what the current queue holds, then
 // makes the other queue current.
 void ProcessDeferredReleases();
+// At graphics shutdown: destroys what both queues hold, while the device that
+// made their resources still exists.
+void DrainDeferredReleases();

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -477,6 +478,7 @@ bool CleanupEngineGraphics()
         builtins->UnloadAllResources();
     DestroyGlobalPassApplyContext();
     DestroyFrameTimingManager();
+    DrainDeferredReleases();
     StaticVertexFormat::ClearAll();
     GetMeshVertexFormatManager().ClearDeclarations();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);

@@ -33,8 +33,7 @@ protected:
     // Both queues empty, whichever is current.
     void SetUp() override
     {
-        ProcessDeferredReleases();
-        ProcessDeferredReleases();
+        DrainDeferredReleases();
         s_Destroyed = 0;
     }
 };
@@ -49,6 +48,17 @@ TEST_F(DeferredReleaseTest, ThisFrameObjectsGoAtTheNextDrainNextFrameObjectsAtTh
     EXPECT_EQ(1, s_Destroyed);
     ProcessDeferredReleases();
     EXPECT_EQ(3, s_Destroyed);
+}
+
+// Graphics shutdown releases everything at once, while the device that made it is still there.
+TEST_F(DeferredReleaseTest, TheShutdownDrainReleasesBothQueues)
+{
+    ScheduleDeferredRelease(MakeDeletor(), false);
+    ScheduleDeferredRelease(MakeDeletor(), true);
+    DrainDeferredReleases();
+    EXPECT_EQ(2, s_Destroyed);
+    ProcessDeferredReleases();
+    EXPECT_EQ(2, s_Destroyed);
 }
 
 TEST_F(DeferredReleaseTest, AnEmptyDrainOnlyFlipsTheQueues)

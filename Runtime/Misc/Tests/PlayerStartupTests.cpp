@@ -878,13 +878,7 @@ private:
     std::vector<Object*> m_Objects;
 };
 
-// In a process of its own: after the instanced-material frame of an earlier
-// start-up in the same process, the instanced sprites read black.
-class PlayerSpriteFramesTest : public PlayerStartupTest
-{
-};
-
-TEST_F(PlayerSpriteFramesTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
+TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
 {
     StartOnLlvmpipe();
     if (HasFatalFailure())
