@@ -201,9 +201,11 @@ void Material::UnshareMaterialData()
 
 void Material::EnsureBuilt()
 {
+    const SharedMaterialData* state = m_SharedMaterialData;
+    if (state != nullptr && state->IsBuilt() && state->shader != nullptr)
+        return;
     CreateSharedMaterialDataIfMissing();
-    if (!m_SharedMaterialData->IsBuilt() || m_SharedMaterialData->shader == nullptr)
-        BuildProperties();
+    BuildProperties();
 }
 
 SharedMaterialData* Material::AcquireSharedMaterialData()
