@@ -315,26 +315,34 @@ constexpr int kBothEyes = 3;
 // Byte offsets of an eye's projection and view-projection in a stereo block.
 constexpr size_t kProjectionOffset[2] = {0, 64};
 constexpr size_t kViewProjectionOffset[2] = {384, 448};
+
+// Blanks the inactive eye's projections and, for the right eye alone, moves the
+// viewport (and scissor) to it. Out of line: draws with both eyes pass straight on.
+[[gnu::noinline]] void BlankInactiveEye(ISinglePassStereoImpl& impl, const GfxDevice& device, int eyes,
+                                        const RectInt& rightViewport, const RectInt& rightScissor)
+{
+    const int inactive = eyes == kLeftEyeOnly ? 1 : 0;
+    Matrix4x4f zero;
+    std::memset(&zero, 0, sizeof(zero));
+    impl.StereoUpdateMatrix(kStereoBlockSideBySide, int(kProjectionOffset[inactive]), zero);
+    impl.StereoUpdateMatrix(kStereoBlockSideBySide, int(kViewProjectionOffset[inactive]), zero);
+    if (inactive == 0)
+    {
+        impl.StereoSetViewport(rightViewport);
+        if (device.IsScissorEnabled())
+            impl.StereoSetScissor(rightScissor);
+    }
 }
+}  // namespace
 
 void SinglePassStereoSupport::BeforeDraw()
 {
     const int mode = m_Device->GetSinglePassStereo();
     const int eyes = m_Device->GetStereoActiveEyes();
-    if ((mode == 2 || mode == 3) && eyes != kBothEyes)
+    if ((mode == 2 || mode == 3) && eyes != kBothEyes) [[unlikely]]
     {
         m_SingleEyeInstancing = eyes != kLeftEyeOnly;
-        const int inactive = eyes == kLeftEyeOnly ? 1 : 0;
-        Matrix4x4f zero;
-        std::memset(&zero, 0, sizeof(zero));
-        m_Impl->StereoUpdateMatrix(kStereoBlockSideBySide, int(kProjectionOffset[inactive]), zero);
-        m_Impl->StereoUpdateMatrix(kStereoBlockSideBySide, int(kViewProjectionOffset[inactive]), zero);
-        if (inactive == 0)
-        {
-            m_Impl->StereoSetViewport(m_EyeViewports[1]);
-            if (m_Device->IsScissorEnabled())
-                m_Impl->StereoSetScissor(m_EyeScissors[1]);
-        }
+        BlankInactiveEye(*m_Impl, *m_Device, eyes, m_EyeViewports[1], m_EyeScissors[1]);
     }
     m_Impl->StereoSetEyeIndex(m_CurrentEye, false);
 }

@@ -45,6 +45,24 @@ Vector4f ToVector(const ColorRGBAf& color)
     return Vector4f(color.r, color.g, color.b, color.a);
 }
 
+// Whether the built pass state depends on the property: the shadow caster pass
+// reads it, or a pass's device state is set from it.
+bool DrivesPassState(const Shader& shader, int id)
+{
+    const GloamtexPass* shadowCaster = shader.GetShadowCasterPass();
+    if (shadowCaster != nullptr && shadowCaster->m_UsedPropertyIDs.count(id) != 0)
+        return true;
+    const GloamtexShader* runtime = shader.GetGloamtexShader();
+    if (runtime == nullptr)
+        return false;
+    for (int32_t stateID : runtime->m_StatePropertyIDs)
+    {
+        if (stateID == id)
+            return true;
+    }
+    return false;
+}
+
 // The "_ST" vector of a texture property of the sheet, when the entry has one.
 bool FindScaleOffset(const ShaderPropertySheet& sheet, int id, Vector4f& scaleOffset)
 {
@@ -183,9 +201,11 @@ void Material::UnshareMaterialData()
 
 void Material::EnsureBuilt()
 {
+    const SharedMaterialData* state = m_SharedMaterialData;
+    if (state != nullptr && state->IsBuilt() && state->shader != nullptr)
+        return;
     CreateSharedMaterialDataIfMissing();
-    if (!m_SharedMaterialData->IsBuilt() || m_SharedMaterialData->shader == nullptr)
-        BuildProperties();
+    BuildProperties();
 }
 
 SharedMaterialData* Material::AcquireSharedMaterialData()
@@ -283,19 +303,14 @@ void Material::MarkPropertyChanged(int id)
     if (m_Shader.IsNull() || m_SharedMaterialData == nullptr || !m_SharedMaterialData->IsBuilt())
         return;
     UnshareMaterialData();
+    MarkWrittenProperty(id);
+}
+
+void Material::MarkWrittenProperty(int id)
+{
     // The shader the state was built for: no lookup of m_Shader per write.
     const Shader* shader = m_SharedMaterialData->shader;
-    if (shader == nullptr)
-        return;
-    bool drivesPassState = false;
-    if (const GloamtexPass* shadowCaster = shader->GetShadowCasterPass())
-        drivesPassState = shadowCaster->m_UsedPropertyIDs.count(id) != 0;
-    if (!drivesPassState && shader->GetGloamtexShader() != nullptr)
-    {
-        for (int32_t stateID : shader->GetGloamtexShader()->m_StatePropertyIDs)
-            drivesPassState = drivesPassState || stateID == id;
-    }
-    if (drivesPassState)
+    if (!m_Shader.IsNull() && m_SharedMaterialData->IsBuilt() && shader != nullptr && DrivesPassState(*shader, id))
         m_SharedMaterialData->SetFlag(SharedMaterialData::kPassStateDirty, true);
 }
 
@@ -346,7 +361,7 @@ void Material::SetFloat(int id, float value)
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
     WritableBuiltSheet().SetFloat(id, 0, value);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetColor(int id, const ColorRGBAf& color)
@@ -355,7 +370,7 @@ void Material::SetColor(int id, const ColorRGBAf& color)
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = color;
     WritableBuiltSheet().SetVector(id, ToVector(color), 0);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetColorComponent(int id, int component, float value)
@@ -364,37 +379,37 @@ void Material::SetColorComponent(int id, int component, float value)
     if (saved != m_SavedProperties.m_Colors.end() && component >= 0 && component < 4)
         saved->second[component] = value;
     WritableBuiltSheet().SetVectorComponent(id, component, Vector4f(0, 0, 0, 0), 0, value);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetBuiltVector(int id, const Vector4f& value)
 {
     WritableBuiltSheet().SetVector(id, value, 0);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetBuiltMatrix(int id, const Matrix4x4f& value)
 {
     WritableBuiltSheet().SetMatrix(id, value, 0);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetFloatArray(int id, const float* values, int count)
 {
     WritableBuiltSheet().SetArrayProperty(id, kShaderPropertyFloat, values, count);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetVectorArray(int id, const Vector4f* values, int count)
 {
     WritableBuiltSheet().SetArrayProperty(id, kShaderPropertyVector, values, count);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetMatrixArray(int id, const Matrix4x4f* values, int count)
 {
     WritableBuiltSheet().SetArrayProperty(id, kShaderPropertyMatrix, values, count);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetTexture(int id, Texture* texture)
@@ -417,7 +432,7 @@ void Material::SetTextureScaleAndOffset(int id, const Vector2f& scale, const Vec
         saved->second.m_Offset = offset;
     }
     WritableBuiltSheet().SetTextureScaleOffset(TexturePropertyName(id), scale, offset);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 void Material::SetTextureScaleOffsetComponent(int id, int component, float value)
@@ -430,7 +445,7 @@ void Material::SetTextureScaleOffsetComponent(int id, int component, float value
         *target = value;
     }
     WritableBuiltSheet().SetTextureScaleOffsetComponent(TexturePropertyName(id), component, value);
-    MarkPropertyChanged(id);
+    MarkWrittenProperty(id);
 }
 
 // Readers -------------------------------------------------------------------------------------

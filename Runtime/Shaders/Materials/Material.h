@@ -195,6 +195,8 @@ private:
     void ReportMissingProperty(const char* format, int id) const;
     // The built sheet, made private and built.
     ShaderPropertySheet& WritableBuiltSheet();
+    // MarkPropertyChanged after a write through WritableBuiltSheet, whose state is this material's own.
+    void MarkWrittenProperty(int id);
     template<typename TransferFunction>
     void TransferTagsAndDisabledPasses(TransferFunction& transfer);
 

@@ -21,6 +21,19 @@ const GloamtexSubShader* SubShaderAt(const GloamtexShader& shader, int index)
     return shader.m_SubShaders[index];
 }
 
+// Out of line: the pass application's common path saves no registers for the message.
+[[gnu::cold, gnu::noinline]] void ReportMissingPass(const Material& material, const GloamtexShader& runtime,
+                                                    const GloamtexSubShader* subShader, int passIndex,
+                                                    int subShaderIndex)
+{
+    ErrorStringWithInstanceID(
+        FormatString("Trying to access pass %d of subshader %d, but material '%s' has %d subshaders and %d "
+                     "passes in that subshader.",
+                     passIndex, subShaderIndex, material.GetName(), static_cast<int>(runtime.m_SubShaders.size()),
+                     subShader != nullptr ? static_cast<int>(subShader->m_Passes.size()) : 0),
+        material.GetInstanceID());
+}
+
 // A built state whose pass-state caches stand: applied as it is.
 bool IsReadyToApply(const SharedMaterialData* state)
 {
@@ -96,12 +109,7 @@ int Material::SetPass(int passIndex, PassApplyContext& context, int subShaderInd
     const GloamtexSubShader* subShader = SubShaderAt(*runtime, subShaderIndex);
     if (subShader == nullptr || passIndex < 0 || static_cast<size_t>(passIndex) >= subShader->m_Passes.size())
     {
-        ErrorStringWithInstanceID(
-            FormatString("Trying to access pass %d of subshader %d, but material '%s' has %d subshaders and %d "
-                         "passes in that subshader.",
-                         passIndex, subShaderIndex, GetName(), static_cast<int>(runtime->m_SubShaders.size()),
-                         subShader != nullptr ? static_cast<int>(subShader->m_Passes.size()) : 0),
-            GetInstanceID());
+        ReportMissingPass(*this, *runtime, subShader, passIndex, subShaderIndex);
         return -1;
     }
     GloamtexPass& pass = *subShader->m_Passes[passIndex];

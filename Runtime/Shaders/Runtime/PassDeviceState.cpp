@@ -5,8 +5,6 @@
 #include <xxhash.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -101,17 +99,6 @@ PassStateValues::PassStateValues()
     }
     for (auto& group : stencil)
         group[kStencilCompare] = BoundStateValue::Constant(float(kCompareAlways));
-}
-
-int32_t StateValueToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 namespace

@@ -100,4 +100,13 @@ struct DeviceStateOverride
 };
 
 // A state value as an integer: NaN gives 0, values beyond int32 saturate.
-int32_t StateValueToInt(float value);
+inline int32_t StateValueToInt(float value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
