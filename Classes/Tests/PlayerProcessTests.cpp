@@ -327,7 +327,7 @@ TEST_F(PlayerProcessTest, TheSoftwareRendererPassesTheStartUpGPUCheck)
 // ends the render thread.
 TEST_F(PlayerProcessTest, ThePlayerLoopRunsThroughTheThreadedDeviceClient)
 {
-    const PlayerRun run = Run({"-frames", "3", "-force-gfx-mt", "-gles-on-render-thread"});
+    const PlayerRun run = Run({"-frames", "3", "-force-gfx-mt"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("GfxDevice: creating device client; threaded=1"), std::string::npos) << run.output;
 }
@@ -355,11 +355,16 @@ TEST_F(PlayerProcessTest, AnInterruptShutsDownAsATerminateDoes)
 class DefaultSceneFrames : public PlayerProcessTest
 {
 protected:
-    void RunAndCheckTheFrames(const char* expectedLine)
+    void RunAndCheckTheFrames(const char* expectedLine, const char* folder = "frames",
+                              const std::vector<std::string>& extraArguments = {})
     {
-        const std::string frames = m_Bundle / "frames";
-        const PlayerRun run = Run({"-frames", "4", "-capture-frames", frames});
+        const std::string frames = m_Bundle / folder;
+        std::vector<std::string> arguments = {"-frames", "4", "-capture-frames", frames};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        const PlayerRun run = Run(arguments);
         EXPECT_EQ(run.status, 0) << run.output;
+        // Logged errors end with their source line.
+        EXPECT_EQ(run.output.find("(Filename:"), std::string::npos) << run.output;
         if (expectedLine != nullptr)
         {
             EXPECT_NE(run.output.find(expectedLine), std::string::npos) << run.output;
@@ -402,6 +407,16 @@ TEST_F(DefaultSceneFrames, HeadlessFramesShowTheBackgroundTheQuadAndTheSprite)
     RunAndCheckTheFrames(nullptr);
     ExpectPixels(m_Expected.background);
     ExpectSpritePixelsOnceSpritesDraw();
+}
+
+// The render thread draws, presents and captures the frames the main thread does.
+TEST_F(DefaultSceneFrames, TheThreadedDeviceWritesTheSameFrames)
+{
+    RunAndCheckTheFrames(nullptr);
+    const std::vector<uint8_t> direct = m_Frame;
+    RunAndCheckTheFrames("GfxDevice: creating device client; threaded=1", "frames-mt", {"-force-gfx-mt"});
+    ASSERT_EQ(direct.size(), m_Frame.size());
+    EXPECT_TRUE(direct == m_Frame);
 }
 
 TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)
