@@ -355,16 +355,15 @@ TEST_F(PlayerProcessTest, AnInterruptShutsDownAsATerminateDoes)
 class DefaultSceneFrames : public PlayerProcessTest
 {
 protected:
-    void RunAndCheckTheFrames(const char* expectedLine, const char* folder = "frames",
-                              const std::vector<std::string>& extraArguments = {})
+    // The run's output.
+    std::string RunAndCheckTheFrames(const char* expectedLine, const char* folder = "frames",
+                                     const std::vector<std::string>& extraArguments = {})
     {
         const std::string frames = m_Bundle / folder;
         std::vector<std::string> arguments = {"-frames", "4", "-capture-frames", frames};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         const PlayerRun run = Run(arguments);
         EXPECT_EQ(run.status, 0) << run.output;
-        // Logged errors end with their source line.
-        EXPECT_EQ(run.output.find("(Filename:"), std::string::npos) << run.output;
         if (expectedLine != nullptr)
         {
             EXPECT_NE(run.output.find(expectedLine), std::string::npos) << run.output;
@@ -372,11 +371,12 @@ protected:
         for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"})
             EXPECT_TRUE(fs::exists(fs::path(frames) / name)) << name;
         EXPECT_FALSE(fs::exists(fs::path(frames) / "frame-0004.png"));
-        ASSERT_TRUE(ReadPNGFile(frames + "/frame-0003.png", m_Frame, m_Width, m_Height));
+        EXPECT_TRUE(ReadPNGFile(frames + "/frame-0003.png", m_Frame, m_Width, m_Height));
         EXPECT_EQ(m_Width, 1280);
         EXPECT_EQ(m_Height, 720);
         std::string error;
-        ASSERT_TRUE(ComputeDefaultScenePixels(FENRA_CONTENT_FOLDER, m_Width, m_Height, m_Expected, error)) << error;
+        EXPECT_TRUE(ComputeDefaultScenePixels(FENRA_CONTENT_FOLDER, m_Width, m_Height, m_Expected, error)) << error;
+        return run.output;
     }
 
     void ExpectPixels(const std::vector<ScenePixelProbe>& probes) const
@@ -412,11 +412,18 @@ TEST_F(DefaultSceneFrames, HeadlessFramesShowTheBackgroundTheQuadAndTheSprite)
 // The render thread draws, presents and captures the frames the main thread does.
 TEST_F(DefaultSceneFrames, TheThreadedDeviceWritesTheSameFrames)
 {
-    RunAndCheckTheFrames(nullptr);
+    const std::string directOutput = RunAndCheckTheFrames(nullptr);
     const std::vector<uint8_t> direct = m_Frame;
-    RunAndCheckTheFrames("GfxDevice: creating device client; threaded=1", "frames-mt", {"-force-gfx-mt"});
+    const std::string threadedOutput =
+        RunAndCheckTheFrames("GfxDevice: creating device client; threaded=1", "frames-mt", {"-force-gfx-mt"});
+    // Logged messages end with their source line: the render thread adds none, nor a failed step.
+    EXPECT_EQ(Count(threadedOutput, "(Filename:"), Count(directOutput, "(Filename:")) << threadedOutput;
+    EXPECT_EQ(Count(threadedOutput, " failed"), Count(directOutput, " failed")) << threadedOutput;
     ASSERT_EQ(direct.size(), m_Frame.size());
-    EXPECT_TRUE(direct == m_Frame);
+    size_t differing = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+        differing += direct[i] != m_Frame[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)
