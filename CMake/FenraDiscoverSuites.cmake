@@ -4,7 +4,8 @@
 #   cmake -D EXECUTABLE=<path> -D OUTPUT=<file> -D LABEL=<label>
 #         -D ENVIRONMENT=<var=value|...> -P FenraDiscoverSuites.cmake
 # ENVIRONMENT separates its entries with "|" so that the list survives the
-# command line.
+# command line. Suites whose names end in "ThroughTheDevice" run a second
+# time (as <suite>Threaded) with the graphics device on a render thread.
 
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -26,6 +27,13 @@ foreach(line IN LISTS lines)
       "add_test([=[${suite}]=] [=[${EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${suite}]=] PROPERTIES LABELS [=[${LABEL}]=]"
       " ENVIRONMENT [=[${environment}]=])\n")
+    if(suite MATCHES "ThroughTheDevice$")
+      set(threaded_environment ${environment} "FENRA_TEST_GFX_THREADING=2")
+      string(APPEND script
+        "add_test([=[${suite}Threaded]=] [=[${EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
+        "set_tests_properties([=[${suite}Threaded]=] PROPERTIES LABELS [=[${LABEL}]=]"
+        " ENVIRONMENT [=[${threaded_environment}]=])\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

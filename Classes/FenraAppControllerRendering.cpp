@@ -20,6 +20,7 @@
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -231,6 +232,9 @@ void FenraAppController::runFrameWithoutPresent()
     const bool previous = m_PresentSuppressed;
     m_PresentSuppressed = true;
     runFrame();
+    // A render thread presents later: the frame is not shown once it is done.
+    if (GetGfxThreadingMode() == kGfxThreadingModeThreaded && IsGfxDeviceCreated())
+        GetGfxDevice().FinishCommands();
     m_PresentSuppressed = previous;
 }
 

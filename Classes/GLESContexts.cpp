@@ -9,7 +9,9 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -75,8 +77,19 @@ egl::Context* GetCurrentEAGLContext()
     return egl::CurrentContext();
 }
 
+namespace
+{
+bool TakeDeviceFromRenderThread()
+{
+    if (GetGfxThreadingMode() != kGfxThreadingModeThreaded || !IsGfxDeviceCreated() || !CurrentThread::IsMainThread())
+        return false;
+    GetGfxDevice().AcquireThreadOwnership();
+    return true;
+}
+}
+
 ScopedCurrentContext::ScopedCurrentContext(egl::Context* context)
-    : m_Previous(GetCurrentEAGLContext()), m_Context(context)
+    : m_TookDevice(TakeDeviceFromRenderThread()), m_Previous(GetCurrentEAGLContext()), m_Context(context)
 {
     if (m_Context != m_Previous)
     {
@@ -99,6 +112,8 @@ ScopedCurrentContext::~ScopedCurrentContext()
         SetCurrentEAGLContext(m_Previous);
         GLESSetCurrentContext(m_Previous);
     }
+    if (m_TookDevice)
+        GetGfxDevice().ReleaseThreadOwnership();
 }
 
 bool CreateMasterGLESContext(int api)

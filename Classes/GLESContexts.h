@@ -40,7 +40,9 @@ egl::Context* GetCurrentEAGLContext();
 
 // Makes a context current for a scope and the previous one again at its end,
 // telling the OpenGL ES device at each switch; a switch to the context that
-// is already current does nothing, and so does a Metal record.
+// is already current does nothing, and so does a Metal record. On the main
+// thread while a render thread owns the device, the device comes over for
+// the scope (a context is current on one thread at a time).
 class ScopedCurrentContext
 {
 public:
@@ -51,6 +53,7 @@ public:
     ScopedCurrentContext& operator=(const ScopedCurrentContext&) = delete;
 
 private:
+    bool m_TookDevice;
     egl::Context* m_Previous;
     egl::Context* m_Context;
 };

@@ -22,7 +22,6 @@ constexpr PlayerArgument kPlayerArguments[] = {
     {"-force-gfx-direct", nullptr, "call the graphics device directly"},
     {"-force-gfx-st", nullptr, "record the graphics commands and run them on the main thread"},
     {"-force-gfx-mt", nullptr, "run the graphics device on its own render thread"},
-    {"-gles-on-render-thread", nullptr, "let the OpenGL ES device follow the threading mode"},
     {"-force-desktop-glcontext", nullptr, "use the desktop features of the OpenGL context"},
     {"-force-clamped", nullptr, "limit the OpenGL ES device to the base level's features"},
     {"-no-extensions", nullptr, "use no OpenGL ES extension"},

@@ -327,7 +327,7 @@ TEST_F(PlayerProcessTest, TheSoftwareRendererPassesTheStartUpGPUCheck)
 // ends the render thread.
 TEST_F(PlayerProcessTest, ThePlayerLoopRunsThroughTheThreadedDeviceClient)
 {
-    const PlayerRun run = Run({"-frames", "3", "-force-gfx-mt", "-gles-on-render-thread"});
+    const PlayerRun run = Run({"-frames", "3", "-force-gfx-mt"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("GfxDevice: creating device client; threaded=1"), std::string::npos) << run.output;
 }
@@ -355,10 +355,14 @@ TEST_F(PlayerProcessTest, AnInterruptShutsDownAsATerminateDoes)
 class DefaultSceneFrames : public PlayerProcessTest
 {
 protected:
-    void RunAndCheckTheFrames(const char* expectedLine)
+    // The run's output.
+    std::string RunAndCheckTheFrames(const char* expectedLine, const char* folder = "frames",
+                                     const std::vector<std::string>& extraArguments = {})
     {
-        const std::string frames = m_Bundle / "frames";
-        const PlayerRun run = Run({"-frames", "4", "-capture-frames", frames});
+        const std::string frames = m_Bundle / folder;
+        std::vector<std::string> arguments = {"-frames", "4", "-capture-frames", frames};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        const PlayerRun run = Run(arguments);
         EXPECT_EQ(run.status, 0) << run.output;
         if (expectedLine != nullptr)
         {
@@ -367,11 +371,12 @@ protected:
         for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"})
             EXPECT_TRUE(fs::exists(fs::path(frames) / name)) << name;
         EXPECT_FALSE(fs::exists(fs::path(frames) / "frame-0004.png"));
-        ASSERT_TRUE(ReadPNGFile(frames + "/frame-0003.png", m_Frame, m_Width, m_Height));
+        EXPECT_TRUE(ReadPNGFile(frames + "/frame-0003.png", m_Frame, m_Width, m_Height));
         EXPECT_EQ(m_Width, 1280);
         EXPECT_EQ(m_Height, 720);
         std::string error;
-        ASSERT_TRUE(ComputeDefaultScenePixels(FENRA_CONTENT_FOLDER, m_Width, m_Height, m_Expected, error)) << error;
+        EXPECT_TRUE(ComputeDefaultScenePixels(FENRA_CONTENT_FOLDER, m_Width, m_Height, m_Expected, error)) << error;
+        return run.output;
     }
 
     void ExpectPixels(const std::vector<ScenePixelProbe>& probes) const
@@ -395,6 +400,23 @@ TEST_F(DefaultSceneFrames, HeadlessFramesShowTheBackgroundTheQuadAndTheSprite)
     RunAndCheckTheFrames(nullptr);
     ExpectPixels(m_Expected.background);
     ExpectPixels(m_Expected.sprite);
+}
+
+// The render thread draws, presents and captures the frames the main thread does.
+TEST_F(DefaultSceneFrames, TheThreadedDeviceWritesTheSameFrames)
+{
+    const std::string directOutput = RunAndCheckTheFrames(nullptr);
+    const std::vector<uint8_t> direct = m_Frame;
+    const std::string threadedOutput =
+        RunAndCheckTheFrames("GfxDevice: creating device client; threaded=1", "frames-mt", {"-force-gfx-mt"});
+    // Logged messages end with their source line: the render thread adds none, nor a failed step.
+    EXPECT_EQ(Count(threadedOutput, "(Filename:"), Count(directOutput, "(Filename:")) << threadedOutput;
+    EXPECT_EQ(Count(threadedOutput, " failed"), Count(directOutput, " failed")) << threadedOutput;
+    ASSERT_EQ(direct.size(), m_Frame.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+        differing += direct[i] != m_Frame[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)

@@ -125,9 +125,10 @@ void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth
     GfxDevice* device = GetGfxDeviceGLES();
     if (device == nullptr && IsRealGfxDeviceCreated())
         device = &GetRealGfxDevice();
+    // The client hands the real device (and its context) over from the render thread.
     const bool borrow = device != nullptr && IsGfxDeviceCreated() && !IsRealGfxDeviceThread();
     if (borrow)
-        device->AcquireThreadOwnership();
+        GetGfxDevice().AcquireThreadOwnership();
     if (device != nullptr)
         device->SetBackBufferColorDepthSurface(color, depth);
     SetScreenSize(color->width, color->height);
@@ -143,7 +144,7 @@ void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth
         device->SetRenderTargetsImpl(setup);
     }
     if (borrow)
-        device->ReleaseThreadOwnership();
+        GetGfxDevice().ReleaseThreadOwnership();
 }
 
 void FenraView::willRotateToOrientation(int to, int from)

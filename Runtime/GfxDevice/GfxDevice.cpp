@@ -425,7 +425,7 @@ void GfxDevice::GetUserDepthBias(float& bias, float& slopeBias) const
 
 // Callbacks and plug-ins -----------------------------------------------------
 
-void GfxDevice::InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event)
+void GfxDevice::InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t /*dataSize*/)
 {
     if (callback != nullptr)
         callback(userData, event);
@@ -436,7 +436,7 @@ void GfxDevice::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int e
     if (callback == nullptr)
         return;
     RenderEventCall call = {callback, eventID};
-    InvokeRenderCallback(&CallRenderEvent, &call, kRenderEventCallbackKind);
+    InvokeRenderCallback(&CallRenderEvent, &call, kRenderEventCallbackKind, 0);
 }
 
 void GfxDevice::NotifyRenderPlugins(int eventID)

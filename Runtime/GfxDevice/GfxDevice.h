@@ -518,7 +518,9 @@ public:
     virtual void* GetNativeBufferPointer(GfxBuffer* /*buffer*/) { return nullptr; }
     // The back end's own descriptor of a surface handle.
     virtual RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceHandle surface) { return surface; }
-    virtual void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event);
+    // A data size above 0 asks a render thread to run the callback on a copy of
+    // the data; at 0 the caller keeps the data valid until the callback ran.
+    virtual void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize);
     virtual void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID);
     virtual void UpdateTextureFromCallback(GfxTextureUpdateCallback /*callback*/, TextureID /*texture*/,
                                            void* /*userData*/)

@@ -83,9 +83,9 @@ GfxDeviceRenderer GetRendererFromRenderingAPI(int renderingAPI)
 
 GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, GfxDeviceRenderer renderer)
 {
-    // The OpenGL ES device runs on the main thread; tests may put it on the render thread.
+    // The OpenGL ES device runs on the main thread unless the render thread is forced.
     bool isGLES = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x;
-    if (isGLES && HasCommandLineArgument(kGLESOnRenderThreadArgument))
+    if (isGLES && mode == kGfxThreadingModeThreaded && HasCommandLineArgument("force-gfx-mt"))
         return mode;
     constexpr int kThreadableRenderers[] = {2, 4, 12, 13, 14, 16, 18, 20, 21, 22, 23};
     if (renderer < 2 || renderer > 23 ||

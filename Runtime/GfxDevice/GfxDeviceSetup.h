@@ -30,8 +30,7 @@ struct GfxDeviceStartInfo
 GfxThreadingMode ChooseGfxThreadingMode(const GfxDeviceStartInfo& info);
 GfxDeviceRenderer GetRendererFromRenderingAPI(int renderingAPI);
 // Only renderers that can run threaded keep a threaded mode, and the OpenGL ES
-// ones while this process argument is given.
-inline constexpr const char* kGLESOnRenderThreadArgument = "gles-on-render-thread";
+// ones the threaded mode when "-force-gfx-mt" is given.
 GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, GfxDeviceRenderer renderer);
 
 // The back ends register their factories (allocating with the GfxDevice label);

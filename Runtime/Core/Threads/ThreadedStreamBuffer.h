@@ -116,6 +116,7 @@ public:
 
     void SetConsumerWaitHook(WaitHook hook) { m_ConsumerWaitHook = hook; }
     void SetProducerWaitHook(WaitHook hook) { m_ProducerWaitHook = hook; }
+    WaitHook GetProducerWaitHook() const { return m_ProducerWaitHook; }
     void SetConsumerIdlePoll(IdlePoll poll) { m_ConsumerIdlePoll = poll; }
     void SetTickCallback(TickCallback tick) { m_TickCallback = tick; }
     // In the ring: the consumer evicts the cache lines it has read as it gives

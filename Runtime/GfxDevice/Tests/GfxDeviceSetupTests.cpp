@@ -70,11 +70,9 @@ TEST(GfxDeviceSetup, ThreadingModesFollowTheOptionsTheSessionAndTheRenderer)
          kGfxThreadingModeDirect},
         {{"-force-gfx-mt", "-force-gfx-direct"}, Interactive(4), kGfxThreadingModeDirect, kGfxThreadingModeDirect,
          kGfxThreadingModeDirect},
+        // Forced, the OpenGL ES device runs on the render thread too.
         {{"-force-gfx-mt"}, Interactive(4, 1), kGfxThreadingModeThreaded, kGfxThreadingModeThreaded,
-         kGfxThreadingModeDirect},
-        // Tests may run the OpenGL ES device on the render thread.
-        {{"-force-gfx-mt", "-gles-on-render-thread"}, Interactive(3), kGfxThreadingModeThreaded,
-         kGfxThreadingModeThreaded, kGfxThreadingModeThreaded},
+         kGfxThreadingModeThreaded},
     };
     for (const ModeCase& test : cases)
     {

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/threaded/GfxComputeCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/GfxGeometryCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxReadbackCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxSurfaceCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
@@ -804,7 +805,8 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdDisplayListCall, kGfxCmdPublish | kGfxCmdRelease)          \
     FENRA_GFX_SURFACE_COMMANDS(X)                                      \
     FENRA_GFX_GEOMETRY_COMMANDS(X)                                     \
-    FENRA_GFX_COMPUTE_COMMANDS(X)
+    FENRA_GFX_COMPUTE_COMMANDS(X)                                      \
+    FENRA_GFX_READBACK_COMMANDS(X)
 
 template<typename Command>
 inline constexpr uint32_t kGfxCommandFlags = 0;

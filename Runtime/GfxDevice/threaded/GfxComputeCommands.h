@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
+#include "Runtime/Shaders/Materials/ComputeKernel.h"
 
 class GfxDeviceWorker;
 class ThreadedBuffer;
@@ -239,6 +240,28 @@ struct GfxCmdUpdateComputeConstantBuffers
     void Run(GfxDeviceWorker& worker);
 };
 
+// The uniform's bytes travel as a data block.
+struct GfxCmdSetComputeUniform
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetComputeUniform;
+    ComputeProgram* program;
+    ComputeUniformParam param;
+    uint64_t size;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(program);
+        items(param);
+        items(size);
+        if (size != 0 && size <= UINT32_MAX)
+            items.Block(data, static_cast<uint32_t>(size), false);
+        else
+            data = nullptr;
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
 // The device's operation takes no program: the record travels as null.
 struct GfxCmdBeginComputeDispatch
 {
@@ -412,6 +435,7 @@ FENRA_GFX_POOLED_COMMAND(PooledObjectOperationB)
     X(GfxCmdCreateComputeConstantBuffers, kGfxCmdPublish)                  \
     X(GfxCmdDestroyComputeConstantBuffers, kGfxCmdPublish)                 \
     X(GfxCmdUpdateComputeConstantBuffers, kGfxCmdDataBlock)                \
+    X(GfxCmdSetComputeUniform, kGfxCmdDataBlock)                           \
     X(GfxCmdBeginComputeDispatch, 0)                                       \
     X(GfxCmdUpdateComputeResources, 0)                                     \
     X(GfxCmdDispatchComputeProgram, kGfxCmdPublish)                        \

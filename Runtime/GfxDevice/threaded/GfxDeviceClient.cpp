@@ -245,22 +245,6 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         direct(*m_RealDevice);
 }
 
-template<typename Call>
-auto GfxDeviceClient::OnRealDevice(Call call) const
-{
-    GfxDeviceClient& self = const_cast<GfxDeviceClient&>(*this);
-    bool handOver = m_Serialize && m_Worker != nullptr && m_Worker->HasThread();
-    if (!handOver)
-        return call(*m_RealDevice);
-    self.AcquireThreadOwnership();
-    struct GiveBack
-    {
-        GfxDeviceClient& client;
-        ~GiveBack() { client.ReleaseThreadOwnership(); }
-    } giveBack{self};
-    return call(*m_RealDevice);
-}
-
 // Device state and transforms ---------------------------------------------------
 
 void GfxDeviceClient::InvalidateState()
@@ -1484,22 +1468,3 @@ void GfxDeviceClient::DynamicVBOFrameStep(uint32_t frameNumber)
             [frameNumber](GfxDevice& device) { device.DynamicVBOFrameStep(frameNumber); });
 }
 
-// Readback -------------------------------------------------------------------------------
-
-bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
-                                    int destinationX, int destinationY)
-{
-    return OnRealDevice([&](GfxDevice& device) {
-        return device.ReadbackImage(image, left, bottom, width, height, destinationX, destinationY);
-    });
-}
-
-bool GfxDeviceClient::ReadPixels(const RectInt& rect, int format, void* destination)
-{
-    return OnRealDevice([&](GfxDevice& device) { return device.ReadPixels(rect, format, destination); });
-}
-
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect)
-{
-    OnRealDevice([&](GfxDevice& device) { device.GrabIntoRenderTexture(color, depth, rect); });
-}

@@ -2,8 +2,8 @@
 
 // The device the main thread calls when rendering goes through a client. Each
 // operation either calls the real device directly or writes a command for the
-// worker to perform on the render thread. Operations whose commands do not
-// exist yet take the device from the render thread for the call.
+// worker to perform on the render thread. Only lost-device handling and the
+// native pointers take the device from the render thread for the call.
 
 #include <cstdint>
 #include <map>
@@ -247,11 +247,43 @@ public:
     void WaitOnCPUFence(uint32_t fence) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // Immediate mode, readback, frame statistics, names and plug-in callbacks
+    // (GfxDeviceClientReadback.cpp). Normals, colours and texture coordinates
+    // reach the render thread with the next vertex, begin or end.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int primitive, int channelMask) override;
+    void ImmediateEnd() override;
+    // Wait for the render thread's answer: false when the device failed.
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
     bool ReadPixels(const RectInt& rect, int format, void* destination) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
-    DynamicVBO* CreateDynamicVBO() override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    // With commands, the time blocked on a full stream is not counted.
+    void EndFrameStats() override;
+    void SaveFrameStats() override;
+    void RestoreFrameStats() override;
+    // With a render thread: the statistics of the previous request.
+    void SyncFrameStats() override;
+    // A display list cannot hold a name.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    int GetDefaultRenderTextureFormat() const override;
+    int GetDefaultHDRRenderTextureFormat() const override;
+    void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize) override;
+    void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID) override;
+    // Waits until the callback ran: its user data is the caller's.
+    void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
+    void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData) override;
 
     // Geometry jobs, dynamic batching, shared records and GPU skinning
     // (GfxDeviceClientGeometry.cpp): commands whenever a render thread exists.
@@ -306,7 +338,6 @@ public:
     // More than 16 buffers in one call are refused.
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs) override;
     void DestroyComputeConstantBuffers(int count, const int* ids) override;
-    // Takes the device from the render thread for the call.
     void SetComputeUniform(ComputeProgram* program, const ComputeUniformParam& param, size_t size,
                            const void* data) override;
     void UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
@@ -350,9 +381,9 @@ private:
     // Writes the command (serializing) or calls the real device.
     template<typename Command, typename Direct>
     void Forward(const Command& command, Direct direct);
-    // The call on the real device, taking it from the render thread when it has it.
-    template<typename Call>
-    auto OnRealDevice(Call call) const;
+    // The ring while the render thread has the device, else null (the real
+    // device answers); a display list cannot hold a synchronous operation.
+    ThreadedStreamBuffer* SynchronousStream();
 
     // Uploads and copies: written to the stream while serializing, to the ring
     // while the main thread owns the device; they cannot be part of a display list.

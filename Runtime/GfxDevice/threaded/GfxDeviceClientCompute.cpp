@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/threaded/GfxClientSend.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -23,16 +24,6 @@ struct ComputeConstantBufferTable
 
 namespace
 {
-// Writes the command while the client serializes, else calls the real device.
-template<typename Command, typename Direct>
-void Send(GfxDeviceClient& client, const Command& command, Direct direct)
-{
-    if (client.IsSerializing())
-        WriteGfxCommand(*client.GetCurrentStream(), command);
-    else
-        direct(*client.GetRealDevice());
-}
-
 // Both sides refuse a count above the limit, the render thread after reading the payload.
 bool RefuseConstantBufferCount(const char* operation, int64_t count)
 {
@@ -177,6 +168,11 @@ void GfxCmdUpdateComputeBuffer::Run(GfxDeviceWorker& worker)
     worker.GetDevice().UpdateComputeBuffer(DeviceBufferOf(buffer), data, size_t(offset), size_t(size));
 }
 
+void GfxCmdSetComputeUniform::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().SetComputeUniform(DeviceProgramOf(program), param, size_t(size), data);
+}
+
 void GfxCmdGetComputeBufferData::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().GetComputeBufferData(DeviceBufferOf(buffer), destination, size_t(offset), size_t(size));
@@ -261,10 +257,8 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, const ComputeUn
 {
     if (program == nullptr)
         return;
-    // No command carries it: the device comes to the main thread for the call.
-    AcquireThreadOwnership();
-    m_RealDevice->SetComputeUniform(DeviceProgramOf(program), param, size, data);
-    ReleaseThreadOwnership();
+    Send(*this, GfxCmdSetComputeUniform{program, param, size, data},
+         [&](GfxDevice& device) { device.SetComputeUniform(DeviceProgramOf(program), param, size, data); });
 }
 
 void GfxDeviceClient::BeginComputeDispatch()

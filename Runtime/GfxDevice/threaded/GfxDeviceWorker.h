@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 class DynamicVBOChunkMap;
 class GfxDevice;
@@ -102,6 +104,9 @@ public:
     void SetOwnsDevice(bool owns) { m_OwnsDevice = owns; }
     bool OwnsDevice() const { return m_OwnsDevice; }
     uint32_t GetLastCommand() const { return m_LastCommand; }
+    // The device's statistics as the last SyncFrameStats command left them.
+    void StoreStatsSnapshot(const GfxDeviceStats& stats);
+    GfxDeviceStats LoadStatsSnapshot();
 
     // The worker of the calling thread, or null.
     static GfxDeviceWorker* GetCurrent();
@@ -129,4 +134,6 @@ private:
     bool m_OwnsDevice = true;
     LockFreeQueue* m_ProgramRequests;
     DynamicVBOChunkMap* m_DynamicChunks = nullptr;
+    std::mutex m_StatsMutex;
+    GfxDeviceStats m_StatsSnapshot = {};
 };

@@ -833,7 +833,7 @@ void CommandBufferExecution::PluginCustomBlit(const PluginCustomBlitRecord& reco
     PluginCustomBlitParameters parameters{source != nullptr ? source->GetTextureID() : 0,
                                           destination != nullptr ? destination->GetColorSurface() : nullptr,
                                           record.command, record.userData, record.flags};
-    device.InvokeRenderCallback(record.callback, &parameters, static_cast<int>(record.command));
+    device.InvokeRenderCallback(record.callback, &parameters, static_cast<int>(record.command), sizeof(parameters));
 }
 
 RenderTexture* CommandBufferExecution::TableTarget(const CommandTargetReference& reference) const
@@ -994,7 +994,7 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
     case kCommandIssuePluginEventAndData:
     {
         const auto record = ReadRecord<PluginEventAndDataRecord>(block);
-        device.InvokeRenderCallback(record.callback, record.data, static_cast<int>(record.eventID));
+        device.InvokeRenderCallback(record.callback, record.data, static_cast<int>(record.eventID), 0);
         return;
     }
     case kCommandIssuePluginCustomBlit:

@@ -25,7 +25,7 @@
 
 TEST(GfxDeviceClient, TheGLESDeviceOnTheRenderThreadRunsFramesWithoutGLErrors)
 {
-    const char* arguments[] = {"FenraTests", "-gles-on-render-thread"};
+    const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
     ParseCommandLine(2, arguments);
     GfxThreadingMode mode = AdjustThreadingModeForRenderer(kGfxThreadingModeThreaded, kGfxRendererOpenGLES3x);
     EXPECT_EQ(kGfxThreadingModeThreaded, mode);
@@ -320,7 +320,7 @@ std::array<Pixel, 3> DrawTexturedPassScene(GfxDevice& device, GfxDeviceGLES& rea
 
 TEST(GfxDeviceClient, ThreadedBlendedDepthTestedTrianglesGiveTheDirectCallsPixels)
 {
-    const char* arguments[] = {"FenraTests", "-gles-on-render-thread"};
+    const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
     ParseCommandLine(2, arguments);
     RegisterGfxDeviceGLES();
     LogCapture log;
@@ -357,7 +357,7 @@ TEST(GfxDeviceClient, ThreadedBlendedDepthTestedTrianglesGiveTheDirectCallsPixel
 
 TEST(GfxDeviceClient, TexturesDrawnThroughAResolvedMultisampledPassGiveTheDirectCallsPixels)
 {
-    const char* arguments[] = {"FenraTests", "-gles-on-render-thread"};
+    const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
     ParseCommandLine(2, arguments);
     RegisterGfxDeviceGLES();
     const bool ownsTextureIdMap = !TextureIdMap::IsInitialized();
@@ -543,7 +543,7 @@ DynamicGeometryPixels DrawDynamicGeometrySkinningAndCompute(GfxDevice& device, G
 
 TEST(GfxDeviceClient, DynamicGeometrySkinningAndComputeGiveTheDirectCallsResults)
 {
-    const char* arguments[] = {"FenraTests", "-gles-on-render-thread"};
+    const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
     ParseCommandLine(2, arguments);
     // Compute needs OpenGL ES 3.1.
     SetFenraSelectedRenderingAPI(5);

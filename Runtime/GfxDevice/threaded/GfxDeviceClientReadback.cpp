@@ -1,0 +1,388 @@
+// The client's immediate mode, readback, frame statistics, object names and
+// plug-in callbacks, and the worker's side of their commands.
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/threaded/GfxClientSend.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
+
+namespace
+{
+const char* NameOrEmpty(const char* name)
+{
+    return name != nullptr ? name : "";
+}
+
+uint32_t NameLength(const char* name)
+{
+    return static_cast<uint32_t>(std::strlen(name) + 1);
+}
+}
+
+ThreadedStreamBuffer* GfxDeviceClient::SynchronousStream()
+{
+    if (IsRecording())
+        MarkRecordFailed();
+    return m_Serialize && HasRenderThread() ? m_RingStream : nullptr;
+}
+
+// Immediate mode ----------------------------------------------------------------
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    Send(*this, GfxCmdImmediateVertex{x, y, z}, [=](GfxDevice& device) { device.ImmediateVertex(x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    Send(*this, GfxCmdImmediateNormal{x, y, z}, [=](GfxDevice& device) { device.ImmediateNormal(x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    Send(*this, GfxCmdImmediateColor{r, g, b, a}, [=](GfxDevice& device) { device.ImmediateColor(r, g, b, a); });
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Send(*this, GfxCmdImmediateTexCoordAll{x, y, z},
+         [=](GfxDevice& device) { device.ImmediateTexCoordAll(x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    Send(*this, GfxCmdImmediateTexCoord{unit, x, y, z},
+         [=](GfxDevice& device) { device.ImmediateTexCoord(unit, x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask)
+{
+    Send(*this, GfxCmdImmediateBegin{{primitive, channelMask}},
+         [=](GfxDevice& device) { device.ImmediateBegin(primitive, channelMask); });
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    BeforeDrawCall();
+    Send(*this, GfxCmdImmediateEnd{}, [](GfxDevice& device) { device.ImmediateEnd(); });
+}
+
+// Readback ----------------------------------------------------------------------
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                    int destinationX, int destinationY)
+{
+    ThreadedStreamBuffer* stream = SynchronousStream();
+    if (stream == nullptr)
+        return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destinationX, destinationY);
+    uint8_t result = 0;
+    WriteGfxCommand(*stream, GfxCmdReadbackImage{{left, bottom, width, height, destinationX, destinationY, &image,
+                                                  &result}});
+    m_Worker->WaitDone();
+    return result != 0;
+}
+
+bool GfxDeviceClient::ReadPixels(const RectInt& rect, int format, void* destination)
+{
+    ThreadedStreamBuffer* stream = SynchronousStream();
+    if (stream == nullptr)
+        return m_RealDevice->ReadPixels(rect, format, destination);
+    uint8_t result = 0;
+    WriteGfxCommand(*stream, GfxCmdReadPixels{{destination, rect, format, &result}});
+    m_Worker->WaitDone();
+    return result != 0;
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect)
+{
+    Send(*this, GfxCmdGrabIntoRenderTexture{{color, depth, rect}}, [&](GfxDevice& device) {
+        device.GrabIntoRenderTexture(RealSurfaceOf(color), RealSurfaceOf(depth), rect);
+    });
+}
+
+// Frame statistics --------------------------------------------------------------
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    Send(*this, GfxCmdResetFrameStats{}, [](GfxDevice& device) { device.ResetFrameStats(); });
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    GfxDevice::BeginFrameStats();
+    if (m_Serialize)
+        ResetGfxStreamStallTicks();
+    Send(*this, GfxCmdBeginFrameStats{}, [](GfxDevice& device) { device.BeginFrameStats(); });
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    GfxDevice::EndFrameStats();
+    // Time blocked on a full stream is not the main thread's work.
+    if (m_Serialize)
+        GetFrameStats().statsFrameTime -= static_cast<float>(static_cast<double>(GetGfxStreamStallTicks()) * 1e-9);
+    Send(*this, GfxCmdEndFrameStats{}, [](GfxDevice& device) { device.EndFrameStats(); });
+}
+
+void GfxDeviceClient::SaveFrameStats()
+{
+    GfxDevice::SaveFrameStats();
+    Send(*this, GfxCmdSaveFrameStats{}, [](GfxDevice& device) { device.SaveFrameStats(); });
+}
+
+void GfxDeviceClient::RestoreFrameStats()
+{
+    GfxDevice::RestoreFrameStats();
+    Send(*this, GfxCmdRestoreFrameStats{}, [](GfxDevice& device) { device.RestoreFrameStats(); });
+}
+
+void GfxDeviceClient::SyncFrameStats()
+{
+    if (!m_Threaded || m_Worker == nullptr)
+    {
+        GetFrameStats() = m_RealDevice->GetFrameStats();
+        return;
+    }
+    // One request behind: the snapshot the worker made at the previous command.
+    GetFrameStats() = m_Worker->LoadStatsSnapshot();
+    WriteGfxCommand(*m_CurrentStream, GfxCmdSyncFrameStats{});
+}
+
+// Object names --------------------------------------------------------------------
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    const char* text = NameOrEmpty(name);
+    if (m_Serialize)
+        MarkRecordFailed();
+    Send(*this, GfxCmdSetTextureName{{texture, NameLength(text)}, text},
+         [&](GfxDevice& device) { device.SetTextureName(texture, text); });
+}
+
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
+{
+    const char* text = NameOrEmpty(name);
+    if (m_Serialize)
+        MarkRecordFailed();
+    Send(*this, GfxCmdSetRenderSurfaceName{surface, NameLength(text), text},
+         [&](GfxDevice& device) { device.SetRenderSurfaceName(RealSurfaceOf(surface), text); });
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const char* text = NameOrEmpty(name);
+    if (m_Serialize)
+        MarkRecordFailed();
+    Send(*this, GfxCmdSetBufferName{static_cast<ThreadedBuffer*>(buffer), NameLength(text), text},
+         [&](GfxDevice& device) { device.SetBufferName(DeviceBufferOf(buffer), text); });
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    const char* text = NameOrEmpty(name);
+    if (m_Serialize)
+        MarkRecordFailed();
+    Send(*this, GfxCmdSetGpuProgramName{program, NameLength(text), text},
+         [&](GfxDevice& device) { device.SetGpuProgramName(program, text); });
+}
+
+int GfxDeviceClient::GetDefaultRenderTextureFormat() const
+{
+    return m_RealDevice->GetDefaultRenderTextureFormat();
+}
+
+int GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
+{
+    return m_RealDevice->GetDefaultHDRRenderTextureFormat();
+}
+
+// Plug-in callbacks -----------------------------------------------------------------
+
+void GfxDeviceClient::InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize)
+{
+    if (dataSize > UINT32_MAX)
+    {
+        ErrorString("InvokeRenderCallback: the callback's data is larger than 4 GB");
+        return;
+    }
+    Send(*this, GfxCmdInvokeRenderCallback{callback, event, dataSize, userData},
+         [&](GfxDevice& device) { device.InvokeRenderCallback(callback, userData, event, dataSize); });
+}
+
+void GfxDeviceClient::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
+{
+    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, eventID},
+         [&](GfxDevice& device) { device.InvokeRenderCallbackEvent(callback, eventID); });
+}
+
+void GfxDeviceClient::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
+{
+    ThreadedStreamBuffer* stream = SynchronousStream();
+    if (stream == nullptr)
+    {
+        m_RealDevice->UpdateTextureFromCallback(callback, texture, userData);
+        return;
+    }
+    WriteGfxCommand(*stream, GfxCmdUpdateTextureFromCallback{callback, texture, userData});
+    m_Worker->WaitDone();
+}
+
+void GfxDeviceClient::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
+{
+    Send(*this, GfxCmdRunOnDeviceThread{function, userData},
+         [&](GfxDevice& device) { device.RunOnDeviceThread(function, userData); });
+}
+
+// The worker's side -------------------------------------------------------------------
+
+void GfxCmdImmediateVertex::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateVertex(x, y, z);
+}
+
+void GfxCmdImmediateNormal::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateNormal(x, y, z);
+}
+
+void GfxCmdImmediateColor::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateColor(r, g, b, a);
+}
+
+void GfxCmdImmediateTexCoordAll::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateTexCoordAll(x, y, z);
+}
+
+void GfxCmdImmediateTexCoord::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateTexCoord(unit, x, y, z);
+}
+
+void GfxCmdImmediateBegin::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateBegin(record.primitive, record.channelMask);
+}
+
+void GfxCmdImmediateEnd::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ImmediateEnd();
+}
+
+void GfxCmdReadbackImage::Run(GfxDeviceWorker& worker)
+{
+    const bool read = record.image != nullptr &&
+                      worker.GetDevice().ReadbackImage(*record.image, record.left, record.bottom, record.width,
+                                                       record.height, record.destinationX, record.destinationY);
+    if (record.result != nullptr)
+        *record.result = read ? 1 : 0;
+    worker.SignalDone();
+}
+
+void GfxCmdReadPixels::Run(GfxDeviceWorker& worker)
+{
+    const bool read = worker.GetDevice().ReadPixels(record.rect, record.format, record.destination);
+    if (record.result != nullptr)
+        *record.result = read ? 1 : 0;
+    worker.SignalDone();
+}
+
+void GfxCmdGrabIntoRenderTexture::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().GrabIntoRenderTexture(RealSurfaceOf(record.color), RealSurfaceOf(record.depth), record.rect);
+}
+
+void GfxCmdResetFrameStats::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().ResetFrameStats();
+}
+
+void GfxCmdBeginFrameStats::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().BeginFrameStats();
+    ResetGfxWorkerWaitTicks();
+}
+
+void GfxCmdEndFrameStats::Run(GfxDeviceWorker& worker)
+{
+    GfxDevice& device = worker.GetDevice();
+    device.EndFrameStats();
+    // Time waiting for commands is not the render thread's work.
+    device.GetFrameStats().statsFrameTime -= static_cast<float>(static_cast<double>(GetGfxWorkerWaitTicks()) * 1e-9);
+}
+
+void GfxCmdSaveFrameStats::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().SaveFrameStats();
+}
+
+void GfxCmdRestoreFrameStats::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().RestoreFrameStats();
+}
+
+void GfxCmdSyncFrameStats::Run(GfxDeviceWorker& worker)
+{
+    worker.StoreStatsSnapshot(worker.GetDevice().GetFrameStats());
+}
+
+void GfxDeviceWorker::StoreStatsSnapshot(const GfxDeviceStats& stats)
+{
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    m_StatsSnapshot = stats;
+}
+
+GfxDeviceStats GfxDeviceWorker::LoadStatsSnapshot()
+{
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    return m_StatsSnapshot;
+}
+
+void GfxCmdInvokeRenderCallback::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().InvokeRenderCallback(callback, const_cast<void*>(data), event, 0);
+}
+
+void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().InvokeRenderCallbackEvent(callback, eventID);
+}
+
+void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().UpdateTextureFromCallback(callback, texture, userData);
+    worker.SignalDone();
+}
+
+void GfxCmdRunOnDeviceThread::Run(GfxDeviceWorker& worker)
+{
+    if (function != nullptr)
+        worker.GetDevice().RunOnDeviceThread(function, userData);
+}
+
+void GfxCmdSetTextureName::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().SetTextureName(record.texture, record.length > 0 ? name : "");
+}
+
+void GfxCmdSetRenderSurfaceName::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().SetRenderSurfaceName(RealSurfaceOf(object), length > 0 ? name : "");
+}
+
+void GfxCmdSetBufferName::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().SetBufferName(DeviceBufferOf(object), length > 0 ? name : "");
+}
+
+void GfxCmdSetGpuProgramName::Run(GfxDeviceWorker& worker)
+{
+    worker.GetDevice().SetGpuProgramName(object, length > 0 ? name : "");
+}

@@ -1,0 +1,316 @@
+#pragma once
+
+// Commands for immediate-mode drawing, readback, frame statistics, plug-in
+// callbacks and object names. Readbacks are synchronous: the worker writes
+// the caller's result byte and destination, then signals done.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
+
+class GfxDeviceWorker;
+class ThreadedBuffer;
+
+struct GfxCmdImmediateVertex
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateVertex;
+    float x, y, z;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(x);
+        items(y);
+        items(z);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdImmediateNormal
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateNormal;
+    float x, y, z;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(x);
+        items(y);
+        items(z);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdImmediateColor
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateColor;
+    float r, g, b, a;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(r);
+        items(g);
+        items(b);
+        items(a);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdImmediateTexCoordAll
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateTexCoordAll;
+    float x, y, z;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(x);
+        items(y);
+        items(z);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdImmediateTexCoord
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateTexCoord;
+    int32_t unit;
+    float x, y, z;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(unit);
+        items(x);
+        items(y);
+        items(z);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdImmediateBegin
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateBegin;
+    struct Record
+    {
+        int32_t primitive;
+        int32_t channelMask;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdImmediateEnd
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ImmediateEnd;
+    template<typename Items>
+    void Transfer(Items&)
+    {
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdReadbackImage
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ReadbackImage;
+    struct Record
+    {
+        int32_t left, bottom, width, height, destinationX, destinationY;
+        ImageReference* image;
+        uint8_t* result;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdReadPixels
+{
+    static constexpr GfxCommandId kId = kGfxCmd_ReadPixels;
+    struct Record
+    {
+        void* destination;
+        RectInt rect;
+        int32_t format;
+        uint8_t* result;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdGrabIntoRenderTexture
+{
+    static constexpr GfxCommandId kId = kGfxCmd_GrabIntoRenderTexture;
+    struct Record
+    {
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        RectInt rect;
+    } record;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Frame statistics: the worker's commands, which also account its waits.
+#define FENRA_GFX_FRAME_STATS_COMMAND(Name)                 \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        template<typename Items>                            \
+        void Transfer(Items&)                               \
+        {                                                   \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_FRAME_STATS_COMMAND(ResetFrameStats)
+FENRA_GFX_FRAME_STATS_COMMAND(BeginFrameStats)
+FENRA_GFX_FRAME_STATS_COMMAND(EndFrameStats)
+FENRA_GFX_FRAME_STATS_COMMAND(SaveFrameStats)
+FENRA_GFX_FRAME_STATS_COMMAND(RestoreFrameStats)
+FENRA_GFX_FRAME_STATS_COMMAND(SyncFrameStats)
+#undef FENRA_GFX_FRAME_STATS_COMMAND
+
+// The data is copied when a size is given (in pieces above the stream's
+// largest item), else referenced: the caller keeps it until the callback ran.
+struct GfxCmdInvokeRenderCallback
+{
+    static constexpr GfxCommandId kId = kGfxCmd_InvokeRenderCallback;
+    GfxRenderCallback callback;
+    int32_t event;
+    uint64_t size;
+    const void* data;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(callback);
+        items(event);
+        items(size);
+        items.Block(data, static_cast<uint32_t>(size), size == 0);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Its own command: the base form would queue a pointer to a record on the caller's stack.
+struct GfxCmdInvokeRenderCallbackEvent
+{
+    static constexpr GfxCommandId kId = kGfxCmd_InvokeRenderCallbackEvent;
+    GfxRenderEventCallback callback;
+    int32_t eventID;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(callback);
+        items(eventID);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Synchronous: the user data is the caller's and may lie on its stack.
+struct GfxCmdUpdateTextureFromCallback
+{
+    static constexpr GfxCommandId kId = kGfxCmd_UpdateTextureFromCallback;
+    GfxTextureUpdateCallback callback;
+    TextureID texture;
+    void* userData;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(callback);
+        items(texture);
+        items(userData);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+struct GfxCmdRunOnDeviceThread
+{
+    static constexpr GfxCommandId kId = kGfxCmd_RunOnDeviceThread;
+    GfxDeviceThreadFunction function;
+    void* userData;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(function);
+        items(userData);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+// Names carry their length with the terminator, then the bytes.
+struct GfxCmdSetTextureName
+{
+    static constexpr GfxCommandId kId = kGfxCmd_SetTextureName;
+    struct Record
+    {
+        TextureID texture;
+        uint32_t length;
+    } record;
+    const char* name;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items.Array(name, record.length);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
+
+#define FENRA_GFX_NAME_COMMAND(Name, Object)                \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        Object* object;                                     \
+        uint64_t length;                                    \
+        const char* name;                                   \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(object);                                  \
+            items(length);                                  \
+            items.Array(name, static_cast<uint32_t>(length)); \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+FENRA_GFX_NAME_COMMAND(SetRenderSurfaceName, RenderSurfaceBase)
+FENRA_GFX_NAME_COMMAND(SetBufferName, ThreadedBuffer)
+FENRA_GFX_NAME_COMMAND(SetGpuProgramName, GpuProgram)
+#undef FENRA_GFX_NAME_COMMAND
+
+#define FENRA_GFX_READBACK_COMMANDS(X)                                 \
+    X(GfxCmdImmediateVertex, kGfxCmdPublish)                           \
+    X(GfxCmdImmediateNormal, 0)                                        \
+    X(GfxCmdImmediateColor, 0)                                         \
+    X(GfxCmdImmediateTexCoordAll, 0)                                   \
+    X(GfxCmdImmediateTexCoord, 0)                                      \
+    X(GfxCmdImmediateBegin, kGfxCmdPublish)                            \
+    X(GfxCmdImmediateEnd, kGfxCmdPublish)                              \
+    X(GfxCmdReadbackImage, kGfxCmdPublish)                             \
+    X(GfxCmdReadPixels, kGfxCmdPublish)                                \
+    X(GfxCmdGrabIntoRenderTexture, kGfxCmdPublish)                     \
+    X(GfxCmdResetFrameStats, 0)                                        \
+    X(GfxCmdBeginFrameStats, 0)                                        \
+    X(GfxCmdEndFrameStats, 0)                                          \
+    X(GfxCmdSaveFrameStats, 0)                                         \
+    X(GfxCmdRestoreFrameStats, 0)                                      \
+    X(GfxCmdSyncFrameStats, 0)                                         \
+    X(GfxCmdInvokeRenderCallback, kGfxCmdPublish | kGfxCmdDataBlock)   \
+    X(GfxCmdInvokeRenderCallbackEvent, kGfxCmdPublish)                 \
+    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)                 \
+    X(GfxCmdRunOnDeviceThread, kGfxCmdPublish)                         \
+    X(GfxCmdSetTextureName, 0)                                         \
+    X(GfxCmdSetRenderSurfaceName, 0)                                   \
+    X(GfxCmdSetBufferName, 0)                                          \
+    X(GfxCmdSetGpuProgramName, 0)
