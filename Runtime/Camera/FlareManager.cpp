@@ -476,6 +476,11 @@ FlareManager* GetFlareManagerPtr()
     return s_FlareManager;
 }
 
+void FlareManager::ReleaseMaterial()
+{
+    DestroySlotMaterial(m_MaterialID);
+}
+
 void CreateFlareManager()
 {
     if (s_FlareManager == nullptr)
@@ -484,6 +489,8 @@ void CreateFlareManager()
 
 void DestroyFlareManager()
 {
+    if (s_FlareManager != nullptr)
+        s_FlareManager->ReleaseMaterial();
     FENRA_DELETE(s_FlareManager, kMemRenderer);
     s_FlareManager = nullptr;
 }

@@ -122,7 +122,8 @@ public:
     using AssetResolver = const FlareAssetData* (*)(int32_t instanceID);
     static void SetAssetResolver(AssetResolver resolver);
 
-    void ReleaseMaterial() { m_MaterialID = 0; }
+    // Destroys the flare material; the next render makes it again.
+    void ReleaseMaterial();
 
 private:
     dynamic_array<FlareRecord> m_Flares;

@@ -196,10 +196,10 @@ protected:
     FlareRenderTest()
     {
         m_Device = std::make_unique<GeometryJobTestDevice>();
-        Shader* shader = MakeShaderObject("Test/Flare");
-        shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
+        m_Shader = MakeShaderObject("Test/Flare");
+        m_Shader->SetGloamtexShader(MakeRuntimeShader({{MakePass()}}));
         const_cast<BuiltinShaderSettings&>(Graphics().GetBuiltinShaderSetting(kBuiltinShaderLensFlare))
-            .shader.instanceID = shader->GetInstanceID();
+            .shader.instanceID = m_Shader->GetInstanceID();
         StaticVertexFormat::ResolveAll();
         m_Camera = &MakeCamera(0.0f);
         Manager().SetCurrentCamera(m_Camera);
@@ -211,6 +211,8 @@ protected:
         FlareManager::SetAssetResolver(nullptr);
         SetRenderSettings(nullptr);
         StaticVertexFormat::ClearAll();
+        GetFlareManagerPtr()->ReleaseMaterial();
+        DestroyAndFreeObject(m_Shader);
         m_Device.reset();
         SetGfxDevice(&device);
         SetRealGfxDevice(&device);
@@ -239,6 +241,7 @@ protected:
     }
 
     std::unique_ptr<GeometryJobTestDevice> m_Device;
+    Shader* m_Shader = nullptr;
     Camera* m_Camera = nullptr;
     static inline Texture* s_Texture = nullptr;
 };

@@ -100,6 +100,8 @@ protected:
     static std::vector<int32_t> Peers()
     {
         orrery::List<int32_t>* peers = PlayerConnection::get_instance()->m_connectedPlayers;
+        if (peers->get_Count() == 0)
+            return {};
         return std::vector<int32_t>(peers->m_Items->Data(), peers->m_Items->Data() + peers->get_Count());
     }
 };
