@@ -435,8 +435,10 @@ TEST_F(SkinnedMeshRendererAnimatorTest, AnAnimatorOnTheRenderersObjectGivesRootZ
     EXPECT_TRUE(AnimatorModule::lastHadMeshData) << "the job reads the bind poses";
     EXPECT_FALSE(animation.fence.IsEmpty()) << "the bone-matrix job replaced the animator's fence";
     WaitForJob(animation.fence);
-    // The renderer keeps its job's handle until it unbinds: before the job system goes.
+    // The renderer and the device keep their jobs' handles until they unbind and end the frame:
+    // both before the job system goes.
     renderer.UnbindAnimator();
+    GetGfxDevice().EndGeometryJobFrame();
     DestroyJobSystem();
 }
 
