@@ -43,7 +43,8 @@ protected:
         const GfxThreadingMode wanted = ModeFromEnvironment();
         if (wanted == kGfxThreadingModeThreaded)
         {
-            const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
+            // The command line keeps the pointers: the array outlives the suite.
+            static const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
             ParseCommandLine(2, arguments);
         }
         RegisterGfxDeviceGLES();

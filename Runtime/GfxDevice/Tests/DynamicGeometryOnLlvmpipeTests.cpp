@@ -167,9 +167,11 @@ TEST_F(DynamicGeometryThroughTheDevice, FourBatchedQuadsGiveThePixelsOfQuadsDraw
     const uint16_t indices[4] = {0, 1, 2, 3};
     ASSERT_TRUE(device->BeginDynamicBatching(kColoredChannels, kColoredChannels, sizeof(ColoredVertex),
                                              device->GetVertexDeclaration(ColoredLayout()), 16, 16, kPrimitiveQuads));
+    // A threaded device reads the batched vertices when its worker runs: they live until the batch is drawn.
+    std::vector<std::vector<ColoredVertex>> batched;
     for (const Quad& quad : kQuads)
     {
-        const std::vector<ColoredVertex> vertices = QuadVertices(quad.color);
+        const std::vector<ColoredVertex>& vertices = batched.emplace_back(QuadVertices(quad.color));
         DynamicBatchVertices source = {};
         source.streams[0] = reinterpret_cast<const uint8_t*>(vertices.data());
         source.strides[0] = sizeof(ColoredVertex);

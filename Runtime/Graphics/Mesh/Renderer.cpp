@@ -634,7 +634,9 @@ void Renderer::RemoveFromScene()
 {
     GetRendererUpdater().UnwatchRenderer(*this);
     const int handle = m_SceneHandle;
-    GetRendererScene().RemoveRenderer(handle);
+    // Outside the rendering module's life there is no scene to leave.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->RemoveRenderer(handle);
     m_SceneHandle = -1;
     if (m_Flags.Has(kRendererFlagVisible) && handle != -1)
         BecameInvisible();
