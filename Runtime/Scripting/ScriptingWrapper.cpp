@@ -81,9 +81,10 @@ ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingO
 
 namespace
 {
+// On the loading thread: an object stored later in the file is produced, as a reference read does.
 ScriptingObjectPtr InstanceIDToScriptingObjectThreaded(int32_t instanceID)
 {
-    return GetOrCreateScriptingObject(FindObjectForThreadedRead(instanceID, 1));
+    return GetOrCreateScriptingObject(FindObjectForReferenceRead(instanceID, true));
 }
 
 int32_t ScriptAssetInstanceIDForClass(ScriptingClassPtr klass)

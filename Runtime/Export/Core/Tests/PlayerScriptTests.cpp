@@ -467,7 +467,7 @@ TEST_F(PlayerScriptTest, TheFrameRunsTheFinalizerThatFreesAFinishedCoroutine)
     EXPECT_EQ(GetCoroutinesHeldOnlyByManagedObjectCount(), waitingBefore);
 }
 // A level whose sprite waits for the atlas of its tag, and the script that loads that atlas
-// (stored before the script: the threaded load resolves no reference to a later object of the file).
+// (stored after the script: the threaded load produces the later object the field refers to).
 constexpr const char* kAtlasManagerAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
     {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "AtlasLoader", "m_ClassName": "AtlasLoader",
         "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerScriptTests.dll"}}]})";
@@ -475,13 +475,13 @@ constexpr const char* kAtlasLevel = R"({"externals": ["globalgamemanagers.assets
     {"class": "GameObject", "id": 1, "fields": {"m_Name": "Loader", "m_IsActive": true,
         "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 4}}]}},
     {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}}},
-    {"class": "SpriteAtlas", "id": 3, "fields": {"m_Name": "Leaves", "m_Tag": "ui", "m_RenderDataMap": [
-        {"first": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21},
-         "second": {"textureRect": {"x": 42, "y": 0, "width": 8, "height": 8}, "settingsRaw": 3}}]}},
     {"class": "ScriptBehaviour", "id": 4, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
-        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}, "m_Atlas": {"fileID": 0, "pathID": 3}}},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}, "m_Atlas": {"fileID": 0, "pathID": 6}}},
     {"class": "Sprite", "id": 5, "fields": {"m_Name": "Leaf", "m_AtlasTags": ["ui"],
-        "m_RenderDataKey": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21}}}]})";
+        "m_RenderDataKey": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21}}},
+    {"class": "SpriteAtlas", "id": 6, "fields": {"m_Name": "Leaves", "m_Tag": "ui", "m_RenderDataMap": [
+        {"first": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21},
+         "second": {"textureRect": {"x": 42, "y": 0, "width": 8, "height": 8}, "settingsRaw": 3}}]}}]})";
 
 class AtlasPlayerTest : public PlayerScriptTest
 {
