@@ -26,6 +26,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -166,7 +167,7 @@ protected:
         VertexChannelsLayout layout = {};
         layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 4};
         const VertexStreamSource stream = {vertices, 16};
-        const DrawBuffersRange range = {0, 0, 0, 0, 0, uint32_t(positions.size() / 4), 1, 0};
+        const DrawBuffersRange range = {kPrimitiveTriangles, 0, 0, 0, 0, uint32_t(positions.size() / 4), 1, 0};
         device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
                             1u << kShaderChannelVertex);
         device->DeleteBuffer(vertices);
