@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
-#include "Runtime/Graphics/TextureDimension.h"
 #include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace
@@ -60,72 +56,9 @@ VertexChannelsLayout ColoredLayout()
 
 constexpr uint32_t kColoredChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
 
-// A program that draws each vertex's colour at its position moved by the
-// world matrix, 16x16 targets cleared to black and read back through the device.
-class DynamicGeometryThroughTheDevice : public GfxDeviceOnLlvmpipe
+class DynamicGeometryThroughTheDevice : public ColorDrawOnTheDevice
 {
 protected:
-    using Pixel = std::array<int, 4>;
-    static constexpr int kSize = 16;
-    static constexpr char kColorProgram[] =
-        "#ifdef VERTEX\n#version 300 es\nuniform mat4 fenra_ObjectToWorld;\n"
-        "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout vec4 c;\n"
-        "void main() { c = in_COLOR0; gl_Position = fenra_ObjectToWorld * in_POSITION0; }\n"
-        "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nin vec4 c;\n"
-        "out vec4 o;\nvoid main() { o = c; }\n#endif\n";
-
-    void SetUp() override
-    {
-        GfxDeviceOnLlvmpipe::SetUp();
-        if (HasFatalFailure())
-            return;
-        device->SetDepthState(device->CreateDepthState({0, 8}));
-        device->SetRasterState(device->CreateRasterState({0, 0, 0.0f, 1, {}}));
-        {
-            ScopedDeviceOwnership owned;
-            program = FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(*real, kColorProgram, sizeof(kColorProgram) - 1,
-                                                                    info);
-        }
-        ASSERT_TRUE(program->IsSupported());
-        GpuProgramStageRecord stages[kShaderStageCount] = {};
-        stages[1] = {program, info.reflected};
-        SetShaders(stages, nullptr);
-    }
-    void TearDown() override
-    {
-        GfxDeviceOnLlvmpipe::TearDown();
-        if (real == nullptr || program == nullptr)
-            return;
-        ScopedDeviceOwnership owned;
-        real->DestroyGpuProgram(program);
-        real->DestroyGpuProgramParameters(info.reflected);
-        info.reflected = nullptr;
-    }
-
-    // A cleared target made current.
-    void BeginTarget()
-    {
-        surfaces.push_back(
-            device->CreateRenderColorSurface(device->AllocateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0));
-        device->SetRenderTargetsImpl(Setup(surfaces.back()));
-        const float black[4] = {0, 0, 0, 1};
-        device->Clear(kGfxClearAll, black, 1.0f, 0);
-    }
-    // Every pixel of the current target.
-    std::vector<Pixel> ReadAll()
-    {
-        std::vector<uint8_t> bytes(kSize * kSize * 4);
-        EXPECT_TRUE(device->ReadPixels(RectInt{0, 0, kSize, kSize}, kGfxFormatRGBA8UNorm, bytes.data()));
-        std::vector<Pixel> pixels;
-        for (size_t i = 0; i < bytes.size(); i += 4)
-            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
-        return pixels;
-    }
-    static Pixel At(const std::vector<Pixel>& pixels, int x, int y) { return pixels[size_t(y * kSize + x)]; }
-
-    GpuProgramCreateInfo info;
-    GlslGpuProgramGLES* program = nullptr;
-
     // The quads one by one from static buffers, each with its world matrix.
     std::vector<Pixel> DrawOneByOne(int quadCount)
     {

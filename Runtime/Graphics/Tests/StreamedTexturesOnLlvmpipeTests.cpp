@@ -1,6 +1,7 @@
-// Streamed textures on llvmpipe: a Texture2D and a Cubemap whose pixels lie
-// in a stream file are read through the asynchronous upload when awoken, and
-// their device textures read back those pixels.
+// Streamed textures on llvmpipe, directly and from the render thread: a
+// Texture2D and a Cubemap whose pixels lie in a stream file are read through
+// the asynchronous upload when awoken, and their device textures read back
+// those pixels.
 #include <gtest/gtest.h>
 
 #include "Runtime/Files/FileSystem.h"
@@ -9,16 +10,16 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Graphics/Tests/TexturesOnLlvmpipe.h"
+#include "Runtime/Graphics/Tests/TextureObjectsThroughTheDevice.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
 
 namespace
 {
 constexpr const char* kStreamPath = "mem:/streams/llvmpipe.resS";
 
-using StreamedTexturesOnLlvmpipe = TextureObjectsOnLlvmpipe;
+using StreamedTexturesThroughTheDevice = TextureObjectsThroughTheDevice;
 
-TEST_F(StreamedTexturesOnLlvmpipe, Texture2DAndCubemapReadBackTheirStreamedPixels)
+TEST_F(StreamedTexturesThroughTheDevice, Texture2DAndCubemapReadBackTheirStreamedPixels)
 {
     ScopedAsyncReadManager reads;
     std::vector<uint8_t> stream(4096 + 6 * 4 * 4 * 4);
@@ -47,14 +48,16 @@ TEST_F(StreamedTexturesOnLlvmpipe, Texture2DAndCubemapReadBackTheirStreamedPixel
         ConvertingReadObject(StoreRecord(stored, "Texture2D"), *s.texture);
         s.texture->PrepareAfterLoad();
         s.texture->AwakeAfterLoad(kAwakeAfterLoad);
+        // A render thread waits for the upload in its own time.
+        device->FinishCommands();
         ASSERT_TRUE(AsyncUploadManager::IsRequestDone(s.texture->GetUploadRequest(), s.texture->GetUploadTicket()));
     }
     const auto bytes = [&](uint64_t offset, size_t size) {
         return std::vector<uint8_t>(stream.begin() + offset, stream.begin() + offset + size);
     };
-    EXPECT_EQ(bytes(0, 8 * 8 * 4), Read(texture.GetNativeTexturePointer(), 8, 8, -1, -1));
+    EXPECT_EQ(bytes(0, 8 * 8 * 4), ReadTexture(texture.GetNativeTexturePointer(), 8, 8, -1, -1));
     for (int face = 0; face < 6; ++face)
-        EXPECT_EQ(bytes(4096 + face * 64, 64), Read(cube.GetNativeTexturePointer(), 4, 4, face, -1)) << face;
+        EXPECT_EQ(bytes(4096 + face * 64, 64), ReadTexture(cube.GetNativeTexturePointer(), 4, 4, face, -1)) << face;
     // Idle again: the ring is gone.
     EXPECT_FALSE(GetAsyncUploadManager().GetRing().HasBuffer());
     GetFileSystem()->DeletePath(kStreamPath, false);

@@ -1,7 +1,8 @@
 // FenraEngine.Texture2D, RenderTexture and its descriptor over their internal
 // calls: constructor defaults, the mip arithmetic of SetPixels, the depth
 // table, descriptor validation and the pool's requests, the render-texture
-// constructor's colour space, and a script-made texture read back on llvmpipe.
+// constructor's colour space, and a script-made texture read back on llvmpipe
+// (directly and from the render thread).
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
-#include "Runtime/Graphics/Tests/TexturesOnLlvmpipe.h"
+#include "Runtime/Graphics/Tests/TextureObjectsThroughTheDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -230,24 +231,24 @@ TEST_F(ManagedTextureTest, DescriptorsThePoolCannotServeAreRefusedBeforeAnyNativ
 }
 
 // A texture made, filled and applied by script, read back from the GPU.
-class ScriptTextureOnLlvmpipe : public TextureObjectsOnLlvmpipe
+class ScriptTextureThroughTheDevice : public TextureObjectsThroughTheDevice
 {
 protected:
     void SetUp() override
     {
-        TextureObjectsOnLlvmpipe::SetUp();
+        TextureObjectsThroughTheDevice::SetUp();
         m_Api = std::make_unique<ScopedManagedApi>();
     }
     void TearDown() override
     {
         m_Api.reset();
-        TextureObjectsOnLlvmpipe::TearDown();
+        TextureObjectsThroughTheDevice::TearDown();
     }
 
     std::unique_ptr<ScopedManagedApi> m_Api;
 };
 
-TEST_F(ScriptTextureOnLlvmpipe, AScriptMadeTextureReadsBackItsTexels)
+TEST_F(ScriptTextureThroughTheDevice, AScriptMadeTextureReadsBackItsTexels)
 {
     auto* texture = orrery::New<FenraEngine::Texture2D>();
     texture->Construct(2, 2, FenraEngine::TextureFormat::RGBA32, false, true);
@@ -260,7 +261,7 @@ TEST_F(ScriptTextureOnLlvmpipe, AScriptMadeTextureReadsBackItsTexels)
     texture->SetPixel(1, 1, Color(1, 0, 1, 1));
     texture->Apply();
     const ::Texture2D& native = *ScriptingObjectGetNative<::Texture2D>(texture);
-    EXPECT_EQ(Read(device->GetNativeTexturePointer(native.GetTextureID()), 2, 2, -1, -1),
+    EXPECT_EQ(ReadTexture(device->GetNativeTexturePointer(native.GetTextureID()), 2, 2, -1, -1),
               (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 255, 255}));
     FenraEngine::Object::DestroyImmediate(texture);
 }

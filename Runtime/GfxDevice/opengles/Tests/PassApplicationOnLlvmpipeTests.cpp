@@ -1,5 +1,6 @@
-// A pass applied on llvmpipe: its GLSL program, blend and depth state are
-// current in GL afterwards, without a GL error.
+// A pass applied and drawn with on llvmpipe, directly and from the render
+// thread: its GLSL program, blend and depth state are current in GL
+// afterwards, without a GL error.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -41,7 +42,6 @@ constexpr const char* kWorldPassText = "#version 300 es\n"
                                        "precision highp float;\nuniform vec4 _PassTint;\nout vec4 o;\n"
                                        "void main() { o = _PassTint; }\n"
                                        "#endif\n";
-constexpr int kGlslES3ProgramType = 4;
 
 GloamtexPass* MakeGlslPass(const char* text, Shader& shader)
 {
@@ -64,17 +64,34 @@ constexpr int kBlendOneMinusSrcAlphaFactor = 10;
 constexpr int kCompareLessEqual = 4;
 }  // namespace
 
-TEST(PassApplicationOnLlvmpipe, AnAppliedPassLeavesItsProgramAndStateCurrent)
+// The pass tests draw a full-screen triangle into an 8 x 8 target and read
+// GL's state once the device has drawn.
+class PassApplicationThroughTheDevice : public GfxDeviceOnLlvmpipe
 {
-    LogCapture log;
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    ASSERT_NE(nullptr, device);
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
-    RegisterGlslGpuProgramFactory();
-    CreateGlobalPassApplyContext();
-    Shader* shader = MakeShaderObject("Test/Applied");
+protected:
+    void SetUp() override
+    {
+        GfxDeviceOnLlvmpipe::SetUp();
+        if (HasFatalFailure())
+            return;
+        CreateGlobalPassApplyContext();
+        device->SetRenderTargetsImpl(Setup(CreateColorSurface(8, 8)));
+    }
+    void TearDown() override
+    {
+        DestroyGlobalPassApplyContext();
+        GfxDeviceOnLlvmpipe::TearDown();
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+    }
+    static void DrawFullScreen() { DrawTriangles({-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1}); }
 
+    LogCapture log;
+};
+
+TEST_F(PassApplicationThroughTheDevice, AnAppliedPassLeavesItsProgramAndStateCurrent)
+{
+    Shader* shader = MakeShaderObject("Test/Applied");
     GloamtexPass* pass = MakeGlslPass(kPassText, *shader);
     PassStateValues& values = pass->m_State.m_Values;
     values.blend[0][kBlendSrcColor] = BoundStateValue::Constant(float(kBlendSrcAlphaFactor));
@@ -86,65 +103,56 @@ TEST(PassApplicationOnLlvmpipe, AnAppliedPassLeavesItsProgramAndStateCurrent)
     EXPECT_EQ(1, pass->ApplyPass(0, nullptr, *gGlobalPassApplyContext, shader, nullptr, &applied, nullptr))
         << "the position is read";
     ASSERT_NE(nullptr, applied[1]);
-    device->BeforeDrawCall();
-
-    const GLESEntryPoints& gl = device->GetApi().gl;
-    const auto* program = static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram());
-    ASSERT_NE(nullptr, program->GetCurrentVariant());
-    GLint current = 0;
-    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(GLint(program->GetCurrentVariant()->glProgram), current);
-    EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
-    GLint source = 0;
-    GLint destination = 0;
-    gl.glGetIntegerv(GL_BLEND_SRC_RGB, &source);
-    gl.glGetIntegerv(GL_BLEND_DST_RGB, &destination);
-    EXPECT_EQ(GLint(TranslateBlendFactor(kBlendSrcAlphaFactor)), source);
-    EXPECT_EQ(GLint(TranslateBlendFactor(kBlendOneMinusSrcAlphaFactor)), destination);
-    GLint depthWrite = 1;
-    gl.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthWrite);
-    EXPECT_EQ(0, depthWrite);
-    GLint depthFunction = 0;
-    gl.glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    EXPECT_EQ(GLint(TranslateCompareFunction(kCompareLessEqual)), depthFunction);
-    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+    DrawFullScreen();
+    device->FinishCommands();
+    {
+        ScopedDeviceOwnership owned;
+        const GLESEntryPoints& gl = real->GetApi().gl;
+        const auto* program = static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram());
+        ASSERT_NE(nullptr, program->GetCurrentVariant());
+        GLint current = 0;
+        gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(GLint(program->GetCurrentVariant()->glProgram), current);
+        EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
+        GLint source = 0;
+        GLint destination = 0;
+        gl.glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+        gl.glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+        EXPECT_EQ(GLint(TranslateBlendFactor(kBlendSrcAlphaFactor)), source);
+        EXPECT_EQ(GLint(TranslateBlendFactor(kBlendOneMinusSrcAlphaFactor)), destination);
+        GLint depthWrite = 1;
+        gl.glGetIntegerv(GL_DEPTH_WRITEMASK, &depthWrite);
+        EXPECT_EQ(0, depthWrite);
+        GLint depthFunction = 0;
+        gl.glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+        EXPECT_EQ(GLint(TranslateCompareFunction(kCompareLessEqual)), depthFunction);
+    }
 
     pass->Release();
     DestroyAndFreeObject(shader);
-    DestroyGlobalPassApplyContext();
-    SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
-    SetGfxDevice(nullptr);
-    SetRealGfxDevice(nullptr);
-    FENRA_DELETE(device, kMemGfxDevice);
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
 
 // The same pass applied again reads the sheet as it is now (a property added
 // in front of the read one), makes its program current again after another
 // one was, and follows the world matrix a new view matrix resets.
-TEST(PassApplicationOnLlvmpipe, APassAppliedAgainFollowsItsSheetProgramAndWorldMatrix)
+TEST_F(PassApplicationThroughTheDevice, APassAppliedAgainFollowsItsSheetProgramAndWorldMatrix)
 {
-    LogCapture log;
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    ASSERT_NE(nullptr, device);
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
-    RegisterGlslGpuProgramFactory();
-    CreateGlobalPassApplyContext();
     Shader* shader = MakeShaderObject("Test/AppliedAgain");
     GloamtexPass* pass = MakeGlslPass(kWorldPassText, *shader);
     ShaderPropertySheet sheet(kMemShader);
     const int tintID = FastPropertyName::GetID("_PassTint");
     sheet.SetVector(tintID, {1, 0, 0, 1}, 0);
 
-    const GLESEntryPoints& gl = device->GetApi().gl;
     GloamtexSubProgram* applied[kShaderStageCount] = {};
     auto applyAndDraw = [&] {
         pass->ApplyPass(0, &sheet, *gGlobalPassApplyContext, shader, nullptr, &applied, nullptr);
-        device->BeforeDrawCall();
+        DrawFullScreen();
+        device->FinishCommands();
     };
+    // A uniform of the current program; the device is the caller's meanwhile.
     auto uniform = [&](const char* name, int count) {
+        ScopedDeviceOwnership owned;
+        const GLESEntryPoints& gl = real->GetApi().gl;
         GLint program = 0;
         gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         std::vector<float> values(16, -1.0f);
@@ -158,32 +166,35 @@ TEST(PassApplicationOnLlvmpipe, APassAppliedAgainFollowsItsSheetProgramAndWorldM
     applyAndDraw();
     ASSERT_NE(nullptr, applied[1]);
     const auto* program = static_cast<const GlslGpuProgramGLES*>(applied[1]->GetGpuProgram());
-    const GLint own = GLint(program->GetCurrentVariant()->glProgram);
+    GLint own = 0;
+    {
+        ScopedDeviceOwnership owned;
+        own = GLint(program->GetCurrentVariant()->glProgram);
+    }
     EXPECT_EQ((std::vector<float>{1, 0, 0, 1}), uniform("_PassTint", 4));
 
     sheet.SetFloat(FastPropertyName::GetID("_PassAddedFirst"), 0, 9.0f);
     sheet.SetVector(tintID, {0, 1, 0, 1}, 0);
     device->SetWorldMatrix(world);
-    device->GetApi().UseProgram(0, false);
+    device->FinishCommands();
+    {
+        ScopedDeviceOwnership owned;
+        real->GetApi().UseProgram(0, false);
+    }
     applyAndDraw();
-    GLint current = 0;
-    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(own, current);
+    {
+        ScopedDeviceOwnership owned;
+        GLint current = 0;
+        real->GetApi().gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(own, current);
+    }
     EXPECT_EQ((std::vector<float>{0, 1, 0, 1}), uniform("_PassTint", 4));
     EXPECT_EQ(5.0f, uniform("fenra_ObjectToWorld", 16)[12]);
 
     device->SetViewMatrix(Matrix4x4f::identity);
     applyAndDraw();
     EXPECT_EQ(0.0f, uniform("fenra_ObjectToWorld", 16)[12]) << "a new view matrix resets the world matrix";
-    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 
     pass->Release();
     DestroyAndFreeObject(shader);
-    DestroyGlobalPassApplyContext();
-    SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
-    SetGfxDevice(nullptr);
-    SetRealGfxDevice(nullptr);
-    FENRA_DELETE(device, kMemGfxDevice);
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }

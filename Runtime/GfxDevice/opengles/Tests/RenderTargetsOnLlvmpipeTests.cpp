@@ -1,73 +1,51 @@
-// Render targets and draws of the OpenGL ES device on llvmpipe, read back:
-// clears of a target and of the back buffer, a multisampled resolve, a drawn
-// triangle and a depth-tested overlap.
+// Render targets and draws of the OpenGL ES device on llvmpipe, directly and
+// from the render thread, read back through the device: clears of a target
+// and of the back buffer, a multisampled resolve, a drawn triangle and a
+// depth-tested overlap.
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <string>
+#include <vector>
 
-#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
-#include "Runtime/GfxDevice/opengles/Tests/GLESTestSupport.h"
-#include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace
 {
-using Pixel = std::array<int, 4>;
-
 constexpr char kTintProgram[] = "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\n"
                                 "void main() { gl_Position = in_POSITION0; }\n#endif\n"
                                 "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nuniform vec4 _Tint;\n"
                                 "out vec4 o;\nvoid main() { o = _Tint; }\n#endif\n";
 
-class RenderTargetsOnLlvmpipe : public DeviceOnLlvmpipe
+class RenderTargetsThroughTheDevice : public GfxDeviceOnLlvmpipe
 {
 protected:
-    RenderSurfaceBase* Color(int samples = 1)
-    {
-        const TextureID id = samples == 1 ? device->AllocateTextureID() : 0;
-        surfaces.push_back(device->CreateRenderColorSurface(id, 16, 16, samples, 1, kTexDim2D, 0, 0));
-        return surfaces.back();
-    }
+    RenderSurfaceBase* Color(int samples = 1) { return CreateColorSurface(16, 16, samples); }
     RenderSurfaceBase* Depth()
     {
         surfaces.push_back(device->CreateRenderDepthSurface(0, 16, 16, 1, 1, kTexDim2D, 2, 0));
         return surfaces.back();
     }
-    // A pixel of a colour surface (the back buffer reads framebuffer 0).
+    // A pixel of a colour surface, which stays current (the back buffer with its depth).
     Pixel Read(RenderSurfaceBase* surface, int x, int y)
     {
-        GLESApi& api = device->GetApi();
-        const GLESContextName framebuffer = surface->isBackBuffer
-                                                ? GLESContextName{0, api.GetContextHandle()}
-                                                : device->GetContextState().GetFramebuffer(Setup(surface));
-        const GLESContextName saved = api.GetFramebufferBinding(1);
-        api.BindFramebuffer(1, framebuffer);
-        uint8_t pixel[4] = {};
-        api.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        api.BindFramebuffer(1, saved);
-        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+        device->SetRenderTargetsImpl(surface->isBackBuffer ? Setup(surface, device->GetBackBufferDepthSurface())
+                                                           : Setup(surface));
+        return ReadPixel(x, y);
     }
     void Clear(const float (&color)[4], uint32_t flags = kGfxClearAll) { device->Clear(flags, color, 1.0f, 0); }
 
     // The tint program made current with the colour.
-    GlslGpuProgramGLES* UseTintProgram(const Vector4f& tint)
+    void UseTintProgram(const Vector4f& tint)
     {
-        program = FENRA_NEW(GlslGpuProgramGLES, kMemGfxDevice)(*device, kTintProgram, sizeof(kTintProgram) - 1, info);
-        EXPECT_TRUE(program->IsSupported());
+        program = CreateProgram(kTintProgram, sizeof(kTintProgram) - 1, info);
+        ASSERT_NE(program, nullptr);
         ShaderPropertySheet sheet(kMemShader);
         sheet.SetVector(FastPropertyName::GetID("_Tint"), tint, 0);
-        dynamic_array<uint8_t> values(kMemShader);
-        WriteValueBuffer(*info.reflected, &sheet, nullptr, nullptr, values, 0, nullptr);
-        GpuProgram* programs[kShaderStageCount] = {nullptr, program};
-        const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, info.reflected};
-        const uint8_t* data[kShaderStageCount] = {nullptr, values.data()};
-        device->SetShadersThreadable(programs, tables, data);
-        return program;
+        GpuProgramStageRecord stages[kShaderStageCount] = {};
+        stages[1] = {program, info.reflected};
+        SetShaders(stages, &sheet);
     }
     void SetTint(const Vector4f& tint)
     {
@@ -75,39 +53,31 @@ protected:
         sheet.SetVector(FastPropertyName::GetID("_Tint"), tint, 0);
         device->ApplyShaderPrograms(&sheet);
     }
-    void ReleaseProgram()
+    void TearDown() override
     {
-        device->DestroyGpuProgram(program);
-        device->DestroyGpuProgramParameters(info.reflected);
-        info.reflected = nullptr;
+        GfxDeviceOnLlvmpipe::TearDown();
+        if (device != nullptr)
+            DestroyProgram(program, info);
     }
-    // Triangles of float4 positions, one range of three vertices each.
+    // Triangles of float4 positions, the second one green; depthFunc 8 draws without depth.
     void DrawTriangles(const std::vector<float>& positions, int depthFunc)
     {
         device->SetDepthState(device->CreateDepthState({uint8_t(depthFunc != 8 ? 1 : 0), uint8_t(depthFunc)}));
         device->SetRasterState(device->CreateRasterState({0, 0, 0.0f, 1, {}}));
-        GfxBuffer* vertices = device->CreateBuffer(
-            {uint32_t(positions.size() * 4), kGfxBufferUsageStatic, 16, 0, kGfxBufferTargetVertex}, positions.data(), 0);
-        VertexChannelsLayout layout = {};
-        layout.channels[kShaderChannelVertex] = {0, 0, 0, 4};
-        const VertexStreamSource stream = {vertices, 16};
-        for (uint32_t first = 0; first + 3 <= positions.size() / 4; first += 3)
+        for (size_t first = 0; first + 12 <= positions.size(); first += 12)
         {
-            if (first == 3)
+            if (first == 12)
                 SetTint({0, 1, 0, 1});
-            const DrawBuffersRange range = {0, 0, 0, 0, first, 3, 1, 0};
-            device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
-                                1u << kShaderChannelVertex);
+            GfxDeviceOnLlvmpipe::DrawTriangles({positions.begin() + first, positions.begin() + first + 12});
         }
-        device->DeleteBuffer(vertices);
     }
 
     GpuProgramCreateInfo info;
-    GlslGpuProgramGLES* program = nullptr;
+    GpuProgram* program = nullptr;
 };
 } // namespace
 
-TEST_F(RenderTargetsOnLlvmpipe, ATargetAndTheBackBufferKeepTheirClears)
+TEST_F(RenderTargetsThroughTheDevice, ATargetAndTheBackBufferKeepTheirClears)
 {
     RenderSurfaceBase* target = Color();
     device->SetRenderTargetsImpl(Setup(target));
@@ -118,7 +88,7 @@ TEST_F(RenderTargetsOnLlvmpipe, ATargetAndTheBackBufferKeepTheirClears)
     EXPECT_EQ(Read(device->GetBackBufferColorSurface(), 2, 2), (Pixel{0, 0, 255, 255}));
 }
 
-TEST_F(RenderTargetsOnLlvmpipe, AMultisampledTargetResolvesIntoATexture)
+TEST_F(RenderTargetsThroughTheDevice, AMultisampledTargetResolvesIntoATexture)
 {
     RenderSurfaceBase* multisampled = Color(4);
     RenderSurfaceBase* texture = Color();
@@ -131,7 +101,7 @@ TEST_F(RenderTargetsOnLlvmpipe, AMultisampledTargetResolvesIntoATexture)
     EXPECT_EQ(Read(texture, 8, 8), (Pixel{0, 255, 0, 255}));
 }
 
-TEST_F(RenderTargetsOnLlvmpipe, ATriangleShowsItsColourAtItsCentreAndTheClearColourOutside)
+TEST_F(RenderTargetsThroughTheDevice, ATriangleShowsItsColourAtItsCentreAndTheClearColourOutside)
 {
     RenderSurfaceBase* target = Color();
     device->SetRenderTargetsImpl(Setup(target));
@@ -140,10 +110,9 @@ TEST_F(RenderTargetsOnLlvmpipe, ATriangleShowsItsColourAtItsCentreAndTheClearCol
     DrawTriangles({-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 0, 1, 0, 0.5f, 0, 1}, 8);
     EXPECT_EQ(Read(target, 8, 7), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(Read(target, 1, 14), (Pixel{0, 0, 255, 255}));
-    ReleaseProgram();
 }
 
-TEST_F(RenderTargetsOnLlvmpipe, TheNearerOfTwoDepthTestedTrianglesWins)
+TEST_F(RenderTargetsThroughTheDevice, TheNearerOfTwoDepthTestedTrianglesWins)
 {
     RenderSurfaceBase* target = Color();
     device->SetRenderTargetsImpl(Setup(target, Depth()));
@@ -153,5 +122,4 @@ TEST_F(RenderTargetsOnLlvmpipe, TheNearerOfTwoDepthTestedTrianglesWins)
     DrawTriangles({-1, -1, -0.5f, 1, 3, -1, -0.5f, 1, -1, 3, -0.5f, 1, -1, -1, 0.5f, 1, 3, -1, 0.5f, 1, -1, 3, 0.5f, 1},
                   2);
     EXPECT_EQ(Read(target, 8, 8), (Pixel{255, 0, 0, 255}));
-    ReleaseProgram();
 }

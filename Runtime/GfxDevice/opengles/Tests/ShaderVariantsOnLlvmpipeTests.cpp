@@ -1,14 +1,13 @@
-// A GLSL program blob on llvmpipe: read into a variant, which gets its GL
-// program when it is first selected, with the uniforms the device reflects
-// in its parameters and in the pass's property set.
+// A GLSL program blob on llvmpipe, directly and from the render thread: read
+// into a variant, which gets its GL program when it is first selected, with
+// the uniforms the device reflects in its parameters and in the pass's
+// property set.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/Runtime/CreateSubProgram.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -30,17 +30,13 @@ constexpr const char* kPassText = "#version 300 es\n"
                                   "precision highp float;\nuniform vec4 _VariantTint;\nout vec4 o;\n"
                                   "void main() { o = _VariantTint; }\n"
                                   "#endif\n";
-constexpr int kGlslES3ProgramType = 4;
 }  // namespace
 
-TEST(ShaderVariantsOnLlvmpipe, AGlslBlobGetsItsProgramAtFirstSelection)
+using ShaderVariantsThroughTheDevice = GfxDeviceOnLlvmpipe;
+
+TEST_F(ShaderVariantsThroughTheDevice, AGlslBlobGetsItsProgramAtFirstSelection)
 {
     LogCapture log;
-    GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
-    ASSERT_NE(nullptr, device);
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
-    RegisterGlslGpuProgramFactory();
     Shader* shader = MakeShaderObject("Test/Glsl");
 
     SerializedSubProgram written;
@@ -78,10 +74,6 @@ TEST(ShaderVariantsOnLlvmpipe, AGlslBlobGetsItsProgramAtFirstSelection)
 
     set->Release();
     DestroyAndFreeObject(shader);
-    SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
-    SetGfxDevice(nullptr);
-    SetRealGfxDevice(nullptr);
-    FENRA_DELETE(device, kMemGfxDevice);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }

@@ -1,18 +1,18 @@
 // A mesh uploaded to the OpenGL ES device on llvmpipe and drawn from the
-// streams and range it hands out.
+// streams and range it hands out, directly and from the render thread.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshOnLlvmpipe.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace
 {
-class MeshDrawnOnLlvmpipe : public MeshOnLlvmpipe
+class MeshDrawnThroughTheDevice : public ColorDrawOnTheDevice
 {
 protected:
     // Every pixel of a cleared target after the mesh's sub-mesh 0 is drawn into it.
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(MeshDrawnOnLlvmpipe, AQuadMeshOverTheLeftHalfFillsItAndLeavesTheRightClear)
+TEST_F(MeshDrawnThroughTheDevice, AQuadMeshOverTheLeftHalfFillsItAndLeavesTheRightClear)
 {
     for (int topology : {int(kPrimitiveTriangles), int(kPrimitiveQuads)})
     {

@@ -12,21 +12,21 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshOnLlvmpipe.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace
 {
 constexpr float kJointX = 0.2f;
 
-class SkinnedStripOnLlvmpipe : public MeshOnLlvmpipe
+class SkinnedStripThroughTheDevice : public ColorDrawOnTheDevice
 {
 protected:
     void SetUp() override
     {
-        MeshOnLlvmpipe::SetUp();
+        ColorDrawOnTheDevice::SetUp();
         if (HasFatalFailure())
             return;
         mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
@@ -64,7 +64,7 @@ protected:
             device->DeleteBuffer(skinned);
         if (mesh != nullptr)
             DestroyAndFreeObject(mesh);
-        MeshOnLlvmpipe::TearDown();
+        ColorDrawOnTheDevice::TearDown();
     }
 
     // The skinned vertex buffer as the renderer makes it for the path.
@@ -148,13 +148,13 @@ protected:
 
 } // namespace
 
-TEST_F(SkinnedStripOnLlvmpipe, TheCPUSkinJobBendsTheSecondHalfUp)
+TEST_F(SkinnedStripThroughTheDevice, TheCPUSkinJobBendsTheSecondHalfUp)
 {
     SkinOnCPU();
     ExpectBentStrip(Draw());
 }
 
-TEST_F(SkinnedStripOnLlvmpipe, TransformFeedbackSkinningBendsTheSameWay)
+TEST_F(SkinnedStripThroughTheDevice, TransformFeedbackSkinningBendsTheSameWay)
 {
     if (!GetGraphicsCaps().hasGPUSkinning)
         GTEST_SKIP() << "no transform feedback";

@@ -1,26 +1,27 @@
 // Meshes drawn by the immediate-drawing services and by the mesh node
-// functions on the OpenGL ES device on llvmpipe.
+// functions on the OpenGL ES device on llvmpipe, directly and from the
+// render thread.
 
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshOnLlvmpipe.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace
 {
 constexpr uint32_t kChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
 
-class MeshDrawingOnLlvmpipe : public MeshOnLlvmpipe
+class MeshDrawingThroughTheDevice : public ColorDrawOnTheDevice
 {
 protected:
     void SetUp() override
     {
-        MeshOnLlvmpipe::SetUp();
+        ColorDrawOnTheDevice::SetUp();
         if (HasFatalFailure())
             return;
         mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
@@ -30,7 +31,7 @@ protected:
     {
         if (mesh != nullptr)
             DestroyAndFreeObject(mesh);
-        MeshOnLlvmpipe::TearDown();
+        ColorDrawOnTheDevice::TearDown();
     }
 
     // Sub-mesh 0 a red quad over the left half, sub-mesh 1 a green one over the right half.
@@ -72,7 +73,7 @@ protected:
     Mesh* mesh = nullptr;
 };
 
-TEST_F(MeshDrawingOnLlvmpipe, SubMeshesDrawOneByOneLimitedToTheLastOrAllWithTheObjectMatrix)
+TEST_F(MeshDrawingThroughTheDevice, SubMeshesDrawOneByOneLimitedToTheLastOrAllWithTheObjectMatrix)
 {
     MakeHalves();
     Halves drawn = DrawHalves(8, [&] { DrawMeshSubMesh(*mesh, 7, kChannels); });
@@ -96,19 +97,19 @@ TEST_F(MeshDrawingOnLlvmpipe, SubMeshesDrawOneByOneLimitedToTheLastOrAllWithTheO
     }
 }
 
-TEST_F(MeshDrawingOnLlvmpipe, ASubMeshWithoutIndicesDrawsNothing)
+TEST_F(MeshDrawingThroughTheDevice, ASubMeshWithoutIndicesDrawsNothing)
 {
     const Vector3f positions[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
     mesh->SetVertices(positions, 3);
     mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
     BeginTarget();
-    const int drawCalls = device->GetFrameStats().drawCalls;
+    const int drawCalls = DrawCalls();
     DrawMeshSubMesh(*mesh, 0, kChannels);
     DrawMeshImmediate(*mesh, kChannels);
-    EXPECT_EQ(drawCalls, device->GetFrameStats().drawCalls);
+    EXPECT_EQ(drawCalls, DrawCalls());
 }
 
-TEST_F(MeshDrawingOnLlvmpipe, AMeshNodeDrawsItsSubMeshAndItsQueueGivesBackTheReferences)
+TEST_F(MeshDrawingThroughTheDevice, AMeshNodeDrawsItsSubMeshAndItsQueueGivesBackTheReferences)
 {
     MakeHalves();
     MeshVertexStreams warmed;

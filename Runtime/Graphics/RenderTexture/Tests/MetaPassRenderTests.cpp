@@ -1,18 +1,17 @@
 // The meta pass rendered into an image: on the texture test device, and on
-// the OpenGL ES device on llvmpipe with a test pass that draws a quad.
+// the OpenGL ES device on llvmpipe (directly and from the render thread) with
+// a test pass that draws a quad.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/GfxDevice/MetaPassRender.h"
-#include "Runtime/GfxDevice/opengles/Tests/ColorDrawOnLlvmpipe.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace
 {
@@ -97,7 +96,7 @@ TEST_F(MetaPassRender, OutsideAFrameItBeginsAndEndsOneAroundThePassDrawnTwice)
 
 // The OpenGL ES device with the render-texture pool and a pass that draws a
 // red quad over the left half of the target.
-class MetaPassOnLlvmpipe : public ColorDrawOnLlvmpipe
+class MetaPassThroughTheDevice : public ColorDrawOnTheDevice
 {
 protected:
     struct Vertex
@@ -108,13 +107,9 @@ protected:
 
     void SetUp() override
     {
-        ColorDrawOnLlvmpipe::SetUp();
+        ColorDrawOnTheDevice::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterAllClasses();
-        GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
         InitializeRenderBufferManager();
         SetMetaPassHooks(&DrawLeftHalf, nullptr);
     }
@@ -122,9 +117,7 @@ protected:
     {
         SetMetaPassHooks(nullptr, nullptr);
         CleanupRenderBufferManager();
-        SetGfxDevice(nullptr);
-        SetRealGfxDevice(nullptr);
-        ColorDrawOnLlvmpipe::TearDown();
+        ColorDrawOnTheDevice::TearDown();
     }
 
     static void DrawLeftHalf(int, int, const void*)
@@ -150,7 +143,7 @@ protected:
     }
 };
 
-TEST_F(MetaPassOnLlvmpipe, TheQuadOfThePassIsReadBackIntoTheImage)
+TEST_F(MetaPassThroughTheDevice, TheQuadOfThePassIsReadBackIntoTheImage)
 {
     std::vector<uint8_t> pixels(8 * 8 * 4, 0x55);
     ImageReference image(8, 8, 8 * 4, kTexFormatRGBA32, pixels.data());

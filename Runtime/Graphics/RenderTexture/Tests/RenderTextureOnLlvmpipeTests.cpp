@@ -1,14 +1,13 @@
+// A render texture made active on the OpenGL ES device on llvmpipe, directly
+// and from the render thread.
+
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -25,18 +24,11 @@ ScreenManager* MakeSmallScreen()
     return FENRA_NEW(SmallScreen, kMemManager)();
 }
 
-TEST(RenderTextureOnLlvmpipe, ATextureMadeActiveIsClearedAndReadBackThenTheBackBufferTakesTheScreensViewport)
+using RenderTextureThroughTheDevice = GfxDeviceOnLlvmpipe;
+
+TEST_F(RenderTextureThroughTheDevice, ATextureMadeActiveIsClearedAndReadBackThenTheBackBufferTakesTheScreensViewport)
 {
-    RegisterAllClasses();
-    GetClassTypeRegistry().AssignRuntimeTypeIndices();
-    const bool ownsIdMap = !TextureIdMap::IsInitialized();
-    if (ownsIdMap)
-        TextureIdMap::Initialize();
     LogCapture log;
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-    ASSERT_NE(nullptr, device);
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
     SetScreenManagerFactory(&MakeSmallScreen);
     InitializeScreenManager();
 
@@ -66,15 +58,9 @@ TEST(RenderTextureOnLlvmpipe, ATextureMadeActiveIsClearedAndReadBackThenTheBackB
     EXPECT_EQ((RectInt{0, 0, 320, 200}), device->GetViewport());
 
     DestroyAndFreeObject(texture);
-    EXPECT_EQ(0, device->GetFrameStats().renderTextureBytes);
-    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().gl.glGetError());
+    EXPECT_EQ(0, SyncedFrameStats().renderTextureBytes);
     CleanupScreenManager();
     SetScreenManagerFactory(nullptr);
-    SetGfxDevice(nullptr);
-    SetRealGfxDevice(nullptr);
-    FENRA_DELETE(device, kMemGfxDevice);
-    if (ownsIdMap)
-        TextureIdMap::Uninitialize();
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 }
