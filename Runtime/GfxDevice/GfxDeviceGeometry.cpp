@@ -246,6 +246,10 @@ void GfxDevice::ReleaseGeometryJobFences()
     for (size_t i = pending.size(); i-- > 0;)
         WaitForJob(pending[i]);
     pending.clear();
+    // Every slot's job was among them. A slot whose job mapped nothing keeps
+    // its fence past the frame's end; it must not outlive the job system.
+    for (GeometryJobSlot& slot : m_Geometry->slots)
+        slot.fence.Reset();
     CompleteAsyncRequests();
 }
 

@@ -108,6 +108,22 @@ TEST_F(GeometryJobsTest, EndingAJobWhoseSlotMapsNothingDoesNothing)
     EXPECT_EQ(CountLog("EndBufferWrite"), 0);
 }
 
+// Shutdown releases the fences before the job system goes; the device's own
+// end then waits for none of its jobs (the address sanitizer sees any it still held).
+TEST_F(GeometryJobsTest, ReleasedFencesKeepNoJobOfASlotThatMappedNothing)
+{
+    CreateJobSystem();
+    GeometryJobData data = {};
+    const uint32_t fence = device.AllocateGeometryJobFence();
+    const GeometryJobInstruction instruction = {fence, &data, nullptr, 0, 0, nullptr, 0, 0};
+    device.ScheduleGeometryJobs([](void*) {}, &instruction, 1);
+    device.EndGeometryJobFrame();
+    device.ReleaseGeometryJobFences();
+    DestroyJobSystem();
+    device.EndGeometryJobFrame();
+    EXPECT_EQ(CountLog("EndBufferWrite"), 0);
+}
+
 TEST_F(GeometryJobsTest, JobsWriteMappedRangesOnWorkersAndTheRangesAreUnmappedAfterTheirFence)
 {
     CreateJobSystem();

@@ -251,10 +251,12 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     // The scene's camera registered with the rendering module's render manager.
     ASSERT_NE(GetRenderManagerPtr(), nullptr);
     ASSERT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    // The scene's quad and sprite upload their buffers to the device in the
+    // frames; it lives on until the shutdown has released them, as the player's does.
+    FakeGfxDevice device;
     {
         // With a device the frames' render phase walks the cameras, and their
         // upload step reads and uploads a queued streamed texture.
-        FakeGfxDevice device;
         GetFileSystem()->GetMemoryFileSystem().Create("mem:/startup.resS", false)->data->Write(0, 64,
                                                                                             std::string(64, 'x').data());
         AsyncUploadManager& uploads = GetAsyncUploadManager();
@@ -1030,8 +1032,9 @@ TEST_F(PlayerStartupTest, TheFramesCullTheFirstScenesCameraThroughTheSceneCullin
     const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
     const Vector3f behind = camera->GetPosition() - forward * 5.0f;
     TestRenderer seen, unseen;
+    // It outlives the shutdown that releases the buffers the scene uploads to it.
+    FakeGfxDevice device;
     {
-        FakeGfxDevice device;
         RendererScene& scene = GetRendererScene();
         for (TestRenderer* renderer : {&seen, &unseen})
             renderer->SetSceneHandle(scene.AddRenderer(renderer));
@@ -1151,8 +1154,9 @@ TEST_F(PlayerStartupTest, TheFramesBoundAndScheduleAVisibleLineRenderer)
     ASSERT_NE(camera, nullptr);
     const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
     const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
+    // It outlives the shutdown that releases the buffers the scene uploads to it.
+    FakeGfxDevice device;
     {
-        FakeGfxDevice device;
         GameObject* gameObject = CreateGameObject("Line", {"Transform", "LineRenderer"});
         ASSERT_NE(gameObject, nullptr);
         auto& line = *static_cast<LineRenderer*>(gameObject->QueryComponentByType(LineRenderer::s_ClassTypeRecord));
@@ -1187,8 +1191,9 @@ TEST_F(PlayerStartupTest, TheFramesRecordBoundAndScheduleAMovedTrailRenderer)
     ASSERT_NE(camera, nullptr);
     const Vector3f forward = -Normalize(camera->GetCameraToWorldMatrix().GetAxisZ());
     const Vector3f ahead = camera->GetPosition() + forward * (camera->GetNear() + 1.0f);
+    // It outlives the shutdown that releases the buffers the scene uploads to it.
+    FakeGfxDevice device;
     {
-        FakeGfxDevice device;
         GameObject* gameObject = CreateGameObject("Trail", {"Transform", "TrailRenderer"});
         ASSERT_NE(gameObject, nullptr);
         auto& trail = *static_cast<TrailRenderer*>(gameObject->QueryComponentByType(TrailRenderer::s_ClassTypeRecord));
