@@ -409,11 +409,15 @@ bool DrawSpriteBatch(const RenderNodeQueue& queue, const int* nodeIndices, int c
         const auto& data = *static_cast<const SpriteRenderNodeData*>(node.typeData);
         if (!GetSpriteVertexSource(data, channels, vertices))
             continue;
-        const SharedMeshData& mesh = *data.meshData;
+        SharedMeshData& mesh = *data.meshData;
         const SubMesh& subMesh = mesh.subMeshes[0];
         const auto* indices = reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data() + subMesh.firstByte);
+        // A render thread reads the vertices and indices when it draws the
+        // batch: the device lets go of this reference only after that.
+        mesh.AddRef();
         device.DynamicBatchMesh(node.worldMatrix, vertices.vertices, 0, mesh.vertexData.GetVertexCount(), indices,
                                 mesh.GetAvailableIndexCount(subMesh), vertices.flags, vertices.color);
+        device.ReleaseSharedRenderData(&mesh);
     }
     device.EndDynamicBatching(int(queue.GetNode(nodeIndices[0]).transformType));
     return true;

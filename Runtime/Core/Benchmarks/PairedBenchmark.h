@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -41,18 +42,34 @@ inline int64_t ReadingCost()
     return cost;
 }
 
-template<clockid_t Clock, typename Project, typename Anchor>
-void Run(benchmark::State& state, int64_t itemsPerCall, Project& project, Anchor& anchor)
+// No untimed step between the sides.
+struct NoStep
 {
+    void operator()(bool) const {}
+};
+
+// enterSide(true) runs untimed before each call of project, enterSide(false) before each call of anchor.
+template<clockid_t Clock, typename Project, typename Anchor, typename EnterSide = NoStep>
+void Run(benchmark::State& state, int64_t itemsPerCall, Project& project, Anchor& anchor, EnterSide enterSide = {})
+{
+    constexpr bool kHasSteps = !std::is_same_v<EnterSide, NoStep>;
     int64_t readingCost = ReadingCost<Clock>();
     int64_t projectTime = 0, anchorTime = 0;
     for (auto _ : state)
     {
+        if constexpr (kHasSteps)
+            enterSide(true);
         int64_t start = Now<Clock>();
         project();
         int64_t middle = Now<Clock>();
+        int64_t anchorStart = middle;
+        if constexpr (kHasSteps)
+        {
+            enterSide(false);
+            anchorStart = Now<Clock>();
+        }
         anchor();
-        anchorTime += Now<Clock>() - middle - readingCost;
+        anchorTime += Now<Clock>() - anchorStart - readingCost;
         projectTime += middle - start - readingCost;
     }
     double items = static_cast<double>(state.iterations() * itemsPerCall);
@@ -79,6 +96,21 @@ template<typename Project, typename Anchor>
 void RunBenchmarkPairInRealTime(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor)
 {
     BenchmarkPairClock::Run<CLOCK_MONOTONIC>(state, itemsPerCall, project, anchor);
+}
+
+// The pair whose sides take turns with one resource (a device that only one
+// thread may use): enterSide(true) hands it to the project's side before each
+// call of project, enterSide(false) back before each call of anchor, untimed.
+template<typename Project, typename Anchor, typename EnterSide>
+void RunBenchmarkPair(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor, EnterSide enterSide)
+{
+    BenchmarkPairClock::Run<CLOCK_THREAD_CPUTIME_ID>(state, itemsPerCall, project, anchor, enterSide);
+}
+
+template<typename Project, typename Anchor, typename EnterSide>
+void RunBenchmarkPairInRealTime(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor, EnterSide enterSide)
+{
+    BenchmarkPairClock::Run<CLOCK_MONOTONIC>(state, itemsPerCall, project, anchor, enterSide);
 }
 
 // Medians over repetitions; the goal of each pair is in its name's comment.

@@ -328,7 +328,7 @@ void GfxCmdDeleteGPUSkinningPoseBuffer::Run(GfxDeviceWorker& worker)
 
 void GfxCmdUpdateSkinPoseBuffer::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().UpdateSkinPoseBuffer(DevicePoseBufferOf(proxy), poses, boneCount);
+    worker.GetDevice().UpdateSkinPoseBuffer(DevicePoseBufferOf(proxy), static_cast<const Matrix4x4f*>(poses), boneCount);
 }
 
 void GfxCmdSkinOnGPU::Run(GfxDeviceWorker& worker)

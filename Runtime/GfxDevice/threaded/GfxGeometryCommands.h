@@ -189,21 +189,35 @@ FENRA_GFX_POSE_BUFFER_COMMAND(CreateGPUSkinningPoseBuffer)
 FENRA_GFX_POSE_BUFFER_COMMAND(DeleteGPUSkinningPoseBuffer)
 #undef FENRA_GFX_POSE_BUFFER_COMMAND
 
-// The poses stay the caller's until the command has run.
+// The poses travel as a data block: the caller's skinning record, which holds
+// them, may go as soon as the call returns.
 struct GfxCmdUpdateSkinPoseBuffer
 {
     static constexpr GfxCommandId kId = kGfxCmd_UpdateSkinPoseBuffer;
-    ThreadedGPUSkinPoseBuffer* proxy;
-    const Matrix4x4f* poses;
-    int32_t boneCount;
+    ThreadedGPUSkinPoseBuffer* proxy = nullptr;
+    const void* poses = nullptr;
+    int32_t boneCount = 0;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(proxy);
-        items(poses);
         items(boneCount);
+        uint32_t poseBytes = PoseBytes();
+        items(poseBytes);
+        if (poseBytes != 0)
+            items.Block(poses, poseBytes, false);
+        else
+            poses = nullptr;
     }
     void Run(GfxDeviceWorker& worker);
+
+private:
+    // 0 without poses, or for a count whose bytes exceed a block's length.
+    uint32_t PoseBytes() const
+    {
+        const uint64_t bytes = boneCount > 0 ? uint64_t(boneCount) * sizeof(Matrix4x4f) : 0;
+        return poses != nullptr && bytes <= UINT32_MAX ? uint32_t(bytes) : 0;
+    }
 };
 
 // The request with its buffers and pose buffer as proxies.
@@ -311,7 +325,7 @@ struct GfxCmdDynVBODrawChunk
     X(GfxCmdReleaseAsyncCommandArg, 0)                              \
     X(GfxCmdCreateGPUSkinningPoseBuffer, kGfxCmdPublish)            \
     X(GfxCmdDeleteGPUSkinningPoseBuffer, kGfxCmdPublish)            \
-    X(GfxCmdUpdateSkinPoseBuffer, kGfxCmdPublish)                   \
+    X(GfxCmdUpdateSkinPoseBuffer, kGfxCmdPublish | kGfxCmdDataBlock) \
     X(GfxCmdSkinOnGPU, kGfxCmdPublish)                              \
     X(GfxCmdUpdateSkinBonePoses, kGfxCmdPublish)                    \
     X(GfxCmdUpdateScaleFactors, kGfxCmdRelease)                     \

@@ -24,7 +24,9 @@ namespace
 constexpr uint32_t kPositionColorUV =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
-// Keeps the vectors of every applied sheet by property id.
+// Keeps the vectors of every applied sheet by property id. With
+// holdReleases it stands for a render thread that has not drawn yet: the
+// shared data released through it stays referenced until ReleaseHeld.
 class SheetDevice : public RecordingGfxDevice
 {
 public:
@@ -36,7 +38,22 @@ public:
                 vectors.push_back(sheet->GetVector(index));
         RecordingGfxDevice::ApplyShaderPrograms(sheet);
     }
+    void ReleaseSharedRenderData(SharedRenderData* data) override
+    {
+        if (holdReleases)
+            held.push_back(data);
+        else
+            RecordingGfxDevice::ReleaseSharedRenderData(data);
+    }
+    void ReleaseHeld()
+    {
+        for (SharedRenderData* data : held)
+            RecordingGfxDevice::ReleaseSharedRenderData(data);
+        held.clear();
+    }
     std::vector<Vector4f> vectors;
+    bool holdReleases = false;
+    std::vector<SharedRenderData*> held;
 };
 
 class SpriteRenderNodeTest : public testing::Test
@@ -196,6 +213,26 @@ TEST_F(SpriteRenderNodeTest, ABatchSetsTheNeutralRendererColorAndFlip)
     ASSERT_EQ(device.vectors.size(), 2u);
     EXPECT_EQ(device.vectors[0], Vector4f(1, 1, 1, 1));
     EXPECT_EQ(device.vectors[1], Vector4f(1, 1, 0, 0));
+}
+
+TEST_F(SpriteRenderNodeTest, ABatchedSpriteKeepsItsMeshDataUntilTheDeviceHasDrawnTheBatch)
+{
+    AddNode(MakePayload(4, 6));
+    AddNode(MakePayload(4, 6));
+    std::vector<SharedMeshData*> payloads;
+    for (int i = 0; i < 2; ++i)
+        payloads.push_back(static_cast<SpriteRenderNodeData*>(queue.GetNode(i).typeData)->meshData);
+    device.holdReleases = true;
+    EXPECT_EQ(DrawAll(kPositionColorUV), (std::vector<int>{2}));
+    // The queue lets go of its nodes (their references were the last) before the render thread drew.
+    ReleaseNodes();
+    ASSERT_EQ(device.held.size(), 2u) << "one reference per batched mesh, let go through the device";
+    for (SharedMeshData* payload : payloads)
+    {
+        EXPECT_EQ(payload->refCount.load(), 1);
+        EXPECT_EQ(payload->vertexData.GetVertexCount(), 4u) << "the vertices the batch reads are still there";
+    }
+    device.ReleaseHeld();
 }
 
 TEST_F(SpriteRenderNodeTest, ANodeOutlivesItsRenderDataAndFreesEverythingAtItsRelease)

@@ -318,6 +318,39 @@ TEST(GfxDeviceClientGeometry, APoseBufferProxyComesAtOnceAndAnswersItsBoneCount)
     EXPECT_EQ(1, fixture.Count("DeleteGPUSkinningPoseBuffer(pb1)"));
 }
 
+TEST(GfxDeviceClientGeometry, PosesReachTheRenderThreadAsTheyWereAtTheCall)
+{
+    auto updates = [](const std::vector<std::string>& log) {
+        std::vector<std::string> lines;
+        for (const std::string& line : log)
+            if (line.rfind("UpdateSkinPoseBuffer", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    poses[1].SetTranslate(Vector3f(1, 2, 3));
+    std::vector<std::string> expected;
+    {
+        Client reference(kGfxThreadingModeNonThreadedClient);
+        GPUSkinPoseBuffer* direct = reference.client->CreateGPUSkinningPoseBuffer();
+        reference.client->UpdateSkinPoseBuffer(direct, poses, 2);
+        expected = updates(reference.log);
+        reference.client->DeleteGPUSkinningPoseBuffer(direct);
+    }
+
+    Client fixture;
+    fixture.Hold();
+    GPUSkinPoseBuffer* proxy = fixture.client->CreateGPUSkinningPoseBuffer();
+    fixture.client->UpdateSkinPoseBuffer(proxy, poses, 2);
+    // The skinning record holding the poses is released and its memory reused.
+    std::memset(poses, 0xcd, sizeof(poses));
+    fixture.Release();
+    ASSERT_EQ(1u, expected.size());
+    EXPECT_EQ(expected, updates(fixture.log));
+    fixture.client->DeleteGPUSkinningPoseBuffer(proxy);
+    fixture.client->FinishCommands();
+}
+
 TEST(GfxDeviceClientGeometry, WithoutARenderThreadAProxyWithoutDevicePoseBufferGoesAlone)
 {
     Client fixture(kGfxThreadingModeNonThreadedClient);
