@@ -382,16 +382,42 @@ void MeasureSegments(PolylineWork& work, int first, int count, SegmentMeasure& m
                sided ? scale * acrossY : SplatFloat4(0.0f), count);
 }
 
+// Whether the line parameter counts the segment ending at work point i: not
+// at the first point, nor for a closed line before its first position's
+// repeat or after the closing point.
+inline bool IsCounted(const PolylineWork& work, int i)
+{
+    const int d = work.pointCount;
+    return work.closed ? (i >= 2 && i <= d - 2) : i >= 1;
+}
+
+// Lengths, ratios and unsmoothed normals of every work point, four at a time.
+void MeasureAllSegments(PolylineWork& work, float widthMultiplier)
+{
+    SegmentMeasure measure(work, widthMultiplier);
+    for (int first = 0; first < work.pointCount; first += 4)
+        MeasureSegments(work, first, std::min(4, work.pointCount - first), measure);
+}
+
+// The sum of the counted segment lengths, in point order.
+float CountedLength(const PolylineWork& work)
+{
+    float total = 0.0f;
+    for (int i = 0; i < work.pointCount; ++i)
+        if (IsCounted(work, i))
+            total += work.segmentLength[i];
+    return total;
+}
+
 // A point without a side takes the previous point's normal ((0, 1) at the
 // first). Short segments blend the normals of their two ends toward their
 // mean; each step works on the normals the previous step left, so this runs
 // point by point. Also zeroes the lengths that the line parameter does not
-// count, and sums the rest.
+// count.
 struct NormalSmoothing
 {
     float shortLength;
     int lastSmoothed;
-    float total = 0.0f;
     Float4 previous{0.0f, 1.0f, 0.0f, 0.0f};
 
     NormalSmoothing(const PolylineWork& work, float widthMultiplier)
@@ -421,11 +447,8 @@ struct NormalSmoothing
         std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
         previous = normal;
 
-        const int d = work.pointCount;
-        const bool counted = work.closed ? (i >= 2 && i <= d - 2) : i >= 1;
-        if (!counted)
+        if (!IsCounted(work, i))
             work.segmentLength[i] = 0.0f;
-        total += work.segmentLength[i];
     }
 };
 
@@ -471,6 +494,35 @@ void ComputeJoins(PolylineWork& work, int first, int count)
     const Float4 rows[4] = {delta, sine, cosine, unused};
     for (int lane = 0; lane < count; ++lane)
         std::memcpy(work.turn[first + 1 + lane], &rows[lane], sizeof(float) * 4);
+}
+
+// Smooths the normals point by point and works out each group of four joins
+// once their normals are final. After each point's step, afterStep(joins)
+// may use every work point below joins: its normals, miter and turn are final.
+// The joins' work and what afterStep does are independent of the smoothing's
+// chain of dependent steps, so the processor overlaps them with it.
+template<typename AfterStep>
+void SmoothNormalsAndJoin(PolylineWork& work, float widthMultiplier, AfterStep&& afterStep)
+{
+    const int d = work.pointCount;
+    const int joins = d - 2;
+    NormalSmoothing smoothing(work, widthMultiplier);
+    int nextJoin = 0;
+    for (int first = 0; first < d; first += 4)
+    {
+        // The normals before first - 1 are final, and with them the joins up
+        // to three points before it.
+        for (; nextJoin + 4 <= first - 3; nextJoin += 4)
+            ComputeJoins(work, nextJoin, 4);
+        const int end = std::min(first + 4, d);
+        for (int i = first; i < end; ++i)
+        {
+            smoothing.Step(work, i);
+            afterStep(nextJoin);
+        }
+    }
+    for (; nextJoin < joins; nextJoin += 4)
+        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin));
 }
 
 // One emitted point's place in world space: the columns of from-line-space,
@@ -775,27 +827,10 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
                       float widthMultiplier)
 {
     TransformPositions(work, toLineSpace, positions);
-    const int d = work.pointCount;
-    const int joins = d - 2;
-    SegmentMeasure measure(work, widthMultiplier);
-    NormalSmoothing smoothing(work, widthMultiplier);
-    int nextJoin = 0;
-    // The point-by-point smoothing runs between the four-wide passes so that
-    // the processor overlaps them.
-    for (int first = 0; first < d; first += 4)
-    {
-        const int count = std::min(4, d - first);
-        MeasureSegments(work, first, count, measure);
-        for (int i = first; i < first + count; ++i)
-            smoothing.Step(work, i);
-        // The normals before the last smoothed point are final, and with them
-        // the joins up to three points before it.
-        for (; nextJoin + 4 <= first + count - 3; nextJoin += 4)
-            ComputeJoins(work, nextJoin, 4);
-    }
-    for (; nextJoin < joins; nextJoin += 4)
-        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin));
-    return std::max(smoothing.total, 1e-6f);
+    MeasureAllSegments(work, widthMultiplier);
+    const float total = CountedLength(work);
+    SmoothNormalsAndJoin(work, widthMultiplier, [](int) {});
+    return std::max(total, 1e-6f);
 }
 
 // Built twice, the loader picking one by the processor: with AVX encodings
@@ -814,19 +849,30 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     work.capVertices = parameters.numCapVertices;
     work.facing = parameters.alignment;
     work.closed = closed;
-    const float total = PreparePolyline(work, toLineSpace, positions, parameters.widthMultiplier);
+    // PreparePolyline's stages, with the emission of each point as soon as its
+    // normals, miter and turn are final.
+    TransformPositions(work, toLineSpace, positions);
+    MeasureAllSegments(work, parameters.widthMultiplier);
+
+    // The distance along the line at each emitted point: the segment ending
+    // at the first one is not counted, every later one is. The whole
+    // distance is the counted length.
+    float travelled = 0.0f;
+    block.t[0] = 0.0f;
+    for (int k = 1; k < emitted; ++k)
+    {
+        travelled += work.segmentLength[firstEmitted + k];
+        block.t[k] = travelled;
+    }
+    const float total = std::max(travelled, 1e-6f);
 
     // n - 1 segments open; closed, n - 1 is the position count.
     const int segments = n - 1;
     const int mode = parameters.textureMode;
     const bool byDistance = mode == kLineStretchWhole || mode == kLineTileByDistance;
     const float inverseTotal = Reciprocal(total);
-    float travelled = 0.0f;
     for (int k = 0; k < emitted; ++k)
-    {
-        travelled += work.segmentLength[firstEmitted + k];
-        block.t[k] = byDistance ? travelled * inverseTotal : float(k) / float(segments);
-    }
+        block.t[k] = byDistance ? block.t[k] * inverseTotal : float(k) / float(segments);
     // u is t scaled to the distance along the line or to the point ordinal.
     const bool scaled = mode == kLineTileByDistance || mode == kLineRepeatEachSegment;
     const float uScale = mode == kLineTileByDistance ? total : float(segments);
@@ -845,8 +891,8 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     const Float4 columns[4] = {LoadFloat4(fromLineSpace.GetPtr() + 0), LoadFloat4(fromLineSpace.GetPtr() + 4),
                                LoadFloat4(fromLineSpace.GetPtr() + 8), LoadFloat4(fromLineSpace.GetPtr() + 12)};
     uint8_t* out = cursor;
-    for (int k = 0; k < emitted; ++k)
-    {
+    int k = 0;
+    const auto emitNext = [&] {
         const float width =
             constantWidth ? constantValue : curve.EvaluateWithoutCache(block.clampedT[k]) * parameters.widthMultiplier;
         const ColorRGBA32 color(block.colors[k]);
@@ -854,6 +900,14 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
             out = EmitPoint<LitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
         else
             out = EmitPoint<UnlitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
-    }
+        ++k;
+    };
+    // One point after each smoothing step, once its joins are done.
+    SmoothNormalsAndJoin(work, parameters.widthMultiplier, [&](int joinsDone) {
+        if (k < emitted && firstEmitted + k < joinsDone)
+            emitNext();
+    });
+    while (k < emitted)
+        emitNext();
     cursor = out;
 }
