@@ -535,6 +535,10 @@ struct PointFrame
     float u;
 
     Float4 Position(Vec2 p) const { return columns[0] * p.x + columns[1] * p.y + depth + columns[3]; }
+    // A line-space direction in world space.
+    Float4 Direction(Vec2 v) const { return columns[0] * v.x + columns[1] * v.y; }
+    // The lit vertices' tangent of a tangent input t: the direction (t.y, -t.x).
+    Float4 Tangent(Vec2 t) const { return columns[0] * t.y - columns[1] * t.x; }
 };
 
 inline uint8_t* StoreChunk(uint8_t* cursor, Float4 chunk)
@@ -548,8 +552,8 @@ inline uint8_t* StoreChunk(uint8_t* cursor, Float4 chunk)
 }
 
 // Write the two vertices of a strip step (positions from PointFrame::Position)
-// and return the cursor past them; the tangent input is only used by the lit
-// format.
+// and return the cursor past them; the tangent (or its input) is only used by
+// the lit format.
 struct UnlitWriter
 {
     // The colour, u and the two v of a pair, in the lanes the pair's stores take them from.
@@ -580,7 +584,7 @@ struct UnlitWriter
         Float4 attributes;
 
         explicit Steps(const PointFrame& frame) : attributes(Attributes(frame, 1.0f, 0.0f)) {}
-        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Vec2) const { return WritePair(cursor, attributes, a, b); }
+        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Float4) const { return WritePair(cursor, attributes, a, b); }
     };
 };
 
@@ -589,8 +593,7 @@ struct LitWriter
     static uint8_t* WritePair(uint8_t* cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb,
                               Vec2 tangentInput)
     {
-        // The direction (t.y, -t.x, 0) through the matrix's axes.
-        const Float4 tangent = frame.columns[0] * tangentInput.y - frame.columns[1] * tangentInput.x;
+        const Float4 tangent = frame.Tangent(tangentInput);
         cursor = Write(cursor, frame, a, va, tangent);
         return Write(cursor, frame, b, vb, tangent);
     }
@@ -616,30 +619,37 @@ struct LitWriter
         const PointFrame& frame;
 
         explicit Steps(const PointFrame& pointFrame) : frame(pointFrame) {}
-        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Vec2 tangentInput) const
+        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Float4 tangent) const
         {
-            return WritePair(cursor, frame, a, b, 1.0f, 0.0f, tangentInput);
+            cursor = LitWriter::Write(cursor, frame, a, 1.0f, tangent);
+            return LitWriter::Write(cursor, frame, b, 0.0f, tangent);
         }
     };
 };
 
 // The pairs of a rounded join from angle step first to c: the rim turned step
 // by step around the pivot, the outer edge first when the radius is negative.
+// The turning is done in world space: the rim's offset from the pivot and the
+// same a quarter turn on (whose opposite is the lit tangent of rim - pivot)
+// turn together.
 template<typename Writer, bool OuterFirst>
 uint8_t* EmitCornerPairs(uint8_t* cursor, const PointFrame& frame, Vec2 pivot, float radius, Vec2 turned,
                          Rotation step, int first, int c)
 {
     const typename Writer::Steps steps(frame);
     const Float4 pivotPosition = frame.Position(pivot);
+    Float4 offset = frame.Direction(radius * turned);
+    Float4 across = frame.Direction(radius * Vec2{-turned.y, turned.x});
     for (int k = first; k <= c; ++k)
     {
-        const Vec2 rim = pivot + radius * turned;
-        const Float4 rimPosition = frame.Position(rim);
+        const Float4 rimPosition = pivotPosition + offset;
         if constexpr (OuterFirst)
-            cursor = steps.Write(cursor, rimPosition, pivotPosition, pivot - rim);
+            cursor = steps.Write(cursor, rimPosition, pivotPosition, across);
         else
-            cursor = steps.Write(cursor, pivotPosition, rimPosition, rim - pivot);
-        turned = step.Apply(turned);
+            cursor = steps.Write(cursor, pivotPosition, rimPosition, -across);
+        const Float4 turnedOffset = step.cosine * offset + step.sine * across;
+        across = step.cosine * across - step.sine * offset;
+        offset = turnedOffset;
     }
     return cursor;
 }
@@ -710,7 +720,8 @@ uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const Polyline
         if (work.cornerVertices >= 1)
             return EmitRoundCorner<Writer>(i, cursor, frame, work, h);
         const Vec2 m = Miter(work, i - 1);
-        return typename Writer::Steps(frame).Write(cursor, frame.Position(p + h * m), frame.Position(p - h * m), n);
+        return typename Writer::Steps(frame).Write(cursor, frame.Position(p + h * m), frame.Position(p - h * m),
+                                                   frame.Tangent(n));
     }
     if (i == 0 && work.capVertices >= 1)
         cursor = EmitRoundCap<Writer>(cursor, frame, work, h, point, 0, n);
