@@ -241,18 +241,12 @@ Float4 AwayFromZero(Float4 value)
     return value < 0.0f ? Min(value, SplatFloat4(-kMinimum)) : Max(value, SplatFloat4(kMinimum));
 }
 
-// 2D vectors in the first two lanes, for the sequential smoothing of normals.
+// Two 2D vectors, in lanes 0 and 1 and in lanes 2 and 3, for the sequential
+// smoothing of normals: each one's dot product in both of its lanes.
 inline Float4 Dot2(Float4 a, Float4 b)
 {
     const Float4 products = a * b;
     return products + __builtin_shuffle(products, Int4{1, 0, 3, 2});
-}
-
-// The unit vector of v; a zero vector keeps the fallback direction.
-inline Float4 Unit2(Float4 v, Float4 fallback)
-{
-    const Float4 squared = Dot2(v, v);
-    return squared > 0.0f ? ReciprocalSqrt(squared) * v : fallback;
 }
 
 // The work points in line space: the positions through to-line-space, and for
@@ -412,13 +406,15 @@ float CountedLength(const PolylineWork& work)
 // A point without a side takes the previous point's normal ((0, 1) at the
 // first). Short segments blend the normals of their two ends toward their
 // mean; each step works on the normals the previous step left, so this runs
-// point by point. Also zeroes the lengths that the line parameter does not
-// count.
+// point by point. A step works on both ends at once: the previous point's
+// normal in lanes 0 and 1, this point's in lanes 2 and 3. Also zeroes the
+// lengths that the line parameter does not count.
 struct NormalSmoothing
 {
     float shortLength;
     int lastSmoothed;
-    Float4 previous{0.0f, 1.0f, 0.0f, 0.0f};
+    // The previous point's normal, in lanes 2 and 3.
+    Float4 previous{0.0f, 0.0f, 0.0f, 1.0f};
 
     NormalSmoothing(const PolylineWork& work, float widthMultiplier)
         : shortLength(2.0f * widthMultiplier), lastSmoothed(work.closed ? work.pointCount - 3 : work.pointCount - 1)
@@ -427,25 +423,28 @@ struct NormalSmoothing
 
     void Step(PolylineWork& work, int i)
     {
-        Float4 normal{work.normal[i][0], work.normal[i][1], 0.0f, 0.0f};
+        Float4 normal{0.0f, 0.0f, work.normal[i][0], work.normal[i][1]};
         const float length = work.segmentLength[i];
         // A branch, not a choice: a point that takes neither its neighbour's
         // normal nor a blend starts a new chain of dependent steps.
-        if (normal[0] == 0.0f && normal[1] == 0.0f) [[unlikely]]
+        if (normal[2] == 0.0f && normal[3] == 0.0f) [[unlikely]]
             normal = previous;
         if (i >= 1 && i <= lastSmoothed && length < shortLength)
         {
-            const Float4 mean = 0.5f * (previous + normal);
+            const Float4 ends = __builtin_shuffle(previous, normal, Int4{2, 3, 6, 7});
+            const Float4 mean = 0.5f * (ends + __builtin_shuffle(normal, previous, Int4{2, 3, 6, 7}));
             const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
-            const Float4 before = Unit2(mean + blend * (previous - mean), previous);
-            std::memcpy(work.normal[i - 1], &before, sizeof(float) * 2);
-            // Unit2 with its fallback folded into the one choice on this step's critical path.
-            const Float4 blended = mean + blend * (normal - mean);
+            const Float4 blended = mean + blend * (ends - mean);
+            // Both ends' unit vectors; a zero vector keeps its own normal.
             const Float4 squared = Dot2(blended, blended);
-            normal = squared > 0.0f ? ReciprocalSqrt(squared) * blended : normal;
+            previous = squared > 0.0f ? ReciprocalSqrt(squared) * blended : ends;
+            std::memcpy(work.normal[i - 1], &previous, sizeof(float) * 4);
         }
-        std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
-        previous = normal;
+        else
+        {
+            std::memcpy(work.normal[i], reinterpret_cast<const float*>(&normal) + 2, sizeof(float) * 2);
+            previous = normal;
+        }
 
         if (!IsCounted(work, i))
             work.segmentLength[i] = 0.0f;
