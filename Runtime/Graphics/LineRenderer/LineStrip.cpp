@@ -59,15 +59,6 @@ inline Float4 Sqrt(Float4 value)
 #endif
 }
 
-inline bool AllLanes(Int4 mask)
-{
-#if defined(__SSE__)
-    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
-#else
-    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
-#endif
-}
-
 // Hardware estimates refined by two Newton steps.
 inline Float4 Reciprocal(Float4 value)
 {
