@@ -323,12 +323,23 @@ void MeasureSegments(PolylineWork& work, int first, int count, SegmentMeasure& m
 {
     const int d = work.pointCount;
     Float4 segment[4], point[4];
-    for (int lane = 0; lane < 4; ++lane)
+    if (first >= 1 && first + 4 <= d) [[likely]]
     {
-        const int i = std::min(first + lane, d - 1);
-        const int j = std::max(i, 1);
-        segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
-        point[lane] = LoadFloat4(work.points[i]);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            point[lane] = LoadFloat4(work.points[first + lane]);
+            segment[lane] = LoadFloat4(work.points[first + lane - 1]) - point[lane];
+        }
+    }
+    else
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int i = std::min(first + lane, d - 1);
+            const int j = std::max(i, 1);
+            segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
+            point[lane] = LoadFloat4(work.points[i]);
+        }
     }
     Transpose(segment[0], segment[1], segment[2], segment[3]);
     SegmentDirections directions{segment[0], segment[1], segment[2]};
@@ -704,15 +715,16 @@ uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const Polyline
     const float(&point)[4] = work.points[i];
     const PointFrame frame{columns, columns[2] * point[2], color, u};
     const Vec2 p = XY(point);
-    const Vec2 n = Normal(work, std::min(i + 1, d - 1));
     if (i > 0 && i < d - 1)
     {
         if (work.cornerVertices >= 1)
             return EmitRoundCorner<Writer>(i, cursor, frame, work, h);
+        const Vec2 n = Normal(work, i + 1);
         const Vec2 m = Miter(work, i - 1);
         return typename Writer::Steps(frame).Write(cursor, frame.Position(p + h * m), frame.Position(p - h * m),
                                                    frame.Tangent(n));
     }
+    const Vec2 n = Normal(work, std::min(i + 1, d - 1));
     if (i == 0 && work.capVertices >= 1)
         cursor = EmitRoundCap<Writer>(cursor, frame, work, h, point, 0, n);
     cursor = Writer::WritePair(cursor, frame, frame.Position(p - h * n), frame.Position(p + h * n), 1.0f, 0.0f, n);
@@ -725,9 +737,10 @@ uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const Polyline
 struct WorkBlock
 {
     PolylineWork work;
-    // Per emitted point: the line parameter, the same clamped to [0, 1], u,
-    // and the gradient's colour there (packed, r in the low byte).
-    float* t;
+    // Per emitted point: the distance along the line, the line parameter
+    // clamped to [0, 1], u, and the gradient's colour there (packed, r in the
+    // low byte).
+    float* distance;
     float* clampedT;
     float* u;
     uint32_t* colors;
@@ -757,7 +770,7 @@ struct WorkBlock
         cursor += size_t(d) * 2;
         work.miter = reinterpret_cast<float(*)[2]>(cursor);
         cursor += size_t(std::max(d - 2, 0)) * 2;
-        t = cursor;
+        distance = cursor;
         clampedT = cursor + padded;
         u = cursor + 2 * padded;
         colors = reinterpret_cast<uint32_t*>(cursor + 3 * padded);
@@ -859,11 +872,11 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     // at the first one is not counted, every later one is. The whole
     // distance is the counted length.
     float travelled = 0.0f;
-    block.t[0] = 0.0f;
+    block.distance[0] = 0.0f;
     for (int k = 1; k < emitted; ++k)
     {
         travelled += work.segmentLength[firstEmitted + k];
-        block.t[k] = travelled;
+        block.distance[k] = travelled;
     }
     const float total = std::max(travelled, 1e-6f);
 
@@ -872,15 +885,14 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     const int mode = parameters.textureMode;
     const bool byDistance = mode == kLineStretchWhole || mode == kLineTileByDistance;
     const float inverseTotal = Reciprocal(total);
-    for (int k = 0; k < emitted; ++k)
-        block.t[k] = byDistance ? block.t[k] * inverseTotal : float(k) / float(segments);
     // u is t scaled to the distance along the line or to the point ordinal.
     const bool scaled = mode == kLineTileByDistance || mode == kLineRepeatEachSegment;
     const float uScale = mode == kLineTileByDistance ? total : float(segments);
     for (int k = 0; k < emitted; ++k)
     {
-        block.clampedT[k] = std::clamp(block.t[k], 0.0f, 1.0f);
-        block.u[k] = scaled ? block.t[k] * uScale : block.t[k];
+        const float t = byDistance ? block.distance[k] * inverseTotal : float(k) / float(segments);
+        block.clampedT[k] = std::clamp(t, 0.0f, 1.0f);
+        block.u[k] = scaled ? t * uScale : t;
     }
     GradientEvaluateInOrder(parameters.colorGradient, block.clampedT, emitted, block.colorGroups);
     PackLineColors(block.colorGroups, emitted, block.colors);
