@@ -428,8 +428,11 @@ struct NormalSmoothing
         Float4 normal{0.0f, 0.0f, work.normal[i][0], work.normal[i][1]};
         const float length = work.segmentLength[i];
         // A branch, not a choice: a point that takes neither its neighbour's
-        // normal nor a blend starts a new chain of dependent steps.
-        if (normal[2] == 0.0f && normal[3] == 0.0f) [[unlikely]]
+        // normal nor a blend starts a new chain of dependent steps. (Both
+        // components zero: the two floats' bits without their signs.)
+        uint64_t bits;
+        std::memcpy(&bits, work.normal[i], sizeof(bits));
+        if ((bits & 0x7fffffff7fffffffu) == 0) [[unlikely]]
             normal = previous;
         if (i >= 1 && i <= lastSmoothed && length < shortLength)
         {
@@ -458,9 +461,9 @@ struct NormalSmoothing
 // joins and hairpins and bounded by the miter limit; with rounded joins also
 // the turn between the join's normals and one corner step's sine and cosine.
 // Four joins from the first, whose normals are final.
-void ComputeJoins(PolylineWork& work, int first, int count)
+// inverseSteps is one over the corner vertices.
+void ComputeJoins(PolylineWork& work, int first, int count, float inverseSteps)
 {
-    const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
     Float4 inX, inY, outX, outY;
     LoadPairs(work.normal + first + 1, count, inX, inY);
     LoadPairs(work.normal + first + 2, count, outX, outY);
@@ -508,13 +511,14 @@ void SmoothNormalsAndJoin(PolylineWork& work, float widthMultiplier, AfterStep&&
     const int d = work.pointCount;
     const int joins = d - 2;
     NormalSmoothing smoothing(work, widthMultiplier);
+    const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
     int nextJoin = 0;
     for (int first = 0; first < d; first += 4)
     {
         // The normals before first - 1 are final, and with them the joins up
         // to three points before it.
         for (; nextJoin + 4 <= first - 3; nextJoin += 4)
-            ComputeJoins(work, nextJoin, 4);
+            ComputeJoins(work, nextJoin, 4, inverseSteps);
         const int end = std::min(first + 4, d);
         for (int i = first; i < end; ++i)
         {
@@ -523,7 +527,7 @@ void SmoothNormalsAndJoin(PolylineWork& work, float widthMultiplier, AfterStep&&
         }
     }
     for (; nextJoin < joins; nextJoin += 4)
-        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin));
+        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin), inverseSteps);
 }
 
 // One emitted point's place in world space: the columns of from-line-space,
