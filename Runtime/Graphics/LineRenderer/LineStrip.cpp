@@ -456,22 +456,43 @@ struct NormalSmoothing
     }
 };
 
+// The edge lines through -n of four normals n: y = slope x + intercept, the
+// slope clamped.
+struct EdgeLines
+{
+    Float4 slope;
+    Float4 intercept;
+};
+
+inline EdgeLines EdgeLinesOf(Float4 x, Float4 y)
+{
+    const Float4 slope = Clamp(-x * Reciprocal(y), -kMaxSlope, kMaxSlope);
+    return {slope, -y + slope * x};
+}
+
 // For each join (work point k + 1) the inner edge's offset in half widths,
 // where the edge lines through -na and -nb meet, faded out for nearly straight
 // joins and hairpins and bounded by the miter limit; with rounded joins also
 // the turn between the join's normals and one corner step's sine and cosine.
-// Four joins from the first, whose normals are final.
-// inverseSteps is one over the corner vertices.
-void ComputeJoins(PolylineWork& work, int first, int count, float inverseSteps)
+// Four joins from the first, whose normals are final; groups come in order.
+// inverseSteps is one over the corner vertices; previous holds the edge lines
+// out of the group before (in lane 3 those into this group's first join).
+void ComputeJoins(PolylineWork& work, int first, int count, float inverseSteps, EdgeLines& previous)
 {
     Float4 inX, inY, outX, outY;
     LoadPairs(work.normal + first + 1, count, inX, inY);
     LoadPairs(work.normal + first + 2, count, outX, outY);
     const Float4 limit = Max(SplatFloat4(1.0f), 3.0f * Clamp(LoadFloats(work.flatRatio + first, count), 0.0f, 1.0f));
-    const Float4 s1 = Clamp(-inX * Reciprocal(inY), -kMaxSlope, kMaxSlope);
-    const Float4 s2 = Clamp(-outX * Reciprocal(outY), -kMaxSlope, kMaxSlope);
-    const Float4 b1 = -inY + s1 * inX;
-    const Float4 b2 = -outY + s2 * outX;
+    // The first join's lines in: those of the first normal.
+    if (first == 0)
+        previous = EdgeLinesOf(SplatFloat4(inX[0]), SplatFloat4(inY[0]));
+    // The lines into each join are those out of the join before it.
+    const EdgeLines out = EdgeLinesOf(outX, outY);
+    const Float4 s1 = __builtin_shuffle(previous.slope, out.slope, Int4{3, 4, 5, 6});
+    const Float4 b1 = __builtin_shuffle(previous.intercept, out.intercept, Int4{3, 4, 5, 6});
+    const Float4 s2 = out.slope;
+    const Float4 b2 = out.intercept;
+    previous = out;
     const Float4 meetX = (b2 - b1) * Reciprocal(s1 - s2);
     const Float4 meetY = b1 + s1 * meetX;
     const Float4 turnX = outX - inX, turnY = outY - inY;
@@ -512,13 +533,14 @@ void SmoothNormalsAndJoin(PolylineWork& work, float widthMultiplier, AfterStep&&
     const int joins = d - 2;
     NormalSmoothing smoothing(work, widthMultiplier);
     const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
+    EdgeLines lines{};
     int nextJoin = 0;
     for (int first = 0; first < d; first += 4)
     {
         // The normals before first - 1 are final, and with them the joins up
         // to three points before it.
         for (; nextJoin + 4 <= first - 3; nextJoin += 4)
-            ComputeJoins(work, nextJoin, 4, inverseSteps);
+            ComputeJoins(work, nextJoin, 4, inverseSteps, lines);
         const int end = std::min(first + 4, d);
         for (int i = first; i < end; ++i)
         {
@@ -527,7 +549,7 @@ void SmoothNormalsAndJoin(PolylineWork& work, float widthMultiplier, AfterStep&&
         }
     }
     for (; nextJoin < joins; nextJoin += 4)
-        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin), inverseSteps);
+        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin), inverseSteps, lines);
 }
 
 // One emitted point's place in world space: the columns of from-line-space,
@@ -921,7 +943,8 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     };
     // One point after each smoothing step, once its joins are done.
     SmoothNormalsAndJoin(work, parameters.widthMultiplier, [&](int joinsDone) {
-        if (k < emitted && firstEmitted + k < joinsDone)
+        // (The last emitted point is never below the joins.)
+        if (firstEmitted + k < joinsDone)
             emitNext();
     });
     while (k < emitted)
