@@ -656,9 +656,9 @@ struct LitWriter
 
 // The pairs of a rounded join from angle step first to c: the rim turned step
 // by step around the pivot, the outer edge first when the radius is negative.
-// The turning is done in world space: the rim's offset from the pivot and the
-// same a quarter turn on (whose opposite is the lit tangent of rim - pivot)
-// turn together.
+// The turning is done in world space: the rim's offset from the pivot turns
+// together with the same offset a quarter turn on (the lit tangent of
+// pivot - rim).
 template<typename Writer, bool OuterFirst>
 uint8_t* EmitCornerPairs(uint8_t* cursor, const PointFrame& frame, Vec2 pivot, float radius, Vec2 turned,
                          Rotation step, int first, int c)
