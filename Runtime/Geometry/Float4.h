@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
 
@@ -25,4 +29,14 @@ inline bool AnyBelowZero(Float4 value)
 {
     const Int4 below = value < SplatFloat4(0.0f);
     return (below[0] | below[1] | below[2] | below[3]) != 0;
+}
+
+// Whether every lane of a comparison's mask is set.
+inline bool AllLanes(Int4 mask)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
 }

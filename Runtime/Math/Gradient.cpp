@@ -109,9 +109,6 @@ void EvaluateKind(const Gradient& gradient, const uint16_t* keyTimes, int keyCou
     }
 }
 
-float (GradientColors4::*const kChannelRows[4])[4] = {&GradientColors4::r, &GradientColors4::g, &GradientColors4::b,
-                                                     &GradientColors4::a};
-
 // EvaluateKind over a run of times, four at a time, keeping the key found for
 // one time as the start of the next one's search: times in ascending order
 // pass each key once, and a group whose times share the current segment is
@@ -165,47 +162,42 @@ void EvaluateKindInOrder(const Gradient& gradient, const uint16_t* keyTimes, int
         Float4 t = group * kTimeScale;
         t = t > lastTime ? lastTime : t;
         t = group * kTimeScale < firstTime ? firstTime : t;
-        const Int4 inside = (t > after) & !(t > upTo);
-        Float4 f = SplatFloat4(0.0f);
-        Float4 low[ChannelCount], step[ChannelCount];
-        if ((inside[0] & inside[1] & inside[2] & inside[3]) != 0)
-        {
-            if constexpr (!Fixed)
-                f = (t - start) / length;
+        GradientColors4& colors = out[first / 4];
+        float* const rows[4] = {colors.r, colors.g, colors.b, colors.a};
+        const auto write = [&](Float4 f, const Float4* low, const Float4* step) {
+            f = f < 1.0f ? f : SplatFloat4(1.0f);
             for (int c = 0; c < ChannelCount; ++c)
             {
-                low[c] = from[c];
-                step[c] = delta[c];
+                const Float4 value = Fixed ? low[c] : low[c] + f * step[c];
+                std::memcpy(rows[FirstChannel + c], &value, sizeof(value));
             }
-        }
-        else
+        };
+        if (AllLanes((t > after) & !(t > upTo))) [[likely]]
         {
-            for (int lane = 0; lane < 4; ++lane)
+            write(Fixed ? SplatFloat4(0.0f) : (t - start) / length, from, delta);
+            continue;
+        }
+        Float4 f = SplatFloat4(0.0f);
+        Float4 low[ChannelCount], step[ChannelCount];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (!(t[lane] > after && !(t[lane] > upTo)))
             {
-                if (!(t[lane] > after && !(t[lane] > upTo)))
-                {
-                    if (key > lowestKey && !(keyTimes[key - 1] < t[lane]))
-                        key = lowestKey;
-                    while (key < keyCount - 1 && keyTimes[key] < t[lane])
-                        ++key;
-                    takeSegment();
-                }
-                if constexpr (!Fixed)
-                    f[lane] = (t[lane] - start[0]) / length[0];
-                for (int c = 0; c < ChannelCount; ++c)
-                {
-                    low[c][lane] = from[c][0];
-                    step[c][lane] = delta[c][0];
-                }
+                if (key > lowestKey && !(keyTimes[key - 1] < t[lane]))
+                    key = lowestKey;
+                while (key < keyCount - 1 && keyTimes[key] < t[lane])
+                    ++key;
+                takeSegment();
+            }
+            if constexpr (!Fixed)
+                f[lane] = (t[lane] - start[0]) / length[0];
+            for (int c = 0; c < ChannelCount; ++c)
+            {
+                low[c][lane] = from[c][0];
+                step[c][lane] = delta[c][0];
             }
         }
-        f = f < 1.0f ? f : SplatFloat4(1.0f);
-        GradientColors4& colors = out[first / 4];
-        for (int c = 0; c < ChannelCount; ++c)
-        {
-            const Float4 value = Fixed ? low[c] : low[c] + f * step[c];
-            std::memcpy(colors.*kChannelRows[FirstChannel + c], &value, sizeof(value));
-        }
+        write(f, low, step);
     }
 }
 

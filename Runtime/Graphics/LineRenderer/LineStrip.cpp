@@ -59,15 +59,6 @@ inline Float4 Sqrt(Float4 value)
 #endif
 }
 
-inline bool AllLanes(Int4 mask)
-{
-#if defined(__SSE__)
-    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
-#else
-    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
-#endif
-}
-
 // Hardware estimates refined by two Newton steps.
 inline Float4 Reciprocal(Float4 value)
 {
@@ -241,18 +232,12 @@ Float4 AwayFromZero(Float4 value)
     return value < 0.0f ? Min(value, SplatFloat4(-kMinimum)) : Max(value, SplatFloat4(kMinimum));
 }
 
-// 2D vectors in the first two lanes, for the sequential smoothing of normals.
+// Two 2D vectors, in lanes 0 and 1 and in lanes 2 and 3, for the sequential
+// smoothing of normals: each one's dot product in both of its lanes.
 inline Float4 Dot2(Float4 a, Float4 b)
 {
     const Float4 products = a * b;
     return products + __builtin_shuffle(products, Int4{1, 0, 3, 2});
-}
-
-// The unit vector of v; a zero vector keeps the fallback direction.
-inline Float4 Unit2(Float4 v, Float4 fallback)
-{
-    const Float4 squared = Dot2(v, v);
-    return squared > 0.0f ? ReciprocalSqrt(squared) * v : fallback;
 }
 
 // The work points in line space: the positions through to-line-space, and for
@@ -338,12 +323,23 @@ void MeasureSegments(PolylineWork& work, int first, int count, SegmentMeasure& m
 {
     const int d = work.pointCount;
     Float4 segment[4], point[4];
-    for (int lane = 0; lane < 4; ++lane)
+    if (first >= 1 && first + 4 <= d) [[likely]]
     {
-        const int i = std::min(first + lane, d - 1);
-        const int j = std::max(i, 1);
-        segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
-        point[lane] = LoadFloat4(work.points[i]);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            point[lane] = LoadFloat4(work.points[first + lane]);
+            segment[lane] = LoadFloat4(work.points[first + lane - 1]) - point[lane];
+        }
+    }
+    else
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int i = std::min(first + lane, d - 1);
+            const int j = std::max(i, 1);
+            segment[lane] = LoadFloat4(work.points[j - 1]) - LoadFloat4(work.points[j]);
+            point[lane] = LoadFloat4(work.points[i]);
+        }
     }
     Transpose(segment[0], segment[1], segment[2], segment[3]);
     SegmentDirections directions{segment[0], segment[1], segment[2]};
@@ -382,17 +378,45 @@ void MeasureSegments(PolylineWork& work, int first, int count, SegmentMeasure& m
                sided ? scale * acrossY : SplatFloat4(0.0f), count);
 }
 
+// Whether the line parameter counts the segment ending at work point i: not
+// at the first point, nor for a closed line before its first position's
+// repeat or after the closing point.
+inline bool IsCounted(const PolylineWork& work, int i)
+{
+    const int d = work.pointCount;
+    return work.closed ? (i >= 2 && i <= d - 2) : i >= 1;
+}
+
+// Lengths, ratios and unsmoothed normals of every work point, four at a time.
+void MeasureAllSegments(PolylineWork& work, float widthMultiplier)
+{
+    SegmentMeasure measure(work, widthMultiplier);
+    for (int first = 0; first < work.pointCount; first += 4)
+        MeasureSegments(work, first, std::min(4, work.pointCount - first), measure);
+}
+
+// The sum of the counted segment lengths, in point order.
+float CountedLength(const PolylineWork& work)
+{
+    float total = 0.0f;
+    for (int i = 0; i < work.pointCount; ++i)
+        if (IsCounted(work, i))
+            total += work.segmentLength[i];
+    return total;
+}
+
 // A point without a side takes the previous point's normal ((0, 1) at the
 // first). Short segments blend the normals of their two ends toward their
 // mean; each step works on the normals the previous step left, so this runs
-// point by point. Also zeroes the lengths that the line parameter does not
-// count, and sums the rest.
+// point by point. A step works on both ends at once: the previous point's
+// normal in lanes 0 and 1, this point's in lanes 2 and 3. Also zeroes the
+// lengths that the line parameter does not count.
 struct NormalSmoothing
 {
     float shortLength;
     int lastSmoothed;
-    float total = 0.0f;
-    Float4 previous{0.0f, 1.0f, 0.0f, 0.0f};
+    // The previous point's normal, in lanes 2 and 3.
+    Float4 previous{0.0f, 0.0f, 0.0f, 1.0f};
 
     NormalSmoothing(const PolylineWork& work, float widthMultiplier)
         : shortLength(2.0f * widthMultiplier), lastSmoothed(work.closed ? work.pointCount - 3 : work.pointCount - 1)
@@ -401,50 +425,74 @@ struct NormalSmoothing
 
     void Step(PolylineWork& work, int i)
     {
-        Float4 normal{work.normal[i][0], work.normal[i][1], 0.0f, 0.0f};
+        Float4 normal{0.0f, 0.0f, work.normal[i][0], work.normal[i][1]};
         const float length = work.segmentLength[i];
         // A branch, not a choice: a point that takes neither its neighbour's
-        // normal nor a blend starts a new chain of dependent steps.
-        if (normal[0] == 0.0f && normal[1] == 0.0f) [[unlikely]]
+        // normal nor a blend starts a new chain of dependent steps. (Both
+        // components zero: the two floats' bits without their signs.)
+        uint64_t bits;
+        std::memcpy(&bits, work.normal[i], sizeof(bits));
+        if ((bits & 0x7fffffff7fffffffu) == 0) [[unlikely]]
             normal = previous;
         if (i >= 1 && i <= lastSmoothed && length < shortLength)
         {
-            const Float4 mean = 0.5f * (previous + normal);
+            const Float4 ends = __builtin_shuffle(previous, normal, Int4{2, 3, 6, 7});
+            const Float4 mean = 0.5f * (ends + __builtin_shuffle(normal, previous, Int4{2, 3, 6, 7}));
             const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
-            const Float4 before = Unit2(mean + blend * (previous - mean), previous);
-            std::memcpy(work.normal[i - 1], &before, sizeof(float) * 2);
-            // Unit2 with its fallback folded into the one choice on this step's critical path.
-            const Float4 blended = mean + blend * (normal - mean);
+            const Float4 blended = mean + blend * (ends - mean);
+            // Both ends' unit vectors; a zero vector keeps its own normal.
             const Float4 squared = Dot2(blended, blended);
-            normal = squared > 0.0f ? ReciprocalSqrt(squared) * blended : normal;
+            previous = squared > 0.0f ? ReciprocalSqrt(squared) * blended : ends;
+            std::memcpy(work.normal[i - 1], &previous, sizeof(float) * 4);
         }
-        std::memcpy(work.normal[i], &normal, sizeof(float) * 2);
-        previous = normal;
+        else
+        {
+            std::memcpy(work.normal[i], reinterpret_cast<const float*>(&normal) + 2, sizeof(float) * 2);
+            previous = normal;
+        }
 
-        const int d = work.pointCount;
-        const bool counted = work.closed ? (i >= 2 && i <= d - 2) : i >= 1;
-        if (!counted)
+        if (!IsCounted(work, i))
             work.segmentLength[i] = 0.0f;
-        total += work.segmentLength[i];
     }
 };
+
+// The edge lines through -n of four normals n: y = slope x + intercept, the
+// slope clamped.
+struct EdgeLines
+{
+    Float4 slope;
+    Float4 intercept;
+};
+
+inline EdgeLines EdgeLinesOf(Float4 x, Float4 y)
+{
+    const Float4 slope = Clamp(-x * Reciprocal(y), -kMaxSlope, kMaxSlope);
+    return {slope, -y + slope * x};
+}
 
 // For each join (work point k + 1) the inner edge's offset in half widths,
 // where the edge lines through -na and -nb meet, faded out for nearly straight
 // joins and hairpins and bounded by the miter limit; with rounded joins also
 // the turn between the join's normals and one corner step's sine and cosine.
-// Four joins from the first, whose normals are final.
-void ComputeJoins(PolylineWork& work, int first, int count)
+// Four joins from the first, whose normals are final; groups come in order.
+// inverseSteps is one over the corner vertices; previous holds the edge lines
+// out of the group before (in lane 3 those into this group's first join).
+void ComputeJoins(PolylineWork& work, int first, int count, float inverseSteps, EdgeLines& previous)
 {
-    const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
     Float4 inX, inY, outX, outY;
     LoadPairs(work.normal + first + 1, count, inX, inY);
     LoadPairs(work.normal + first + 2, count, outX, outY);
     const Float4 limit = Max(SplatFloat4(1.0f), 3.0f * Clamp(LoadFloats(work.flatRatio + first, count), 0.0f, 1.0f));
-    const Float4 s1 = Clamp(-inX * Reciprocal(inY), -kMaxSlope, kMaxSlope);
-    const Float4 s2 = Clamp(-outX * Reciprocal(outY), -kMaxSlope, kMaxSlope);
-    const Float4 b1 = -inY + s1 * inX;
-    const Float4 b2 = -outY + s2 * outX;
+    // The first join's lines in: those of the first normal.
+    if (first == 0)
+        previous = EdgeLinesOf(SplatFloat4(inX[0]), SplatFloat4(inY[0]));
+    // The lines into each join are those out of the join before it.
+    const EdgeLines out = EdgeLinesOf(outX, outY);
+    const Float4 s1 = __builtin_shuffle(previous.slope, out.slope, Int4{3, 4, 5, 6});
+    const Float4 b1 = __builtin_shuffle(previous.intercept, out.intercept, Int4{3, 4, 5, 6});
+    const Float4 s2 = out.slope;
+    const Float4 b2 = out.intercept;
+    previous = out;
     const Float4 meetX = (b2 - b1) * Reciprocal(s1 - s2);
     const Float4 meetY = b1 + s1 * meetX;
     const Float4 turnX = outX - inX, turnY = outY - inY;
@@ -473,6 +521,37 @@ void ComputeJoins(PolylineWork& work, int first, int count)
         std::memcpy(work.turn[first + 1 + lane], &rows[lane], sizeof(float) * 4);
 }
 
+// Smooths the normals point by point and works out each group of four joins
+// once their normals are final. After each point's step, afterStep(joins)
+// may use every work point below joins: its normals, miter and turn are final.
+// The joins' work and what afterStep does are independent of the smoothing's
+// chain of dependent steps, so the processor overlaps them with it.
+template<typename AfterStep>
+void SmoothNormalsAndJoin(PolylineWork& work, float widthMultiplier, AfterStep&& afterStep)
+{
+    const int d = work.pointCount;
+    const int joins = d - 2;
+    NormalSmoothing smoothing(work, widthMultiplier);
+    const float inverseSteps = work.cornerVertices >= 1 ? 1.0f / float(work.cornerVertices) : 0.0f;
+    EdgeLines lines{};
+    int nextJoin = 0;
+    for (int first = 0; first < d; first += 4)
+    {
+        // The normals before first - 1 are final, and with them the joins up
+        // to three points before it.
+        for (; nextJoin + 4 <= first - 3; nextJoin += 4)
+            ComputeJoins(work, nextJoin, 4, inverseSteps, lines);
+        const int end = std::min(first + 4, d);
+        for (int i = first; i < end; ++i)
+        {
+            smoothing.Step(work, i);
+            afterStep(nextJoin);
+        }
+    }
+    for (; nextJoin < joins; nextJoin += 4)
+        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin), inverseSteps, lines);
+}
+
 // One emitted point's place in world space: the columns of from-line-space,
 // the point's depth through the third, and the attributes its vertices share.
 struct PointFrame
@@ -483,6 +562,10 @@ struct PointFrame
     float u;
 
     Float4 Position(Vec2 p) const { return columns[0] * p.x + columns[1] * p.y + depth + columns[3]; }
+    // A line-space direction in world space.
+    Float4 Direction(Vec2 v) const { return columns[0] * v.x + columns[1] * v.y; }
+    // The lit vertices' tangent of a tangent input t: the direction (t.y, -t.x).
+    Float4 Tangent(Vec2 t) const { return columns[0] * t.y - columns[1] * t.x; }
 };
 
 inline uint8_t* StoreChunk(uint8_t* cursor, Float4 chunk)
@@ -496,8 +579,8 @@ inline uint8_t* StoreChunk(uint8_t* cursor, Float4 chunk)
 }
 
 // Write the two vertices of a strip step (positions from PointFrame::Position)
-// and return the cursor past them; the tangent input is only used by the lit
-// format.
+// and return the cursor past them; the tangent (or its input) is only used by
+// the lit format.
 struct UnlitWriter
 {
     // The colour, u and the two v of a pair, in the lanes the pair's stores take them from.
@@ -528,7 +611,7 @@ struct UnlitWriter
         Float4 attributes;
 
         explicit Steps(const PointFrame& frame) : attributes(Attributes(frame, 1.0f, 0.0f)) {}
-        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Vec2) const { return WritePair(cursor, attributes, a, b); }
+        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Float4) const { return WritePair(cursor, attributes, a, b); }
     };
 };
 
@@ -537,8 +620,7 @@ struct LitWriter
     static uint8_t* WritePair(uint8_t* cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb,
                               Vec2 tangentInput)
     {
-        // The direction (t.y, -t.x, 0) through the matrix's axes.
-        const Float4 tangent = frame.columns[0] * tangentInput.y - frame.columns[1] * tangentInput.x;
+        const Float4 tangent = frame.Tangent(tangentInput);
         cursor = Write(cursor, frame, a, va, tangent);
         return Write(cursor, frame, b, vb, tangent);
     }
@@ -564,30 +646,37 @@ struct LitWriter
         const PointFrame& frame;
 
         explicit Steps(const PointFrame& pointFrame) : frame(pointFrame) {}
-        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Vec2 tangentInput) const
+        uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Float4 tangent) const
         {
-            return WritePair(cursor, frame, a, b, 1.0f, 0.0f, tangentInput);
+            cursor = LitWriter::Write(cursor, frame, a, 1.0f, tangent);
+            return LitWriter::Write(cursor, frame, b, 0.0f, tangent);
         }
     };
 };
 
 // The pairs of a rounded join from angle step first to c: the rim turned step
 // by step around the pivot, the outer edge first when the radius is negative.
+// The turning is done in world space: the rim's offset from the pivot turns
+// together with the same offset a quarter turn on (the lit tangent of
+// pivot - rim).
 template<typename Writer, bool OuterFirst>
 uint8_t* EmitCornerPairs(uint8_t* cursor, const PointFrame& frame, Vec2 pivot, float radius, Vec2 turned,
                          Rotation step, int first, int c)
 {
     const typename Writer::Steps steps(frame);
     const Float4 pivotPosition = frame.Position(pivot);
+    Float4 offset = frame.Direction(radius * turned);
+    Float4 across = frame.Direction(radius * Vec2{-turned.y, turned.x});
     for (int k = first; k <= c; ++k)
     {
-        const Vec2 rim = pivot + radius * turned;
-        const Float4 rimPosition = frame.Position(rim);
+        const Float4 rimPosition = pivotPosition + offset;
         if constexpr (OuterFirst)
-            cursor = steps.Write(cursor, rimPosition, pivotPosition, pivot - rim);
+            cursor = steps.Write(cursor, rimPosition, pivotPosition, across);
         else
-            cursor = steps.Write(cursor, pivotPosition, rimPosition, rim - pivot);
-        turned = step.Apply(turned);
+            cursor = steps.Write(cursor, pivotPosition, rimPosition, -across);
+        const Float4 turnedOffset = step.cosine * offset + step.sine * across;
+        across = step.cosine * across - step.sine * offset;
+        offset = turnedOffset;
     }
     return cursor;
 }
@@ -652,14 +741,16 @@ uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const Polyline
     const float(&point)[4] = work.points[i];
     const PointFrame frame{columns, columns[2] * point[2], color, u};
     const Vec2 p = XY(point);
-    const Vec2 n = Normal(work, std::min(i + 1, d - 1));
     if (i > 0 && i < d - 1)
     {
         if (work.cornerVertices >= 1)
             return EmitRoundCorner<Writer>(i, cursor, frame, work, h);
+        const Vec2 n = Normal(work, i + 1);
         const Vec2 m = Miter(work, i - 1);
-        return typename Writer::Steps(frame).Write(cursor, frame.Position(p + h * m), frame.Position(p - h * m), n);
+        return typename Writer::Steps(frame).Write(cursor, frame.Position(p + h * m), frame.Position(p - h * m),
+                                                   frame.Tangent(n));
     }
+    const Vec2 n = Normal(work, std::min(i + 1, d - 1));
     if (i == 0 && work.capVertices >= 1)
         cursor = EmitRoundCap<Writer>(cursor, frame, work, h, point, 0, n);
     cursor = Writer::WritePair(cursor, frame, frame.Position(p - h * n), frame.Position(p + h * n), 1.0f, 0.0f, n);
@@ -672,9 +763,10 @@ uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const Polyline
 struct WorkBlock
 {
     PolylineWork work;
-    // Per emitted point: the line parameter, the same clamped to [0, 1], u,
-    // and the gradient's colour there (packed, r in the low byte).
-    float* t;
+    // Per emitted point: the distance along the line, the line parameter
+    // clamped to [0, 1], u, and the gradient's colour there (packed, r in the
+    // low byte).
+    float* distance;
     float* clampedT;
     float* u;
     uint32_t* colors;
@@ -704,7 +796,7 @@ struct WorkBlock
         cursor += size_t(d) * 2;
         work.miter = reinterpret_cast<float(*)[2]>(cursor);
         cursor += size_t(std::max(d - 2, 0)) * 2;
-        t = cursor;
+        distance = cursor;
         clampedT = cursor + padded;
         u = cursor + 2 * padded;
         colors = reinterpret_cast<uint32_t*>(cursor + 3 * padded);
@@ -775,27 +867,10 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
                       float widthMultiplier)
 {
     TransformPositions(work, toLineSpace, positions);
-    const int d = work.pointCount;
-    const int joins = d - 2;
-    SegmentMeasure measure(work, widthMultiplier);
-    NormalSmoothing smoothing(work, widthMultiplier);
-    int nextJoin = 0;
-    // The point-by-point smoothing runs between the four-wide passes so that
-    // the processor overlaps them.
-    for (int first = 0; first < d; first += 4)
-    {
-        const int count = std::min(4, d - first);
-        MeasureSegments(work, first, count, measure);
-        for (int i = first; i < first + count; ++i)
-            smoothing.Step(work, i);
-        // The normals before the last smoothed point are final, and with them
-        // the joins up to three points before it.
-        for (; nextJoin + 4 <= first + count - 3; nextJoin += 4)
-            ComputeJoins(work, nextJoin, 4);
-    }
-    for (; nextJoin < joins; nextJoin += 4)
-        ComputeJoins(work, nextJoin, std::min(4, joins - nextJoin));
-    return std::max(smoothing.total, 1e-6f);
+    MeasureAllSegments(work, widthMultiplier);
+    const float total = CountedLength(work);
+    SmoothNormalsAndJoin(work, widthMultiplier, [](int) {});
+    return std::max(total, 1e-6f);
 }
 
 // Built twice, the loader picking one by the processor: with AVX encodings
@@ -814,26 +889,36 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     work.capVertices = parameters.numCapVertices;
     work.facing = parameters.alignment;
     work.closed = closed;
-    const float total = PreparePolyline(work, toLineSpace, positions, parameters.widthMultiplier);
+    // PreparePolyline's stages, with the emission of each point as soon as its
+    // normals, miter and turn are final.
+    TransformPositions(work, toLineSpace, positions);
+    MeasureAllSegments(work, parameters.widthMultiplier);
+
+    // The distance along the line at each emitted point: the segment ending
+    // at the first one is not counted, every later one is. The whole
+    // distance is the counted length.
+    float travelled = 0.0f;
+    block.distance[0] = 0.0f;
+    for (int k = 1; k < emitted; ++k)
+    {
+        travelled += work.segmentLength[firstEmitted + k];
+        block.distance[k] = travelled;
+    }
+    const float total = std::max(travelled, 1e-6f);
 
     // n - 1 segments open; closed, n - 1 is the position count.
     const int segments = n - 1;
     const int mode = parameters.textureMode;
     const bool byDistance = mode == kLineStretchWhole || mode == kLineTileByDistance;
     const float inverseTotal = Reciprocal(total);
-    float travelled = 0.0f;
-    for (int k = 0; k < emitted; ++k)
-    {
-        travelled += work.segmentLength[firstEmitted + k];
-        block.t[k] = byDistance ? travelled * inverseTotal : float(k) / float(segments);
-    }
     // u is t scaled to the distance along the line or to the point ordinal.
     const bool scaled = mode == kLineTileByDistance || mode == kLineRepeatEachSegment;
     const float uScale = mode == kLineTileByDistance ? total : float(segments);
     for (int k = 0; k < emitted; ++k)
     {
-        block.clampedT[k] = std::clamp(block.t[k], 0.0f, 1.0f);
-        block.u[k] = scaled ? block.t[k] * uScale : block.t[k];
+        const float t = byDistance ? block.distance[k] * inverseTotal : float(k) / float(segments);
+        block.clampedT[k] = std::clamp(t, 0.0f, 1.0f);
+        block.u[k] = scaled ? t * uScale : t;
     }
     GradientEvaluateInOrder(parameters.colorGradient, block.clampedT, emitted, block.colorGroups);
     PackLineColors(block.colorGroups, emitted, block.colors);
@@ -845,8 +930,8 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
     const Float4 columns[4] = {LoadFloat4(fromLineSpace.GetPtr() + 0), LoadFloat4(fromLineSpace.GetPtr() + 4),
                                LoadFloat4(fromLineSpace.GetPtr() + 8), LoadFloat4(fromLineSpace.GetPtr() + 12)};
     uint8_t* out = cursor;
-    for (int k = 0; k < emitted; ++k)
-    {
+    int k = 0;
+    const auto emitNext = [&] {
         const float width =
             constantWidth ? constantValue : curve.EvaluateWithoutCache(block.clampedT[k]) * parameters.widthMultiplier;
         const ColorRGBA32 color(block.colors[k]);
@@ -854,6 +939,15 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
             out = EmitPoint<LitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
         else
             out = EmitPoint<UnlitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
-    }
+        ++k;
+    };
+    // One point after each smoothing step, once its joins are done.
+    SmoothNormalsAndJoin(work, parameters.widthMultiplier, [&](int joinsDone) {
+        // (The last emitted point is never below the joins.)
+        if (firstEmitted + k < joinsDone)
+            emitNext();
+    });
+    while (k < emitted)
+        emitNext();
     cursor = out;
 }

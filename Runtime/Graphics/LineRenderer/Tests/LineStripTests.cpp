@@ -197,6 +197,26 @@ TEST(LineStrip, CoincidentPointsTakeANeighbouringDirection)
     ExpectAt(bent[17], 2.95f, 3, 0);
 }
 
+TEST(LineStrip, ALineDoublingBackOnItselfStaysFinite)
+{
+    // Exact and nearly exact reversals: opposite normals meet in the smoothing,
+    // the miters and the corner turns.
+    const std::vector<Vector3f> hairpins = {
+        {0, 0, -5}, {1, 0, -5}, {0, 0, -5}, {1, 0.001f, -5}, {0.2f, 0, -5}, {0.2f, 3, -5}, {0.2f, 0, -5}};
+    for (const int facing : {kLineTransformXY, kLineFaceCamera})
+        for (const int corners : {0, 2})
+        {
+            LineParameters parameters(kMemTempAlloc);
+            parameters.alignment = facing;
+            parameters.numCornerVertices = corners;
+            parameters.numCapVertices = 2;
+            for (const LineVertex& vertex : Build(parameters, hairpins, false))
+                EXPECT_TRUE(std::isfinite(vertex.position.x) && std::isfinite(vertex.position.y) &&
+                            std::isfinite(vertex.position.z))
+                    << "facing " << facing << ", " << corners << " corner vertices";
+        }
+}
+
 TEST(LineStrip, EveryStripWritesExactlyItsEstimate)
 {
     struct Case
