@@ -149,14 +149,14 @@ inline float FastCos(float angle)
 // Four rows of four floats turned into four columns.
 inline void Transpose(Float4& a, Float4& b, Float4& c, Float4& d)
 {
-    const Float4 abLow = __builtin_shuffle(a, b, Int4{0, 4, 1, 5});
-    const Float4 cdLow = __builtin_shuffle(c, d, Int4{0, 4, 1, 5});
-    const Float4 abHigh = __builtin_shuffle(a, b, Int4{2, 6, 3, 7});
-    const Float4 cdHigh = __builtin_shuffle(c, d, Int4{2, 6, 3, 7});
-    a = __builtin_shuffle(abLow, cdLow, Int4{0, 1, 4, 5});
-    b = __builtin_shuffle(abLow, cdLow, Int4{2, 3, 6, 7});
-    c = __builtin_shuffle(abHigh, cdHigh, Int4{0, 1, 4, 5});
-    d = __builtin_shuffle(abHigh, cdHigh, Int4{2, 3, 6, 7});
+    const Float4 abLow = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 cdLow = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cdHigh = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(abLow, cdLow, 0, 1, 4, 5);
+    b = __builtin_shufflevector(abLow, cdLow, 2, 3, 6, 7);
+    c = __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5);
+    d = __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7);
 }
 
 // Groups of four entries of the work arrays; a group at the end of an array
@@ -195,8 +195,8 @@ inline void LoadPairs(const float (*pairs)[2], int count, Float4& x, Float4& y)
 
 inline void StorePairs(float (*pairs)[2], Float4 x, Float4 y, int count)
 {
-    const Float4 low = __builtin_shuffle(x, y, Int4{0, 4, 1, 5});
-    const Float4 high = __builtin_shuffle(x, y, Int4{2, 6, 3, 7});
+    const Float4 low = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+    const Float4 high = __builtin_shufflevector(x, y, 2, 6, 3, 7);
     if (count == 4)
     {
         std::memcpy(pairs, &low, sizeof(low));
@@ -245,7 +245,7 @@ Float4 AwayFromZero(Float4 value)
 inline Float4 Dot2(Float4 a, Float4 b)
 {
     const Float4 products = a * b;
-    return products + __builtin_shuffle(products, Int4{1, 0, 3, 2});
+    return products + __builtin_shufflevector(products, products, 1, 0, 3, 2);
 }
 
 // The unit vector of v; a zero vector keeps the fallback direction.
@@ -512,9 +512,9 @@ struct UnlitWriter
     {
         // (a.xyz, colour) (u, va, b.xy) (b.z, colour, u, vb): two 24-byte vertices.
         static_assert(3 * sizeof(Float4) == 2 * sizeof(LineVertex));
-        cursor = StoreChunk(cursor, __builtin_shuffle(a, attributes, Int4{0, 1, 2, 4}));
-        cursor = StoreChunk(cursor, __builtin_shuffle(attributes, b, Int4{1, 2, 4, 5}));
-        return StoreChunk(cursor, __builtin_shuffle(b, attributes, Int4{2, 4, 5, 7}));
+        cursor = StoreChunk(cursor, __builtin_shufflevector(a, attributes, 0, 1, 2, 4));
+        cursor = StoreChunk(cursor, __builtin_shufflevector(attributes, b, 1, 2, 4, 5));
+        return StoreChunk(cursor, __builtin_shufflevector(b, attributes, 2, 4, 5, 7));
     }
 
     static uint8_t* WritePair(uint8_t* cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb, Vec2)
