@@ -800,8 +800,14 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
 
 // Built twice, the loader picking one by the processor: with AVX encodings
 // (no fused multiply-adds, so the same results) and for the baseline; the
-// stages it calls in this file are inlined into each.
-__attribute__((target_clones("avx", "default"), flatten))
+// stages it calls in this file are inlined into each. clang cannot combine
+// the two attributes, and its build (the fuzz build) has the baseline only.
+#if defined(__clang__)
+#define LINE_STRIP_FOR_EACH_PROCESSOR
+#else
+#define LINE_STRIP_FOR_EACH_PROCESSOR __attribute__((target_clones("avx", "default"), flatten))
+#endif
+LINE_STRIP_FOR_EACH_PROCESSOR
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
                     const Matrix4x4f& fromLineSpace, const Vector3f* positions, int n, bool closed)
 {
