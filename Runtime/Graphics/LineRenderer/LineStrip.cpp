@@ -800,9 +800,11 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
 
 // Built twice, the loader picking one by the processor: with AVX encodings
 // (no fused multiply-adds, so the same results) and for the baseline; the
-// stages it calls in this file are inlined into each. clang cannot combine
-// the two attributes, and its build (the fuzz build) has the baseline only.
-#if defined(__clang__)
+// stages it calls in this file are inlined into each. Clang cannot combine
+// the two attributes, and the thread sanitizer would instrument the picking,
+// which the loader runs before the sanitizer starts: the fuzz and
+// thread-sanitizer builds have the baseline only.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
 #define LINE_STRIP_FOR_EACH_PROCESSOR
 #else
 #define LINE_STRIP_FOR_EACH_PROCESSOR __attribute__((target_clones("avx", "default"), flatten))
