@@ -1,6 +1,7 @@
 #include "Platform/Crunch/CrunchKit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <lz4.h>
 
@@ -120,21 +121,31 @@ bool CrunchUnpackLevel(CrunchUnpackContext* context, void* const* faceDestinatio
     const size_t rowBytes = LevelRowBytes(info, level), rows = LevelBlockRows(info, level);
     if (rowPitch < rowBytes || destinationSize < size_t(rowPitch) * (rows - 1) + rowBytes)
         return false;
-    std::vector<uint8_t> scratch(rowBytes * rows);
+    const size_t levelBytes = rowBytes * rows;
+    if (levelBytes > size_t(INT_MAX))
+        return false;
+    // Rows without padding between them unpack in place, touching no more
+    // memory than the data fills (a small corrupt container may claim a huge
+    // level); padded rows go through a scratch copy.
+    const bool inPlace = rowPitch == rowBytes;
+    std::vector<uint8_t> scratch(inPlace ? 0 : levelBytes);
     size_t offset = context->levelOffsets[level];
     for (uint32_t face = 0; face < info.faces; ++face)
     {
+        uint8_t* destination = static_cast<uint8_t*>(faceDestinations[face]);
+        if (destination == nullptr)
+            return false;
         const uint32_t packed = ReadWord(context->bytes + offset);
         offset += 4;
+        uint8_t* unpackTo = inPlace ? destination : scratch.data();
         const int unpacked = LZ4_decompress_safe(reinterpret_cast<const char*>(context->bytes + offset),
-                                                 reinterpret_cast<char*>(scratch.data()), int(packed),
-                                                 int(scratch.size()));
+                                                 reinterpret_cast<char*>(unpackTo), int(packed), int(levelBytes));
         offset += packed;
-        if (unpacked != int(scratch.size()) || faceDestinations[face] == nullptr)
+        if (unpacked != int(levelBytes))
             return false;
-        uint8_t* destination = static_cast<uint8_t*>(faceDestinations[face]);
-        for (size_t row = 0; row < rows; ++row)
-            std::memcpy(destination + row * rowPitch, scratch.data() + row * rowBytes, rowBytes);
+        if (!inPlace)
+            for (size_t row = 0; row < rows; ++row)
+                std::memcpy(destination + row * rowPitch, scratch.data() + row * rowBytes, rowBytes);
     }
     return true;
 }

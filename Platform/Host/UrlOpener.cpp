@@ -1,14 +1,15 @@
 #include "Platform/Host/UrlOpener.h"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 extern char** environ;
 
@@ -22,6 +23,13 @@ std::string s_OpenerProgram = kDefaultUrlOpener;
 bool HasPrefixIgnoringCase(const char* text, const char* prefix)
 {
     return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void* ReapChild(void* child)
+{
+    int status = 0;
+    waitpid(static_cast<pid_t>(reinterpret_cast<intptr_t>(child)), &status, 0);
+    return nullptr;
 }
 }
 
@@ -70,11 +78,12 @@ UrlOpenResult OpenUrlWithDesktop(const char* url)
         : posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
     if (error != 0)
         return UrlOpenResult::kFailedToStart;
-    // Reap the opener when it ends so that it leaves no zombie behind.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    // Reap the opener when it ends so that it leaves no zombie behind. The
+    // reaper may outlive the engine's allocator at exit, so it allocates
+    // nothing through it (a std::thread frees its state there when it ends).
+    pthread_t reaper;
+    if (pthread_create(&reaper, nullptr, ReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(child))) == 0)
+        pthread_detach(reaper);
     return UrlOpenResult::kStarted;
 }
 }

@@ -140,14 +140,14 @@ inline float FastCos(float angle)
 // Four rows of four floats turned into four columns.
 inline void Transpose(Float4& a, Float4& b, Float4& c, Float4& d)
 {
-    const Float4 abLow = __builtin_shuffle(a, b, Int4{0, 4, 1, 5});
-    const Float4 cdLow = __builtin_shuffle(c, d, Int4{0, 4, 1, 5});
-    const Float4 abHigh = __builtin_shuffle(a, b, Int4{2, 6, 3, 7});
-    const Float4 cdHigh = __builtin_shuffle(c, d, Int4{2, 6, 3, 7});
-    a = __builtin_shuffle(abLow, cdLow, Int4{0, 1, 4, 5});
-    b = __builtin_shuffle(abLow, cdLow, Int4{2, 3, 6, 7});
-    c = __builtin_shuffle(abHigh, cdHigh, Int4{0, 1, 4, 5});
-    d = __builtin_shuffle(abHigh, cdHigh, Int4{2, 3, 6, 7});
+    const Float4 abLow = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 cdLow = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cdHigh = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(abLow, cdLow, 0, 1, 4, 5);
+    b = __builtin_shufflevector(abLow, cdLow, 2, 3, 6, 7);
+    c = __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5);
+    d = __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7);
 }
 
 // Groups of four entries of the work arrays; a group at the end of an array
@@ -186,8 +186,8 @@ inline void LoadPairs(const float (*pairs)[2], int count, Float4& x, Float4& y)
 
 inline void StorePairs(float (*pairs)[2], Float4 x, Float4 y, int count)
 {
-    const Float4 low = __builtin_shuffle(x, y, Int4{0, 4, 1, 5});
-    const Float4 high = __builtin_shuffle(x, y, Int4{2, 6, 3, 7});
+    const Float4 low = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+    const Float4 high = __builtin_shufflevector(x, y, 2, 6, 3, 7);
     if (count == 4)
     {
         std::memcpy(pairs, &low, sizeof(low));
@@ -237,7 +237,7 @@ Float4 AwayFromZero(Float4 value)
 inline Float4 Dot2(Float4 a, Float4 b)
 {
     const Float4 products = a * b;
-    return products + __builtin_shuffle(products, Int4{1, 0, 3, 2});
+    return products + __builtin_shufflevector(products, products, 1, 0, 3, 2);
 }
 
 // The work points in line space: the positions through to-line-space, and for
@@ -595,9 +595,9 @@ struct UnlitWriter
     {
         // (a.xyz, colour) (u, va, b.xy) (b.z, colour, u, vb): two 24-byte vertices.
         static_assert(3 * sizeof(Float4) == 2 * sizeof(LineVertex));
-        cursor = StoreChunk(cursor, __builtin_shuffle(a, attributes, Int4{0, 1, 2, 4}));
-        cursor = StoreChunk(cursor, __builtin_shuffle(attributes, b, Int4{1, 2, 4, 5}));
-        return StoreChunk(cursor, __builtin_shuffle(b, attributes, Int4{2, 4, 5, 7}));
+        cursor = StoreChunk(cursor, __builtin_shufflevector(a, attributes, 0, 1, 2, 4));
+        cursor = StoreChunk(cursor, __builtin_shufflevector(attributes, b, 1, 2, 4, 5));
+        return StoreChunk(cursor, __builtin_shufflevector(b, attributes, 2, 4, 5, 7));
     }
 
     static uint8_t* WritePair(uint8_t* cursor, const PointFrame& frame, Float4 a, Float4 b, float va, float vb, Vec2)
@@ -875,8 +875,16 @@ float PreparePolyline(PolylineWork& work, const Matrix4x4f& toLineSpace, const V
 
 // Built twice, the loader picking one by the processor: with AVX encodings
 // (no fused multiply-adds, so the same results) and for the baseline; the
-// stages it calls in this file are inlined into each.
-__attribute__((target_clones("avx", "default"), flatten))
+// stages it calls in this file are inlined into each. Clang cannot combine
+// the two attributes, and the thread sanitizer would instrument the picking,
+// which the loader runs before the sanitizer starts: the fuzz and
+// thread-sanitizer builds have the baseline only.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
+#define LINE_STRIP_FOR_EACH_PROCESSOR
+#else
+#define LINE_STRIP_FOR_EACH_PROCESSOR __attribute__((target_clones("avx", "default"), flatten))
+#endif
+LINE_STRIP_FOR_EACH_PROCESSOR
 void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Matrix4x4f& toLineSpace,
                     const Matrix4x4f& fromLineSpace, const Vector3f* positions, int n, bool closed)
 {

@@ -345,6 +345,27 @@ TEST(DecrunchTexture, TranscodesToTheNativeFormatWithFacesInOrder)
     }
 }
 
+// The engine's rows are unpadded and unpack in place; padded rows keep their
+// padding untouched.
+TEST(DecrunchTexture, UnpacksALevelIntoPaddedRows)
+{
+    std::vector<uint8_t> native;
+    const std::vector<uint8_t> container = Crunched(0, 8, 16, 1, native);
+    CrunchUnpackContext* context = CrunchUnpackBegin(container.data(), container.size());
+    ASSERT_NE(context, nullptr);
+    constexpr uint32_t kRowBytes = 4 * 8, kRowPitch = kRowBytes + 5;
+    std::vector<uint8_t> padded(kRowPitch * 4, 0xAB);
+    void* faces[] = {padded.data()};
+    EXPECT_FALSE(CrunchUnpackLevel(context, faces, padded.size() - 6, kRowPitch, 0));
+    ASSERT_TRUE(CrunchUnpackLevel(context, faces, padded.size(), kRowPitch, 0));
+    for (uint32_t row = 0; row < 4; ++row)
+    {
+        EXPECT_EQ(std::memcmp(&padded[row * kRowPitch], &native[row * kRowBytes], kRowBytes), 0) << row;
+        EXPECT_EQ(padded[row * kRowPitch + kRowBytes], 0xAB) << row;
+    }
+    CrunchUnpackEnd(context);
+}
+
 TEST(DecrunchTexture, RefusesContainersThatDoNotHold)
 {
     std::vector<uint8_t> native;
