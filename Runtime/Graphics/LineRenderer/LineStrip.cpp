@@ -436,8 +436,8 @@ struct NormalSmoothing
             normal = previous;
         if (i >= 1 && i <= lastSmoothed && length < shortLength)
         {
-            const Float4 ends = __builtin_shuffle(previous, normal, Int4{2, 3, 6, 7});
-            const Float4 mean = 0.5f * (ends + __builtin_shuffle(normal, previous, Int4{2, 3, 6, 7}));
+            const Float4 ends = __builtin_shufflevector(previous, normal, 2, 3, 6, 7);
+            const Float4 mean = 0.5f * (ends + __builtin_shufflevector(normal, previous, 2, 3, 6, 7));
             const Float4 blend = 2.0f * Max(SplatFloat4(work.flatRatio[i] - 0.5f), SplatFloat4(0.0f));
             const Float4 blended = mean + blend * (ends - mean);
             // Both ends' unit vectors; a zero vector keeps its own normal.
@@ -488,8 +488,8 @@ void ComputeJoins(PolylineWork& work, int first, int count, float inverseSteps, 
         previous = EdgeLinesOf(SplatFloat4(inX[0]), SplatFloat4(inY[0]));
     // The lines into each join are those out of the join before it.
     const EdgeLines out = EdgeLinesOf(outX, outY);
-    const Float4 s1 = __builtin_shuffle(previous.slope, out.slope, Int4{3, 4, 5, 6});
-    const Float4 b1 = __builtin_shuffle(previous.intercept, out.intercept, Int4{3, 4, 5, 6});
+    const Float4 s1 = __builtin_shufflevector(previous.slope, out.slope, 3, 4, 5, 6);
+    const Float4 b1 = __builtin_shufflevector(previous.intercept, out.intercept, 3, 4, 5, 6);
     const Float4 s2 = out.slope;
     const Float4 b2 = out.intercept;
     previous = out;
