@@ -55,6 +55,12 @@ endfunction()
 # (starting the engine's statics once per suite instead of once per test).
 # The list is written after each link and read when CTest runs.
 function(fenra_register_test_suites executable label environment)
+  # Every suite starts a process of its own, so the start-up counts: a
+  # position-dependent executable has no relative relocations to apply (the
+  # sanitizer builds keep their usual layout).
+  if(NOT FENRA_SANITIZE AND NOT FENRA_TSAN)
+    target_link_options(${executable} PRIVATE -no-pie)
+  endif()
   if(FENRA_SANITIZE)
     set(leak_options "suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp")
     if("EGL_PLATFORM=surfaceless" IN_LIST environment)

@@ -281,6 +281,8 @@ TEST_F(ObjectTest, ClassSearchesAreSafeWhileAnotherThreadInserts)
 
 TEST_F(ObjectTest, MapRebuildsAtItsSizeWhenFewObjectsLive)
 {
+    // The first object gives the map its start-up size.
+    Make<TestObjectBase>();
     ObjectInstanceIDMap& map = GetObjectInstanceIDMap();
     uint32_t buckets = map.bucket_count();
     ASSERT_GE(buckets, kInstanceIDMapInitialBuckets);
