@@ -57,7 +57,7 @@ endfunction()
 set(FENRA_SUITES_ALONE
   "PlayerTest$|^PlayerScriptTest$|^PlayerStartup|PlayerProcessTest$|PlayerDamageTest$|^DefaultSceneFrames$|UnderXvfb$|^ObjectTest$|^SpriteIDTest$")
 # The most suites that share one test process.
-set(FENRA_SUITES_PER_PROCESS 8)
+set(FENRA_SUITES_PER_PROCESS 16)
 
 # CTest tests over the test suites (FenraDiscoverSuites.cmake): a suite's tests
 # share one process, and so do a few consecutive suites, starting the

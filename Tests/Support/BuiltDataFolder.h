@@ -1,8 +1,12 @@
 #pragma once
 
 // The built-in data folder (the content sources as the build writes them),
-// built once per test process and copied for each test that asks: building
+// copied for each test that asks. The loose folder is the one the build made
+// beside the player; the packed one is built once per test process. Building
 // checks every shader with glslangValidator and takes far longer than a copy.
+// The test target defines FENRA_CONTENT_DIR (the sources) and
+// FENRA_PLAYER_DATA_FOLDER (the player's data folder) and depends on the
+// player's data.
 
 #include <filesystem>
 #include <string>
@@ -11,28 +15,20 @@
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
-// Writes the data folder built from contentFolder, loose or packed, to
-// destination; false when it cannot be built (logged by the first caller)
-// or copied.
-inline bool CopyBuiltDataFolder(const char* contentFolder, const std::string& destination, bool packArchive)
+// Writes the data folder, loose or packed, to destination; false when it
+// cannot be built (logged by the first caller) or copied.
+inline bool CopyBuiltDataFolder(const std::string& destination, bool packArchive)
 {
-    struct Build
+    std::string source = FENRA_PLAYER_DATA_FOLDER;
+    if (packArchive)
     {
-        bool tried = false;
-        bool built = false;
-    };
-    static TemporaryFolder builds;
-    static Build loose, packed;
-    Build& build = packArchive ? packed : loose;
-    const std::string folder = builds / (packArchive ? "packed" : "loose");
-    if (!build.tried)
-    {
-        build.tried = true;
-        build.built = BuildDataFolder(contentFolder, folder.c_str(), packArchive);
+        static TemporaryFolder packed;
+        static const bool built = BuildDataFolder(FENRA_CONTENT_DIR, (packed / "Data").c_str(), true);
+        if (!built)
+            return false;
+        source = packed / "Data";
     }
-    if (!build.built)
-        return false;
     std::error_code error;
-    std::filesystem::copy(folder, destination, std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(source, destination, std::filesystem::copy_options::recursive, error);
     return !error;
 }

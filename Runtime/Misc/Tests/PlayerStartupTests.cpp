@@ -185,7 +185,7 @@ protected:
     std::string BuildData(bool pack)
     {
         const std::string data = m_Folder / "Data";
-        EXPECT_TRUE(CopyBuiltDataFolder(FENRA_CONTENT_DIR, data, pack));
+        EXPECT_TRUE(CopyBuiltDataFolder(data, pack));
         return data;
     }
 
@@ -984,7 +984,7 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         SCOPED_TRACE(c.removed);
         TemporaryFolder folder;
         const std::string data = folder / "Data";
-        ASSERT_TRUE(CopyBuiltDataFolder(FENRA_CONTENT_DIR, data, false));
+        ASSERT_TRUE(CopyBuiltDataFolder(data, false));
         if (fs::exists(fs::path(data) / c.removed))
         {
             fs::remove(fs::path(data) / c.removed);

@@ -27,7 +27,7 @@ protected:
     ResourceManagerTest()
     {
         const std::string data = m_Folder / "Data";
-        EXPECT_TRUE(CopyBuiltDataFolder(FENRA_CONTENT_DIR, data, false));
+        EXPECT_TRUE(CopyBuiltDataFolder(data, false));
         EXPECT_TRUE(PlayerInitEngineNoGraphics(core::string(data.c_str()), core::string(m_Folder.Path().c_str())));
         m_Manager = std::make_unique<ScopedManager<ResourceManager>>(kResourceManagerSlot);
     }

@@ -356,7 +356,7 @@ protected:
     void BuildDataWithScripts()
     {
         m_Data = m_Folder / "Data";
-        ASSERT_TRUE(CopyBuiltDataFolder(FENRA_CONTENT_DIR, m_Data, false));
+        ASSERT_TRUE(CopyBuiltDataFolder(m_Data, false));
         std::string managers = ReadText(std::string(FENRA_CONTENT_DIR) + "/globalgamemanagers.json");
         const std::string last = "\"FenraEngine.JSONSerializeModule.dll\"";
         const size_t at = managers.find(last);
