@@ -36,7 +36,7 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-// The first objects of the process: CTest runs every test in a process of its own.
+// The first objects of the process: CTest runs this suite in a process of its own (FENRA_SUITES_ALONE).
 TEST_F(ObjectTest, FirstRuntimeIdsAreMinusTwelveThenMinusFourteen)
 {
     Object* first = Make<TestObjectBase>();
