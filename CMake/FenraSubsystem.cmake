@@ -55,7 +55,7 @@ endfunction()
 # the test process or as a process of its own) or open windows, and the ones
 # that check the first ids of a process.
 set(FENRA_SUITES_ALONE
-  "PlayerTest$|^PlayerScriptTest$|^PlayerStartup|PlayerProcessTest$|PlayerDamageTest$|^DefaultSceneFrames$|UnderXvfb$|^ObjectTest$|^SpriteIDTest$")
+  "PlayerTest$|PlayerScriptTest$|PlayerStartup|PlayerProcessTest$|PlayerDamageTest$|^DefaultSceneFrames$|UnderXvfb$|^ObjectTest$|^SpriteIDTest$")
 # The most suites that share one test process.
 set(FENRA_SUITES_PER_PROCESS 16)
 
