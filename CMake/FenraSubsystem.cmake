@@ -51,10 +51,25 @@ function(fenra_subsystem target)
   endif()
 endfunction()
 
-# One CTest test per test suite, so that a suite's tests share one process
-# (starting the engine's statics once per suite instead of once per test).
-# The list is written after each link and read when CTest runs.
+# Suites that need a process of their own: the ones that run the player (in
+# the test process or as a process of its own) or open windows, and the ones
+# that check the first ids of a process.
+set(FENRA_SUITES_ALONE
+  "PlayerTest$|PlayerScriptTest$|PlayerStartup|PlayerProcessTest$|PlayerDamageTest$|^DefaultSceneFrames$|UnderXvfb$|^ObjectTest$|^SpriteIDTest$")
+# The most suites that share one test process.
+set(FENRA_SUITES_PER_PROCESS 16)
+
+# CTest tests over the test suites (FenraDiscoverSuites.cmake): a suite's tests
+# share one process, and so do a few consecutive suites, starting the
+# engine's statics once for all of them. The list is written after each link
+# and read when CTest runs.
 function(fenra_register_test_suites executable label environment)
+  # Every suite starts a process of its own, so the start-up counts: a
+  # position-dependent executable has no relative relocations to apply (the
+  # sanitizer builds keep their usual layout).
+  if(NOT FENRA_SANITIZE AND NOT FENRA_TSAN)
+    target_link_options(${executable} PRIVATE -no-pie)
+  endif()
   if(FENRA_SANITIZE)
     set(leak_options "suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp")
     if("EGL_PLATFORM=surfaceless" IN_LIST environment)
@@ -71,6 +86,7 @@ function(fenra_register_test_suites executable label environment)
   add_custom_command(TARGET ${executable} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${executable}> -D OUTPUT=${suites_file}
             -D LABEL=${label} "-D ENVIRONMENT=${environment}"
+            "-D ALONE=${FENRA_SUITES_ALONE}" -D GROUP_SIZE=${FENRA_SUITES_PER_PROCESS}
             -P ${PROJECT_SOURCE_DIR}/CMake/FenraDiscoverSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

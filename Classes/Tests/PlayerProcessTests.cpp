@@ -355,28 +355,53 @@ TEST_F(PlayerProcessTest, AnInterruptShutsDownAsATerminateDoes)
 class DefaultSceneFrames : public PlayerProcessTest
 {
 protected:
-    // The run's output.
-    std::string RunAndCheckTheFrames(const char* expectedLine, const char* folder = "frames",
-                                     const std::vector<std::string>& extraArguments = {})
+    // What a run left: its status and output, which frame files it wrote and the last one's pixels.
+    struct FramesRun
+    {
+        PlayerRun run;
+        std::vector<bool> written;  // frame-0001.png .. frame-0004.png
+        bool decoded = false;
+        std::vector<uint8_t> frame;
+        int width = 0, height = 0;
+    };
+
+    FramesRun RunFrames(const char* folder, const std::vector<std::string>& extraArguments = {})
     {
         const std::string frames = m_Bundle / folder;
         std::vector<std::string> arguments = {"-frames", "4", "-capture-frames", frames};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        const PlayerRun run = Run(arguments);
-        EXPECT_EQ(run.status, 0) << run.output;
+        FramesRun result;
+        result.run = Run(arguments);
+        for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0004.png"})
+            result.written.push_back(fs::exists(fs::path(frames) / name));
+        result.decoded = ReadPNGFile(frames + "/frame-0003.png", result.frame, result.width, result.height);
+        return result;
+    }
+
+    // The headless run on the direct device, made once for the tests that check it.
+    const FramesRun& HeadlessRun()
+    {
+        static const FramesRun run = RunFrames("frames");
+        return run;
+    }
+
+    // Checks the run and keeps its last frame and the pixels expected of it.
+    void ExpectTheFrames(const FramesRun& frames, const char* expectedLine)
+    {
+        EXPECT_EQ(frames.run.status, 0) << frames.run.output;
         if (expectedLine != nullptr)
         {
-            EXPECT_NE(run.output.find(expectedLine), std::string::npos) << run.output;
+            EXPECT_NE(frames.run.output.find(expectedLine), std::string::npos) << frames.run.output;
         }
-        for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"})
-            EXPECT_TRUE(fs::exists(fs::path(frames) / name)) << name;
-        EXPECT_FALSE(fs::exists(fs::path(frames) / "frame-0004.png"));
-        EXPECT_TRUE(ReadPNGFile(frames + "/frame-0003.png", m_Frame, m_Width, m_Height));
+        EXPECT_EQ(frames.written, (std::vector<bool>{true, true, true, false}));
+        EXPECT_TRUE(frames.decoded);
+        m_Frame = frames.frame;
+        m_Width = frames.width;
+        m_Height = frames.height;
         EXPECT_EQ(m_Width, 1280);
         EXPECT_EQ(m_Height, 720);
         std::string error;
         EXPECT_TRUE(ComputeDefaultScenePixels(FENRA_CONTENT_FOLDER, m_Width, m_Height, m_Expected, error)) << error;
-        return run.output;
     }
 
     void ExpectPixels(const std::vector<ScenePixelProbe>& probes) const
@@ -397,7 +422,7 @@ protected:
 
 TEST_F(DefaultSceneFrames, HeadlessFramesShowTheBackgroundTheQuadAndTheSprite)
 {
-    RunAndCheckTheFrames(nullptr);
+    ExpectTheFrames(HeadlessRun(), nullptr);
     ExpectPixels(m_Expected.background);
     ExpectPixels(m_Expected.sprite);
 }
@@ -405,17 +430,17 @@ TEST_F(DefaultSceneFrames, HeadlessFramesShowTheBackgroundTheQuadAndTheSprite)
 // The render thread draws, presents and captures the frames the main thread does.
 TEST_F(DefaultSceneFrames, TheThreadedDeviceWritesTheSameFrames)
 {
-    const std::string directOutput = RunAndCheckTheFrames(nullptr);
-    const std::vector<uint8_t> direct = m_Frame;
-    const std::string threadedOutput =
-        RunAndCheckTheFrames("GfxDevice: creating device client; threaded=1", "frames-mt", {"-force-gfx-mt"});
+    const FramesRun& direct = HeadlessRun();
+    ExpectTheFrames(direct, nullptr);
+    const FramesRun threaded = RunFrames("frames-mt", {"-force-gfx-mt"});
+    ExpectTheFrames(threaded, "GfxDevice: creating device client; threaded=1");
     // Logged messages end with their source line: the render thread adds none, nor a failed step.
-    EXPECT_EQ(Count(threadedOutput, "(Filename:"), Count(directOutput, "(Filename:")) << threadedOutput;
-    EXPECT_EQ(Count(threadedOutput, " failed"), Count(directOutput, " failed")) << threadedOutput;
-    ASSERT_EQ(direct.size(), m_Frame.size());
+    EXPECT_EQ(Count(threaded.run.output, "(Filename:"), Count(direct.run.output, "(Filename:")) << threaded.run.output;
+    EXPECT_EQ(Count(threaded.run.output, " failed"), Count(direct.run.output, " failed")) << threaded.run.output;
+    ASSERT_EQ(direct.frame.size(), threaded.frame.size());
     size_t differing = 0;
-    for (size_t i = 0; i < direct.size(); ++i)
-        differing += direct[i] != m_Frame[i] ? 1 : 0;
+    for (size_t i = 0; i < direct.frame.size(); ++i)
+        differing += direct.frame[i] != threaded.frame[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u);
 }
 
@@ -426,7 +451,7 @@ TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)
         GTEST_SKIP() << kXvfbMissing;
     ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
     m_Display = xvfb.display;
-    RunAndCheckTheFrames("Host window: SDL2 1280x720\n");
+    ExpectTheFrames(RunFrames("frames"), "Host window: SDL2 1280x720\n");
     ExpectPixels(m_Expected.background);
     ExpectPixels(m_Expected.sprite);
 }

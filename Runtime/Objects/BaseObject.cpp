@@ -54,7 +54,6 @@ void StartObjectSystem(void*)
 {
     CreateClassTypeRegistry(kMemBaseObject);
     s_InstanceIDMap = FENRA_NEW(ObjectInstanceIDMap, kMemBaseObject)(kMemBaseObject);
-    s_InstanceIDMap->rehash(kInstanceIDMapInitialBuckets);
     GetClassTypeRegistry().RegisterClass(ClassRegistration{&Object::s_ClassTypeRecord});
 }
 
@@ -66,6 +65,15 @@ void StopObjectSystem(void*)
 }
 
 const RegisterRuntimeInitializeAndCleanup s_ObjectSystemInitializer(&StartObjectSystem, &StopObjectSystem, 0);
+
+// The map takes its start-up size with its first object: a process that
+// makes none (most test processes) never writes the megabyte of buckets.
+void InsertIntoMapNoLock(Object& object)
+{
+    if (s_InstanceIDMap->bucket_count() < kInstanceIDMapInitialBuckets)
+        s_InstanceIDMap->rehash(kInstanceIDMapInitialBuckets);
+    s_InstanceIDMap->insert(object.GetInstanceID(), &object);
+}
 
 Object* FindLiveObjectNoLock(int instanceID)
 {
@@ -199,7 +207,7 @@ void Object::AssignNewInstanceID(Object& object)
 void Object::AssignNewInstanceIDNoLock(Object& object)
 {
     object.SetInstanceIDAndTypeIndex(AllocateRuntimeInstanceID());
-    s_InstanceIDMap->insert(object.m_InstanceID, &object);
+    InsertIntoMapNoLock(object);
 }
 
 void Object::InsertIntoInstanceIDMap(Object& object)
@@ -211,7 +219,7 @@ void Object::InsertIntoInstanceIDMap(Object& object)
 void Object::InsertIntoInstanceIDMapNoLock(Object& object)
 {
     object.SetRuntimeTypeIndex(object.GetClassTypeRecord()->runtimeTypeIndex);
-    s_InstanceIDMap->insert(object.m_InstanceID, &object);
+    InsertIntoMapNoLock(object);
 }
 
 void Object::ReleaseInstanceID(Object& object)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The process's instance-id map: every live object by its instance id. It is
-// made by the object system's start-up with 65,536 buckets, so that loading a
-// large scene does not rehash.
+// made by the object system's start-up and takes 65,536 buckets with its first
+// object, so that loading a large scene does not rehash.
 //
 // One mutex guards the map and serialises object creation and destruction
 // between the main thread and the loading thread. Every read of the map from

@@ -72,6 +72,7 @@
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
+#include "Tests/Support/BuiltDataFolder.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
@@ -184,7 +185,7 @@ protected:
     std::string BuildData(bool pack)
     {
         const std::string data = m_Folder / "Data";
-        EXPECT_TRUE(BuildDataFolder(FENRA_CONTENT_DIR, data.c_str(), pack));
+        EXPECT_TRUE(CopyBuiltDataFolder(data, pack));
         return data;
     }
 
@@ -985,7 +986,7 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         SCOPED_TRACE(c.removed);
         TemporaryFolder folder;
         const std::string data = folder / "Data";
-        ASSERT_TRUE(BuildDataFolder(FENRA_CONTENT_DIR, data.c_str(), false));
+        ASSERT_TRUE(CopyBuiltDataFolder(data, false));
         if (fs::exists(fs::path(data) / c.removed))
         {
             fs::remove(fs::path(data) / c.removed);

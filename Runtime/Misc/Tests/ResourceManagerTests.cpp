@@ -14,6 +14,7 @@
 #include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Tests/Support/BuiltDataFolder.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -26,7 +27,7 @@ protected:
     ResourceManagerTest()
     {
         const std::string data = m_Folder / "Data";
-        EXPECT_TRUE(BuildDataFolder(FENRA_CONTENT_DIR, data.c_str(), false));
+        EXPECT_TRUE(CopyBuiltDataFolder(data, false));
         EXPECT_TRUE(PlayerInitEngineNoGraphics(core::string(data.c_str()), core::string(m_Folder.Path().c_str())));
         m_Manager = std::make_unique<ScopedManager<ResourceManager>>(kResourceManagerSlot);
     }

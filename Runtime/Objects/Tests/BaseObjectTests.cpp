@@ -36,7 +36,7 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-// The first objects of the process: CTest runs every test in a process of its own.
+// The first objects of the process: CTest runs this suite in a process of its own (FENRA_SUITES_ALONE).
 TEST_F(ObjectTest, FirstRuntimeIdsAreMinusTwelveThenMinusFourteen)
 {
     Object* first = Make<TestObjectBase>();
@@ -281,6 +281,8 @@ TEST_F(ObjectTest, ClassSearchesAreSafeWhileAnotherThreadInserts)
 
 TEST_F(ObjectTest, MapRebuildsAtItsSizeWhenFewObjectsLive)
 {
+    // The first object gives the map its start-up size.
+    Make<TestObjectBase>();
     ObjectInstanceIDMap& map = GetObjectInstanceIDMap();
     uint32_t buckets = map.bucket_count();
     ASSERT_GE(buckets, kInstanceIDMapInitialBuckets);

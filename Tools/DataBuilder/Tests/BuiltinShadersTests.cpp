@@ -290,6 +290,8 @@ protected:
         if (device != nullptr)
         {
             DestroyGlobalPassApplyContext();
+            // As at graphics shutdown: the formats outlive the device, their declarations do not.
+            GetMeshVertexFormatManager().ClearDeclarations();
             SetGpuProgramFactory(kGpuProgramFamilyGLSL, nullptr);
             SetGfxDevice(nullptr);
             SetRealGfxDevice(nullptr);

@@ -60,6 +60,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/BuiltDataFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -355,7 +356,7 @@ protected:
     void BuildDataWithScripts()
     {
         m_Data = m_Folder / "Data";
-        ASSERT_TRUE(BuildDataFolder(FENRA_CONTENT_DIR, m_Data.c_str(), false));
+        ASSERT_TRUE(CopyBuiltDataFolder(m_Data, false));
         std::string managers = ReadText(std::string(FENRA_CONTENT_DIR) + "/globalgamemanagers.json");
         const std::string last = "\"FenraEngine.JSONSerializeModule.dll\"";
         const size_t at = managers.find(last);

@@ -364,7 +364,7 @@ TEST_F(SpriteTest, ACorruptStoredMeshIsRefusedAndLogged)
     target.GetTriangles(triangles);
     EXPECT_TRUE(triangles.empty());
 }
-// Its own suite, so in its own process: no sprite took an id before.
+// Its own suite, which CTest runs in a process of its own (FENRA_SUITES_ALONE): no sprite took an id before.
 class SpriteIDTest : public SpriteTest
 {
 };

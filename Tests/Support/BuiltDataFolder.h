@@ -1,0 +1,34 @@
+#pragma once
+
+// The built-in data folder (the content sources as the build writes them),
+// copied for each test that asks. The loose folder is the one the build made
+// beside the player; the packed one is built once per test process. Building
+// checks every shader with glslangValidator and takes far longer than a copy.
+// The test target defines FENRA_CONTENT_DIR (the sources) and
+// FENRA_PLAYER_DATA_FOLDER (the player's data folder) and depends on the
+// player's data.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+// Writes the data folder, loose or packed, to destination; false when it
+// cannot be built (logged by the first caller) or copied.
+inline bool CopyBuiltDataFolder(const std::string& destination, bool packArchive)
+{
+    std::string source = FENRA_PLAYER_DATA_FOLDER;
+    if (packArchive)
+    {
+        static TemporaryFolder packed;
+        static const bool built = BuildDataFolder(FENRA_CONTENT_DIR, (packed / "Data").c_str(), true);
+        if (!built)
+            return false;
+        source = packed / "Data";
+    }
+    std::error_code error;
+    std::filesystem::copy(source, destination, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
