@@ -8,11 +8,16 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CpuYield.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 constexpr size_t kBufferAlignment = 64;
 constexpr int kSpinsBeforeSleep = 10000;
+// A spinning side gives its core away once in this many spins: where both
+// threads share few cores, the other side may be queued on exactly that core
+// with what this one waits for.
+constexpr int kSpinsPerYield = 64;
 constexpr uint32_t kMinimumGrowableSize = 4096;
 constexpr uint32_t kUnlimitedChunk = 0x7FFFFFFF;
 
@@ -34,6 +39,14 @@ void StoreShared(uint32_t& position, uint32_t value)
 bool TakeWaiting(uint32_t& waiting)
 {
     return __atomic_exchange_n(&waiting, 0u, __ATOMIC_SEQ_CST) != 0;
+}
+
+void PauseSpin(int spin)
+{
+    if (spin % kSpinsPerYield == kSpinsPerYield - 1)
+        Thread::Sleep(0);
+    else
+        CpuYield();
 }
 
 void CallHook(ThreadedStreamBuffer::WaitHook hook, bool aboutToSleep)
@@ -359,7 +372,7 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& position, uint32_t& end
     m_Writer.end = WritableEndFor(read);
     for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.end < end; ++spin)
     {
-        CpuYield();
+        PauseSpin(spin);
         read = LoadShared(m_SharedReadPosition);
         m_Writer.end = WritableEndFor(read);
     }
@@ -410,7 +423,7 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
         if (m_ConsumerIdlePoll != nullptr && m_ConsumerIdlePoll())
             spin = 0;
         else
-            CpuYield();
+            PauseSpin(spin);
         written = LoadShared(m_SharedWritePosition);
         m_Reader.end = ReadableEndFor(written);
     }
