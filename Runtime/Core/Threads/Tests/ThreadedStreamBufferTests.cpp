@@ -191,8 +191,9 @@ TEST(ThreadedStreamBuffer, StreamsDataLargerThanTheRingInPieces)
     Thread producer;
     producer.Run([](void* data) -> void* {
         Context* c = static_cast<Context*>(data);
-        // Let the consumer go to sleep first.
-        Thread::Sleep(0.02);
+        // The consumer goes to sleep first (it only spins so long).
+        while (s_ConsumerSleeps.load() == 0)
+            Thread::Sleep(0.001);
         c->stream.WriteStreamingData(c->source.data(), static_cast<uint32_t>(c->source.size()), 16, 4096);
         c->stream.WriteStreamingData(c->source.data(), 10);
         uint32_t end = 0xE0Fu;
