@@ -1,5 +1,7 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
+#include <chrono>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -8,11 +10,19 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CpuYield.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 constexpr size_t kBufferAlignment = 64;
 constexpr int kSpinsBeforeSleep = 10000;
+// A spinning side gives its core away once in this many spins: where both
+// threads share few cores, the other side may be queued on exactly that core
+// with what this one waits for.
+constexpr int kSpinsPerYield = 64;
+// A yield may hand the core away for a whole time slice: the spin also ends
+// after this long, as 10,000 pauses alone take about 0.2 ms.
+constexpr auto kLongestSpin = std::chrono::microseconds(500);
 constexpr uint32_t kMinimumGrowableSize = 4096;
 constexpr uint32_t kUnlimitedChunk = 0x7FFFFFFF;
 
@@ -35,6 +45,33 @@ bool TakeWaiting(uint32_t& waiting)
 {
     return __atomic_exchange_n(&waiting, 0u, __ATOMIC_SEQ_CST) != 0;
 }
+
+// A waiting side's spin before it sleeps on its semaphore.
+class SpinBeforeSleep
+{
+public:
+    // Pauses once; false when the side should sleep instead.
+    bool Pause()
+    {
+        ++m_Spins;
+        if (m_Spins % kSpinsPerYield != 0)
+        {
+            CpuYield();
+            return m_Spins < kSpinsBeforeSleep;
+        }
+        Thread::Sleep(0);
+        return m_Spins < kSpinsBeforeSleep && std::chrono::steady_clock::now() - m_Start < kLongestSpin;
+    }
+    void Restart()
+    {
+        m_Spins = 0;
+        m_Start = std::chrono::steady_clock::now();
+    }
+
+private:
+    int m_Spins = 0;
+    std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+};
 
 void CallHook(ThreadedStreamBuffer::WaitHook hook, bool aboutToSleep)
 {
@@ -357,9 +394,9 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& position, uint32_t& end
     }
     uint32_t read = LoadShared(m_SharedReadPosition);
     m_Writer.end = WritableEndFor(read);
-    for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.end < end; ++spin)
+    SpinBeforeSleep spin;
+    while (m_Writer.end < end && spin.Pause())
     {
-        CpuYield();
         read = LoadShared(m_SharedReadPosition);
         m_Writer.end = WritableEndFor(read);
     }
@@ -403,14 +440,15 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
     }
     uint32_t written = LoadShared(m_SharedWritePosition);
     m_Reader.end = ReadableEndFor(written);
-    for (int spin = 0; spin < kSpinsBeforeSleep && m_Reader.end < end; ++spin)
+    SpinBeforeSleep spin;
+    while (m_Reader.end < end)
     {
         if (m_TickCallback != nullptr)
             m_TickCallback();
         if (m_ConsumerIdlePoll != nullptr && m_ConsumerIdlePoll())
-            spin = 0;
-        else
-            CpuYield();
+            spin.Restart();
+        else if (!spin.Pause())
+            break;
         written = LoadShared(m_SharedWritePosition);
         m_Reader.end = ReadableEndFor(written);
     }

@@ -10,8 +10,8 @@ class PlatformSemaphore;
 // A byte stream from one producer thread to one consumer thread. The
 // producer writes items into a ring and publishes how far it has written;
 // the consumer reads and publishes how far it has read. Neither takes a lock
-// while data flows; a side that must wait spins briefly, then sleeps on its
-// semaphore. Positions shared between the sides are 32-bit running totals
+// while data flows; a side that must wait spins briefly, now and then
+// yielding its core to threads queued on it, then sleeps on its semaphore. Positions shared between the sides are 32-bit running totals
 // that wrap; only their differences are used.
 //
 // Items start at a multiple of 4 (or of a larger power-of-two alignment) and

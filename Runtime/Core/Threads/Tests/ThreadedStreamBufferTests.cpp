@@ -191,7 +191,7 @@ TEST(ThreadedStreamBuffer, StreamsDataLargerThanTheRingInPieces)
     Thread producer;
     producer.Run([](void* data) -> void* {
         Context* c = static_cast<Context*>(data);
-        // The consumer goes to sleep first.
+        // The consumer goes to sleep first (it only spins so long).
         while (s_ConsumerSleeps.load() == 0)
             Thread::Sleep(0.001);
         c->stream.WriteStreamingData(c->source.data(), static_cast<uint32_t>(c->source.size()), 16, 4096);
