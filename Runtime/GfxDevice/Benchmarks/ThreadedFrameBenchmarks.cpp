@@ -20,6 +20,7 @@
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/Benchmarks/BenchmarkDeviceOnLlvmpipe.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -101,9 +102,7 @@ class ThreadedDeviceOnLlvmpipe
 public:
     ThreadedDeviceOnLlvmpipe()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
+        UseLlvmpipeForBenchmarks();
         mallopt(M_TRIM_THRESHOLD, kKeepFreedHeap);
         m_OwnsTextureIdMap = !TextureIdMap::IsInitialized();
         if (m_OwnsTextureIdMap)

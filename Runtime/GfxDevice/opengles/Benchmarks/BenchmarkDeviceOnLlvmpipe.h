@@ -10,14 +10,20 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+// Devices made after this draw on llvmpipe with two rasterizer threads and no window.
+inline void UseLlvmpipeForBenchmarks()
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+}
+
 class BenchmarkDeviceOnLlvmpipe
 {
 public:
     BenchmarkDeviceOnLlvmpipe()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
+        UseLlvmpipeForBenchmarks();
         m_OwnsTextureIdMap = !TextureIdMap::IsInitialized();
         if (m_OwnsTextureIdMap)
             TextureIdMap::Initialize();

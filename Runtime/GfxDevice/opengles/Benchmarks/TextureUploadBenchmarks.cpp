@@ -11,6 +11,7 @@
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/Benchmarks/BenchmarkDeviceOnLlvmpipe.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/TextureDimension.h"
@@ -27,9 +28,7 @@ class UploadBench
 public:
     UploadBench()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
+        UseLlvmpipeForBenchmarks();
         m_OwnsMap = !TextureIdMap::IsInitialized();
         if (m_OwnsMap)
             TextureIdMap::Initialize();
