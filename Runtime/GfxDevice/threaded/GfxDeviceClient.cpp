@@ -995,7 +995,7 @@ bool GfxDeviceClient::CreateColorSurfaceImpl(RenderSurfaceBase* surface, int for
     if (m_Serialize)
     {
         // A failure shows later in the record's flags.
-        WriteGfxCommand(*m_CurrentStream, GfxCmdCreateColorSurfaceImpl{surface, format});
+        WriteGfxCommand(*m_CurrentStream, GfxCmdCreateColorSurfaceImpl{surface, format, DescriptorOf(surface)});
         return true;
     }
     CopyDescriptorToRealSurface(surface);
@@ -1007,7 +1007,7 @@ bool GfxDeviceClient::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int dep
 {
     if (m_Serialize)
     {
-        WriteGfxCommand(*m_CurrentStream, GfxCmdCreateDepthSurfaceImpl{surface, depthFormat});
+        WriteGfxCommand(*m_CurrentStream, GfxCmdCreateDepthSurfaceImpl{surface, depthFormat, DescriptorOf(surface)});
         return true;
     }
     CopyDescriptorToRealSurface(surface);
@@ -1071,7 +1071,7 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
 
 void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
 {
-    Forward(GfxCmdAliasRenderSurfaceStorage{surface, previousTexture}, [&](GfxDevice& device) {
+    Forward(GfxCmdAliasRenderSurfaceStorage{surface, previousTexture, DescriptorOf(surface)}, [&](GfxDevice& device) {
         CopyDescriptorToRealSurface(surface);
         device.RenderSurfaceChangedTexture(RealSurfaceOf(surface), previousTexture);
     });

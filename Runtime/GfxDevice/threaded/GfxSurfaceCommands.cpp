@@ -55,7 +55,7 @@ void GfxCmdCreateColorSurfaceImpl::Run(GfxDeviceWorker& worker)
 {
     if (record == nullptr)
         return;
-    CopyDescriptorToRealSurface(record);
+    CopyDescriptorToRealSurface(record, descriptor);
     RenderSurfaceBase* real = RealSurfaceOf(record);
     if (real == nullptr || !worker.GetDevice().CreateColorSurfaceImpl(real, value))
         MarkCreationFailed(record);
@@ -65,7 +65,7 @@ void GfxCmdCreateDepthSurfaceImpl::Run(GfxDeviceWorker& worker)
 {
     if (record == nullptr)
         return;
-    CopyDescriptorToRealSurface(record);
+    CopyDescriptorToRealSurface(record, descriptor);
     RenderSurfaceBase* real = RealSurfaceOf(record);
     if (real == nullptr || !worker.GetDevice().CreateDepthSurfaceImpl(real, value))
         MarkCreationFailed(record);
@@ -75,7 +75,7 @@ void GfxCmdAliasRenderSurfaceStorage::Run(GfxDeviceWorker& worker)
 {
     if (record == nullptr)
         return;
-    CopyDescriptorToRealSurface(record);
+    CopyDescriptorToRealSurface(record, descriptor);
     worker.GetDevice().RenderSurfaceChangedTexture(RealSurfaceOf(record), value);
 }
 

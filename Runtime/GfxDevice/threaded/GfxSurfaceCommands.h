@@ -51,14 +51,36 @@ FENRA_GFX_SURFACE_COMMAND(GenerateMips)
 
 // The value: 1 colour, 0 depth.
 FENRA_GFX_SURFACE_VALUE_COMMAND(AllocRenderSurface, uint32_t)
-// The value: the format; a failed creation sets kSurfaceNoStorage in both surfaces.
-FENRA_GFX_SURFACE_VALUE_COMMAND(CreateColorSurfaceImpl, int32_t)
-FENRA_GFX_SURFACE_VALUE_COMMAND(CreateDepthSurfaceImpl, int32_t)
-// The value: the previous texture id.
-FENRA_GFX_SURFACE_VALUE_COMMAND(AliasRenderSurfaceStorage, int32_t)
 FENRA_GFX_SURFACE_VALUE_COMMAND(ReleaseColorSurfaceToPool, uint32_t)
 FENRA_GFX_SURFACE_VALUE_COMMAND(ReleaseDepthSurfaceToPool, uint32_t)
 #undef FENRA_GFX_SURFACE_VALUE_COMMAND
+
+// A record, one 32-bit value and the record's descriptor as it was when the
+// command was written: the main thread goes on changing the record (its load
+// and store actions) while the command waits in the stream.
+#define FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(Name)          \
+    struct GfxCmd##Name                                     \
+    {                                                       \
+        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
+        RenderSurfaceBase* record;                          \
+        int32_t value;                                      \
+        RenderSurfaceBase descriptor;                       \
+        template<typename Items>                            \
+        void Transfer(Items& items)                         \
+        {                                                   \
+            items(record);                                  \
+            items(value);                                   \
+            items(descriptor);                              \
+        }                                                   \
+        void Run(GfxDeviceWorker& worker);                  \
+    };
+
+// The value: the format; a failed creation sets kSurfaceNoStorage in both surfaces.
+FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(CreateColorSurfaceImpl)
+FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(CreateDepthSurfaceImpl)
+// The value: the previous texture id.
+FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(AliasRenderSurfaceStorage)
+#undef FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND
 
 // Two records: (destination, source) for the alias, (source, destination) for resolves.
 #define FENRA_GFX_SURFACE_PAIR_COMMAND(Name)                \

@@ -71,13 +71,13 @@ void LinkRealResolveSurface(const RenderSurfaceBase* record)
         real->resolveSurface = RealSurfaceOf(record->resolveSurface);
 }
 
-void CopyDescriptorToRealSurface(const RenderSurfaceBase* record)
+void CopyDescriptorToRealSurface(const RenderSurfaceBase* record, const RenderSurfaceBase& descriptor)
 {
     RenderSurfaceBase* real = RealSurfaceOf(record);
     if (real == nullptr)
         return;
-    *real = *record;
-    real->resolveSurface = RealSurfaceOf(record->resolveSurface);
+    *real = descriptor;
+    real->resolveSurface = RealSurfaceOf(descriptor.resolveSurface);
 }
 
 RenderTargetSetup TranslateRenderTargets(GfxDevice& device, const RenderTargetSetup& setup)

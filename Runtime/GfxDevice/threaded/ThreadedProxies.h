@@ -103,8 +103,19 @@ inline RenderSurfaceBase* RealSurfaceOf(const RenderSurfaceBase* record)
 
 // Points the real surface's resolve link at the real surface of the record's resolve record.
 void LinkRealResolveSurface(const RenderSurfaceBase* record);
-// The record's descriptor onto its real surface, the resolve link made the real one.
-void CopyDescriptorToRealSurface(const RenderSurfaceBase* record);
+// A descriptor of the record (by default the record's own) onto the record's
+// real surface, the resolve link made the real one.
+void CopyDescriptorToRealSurface(const RenderSurfaceBase* record, const RenderSurfaceBase& descriptor);
+// The record's descriptor now, for a command that copies it later; empty without a record.
+inline RenderSurfaceBase DescriptorOf(const RenderSurfaceBase* record)
+{
+    return record != nullptr ? *record : RenderSurfaceBase{};
+}
+inline void CopyDescriptorToRealSurface(const RenderSurfaceBase* record)
+{
+    if (record != nullptr)
+        CopyDescriptorToRealSurface(record, *record);
+}
 
 // A setup or pass of records made the device's: each record becomes its real
 // surface with its resolve link translated; in a setup, a null entry (or a

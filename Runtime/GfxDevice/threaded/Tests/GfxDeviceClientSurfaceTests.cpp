@@ -322,6 +322,24 @@ TEST_F(SurfaceClient, AFailedCreationMarksTheDeviceSurfaceAndTheRecord)
     client->DestroyRenderSurface(color);
 }
 
+// The main thread changes a record (a binding takes its load and store
+// actions) while its creation waits in the stream: the device surface is made
+// from the descriptor as it was when the creation was written.
+TEST_F(SurfaceClient, ASurfaceIsCreatedFromItsDescriptorAsTheCreationWasWritten)
+{
+    Create(kGfxThreadingModeThreaded);
+    Hold();
+    RenderSurfaceBase* color = client->CreateRenderColorSurface(21, 16, 8, 1, 1, 2, 5, 0);
+    const uint8_t written = color->loadAction;
+    color->loadAction = uint8_t(written + 1);
+    color->width = 99;
+    Release();
+    ASSERT_NE(nullptr, RealSurfaceOf(color));
+    EXPECT_EQ(written, RealSurfaceOf(color)->loadAction);
+    EXPECT_EQ(16, RealSurfaceOf(color)->width);
+    client->DestroyRenderSurface(color);
+}
+
 TEST_F(SurfaceClient, DiscardingANullSurfaceWritesNothing)
 {
     Create(kGfxThreadingModeThreaded);
