@@ -32,6 +32,8 @@
 namespace
 {
 constexpr int kDrawCount = 1000;
+// Untimed frames of each side before the timed ones.
+constexpr int kWarmUpFrames = 3;
 constexpr int kDefaultTrimThreshold = 128 * 1024;
 constexpr int kKeepFreedHeap = 1 << 30;
 constexpr uint8_t kOne = 1, kZero = 0, kSrcAlpha = 5, kOneMinusSrcAlpha = 10, kAdd = 0;
@@ -185,6 +187,16 @@ void RunThreadedFrameBesideDirect(benchmark::State& state)
         else
             client.AcquireThreadOwnership();
     };
+    // Both sides draw with one context: the first frame on it compiles the
+    // program's variants and grows the heaps the driver fills each frame,
+    // which would count for whichever side drew first.
+    for (int frame = 0; frame < kWarmUpFrames; ++frame)
+    {
+        enterSide(true);
+        threadedFrame();
+        enterSide(false);
+        directFrame();
+    }
     if constexpr (kWallClock)
         RunBenchmarkPairInRealTime(state, kDrawCount, threadedFrame, directFrame, enterSide);
     else

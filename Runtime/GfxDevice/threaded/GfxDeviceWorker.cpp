@@ -41,11 +41,6 @@ void AccountWaitTime(bool aboutToSleep)
         s_WaitTicks.fetch_add(SecondsToTicks(now - s_WaitStart), std::memory_order_relaxed);
 }
 
-GfxThreadableDevice* AsThreadable(GfxDevice& device)
-{
-    return dynamic_cast<GfxThreadableDevice*>(&device);
-}
-
 template<typename Command>
 bool Decode(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
 {
@@ -106,7 +101,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
         if (IsRealGfxDeviceCreated() && &GetRealGfxDevice() == m_Device)
             SetRealGfxDevice(nullptr);
         FENRA_DELETE(m_Device, kMemGfxDevice);
-        m_Device = nullptr;
+        SetDevice(nullptr);
     }
     DrainProgramRequests();
     LockFreeQueue::Destroy(m_ProgramRequests, kMemGfxThread);
@@ -116,6 +111,13 @@ GfxDeviceWorker::~GfxDeviceWorker()
     m_DoneSemaphore.Destroy();
     m_FenceSemaphore.Destroy();
     m_PresentSemaphore.Destroy();
+}
+
+void GfxDeviceWorker::SetDevice(GfxDevice* device)
+{
+    m_Device = device;
+    // Cast once: the program commands need it on every pass.
+    m_ThreadableDevice = dynamic_cast<GfxThreadableDevice*>(device);
 }
 
 GfxDeviceWorker* GfxDeviceWorker::GetCurrent()
@@ -141,7 +143,7 @@ void* GfxDeviceWorker::ThreadEntry(void* userData)
     worker.m_Device->AcquireThreadOwnership();
     SetRealGfxDeviceThread(CurrentThread::GetID());
     t_CurrentWorker = &worker;
-    if (GfxThreadableDevice* threadable = AsThreadable(*worker.m_Device))
+    if (GfxThreadableDevice* threadable = worker.GetThreadableDevice())
         threadable->OnDeviceCreated(true);
     worker.m_MainStream->SetConsumerWaitHook(&AccountWaitTime);
     worker.Run(*worker.m_MainStream);
@@ -361,8 +363,7 @@ void GfxCmdSetShadersMainThread::FillValues(int stage, uint8_t* target) const
 
 void GfxCmdSetShadersMainThread::Run(GfxDeviceWorker& worker)
 {
-    GfxDevice& device = worker.GetDevice();
-    GfxThreadableDevice* threadable = AsThreadable(device);
+    GfxThreadableDevice* threadable = worker.GetThreadableDevice();
     if (threadable == nullptr)
     {
         ErrorString("SetShadersMainThread: the device does not bind programs on its own thread");
@@ -370,7 +371,7 @@ void GfxCmdSetShadersMainThread::Run(GfxDeviceWorker& worker)
     }
     const uint8_t* const(&constants)[kShaderStageCount] = data;
     threadable->SetShadersThreadable(record.programs, record.parameters, constants);
-    device.ClearStateDirty();
+    worker.GetDevice().ClearStateDirty();
 }
 
 void GfxCmdSetConstantBuffers::Run(GfxDeviceWorker& worker)

@@ -16,6 +16,7 @@
 
 class DynamicVBOChunkMap;
 class GfxDevice;
+class GfxThreadableDevice;
 class GpuProgram;
 struct GpuProgramCreateInfo;
 class LockFreeQueue;
@@ -60,8 +61,10 @@ public:
 
     // Not owned until the worker's destruction, which destroys it and clears
     // the engine's real device.
-    void SetDevice(GfxDevice* device) { m_Device = device; }
+    void SetDevice(GfxDevice* device);
     GfxDevice& GetDevice() { return *m_Device; }
+    // The device as one that binds programs from values buffers; null when it does not.
+    GfxThreadableDevice* GetThreadableDevice() const { return m_ThreadableDevice; }
     bool HasDevice() const { return m_Device != nullptr; }
 
     // Starts "FenraGfxDeviceWorker" on the main stream.
@@ -126,6 +129,7 @@ private:
     PlatformSemaphore m_DeviceBackSemaphore;
     uint32_t m_LastCommand = 0;
     GfxDevice* m_Device = nullptr;
+    GfxThreadableDevice* m_ThreadableDevice = nullptr;
     Thread* m_Thread = nullptr;
     ThreadedStreamBuffer* m_MainStream;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
