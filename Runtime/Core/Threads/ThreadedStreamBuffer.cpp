@@ -283,6 +283,19 @@ void ThreadedStreamBuffer::PrefetchWriteAhead(uint32_t distance, uint32_t size) 
         PrefetchLineForWrite(m_Writer.buffer + line);
 }
 
+void ThreadedStreamBuffer::PrefetchReadAhead(uint32_t distance, uint32_t size) const
+{
+    if (m_Mode != kModeThreaded)
+        return;
+    // Whole published lines of this pass only: the producer may still be
+    // writing the line that holds the published end.
+    const uint64_t start = (uint64_t(m_Reader.position) + distance) & ~uint64_t(kCacheLine - 1);
+    const uint64_t readable = m_Reader.end & ~(kCacheLine - 1);
+    const uint64_t end = start + size < readable ? start + size : readable;
+    for (uint64_t line = start; line < end; line += kCacheLine)
+        __builtin_prefetch(m_Reader.buffer + line, 0, 3);
+}
+
 void ThreadedStreamBuffer::WriteSubmitData()
 {
     PublishWrites();

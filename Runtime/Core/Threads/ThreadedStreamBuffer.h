@@ -102,6 +102,10 @@ public:
         std::memcpy(&value, source, sizeof(T));
         return true;
     }
+    // Asks early for the published lines from distance bytes past the read
+    // position on (size bytes), so that the reads reaching them later need not
+    // wait for them to come from the producer's core.
+    void PrefetchReadAhead(uint32_t distance, uint32_t size) const;
     // Gives what was read so far back to the producer and wakes it if it sleeps.
     void ReadReleaseData();
     // Mirrors WriteStreamingData; copies into destination unless it is null.

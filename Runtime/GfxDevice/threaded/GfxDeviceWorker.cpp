@@ -154,8 +154,11 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
 {
     ThreadedStreamBuffer* previous = m_CurrentStream;
     m_CurrentStream = &stream;
-    for (int count = 1; !RunCommand(stream); ++count)
+    for (int count = 1;; ++count)
     {
+        stream.PrefetchReadAhead(kReadAheadBytes, kReadAheadBytes);
+        if (RunCommand(stream))
+            break;
         if (count % kCommandsPerRelease == 0)
             stream.ReadReleaseData();
     }

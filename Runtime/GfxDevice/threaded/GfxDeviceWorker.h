@@ -51,6 +51,9 @@ public:
     static constexpr size_t kTemporaryAllocatorSize = 262144;
     // The worker releases its read position at least this often.
     static constexpr int kCommandsPerRelease = 64;
+    // How far ahead of each command the worker asks for the stream's lines
+    // (the producer's core holds them until then), and how much.
+    static constexpr uint32_t kReadAheadBytes = 512;
 
     // The main stream is the client's ring, or null without a render thread.
     explicit GfxDeviceWorker(ThreadedStreamBuffer* mainStream);
