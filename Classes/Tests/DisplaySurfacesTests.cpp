@@ -25,7 +25,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

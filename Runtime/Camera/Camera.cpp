@@ -9,7 +9,7 @@
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
@@ -27,7 +27,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 
 constinit ClassTypeRecord Camera::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Camera/CullingCalls.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"

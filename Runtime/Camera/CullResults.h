@@ -11,7 +11,7 @@
 
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODData.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"

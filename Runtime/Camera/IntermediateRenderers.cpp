@@ -1,7 +1,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -25,7 +25,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/Utilities/StringFormat.h"
 

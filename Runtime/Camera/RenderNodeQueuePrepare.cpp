@@ -1,9 +1,9 @@
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/LODData.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Shaders/Materials/Material.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/JobRanges.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 DynamicVBO::KindCounters DynamicVBO::s_Kinds[2] = {};
 

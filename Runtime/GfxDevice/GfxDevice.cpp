@@ -17,7 +17,7 @@
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 GfxDevice* gMainThreadGfxDevice = nullptr;
 

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/DeviceGeometryState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 
 namespace

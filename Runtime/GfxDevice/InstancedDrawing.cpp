@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Jobs/Jobs.h"

@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
 
 namespace

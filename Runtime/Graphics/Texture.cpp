@@ -17,7 +17,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 
 constinit ClassTypeRecord Texture::s_ClassTypeRecord{.base = &NamedObject::s_ClassTypeRecord,

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord Texture2D::s_ClassTypeRecord{.base = &Texture::s_ClassTypeRecord,

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord Texture3D::s_ClassTypeRecord{.base = &Texture::s_ClassTypeRecord,

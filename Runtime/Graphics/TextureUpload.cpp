@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Image/DecrunchTexture.h"
 #include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Graphics/TextureDimension.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

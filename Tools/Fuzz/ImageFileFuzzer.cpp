@@ -7,7 +7,7 @@
 
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 

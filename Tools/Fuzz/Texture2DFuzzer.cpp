@@ -13,7 +13,7 @@
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 

@@ -8,7 +8,7 @@
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Misc/DeferredRelease.h"

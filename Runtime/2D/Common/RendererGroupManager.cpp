@@ -1,6 +1,6 @@
 #include "Runtime/2D/Common/RendererGroupManager.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"

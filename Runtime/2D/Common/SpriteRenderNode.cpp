@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/ForwardLighting.h"

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GI/VisibilityCulling.h"

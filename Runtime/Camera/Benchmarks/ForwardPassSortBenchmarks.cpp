@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Camera/ForwardRenderLoop.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Jobs/Jobs.h"

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/GI/VisibilityCulling.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

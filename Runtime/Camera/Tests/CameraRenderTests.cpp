@@ -11,11 +11,11 @@
 
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Camera/GraphicsSettings.h"

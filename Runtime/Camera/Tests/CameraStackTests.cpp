@@ -8,7 +8,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/Camera/LODData.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Tests/Support/LogCapture.h"

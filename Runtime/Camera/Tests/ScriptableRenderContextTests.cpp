@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 

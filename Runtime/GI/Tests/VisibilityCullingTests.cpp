@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GI/VisibilityCulling.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/Math/Matrix4x4.h"

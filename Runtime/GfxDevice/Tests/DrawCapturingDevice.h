@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 struct CapturedDraw

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/Tests/DrawCapturingDevice.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

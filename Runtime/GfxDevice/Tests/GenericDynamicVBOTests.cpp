@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/Tests/DrawCapturingDevice.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

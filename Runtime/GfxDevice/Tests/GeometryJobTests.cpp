@@ -16,7 +16,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/Tests/DrawCapturingDevice.h"
 #include "Runtime/Graphics/Mesh/MeshTopology.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 
 namespace

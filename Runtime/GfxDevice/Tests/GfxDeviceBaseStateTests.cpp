@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Host/Clock.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RunTogether.h"

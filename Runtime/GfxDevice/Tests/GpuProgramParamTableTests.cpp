@@ -5,7 +5,7 @@
 
 #include "Runtime/GfxDevice/GlslHelpers.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Tests/Support/FakeGfxDevice.h"

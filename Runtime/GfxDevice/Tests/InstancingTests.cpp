@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

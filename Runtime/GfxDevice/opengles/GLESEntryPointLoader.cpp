@@ -5,7 +5,7 @@
 
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace

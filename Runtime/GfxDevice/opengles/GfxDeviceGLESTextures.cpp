@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

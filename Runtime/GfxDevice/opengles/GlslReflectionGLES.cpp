@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/Graphics/TextureDimension.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLESDetection.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

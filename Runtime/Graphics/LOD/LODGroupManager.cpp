@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/CullingCalls.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Core/Allocator/Memory.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

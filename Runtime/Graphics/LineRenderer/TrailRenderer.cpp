@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/LineRenderer/TrailRendererPipeline.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Misc/PlayerLoop.h"

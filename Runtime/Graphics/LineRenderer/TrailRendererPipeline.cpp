@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -11,7 +11,7 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimatorSkinning.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/Float4.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Physics/IPhysics.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/VersionedIDAllocator.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/2D/Common/RendererGroupManager.h"
 #include "Runtime/Camera/CameraMessages.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"

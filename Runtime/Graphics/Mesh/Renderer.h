@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineMessage.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Misc/TimeManager.h"

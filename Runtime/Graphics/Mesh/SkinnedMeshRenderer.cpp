@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobBatch.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -27,7 +27,7 @@
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/StringFormat.h"
 

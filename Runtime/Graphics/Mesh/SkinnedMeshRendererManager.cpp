@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimatorSkinning.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Jobs/JobBatch.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"

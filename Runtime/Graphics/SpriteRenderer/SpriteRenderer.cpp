@@ -7,7 +7,7 @@
 #include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
 #include "Runtime/2D/Common/SpriteRenderNode.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Graphics/TextureSettings.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"
 

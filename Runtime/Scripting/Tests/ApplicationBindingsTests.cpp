@@ -11,7 +11,7 @@
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"

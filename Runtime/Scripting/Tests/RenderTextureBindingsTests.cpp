@@ -9,7 +9,7 @@
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 
 namespace scripting_test

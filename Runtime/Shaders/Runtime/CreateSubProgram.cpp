@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"

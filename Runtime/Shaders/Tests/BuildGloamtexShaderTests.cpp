@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "Runtime/Objects/ManagerSlots.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ComputeBuffer.h"
 #include "Runtime/Shaders/Materials/ComputeShader.h"
 #include "Runtime/Shaders/Materials/StereoShaderGlobals.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/CreateSubProgram.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/RunTogether.h"
 
 namespace

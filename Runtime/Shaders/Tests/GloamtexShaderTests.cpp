@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -16,7 +16,7 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/PropertyValueLookup.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/InstancingUtilities.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"

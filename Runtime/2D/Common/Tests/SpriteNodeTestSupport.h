@@ -7,7 +7,7 @@
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/2D/Common/SpriteRenderNode.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 
 // vertexCount positions and texture coordinates (zero) and indexCount
 // indices 0, 1, 2, 0, 1, 2, ... in one sub-mesh.

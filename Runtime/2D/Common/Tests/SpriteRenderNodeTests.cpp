@@ -11,7 +11,7 @@
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/2D/Common/SpriteRenderNode.h"
 #include "Runtime/2D/Common/Tests/SpriteNodeTestSupport.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/VertexChannels.h"

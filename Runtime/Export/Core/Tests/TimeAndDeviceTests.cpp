@@ -9,7 +9,7 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test

@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Tests/TextureObjectsThroughTheDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/FakeGL.h"
 #include "Tests/Support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxTextureUpdate.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnFakeGL.h"
 #include "Runtime/Graphics/TextureDimension.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

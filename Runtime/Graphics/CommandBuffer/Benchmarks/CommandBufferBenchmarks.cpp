@@ -5,7 +5,7 @@
 // and matrices, both on the fake device (a ratio of at most 1.5).
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ComputeShader.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/LineRenderer/Tests/LineRendererFixture.h"
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/AddComponent.h"

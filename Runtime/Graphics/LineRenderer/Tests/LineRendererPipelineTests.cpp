@@ -10,9 +10,9 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
 #include "Runtime/Graphics/LineRenderer/LineStrip.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererPipeline.h"
 #include "Runtime/Graphics/LineRenderer/LineStrip.h"
 #include "Runtime/Graphics/LineRenderer/Tests/LineRendererFixture.h"

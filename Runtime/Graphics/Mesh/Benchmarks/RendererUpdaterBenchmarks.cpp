@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Mesh/CachedSkeleton.h"
 #include "Runtime/Math/Rotations.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"

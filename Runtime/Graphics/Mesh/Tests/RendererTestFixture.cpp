@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"

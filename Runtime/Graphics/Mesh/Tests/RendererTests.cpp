@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/CachedSkeleton.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rotations.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include <cstring>
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer/SpriteRendererAnimationBinding.h"

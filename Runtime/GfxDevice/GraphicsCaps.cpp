@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

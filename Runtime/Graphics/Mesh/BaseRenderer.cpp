@@ -1,10 +1,10 @@
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 
 #include <cstring>
 
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodeLighting.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/Materials/Material.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererScene.h"
 
 #include <algorithm>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Shaders/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCapsGLES.h"
 
 // Capability flag bits.
 enum GraphicsCapsFlags : uint32_t
