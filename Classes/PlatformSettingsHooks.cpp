@@ -6,7 +6,7 @@
 #include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 

@@ -29,7 +29,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
-#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup.h"

@@ -11,7 +11,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -21,7 +21,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Geometry/Frustum.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"

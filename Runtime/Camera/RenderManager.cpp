@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
-#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Geometry/Float4.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Rotations.h"
 

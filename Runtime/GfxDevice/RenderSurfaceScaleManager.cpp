@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Geometry/Float4.h"
+#include "Runtime/Math/Simd/Float4.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Runtime/Geometry/RendererBounds.h"
-#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 
 namespace

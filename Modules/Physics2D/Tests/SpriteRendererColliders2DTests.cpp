@@ -9,7 +9,7 @@
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
-#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/TextureDimension.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Objects/EngineMessageHandler.h"

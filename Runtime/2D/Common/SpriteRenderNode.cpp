@@ -20,7 +20,7 @@
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
-#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/FastPropertyName.h"
 

@@ -16,7 +16,7 @@
 #include "Runtime/GI/VisibilityCulling.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 

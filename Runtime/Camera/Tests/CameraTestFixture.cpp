@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"

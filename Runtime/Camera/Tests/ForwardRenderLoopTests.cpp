@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

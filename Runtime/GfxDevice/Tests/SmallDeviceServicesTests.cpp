@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"

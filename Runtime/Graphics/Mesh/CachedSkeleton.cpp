@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Geometry/AABBUtility.h"
-#include "Runtime/Geometry/Float4.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 

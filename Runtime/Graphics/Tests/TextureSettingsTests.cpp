@@ -2,7 +2,7 @@
 // texture limit walk the live textures only when they change.
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 
 namespace

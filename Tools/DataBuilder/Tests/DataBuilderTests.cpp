@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/ResourceManager.h"

@@ -13,7 +13,7 @@
 #include "Runtime/2D/Common/Tests/SpriteNodeTestSupport.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
-#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/VertexChannels.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Shaders/Materials/ShaderPropertySheet.h"

@@ -21,7 +21,7 @@
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Camera/QualitySettings.h"
 #include "Runtime/Export/Camera/SendMouseEvents.h"
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Export/Graphics/Sprite.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/SpriteFrame/Sprite.h"
-#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSlots.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"

@@ -1,6 +1,6 @@
 // Internal calls of FenraEngine.LineRenderer: the positions and the style.
 
-#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/Mesh/LineRenderer/LineRenderer.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 #include "artifacts/generated/common/runtime/LineStyleBindings.h"
 

@@ -3,7 +3,7 @@
 // What the line and trail renderer calls share: the managed curve and gradient
 // arguments and the widths read from the width curve's end keys.
 
-#include "Runtime/Graphics/LineRenderer/LineParameters.h"
+#include "Runtime/Graphics/Mesh/LineRenderer/LineParameters.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 

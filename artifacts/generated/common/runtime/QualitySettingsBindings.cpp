@@ -1,7 +1,7 @@
 // Internal calls of FenraEngine.QualitySettings: the current level's
 // vertical sync and anti-aliasing, and the project's colour space.
 
-#include "Runtime/Graphics/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 

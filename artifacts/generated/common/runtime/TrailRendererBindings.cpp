@@ -1,6 +1,6 @@
 // Internal calls of FenraEngine.TrailRenderer: the lifetime and the style.
 
-#include "Runtime/Graphics/LineRenderer/TrailRenderer.h"
+#include "Runtime/Graphics/Mesh/LineRenderer/TrailRenderer.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 #include "artifacts/generated/common/runtime/LineStyleBindings.h"
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// Four floats in one vector register (the compiler's generic vector type:
+// SSE on x86-64, NEON on ARM), for the geometry and curve kernels.
+
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
+// Reads four floats from any address.
+inline Float4 LoadFloat4(const float* source)
+{
+    Float4 value;
+    std::memcpy(&value, source, sizeof(value));
+    return value;
+}
+
+inline Float4 SplatFloat4(float value) { return Float4{value, value, value, value}; }
+
+inline Float4 AbsFloat4(Float4 value) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7fffffff); }
+
+// Whether any of the four values is below zero (false for NaN lanes).
+inline bool AnyBelowZero(Float4 value)
+{
+    const Int4 below = value < SplatFloat4(0.0f);
+    return (below[0] | below[1] | below[2] | below[3]) != 0;
+}
+
+// Whether every lane of a comparison's mask is set.
+inline bool AllLanes(Int4 mask)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
