@@ -42,7 +42,7 @@
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 

@@ -24,7 +24,7 @@
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
+#include "Runtime/GfxDevice/ShaderTextureEntry.h"
 
 class CullResults;
 class Scene;

@@ -30,7 +30,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 
 CullingCalls& GetCullingCalls()
 {

@@ -5,7 +5,7 @@
 // cubemap filters set.
 
 #include "Runtime/Objects/EngineMessage.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 // Sent to the camera's game object around each render (scripts only while enabled).
 extern RegisteredEngineMessage kOnPreCullMessage;

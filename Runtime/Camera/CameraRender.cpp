@@ -37,8 +37,8 @@
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 namespace
 {

@@ -16,12 +16,12 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Utilities/IntroSort.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 
 constinit ClassTypeRecord GUILayer::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
                                                       .factory = &ObjectFactory<GUILayer>,

@@ -10,13 +10,13 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 
 namespace
 {

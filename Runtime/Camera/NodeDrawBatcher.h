@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 class GfxDevice;
 class GloamtexPass;

@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/TimeManager.h"

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 
 namespace
 {

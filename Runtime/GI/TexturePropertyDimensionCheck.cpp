@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Graphics/TextureDimension.h"
-#include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/GfxDevice/ShaderTextureEntry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

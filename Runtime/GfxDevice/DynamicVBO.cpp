@@ -6,7 +6,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 DynamicVBO::KindCounters DynamicVBO::s_Kinds[2] = {};

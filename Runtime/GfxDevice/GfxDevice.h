@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Camera/SinglePassStereoSupport.h"
+#include "Runtime/GfxDevice/SinglePassStereoSupport.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -18,7 +18,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/Materials/ComputeKernel.h"
+#include "Runtime/GfxDevice/ComputeKernel.h"
 
 class DynamicVBO;
 class GpuProgram;

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/DeviceGeometryState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TransformBatchVertices.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 // The renderer a device drives.
 enum GfxDeviceRenderer : int32_t

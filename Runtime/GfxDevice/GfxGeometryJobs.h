@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 class GfxBuffer;
 class GfxDevice;

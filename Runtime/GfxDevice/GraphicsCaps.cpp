@@ -5,7 +5,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 
 namespace

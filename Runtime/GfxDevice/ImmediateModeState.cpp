@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 class GfxDevice;
 

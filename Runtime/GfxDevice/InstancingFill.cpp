@@ -8,8 +8,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

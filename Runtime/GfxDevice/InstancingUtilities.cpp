@@ -13,8 +13,8 @@
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 // Identifiers order by their high half, then their low half.
 struct PluginInterfaceGUID

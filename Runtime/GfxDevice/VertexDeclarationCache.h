@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 // The device's record of one layout; each device derives its own.
 struct VertexDeclaration

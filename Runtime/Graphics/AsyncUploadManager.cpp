@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Image/DecrunchTexture.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

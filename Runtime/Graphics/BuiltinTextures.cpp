@@ -12,14 +12,14 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
-#include "Runtime/Graphics/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
+#include "Runtime/GfxDevice/ShaderTextureEntry.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Image/DecrunchTexture.h"
 #include "Runtime/Graphics/Image/ImageMipMap.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"

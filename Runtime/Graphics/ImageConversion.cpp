@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // Delivers up to count bytes into destination; answers how many it delivered.
 using ImageReadFunction = size_t (*)(void* context, void* destination, size_t count);

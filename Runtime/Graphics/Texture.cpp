@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -18,7 +18,7 @@
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 
 constinit ClassTypeRecord Texture::s_ClassTypeRecord{.base = &NamedObject::s_ClassTypeRecord,
                                                      .className = "Texture",

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/StreamingInfo.h"

@@ -52,7 +52,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Utilities/StringComparison.h"

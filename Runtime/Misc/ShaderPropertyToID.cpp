@@ -1,7 +1,7 @@
 #include "Runtime/Misc/ShaderPropertyToID.h"
 
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 int ShaderPropertyToID(ScriptingStringPtr name)
 {

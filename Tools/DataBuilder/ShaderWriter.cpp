@@ -28,7 +28,7 @@
 #include "Runtime/Shaders/Materials/KeywordText.h"
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"
 #include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Serialized/SerializedFieldTransfers.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 

@@ -15,14 +15,14 @@
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/TransformBatchVertices.h"
 #include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 static_assert(offsetof(SpriteRenderNodeData, color) == offsetof(InstancedSpriteData, color) &&
                   offsetof(SpriteRenderNodeData, flipX) == offsetof(InstancedSpriteData, flipX) &&

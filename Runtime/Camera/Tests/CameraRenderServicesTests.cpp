@@ -11,8 +11,8 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

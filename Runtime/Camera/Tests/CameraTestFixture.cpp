@@ -6,7 +6,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Tests/Support/TestGameObjects.h"

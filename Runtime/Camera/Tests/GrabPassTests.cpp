@@ -9,8 +9,8 @@
 
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/GrabPass.h"
 #include "Tests/Support/FakeGfxDevice.h"

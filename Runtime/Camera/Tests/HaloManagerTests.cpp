@@ -14,7 +14,7 @@
 #include "Runtime/Camera/Tests/GeometryJobTestDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"

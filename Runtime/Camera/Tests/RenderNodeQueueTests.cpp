@@ -16,7 +16,7 @@
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 

@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/opengles/Benchmarks/BenchmarkDeviceOnLlvmpipe.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
 {

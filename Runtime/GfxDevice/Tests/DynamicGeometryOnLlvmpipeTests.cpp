@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace

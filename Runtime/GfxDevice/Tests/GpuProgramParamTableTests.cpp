@@ -6,8 +6,8 @@
 #include "Runtime/GfxDevice/GlslHelpers.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

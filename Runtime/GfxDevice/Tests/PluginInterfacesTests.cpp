@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/PluginInterfaces.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 
 // Runs first in its suite: no device has announced itself yet, and no event id is reserved.
 TEST(PluginInterfaces, EventIDsFollowNineAndTheRendererIsNoneBeforeAnyDevice)

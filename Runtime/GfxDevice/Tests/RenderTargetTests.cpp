@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Tests/Support/FakeGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 

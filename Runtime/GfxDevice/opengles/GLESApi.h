@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceLevelGL.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 
 struct GraphicsCaps;
 struct GLESTranslation;

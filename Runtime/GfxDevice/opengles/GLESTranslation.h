@@ -9,9 +9,9 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 
 enum GLESFormatFlags : uint32_t
 {

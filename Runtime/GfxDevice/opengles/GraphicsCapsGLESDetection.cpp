@@ -9,7 +9,7 @@
 #include "Classes/GLESContexts.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 

@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 
 class GfxDeviceGLES;
 struct TextureGLES;

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
-#include "Runtime/Shaders/Materials/ComputeKernel.h"
+#include "Runtime/GfxDevice/ComputeKernel.h"
 
 class GfxDeviceWorker;
 class ThreadedBuffer;

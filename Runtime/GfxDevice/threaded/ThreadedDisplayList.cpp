@@ -9,8 +9,8 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
-#include "Runtime/Graphics/TextureDimension.h"
-#include "Runtime/Shaders/Runtime/PropertyValueLookup.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/GfxDevice/PropertyValueLookup.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageMipMap.h"
 

@@ -19,7 +19,7 @@
 #include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/ImageDecoders.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Tests/Support/FakeGfxDevice.h"
 

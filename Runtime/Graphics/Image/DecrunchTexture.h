@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // Transcodes faceCount faces of mipCount levels of width x height into a new
 // buffer (alignment 16, the label), the faces one after another, each with

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 
 // Converts count images of width x height from srcFormat to dstFormat, the
 // destination rows dstRowBytes apart. A compressed source converts one

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // Fills the levels after level 0 of a tightly packed mip chain of 2D (depth
 // 1) or 3D images: each level is the bilinear half of the one before, and a

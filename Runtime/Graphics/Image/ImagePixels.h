@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 
 // One mip level of one image: pixel (x, y) of an uncompressed format starts

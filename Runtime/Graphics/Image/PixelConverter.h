@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // Converts count pixels of one row.
 using RowConvertFunction = void (*)(void* destination, const void* source, int count);

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // The console line printed when a texture of the format is decompressed for upload.
 void WarnTextureFormatDecompressed(TextureFormat format);

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 constinit ClassTypeRecord MeshRenderer::s_ClassTypeRecord{.base = &Renderer::s_ClassTypeRecord,
                                                           .factory = &ObjectFactory<MeshRenderer>,

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
 namespace

@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/GfxDevice/GfxDoubleCache.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 struct VertexDeclaration;
 

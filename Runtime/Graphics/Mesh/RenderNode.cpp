@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)

@@ -26,7 +26,7 @@
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 constinit ClassTypeRecord Renderer::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                       .factory = nullptr,

@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"

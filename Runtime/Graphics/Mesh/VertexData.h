@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 // One stream of the block: its channels, where its first vertex starts and the bytes per vertex.
 struct StreamInfo

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 
 constinit ClassTypeRecord LowerResBlitTexture::s_ClassTypeRecord{.base = &Texture::s_ClassTypeRecord,

@@ -9,11 +9,11 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureImageData.h"
-#include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
+#include "Runtime/GfxDevice/ShaderTextureEntry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

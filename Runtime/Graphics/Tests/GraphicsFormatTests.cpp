@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Runtime/Graphics/GraphicsFormat.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 TEST(GraphicsFormat, RowsBlockSizesAndFlags)
 {

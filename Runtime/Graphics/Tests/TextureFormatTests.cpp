@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "Runtime/Graphics/GraphicsFormat.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 TEST(TextureFormat, EveryValueAgreesWithItsDeviceFormat)
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Tests/Support/LogCapture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Tests/Support/StoredObjectForms.h"
 
 namespace

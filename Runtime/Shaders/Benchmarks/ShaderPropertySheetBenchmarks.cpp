@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 namespace
 {

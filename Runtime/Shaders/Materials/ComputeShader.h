@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Shaders/Materials/ComputeKernel.h"
+#include "Runtime/GfxDevice/ComputeKernel.h"
 
 struct ComputeProgram;
 

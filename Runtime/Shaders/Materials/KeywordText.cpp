@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Utilities/StringComparison.h"
 
 namespace

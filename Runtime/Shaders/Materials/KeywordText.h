@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 // Splits at spaces only (empty pieces skipped) and registers every name.
 void KeywordSetFromText(const core::string& text, ShaderKeywordSet& keywords);

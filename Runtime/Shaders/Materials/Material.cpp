@@ -8,11 +8,11 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Materials/KeywordText.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord Material::s_ClassTypeRecord{.base = &NamedObject::s_ClassTypeRecord,

@@ -2,7 +2,7 @@
 // application of one pass with the material's or a snapshot's state.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/GloamtexPassState.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedFieldTransfers.h"
 
 namespace

@@ -8,10 +8,10 @@
 #include "Runtime/GI/TexturePropertyDimensionCheck.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 struct VertexDeclaration;
 

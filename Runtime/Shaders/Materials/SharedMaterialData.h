@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 class Shader;
 

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/Materials/StereoShaderGlobals.h"
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 namespace
 {

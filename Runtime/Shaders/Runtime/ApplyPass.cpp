@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/GrabPass.h"

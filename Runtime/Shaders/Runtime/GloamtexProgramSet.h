@@ -16,8 +16,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Shaders/Runtime/KeywordVariantCache.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
-#include "Runtime/Shaders/Runtime/SharedSpinLock.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/SharedSpinLock.h"
 
 class GloamtexSubProgram;
 

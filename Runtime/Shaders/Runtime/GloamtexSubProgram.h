@@ -13,7 +13,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 class GloamtexSubProgram final : public GfxDeviceSubProgram
 {

@@ -18,7 +18,7 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTextureDescriptor.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 class Camera;
 class GloamtexPass;

@@ -2,7 +2,7 @@
 
 #include <xxhash.h>
 
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/GloamtexPassState.h"
-#include "Runtime/Shaders/Runtime/PropertyValueLookup.h"
+#include "Runtime/GfxDevice/PropertyValueLookup.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 
 namespace

@@ -2,7 +2,7 @@
 // parameter names and keyword sets of the pass's sub-programs.
 
 #include "Runtime/Core/Containers/IntHashMap.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 
 namespace

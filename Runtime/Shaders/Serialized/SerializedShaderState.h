@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialization/RecordTransfers.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Serialized/SerializedTagMap.h"
 
 struct SerializedShaderFloatValue

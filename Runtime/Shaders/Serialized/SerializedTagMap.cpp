@@ -3,7 +3,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedFieldTransfers.h"
 
 namespace

@@ -10,9 +10,9 @@
 
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/BuildGloamtexShader.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"

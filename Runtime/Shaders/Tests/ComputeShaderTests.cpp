@@ -7,7 +7,7 @@
 #include "Runtime/Shaders/Materials/ComputeBuffer.h"
 #include "Runtime/Shaders/Materials/ComputeShader.h"
 #include "Runtime/Shaders/Materials/StereoShaderGlobals.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 

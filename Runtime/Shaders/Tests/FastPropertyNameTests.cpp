@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/RunTogether.h"
 

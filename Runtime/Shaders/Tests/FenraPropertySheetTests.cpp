@@ -8,7 +8,7 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializedMap.h"
 #include "Runtime/Shaders/Materials/FenraPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Tests/SerializedRecordForms.h"
 
 namespace

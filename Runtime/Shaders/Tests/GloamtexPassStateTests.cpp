@@ -6,7 +6,7 @@
 
 #include "Runtime/Shaders/Runtime/GloamtexPassState.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Tests/ProgramTestDevice.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"

@@ -8,7 +8,7 @@
 
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Tests/ProgramTestDevice.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Runtime/Shaders/Materials/KeywordText.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 
 namespace
 {

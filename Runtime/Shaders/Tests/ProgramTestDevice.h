@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
 class ProgramTestDevice : public RendererFakeDevice

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Runtime/Serialization/SerializedMap.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Tests/SerializedRecordForms.h"
 #include "Tests/Support/LogCapture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/Math/ColorUtility.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
-#include "Runtime/Shaders/Runtime/SharedSpinLock.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/SharedSpinLock.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RunTogether.h"
 

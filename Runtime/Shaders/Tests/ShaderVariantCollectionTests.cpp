@@ -10,9 +10,9 @@
 
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Misc/RuntimeSetup.h"

@@ -14,9 +14,9 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
-#include "Runtime/Graphics/Mesh/VertexChannels.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Misc/DeferredRelease.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 namespace

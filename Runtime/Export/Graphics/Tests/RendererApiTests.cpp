@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Mesh/LineRenderer/TrailRenderer.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test

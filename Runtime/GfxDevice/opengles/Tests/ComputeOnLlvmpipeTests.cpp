@@ -16,13 +16,13 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/ComputeKernel.h"
+#include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/Shaders/Materials/ComputeShader.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 namespace
 {

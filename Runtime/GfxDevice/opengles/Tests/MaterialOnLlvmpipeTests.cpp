@@ -8,10 +8,10 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Runtime/CreateSubProgram.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Tests/Support/GfxDeviceOnLlvmpipe.h"
 
 namespace

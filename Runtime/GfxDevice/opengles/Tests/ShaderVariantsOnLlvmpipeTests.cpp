@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Shaders/Runtime/CreateSubProgram.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexProgramSet.h"
 #include "Runtime/Shaders/Runtime/GloamtexSubProgram.h"
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Tests/Support/LogCapture.h"
 
 TEST(GfxFormatConvertImages, CompressedSourceFillsExactlyTheDestinationFormat)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/FloatToHalf.h"
 
 namespace ImageTest

@@ -5,9 +5,9 @@
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Mesh/LineRenderer/LineRendererPipeline.h"
 #include "Runtime/Graphics/Mesh/LineRenderer/LineStrip.h"
 #include "Runtime/Graphics/Mesh/LineRenderer/TrailRenderer.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Objects/GameObject.h"

@@ -17,15 +17,15 @@
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord SpriteRenderer::s_ClassTypeRecord{.base = &Renderer::s_ClassTypeRecord,

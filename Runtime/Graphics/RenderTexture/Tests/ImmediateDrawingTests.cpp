@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

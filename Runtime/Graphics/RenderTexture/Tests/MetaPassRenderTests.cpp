@@ -8,7 +8,7 @@
 
 #include "Runtime/GfxDevice/MetaPassRender.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Mesh/MeshTopology.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
 #include "Tests/Support/GfxDeviceOnLlvmpipe.h"

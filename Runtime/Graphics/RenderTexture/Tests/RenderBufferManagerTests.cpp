@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/StereoRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
 

@@ -4,8 +4,8 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Mesh/Billboard/BillboardSupport.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 namespace
 {

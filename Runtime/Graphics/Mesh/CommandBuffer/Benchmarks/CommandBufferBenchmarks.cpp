@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
 namespace

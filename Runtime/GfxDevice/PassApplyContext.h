@@ -7,8 +7,8 @@
 // start to graphics shutdown; callers that change keywords or properties for
 // their passes copy it into a local context first.
 
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
-#include "Runtime/Shaders/Runtime/ShaderKeywordSet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderKeywordSet.h"
 
 struct PassApplyContext
 {

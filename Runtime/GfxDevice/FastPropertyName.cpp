@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <zlib.h>
 
@@ -11,8 +11,8 @@
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Runtime/RegistryNames.h"
-#include "Runtime/Shaders/Runtime/SharedSpinLock.h"
+#include "Runtime/GfxDevice/RegistryNames.h"
+#include "Runtime/GfxDevice/SharedSpinLock.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/Runtime/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 
 #include <map>
 
@@ -6,9 +6,9 @@
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Shaders/Runtime/RegistryNames.h"
-#include "Runtime/Shaders/Runtime/SharedSpinLock.h"
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/RegistryNames.h"
+#include "Runtime/GfxDevice/SharedSpinLock.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -1,10 +1,10 @@
-#include "Runtime/Shaders/Runtime/TagNameRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
 
 #include <map>
 
 #include "Runtime/Core/Containers/StlAllocator.h"
-#include "Runtime/Shaders/Runtime/RegistryNames.h"
-#include "Runtime/Shaders/Runtime/SharedSpinLock.h"
+#include "Runtime/GfxDevice/RegistryNames.h"
+#include "Runtime/GfxDevice/SharedSpinLock.h"
 #include "Runtime/Utilities/StringComparison.h"
 
 int gTagLightMode;

@@ -1,12 +1,12 @@
-#include "Runtime/Shaders/Runtime/PropertyValueLookup.h"
+#include "Runtime/GfxDevice/PropertyValueLookup.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/DefaultTextures.h"
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/Materials/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 namespace
 {

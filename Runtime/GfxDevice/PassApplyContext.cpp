@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/Materials/PassApplyContext.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
 

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 
-#include "Runtime/Graphics/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/Materials/ShaderTextureEntry.h"
+#include "Runtime/GfxDevice/ShaderTextureEntry.h"
 #include "Runtime/Utilities/SharedObject.h"
 
 class Texture;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 
 using TextureFormat = int32_t;
 

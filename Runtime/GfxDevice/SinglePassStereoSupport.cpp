@@ -1,11 +1,11 @@
-#include "Runtime/Camera/SinglePassStereoSupport.h"
+#include "Runtime/GfxDevice/SinglePassStereoSupport.h"
 
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
