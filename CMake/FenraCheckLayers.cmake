@@ -25,8 +25,9 @@ macro(report text)
 endmacro()
 
 # --- The layer file -------------------------------------------------------
-# "<layer>: <folder>..." bottom first; "group <folder>..."; "test-support
-# <folder>..."; "allow <file> <included file> <reason>". "#" starts a comment.
+# "<layer>: <folder>..." bottom first; "group <folder>..."; "interface
+# <file>..."; "test-support <folder>..."; "pending-list <file>"; "allow <file>
+# <included file> <reason>". "#" starts a comment.
 set(layer_names "")
 set(all_folders "")
 set(group_count 0)
@@ -55,6 +56,11 @@ foreach(raw IN LISTS layer_lines)
       set("group_of_${folder}" ${group_count})
     endforeach()
     set("group_${group_count}_folders" ${folders})
+  elseif(line MATCHES "^interface[ \t]+(.+)$")
+    separate_arguments(files UNIX_COMMAND "${CMAKE_MATCH_1}")
+    foreach(interface_file IN LISTS files)
+      set("interface_${interface_file}" TRUE)
+    endforeach()
   elseif(line MATCHES "^test-support[ \t]+(.+)$")
     separate_arguments(folders UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND test_support ${folders})
@@ -196,6 +202,10 @@ foreach(source IN LISTS sources)
       continue()
     endif()
     if(is_test AND to IN_LIST test_support)
+      continue()
+    endif()
+    # A module's interface, reached from below through the module's slot.
+    if(DEFINED "interface_${included}")
       continue()
     endif()
     # A pending include that now goes down a layer is an ordinary one again.

@@ -69,6 +69,14 @@ layer_case(TestsClimbingOutOfTheirLayerFail FAIL
   FILES Runtime/Core/Benchmarks/LogBenchmarks.cpp "#include \"Runtime/Objects/Object.h\"\n"
         Runtime/Objects/Object.h "#pragma once\n")
 
+# A module's interface header is open to every layer; the module's other headers are not.
+layer_case(ModuleInterfacesAreOpenToEveryLayer FAIL
+  "Runtime/Objects/Load.cpp:2: includes Runtime/GI/LightProbes.h, climbing"
+  LAYERS "${base_layers}interface Runtime/GI/IEnlighten.h\n"
+  FILES Runtime/Objects/Load.cpp "#include \"Runtime/GI/IEnlighten.h\"\n#include \"Runtime/GI/LightProbes.h\"\n"
+        Runtime/GI/IEnlighten.h "#pragma once\n"
+        Runtime/GI/LightProbes.h "#pragma once\n")
+
 layer_case(ListedExceptionPasses PASS "files keep to their layers"
   LAYERS "${base_layers}allow Runtime/GfxDevice/Stereo.cpp Runtime/Camera/Stereo.h the device embeds the camera's stereo state\n"
   FILES Runtime/GfxDevice/Stereo.cpp "#include \"Runtime/Camera/Stereo.h\"\n"

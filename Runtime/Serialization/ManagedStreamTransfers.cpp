@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Scripting/ScriptingApi.h"

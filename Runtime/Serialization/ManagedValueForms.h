@@ -10,8 +10,8 @@
 #include <type_traits>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Serialization/GUIStyle.h"
+#include "Runtime/Serialization/RectOffset.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedBuiltinRows.h"
 #include "Runtime/Serialization/MathTransfers.h"

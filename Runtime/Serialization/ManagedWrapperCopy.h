@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Serialization/ManagedFieldAccess.h"

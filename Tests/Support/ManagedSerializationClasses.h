@@ -14,7 +14,7 @@
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Serialization/RectOffset.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/TagManager.h"

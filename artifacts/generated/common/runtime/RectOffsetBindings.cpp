@@ -1,7 +1,7 @@
 // Internal calls of FenraEngine.RectOffset: the wrapper owns the native
 // record of four insets, made zeroed by "Init" and freed by "Cleanup".
 
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Serialization/RectOffset.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 

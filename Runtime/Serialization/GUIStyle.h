@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Serialization/RectOffset.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialization/MathTransfers.h"
