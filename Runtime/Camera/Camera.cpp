@@ -11,7 +11,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"

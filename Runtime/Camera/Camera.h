@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/BitField.h"
-#include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

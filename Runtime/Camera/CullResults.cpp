@@ -1,8 +1,8 @@
 #include "Runtime/Camera/CullResults.h"
 
-#include "Runtime/Camera/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
-#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 

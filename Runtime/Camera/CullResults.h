@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/LODData.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"

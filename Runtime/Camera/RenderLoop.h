@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Camera/RenderObjectEntry.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"

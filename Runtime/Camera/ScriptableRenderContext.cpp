@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"

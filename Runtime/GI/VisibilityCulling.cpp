@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingCalls.h"
-#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"

@@ -1,7 +1,7 @@
 #include "Runtime/2D/Common/RendererGroupManager.h"
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Camera/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Misc/PlayerLoop.h"

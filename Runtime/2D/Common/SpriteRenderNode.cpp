@@ -7,7 +7,7 @@
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
-#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"

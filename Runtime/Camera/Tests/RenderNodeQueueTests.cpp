@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Camera/LODData.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
-#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Jobs/Jobs.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Jobs/Jobs.h"

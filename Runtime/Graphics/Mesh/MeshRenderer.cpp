@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Runtime/Graphics/Mesh/RenderNode.h"
-#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"

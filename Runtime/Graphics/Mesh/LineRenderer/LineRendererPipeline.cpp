@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
-#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"

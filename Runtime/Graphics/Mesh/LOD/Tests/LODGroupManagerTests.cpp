@@ -3,9 +3,9 @@
 #include <bit>
 #include <vector>
 
-#include "Runtime/Camera/CullingCalls.h"
-#include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/LODData.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Objects/EngineMessageHandler.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/LineRenderer/LineRendererPipeline.h"

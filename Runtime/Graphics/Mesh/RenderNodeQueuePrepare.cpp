@@ -1,7 +1,7 @@
-#include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Camera/LODData.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
 #include "Runtime/Core/Allocator/Memory.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LODData.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 
 #include <algorithm>
 #include <bit>

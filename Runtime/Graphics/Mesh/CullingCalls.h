@@ -9,7 +9,7 @@
 // the render data holds no lighting.
 // Written on the main thread at start-up and shutdown only.
 
-#include "Runtime/Camera/LODData.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 

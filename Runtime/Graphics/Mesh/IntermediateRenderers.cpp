@@ -1,4 +1,4 @@
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderTextureReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 
 namespace
 {
