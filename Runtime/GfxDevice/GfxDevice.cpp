@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/GfxDeferredRelease.h"
+#include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
@@ -636,6 +637,41 @@ bool IsRealGfxDeviceThread()
 void SetGfxDeferredReleaseFunction(GfxDeferredReleaseFunction function)
 {
     s_DeferredRelease = function;
+}
+
+namespace
+{
+// Retired device objects go through the player's deferred release queue.
+class GfxRetiredObjectRelease final : public DelayedDeletor
+{
+public:
+    explicit GfxRetiredObjectRelease(GfxRetiredObject* object) : m_Object(object) {}
+    void Destroy() override
+    {
+        m_Object->Destroy();
+        FENRA_DELETE(this, kMemDefault);
+    }
+
+private:
+    GfxRetiredObject* m_Object;
+};
+
+void ScheduleGfxRetiredObject(GfxRetiredObject* object, bool nextFrame)
+{
+    ScheduleDeferredRelease(FENRA_NEW(GfxRetiredObjectRelease, kMemDefault)(object), nextFrame);
+}
+
+void InstallGfxDeferredRelease(void*)
+{
+    SetGfxDeferredReleaseFunction(&ScheduleGfxRetiredObject);
+}
+
+void RemoveGfxDeferredRelease(void*)
+{
+    SetGfxDeferredReleaseFunction(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_GfxDeferredRelease(&InstallGfxDeferredRelease, &RemoveGfxDeferredRelease);
 }
 
 GfxDeferredReleaseFunction GetGfxDeferredReleaseFunction()

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/GI/LightAttenuation.h"
-#include "Runtime/GI/TexturePropertyDimensionCheck.h"
+#include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"

@@ -3,7 +3,6 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Threads/LockFreeQueue.h"
-#include "Runtime/GfxDevice/GfxDeferredRelease.h"
 
 namespace
 {
@@ -61,38 +60,6 @@ private:
 
 RuntimeStatic<DeferredReleaseQueue> s_DeferredReleaseQueue(kMemDefault, "Misc", "DeferredReleaseQueue",
                                                            kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
-
-// The graphics device layer's retired objects go through this queue too.
-class GfxRetiredObjectRelease final : public DelayedDeletor
-{
-public:
-    explicit GfxRetiredObjectRelease(GfxRetiredObject* object) : m_Object(object) {}
-    void Destroy() override
-    {
-        m_Object->Destroy();
-        FENRA_DELETE(this, kMemDefault);
-    }
-
-private:
-    GfxRetiredObject* m_Object;
-};
-
-void ScheduleGfxRetiredObject(GfxRetiredObject* object, bool nextFrame)
-{
-    ScheduleDeferredRelease(FENRA_NEW(GfxRetiredObjectRelease, kMemDefault)(object), nextFrame);
-}
-
-void InstallGfxDeferredRelease(void*)
-{
-    SetGfxDeferredReleaseFunction(&ScheduleGfxRetiredObject);
-}
-
-void RemoveGfxDeferredRelease(void*)
-{
-    SetGfxDeferredReleaseFunction(nullptr);
-}
-
-RegisterRuntimeInitializeAndCleanup s_GfxDeferredRelease(&InstallGfxDeferredRelease, &RemoveGfxDeferredRelease);
 }
 
 void ScheduleDeferredRelease(DelayedDeletor* object, bool nextFrame)

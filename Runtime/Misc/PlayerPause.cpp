@@ -2,8 +2,8 @@
 
 #include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -39,12 +39,8 @@ void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
         audio->SetPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(state == kPlayerFullyPaused);
-    if (ScreenManager* screen = GetScreenManager())
-    {
-        if (state == kPlayerFullyPaused)
-            screen->SetIsMouseInside(false);
-        screen->SetActive(state != kPlayerFullyPaused);
-    }
+    if (void (*screenPaused)(bool) = GetEngineGraphicsCalls().screenPauseChanged)
+        screenPaused(state == kPlayerFullyPaused);
 
     s_PauseState = state;
     if (runCallbacks && state != kPlayerPausedWithoutCallbacks)

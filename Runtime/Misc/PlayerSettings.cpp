@@ -4,8 +4,8 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -186,7 +186,8 @@ void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     GlobalGameManager::AwakeAfterLoad(mode);
     SetActiveColorSpace(m_Values.m_ActiveColorSpace == 1 ? kLinearColorSpace : kGammaColorSpace);
-    if ((mode == 1 || mode == 2) && IsGfxDeviceCreated())
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    if ((mode == 1 || mode == 2) && graphics.isDeviceCreated != nullptr && graphics.isDeviceCreated())
         ApplyDefaultCursor();
     // Loaded data may hold fewer than six entries: never read past them.
     if (m_Values.m_StackTraceTypes.size() < static_cast<size_t>(kStackTraceTypeCount))

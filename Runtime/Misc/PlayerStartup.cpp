@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "Platform/Host/Clock.h"
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -13,18 +12,10 @@
 #include "Runtime/Core/Version.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/GfxDevice/FrameTimingManager.h"
-#include "Runtime/GI/RenderSettings.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/AsyncUploadManager.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
-#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
-#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/DeferredRelease.h"
+#include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -50,11 +41,6 @@
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/GfxDevice/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/Shader.h"
-#include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -96,19 +82,11 @@ core::string ManagersLoadFailure(const core::string& loaderError, std::initializ
     return text;
 }
 
-// The two screen steps of the player loop.
-void UpdateScreenMouseInside()
+// Runs one graphics step of the start-up when the graphics side gave it.
+void RunGraphicsStep(void (*step)())
 {
-    ScreenManager* screen = GetScreenManager();
-    const InputManager* input = GetInputManagerPtr();
-    if (screen != nullptr && input != nullptr)
-        screen->UpdateMouseInside(input->GetMousePosition());
-}
-
-void ApplyScreenResolutionRequest()
-{
-    if (ScreenManager* screen = GetScreenManager())
-        screen->UpdateResolution();
+    if (step != nullptr)
+        step();
 }
 
 // What the start-up made, so that shutdown undoes exactly that.
@@ -133,12 +111,6 @@ core::string LowerCased(const char* text)
     for (char& c : lowered)
         c = ToLowerASCII(c);
     return lowered;
-}
-
-void WarmUpPreloadedShaders()
-{
-    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        settings->WarmUpPreloadedShaders();
 }
 
 bool IsDontUnload(const Object& object)
@@ -184,6 +156,18 @@ bool IsGameManager(const Object& object)
     return object.IsDerivedFrom(GameManager::s_ClassTypeRecord);
 }
 } // namespace
+
+const EngineGraphicsCalls& GetEngineGraphicsCalls()
+{
+    static constinit EngineGraphicsCalls s_Calls;
+    static constinit bool s_Installed = false;
+    if (!s_Installed)
+    {
+        InstallEngineGraphicsCalls(s_Calls);
+        s_Installed = true;
+    }
+    return s_Calls;
+}
 
 bool IsEngineInitialized()
 {
@@ -245,6 +229,7 @@ bool InitializeEngine()
     if (state.engineInitialized)
         return true;
     StartBatchDeleteThread();
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
     RegisterAllClasses();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.AssignRuntimeTypeIndices();
@@ -257,20 +242,13 @@ bool InitializeEngine()
     GetEngineMessageHandler().Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), registry);
     InitializeManagerClassRecords(registry);
     registry.InitializeAllClasses();
-    RenderSettings::InitializeClass();
+    RunGraphicsStep(graphics.afterClassesInitialized);
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
-    InitializeScreenManager();
-    InitializeRenderBufferManager();
-    PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
-    loopCalls.updateScreen = &UpdateScreenMouseInside;
-    loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
-    loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
-    loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
-    loopCalls.drawSplashScreen = &DrawSplashScreen;
+    RunGraphicsStep(graphics.afterModulesInitialized);
     registry.PostInitializeAllClasses();
-    RenderSettings::PostInitializeClass();
+    RunGraphicsStep(graphics.afterClassesPostInitialized);
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
     InstallScenePlayerCalls();
@@ -287,7 +265,8 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    const core::string gpuError = GetGraphicsCaps().CheckGPUSupported();
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    const core::string gpuError = graphics.checkGPUSupported != nullptr ? graphics.checkGPUSupported() : core::string();
     if (!gpuError.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
@@ -304,7 +283,7 @@ bool PlayerInitEngineGraphics()
     // Delayed calls, coroutine waits and invokes become due by the game's time.
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->SetTimeSource(&GetTimeManagerDelayedCallClock());
-    UpdateShaderTimeValues(-1.0f);
+    RunGraphicsStep(graphics.afterGlobalManagersLoaded);
     GlobalCallbacks::Get().initializedPlayerGraphics.Invoke();
     return true;
 }
@@ -315,21 +294,14 @@ bool InitializeEngineGraphics()
     if (state.engineGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", FENRA_VERSION);
-    CreateFrameTimingManager();
-    CreateGlobalPassApplyContext();
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    RunGraphicsStep(graphics.beforeJobSystems);
     InitializeJobSystems();
     state.jobSystemsCreated = true;
     GetEngineMessageHandler().BuildSupportTable();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->InitializeResources();
-    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-    {
-        GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
-        settings->SelectActiveTier(0);
-    }
-    StaticVertexFormat::ResolveAll();
-    InitializeShaderGlobals();
-    Shader::GetErrorShader();
+    RunGraphicsStep(graphics.afterBuiltinResources);
     state.engineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -421,13 +393,7 @@ bool PrepareQuit(bool force)
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerAt(slot)))
             manager->ApplicationQuit();
     }
-    if (ScreenManager* screen = GetScreenManager())
-    {
-        screen->SetShowCursor(true);
-        screen->SetIsMouseInside(false);
-        screen->SetLockCursor(0);
-        screen->SetActive(false);
-    }
+    RunGraphicsStep(GetEngineGraphicsCalls().afterQuitAccepted);
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {
         preload->WaitForAllAsyncOperationsToComplete();
@@ -443,24 +409,21 @@ void CleanupEngine()
     StartupState& state = State();
     if (!state.engineInitialized)
         return;
-    ReleaseGeometryJobFencesNow();
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().FinishCommands();
-    Material::ClearBuiltPropertiesOfAllMaterials();
-    CleanupRenderBufferManager();
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    RunGraphicsStep(graphics.beforeObjectsCleanup);
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();
     GetEngineMessageHandler().Cleanup();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.CleanupAllClasses();
-    RenderSettings::CleanupClass();
+    RunGraphicsStep(graphics.afterClassesCleanedUp);
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.cleanup.Invoke();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
-    CleanupScreenManager();
+    RunGraphicsStep(graphics.afterBatchDeleteStopped);
     if (state.jobSystemsCreated)
         ShutdownJobSystems();
     ClearGameManagerTable();
@@ -472,16 +435,13 @@ bool CleanupEngineGraphics()
     StartupState& state = State();
     if (!state.engineGraphicsInitialized)
         return true;
-    ResetSplashScreen();
-    Shader::UnloadDefaultShaders();
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    RunGraphicsStep(graphics.beforeBuiltinResourcesUnload);
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
-    DestroyGlobalPassApplyContext();
-    DestroyFrameTimingManager();
+    RunGraphicsStep(graphics.afterBuiltinResourcesUnload);
     DrainDeferredReleases();
-    StaticVertexFormat::ClearAll();
-    GetMeshVertexFormatManager().ClearDeclarations();
-    GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
+    RunGraphicsStep(graphics.afterDeferredReleasesDrained);
     state.engineGraphicsInitialized = false;
     return true;
 }
@@ -536,7 +496,7 @@ void CleanupAllObjects()
 
 void UnloadSceneObjects()
 {
-    ReleaseGeometryJobFencesNow();
+    RunGraphicsStep(GetEngineGraphicsCalls().beforeSceneObjectsUnload);
     const double start = PlatformHost::GetTimeSinceStartup();
     dynamic_array<int> unloadable(kMemTempAlloc);
     for (int instanceID : LiveInstanceIDsOf(GameObject::s_ClassTypeRecord))
@@ -555,12 +515,11 @@ void UnloadSceneObjects()
 
 void ResetAfterSceneChange()
 {
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
     GlobalCallbacks::Get().sceneChangeCleanup.Invoke();
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().InvalidateState();
+    RunGraphicsStep(graphics.afterSceneChangeCleanup);
     ScriptingGCCollect();
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->Update(kDelayedCallAfterSceneLoad);
-    if (QualitySettings* quality = GetQualitySettingsPtr())
-        quality->ApplyCurrentLevel();
+    RunGraphicsStep(graphics.afterSceneChange);
 }

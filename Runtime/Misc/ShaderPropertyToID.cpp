@@ -1,12 +1,13 @@
 #include "Runtime/Misc/ShaderPropertyToID.h"
 
+#include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
 
 int ShaderPropertyToID(ScriptingStringPtr name)
 {
-    if (name == nullptr)
-        return FastPropertyName::kNotInitialized;
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    if (name == nullptr || graphics.propertyNameToID == nullptr)
+        return -1;
     const core::string text = ScriptingStringToCoreString(name);
-    return FastPropertyName::GetID(text.c_str());
+    return graphics.propertyNameToID(text.c_str());
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/GI/LightAttenuation.h"
-#include "Runtime/GI/TexturePropertyDimensionCheck.h"
+#include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"

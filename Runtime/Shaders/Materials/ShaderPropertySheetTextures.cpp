@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GI/TexturePropertyDimensionCheck.h"
+#include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/GfxDevice/TextureDimension.h"

@@ -1,4 +1,4 @@
-#include "Runtime/GI/TexturePropertyDimensionCheck.h"
+#include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"

@@ -1,0 +1,178 @@
+#include "Runtime/Misc/EngineGraphicsCalls.h"
+
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/SplashScreenDrawing.h"
+#include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
+
+// What the player's managers ask of the graphics side
+// (Runtime/Misc/EngineGraphicsCalls.h), the start-up's steps in the order it takes them.
+
+namespace
+{
+// The two screen steps of the player loop.
+void UpdateScreenMouseInside()
+{
+    ScreenManager* screen = GetScreenManager();
+    const InputManager* input = GetInputManagerPtr();
+    if (screen != nullptr && input != nullptr)
+        screen->UpdateMouseInside(input->GetMousePosition());
+}
+
+void ApplyScreenResolutionRequest()
+{
+    if (ScreenManager* screen = GetScreenManager())
+        screen->UpdateResolution();
+}
+
+void WarmUpPreloadedShaders()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmUpPreloadedShaders();
+}
+
+void InitializeGraphicsManagers()
+{
+    InitializeScreenManager();
+    InitializeRenderBufferManager();
+    PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
+    loopCalls.updateScreen = &UpdateScreenMouseInside;
+    loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
+    loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
+    loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
+    loopCalls.drawSplashScreen = &DrawSplashScreen;
+}
+
+void CreateFrameState()
+{
+    CreateFrameTimingManager();
+    CreateGlobalPassApplyContext();
+}
+
+void InitializeGraphicsResources()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    {
+        GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
+        settings->SelectActiveTier(0);
+    }
+    StaticVertexFormat::ResolveAll();
+    InitializeShaderGlobals();
+    Shader::GetErrorShader();
+}
+
+core::string CheckGPUSupported()
+{
+    return GetGraphicsCaps().CheckGPUSupported();
+}
+
+void ResetShaderTime()
+{
+    UpdateShaderTimeValues(-1.0f);
+}
+
+void FinishFramesBeforeObjectsCleanup()
+{
+    ReleaseGeometryJobFencesNow();
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().FinishCommands();
+    Material::ClearBuiltPropertiesOfAllMaterials();
+    CleanupRenderBufferManager();
+}
+
+void UnloadShaders()
+{
+    ResetSplashScreen();
+    Shader::UnloadDefaultShaders();
+}
+
+void DestroyFrameState()
+{
+    DestroyGlobalPassApplyContext();
+    DestroyFrameTimingManager();
+}
+
+void ClearVertexFormats()
+{
+    StaticVertexFormat::ClearAll();
+    GetMeshVertexFormatManager().ClearDeclarations();
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
+}
+
+void InvalidateDeviceState()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().InvalidateState();
+}
+
+void ApplyQualityLevel()
+{
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplyCurrentLevel();
+}
+
+int PropertyNameToID(const char* name)
+{
+    return FastPropertyName::GetID(name);
+}
+
+void ScreenPauseChanged(bool fullyPaused)
+{
+    if (ScreenManager* screen = GetScreenManager())
+    {
+        if (fullyPaused)
+            screen->SetIsMouseInside(false);
+        screen->SetActive(!fullyPaused);
+    }
+}
+
+void ReleaseScreenOnQuit()
+{
+    if (ScreenManager* screen = GetScreenManager())
+    {
+        screen->SetShowCursor(true);
+        screen->SetIsMouseInside(false);
+        screen->SetLockCursor(0);
+        screen->SetActive(false);
+    }
+}
+} // namespace
+
+void InstallEngineGraphicsCalls(EngineGraphicsCalls& calls)
+{
+    calls.afterClassesInitialized = &RenderSettings::InitializeClass;
+    calls.afterModulesInitialized = &InitializeGraphicsManagers;
+    calls.afterClassesPostInitialized = &RenderSettings::PostInitializeClass;
+    calls.beforeJobSystems = &CreateFrameState;
+    calls.afterBuiltinResources = &InitializeGraphicsResources;
+    calls.checkGPUSupported = &CheckGPUSupported;
+    calls.afterGlobalManagersLoaded = &ResetShaderTime;
+    calls.beforeObjectsCleanup = &FinishFramesBeforeObjectsCleanup;
+    calls.afterClassesCleanedUp = &RenderSettings::CleanupClass;
+    calls.afterBatchDeleteStopped = &CleanupScreenManager;
+    calls.beforeBuiltinResourcesUnload = &UnloadShaders;
+    calls.afterBuiltinResourcesUnload = &DestroyFrameState;
+    calls.afterDeferredReleasesDrained = &ClearVertexFormats;
+    calls.beforeSceneObjectsUnload = &ReleaseGeometryJobFencesNow;
+    calls.afterSceneChangeCleanup = &InvalidateDeviceState;
+    calls.afterSceneChange = &ApplyQualityLevel;
+    calls.afterQuitAccepted = &ReleaseScreenOnQuit;
+    calls.propertyNameToID = &PropertyNameToID;
+    calls.isDeviceCreated = &IsGfxDeviceCreated;
+    calls.screenPauseChanged = &ScreenPauseChanged;
+}
