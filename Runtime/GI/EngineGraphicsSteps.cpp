@@ -1,7 +1,9 @@
 #include "Runtime/Misc/EngineGraphicsCalls.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,6 +24,8 @@
 
 // What the player's managers ask of the graphics side
 // (Runtime/Misc/EngineGraphicsCalls.h), the start-up's steps in the order it takes them.
+
+static_assert(kFramePresentedLate == kGfxPresentLate && kFramePresentedAtEndOfFrame == kGfxPresentAtEndOfFrame);
 
 namespace
 {
@@ -151,6 +155,92 @@ void ReleaseScreenOnQuit()
         screen->SetActive(false);
     }
 }
+bool IsRealDeviceCreated()
+{
+    return IsGfxDeviceCreated() && IsRealGfxDeviceCreated();
+}
+
+void BeforePluginEvent()
+{
+    GetRealGfxDevice().BeforePluginEvent();
+}
+
+void AfterPluginEvent()
+{
+    GetRealGfxDevice().AfterPluginEvent();
+}
+
+// The player loop's frame on the device.
+bool IsDeviceValid()
+{
+    return GetGfxDevice().IsValidState();
+}
+
+bool RecoverDevice()
+{
+    GfxDevice& device = GetGfxDevice();
+    return device.HandleInvalidState() && device.IsValidState();
+}
+
+int PresentationMode()
+{
+    return GetGfxDevice().CanBeginFrame();
+}
+
+bool IsInsideFrame()
+{
+    return GetGfxDevice().IsInsideFrame();
+}
+
+void BeginFrame()
+{
+    GetGfxDevice().BeginFrame();
+}
+
+void EndFrame()
+{
+    GetGfxDevice().EndFrame();
+}
+
+void SetActiveDisplay(int displayIndex)
+{
+    GetGfxDevice().SetActiveDisplay(displayIndex);
+}
+
+void EndGeometryFrame()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.EndGeometryJobFrame();
+    if (device.StepsGeometryFramesItself())
+        device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
+}
+
+bool SwapSRGBWrite(bool enabled)
+{
+    GfxDevice& device = GetGfxDevice();
+    const bool previous = device.GetSRGBWrite();
+    device.SetSRGBWrite(enabled);
+    return previous;
+}
+
+void PresentDeviceFrame()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetInvertProjectionMatrix(false);
+    device.PresentFrameForward(-1);
+}
+
+void ResetFrameStats()
+{
+    GetGfxDevice().ResetFrameStats();
+}
+
+void StorePreviousCameraMatrices()
+{
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager != nullptr && renderManager->AnyCameraNeedsMotionVectors())
+        renderManager->StorePreviousMatrices();
+}
 } // namespace
 
 void InstallEngineGraphicsCalls(EngineGraphicsCalls& calls)
@@ -175,4 +265,19 @@ void InstallEngineGraphicsCalls(EngineGraphicsCalls& calls)
     calls.propertyNameToID = &PropertyNameToID;
     calls.isDeviceCreated = &IsGfxDeviceCreated;
     calls.screenPauseChanged = &ScreenPauseChanged;
+    calls.isRealDeviceCreated = &IsRealDeviceCreated;
+    calls.beforePluginEvent = &BeforePluginEvent;
+    calls.afterPluginEvent = &AfterPluginEvent;
+    calls.isDeviceValid = &IsDeviceValid;
+    calls.recoverDevice = &RecoverDevice;
+    calls.presentationMode = &PresentationMode;
+    calls.isInsideFrame = &IsInsideFrame;
+    calls.beginFrame = &BeginFrame;
+    calls.endFrame = &EndFrame;
+    calls.setActiveDisplay = &SetActiveDisplay;
+    calls.endGeometryFrame = &EndGeometryFrame;
+    calls.swapSRGBWrite = &SwapSRGBWrite;
+    calls.presentFrame = &PresentDeviceFrame;
+    calls.resetFrameStats = &ResetFrameStats;
+    calls.storePreviousCameraMatrices = &StorePreviousCameraMatrices;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/GfxDeferredRelease.h"
 #include "Runtime/Misc/DeferredRelease.h"
+#include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
@@ -682,4 +683,20 @@ GfxDeferredReleaseFunction GetGfxDeferredReleaseFunction()
 void SetRenderPluginEventFunction(GfxRenderEventCallback function)
 {
     s_RenderPluginEvent = function;
+}
+
+namespace
+{
+// The native plug-ins' render events reach their callbacks.
+void InstallRenderPluginEvent(void*)
+{
+    SetRenderPluginEventFunction(&InvokePluginRenderEvent);
+}
+
+void RemoveRenderPluginEvent(void*)
+{
+    SetRenderPluginEventFunction(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_RenderPluginEventInstall(&InstallRenderPluginEvent, &RemoveRenderPluginEvent);
 }

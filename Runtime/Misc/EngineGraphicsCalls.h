@@ -46,7 +46,38 @@ struct EngineGraphicsCalls
     bool (*isDeviceCreated)() = nullptr;
     // The screen follows the player's pause state (fully paused or not).
     void (*screenPauseChanged)(bool fullyPaused) = nullptr;
+
+    // The native plug-ins' render events, each bracketed on the real device
+    // (NativePluginCallbacks.cpp).
+    bool (*isRealDeviceCreated)() = nullptr;
+    void (*beforePluginEvent)() = nullptr;
+    void (*afterPluginEvent)() = nullptr;
+
+    // The player loop's frame (PlayerLoop.cpp), called while isDeviceCreated
+    // answers true.
+    bool (*isDeviceValid)() = nullptr;
+    // Handles a lost device; true when it is valid again.
+    bool (*recoverDevice)() = nullptr;
+    // The device's presentation mode (kFramePresentedLate, kFramePresentedAtEndOfFrame).
+    int (*presentationMode)() = nullptr;
+    bool (*isInsideFrame)() = nullptr;
+    void (*beginFrame)() = nullptr;
+    void (*endFrame)() = nullptr;
+    void (*setActiveDisplay)(int displayIndex) = nullptr;
+    // Ends the frame's geometry jobs and steps the dynamic vertex buffer.
+    void (*endGeometryFrame)() = nullptr;
+    // Sets the sRGB write and answers the setting it replaced.
+    bool (*swapSRGBWrite)(bool enabled) = nullptr;
+    void (*presentFrame)() = nullptr;
+    void (*resetFrameStats)() = nullptr;
+    // Keeps the cameras' view-projections for the next frame's motion vectors.
+    void (*storePreviousCameraMatrices)() = nullptr;
 };
+
+// The device's presentation modes the player loop tells apart: the rendered
+// frame shown at the start of the next frame, or at the end of its own.
+constexpr int kFramePresentedLate = 0;
+constexpr int kFramePresentedAtEndOfFrame = 1;
 
 const EngineGraphicsCalls& GetEngineGraphicsCalls();
 

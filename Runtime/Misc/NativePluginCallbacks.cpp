@@ -2,9 +2,8 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/EngineGraphicsCalls.h"
 
 namespace
 {
@@ -12,18 +11,6 @@ using PluginList = dynamic_array<NativePluginRecord>;
 RuntimeStatic<PluginList> s_Plugins(kMemManager, "Misc", "NativePlugins", kRuntimeStaticCreateOnRuntimeInitialize);
 // No renderer (kGfxRendererNull) until a device announces one.
 constinit int s_RendererType = 4;
-
-void InstallRenderPluginEvent(void*)
-{
-    SetRenderPluginEventFunction(&InvokePluginRenderEvent);
-}
-
-void RemoveRenderPluginEvent(void*)
-{
-    SetRenderPluginEventFunction(nullptr);
-}
-
-RegisterRuntimeInitializeAndCleanup s_RenderPluginEvent(&InstallRenderPluginEvent, &RemoveRenderPluginEvent);
 }
 
 void InvokePluginDeviceEvent(void* nativeDevice, int rendererType, int event)
@@ -42,17 +29,17 @@ void InvokePluginDeviceEvent(void* nativeDevice, int rendererType, int event)
 
 void InvokePluginRenderEvent(int eventData)
 {
-    if (!IsGfxDeviceCreated() || !IsRealGfxDeviceCreated())
+    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    if (graphics.isRealDeviceCreated == nullptr || !graphics.isRealDeviceCreated())
         return;
-    GfxDevice& device = GetRealGfxDevice();
     PluginList& plugins = s_Plugins.Get();
     for (size_t i = 0; i < plugins.size(); ++i)
     {
         if (plugins[i].renderEvent == nullptr)
             continue;
-        device.BeforePluginEvent();
+        graphics.beforePluginEvent();
         plugins[i].renderEvent(eventData);
-        device.AfterPluginEvent();
+        graphics.afterPluginEvent();
     }
 }
 

@@ -2,16 +2,14 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
+#include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Misc/GUIEventQueue.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -110,14 +108,25 @@ void InvokeManaged(ScriptingMethodPtr method)
     invocation.Invoke();
 }
 
+const EngineGraphicsCalls& Graphics()
+{
+    return GetEngineGraphicsCalls();
+}
+
+bool IsDeviceCreated()
+{
+    const EngineGraphicsCalls& graphics = Graphics();
+    return graphics.isDeviceCreated != nullptr && graphics.isDeviceCreated();
+}
+
 bool RendersWithDevice()
 {
-    return GetPlayerLoopFrameFlag() && !IsBatchMode() && IsGfxDeviceCreated();
+    return GetPlayerLoopFrameFlag() && !IsBatchMode() && IsDeviceCreated();
 }
 
 bool RendersWithValidDevice()
 {
-    return GetPlayerLoopFrameFlag() && IsGfxDeviceCreated() && GetGfxDevice().IsValidState();
+    return GetPlayerLoopFrameFlag() && IsDeviceCreated() && Graphics().isDeviceValid();
 }
 
 // Core phases ----------------------------------------------------------
@@ -130,9 +139,8 @@ void PlayerLoopTimeUpdate()
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
     // Motion vectors compare this frame's view-projections with the last frame's.
-    RenderManager* renderManager = GetRenderManagerPtr();
-    if (renderManager != nullptr && renderManager->AnyCameraNeedsMotionVectors())
-        renderManager->StorePreviousMatrices();
+    if (void (*storeMatrices)() = Graphics().storePreviousCameraMatrices)
+        storeMatrices();
 }
 
 bool StepFixedTimeOfTimeManager()
@@ -160,16 +168,16 @@ void PlayerLoopUpdateScreen()
 
 void PlayerLoopPresentLateFrame()
 {
-    if (IsBatchMode() || !IsGfxDeviceCreated())
+    if (IsBatchMode() || !IsDeviceCreated())
         return;
-    if (GetGfxDevice().CanBeginFrame() == kGfxPresentLate && s_RenderedFramePending)
+    if (Graphics().presentationMode() == kFramePresentedLate && s_RenderedFramePending)
         PresentFrame();
 }
 
 void PlayerLoopResetFrameStatsEarly()
 {
-    if (IsGfxDeviceCreated() && GetGfxDevice().CanBeginFrame() == kGfxPresentLate)
-        GetGfxDevice().ResetFrameStats();
+    if (IsDeviceCreated() && Graphics().presentationMode() == kFramePresentedLate)
+        Graphics().resetFrameStats();
 }
 
 void PlayerLoopUpdatePreloading()
@@ -344,13 +352,13 @@ void PlayerLoopPresent()
 {
     if (!RendersWithDevice())
         return;
-    GfxDevice& device = GetGfxDevice();
+    const EngineGraphicsCalls& graphics = Graphics();
     // A lost device rendered nothing this frame, so there is nothing to show.
-    if (!device.IsValidState())
+    if (!graphics.isDeviceValid())
         return;
-    int mode = device.CanBeginFrame();
-    if (device.IsInsideFrame())
-        device.EndFrame();
+    int mode = graphics.presentationMode();
+    if (graphics.isInsideFrame())
+        graphics.endFrame();
     PresentRenderedFrame(mode);
 }
 
@@ -408,8 +416,8 @@ void PlayerLoopMemoryMaintenance()
 
 void PlayerLoopResetFrameStatsLate()
 {
-    if (IsGfxDeviceCreated() && GetGfxDevice().CanBeginFrame() == kGfxPresentAtEndOfFrame)
-        GetGfxDevice().ResetFrameStats();
+    if (IsDeviceCreated() && Graphics().presentationMode() == kFramePresentedAtEndOfFrame)
+        Graphics().resetFrameStats();
 }
 
 void InvokeManagedBeforeRender()
@@ -548,11 +556,11 @@ void SetRenderingEnabledForFrame(bool enabled)
 
 void RenderAllDisplays(bool present)
 {
-    if (!IsGfxDeviceCreated())
+    if (!IsDeviceCreated())
         return;
-    GfxDevice& device = GetGfxDevice();
+    const EngineGraphicsCalls& graphics = Graphics();
     // One recovery attempt per frame: a device that claims to recover but stays lost must not hang the frame.
-    if (!device.IsValidState() && (!device.HandleInvalidState() || !device.IsValidState()))
+    if (!graphics.isDeviceValid() && !graphics.recoverDevice())
     {
         FENRA_REPORT_LOG("Skipped rendering frame because GfxDevice is in invalid state (device lost)", kLogModeLog,
                          0);
@@ -561,26 +569,24 @@ void RenderAllDisplays(bool present)
 
     CallHook(s_SubsystemCalls.renderOffscreenCameras);
     CallHook(s_SubsystemCalls.activateBackBuffer);
-    if (!device.IsInsideFrame())
-        device.BeginFrame();
+    if (!graphics.isInsideFrame())
+        graphics.beginFrame();
 
     // The main display is the only one on this platform.
     const int displayIndex = 0;
     CallDisplayHook(s_SubsystemCalls.selectDisplay, displayIndex);
-    device.SetActiveDisplay(displayIndex);
+    graphics.setActiveDisplay(displayIndex);
     CallDisplayHook(s_SubsystemCalls.renderCameras, displayIndex);
     CallDisplayHook(s_Callbacks.displayOverlayCanvases, displayIndex);
     RenderDisplayGui(displayIndex);
 
-    device.EndGeometryJobFrame();
-    if (device.StepsGeometryFramesItself())
-        device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
+    graphics.endGeometryFrame();
     CallHook(s_SubsystemCalls.activateBackBuffer);
     s_RenderedFramePending = true;
 
     if (present)
     {
-        device.EndFrame();
+        graphics.endFrame();
         PresentFrame();
     }
     CallDisplayHook(s_SubsystemCalls.selectDisplay, 0);
@@ -588,17 +594,16 @@ void RenderAllDisplays(bool present)
 
 void RenderDisplayGui(int displayIndex)
 {
-    GfxDevice& device = GetGfxDevice();
-    bool sRGBWrite = device.GetSRGBWrite();
-    device.SetSRGBWrite(false);
+    const EngineGraphicsCalls& graphics = Graphics();
+    const bool sRGBWrite = graphics.swapSRGBWrite(false);
     CallDisplayHook(s_Callbacks.displayImmediateModeGui, displayIndex);
     CallHook(s_SubsystemCalls.drawSplashScreen);
-    device.SetSRGBWrite(sRGBWrite);
+    graphics.swapSRGBWrite(sRGBWrite);
 }
 
 void PresentRenderedFrame(int presentationMode)
 {
-    if (presentationMode == kGfxPresentAtEndOfFrame || (presentationMode == kGfxPresentLate && s_PresentPending))
+    if (presentationMode == kFramePresentedAtEndOfFrame || (presentationMode == kFramePresentedLate && s_PresentPending))
         PresentFrame();
     s_PresentPending = false;
 }
@@ -607,9 +612,7 @@ void PresentFrame()
 {
     if (s_PresentFrameHook != nullptr)
         s_PresentFrameHook(1);
-    GfxDevice& device = GetGfxDevice();
-    device.SetInvertProjectionMatrix(false);
-    device.PresentFrameForward(-1);
+    Graphics().presentFrame();
     s_RenderedFramePending = false;
     if (s_PresentFrameHook != nullptr)
         s_PresentFrameHook(0);
