@@ -56,9 +56,11 @@ layer_case(RelativeIncludeFromASubfolderClimbs FAIL
   FILES Runtime/Objects/Transform/Transform.cpp "#include \"../../GfxDevice/GfxDevice.h\"\n"
         Runtime/GfxDevice/GfxDevice.h "#pragma once\n")
 
+# A test-support folder may be a subfolder of a listed one.
 layer_case(TestsMayIncludeTheirLayerAndTheTestSupport PASS "files keep to their layers"
-  LAYERS "${base_layers}"
-  FILES Runtime/Core/Tests/LogTests.cpp "#include \"Tests/Support/LogCapture.h\"\n#include \"Runtime/Core/Log.h\"\n"
+  LAYERS "${base_layers}test-support Tools/DataBuilder\n"
+  FILES Runtime/Core/Tests/LogTests.cpp "#include \"Tests/Support/LogCapture.h\"\n#include \"Runtime/Core/Log.h\"\n#include \"Tools/DataBuilder/DataBuilder.h\"\n"
+        Tools/DataBuilder/DataBuilder.h "#pragma once\n"
         Runtime/Core/Log.h "#pragma once\n"
         Tests/Support/LogCapture.h "#pragma once\n#include \"Runtime/Camera/Camera.h\"\n"
         Runtime/Camera/Camera.h "#pragma once\n")
