@@ -14,11 +14,13 @@
 #include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -44,6 +46,57 @@ struct CameraList
     dynamic_array<Camera*> cameras{kMemRenderer};
 };
 RuntimeStatic<CameraList> s_AllCameras(kMemRenderer, "Camera", "AllCameras", kRuntimeStaticCreateOnRuntimeInitialize);
+
+// What render textures ask of the cameras.
+bool CurrentCameraViewport(RenderTexture* texture, bool stereo, int width, int height, RectInt& viewport)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr || !camera->ViewportAppliesToCurrentTarget())
+        return false;
+    if (texture != nullptr && stereo)
+    {
+        const Rectf& normalized = camera->GetNormalizedViewportRect();
+        viewport = RectfToRectInt(
+            Rectf(normalized.x * width, normalized.y * height, normalized.width * width, normalized.height * height));
+    }
+    else
+    {
+        viewport = RectfToRectInt(camera->GetCameraRect(true));
+    }
+    return true;
+}
+
+bool CurrentCameraPixelRect(RectInt& pixels)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    pixels = camera->GetPixelRect();
+    return true;
+}
+
+constexpr RenderTextureCameraCalls kRenderTextureCameraCalls = {
+    .currentCameraViewport = &CurrentCameraViewport,
+    .currentCameraPixelRect = &CurrentCameraPixelRect,
+    .renderSurfaceReleased = &Camera::OnRenderSurfaceReleased,
+    .renderTextureDestroyed = &Camera::OnRenderTextureDestroyed,
+};
+
+// Render textures reach the cameras wherever cameras exist, from the runtime's start.
+void InstallRenderTextureCameraCalls(void*)
+{
+    SetRenderTextureCameraCalls(&kRenderTextureCameraCalls);
+}
+
+void RemoveRenderTextureCameraCalls(void*)
+{
+    SetRenderTextureCameraCalls(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_RenderTextureCameraCalls(&InstallRenderTextureCameraCalls,
+                                                               &RemoveRenderTextureCameraCalls);
 
 // Class start: the object layer finds cameras through the class, the module's shader names get their ids.
 void InitializeCameraClass()

@@ -3,14 +3,13 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -45,10 +44,11 @@ RenderTexture* LiveRenderTexture(int32_t instanceID)
                : nullptr;
 }
 
-Camera* CurrentCamera()
+// The current camera's pixel rectangle, when there is a current camera.
+bool CurrentCameraPixelRect(RectInt& pixels)
 {
-    RenderManager* manager = GetRenderManagerPtr();
-    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls();
+    return cameras != nullptr && cameras->currentCameraPixelRect(pixels);
 }
 
 // What grab passes and cameras ask of render textures ----------------------------------
@@ -152,10 +152,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& descr
     const bool cube = description.dimension == kTexDimCube;
     if (description.width < 1 || description.height < 1)
     {
-        Camera* camera = cube ? nullptr : CurrentCamera();
-        if (camera == nullptr)
+        RectInt pixels;
+        if (cube || !CurrentCameraPixelRect(pixels))
             return nullptr;
-        const RectInt pixels = camera->GetPixelRect();
         description.width = description.width < 0 ? pixels.width / -description.width : pixels.width;
         description.height = description.height < 0 ? pixels.height / -description.height : pixels.height;
     }

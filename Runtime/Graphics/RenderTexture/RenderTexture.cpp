@@ -5,14 +5,13 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -32,6 +31,21 @@ constinit ClassTypeRecord RenderTexture::s_ClassTypeRecord{.base = &Texture::s_C
 void RegisterClass_RenderTexture(ClassTypeRegistry& registry)
 {
     registry.RegisterClass({&RenderTexture::s_ClassTypeRecord});
+}
+
+namespace
+{
+constinit const RenderTextureCameraCalls* s_CameraCalls = nullptr;
+}
+
+void SetRenderTextureCameraCalls(const RenderTextureCameraCalls* calls)
+{
+    s_CameraCalls = calls;
+}
+
+const RenderTextureCameraCalls* GetRenderTextureCameraCalls()
+{
+    return s_CameraCalls;
 }
 
 namespace
@@ -107,18 +121,10 @@ void TakeActions(RenderSurfaceBase& surface, bool dontLoad, uint8_t& load, uint8
 // The viewport of a back-buffer binding, or of any binding in stereo rendering.
 RectInt CameraOrScreenViewport(RenderTexture* texture, bool stereo, int width, int height)
 {
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (camera != nullptr && camera->ViewportAppliesToCurrentTarget())
-    {
-        if (texture != nullptr && stereo)
-        {
-            const Rectf& normalized = camera->GetNormalizedViewportRect();
-            return RectfToRectInt(Rectf(normalized.x * width, normalized.y * height, normalized.width * width,
-                                        normalized.height * height));
-        }
-        return RectfToRectInt(camera->GetCameraRect(true));
-    }
+    const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls();
+    RectInt viewport;
+    if (cameras != nullptr && cameras->currentCameraViewport(texture, stereo, width, height, viewport))
+        return viewport;
     // Without a camera whose viewport applies, the bound texture or the screen gives the size.
     if (texture != nullptr)
         return {0, 0, width, height};
@@ -160,7 +166,8 @@ RenderTexture::~RenderTexture()
 void RenderTexture::CleanupBeforeDestroy()
 {
     Release();
-    Camera::OnRenderTextureDestroyed(this);
+    if (const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls())
+        cameras->renderTextureDestroyed(this);
     if (m_Listed)
     {
         (m_Previous != nullptr ? m_Previous->m_Next : gListHead) = m_Next;
@@ -518,10 +525,11 @@ void RenderTexture::DestroySurfaces()
     if (hasDevice)
         GetGfxDevice().GetFrameStats().renderTextureBytes -= int64_t(m_RegisteredMemorySize);
     m_RegisteredMemorySize = 0;
+    const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls();
     for (RenderSurfaceHandle* surface : {&m_ColorSurface, &m_ResolveSurface, &m_DepthSurface})
     {
-        if (*surface != nullptr)
-            Camera::OnRenderSurfaceReleased(*surface, this);
+        if (*surface != nullptr && cameras != nullptr)
+            cameras->renderSurfaceReleased(*surface, this);
         if (*surface != nullptr && hasDevice)
             GetGfxDevice().DestroyRenderSurface(*surface);
         *surface = nullptr;
