@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -24,6 +25,7 @@
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -97,6 +99,84 @@ bool WriteDocument(const std::string& folder, const char* name, const std::strin
 }
 }
 
+SceneDocument::Placed SceneDocument::AddGameObject(const std::string& name, const std::vector<std::string>& components,
+                                                   const std::string& transformFields, bool active)
+{
+    Placed placed;
+    placed.gameObject = m_NextID++;
+    placed.transform = m_NextID++;
+    for (size_t i = 0; i < components.size(); ++i)
+        placed.components.push_back(m_NextID++);
+
+    // The components with their ids and game object, then the transform, then the game object.
+    std::string list = "[{\"component\": " + Reference(placed.transform) + "}";
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        rapidjson::Document component;
+        component.Parse(components[i].c_str());
+        auto& allocator = component.GetAllocator();
+        if (!component.IsObject())
+        {
+            m_Objects.push_back(components[i]);  // the build reports it
+            continue;
+        }
+        if (!component.HasMember("fields"))
+            component.AddMember("fields", rapidjson::Value(rapidjson::kObjectType), allocator);
+        rapidjson::Document owner;
+        owner.Parse(Reference(placed.gameObject).c_str());
+        component["fields"].AddMember("m_GameObject", rapidjson::Value(owner, allocator), allocator);
+        component.AddMember("id", placed.components[i], allocator);
+        m_Objects.push_back(Printed(component));
+        list += ", {\"component\": " + Reference(placed.components[i]) + "}";
+    }
+    list += "]";
+
+    rapidjson::Document transform;
+    transform.Parse(transformFields.c_str());
+    if (!transform.IsObject())
+        transform.SetObject();
+    rapidjson::Document owner;
+    owner.Parse(Reference(placed.gameObject).c_str());
+    transform.AddMember("m_GameObject", rapidjson::Value(owner, transform.GetAllocator()), transform.GetAllocator());
+    m_Objects.push_back("{\"class\": \"Transform\", \"id\": " + std::to_string(placed.transform) +
+                        ", \"fields\": " + Printed(transform) + "}");
+
+    rapidjson::Document quotedName;
+    quotedName.SetString(name.c_str(), quotedName.GetAllocator());
+    m_Objects.push_back("{\"class\": \"GameObject\", \"id\": " + std::to_string(placed.gameObject) +
+                        ", \"fields\": {\"m_Name\": " + Printed(quotedName) +
+                        ", \"m_IsActive\": " + (active ? "true" : "false") + ", \"m_Component\": " + list + "}}");
+    return placed;
+}
+
+int64_t SceneDocument::AddObject(const std::string& object)
+{
+    const int64_t id = m_NextID++;
+    rapidjson::Document document;
+    document.Parse(object.c_str());
+    if (!document.IsObject())
+    {
+        m_Objects.push_back(object);
+        return id;
+    }
+    document.AddMember("id", id, document.GetAllocator());
+    m_Objects.push_back(Printed(document));
+    return id;
+}
+
+std::string SceneDocument::Reference(int64_t id)
+{
+    return "{\"fileID\": 0, \"pathID\": " + std::to_string(id) + "}";
+}
+
+std::string SceneDocument::Text() const
+{
+    std::string text = "{\"externals\": [\"globalgamemanagers.assets\"], \"objects\": [";
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        text += (i == 0 ? "" : ", ") + m_Objects[i];
+    return text + "]}";
+}
+
 GameTestScene::GameTestScene(std::vector<std::string> testAssemblies) : m_TestAssemblies(std::move(testAssemblies))
 {
     RegisterGameAssembly();
@@ -168,6 +248,7 @@ std::string GameTestScene::WriteScriptAssets(std::string& level)
 
 bool GameTestScene::Build(const std::string& level)
 {
+    std::filesystem::create_directories(std::filesystem::path(m_Data).parent_path());
     if (!CopyBuiltDataFolder(m_Data, false))
         return false;
     // The global managers' script domain lists the test's assemblies after the player's.
@@ -207,6 +288,7 @@ bool GameTestScene::Start()
     PlatformHost::GetGameControllers().clear();
     PlatformHost::SetVirtualClock(10.0);
     SetUpPlatformLayer();
+    RegisterGfxDeviceGLES();
     InitEngineRuntime(static_cast<int>(PlayerArguments().size()), PlayerArguments().data());
     m_Controller = std::make_unique<SceneController>();
     m_Controller->quitHandler = [] { PlatformHost::StopApplicationLoop(); };

@@ -21,6 +21,7 @@
 // "<Assembly>.dll" for a name written "<Assembly>.dll:<Class>". One scene at a
 // time; main thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,38 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 class FenraAppController;
+
+// A level document written one game object at a time: each gets its
+// transform, its components (JSON objects of "class" and "fields", without
+// "id" or "m_GameObject") and their references, numbered in order.
+//
+//     SceneDocument scene;
+//     const auto pool = scene.AddGameObject("Pool", {R"({"class": "ScriptBehaviour",
+//                                                         "fields": {"m_Script": "ObjectPool"}})"});
+//     scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode", "kind": 1}})");
+//     GameTestScene game; game.Build(scene.Text());
+class SceneDocument
+{
+public:
+    struct Placed
+    {
+        int64_t gameObject = 0;
+        int64_t transform = 0;
+        std::vector<int64_t> components;
+    };
+    // transformFields: the Transform's own fields ({"m_LocalPosition": ...}, {"m_Father": ...}).
+    Placed AddGameObject(const std::string& name, const std::vector<std::string>& components,
+                         const std::string& transformFields = "{}", bool active = true);
+    // An object of its own (a data asset, a prefab's part); its id.
+    int64_t AddObject(const std::string& object);
+    // {"fileID": 0, "pathID": id}
+    static std::string Reference(int64_t id);
+    std::string Text() const;
+
+private:
+    std::vector<std::string> m_Objects;
+    int64_t m_NextID = 1;
+};
 
 class GameTestScene
 {
