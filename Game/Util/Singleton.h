@@ -31,6 +31,23 @@ namespace Game
 {
 using FenraEngine::Object;
 
+// An absent instance takes the scene's first object of type T (null when there is none).
+template<class T>
+T* FindWhenAbsent(T*& instance)
+{
+    if (Object::op_Equality(instance, nullptr))
+        instance = Object::FindObjectOfType<T>();
+    return instance;
+}
+
+// A new game object of the name.
+inline FenraEngine::GameObject* NewCarrier(const std::string& name)
+{
+    auto* carrier = orrery::New<FenraEngine::GameObject>();
+    carrier->Construct(Text(name));
+    return carrier;
+}
+
 template<class T>
 class Singleton : public FenraEngine::ScriptBehaviour
 {
@@ -42,13 +59,7 @@ public:
 
     // The cached instance, else the first object of type T that the scene
     // holds (cached; null when there is none, searched again next time).
-    static T* get_Instance()
-    {
-        Statics& statics = GetStatics();
-        if (Object::op_Equality(statics.instance, nullptr))
-            statics.instance = Object::FindObjectOfType<T>();
-        return statics.instance;
-    }
+    static T* get_Instance() { return FindWhenAbsent(GetStatics().instance); }
     // A manager that must be reachable before anybody asks sets itself in its Awake.
     static void set_Instance(T* value) { GetStatics().instance = value; }
     // Searches again, ignoring the cached instance.
@@ -79,14 +90,10 @@ public:
     static T* get_Instance()
     {
         Statics& statics = GetStatics();
-        if (Object::op_Equality(statics.instance, nullptr))
-            statics.instance = Object::FindObjectOfType<T>();
-        if (Object::op_Equality(statics.instance, nullptr))
+        if (Object::op_Equality(FindWhenAbsent(statics.instance), nullptr))
         {
-            auto* carrier = orrery::New<FenraEngine::GameObject>();
-            carrier->Construct();
+            FenraEngine::GameObject* carrier = NewCarrier(texts::kPersistentCarrierName);
             carrier->set_hideFlags(FenraEngine::HideFlags::HideAndDontSave);
-            carrier->set_name(Text(texts::kPersistentCarrierName));
             statics.instance = orrery::Cast<T>(carrier->AddComponent(FenraEngine::SystemTypeOf<T>()));
         }
         return statics.instance;
@@ -139,7 +146,7 @@ public:
         orrery::MonitorScope lock(LockObject(statics));
         if (Object::op_Equality(statics.instance, nullptr))
         {
-            statics.instance = Object::FindObjectOfType<T>();
+            FindWhenAbsent(statics.instance);
             if (Object::FindObjectsOfType<T>()->GetLength() > 1)
             {
                 FenraEngine::Debug::LogError(Text(texts::kLockedSeveral));
@@ -147,10 +154,8 @@ public:
             }
             if (Object::op_Equality(statics.instance, nullptr))
             {
-                auto* carrier = orrery::New<FenraEngine::GameObject>();
-                carrier->Construct();
+                FenraEngine::GameObject* carrier = NewCarrier(texts::kLockedCarrierPrefix + TypeNameOf<T>());
                 statics.instance = carrier->AddComponent<T>();
-                carrier->set_name(Text(texts::kLockedCarrierPrefix + TypeNameOf<T>()));
                 FenraEngine::Debug::Log(
                     Text(texts::kLockedCreatedBefore + TypeNameOf<T>() + texts::kLockedCreatedAfter));
             }
