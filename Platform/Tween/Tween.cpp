@@ -24,6 +24,7 @@ void Tween::Start(int32_t id, TweenTarget target, FenraEngine::GameObject* gameO
     m_Target = target;
     m_GameObject = gameObject;
     m_Duration = duration;
+    m_InverseDuration = duration > 0.0f ? 1.0f / duration : 0.0f;
     m_PlaysLeft = 1;
     if (target != TweenTarget::Value)
         m_Transform = gameObject->get_transform();
@@ -45,6 +46,7 @@ Tween* Tween::SetEase(int32_t kind)
 Tween* Tween::SetEase(FenraEngine::AnimationCurve* curve)
 {
     m_EaseCurve = curve;
+    m_Ease = curve != nullptr ? kCurveEase : static_cast<int32_t>(EaseKind::Linear);
     return this;
 }
 
@@ -63,6 +65,7 @@ Tween* Tween::SetOnUpdate(FenraEngine::Events::FenraAction<float>* onUpdate)
 Tween* Tween::SetOnUpdate(FenraEngine::Events::FenraAction<float, orrery::Object*>* onUpdate)
 {
     m_OnUpdateWithParam = onUpdate;
+    m_UpdatesWithParam = onUpdate != nullptr;
     return this;
 }
 
@@ -120,40 +123,29 @@ Tween* Tween::SetLoopClamp()
     return this;
 }
 
-bool Tween::Step(float deltaTime, float unscaledDeltaTime, float manualDeltaTime)
+bool Tween::WaitOrStart(float& step)
 {
-    if (m_Ended)
-        return false;
+    if (m_Delay > 0.0f)
+    {
+        m_Delay -= step;
+        if (m_Delay > 0.0f)
+            return false;
+        step = -m_Delay;
+        m_Delay = 0.0f;
+    }
+    TakeStartingState();
+    m_Started = true;
+    return true;
+}
+
+bool Tween::FinishPlay()
+{
+    // The update callback may have destroyed the object: then no completion either.
     if (!FenraEngine::Object::op_Implicit(m_GameObject))
     {
         m_Ended = true;
         return false;
     }
-    float step = m_UseManualTime ? manualDeltaTime : m_IgnoreTimeScale ? unscaledDeltaTime : deltaTime;
-    if (m_Delay > 0.0f)
-    {
-        m_Delay -= step;
-        if (m_Delay > 0.0f)
-            return true;
-        step = -m_Delay;
-        m_Delay = 0.0f;
-    }
-    if (!m_Started)
-    {
-        TakeStartingState();
-        m_Started = true;
-    }
-    m_Elapsed += step;
-    const float fraction = m_Duration > 0.0f ? std::min(m_Elapsed / m_Duration, 1.0f) : 1.0f;
-    Apply(Ease(m_Backwards ? 1.0f - fraction : fraction));
-    // The update callback may have cancelled the tween or destroyed its object.
-    if (m_Ended || !FenraEngine::Object::op_Implicit(m_GameObject))
-    {
-        m_Ended = true;
-        return false;
-    }
-    if (fraction < 1.0f)
-        return true;
     if (m_PlaysLeft < 0 || --m_PlaysLeft > 0)
     {
         m_Elapsed = m_Duration > 0.0f ? m_Elapsed - m_Duration : 0.0f;
@@ -181,13 +173,6 @@ void Tween::TakeStartingState()
     }
 }
 
-float Tween::Ease(float fraction)
-{
-    if (m_EaseCurve != nullptr)
-        return m_EaseCurve->Evaluate(fraction);
-    return Easing::Evaluate(m_Ease, fraction);
-}
-
 FenraEngine::Vector3 Tween::PointOnPath(float eased)
 {
     const int32_t segments = m_Path->GetLength() / 4;
@@ -201,13 +186,12 @@ FenraEngine::Vector3 Tween::PointOnPath(float eased)
            points[3] * (t * t * t);
 }
 
-void Tween::Apply(float eased)
+void Tween::ApplyToTransform(float eased)
 {
-    float reported = eased;
     const float value = m_From + (m_To - m_From) * eased;
     switch (m_Target)
     {
-    case TweenTarget::Value: reported = value; break;
+    case TweenTarget::Value: break;
     case TweenTarget::Position: m_Transform->set_position(LerpUnclamped(m_From3, m_To3, eased)); break;
     case TweenTarget::LocalPosition: m_Transform->set_localPosition(LerpUnclamped(m_From3, m_To3, eased)); break;
     case TweenTarget::LocalPositionX:
@@ -226,10 +210,6 @@ void Tween::Apply(float eased)
         m_Applied = value;
         break;
     }
-    if (m_OnUpdate != nullptr)
-        m_OnUpdate->Invoke(reported);
-    if (m_OnUpdateWithParam != nullptr && !m_Ended)
-        m_OnUpdateWithParam->Invoke(reported, m_OnUpdateParam);
 }
 
 void Tween::Complete()

@@ -180,33 +180,33 @@ void Tweens::set_manualDeltaTime(float seconds)
 void Tweens::Step(float deltaTime, float unscaledDeltaTime)
 {
     Statics& statics = GetStatics();
+    if (statics.s_Count == 0)
+        return;
     // Tweens that callbacks start join behind this count and wait for the next frame.
     const int32_t count = statics.s_Count;
+    // The running tweens move down over the ended ones as the pass goes (callbacks may grow the array).
+    int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         Tween* tween = statics.s_Tweens->Data()[i];
+        bool running;
         try
         {
-            tween->Step(deltaTime, unscaledDeltaTime, statics.s_ManualDeltaTime);
+            running = tween->Step(deltaTime, unscaledDeltaTime, statics.s_ManualDeltaTime);
         }
         catch (const orrery::ManagedException& raised)
         {
             // One report, not one per frame: the tween ends with its callback's exception.
             tween->Cancel();
+            running = false;
             FenraEngine::Debug::LogException(raised.Get());
         }
+        if (running)
+            statics.s_Tweens->Data()[kept++] = tween;
     }
-    RemoveEnded();
-}
-
-void Tweens::RemoveEnded()
-{
-    Statics& statics = GetStatics();
-    Tween** tweens = statics.s_Tweens != nullptr ? statics.s_Tweens->Data() : nullptr;
-    int32_t kept = 0;
-    for (int32_t i = 0; i < statics.s_Count; ++i)
-        if (!tweens[i]->HasEnded())
-            tweens[kept++] = tweens[i];
+    Tween** tweens = statics.s_Tweens->Data();
+    for (int32_t i = count; i < statics.s_Count; ++i)
+        tweens[kept++] = tweens[i];
     std::fill(tweens + kept, tweens + statics.s_Count, nullptr);
     statics.s_Count = kept;
 }

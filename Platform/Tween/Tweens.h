@@ -55,7 +55,7 @@ public:
 
     struct Statics
     {
-        // The running tweens in start order, s_Count of them; ended ones leave at the next step.
+        // The tweens in start order, s_Count of them; ended ones leave at the next step.
         orrery::ArrayOf<Tween*>* s_Tweens;
         int32_t s_Count;
         int32_t s_LastId;
@@ -72,7 +72,6 @@ private:
     static Tween* Refuse(const char* message);
     static void Add(Tween* tween);
     static void EnsureRunner();
-    static void RemoveEnded();
 };
 
 // The hidden behaviour whose script update steps the tweens.
