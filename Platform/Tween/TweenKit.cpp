@@ -30,6 +30,8 @@ const orrery::MethodDefinition kEasingMethods[] = {
     ORRERY_METHOD(Easing, Evaluate),     ORRERY_METHOD(Easing, IsKnownKind),
 };
 
+static_assert(offsetof(Tween, m_UpdatesWithParam) < 64, "the fields of every step share the object's first cache line");
+
 const orrery::FieldDefinition kTweenFields[] = {
     ORRERY_FIELD(Tween, m_Id, kFieldPrivate),
     ORRERY_FIELD(Tween, m_GameObject, kFieldPrivate),

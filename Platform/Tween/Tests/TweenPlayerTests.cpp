@@ -13,6 +13,7 @@
 #include "Platform/Tween/Easing.h"
 #include "Platform/Tween/Tests/TweenPlayer.h"
 #include "Platform/Tween/Tweens.h"
+#include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/LogCapture.h"
@@ -274,6 +275,30 @@ TEST_F(TweenPlayerTest, ATweenOfADestroyedObjectEndsWithoutCallingBack)
     EXPECT_EQ(now->m_Completions + later->m_Completions, 0);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
+// The runner's game object is kept across scene loads; the loaded-away scene's tweens end silently.
+TEST_F(TweenPlayerTest, TweensOfTheOldSceneEndSilentlyAtASceneLoadAndNewOnesStillRun)
+{
+    Recorder* old = Recorder::Make("old");
+    Recorder* kept = Recorder::Make("kept");
+    GameObject* keptObject = MakeObject("Kept");
+    FenraEngine::Object::DontDestroyOnLoad(keptObject);
+    Tweens::Value(MakeObject("Old"), old->OnUpdate(), 0.0f, 1.0f, 0.5f)->SetOnComplete(old->OnComplete());
+    Tweens::Value(keptObject, kept->OnUpdate(), 0.0f, 1.0f, 0.5f)->SetOnComplete(kept->OnComplete());
+    RunFrames(2);
+    FenraEngine::SceneManagement::SceneManager::LoadScene(0);
+    RunFrames(3);
+    const int oldUpdates = old->m_Updates;
+    RunFrames(40);
+    EXPECT_EQ(old->m_Updates, oldUpdates);
+    EXPECT_EQ(old->m_Completions, 0);
+    EXPECT_EQ(kept->m_Completions, 1) << "the runner steps on after the load";
+
+    Recorder* fresh = Recorder::Make("fresh");
+    Tweens::Value(MakeObject("Fresh"), fresh->OnUpdate(), 0.0f, 1.0f, 0.25f)->SetOnComplete(fresh->OnComplete());
+    RunFrames(16);
+    EXPECT_EQ(fresh->m_Completions, 1);
 }
 
 TEST_F(TweenPlayerTest, UnscaledAndManualTweensRunWhileTheTimeScaleIsZero)
