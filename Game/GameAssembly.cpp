@@ -4,6 +4,7 @@
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
+#include "Platform/Tween/TweenKit.h"
 
 namespace Game
 {
@@ -12,15 +13,22 @@ namespace
 const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
-// Registration stores the definition's address; nothing is allocated.
+// The kits' assemblies come first: the game's classes use theirs.
+void RegisterGameAndKitAssemblies()
+{
+    RegisterTweenKit();
+    orrery::RegisterAssembly(kAssembly);
+}
+
+// Registration stores the definitions' addresses; nothing is allocated.
 struct AssemblyRegistration
 {
-    AssemblyRegistration() { orrery::RegisterAssembly(kAssembly); }
+    AssemblyRegistration() { RegisterGameAndKitAssemblies(); }
 } s_Registration;
 }
 }
 
 void RegisterGameAssembly()
 {
-    orrery::RegisterAssembly(Game::kAssembly);
+    Game::RegisterGameAndKitAssemblies();
 }

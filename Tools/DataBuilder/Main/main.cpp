@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     if (ScriptingRuntimeInitialize("Managed", "Managed", argc, argv))
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain(
-            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "Game.dll"});
+            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraTween.dll",
+             "Game.dll"});
         built = BuildDataFolder(argv[1], argv[2], pack);
         DestroyAndFreeObject(domain);
         ScriptingRuntimeCleanup();
