@@ -20,7 +20,7 @@ namespace
 {
 DisplayManager* gManager = nullptr;
 
-void ReportFailedAssertion(const char* text)
+void ReportFailedDisplayAssertion(const char* text)
 {
     std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
@@ -75,7 +75,7 @@ void DisplayConnection::createView(bool useForRendering, bool showRightAway)
 {
     if (m_Screen == &PlatformHost::GetMainScreen())
     {
-        ReportFailedAssertion("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+        ReportFailedDisplayAssertion("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
         return;
     }
     if (m_View != nullptr)
@@ -103,14 +103,14 @@ void DisplayConnection::shouldShowWindow(bool show)
 FenraDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     if (m_Surface != nullptr && m_Surface->api == apiMetal)
-        ReportFailedAssertion("_surface->api != apiMetal");
+        ReportFailedDisplayAssertion("_surface->api != apiMetal");
     return static_cast<FenraDisplaySurfaceGLES*>(m_Surface);
 }
 
 FenraDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
 {
     if (m_Surface != nullptr && m_Surface->api != apiMetal)
-        ReportFailedAssertion("_surface->api == apiMetal");
+        ReportFailedDisplayAssertion("_surface->api == apiMetal");
     return static_cast<FenraDisplaySurfaceMTL*>(m_Surface);
 }
 
@@ -224,7 +224,7 @@ void DisplayManager::Initialize()
 {
     if (gManager != nullptr)
     {
-        ReportFailedAssertion("[DisplayManager Initialize] called after creating handler");
+        ReportFailedDisplayAssertion("[DisplayManager Initialize] called after creating handler");
         return;
     }
     gManager = FENRA_NEW(DisplayManager, kMemGfxDevice)();
@@ -257,7 +257,7 @@ DisplayConnection* DisplayManager::operator[](const void* screen) const
 {
     if (!PlatformHost::IsScreen(screen))
     {
-        ReportFailedAssertion("DisplayManager allows only UIScreen as subscript");
+        ReportFailedDisplayAssertion("DisplayManager allows only UIScreen as subscript");
         return nullptr;
     }
     for (const auto& entry : m_Connections)

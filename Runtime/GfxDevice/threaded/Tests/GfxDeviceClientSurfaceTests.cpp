@@ -20,11 +20,11 @@
 
 namespace
 {
-std::vector<std::string>* s_Log = nullptr;
+std::vector<std::string>* s_SurfaceLog = nullptr;
 
-GfxDevice* MakeDevice(GfxDeviceRenderer)
+GfxDevice* MakeSurfaceDevice(GfxDeviceRenderer)
 {
-    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_Log);
+    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_SurfaceLog);
 }
 
 // Native render passes for the scope, so that passes travel as commands.
@@ -46,8 +46,8 @@ protected:
 
     void Create(GfxThreadingMode mode)
     {
-        s_Log = &log;
-        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeDevice);
+        s_SurfaceLog = &log;
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeSurfaceDevice);
         client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererMetal, mode));
         ASSERT_NE(nullptr, client);
         device = static_cast<RecordingGfxDevice*>(client->GetRealDevice());
@@ -65,7 +65,7 @@ protected:
         SetGfxDevice(nullptr);
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
         gate.Destroy();
-        s_Log = nullptr;
+        s_SurfaceLog = nullptr;
     }
     void Hold()
     {
