@@ -717,6 +717,9 @@ protected:
         m_BackBufferDepth = depth;
     }
     void SetInsideFrame(bool inside) { m_State.flags.insideFrame = inside ? 1 : 0; }
+    // World, view, projection (as set and adjusted), view-projection and the
+    // cached world-view back to identity, the built-ins marked changed.
+    void ResetTransformMatrices();
     // A device standing in for another holds that one's fixed-size default vertex buffers.
     void SetDefaultVertexBuffer(int kind, GfxBuffer* buffer)
     {

@@ -250,6 +250,8 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
 void GfxDeviceClient::InvalidateState()
 {
     GfxDevice::InvalidateState();
+    // The getters answer from the client's copies: they start again from identity.
+    ResetTransformMatrices();
     Forward(GfxCmdInvalidateState{}, [](GfxDevice& device) { device.InvalidateState(); });
 }
 
