@@ -522,6 +522,7 @@ public:
     // the data; at 0 the caller keeps the data valid until the callback ran.
     virtual void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize);
     virtual void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID);
+    // userData is a 32-byte parameter block (or null), which a render thread gets a copy of.
     virtual void UpdateTextureFromCallback(GfxTextureUpdateCallback /*callback*/, TextureID /*texture*/,
                                            void* /*userData*/)
     {

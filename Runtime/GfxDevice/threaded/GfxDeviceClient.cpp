@@ -562,10 +562,7 @@ void GfxDeviceClient::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
         m_RealDevice->ApplyShaderPrograms(sheet);
         return;
     }
-    dynamic_array<uint8_t> flat(kMemTempAlloc);
-    flat.resize_uninitialized(sheet->GetFlatSize());
-    sheet->WriteFlat(flat.data());
-    WriteGfxCommand(*m_CurrentStream, GfxCmdApplyShaderPrograms{flat.size(), flat.data()});
+    WriteGfxCommand(*m_CurrentStream, GfxCmdApplyShaderPrograms{sheet->GetFlatSize(), nullptr, sheet});
 }
 
 void GfxDeviceClient::ApplyShaderProgramsForward(const ShaderPropertySheet* sheet)

@@ -223,14 +223,10 @@ void GfxDeviceClient::InvokeRenderCallbackEvent(GfxRenderEventCallback callback,
 
 void GfxDeviceClient::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
 {
-    ThreadedStreamBuffer* stream = SynchronousStream();
-    if (stream == nullptr)
-    {
-        m_RealDevice->UpdateTextureFromCallback(callback, texture, userData);
-        return;
-    }
-    WriteGfxCommand(*stream, GfxCmdUpdateTextureFromCallback{callback, texture, userData});
-    m_Worker->WaitDone();
+    GfxCmdUpdateTextureFromCallback command{callback, texture, {}};
+    if (userData != nullptr)
+        std::memcpy(command.parameters.bytes, userData, sizeof(command.parameters));
+    Send(*this, command, [&](GfxDevice& device) { device.UpdateTextureFromCallback(callback, texture, userData); });
 }
 
 void GfxDeviceClient::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
@@ -357,8 +353,7 @@ void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().UpdateTextureFromCallback(callback, texture, userData);
-    worker.SignalDone();
+    worker.GetDevice().UpdateTextureFromCallback(callback, texture, &parameters);
 }
 
 void GfxCmdRunOnDeviceThread::Run(GfxDeviceWorker& worker)

@@ -218,18 +218,24 @@ struct GfxCmdInvokeRenderCallbackEvent
 };
 
 // Synchronous: the user data is the caller's and may lie on its stack.
+// The callback's 32-byte parameter block travels by value, so that the
+// client need not wait for the render thread; the callback gets the copy.
 struct GfxCmdUpdateTextureFromCallback
 {
     static constexpr GfxCommandId kId = kGfxCmd_UpdateTextureFromCallback;
+    struct Parameters
+    {
+        uint8_t bytes[32];
+    };
     GfxTextureUpdateCallback callback;
     TextureID texture;
-    void* userData;
+    Parameters parameters;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(callback);
         items(texture);
-        items(userData);
+        items(parameters);
     }
     void Run(GfxDeviceWorker& worker);
 };
