@@ -1341,7 +1341,7 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t flags)
 {
-    GfxCmdUploadTexture2D command{{texture, dimension, PixelBytes(data, dataSize), width, height, format, mipCount, flags},
+    GfxCmdUploadTexture2D command{{texture, dimension, PixelBytes(data, dataSize), width, height, format, mipCount, flags, 0},
                                   data};
     ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, flags);

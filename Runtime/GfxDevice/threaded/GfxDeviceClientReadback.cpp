@@ -217,7 +217,7 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderCallback callback, void* use
 
 void GfxDeviceClient::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
 {
-    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, eventID},
+    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, {eventID, nullptr, {}}},
          [&](GfxDevice& device) { device.InvokeRenderCallbackEvent(callback, eventID); });
 }
 
@@ -348,7 +348,7 @@ void GfxCmdInvokeRenderCallback::Run(GfxDeviceWorker& worker)
 
 void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().InvokeRenderCallbackEvent(callback, eventID);
+    worker.GetDevice().InvokeRenderCallbackEvent(callback, record.eventID);
 }
 
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)
