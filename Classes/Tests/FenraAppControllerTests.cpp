@@ -791,6 +791,14 @@ TEST_F(ThreadedResizeUnderXvfb, EachFrameOfAResizedWindowIsTheDirectDevicesFrame
         EXPECT_EQ(direct[i].width, s_Resize.sizes[i - 1].first) << "frame " << i;
         EXPECT_EQ(direct[i].height, s_Resize.sizes[i - 1].second) << "frame " << i;
     }
+    // Each frame shows the whole block: 100 x 80 white pixels on a background that is never white.
+    for (size_t i = 0; i < direct.size(); ++i)
+    {
+        size_t white = 0;
+        for (size_t pixel = 0; pixel + 3 < direct[i].rgba.size(); pixel += 4)
+            white += direct[i].rgba[pixel] == 255 && direct[i].rgba[pixel + 1] == 255 && direct[i].rgba[pixel + 2] == 255;
+        EXPECT_EQ(white, 100u * 80u) << "frame " << i;
+    }
     ASSERT_EQ(threaded.size(), direct.size());
     for (size_t i = 0; i < direct.size(); ++i)
     {
