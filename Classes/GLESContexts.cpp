@@ -79,7 +79,7 @@ egl::Context* GetCurrentEAGLContext()
 
 ScopedDeviceHandOver::ScopedDeviceHandOver()
     : m_TookDevice(GetGfxThreadingMode() == kGfxThreadingModeThreaded && IsGfxDeviceCreated() &&
-                   CurrentThread::IsMainThread())
+                   CurrentThread::IsMainThread() && !IsRealGfxDeviceThread())
 {
     if (m_TookDevice)
         GetGfxDevice().AcquireThreadOwnership();

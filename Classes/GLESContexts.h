@@ -42,7 +42,8 @@ egl::Context* GetCurrentEAGLContext();
 // over for the scope through the client's ownership hand-over: the render
 // thread first runs every command written before, then waits. Platform code
 // that touches the real device or what its commands read (the display
-// surfaces) runs inside one. Elsewhere, and nested, it does nothing more.
+// surfaces) runs inside one. Elsewhere, nested, or while the main thread
+// holds the real device (as when the device ends), it does nothing.
 class ScopedDeviceHandOver
 {
 public:
