@@ -333,8 +333,9 @@ struct GfxCmdApplyShaderPrograms
     void Transfer(Items& items)
     {
         items(size);
-        items.Filled(flat, static_cast<uint32_t>(size), [&](uint8_t* target) { sheet->WriteFlat(target); });
+        items.Filled(flat, static_cast<uint32_t>(size), [&](uint8_t* target) { Flatten(*sheet, target); });
     }
+    static void Flatten(const ShaderPropertySheet& sheet, uint8_t* target);
     void Run(GfxDeviceWorker& worker);
 };
 

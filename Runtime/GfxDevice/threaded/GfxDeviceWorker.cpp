@@ -446,6 +446,11 @@ void GfxCmdDrawBuffersIndirect::Run(GfxDeviceWorker& worker)
                          header.argumentsBufferID, header.byteOffset);
 }
 
+void GfxCmdApplyShaderPrograms::Flatten(const ShaderPropertySheet& sheet, uint8_t* target)
+{
+    sheet.WriteFlat(target);
+}
+
 void GfxCmdApplyShaderPrograms::Run(GfxDeviceWorker& worker)
 {
     // The sheet's arrays point into the stream without owning it.
