@@ -136,6 +136,9 @@ void DisplayConnection::initRendering()
 
 SurfaceRebuild DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
+    // A render thread presents from the record and the layer: it has run its
+    // commands before the sizes change, and waits until the buffers are rebuilt.
+    ScopedDeviceHandOver handOver;
     initRendering();
     double width = m_ScreenWidth, height = m_ScreenHeight;
     if (m_View != nullptr)
@@ -184,6 +187,7 @@ void DisplayConnection::releaseSurface()
 {
     if (m_Surface == nullptr)
         return;
+    ScopedDeviceHandOver handOver;
     DestroySystemRenderingSurface(m_Surface);
     DestroyRenderingSurface(m_Surface);
     DestroySharedDepthbuffer(m_Surface);
@@ -305,13 +309,15 @@ void DisplayManager::screenDidDisconnect(const void* screen)
 {
     for (auto entry = m_Connections.begin(); entry != m_Connections.end(); ++entry)
     {
-        if (entry->first != screen || entry->second == m_MainDisplay)
+        if (entry->first != screen)
             continue;
         DisplayConnection* connection = entry->second;
         // Cameras drawing into the display let go of its surfaces before they go.
         if (const FenraDisplaySurfaceBase* surface = connection->surface())
             DisplaySurfaceWillBeDestroyed(surface->engineColorBuffer, surface->engineDepthBuffer);
         m_Connections.erase(entry);
+        if (connection == m_MainDisplay)
+            m_MainDisplay = nullptr;
         FENRA_DELETE(connection, kMemGfxDevice);
         updateDisplayListInFenra();
         return;
@@ -400,7 +406,7 @@ egl::Context* GetMainDisplayGLESContext()
 
 void PlatformInitMainDisplayRendering()
 {
-    if (gManager != nullptr && gManager->mainDisplay()->view() != nullptr)
+    if (gManager != nullptr && gManager->mainDisplay() != nullptr && gManager->mainDisplay()->view() != nullptr)
         gManager->mainDisplay()->initRendering();
 }
 
@@ -424,6 +430,7 @@ void StartFrameRenderingAllDisplays()
 
 void DestroyDisplayRenderBuffers()
 {
+    ScopedDeviceHandOver handOver;
     if (gManager != nullptr)
         gManager->enumerateDisplays([](DisplayConnection& display) { DestroyEngineRenderBuffers(display.surface()); });
 }

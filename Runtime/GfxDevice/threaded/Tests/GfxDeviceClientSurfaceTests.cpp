@@ -381,12 +381,12 @@ TEST_F(SurfaceClient, UploadsByReferenceCarryOnlyThePointer)
     std::vector<uint8_t> pixels(1024, 3);
     uint32_t before = Written();
     client->UploadTexture2D(31, 2, pixels.data(), 1024, 16, 16, 4, 1, 1);
-    // The id, the 32-byte record and the 8-aligned pointer.
-    EXPECT_GE(48u, Written() - before);
-    EXPECT_LE(44u, Written() - before);
+    // The id, the nine 32-bit values and the 8-aligned pointer.
+    EXPECT_GE(52u, Written() - before);
+    EXPECT_LE(48u, Written() - before);
     before = Written();
     client->UploadTexture2D(32, 2, pixels.data(), 1024, 16, 16, 4, 1, 0);
-    EXPECT_EQ(36u + 1024u, Written() - before);
+    EXPECT_EQ(40u + 1024u, Written() - before);
     Release();
 }
 
