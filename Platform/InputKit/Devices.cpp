@@ -15,16 +15,6 @@ namespace FenraInput
 namespace
 {
 constexpr int32_t kMaxJoysticks = 16;
-
-DeviceEvent* Combined(DeviceEvent* handlers, DeviceEvent* handler)
-{
-    return orrery::Cast<DeviceEvent>(orrery::MulticastDelegate::Combine(handlers, handler));
-}
-
-DeviceEvent* Removed(DeviceEvent* handlers, DeviceEvent* handler)
-{
-    return orrery::Cast<DeviceEvent>(orrery::MulticastDelegate::Remove(handlers, handler));
-}
 }
 
 Devices::Statics& Devices::Started()
@@ -43,6 +33,7 @@ Devices::Statics& Devices::Started()
     statics.s_Keyboard->SetAttached(true);
     statics.s_Devices = orrery::List<Device*>::New(4);
     statics.s_Devices->Add(statics.s_Keyboard);
+    MakeRunner(statics);
     return statics;
 }
 
@@ -70,40 +61,12 @@ Device* Devices::Get(int32_t index)
     return index >= 0 && index < devices->get_Count() ? devices->get_Item(index) : nullptr;
 }
 
-void Devices::add_attached(DeviceEvent* handler)
+void Devices::Subscribe(DeviceEvent* Statics::*event, DeviceEvent* handler, bool add)
 {
-    Statics& statics = Started();
-    statics.s_Attached = Combined(statics.s_Attached, handler);
-}
-
-void Devices::remove_attached(DeviceEvent* handler)
-{
-    Statics& statics = Started();
-    statics.s_Attached = Removed(statics.s_Attached, handler);
-}
-
-void Devices::add_detached(DeviceEvent* handler)
-{
-    Statics& statics = Started();
-    statics.s_Detached = Combined(statics.s_Detached, handler);
-}
-
-void Devices::remove_detached(DeviceEvent* handler)
-{
-    Statics& statics = Started();
-    statics.s_Detached = Removed(statics.s_Detached, handler);
-}
-
-void Devices::add_activeChanged(DeviceEvent* handler)
-{
-    Statics& statics = Started();
-    statics.s_ActiveChanged = Combined(statics.s_ActiveChanged, handler);
-}
-
-void Devices::remove_activeChanged(DeviceEvent* handler)
-{
-    Statics& statics = Started();
-    statics.s_ActiveChanged = Removed(statics.s_ActiveChanged, handler);
+    DeviceEvent*& handlers = Started().*event;
+    orrery::Delegate* changed = add ? orrery::MulticastDelegate::Combine(handlers, handler)
+                                    : orrery::MulticastDelegate::Remove(handlers, handler);
+    handlers = orrery::Cast<DeviceEvent>(changed);
 }
 
 Control* Devices::NullControl()
@@ -118,7 +81,6 @@ void Devices::Refresh()
     if (frame == statics.s_UpdatedFrame)
         return;
     statics.s_UpdatedFrame = frame;
-    EnsureRunner(statics);
     MatchJoysticks(statics);
     const float now = FenraEngine::Time::get_unscaledTime();
     Device* used = nullptr;
@@ -189,17 +151,14 @@ void Devices::Raise(DeviceEvent* handlers, Device* device)
     }
 }
 
-void Devices::EnsureRunner(Statics& statics)
+void Devices::MakeRunner(Statics& statics)
 {
-    if (statics.s_RunnerRefused || FenraEngine::Object::op_Implicit(statics.s_Runner))
-        return;
     auto* runner = orrery::New<FenraEngine::GameObject>();
     runner->Construct(orrery::String::New("Input Devices"));
     runner->set_hideFlags(FenraEngine::HideFlags::HideAndDontSave);
     FenraEngine::Object::DontDestroyOnLoad(runner);
     if (runner->AddComponent<DeviceRunner>() == nullptr)
     {
-        statics.s_RunnerRefused = true;
         FenraEngine::Object::Destroy(runner);
         const std::string message =
             std::string("The input devices update only when asked: the script domain does not list the kit's assembly \"") +

@@ -34,12 +34,12 @@ public:
     // The device at the index of the list; null outside it.
     static Device* Get(int32_t index);
 
-    static void add_attached(DeviceEvent* handler);
-    static void remove_attached(DeviceEvent* handler);
-    static void add_detached(DeviceEvent* handler);
-    static void remove_detached(DeviceEvent* handler);
-    static void add_activeChanged(DeviceEvent* handler);
-    static void remove_activeChanged(DeviceEvent* handler);
+    static void add_attached(DeviceEvent* handler) { Subscribe(&Statics::s_Attached, handler, true); }
+    static void remove_attached(DeviceEvent* handler) { Subscribe(&Statics::s_Attached, handler, false); }
+    static void add_detached(DeviceEvent* handler) { Subscribe(&Statics::s_Detached, handler, true); }
+    static void remove_detached(DeviceEvent* handler) { Subscribe(&Statics::s_Detached, handler, false); }
+    static void add_activeChanged(DeviceEvent* handler) { Subscribe(&Statics::s_ActiveChanged, handler, true); }
+    static void remove_activeChanged(DeviceEvent* handler) { Subscribe(&Statics::s_ActiveChanged, handler, false); }
 
     // The control that devices answer for the types they lack: never pressed.
     static Control* NullControl();
@@ -56,18 +56,18 @@ public:
         DeviceEvent* s_Attached;
         DeviceEvent* s_Detached;
         DeviceEvent* s_ActiveChanged;
-        // The runner's game object, made by the first call.
+        // The runner's game object, made by the first call (null when the script domain lacks the kit).
         FenraEngine::GameObject* s_Runner;
         // The frame of the last update; set before the update runs, so that a handler's calls return at once.
         int32_t s_UpdatedFrame;
         bool s_Started;
-        // Set when the runner could not be made (logged once).
-        bool s_RunnerRefused;
     };
 
 private:
     static Statics& Started();
-    static void EnsureRunner(Statics& statics);
+    // Adds the handler to the event's handlers, or removes it.
+    static void Subscribe(DeviceEvent* Statics::*event, DeviceEvent* handler, bool add);
+    static void MakeRunner(Statics& statics);
     static void MatchJoysticks(Statics& statics);
     static void SetActive(Statics& statics, Device* device);
     static void Raise(DeviceEvent* handlers, Device* device);

@@ -55,7 +55,6 @@ const orrery::FieldDefinition kDevicesStaticFields[] = {
     ORRERY_STATIC_FIELD(Devices::Statics, s_Runner, kStatic),
     ORRERY_STATIC_FIELD(Devices::Statics, s_UpdatedFrame, kStatic),
     ORRERY_STATIC_FIELD(Devices::Statics, s_Started, kStatic),
-    ORRERY_STATIC_FIELD(Devices::Statics, s_RunnerRefused, kStatic),
 };
 
 const orrery::MethodDefinition kRunnerMethods[] = {ORRERY_METHOD(DeviceRunner, Update)};

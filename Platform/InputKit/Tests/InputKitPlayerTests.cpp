@@ -48,6 +48,8 @@ int s_StartFrame = 0;
 std::vector<float> s_HeldTimes;
 std::vector<float> s_UnscaledTimes;
 bool s_ThrowOnAttach = false;
+// Off: the probe only listens to the device events.
+bool s_QueryEachFrame = true;
 
 std::string Frame()
 {
@@ -84,6 +86,8 @@ public:
 
     void Update()
     {
+        if (!s_QueryEachFrame)
+            return;
         Device* device = Devices::get_active();
         std::string line = Frame() + device->get_name()->ToUtf8();
         for (const auto& [type, name] : kControlNames)
@@ -122,12 +126,28 @@ protected:
                                           "m_Script": "InputKitTests.dll:KitProbe"}})"});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
+        Clear();
+    }
+    void TearDown() override
+    {
+        s_ThrowOnAttach = false;
+        s_QueryEachFrame = true;
+    }
+
+    static void Clear()
+    {
         s_Log.clear();
         s_HeldTimes.clear();
         s_UnscaledTimes.clear();
         s_StartFrame = FenraEngine::Time::get_frameCount();
     }
-    void TearDown() override { s_ThrowOnAttach = false; }
+    // A new run of the scene, with the probe's switches as set.
+    void Restart()
+    {
+        m_Game.Stop();
+        ASSERT_TRUE(m_Game.Start());
+        Clear();
+    }
 
     void Play(const std::string& text, int frames)
     {
@@ -289,15 +309,25 @@ TEST_F(InputKitPlayerTest, TheActiveDeviceFollowsTheDeviceLastUsedAndFallsBackTo
 
 TEST_F(InputKitPlayerTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun)
 {
-    m_Game.Stop();
     s_ThrowOnAttach = true;
-    ASSERT_TRUE(m_Game.Start());
-    s_Log.clear();
-    s_StartFrame = FenraEngine::Time::get_frameCount();
+    Restart();
     LogCapture log("the handler fails");
     Play("1 controller 0 a 0\n", 1);
     EXPECT_TRUE(log.HasMessage("InvalidOperationException: the handler fails"));
     EXPECT_EQ(s_Log, (std::vector<std::string>{"1 attached Controller 1", "1 None"}));
+}
+
+TEST_F(InputKitPlayerTest, WithoutQueriesTheRunnerStillRaisesTheDeviceEventsEachFrame)
+{
+    s_QueryEachFrame = false;
+    Restart();
+    Play("2 controller 0 a 0\n"
+         "4 controller 0 a 1\n",
+         4);
+    PlatformHost::GetGameControllers().clear();
+    m_Game.RunFrames(1);
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"2 attached Controller 1", "4 active Controller 1",
+                                               "5 detached Controller 1", "5 active None"}));
 }
 
 TEST_F(InputKitPlayerTest, ADeviceAScriptMakesAnswersEveryControlThroughTheNullControl)
