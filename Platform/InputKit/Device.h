@@ -10,12 +10,15 @@
 // name gives its kind and meta text. The keyboard plays the same controls
 // (kControlSources in Device.cpp):
 //
-//   Action1      space, Enter         controller A
-//   Action2      Backspace            controller B
-//   Command      Escape               controller pause (start)
-//   DPad         the arrow keys       controller d-pad
-//   Left/RightBumper  Page Up / Page Down   controller shoulders
-//   Action3, Action4, triggers        controller X, Y, triggers only
+//   control                   keyboard              controller
+//   Action1                   space, Enter          A
+//   Action2                   Backspace             B
+//   Action3, Action4          -                     X, Y
+//   Command                   Escape                pause (start)
+//   DPadUp/Down/Left/Right    the arrow keys        d-pad
+//   LeftBumper, RightBumper   Page Up, Page Down    shoulders
+//   LeftTrigger, RightTrigger -                     triggers
+//   stick buttons             -                     -
 
 #include <cstdint>
 
