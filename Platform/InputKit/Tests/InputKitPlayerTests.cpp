@@ -289,11 +289,12 @@ TEST_F(InputKitPlayerTest, TheActiveDeviceFollowsTheDeviceLastUsedAndFallsBackTo
     EXPECT_EQ(Devices::Get(2)->get_kind(), FenraInput::DeviceKind::Gamepad);
     EXPECT_EQ(Devices::Get(3), nullptr);
 
-    // The first controller, in use, goes away: the second becomes joystick 1.
+    // The first controller, in use, goes away: the second, a basic gamepad, becomes joystick 1.
     s_Log.clear();
     std::vector<PlatformHost::GameController>& controllers = PlatformHost::GetGameControllers();
     controllers.erase(controllers.begin());
     controllers[0].vendorName = "Pad Maker";
+    controllers[0].gamepad = PlatformHost::ControllerGamepad::kBasic;
     m_Game.RunFrames(2);
     EXPECT_EQ(s_Log, (std::vector<std::string>{
                          "6 detached Controller 1",
@@ -304,7 +305,8 @@ TEST_F(InputKitPlayerTest, TheActiveDeviceFollowsTheDeviceLastUsedAndFallsBackTo
                          "7 None",
                      }));
     ASSERT_EQ(Devices::get_count(), 2);
-    EXPECT_EQ(Devices::Get(1)->get_meta()->ToUtf8(), "[extended,wireless] joystick 1 by Pad Maker");
+    EXPECT_EQ(Devices::Get(1)->get_meta()->ToUtf8(), "[basic,wireless] joystick 1 by Pad Maker");
+    EXPECT_EQ(Devices::Get(1)->get_kind(), FenraInput::DeviceKind::BasicGamepad);
 }
 
 TEST_F(InputKitPlayerTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun)
