@@ -4,6 +4,7 @@
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
+#include "Platform/InputKit/InputKit.h"
 #include "Platform/Tween/TweenKit.h"
 
 namespace Game
@@ -17,6 +18,7 @@ const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 void RegisterGameAndKitAssemblies()
 {
     RegisterTweenKit();
+    RegisterInputKit();
     orrery::RegisterAssembly(kAssembly);
 }
 
