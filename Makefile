@@ -38,8 +38,16 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
 
+# One line after each build: how many of its compilations ccache answered.
+CCACHE_LOG = $(BUILD_DIR)/ccache-stats.log
+CCACHE_SUMMARY = if [ -s $(CCACHE_LOG) ]; then CCACHE_STATSLOG=$(CCACHE_LOG) ccache --show-log-stats \
+  | sed -n 's|^ *Hits: *\([0-9]*\) */ *\([0-9]*\) *(\(.*\))|ccache: \1 of \2 compilations from the cache (\3)|p'; \
+  else echo "ccache: nothing compiled"; fi
+
 build: configure
+	@rm -f $(CCACHE_LOG)
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(CCACHE_SUMMARY)
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) $(CTEST_FLAGS)

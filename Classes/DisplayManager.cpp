@@ -20,7 +20,7 @@ namespace
 {
 DisplayManager* gManager = nullptr;
 
-void ReportFailedAssertion(const char* text)
+void ReportFailedDisplayAssertion(const char* text)
 {
     std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
@@ -75,7 +75,7 @@ void DisplayConnection::createView(bool useForRendering, bool showRightAway)
 {
     if (m_Screen == &PlatformHost::GetMainScreen())
     {
-        ReportFailedAssertion("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+        ReportFailedDisplayAssertion("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
         return;
     }
     if (m_View != nullptr)
@@ -103,14 +103,14 @@ void DisplayConnection::shouldShowWindow(bool show)
 FenraDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     if (m_Surface != nullptr && m_Surface->api == apiMetal)
-        ReportFailedAssertion("_surface->api != apiMetal");
+        ReportFailedDisplayAssertion("_surface->api != apiMetal");
     return static_cast<FenraDisplaySurfaceGLES*>(m_Surface);
 }
 
 FenraDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
 {
     if (m_Surface != nullptr && m_Surface->api != apiMetal)
-        ReportFailedAssertion("_surface->api == apiMetal");
+        ReportFailedDisplayAssertion("_surface->api == apiMetal");
     return static_cast<FenraDisplaySurfaceMTL*>(m_Surface);
 }
 
@@ -136,6 +136,9 @@ void DisplayConnection::initRendering()
 
 SurfaceRebuild DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
+    // A render thread presents from the record and the layer: it has run its
+    // commands before the sizes change, and waits until the buffers are rebuilt.
+    ScopedDeviceHandOver handOver;
     initRendering();
     double width = m_ScreenWidth, height = m_ScreenHeight;
     if (m_View != nullptr)
@@ -184,6 +187,7 @@ void DisplayConnection::releaseSurface()
 {
     if (m_Surface == nullptr)
         return;
+    ScopedDeviceHandOver handOver;
     DestroySystemRenderingSurface(m_Surface);
     DestroyRenderingSurface(m_Surface);
     DestroySharedDepthbuffer(m_Surface);
@@ -224,7 +228,7 @@ void DisplayManager::Initialize()
 {
     if (gManager != nullptr)
     {
-        ReportFailedAssertion("[DisplayManager Initialize] called after creating handler");
+        ReportFailedDisplayAssertion("[DisplayManager Initialize] called after creating handler");
         return;
     }
     gManager = FENRA_NEW(DisplayManager, kMemGfxDevice)();
@@ -257,7 +261,7 @@ DisplayConnection* DisplayManager::operator[](const void* screen) const
 {
     if (!PlatformHost::IsScreen(screen))
     {
-        ReportFailedAssertion("DisplayManager allows only UIScreen as subscript");
+        ReportFailedDisplayAssertion("DisplayManager allows only UIScreen as subscript");
         return nullptr;
     }
     for (const auto& entry : m_Connections)
@@ -305,13 +309,15 @@ void DisplayManager::screenDidDisconnect(const void* screen)
 {
     for (auto entry = m_Connections.begin(); entry != m_Connections.end(); ++entry)
     {
-        if (entry->first != screen || entry->second == m_MainDisplay)
+        if (entry->first != screen)
             continue;
         DisplayConnection* connection = entry->second;
         // Cameras drawing into the display let go of its surfaces before they go.
         if (const FenraDisplaySurfaceBase* surface = connection->surface())
             DisplaySurfaceWillBeDestroyed(surface->engineColorBuffer, surface->engineDepthBuffer);
         m_Connections.erase(entry);
+        if (connection == m_MainDisplay)
+            m_MainDisplay = nullptr;
         FENRA_DELETE(connection, kMemGfxDevice);
         updateDisplayListInFenra();
         return;
@@ -400,7 +406,7 @@ egl::Context* GetMainDisplayGLESContext()
 
 void PlatformInitMainDisplayRendering()
 {
-    if (gManager != nullptr && gManager->mainDisplay()->view() != nullptr)
+    if (gManager != nullptr && gManager->mainDisplay() != nullptr && gManager->mainDisplay()->view() != nullptr)
         gManager->mainDisplay()->initRendering();
 }
 
@@ -424,6 +430,7 @@ void StartFrameRenderingAllDisplays()
 
 void DestroyDisplayRenderBuffers()
 {
+    ScopedDeviceHandOver handOver;
     if (gManager != nullptr)
         gManager->enumerateDisplays([](DisplayConnection& display) { DestroyEngineRenderBuffers(display.surface()); });
 }

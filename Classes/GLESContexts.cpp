@@ -77,19 +77,22 @@ egl::Context* GetCurrentEAGLContext()
     return egl::CurrentContext();
 }
 
-namespace
+ScopedDeviceHandOver::ScopedDeviceHandOver()
+    : m_TookDevice(GetGfxThreadingMode() == kGfxThreadingModeThreaded && IsGfxDeviceCreated() &&
+                   CurrentThread::IsMainThread() && !IsRealGfxDeviceThread())
 {
-bool TakeDeviceFromRenderThread()
-{
-    if (GetGfxThreadingMode() != kGfxThreadingModeThreaded || !IsGfxDeviceCreated() || !CurrentThread::IsMainThread())
-        return false;
-    GetGfxDevice().AcquireThreadOwnership();
-    return true;
+    if (m_TookDevice)
+        GetGfxDevice().AcquireThreadOwnership();
 }
+
+ScopedDeviceHandOver::~ScopedDeviceHandOver()
+{
+    if (m_TookDevice)
+        GetGfxDevice().ReleaseThreadOwnership();
 }
 
 ScopedCurrentContext::ScopedCurrentContext(egl::Context* context)
-    : m_TookDevice(TakeDeviceFromRenderThread()), m_Previous(GetCurrentEAGLContext()), m_Context(context)
+    : m_Previous(GetCurrentEAGLContext()), m_Context(context)
 {
     if (m_Context != m_Previous)
     {
@@ -112,8 +115,6 @@ ScopedCurrentContext::~ScopedCurrentContext()
         SetCurrentEAGLContext(m_Previous);
         GLESSetCurrentContext(m_Previous);
     }
-    if (m_TookDevice)
-        GetGfxDevice().ReleaseThreadOwnership();
 }
 
 bool CreateMasterGLESContext(int api)

@@ -38,6 +38,24 @@ egl::Context* CreateSharedEAGLContext(egl::Context* context, int api);
 void SetCurrentEAGLContext(egl::Context* context);
 egl::Context* GetCurrentEAGLContext();
 
+// On the main thread while a render thread owns the device, the device comes
+// over for the scope through the client's ownership hand-over: the render
+// thread first runs every command written before, then waits. Platform code
+// that touches the real device or what its commands read (the display
+// surfaces) runs inside one. Elsewhere, nested, or while the main thread
+// holds the real device (as when the device ends), it does nothing.
+class ScopedDeviceHandOver
+{
+public:
+    ScopedDeviceHandOver();
+    ~ScopedDeviceHandOver();
+    ScopedDeviceHandOver(const ScopedDeviceHandOver&) = delete;
+    ScopedDeviceHandOver& operator=(const ScopedDeviceHandOver&) = delete;
+
+private:
+    bool m_TookDevice;
+};
+
 // Makes a context current for a scope and the previous one again at its end,
 // telling the OpenGL ES device at each switch; a switch to the context that
 // is already current does nothing, and so does a Metal record. On the main
@@ -53,7 +71,7 @@ public:
     ScopedCurrentContext& operator=(const ScopedCurrentContext&) = delete;
 
 private:
-    bool m_TookDevice;
+    ScopedDeviceHandOver m_HandOver;
     egl::Context* m_Previous;
     egl::Context* m_Context;
 };

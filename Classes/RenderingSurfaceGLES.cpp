@@ -36,7 +36,7 @@ void DisableScissorForBlit()
         device->DisableScissor();
 }
 
-void ReportFailedAssertion(const char* text)
+void ReportFailedSurfaceAssertion(const char* text)
 {
     std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
@@ -117,7 +117,7 @@ void InitRenderingGLES(int api)
 {
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
     {
-        ReportFailedAssertion("api == apiOpenGLES2 || api == apiOpenGLES3");
+        ReportFailedSurfaceAssertion("api == apiOpenGLES2 || api == apiOpenGLES3");
         return;
     }
     if (api == apiOpenGLES2)
@@ -353,7 +353,7 @@ void PreparePresentGLES(FenraDisplaySurfaceGLES* surface)
     {
         ScopedCurrentContext scope(GetMainGLESContext());
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
-            ReportFailedAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+            ReportFailedSurfaceAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         else
             BlitToDisplaySystemBuffer(surface->resolvedColorBuffer != nullptr ? surface->resolvedColorBuffer
                                                                               : surface->engineColorBuffer,

@@ -13,6 +13,7 @@
 #include "Classes/UI/FenraRenderingView.h"
 #include "Classes/UI/FenraView.h"
 #include "Platform/Host/HostScreen.h"
+#include "Platform/Host/NotificationCenter.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/DeviceOnLlvmpipe.h"
@@ -103,6 +104,26 @@ TEST_F(DisplayManagerTest, AConnectedScreensSurfaceIsMadeWhenItsSizeIsFirstAsked
     EXPECT_EQ(1u, GetDisplayCount());
     EXPECT_EQ(nullptr, GetDisplayEntry(1)) << "the unplugged display's entry is free";
     EXPECT_EQ(2, GetDisplayEntryCount());
+}
+
+// The host never unplugs its main screen; the window system may still say it went.
+TEST_F(DisplayManagerTest, TheMainScreenGoingAwayFreesItsConnectionAndSurfaceAndEmptiesTheList)
+{
+    FenraView mainView(64, 32, 1.0);
+    DisplayManager& manager = DisplayManager::Instance();
+    manager.mainDisplay()->createWithWindowAndView(nullptr, &mainView);
+    EnsureDisplaySurface(manager.mainDisplay());
+    ASSERT_NE(nullptr, GetMainDisplaySurface());
+
+    PlatformHost::PostNotification(
+        PlatformHost::Notification{PlatformHost::kScreenDidDisconnectNotification, &PlatformHost::GetMainScreen(), {}});
+    EXPECT_EQ(nullptr, manager.mainDisplay());
+    EXPECT_EQ(nullptr, manager.display(&PlatformHost::GetMainScreen()));
+    EXPECT_EQ(0u, GetDisplayCount());
+    EXPECT_EQ(0, GetDisplayEntryCount());
+    EXPECT_EQ(nullptr, GetMainDisplaySurface());
+    EXPECT_EQ(nullptr, GetMainDisplayColorBuffer());
+    PlatformInitMainDisplayRendering();
 }
 
 TEST_F(DisplayManagerTest, ARequestedResolutionIsAppliedAtTheNextPresentAndMinusOneFollowsTheSystemSize)

@@ -25,6 +25,7 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ProcessExit.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -615,4 +617,193 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
     EXPECT_EQ(800, s_Script.rebuiltWidth);
     EXPECT_EQ(600, s_Script.rebuiltHeight);
     EXPECT_EQ(0, s_Script.exitStatus) << "closing the window quits with status 0";
+}
+
+namespace
+{
+// A frame as the present captured it.
+struct CapturedFrame
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool operator==(const CapturedFrame&) const = default;
+};
+
+// The resize run's state. The capture runs where the device presents (the
+// render thread when there is one); the main thread reads the frames once
+// the device is gone.
+struct ResizeRun
+{
+    std::vector<std::pair<int, int>> sizes;
+    size_t nextSize = 0;
+    std::pair<int, int> requested = {1280, 720};
+    int scenes = 0;
+    unsigned windowID = 0;
+    bool eventMissing = false;
+    bool threaded = false;
+    bool lastSizeRebuilt = false;
+    std::vector<CapturedFrame> frames;
+};
+ResizeRun s_Resize;
+
+void CaptureResizeFrame(const uint8_t* rgba, int width, int height, void*)
+{
+    s_Resize.frames.push_back({width, height, std::vector<uint8_t>(rgba, rgba + size_t(width) * height * 4)});
+}
+
+// A scene that moves: each frame its own background and a white block that
+// steps across the target, drawn through the device the engine uses.
+void RenderMovingScene()
+{
+    const FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
+    if (!IsGfxDeviceCreated() || surface == nullptr || surface->targetW == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int scene = s_Resize.scenes++;
+    s_Resize.threaded = GetGfxThreadingMode() == kGfxThreadingModeThreaded;
+    const int width = int(surface->targetW), height = int(surface->targetH);
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    device.SetViewport({0, 0, width, height});
+    device.DisableScissor();
+    const float background[4] = {float(scene * 16 % 256) / 255.0f, 0.25f, float(255 - scene * 8 % 256) / 255.0f, 1};
+    device.Clear(kGfxClearAll, background, 1.0f, 0);
+    device.SetScissorRect({(scene * 37) % (width - 100), (scene * 23) % (height - 80), 100, 80});
+    const float white[4] = {1, 1, 1, 1};
+    device.Clear(kGfxClearColor, white, 1.0f, 0);
+    device.DisableScissor();
+    RenderAllDisplays(true);
+}
+
+// Once the last size asked for is the surface's, the window takes the next;
+// the run waits until its size event is queued, so that the next loop pass
+// delivers it whatever the server's pace.
+void ResizeWindowEachFrame()
+{
+    const FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
+    // The launch's first frame is drawn before the window shows.
+    if (s_Resize.scenes < 2 || surface == nullptr || int(surface->systemW) != s_Resize.requested.first ||
+        int(surface->systemH) != s_Resize.requested.second)
+        return;
+    if (s_Resize.nextSize == s_Resize.sizes.size())
+    {
+        // The frame rebuilt for the last size is not presented; the next one is, and ends the run.
+        s_ScriptInput->SetQuitRequest(s_Resize.lastSizeRebuilt);
+        s_Resize.lastSizeRebuilt = true;
+        return;
+    }
+    s_Resize.requested = s_Resize.sizes[s_Resize.nextSize++];
+    SDL_SetWindowSize(SDL_GetWindowFromID(s_Resize.windowID), s_Resize.requested.first, s_Resize.requested.second);
+    for (int attempt = 0; attempt < 5000; ++attempt)
+    {
+        SDL_PumpEvents();
+        SDL_Event events[32];
+        const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < count; ++i)
+            if (events[i].window.event == SDL_WINDOWEVENT_SIZE_CHANGED && events[i].window.data1 == s_Resize.requested.first &&
+                events[i].window.data2 == s_Resize.requested.second)
+                return;
+        SDL_Delay(1);
+    }
+    s_Resize.eventMissing = true;
+    s_ScriptInput->SetQuitRequest(true);
+}
+} // namespace
+
+// Its own suite: the window system's EGL display lives in this test's process only.
+class ThreadedResizeUnderXvfb : public FenraAppControllerTest
+{
+protected:
+    // Runs the resizing window to its end with the given arguments and gives its frames.
+    // Each run has a server of its own: one that lost its last client resets
+    // and may refuse the next for a while.
+    std::vector<CapturedFrame> RunResizing(const ScopedXvfb& xvfb, std::vector<const char*> arguments)
+    {
+        if (xvfb.display.empty())
+        {
+            ADD_FAILURE() << "Xvfb did not start";
+            return {};
+        }
+        setenv("DISPLAY", xvfb.display.c_str(), 1);
+        PlatformHost::ResetApplicationLoop();
+        ParseCommandLine(int(arguments.size()), arguments.data());
+        SetGraphicsThreadingModeFromCommandLine();
+        const char* windowed[] = {"player"};
+        EXPECT_TRUE(PlatformHost::StartHostWindowing(1, windowed));
+        s_Resize = {};
+        s_Resize.sizes = {{800, 500}, {1280, 720}, {1024, 576}, {640, 400}, {960, 540},
+                          {800, 500}, {1100, 700}, {720, 720}, {1280, 720}, {800, 500}};
+        s_ScriptInput = m_Input.Get();
+        s_ScriptInput->SetQuitRequest(false);
+        s_Script = {};
+        const int32_t apis[] = {11};
+        m_Build->EditValues().graphicsAPIs.assign(std::begin(apis), std::end(apis));
+        GetPlayerLoopCallbacks().slots[1] = &RenderMovingScene;
+        GetPlayerLoopCallbacks().slots[2] = &ResizeWindowEachFrame;
+        SetScreenCaptureCallback(&CaptureResizeFrame, nullptr);
+        const ProcessExitHandler previousExit = SetProcessExitHandler(&RecordExit);
+        {
+            RenderingController controller;
+            EXPECT_TRUE(controller.applicationDidFinishLaunching());
+            controller.applicationDidBecomeActive();
+            PlatformHost::RunDueMainQueueTasks();
+            EXPECT_NE(nullptr, controller.fenraView()->hostWindow());
+            if (controller.fenraView()->hostWindow() != nullptr)
+            {
+                s_Resize.windowID = PlatformHost::GetHostWindowID(controller.fenraView()->hostWindow());
+                while (PlatformHost::RunApplicationLoopPass(controller))
+                {
+                }
+            }
+        }
+        SetProcessExitHandler(previousExit);
+        SetScreenCaptureCallback(nullptr, nullptr);
+        egl::DestroyMainContext();
+        PlatformHost::StopHostWindowing();
+        const char* plain[] = {"FenraClassesTests"};
+        ParseCommandLine(1, plain);
+        SetGraphicsThreadingModeFromCommandLine();
+        EXPECT_FALSE(s_Resize.eventMissing) << "the window system sent no size event";
+        EXPECT_EQ(s_Resize.nextSize, s_Resize.sizes.size()) << "the run stopped there";
+        return std::move(s_Resize.frames);
+    }
+};
+
+// The render thread presents each frame at the size it was drawn at, whatever
+// the main thread is rebuilding meanwhile: every frame is the direct device's.
+TEST_F(ThreadedResizeUnderXvfb, EachFrameOfAResizedWindowIsTheDirectDevicesFrame)
+{
+    std::vector<CapturedFrame> direct;
+    {
+        ScopedXvfb xvfb;
+        if (!xvfb.found)
+            GTEST_SKIP() << kXvfbMissing;
+        direct = RunResizing(xvfb, {"player"});
+    }
+    EXPECT_FALSE(s_Resize.threaded);
+    const std::vector<CapturedFrame> threaded = RunResizing(ScopedXvfb(), {"player", "-force-gfx-mt"});
+    EXPECT_TRUE(s_Resize.threaded);
+
+    // The first frame, then one for each size: the frame rebuilt for a size is not presented.
+    ASSERT_EQ(direct.size(), s_Resize.sizes.size() + 1);
+    for (size_t i = 1; i < direct.size(); ++i)
+    {
+        EXPECT_EQ(direct[i].width, s_Resize.sizes[i - 1].first) << "frame " << i;
+        EXPECT_EQ(direct[i].height, s_Resize.sizes[i - 1].second) << "frame " << i;
+    }
+    // Each frame shows the whole block: 100 x 80 white pixels on a background that is never white.
+    for (size_t i = 0; i < direct.size(); ++i)
+    {
+        size_t white = 0;
+        for (size_t pixel = 0; pixel + 3 < direct[i].rgba.size(); pixel += 4)
+            white += direct[i].rgba[pixel] == 255 && direct[i].rgba[pixel + 1] == 255 && direct[i].rgba[pixel + 2] == 255;
+        EXPECT_EQ(white, 100u * 80u) << "frame " << i;
+    }
+    ASSERT_EQ(threaded.size(), direct.size());
+    for (size_t i = 0; i < direct.size(); ++i)
+    {
+        EXPECT_EQ(threaded[i].width, direct[i].width) << "frame " << i;
+        EXPECT_EQ(threaded[i].height, direct[i].height) << "frame " << i;
+        EXPECT_TRUE(threaded[i] == direct[i]) << "frame " << i << " differs from the direct device's";
+    }
 }

@@ -86,11 +86,11 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::vector<std::string> s_Events;
+std::vector<std::string> s_StartupEvents;
 
 // Every list the start-up and shutdown invoke records its name as it runs.
 #define FENRA_RECORD_EVENT(list)                   \
-    void Record_##list() { s_Events.push_back(#list); }
+    void Record_##list() { s_StartupEvents.push_back(#list); }
 #define FENRA_STARTUP_EVENTS(X)                                                                                 \
     X(initializedEngineNoGraphics) X(initializedEngineGraphics) X(initializedPlayerGraphics) X(beforeFirstSceneLoad) \
     X(beforeQuit) X(beforeCleanupAllObjects) X(duringCleanupAllObjects) X(afterCleanupAllObjects)
@@ -148,7 +148,7 @@ class PlayerStartupTest : public testing::Test
 protected:
     PlayerStartupTest()
     {
-        s_Events.clear();
+        s_StartupEvents.clear();
         GlobalCallbacks& callbacks = GlobalCallbacks::Get();
 #define FENRA_REGISTER_EVENT(list) callbacks.list.Register(&Record_##list);
         FENRA_STARTUP_EVENTS(FENRA_REGISTER_EVENT)
@@ -347,7 +347,7 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetSkinnedMeshRendererManagerPtr(), nullptr);
     EXPECT_EQ(Material::GetFallbackMaterial(), nullptr);
-    EXPECT_EQ(s_Events, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
+    EXPECT_EQ(s_StartupEvents, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",
                                                   "initializedPlayerGraphics", "beforeFirstSceneLoad", "beforeQuit",
                                                   "beforeCleanupAllObjects", "duringCleanupAllObjects",
                                                   "afterCleanupAllObjects"}));
@@ -1253,7 +1253,7 @@ TEST_F(PlayerStartupTest, AQuitWithoutManagersProceedsAndStartUpStepsRunOnce)
     EXPECT_TRUE(InitializeEngine());
     ASSERT_TRUE(InitializeEngineGraphics());
     ASSERT_TRUE(InitializeEngineGraphics());
-    EXPECT_EQ(std::count(s_Events.begin(), s_Events.end(), "initializedEngineGraphics"), 1);
+    EXPECT_EQ(std::count(s_StartupEvents.begin(), s_StartupEvents.end(), "initializedEngineGraphics"), 1);
     ASSERT_NE(normals.format, nullptr) << "graphics start resolves the static vertex formats";
     EXPECT_EQ(normals.format->GetChannelMask(), 1u << kShaderChannelNormal);
     EXPECT_TRUE(CleanupEngineGraphics());

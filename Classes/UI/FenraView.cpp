@@ -4,6 +4,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
+#include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -98,16 +99,20 @@ void FenraView::recreateRenderingSurfaceIfNeeded()
 void FenraView::recreateRenderingSurface()
 {
     FenraAppController* controller = GetAppController();
-    if (controller != nullptr && controller->isGfxInitialized())
+    DisplayConnection* display = DisplayManager::Instance().mainDisplay();
+    if (controller != nullptr && controller->isGfxInitialized() && display != nullptr)
     {
         const RenderingSurfaceParams params = surfaceParams();
         RenderPluginDelegate* delegate = controller->renderDelegate.get();
         if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate))
             delegate->onBeforeMainDisplaySurfaceRecreate(&params);
-        DisplayConnection* display = DisplayManager::Instance().mainDisplay();
-        display->recreateSurface(params);
-        if (const FenraDisplaySurfaceBase* surface = display->surface())
-            SetBackBufferFromSurface(surface->engineColorBuffer, surface->engineDepthBuffer);
+        {
+            // The render thread sees the new surfaces only once they are the back buffer.
+            ScopedDeviceHandOver handOver;
+            display->recreateSurface(params);
+            if (const FenraDisplaySurfaceBase* surface = display->surface())
+                SetBackBufferFromSurface(surface->engineColorBuffer, surface->engineDepthBuffer);
+        }
         m_SurfaceParams = params;
         m_HasSurface = true;
         if (delegate != nullptr && delegate->respondsTo(RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate))
@@ -122,29 +127,27 @@ void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth
 {
     if (color == nullptr)
         return;
-    GfxDevice* device = GetGfxDeviceGLES();
-    if (device == nullptr && IsRealGfxDeviceCreated())
-        device = &GetRealGfxDevice();
-    // The client hands the real device (and its context) over from the render thread.
-    const bool borrow = device != nullptr && IsGfxDeviceCreated() && !IsRealGfxDeviceThread();
-    if (borrow)
-        GetGfxDevice().AcquireThreadOwnership();
-    if (device != nullptr)
-        device->SetBackBufferColorDepthSurface(color, depth);
     SetScreenSize(color->width, color->height);
-    if (device != nullptr)
-    {
-        RenderTargetSetup setup = {};
-        setup.color[0] = device->GetBackBufferColorSurface();
-        setup.colorCount = 1;
-        setup.depth = device->GetBackBufferDepthSurface();
-        setup.cubemapFace = -1;
-        // The back-buffer records changed in place: bind them again.
-        setup.flags = kRenderTargetForceRebind;
-        device->SetRenderTargetsImpl(setup);
-    }
-    if (borrow)
-        GetGfxDevice().ReleaseThreadOwnership();
+    GfxDevice* real = GetGfxDeviceGLES();
+    if (real == nullptr && IsRealGfxDeviceCreated())
+        real = &GetRealGfxDevice();
+    if (real == nullptr)
+        return;
+    // The display's surfaces are the real device's: it takes them, under the
+    // hand-over when a render thread owns it. The engine's device then binds
+    // its own back-buffer records, so that a client's record of the active
+    // target stays true.
+    ScopedDeviceHandOver handOver;
+    real->SetBackBufferColorDepthSurface(color, depth);
+    GfxDevice& device = IsGfxDeviceCreated() ? GetGfxDevice() : *real;
+    RenderTargetSetup setup = {};
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.colorCount = 1;
+    setup.depth = device.GetBackBufferDepthSurface();
+    setup.cubemapFace = -1;
+    // The back-buffer records changed in place: bind them again.
+    setup.flags = kRenderTargetForceRebind;
+    device.SetRenderTargetsImpl(setup);
 }
 
 void FenraView::willRotateToOrientation(int to, int from)

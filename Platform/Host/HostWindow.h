@@ -33,6 +33,8 @@ unsigned GetHostWindowID(const HostWindow* window);
 // The key events of the window system, as engine key codes (keys the engine does not name are dropped).
 using HostKeyHandler = void (*)(int keyCode, bool pressed);
 void SetHostKeyHandler(HostKeyHandler handler);
+// A key event fed as the window system's are: to the key handler, at once (headless runs too).
+void InjectKeyEvent(int keyCode, bool pressed);
 // A window was closed: the application should quit.
 using HostQuitHandler = void (*)();
 void SetHostQuitHandler(HostQuitHandler handler);

@@ -394,6 +394,12 @@ void SetHostKeyHandler(HostKeyHandler handler)
     s_KeyHandler = handler;
 }
 
+void InjectKeyEvent(int keyCode, bool pressed)
+{
+    if (s_KeyHandler != nullptr)
+        s_KeyHandler(keyCode, pressed);
+}
+
 void SetHostQuitHandler(HostQuitHandler handler)
 {
     s_QuitHandler = handler;

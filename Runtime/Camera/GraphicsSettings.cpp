@@ -26,7 +26,7 @@ GraphicsSettings* GetGraphicsSettingsPtr()
 
 namespace
 {
-constexpr int16_t kSerializedVersion = 12;
+constexpr int16_t kGraphicsSettingsVersion = 12;
 // Data of this version or older predates the light switches.
 constexpr int16_t kLastVersionWithoutLightSwitches = 10;
 }
@@ -118,7 +118,7 @@ void GraphicsSettings::TransferFields(TransferFunction& transfer)
     constexpr bool kVersioned = std::is_same_v<TransferFunction, TypeTreeBuildTransfer> ||
                                 std::is_same_v<TransferFunction, ConvertingReadTransfer>;
     if constexpr (kVersioned)
-        transfer.SetVersion(kSerializedVersion);
+        transfer.SetVersion(kGraphicsSettingsVersion);
     transfer.Transfer(m_Deferred, "m_Deferred");
     transfer.Transfer(m_DeferredReflections, "m_DeferredReflections");
     transfer.Transfer(m_ScreenSpaceShadows, "m_ScreenSpaceShadows");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr uint32_t kNoSortingGroup = 0xFFFFFu;
 constexpr uint32_t kShadowsOnly = 3;
 // Camera events around the opaque and the final image effects.
 constexpr int kEventBeforeImageEffectsOpaque = 12;

@@ -127,6 +127,16 @@ void GfxDevice::InvalidateState()
         m_Immediate->ResetCurrentVertex();
 }
 
+void GfxDevice::ResetTransformMatrices()
+{
+    BuiltinParamValues& builtins = m_State.builtins;
+    m_State.worldViewMatrix = m_State.worldMatrix = m_State.projectionMatrix = Matrix4x4f::identity;
+    builtins.matrices[kShaderMatView] = builtins.matrices[kShaderMatProj] = builtins.matrices[kShaderMatViewProj] =
+        Matrix4x4f::identity;
+    builtins.changed = 1;
+    m_State.worldViewDirty = 0;
+}
+
 void GfxDevice::SetCapsFlag(int32_t value)
 {
     GetGraphicsCaps().deviceCapsFlag = value;

@@ -522,6 +522,7 @@ public:
     // the data; at 0 the caller keeps the data valid until the callback ran.
     virtual void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize);
     virtual void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID);
+    // userData is a 32-byte parameter block (or null), which a render thread gets a copy of.
     virtual void UpdateTextureFromCallback(GfxTextureUpdateCallback /*callback*/, TextureID /*texture*/,
                                            void* /*userData*/)
     {
@@ -717,6 +718,9 @@ protected:
         m_BackBufferDepth = depth;
     }
     void SetInsideFrame(bool inside) { m_State.flags.insideFrame = inside ? 1 : 0; }
+    // World, view, projection (as set and adjusted), view-projection and the
+    // cached world-view back to identity, the built-ins marked changed.
+    void ResetTransformMatrices();
     // A device standing in for another holds that one's fixed-size default vertex buffers.
     void SetDefaultVertexBuffer(int kind, GfxBuffer* buffer)
     {

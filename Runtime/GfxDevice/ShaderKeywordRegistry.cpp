@@ -25,7 +25,7 @@ struct KeywordRegistry
     SharedSpinLock lock;
 };
 
-KeywordRegistry* s_Registry = nullptr;
+KeywordRegistry* s_KeywordRegistry = nullptr;
 
 constexpr const char* kBuiltinKeywords[kBuiltinKeywordCount] = {
     "SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SCREEN",
@@ -70,9 +70,9 @@ RegisterRuntimeInitializeAndCleanup s_ShaderStaticsInitializer(&InitializeShader
 
 int ShaderKeywordRegistry::Register(const char* name)
 {
-    if (s_Registry == nullptr || name == nullptr)
+    if (s_KeywordRegistry == nullptr || name == nullptr)
         return kMaxKeywords - 1;
-    KeywordRegistry& registry = *s_Registry;
+    KeywordRegistry& registry = *s_KeywordRegistry;
     {
         SharedSpinLock::ReadScope read(registry.lock);
         auto found = registry.indices.find(name);
@@ -105,10 +105,10 @@ int ShaderKeywordRegistry::Register(const char* name)
 
 const char* ShaderKeywordRegistry::GetName(int index)
 {
-    if (s_Registry == nullptr)
+    if (s_KeywordRegistry == nullptr)
         return "";
-    SharedSpinLock::ReadScope read(s_Registry->lock);
-    for (const auto& [name, keywordIndex] : s_Registry->indices)
+    SharedSpinLock::ReadScope read(s_KeywordRegistry->lock);
+    for (const auto& [name, keywordIndex] : s_KeywordRegistry->indices)
     {
         if (keywordIndex == index)
             return name;
@@ -118,17 +118,17 @@ const char* ShaderKeywordRegistry::GetName(int index)
 
 void ShaderKeywordRegistry::Initialize()
 {
-    s_Registry = FENRA_NEW(KeywordRegistry, kMemShader)();
+    s_KeywordRegistry = FENRA_NEW(KeywordRegistry, kMemShader)();
     for (const char* name : kBuiltinKeywords)
         Register(name);
 }
 
 void ShaderKeywordRegistry::Cleanup()
 {
-    if (s_Registry == nullptr)
+    if (s_KeywordRegistry == nullptr)
         return;
-    for (const auto& [name, index] : s_Registry->indices)
+    for (const auto& [name, index] : s_KeywordRegistry->indices)
         FreeRegistryName(name);
-    FENRA_DELETE(s_Registry, kMemShader);
-    s_Registry = nullptr;
+    FENRA_DELETE(s_KeywordRegistry, kMemShader);
+    s_KeywordRegistry = nullptr;
 }

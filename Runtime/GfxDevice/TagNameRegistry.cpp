@@ -40,7 +40,7 @@ struct TagRegistry
     SharedSpinLock lock;
 };
 
-TagRegistry* s_Registry = nullptr;
+TagRegistry* s_TagRegistry = nullptr;
 
 // The light-mode names in light-mode index order.
 constexpr const char* kLightModeNames[kPassLightModeCount] = {
@@ -52,9 +52,9 @@ constexpr const char* kLightModeNames[kPassLightModeCount] = {
 
 int TagNameRegistry::Register(const core::string& name)
 {
-    if (name.empty() || s_Registry == nullptr)
+    if (name.empty() || s_TagRegistry == nullptr)
         return 0;
-    TagRegistry& registry = *s_Registry;
+    TagRegistry& registry = *s_TagRegistry;
     {
         SharedSpinLock::ReadScope read(registry.lock);
         auto found = registry.ids.find(name.c_str());
@@ -78,10 +78,10 @@ core::string TagNameRegistry::GetName(int tagID)
 {
     if (tagID == 0)
         return core::string(kMemString);
-    if (s_Registry == nullptr)
+    if (s_TagRegistry == nullptr)
         return core::string("<unknown tag>", kMemString);
-    SharedSpinLock::ReadScope read(s_Registry->lock);
-    for (const auto& [name, id] : s_Registry->ids)
+    SharedSpinLock::ReadScope read(s_TagRegistry->lock);
+    for (const auto& [name, id] : s_TagRegistry->ids)
     {
         if (id == tagID)
             return core::string(name, kMemString);
@@ -91,8 +91,8 @@ core::string TagNameRegistry::GetName(int tagID)
 
 void TagNameRegistry::Initialize()
 {
-    s_Registry = FENRA_NEW(TagRegistry, kMemShader)();
-    s_Registry->ids.emplace(CopyRegistryName("<invalid>"), 0);
+    s_TagRegistry = FENRA_NEW(TagRegistry, kMemShader)();
+    s_TagRegistry->ids.emplace(CopyRegistryName("<invalid>"), 0);
     const auto registerName = [](const char* name) { return Register(core::string(name, kMemTempAlloc)); };
     gTagLightMode = registerName("LIGHTMODE");
     gTagShadowCaster = registerName("SHADOWCASTER");
@@ -117,10 +117,10 @@ void TagNameRegistry::Initialize()
 
 void TagNameRegistry::Cleanup()
 {
-    if (s_Registry == nullptr)
+    if (s_TagRegistry == nullptr)
         return;
-    for (const auto& [name, id] : s_Registry->ids)
+    for (const auto& [name, id] : s_TagRegistry->ids)
         FreeRegistryName(name);
-    FENRA_DELETE(s_Registry, kMemShader);
-    s_Registry = nullptr;
+    FENRA_DELETE(s_TagRegistry, kMemShader);
+    s_TagRegistry = nullptr;
 }

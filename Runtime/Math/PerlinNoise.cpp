@@ -31,13 +31,13 @@ float Fade(float t)
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
 }
 
-float Lerp(float t, float a, float b)
+float NoiseLerp(float t, float a, float b)
 {
     return a + t * (b - a);
 }
 
 // The gradient of the low four hash bits dotted with (x, y, 0).
-float Gradient(int hash, float x, float y)
+float NoiseGradient(int hash, float x, float y)
 {
     const int h = hash & 15;
     const float u = h < 8 ? x : y;
@@ -63,6 +63,6 @@ float PerlinNoise(float x, float y)
     const int a = Hash(X) + Y;
     const int b = Hash(X + 1) + Y;
     const int aa = Hash(a), ab = Hash(a + 1), ba = Hash(b), bb = Hash(b + 1);
-    return Lerp(v, Lerp(u, Gradient(Hash(aa), fx, fy), Gradient(Hash(ba), fx - 1.0f, fy)),
-                Lerp(u, Gradient(Hash(ab), fx, fy - 1.0f), Gradient(Hash(bb), fx - 1.0f, fy - 1.0f)));
+    return NoiseLerp(v, NoiseLerp(u, NoiseGradient(Hash(aa), fx, fy), NoiseGradient(Hash(ba), fx - 1.0f, fy)),
+                NoiseLerp(u, NoiseGradient(Hash(ab), fx, fy - 1.0f), NoiseGradient(Hash(bb), fx - 1.0f, fy - 1.0f)));
 }

@@ -45,7 +45,7 @@ BuildSettings& GetBuildSettings()
 
 namespace
 {
-constexpr int kSerializedVersion = 2;
+constexpr int kBuildSettingsVersion = 2;
 constexpr const char* kScenePathPrefix = "Assets/";
 constexpr const char* kSceneExtension = ".fenra";
 
@@ -203,14 +203,14 @@ void BuildSettings::TransferStreamRead(StreamReadTransfer& transfer)
 void BuildSettings::TransferTypeTree(TypeTreeBuildTransfer& transfer)
 {
     GlobalGameManager::TransferTypeTree(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kBuildSettingsVersion);
     TransferValues(transfer);
 }
 
 void BuildSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     GlobalGameManager::TransferConvertingRead(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kBuildSettingsVersion);
     TransferValues(transfer);
 }
 

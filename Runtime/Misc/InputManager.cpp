@@ -34,7 +34,7 @@ InputManager& GetInputManager()
 
 namespace
 {
-constexpr int kSerializedVersion = 2;
+constexpr int kInputManagerVersion = 2;
 // The stored data of this version and older lack the UI axes.
 constexpr int kVersionWithoutUIAxes = 1;
 constexpr float kMouseMoveThreshold = 0.000001f;
@@ -549,14 +549,14 @@ void InputManager::TransferStreamRead(StreamReadTransfer& transfer)
 void InputManager::TransferTypeTree(TypeTreeBuildTransfer& transfer)
 {
     GlobalGameManager::TransferTypeTree(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kInputManagerVersion);
     TransferAxes(transfer);
 }
 
 void InputManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     GlobalGameManager::TransferConvertingRead(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kInputManagerVersion);
     TransferAxes(transfer);
     if (transfer.IsVersionAtMost(kVersionWithoutUIAxes))
         AddUIAxes();

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int16_t kSerializedVersion = 14;
+constexpr int16_t kPlayerSettingsVersion = 14;
 constexpr int32_t kMinimumTargetPixelDensity = 30;
 constexpr int32_t kMaximumTargetPixelDensity = 1000;
 constexpr uint32_t kMaximumPresentImmediateThreshold = 100;
@@ -362,14 +362,14 @@ void PlayerSettings::TransferStreamRead(StreamReadTransfer& transfer)
 void PlayerSettings::TransferTypeTree(TypeTreeBuildTransfer& transfer)
 {
     GlobalGameManager::TransferTypeTree(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kPlayerSettingsVersion);
     TransferValues(transfer);
 }
 
 void PlayerSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     GlobalGameManager::TransferConvertingRead(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kPlayerSettingsVersion);
     ReadKeepingValuesOnFailure(transfer, transfer.GetCachedReader());
 }
 

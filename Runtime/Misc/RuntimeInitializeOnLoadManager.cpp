@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int16_t kSerializedVersion = 1;
+constexpr int16_t kLoadManagerVersion = 1;
 
 // The first scene at start-up and the scene loader's other first-load mode.
 bool IsFirstSceneLoadMode(int loadMode)
@@ -121,14 +121,14 @@ void RuntimeInitializeOnLoadManager::TransferStreamRead(StreamReadTransfer& tran
 void RuntimeInitializeOnLoadManager::TransferTypeTree(TypeTreeBuildTransfer& transfer)
 {
     GlobalGameManager::TransferTypeTree(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kLoadManagerVersion);
     TransferValues(transfer);
 }
 
 void RuntimeInitializeOnLoadManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     GlobalGameManager::TransferConvertingRead(transfer);
-    transfer.SetVersion(kSerializedVersion);
+    transfer.SetVersion(kLoadManagerVersion);
     TransferValues(transfer);
 }
 

@@ -7,41 +7,41 @@ namespace
 {
 using namespace scripting_handles;
 
-constexpr const char* kEngine = "FenraEngine";
+constexpr const char* kModuleEngineNamespace = "FenraEngine";
 
 void* s_TextRenderingRecord = nullptr;
 constexpr Entry kTextRenderingEntries[] = {
-    {kClassSilent, kEngine, "CharacterInfo", nullptr},
-    {kMethodReported, kEngine, "Font", "InvokeTextureRebuilt_Internal"},
-    {kClassSilent, kEngine, "TextGenerator", nullptr},
-    {kClassSilent, kEngine, "UICharInfo", nullptr},
-    {kClassSilent, kEngine, "UILineInfo", nullptr},
-    {kClassSilent, kEngine, "UIVertex", nullptr},
+    {kClassSilent, kModuleEngineNamespace, "CharacterInfo", nullptr},
+    {kMethodReported, kModuleEngineNamespace, "Font", "InvokeTextureRebuilt_Internal"},
+    {kClassSilent, kModuleEngineNamespace, "TextGenerator", nullptr},
+    {kClassSilent, kModuleEngineNamespace, "UICharInfo", nullptr},
+    {kClassSilent, kModuleEngineNamespace, "UILineInfo", nullptr},
+    {kClassSilent, kModuleEngineNamespace, "UIVertex", nullptr},
 };
 constexpr Table kTextRenderingCache{"FenraEngine.TextRenderingModule.dll", kTextRenderingEntries,
                                           &s_TextRenderingRecord};
 
 void* s_UIRecord = nullptr;
 constexpr Entry kUIEntries[] = {
-    {kMethodReported, kEngine, "Canvas", "SendWillRenderCanvases"},
+    {kMethodReported, kModuleEngineNamespace, "Canvas", "SendWillRenderCanvases"},
 };
 constexpr Table kUICache{"FenraEngine.UIModule.dll", kUIEntries, &s_UIRecord};
 
 void* s_IMGUIRecord = nullptr;
 constexpr Entry kIMGUIEntries[] = {
-    {kMethodReported, kEngine, "Event", "Internal_MakeMasterEventCurrent"},
-    {kMethodReported, kEngine, "GUI", "CallWindowDelegate"},
-    {kClassReported, kEngine, "GUISkin", nullptr},
-    {kClassReported, kEngine, "GUIStyle", nullptr},
-    {kMethodReported, kEngine, "GUITargetAttribute", "GetGUITargetAttrValue"},
-    {kMethodReported, kEngine, "GUIUtility", "EndContainerGUIFromException"},
-    {kMethodReported, kEngine, "GUIUtility", "EndGUIFromException"},
-    {kMethodReported, kEngine, "GUIUtility", "ProcessEvent"},
-    {kMethodReported, kEngine, "GUIUtility", "BeginGUI"},
-    {kMethodReported, kEngine, "GUIUtility", "EndGUI"},
-    {kMethodReported, kEngine, "GUIUtility", "RemoveCapture"},
-    {kMethodReported, kEngine, "GUIUtility", "TakeCapture"},
-    {kClassSilent, kEngine, "StylePainter", nullptr},
+    {kMethodReported, kModuleEngineNamespace, "Event", "Internal_MakeMasterEventCurrent"},
+    {kMethodReported, kModuleEngineNamespace, "GUI", "CallWindowDelegate"},
+    {kClassReported, kModuleEngineNamespace, "GUISkin", nullptr},
+    {kClassReported, kModuleEngineNamespace, "GUIStyle", nullptr},
+    {kMethodReported, kModuleEngineNamespace, "GUITargetAttribute", "GetGUITargetAttrValue"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "EndContainerGUIFromException"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "EndGUIFromException"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "ProcessEvent"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "BeginGUI"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "EndGUI"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "RemoveCapture"},
+    {kMethodReported, kModuleEngineNamespace, "GUIUtility", "TakeCapture"},
+    {kClassSilent, kModuleEngineNamespace, "StylePainter", nullptr},
 };
 constexpr Table kIMGUICache{"FenraEngine.IMGUIModule.dll", kIMGUIEntries, &s_IMGUIRecord};
 
@@ -50,7 +50,7 @@ constexpr Entry kFenraConnectEntries[] = {
     {kClassReported, "FenraEngine.Analytics", "AnalyticsSessionInfo", nullptr},
     {kMethodReported, "FenraEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged"},
     {kClassReported, "FenraEngine.Analytics", "AnalyticsSessionState", nullptr},
-    {kMethodReported, kEngine, "RemoteSettings", "CallOnUpdate"},
+    {kMethodReported, kModuleEngineNamespace, "RemoteSettings", "CallOnUpdate"},
 };
 constexpr Table kFenraConnectCache{"FenraEngine.FenraConnectModule.dll", kFenraConnectEntries,
                                          &s_FenraConnectRecord};
@@ -60,22 +60,22 @@ constexpr Entry kAudioEntries[] = {
     {kClassReported, "FenraEngine.Audio", "AudioClipPlayable", nullptr},
     {kClassReported, "FenraEngine.Audio", "AudioMixerPlayable", nullptr},
     {kClassReported, "FenraEngine.Audio", "AudioPlayableOutput", nullptr},
-    {kMethodReported, kEngine, "AudioClip", "InvokePCMReaderCallback_Internal"},
-    {kMethodReported, kEngine, "AudioClip", "InvokePCMSetPositionCallback_Internal"},
-    {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioConfigurationChanged"},
-    {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioManagerUpdate"},
-    {kMethodReported, kEngine, "AudioSettings", "InvokeOnAudioSourcePlay"},
-    {kClassSilent, kEngine, "WebCamDevice", nullptr},
+    {kMethodReported, kModuleEngineNamespace, "AudioClip", "InvokePCMReaderCallback_Internal"},
+    {kMethodReported, kModuleEngineNamespace, "AudioClip", "InvokePCMSetPositionCallback_Internal"},
+    {kMethodReported, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioConfigurationChanged"},
+    {kMethodReported, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioManagerUpdate"},
+    {kMethodReported, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioSourcePlay"},
+    {kClassSilent, kModuleEngineNamespace, "WebCamDevice", nullptr},
 };
 constexpr Table kAudioCache{"FenraEngine.AudioModule.dll", kAudioEntries, &s_AudioRecord};
 
 void* s_Physics2DRecord = nullptr;
 constexpr Entry kPhysics2DEntries[] = {
-    {kClassReported, kEngine, "Collision2D", nullptr},
-    {kClassSilent, kEngine, "ContactPoint2D", nullptr},
-    {kMethodReported, kEngine, "Physics2D", "Raycast"},
-    {kMethodReported, kEngine, "Physics2D", "GetRayIntersectionAll"},
-    {kClassSilent, kEngine, "RaycastHit2D", nullptr},
+    {kClassReported, kModuleEngineNamespace, "Collision2D", nullptr},
+    {kClassSilent, kModuleEngineNamespace, "ContactPoint2D", nullptr},
+    {kMethodReported, kModuleEngineNamespace, "Physics2D", "Raycast"},
+    {kMethodReported, kModuleEngineNamespace, "Physics2D", "GetRayIntersectionAll"},
+    {kClassSilent, kModuleEngineNamespace, "RaycastHit2D", nullptr},
 };
 constexpr Table kPhysics2DCache{"FenraEngine.Physics2DModule.dll", kPhysics2DEntries, &s_Physics2DRecord};
 

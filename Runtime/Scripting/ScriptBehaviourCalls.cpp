@@ -4,21 +4,21 @@
 
 namespace
 {
-constinit const ScriptBehaviourCalls* s_Calls = nullptr;
+constinit const ScriptBehaviourCalls* s_BehaviourCalls = nullptr;
 }
 
 void SetScriptBehaviourCalls(const ScriptBehaviourCalls* calls)
 {
-    s_Calls = calls;
+    s_BehaviourCalls = calls;
 }
 
 const ScriptBehaviourCalls* GetScriptBehaviourCalls()
 {
-    return s_Calls;
+    return s_BehaviourCalls;
 }
 
 bool IsScriptBehaviour(const Object* object)
 {
-    return object != nullptr && s_Calls != nullptr && s_Calls->scriptBehaviourClass != nullptr &&
-           object->IsDerivedFrom(*s_Calls->scriptBehaviourClass);
+    return object != nullptr && s_BehaviourCalls != nullptr && s_BehaviourCalls->scriptBehaviourClass != nullptr &&
+           object->IsDerivedFrom(*s_BehaviourCalls->scriptBehaviourClass);
 }

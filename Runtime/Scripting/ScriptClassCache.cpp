@@ -54,7 +54,7 @@ ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int index)
     return type != nullptr ? ScriptingClassFromType(type) : nullptr;
 }
 
-bool ReturnsEnumerator(ScriptingMethodPtr method)
+bool ReturnsEnumeratorType(ScriptingMethodPtr method)
 {
     const CommonScriptingClasses* common = CommonClasses();
     ScriptingTypePtr type = ScriptingMethodGetReturnType(method);
@@ -202,7 +202,7 @@ void FillFixedEntries(ScriptClassCache& cache, const MethodsByName& methods, con
             LogScriptError(FormatString("Script error (%s): %s() can not take parameters.", className, entry.name), owner);
             continue;
         }
-        if (ReturnsEnumerator(method))
+        if (ReturnsEnumeratorType(method))
         {
             if (index == kStartMethod || index == kMainMethod)
                 cache.methods[index] = method;

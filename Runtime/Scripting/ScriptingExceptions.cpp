@@ -18,7 +18,7 @@ namespace
 {
 constexpr size_t kMessageBufferSize = 5120;
 constexpr const char* kSystem = "System";
-constexpr const char* kEngine = "FenraEngine";
+constexpr const char* kExceptionNamespace = "FenraEngine";
 constexpr const char* kEngineExceptionName = "FenraException";
 constexpr size_t kEngineModuleAssemblyIndex = 1;
 
@@ -63,7 +63,7 @@ void RaiseSystemException(const char* className, const char* format, ...)
 
 void RaiseEngineException(const char* format, ...)
 {
-    FENRA_MAKE_EXCEPTION(exception, EngineModuleImage(), kEngine, kEngineExceptionName, format);
+    FENRA_MAKE_EXCEPTION(exception, EngineModuleImage(), kExceptionNamespace, kEngineExceptionName, format);
     orrery_api_throw(exception);
 }
 
@@ -139,7 +139,7 @@ void LogStackTraceProvider(const core::string&, core::string& processedStackTrac
     ScriptDomainManager* manager = GetScriptDomainManagerPtr();
     if (manager == nullptr)
         return;
-    ScriptingClassPtr utility = manager->FindClass("FenraEngine.dll", kEngine, "StackTraceUtility");
+    ScriptingClassPtr utility = manager->FindClass("FenraEngine.dll", kExceptionNamespace, "StackTraceUtility");
     ScriptingMethodPtr extract = utility != nullptr ? ScriptingClassFindMethod(utility, "ExtractStackTrace", 0, 0) : nullptr;
     if (extract == nullptr)
         return;

@@ -18,6 +18,9 @@ enum LookupKind
 {
     kClassSilent,
     kClassReported,
+    // A class of an engine module not built yet: looked up silently until the
+    // module's classes are registered and the entry becomes kClassReported.
+    kClassOfModuleNotBuilt,
     kMethodSilent,
     kMethodReported,
 };
@@ -41,7 +44,7 @@ struct Table
 // Fills one handle slot of the record, with its own pointer type.
 inline void FillEntry(unsigned char* slot, const char* assemblyName, const Entry& entry)
 {
-    if (entry.kind == kClassSilent || entry.kind == kClassReported)
+    if (entry.kind == kClassSilent || entry.kind == kClassReported || entry.kind == kClassOfModuleNotBuilt)
     {
         ScriptingClassPtr found = entry.kind == kClassReported
                                       ? FindScriptingClassOrLog(assemblyName, entry.namespaceName, entry.className)

@@ -2,15 +2,15 @@
 
 namespace
 {
-constinit PersistentManager* s_PersistentManager = nullptr;
+constinit PersistentManager* s_CurrentPersistentManager = nullptr;
 }
 
 PersistentManager* GetPersistentManagerPtr()
 {
-    return s_PersistentManager;
+    return s_CurrentPersistentManager;
 }
 
 void SetPersistentManagerPtr(PersistentManager* manager)
 {
-    s_PersistentManager = manager;
+    s_CurrentPersistentManager = manager;
 }

@@ -489,7 +489,7 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
 }
 } // namespace
 
-ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames)
+ScriptDomainManager* OpenBuildScriptDomain(std::span<const char* const> assemblyFileNames)
 {
     RegisterBuildClasses();
     auto* domain = static_cast<ScriptDomainManager*>(Object::ProduceObject(

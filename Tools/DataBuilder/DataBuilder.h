@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
@@ -52,7 +53,11 @@ class ScriptDomainManager;
 // A script domain of the assemblies, opened as the player opens its own, so
 // that the build finds script classes; the managed runtime must be running.
 // It is the domain until it is destroyed (DestroyAndFreeObject).
-ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames);
+ScriptDomainManager* OpenBuildScriptDomain(std::span<const char* const> assemblyFileNames);
+inline ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const char*> assemblyFileNames)
+{
+    return OpenBuildScriptDomain(std::span<const char* const>(assemblyFileNames.begin(), assemblyFileNames.size()));
+}
 
 // A shader object ({"class": "Shader", "id": N, "shader": "Shaders/<Name>.json"},
 // ShaderWriter.h) is built from its source in the content folder; without

@@ -31,9 +31,9 @@ constexpr float kLargestValue = 1000000.0f;
 constexpr float kLargestAngle = 359.9999f;
 constexpr float kSmallestArea = 1.1920929e-7f;
 constexpr float kSurfaceTolerance = 1.1920929e-7f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kEffectorDegreesToRadians = 0.017453292f;
 
-float Clamped(float value, float low, float high)
+float ClampedEffectorValue(float value, float low, float high)
 {
     return std::isnan(value) ? low : std::clamp(value, low, high);
 }
@@ -179,13 +179,13 @@ float ComputeSubmergedArea(const b2Fixture2D& fixture, const b2Transform2D& tran
 void BuoyancyEffector2D::CheckConsistency()
 {
     Effector2D::CheckConsistency();
-    m_SurfaceLevel = Clamped(m_SurfaceLevel, -kLargestValue, kLargestValue);
-    m_Density = Clamped(m_Density, 0.0f, kLargestValue);
-    m_LinearDrag = Clamped(m_LinearDrag, 0.0f, kLargestValue);
-    m_AngularDrag = Clamped(m_AngularDrag, 0.0f, kLargestValue);
-    m_FlowAngle = Clamped(m_FlowAngle, -kLargestAngle, kLargestAngle);
-    m_FlowMagnitude = Clamped(m_FlowMagnitude, -kLargestValue, kLargestValue);
-    m_FlowVariation = Clamped(m_FlowVariation, -kLargestValue, kLargestValue);
+    m_SurfaceLevel = ClampedEffectorValue(m_SurfaceLevel, -kLargestValue, kLargestValue);
+    m_Density = ClampedEffectorValue(m_Density, 0.0f, kLargestValue);
+    m_LinearDrag = ClampedEffectorValue(m_LinearDrag, 0.0f, kLargestValue);
+    m_AngularDrag = ClampedEffectorValue(m_AngularDrag, 0.0f, kLargestValue);
+    m_FlowAngle = ClampedEffectorValue(m_FlowAngle, -kLargestAngle, kLargestAngle);
+    m_FlowMagnitude = ClampedEffectorValue(m_FlowMagnitude, -kLargestValue, kLargestValue);
+    m_FlowVariation = ClampedEffectorValue(m_FlowVariation, -kLargestValue, kLargestValue);
 }
 
 void BuoyancyEffector2D::ResetToDefaults()
@@ -233,7 +233,7 @@ void BuoyancyEffector2D::FixedUpdateEffector(float timeStep)
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const Vector2f gravity = settings != nullptr ? settings->m_Gravity : Vector2f(0.0f, -9.81f);
     const float random = NextRandom();
-    const float angle = m_FlowAngle * kDegreesToRadians;
+    const float angle = m_FlowAngle * kEffectorDegreesToRadians;
     const float flowMagnitude = m_FlowMagnitude + m_FlowVariation * random;
     const Vector2f flow(std::cos(angle) * flowMagnitude, std::sin(angle) * flowMagnitude);
 

@@ -35,7 +35,7 @@ namespace
 constexpr int16_t kRigidbodyVersion = 4;
 constexpr int16_t kLastVersionWithFixedAngle = 1;
 constexpr int16_t kLastVersionWithIsKinematic = 3;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kBodyDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kMinimumMass = 0.0001f;
 constexpr float kMaximumValue = 1000000.0f;
@@ -46,7 +46,7 @@ constexpr uint32_t kBodyTypeMetaFlags = 0x800000u;
 constexpr uint32_t kConstraintsMetaFlags = 0xC00000u;
 
 // A NaN counts as too small.
-float Clamped(float value, float minimum, float maximum)
+float ClampedBodyValue(float value, float minimum, float maximum)
 {
     return value >= minimum ? std::min(value, maximum) : minimum;
 }
@@ -147,10 +147,10 @@ void Rigidbody2D::ResetToDefaults()
 void Rigidbody2D::CheckConsistency()
 {
     Component::CheckConsistency();
-    m_Mass = Clamped(m_Mass, kMinimumMass, kMaximumValue);
-    m_LinearDrag = Clamped(m_LinearDrag, 0.0f, kMaximumValue);
-    m_AngularDrag = Clamped(m_AngularDrag, 0.0f, kMaximumValue);
-    m_GravityScale = Clamped(m_GravityScale, -kMaximumValue, kMaximumValue);
+    m_Mass = ClampedBodyValue(m_Mass, kMinimumMass, kMaximumValue);
+    m_LinearDrag = ClampedBodyValue(m_LinearDrag, 0.0f, kMaximumValue);
+    m_AngularDrag = ClampedBodyValue(m_AngularDrag, 0.0f, kMaximumValue);
+    m_GravityScale = ClampedBodyValue(m_GravityScale, -kMaximumValue, kMaximumValue);
     if (m_Interpolate < 0 || m_Interpolate >= 3)
         m_Interpolate = 0;
     if (m_SleepingMode < 0 || m_SleepingMode >= 3)
@@ -399,7 +399,7 @@ void Rigidbody2D::ApplyStoredFields(AwakeFromLoadMode mode)
         SetMass(m_Mass);
     }
     SetDrag(m_LinearDrag);
-    m_AngularDrag = Clamped(m_AngularDrag, 0.0f, kMaximumValue);
+    m_AngularDrag = ClampedBodyValue(m_AngularDrag, 0.0f, kMaximumValue);
     if (m_Body != nullptr && !m_Interpolation.rotationMovePending)
         m_Body->m_AngularDamping = m_AngularDrag;
     SetGravityScale(m_GravityScale);
@@ -567,21 +567,21 @@ void Rigidbody2D::SetMass(float mass)
         WarningStringWithInstanceID("Mass cannot be set on the rigid-body when it is using auto-mass.", GetInstanceID());
         return;
     }
-    m_Mass = Clamped(mass, kMinimumMass, kMaximumValue);
+    m_Mass = ClampedBodyValue(mass, kMinimumMass, kMaximumValue);
     if (m_Body != nullptr)
         m_Body->RecomputeMass();
 }
 
 void Rigidbody2D::SetDrag(float drag)
 {
-    m_LinearDrag = Clamped(drag, 0.0f, kMaximumValue);
+    m_LinearDrag = ClampedBodyValue(drag, 0.0f, kMaximumValue);
     if (m_Body != nullptr)
         m_Body->m_LinearDamping = m_LinearDrag;
 }
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    m_GravityScale = Clamped(scale, -kMaximumValue, kMaximumValue);
+    m_GravityScale = ClampedBodyValue(scale, -kMaximumValue, kMaximumValue);
     if (m_Body == nullptr || std::fabs(m_GravityScale - m_Body->m_GravityScale) <= kGravityScaleTolerance)
         return;
     m_Body->m_GravityScale = m_GravityScale;
@@ -675,7 +675,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
     }
     if (m_Body == nullptr)
         return;
-    const float radians = degreesPerSecond * kDegreesToRadians;
+    const float radians = degreesPerSecond * kBodyDegreesToRadians;
     if (m_Interpolation.rotationMovePending)
     {
         m_Interpolation.savedAngularVelocity = radians;
@@ -723,7 +723,7 @@ void Rigidbody2D::MoveRotation(float degrees)
     }
     if (m_Body == nullptr)
         return;
-    const float target = degrees * kDegreesToRadians;
+    const float target = degrees * kBodyDegreesToRadians;
     const float current = m_Body->GetAngle();
     const float delta = std::atan2(std::sin(target - current), std::cos(target - current));
     if (!m_Interpolation.rotationMovePending)

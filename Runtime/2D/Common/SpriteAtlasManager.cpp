@@ -15,7 +15,7 @@
 
 namespace
 {
-RuntimeStatic<SpriteAtlasManager> s_Manager(kMemSpriteAtlas, "Managers", "SpriteAtlasManager",
+RuntimeStatic<SpriteAtlasManager> s_AtlasManager(kMemSpriteAtlas, "Managers", "SpriteAtlasManager",
                                             kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
 
 constexpr const char* kRequestExceptionPrefix =
@@ -25,7 +25,7 @@ constexpr const char* kRegisteredExceptionPrefix =
 
 void SpriteAtlasRequestsSlot()
 {
-    if (SpriteAtlasManager* manager = s_Manager.GetIfExists())
+    if (SpriteAtlasManager* manager = s_AtlasManager.GetIfExists())
         manager->Update();
 }
 
@@ -44,7 +44,7 @@ void SortUnique(dynamic_array<int>& ids)
 
 SpriteAtlasManager& GetSpriteAtlasManager()
 {
-    return s_Manager.Get();
+    return s_AtlasManager.Get();
 }
 
 SpriteAtlasManager::SpriteAtlasManager()

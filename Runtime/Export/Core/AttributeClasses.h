@@ -194,6 +194,9 @@ inline const MethodDefinition kEngineStringMethods[] = {ORRERY_METHOD_NAMED(
                           attribute_tables::kIntHintMethods),                                                         \
     FENRA_MARKER_ATTRIBUTE_CLASS("FenraEngine", "HideInInspector", HideInInspector),                               \
     FENRA_MARKER_ATTRIBUTE_CLASS("FenraEngine", "SerializeField", SerializeField),                                \
+    FENRA_MARKER_ATTRIBUTE_CLASS("FenraEngine", "SerializePrivateVariables", SerializePrivateVariables),          \
+    FENRA_MARKER_ATTRIBUTE_CLASS("FenraEngine", "PreferBinarySerialization", PreferBinarySerialization),          \
+    FENRA_MARKER_ATTRIBUTE_CLASS("FenraEngine", "AssemblyIsEditorAssembly", AssemblyIsEditorAssembly),            \
     {.namespaceName = "FenraEngine.Serialization", .name = "FormerlySerializedAsAttribute",                          \
      ORRERY_CLASS(Serialization::FormerlySerializedAsAttribute), .parent = &::orrery::ClassOf<::orrery::Attribute>,   \
      .typeAttributes = attribute_tables::kSealed, .fields = attribute_tables::kFormerlySerializedAsFields,           \

@@ -116,6 +116,12 @@ FENRA_MARKER_ATTRIBUTE(HideInInspector);
 
 // A non-public field that is serialized.
 FENRA_MARKER_ATTRIBUTE(SerializeField);
+// Every private field of the class carrying it is serialized.
+FENRA_MARKER_ATTRIBUTE(SerializePrivateVariables);
+// Assets of the class carrying it are kept in binary form whatever the project's text setting.
+FENRA_MARKER_ATTRIBUTE(PreferBinarySerialization);
+// The assembly carrying it holds editor code.
+FENRA_MARKER_ATTRIBUTE(AssemblyIsEditorAssembly);
 
 namespace Serialization
 {

@@ -460,6 +460,8 @@ const FieldDefinition kPlayableGraphFields[] = {ORRERY_FIELD(Playables::Playable
                                                 ORRERY_FIELD(Playables::PlayableGraph, m_Version, orrery::kFieldAssembly)};
 const FieldDefinition kPlayableFields[] = {ORRERY_FIELD(Playables::Playable, m_Handle, kFieldPrivate)};
 const FieldDefinition kPlayableOutputFields[] = {ORRERY_FIELD(Playables::PlayableOutput, m_Handle, kFieldPrivate)};
+const FieldDefinition kScriptPlayableOutputFields[] = {
+    ORRERY_FIELD(Playables::ScriptPlayableOutput, m_Handle, kFieldPrivate)};
 const FieldDefinition kPlayableBindingStaticFields[] = {
     ORRERY_STATIC_FIELD(Playables::PlayableBinding::Statics, None, orrery::kFieldPublic | orrery::kFieldStatic | orrery::kFieldInitOnly)};
 // Called by the native playable graph by name.
@@ -915,6 +917,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::Exception>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed},
     {.namespaceName = kNamespace, .name = "TextAsset", ORRERY_CLASS(TextAsset), .parent = &ClassOf<Object>,
      .methods = kTextAssetMethods},
+    {.namespaceName = kNamespace, .name = "FailedToLoadScriptObject", ORRERY_CLASS(FailedToLoadScriptObject),
+     .parent = &ClassOf<Object>, .typeAttributes = orrery::kTypeNotPublic},
     {.namespaceName = kNamespace, .name = "PropertyName", ORRERY_CLASS(PropertyName), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPropertyNameFields, .methods = kPropertyNameMethods},
     {.namespaceName = kNamespace, .name = "PropertyNameUtils", ORRERY_CLASS(PropertyNameUtils), .parent = &ClassOf<orrery::Object>,
@@ -1043,6 +1047,9 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutput", ORRERY_CLASS(Playables::PlayableOutput),
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .fields = kPlayableOutputFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "ScriptPlayableOutput", ORRERY_CLASS(Playables::ScriptPlayableOutput),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kScriptPlayableOutputFields},
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableGraph", ORRERY_CLASS(Playables::PlayableGraph),
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .fields = kPlayableGraphFields},

@@ -136,6 +136,11 @@ private:
     static inline int32_t s_OffsetOfInstanceIDInCPlusPlusObject = -1;
 };
 
+// The object a script whose class could not be loaded is seen as.
+class FailedToLoadScriptObject : public Object
+{
+};
+
 // Declared with their members in Component.h, GameObject.h and ScriptableObject.h.
 class Component;
 class GameObject;

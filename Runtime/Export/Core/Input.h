@@ -17,10 +17,21 @@
 
 namespace FenraEngine
 {
-// 1 to 669 name keys, 0 no key; the mouse buttons 0 to 6 are 323 to 329.
+// 1 to 669 name keys, 0 no key; the mouse buttons 0 to 6 are 323 to 329;
+// button b (0 to 19) of joystick j (1 to 16) is Joystick1Button0 + 20 (j - 1) + b.
 enum class KeyCode : int32_t
 {
     None = 0,
+    Backspace = 8,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    PageUp = 280,
+    PageDown = 281,
     Mouse0 = 323,
     Mouse1 = 324,
     Mouse2 = 325,
@@ -28,6 +39,7 @@ enum class KeyCode : int32_t
     Mouse4 = 327,
     Mouse5 = 328,
     Mouse6 = 329,
+    Joystick1Button0 = 350,
 };
 
 enum class TouchPhase : int32_t

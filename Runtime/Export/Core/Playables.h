@@ -72,6 +72,12 @@ struct PlayableOutput
     PlayableOutputHandle GetHandle() const { return m_Handle; }
 };
 
+// An output that a script's playables feed.
+struct ScriptPlayableOutput
+{
+    PlayableOutputHandle m_Handle;
+};
+
 // The graph a playable is made in: its native graph and version.
 struct PlayableGraph
 {

@@ -15,7 +15,7 @@ namespace
 // "FenraWeb": the LZMA properties come first; the stored length after them
 // is stepped over.
 constexpr uint64_t kWebPropertiesSize = 5;
-constexpr uint64_t kWebStoredLengthSize = 8;
+constexpr uint64_t kWebBlockLengthSize = 8;
 // How much of a "FenraWeb" stream the mount decodes looking for its directory.
 constexpr uint64_t kMaxDirectoryPreread = 1u << 20;
 constexpr int32_t kDecodeOk = 0;
@@ -539,7 +539,7 @@ bool ArchiveStorageReader::RawRead(uint64_t position, uint64_t size, void* desti
         position += head;
     }
     uint64_t rest = 0;
-    bool ok = ReadFileFully(m_Accessor, start + position + kWebStoredLengthSize, size - bytesRead, out + bytesRead, rest);
+    bool ok = ReadFileFully(m_Accessor, start + position + kWebBlockLengthSize, size - bytesRead, out + bytesRead, rest);
     bytesRead += rest;
     return ok || bytesRead > 0;
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-const AABB kUnitBox(Vector3f::zero, Vector3f::one);
+const AABB kUnitCullBox(Vector3f::zero, Vector3f::one);
 
 TEST(PlaneCulling, BoxPassesUnlessEntirelyBehindAPlane)
 {
@@ -28,14 +28,14 @@ TEST(PlaneCulling, BoxPassesUnlessEntirelyBehindAPlane)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TestPlanesAABB(kUnitBox, &c.plane, 1), c.passes);
-        EXPECT_EQ(TestPlanesAABBMasked(kUnitBox, &c.plane, 1u), c.passes);
+        EXPECT_EQ(TestPlanesAABB(kUnitCullBox, &c.plane, 1), c.passes);
+        EXPECT_EQ(TestPlanesAABBMasked(kUnitCullBox, &c.plane, 1u), c.passes);
         TransposedPlanes group;
         ASSERT_EQ(TransposePlanes(&c.plane, 1, &group), 4);
-        EXPECT_EQ(TestTransposedPlanesAABB(kUnitBox, &group, 4), c.passes);
+        EXPECT_EQ(TestTransposedPlanesAABB(kUnitCullBox, &group, 4), c.passes);
     }
-    EXPECT_TRUE(TestPlanesAABB(kUnitBox, nullptr, 0));
-    EXPECT_TRUE(TestPlanesAABB(kUnitBox, nullptr, -3));
+    EXPECT_TRUE(TestPlanesAABB(kUnitCullBox, nullptr, 0));
+    EXPECT_TRUE(TestPlanesAABB(kUnitCullBox, nullptr, -3));
 }
 
 TEST(PlaneCulling, MaskSelectsThePlanesTested)
@@ -45,12 +45,12 @@ TEST(PlaneCulling, MaskSelectsThePlanesTested)
         plane = Plane(1, 0, 0, 5);
     planes[2] = Plane(1, 0, 0, -5);
     planes[31] = Plane(-1, 0, 0, -5);
-    EXPECT_TRUE(TestPlanesAABBMasked(kUnitBox, planes, 0));
-    EXPECT_TRUE(TestPlanesAABBMasked(kUnitBox, planes, 0b1011));
-    EXPECT_FALSE(TestPlanesAABBMasked(kUnitBox, planes, 0b0100));
+    EXPECT_TRUE(TestPlanesAABBMasked(kUnitCullBox, planes, 0));
+    EXPECT_TRUE(TestPlanesAABBMasked(kUnitCullBox, planes, 0b1011));
+    EXPECT_FALSE(TestPlanesAABBMasked(kUnitCullBox, planes, 0b0100));
     // The highest bit is reached and the walk ends after it.
-    EXPECT_FALSE(TestPlanesAABBMasked(kUnitBox, planes, 0x80000000u));
-    EXPECT_TRUE(TestPlanesAABBMasked(kUnitBox, planes, 0x7ffffffbu));
+    EXPECT_FALSE(TestPlanesAABBMasked(kUnitCullBox, planes, 0x80000000u));
+    EXPECT_TRUE(TestPlanesAABBMasked(kUnitCullBox, planes, 0x7ffffffbu));
 }
 
 TEST(PlaneCulling, TransposePadsTheLastGroupWithTheLastPlane)
@@ -76,7 +76,7 @@ TEST(PlaneCulling, TransposePadsTheLastGroupWithTheLastPlane)
     untouched.normalX[0] = 99;
     EXPECT_EQ(TransposePlanes(planes, 0, &untouched), 0);
     EXPECT_EQ(untouched.normalX[0], 99);
-    EXPECT_TRUE(TestTransposedPlanesAABB(kUnitBox, &untouched, 0));
+    EXPECT_TRUE(TestTransposedPlanesAABB(kUnitCullBox, &untouched, 0));
 }
 
 // A small deterministic generator for the agreement test.

@@ -7,14 +7,14 @@
 
 namespace
 {
-const AABB kUnitBox(Vector3f::zero, Vector3f::one);
+const AABB kUnitSphereBox(Vector3f::zero, Vector3f::one);
 
 TEST(SphereUtility, SphereAgainstBoxIsStrict)
 {
-    EXPECT_FALSE(IntersectSphereAABB(kUnitBox, Sphere(Vector3f(3, 0, 0), 2)));
-    EXPECT_TRUE(IntersectSphereAABB(kUnitBox, Sphere(Vector3f(3, 0, 0), 2.001f)));
-    EXPECT_TRUE(IntersectSphereAABB(kUnitBox, Sphere(Vector3f(0.5f, 0, 0), 0.1f)));
-    EXPECT_FALSE(IntersectSphereAABB(kUnitBox, Sphere(Vector3f(kNaN, 0, 0), 5)));
+    EXPECT_FALSE(IntersectSphereAABB(kUnitSphereBox, Sphere(Vector3f(3, 0, 0), 2)));
+    EXPECT_TRUE(IntersectSphereAABB(kUnitSphereBox, Sphere(Vector3f(3, 0, 0), 2.001f)));
+    EXPECT_TRUE(IntersectSphereAABB(kUnitSphereBox, Sphere(Vector3f(0.5f, 0, 0), 0.1f)));
+    EXPECT_FALSE(IntersectSphereAABB(kUnitSphereBox, Sphere(Vector3f(kNaN, 0, 0), 5)));
 }
 
 struct TransformedCase
@@ -59,7 +59,7 @@ TEST(SphereUtility, TransformedBoxFollowsEachKindOfMatrix)
     for (const TransformedCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IntersectSphereTransformedAABB(kUnitBox, c.matrix, c.transformType, c.sphere), c.hit);
+        EXPECT_EQ(IntersectSphereTransformedAABB(kUnitSphereBox, c.matrix, c.transformType, c.sphere), c.hit);
     }
 }
 

@@ -178,8 +178,9 @@ void DestroyDisplayRenderSurface(RenderSurfaceBase* surface)
 
 void DisplaySurfaceWillBeDestroyed(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
-        device->FinishCommands();
+    // Through the device the engine calls: a render thread first runs what was written before.
+    if (GetGfxDeviceGLES() != nullptr && IsGfxDeviceCreated())
+        GetGfxDevice().FinishCommands();
     DetachCamerasFromSurfaces(color, depth);
 }
 

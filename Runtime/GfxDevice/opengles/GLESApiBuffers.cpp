@@ -15,7 +15,7 @@ constexpr GLenum kBufferTargets[kGLESBufferTargetCount] = {
     GL_DISPATCH_INDIRECT_BUFFER,   GL_DRAW_INDIRECT_BUFFER, GL_UNIFORM_BUFFER, GL_TRANSFORM_FEEDBACK_BUFFER,
     GL_SHADER_STORAGE_BUFFER,      GL_ATOMIC_COUNTER_BUFFER};
 
-bool IsValidName(uint32_t name)
+bool IsValidBufferName(uint32_t name)
 {
     return name != 0 && name != kGLESNoName;
 }
@@ -156,7 +156,7 @@ void GLESApi::ClearBuffer(uint32_t name, int targetIndex, size_t offset, size_t 
 
 void GLESApi::DeleteBuffer(uint32_t& name)
 {
-    if (!IsValidName(name))
+    if (!IsValidBufferName(name))
         return;
     const GraphicsCaps& caps = GetGraphicsCaps();
     auto unbind = [&](int index) {

@@ -10,7 +10,7 @@ namespace
 {
 constexpr GLenum kGLScaledResolveNicest = 0x90BB;
 // The default binding a deleted framebuffer hands over to.
-constexpr GLESContextName kNoFramebuffer = {0, ~0ull};
+constexpr GLESContextName kNoBlitFramebuffer = {0, ~0ull};
 
 bool SameName(const GLESContextName& a, const GLESContextName& b)
 {
@@ -65,7 +65,7 @@ void GLESApi::DeleteFramebuffer(GLESContextName& framebuffer, GLESContextName fa
     if (framebuffer.name == 0 || (framebuffer.name == kGLESNoName && framebuffer.context == kGLESNoContext))
         return;
     if (SameName(fallback, framebuffer))
-        fallback = kNoFramebuffer;
+        fallback = kNoBlitFramebuffer;
     if (SameName(framebufferBinding[0], framebuffer))
         BindFramebuffer(0, fallback);
     if (SameName(framebufferBinding[1], framebuffer))
@@ -123,7 +123,7 @@ void GLESApi::BlitFramebufferIfSupported(GLESContextName source, int readBuffer,
     if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
         return;
     const RectInt rect = {0, 0, width, height};
-    BlitFramebuffer(source, readBuffer, destination, kNoFramebuffer, rect, rect, mask);
+    BlitFramebuffer(source, readBuffer, destination, kNoBlitFramebuffer, rect, rect, mask);
 }
 
 void GLESApi::SetDrawBuffers(int count, const GLenum* buffers)

@@ -25,7 +25,7 @@ enum GLESTargetQuery
     kTargetQueryFramebufferProbe,
 };
 
-bool IsValidName(uint32_t name)
+bool IsValidTextureName(uint32_t name)
 {
     return name != 0 && name != kGLESNoName;
 }
@@ -252,7 +252,7 @@ int GLESApi::AllocateTexture(uint32_t name, GLenum target, GfxFormat format, int
 
 void GLESApi::DeleteTexture(uint32_t& name)
 {
-    if (!IsValidName(name))
+    if (!IsValidTextureName(name))
         return;
     const int units = std::min(GetGraphicsCaps().maxTextureUnits, kGLESMaxTextureUnits);
     const int active = activeTextureUnit;
@@ -411,7 +411,7 @@ uint32_t GLESApi::CreateSampler(int filter, int wrapU, int wrapV, int wrapW, int
 
 void GLESApi::DeleteSampler(uint32_t& sampler)
 {
-    if (IsValidName(sampler))
+    if (IsValidTextureName(sampler))
         gl.glDeleteSamplers(1, &sampler);
     sampler = kGLESNoName;
 }

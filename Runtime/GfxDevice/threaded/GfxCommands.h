@@ -327,12 +327,15 @@ struct GfxCmdApplyShaderPrograms
     static constexpr GfxCommandId kId = kGfxCmd_ApplyShaderPrograms;
     uint64_t size;
     const uint8_t* flat;
+    // Read by the client only: the sheet is flattened straight into the stream.
+    const ShaderPropertySheet* sheet;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(size);
-        items.Array(flat, static_cast<uint32_t>(size));
+        items.Filled(flat, static_cast<uint32_t>(size), [&](uint8_t* target) { Flatten(*sheet, target); });
     }
+    static void Flatten(const ShaderPropertySheet& sheet, uint8_t* target);
     void Run(GfxDeviceWorker& worker);
 };
 

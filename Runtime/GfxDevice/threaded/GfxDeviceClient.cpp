@@ -250,6 +250,8 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
 void GfxDeviceClient::InvalidateState()
 {
     GfxDevice::InvalidateState();
+    // The getters answer from the client's copies: they start again from identity.
+    ResetTransformMatrices();
     Forward(GfxCmdInvalidateState{}, [](GfxDevice& device) { device.InvalidateState(); });
 }
 
@@ -560,10 +562,7 @@ void GfxDeviceClient::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
         m_RealDevice->ApplyShaderPrograms(sheet);
         return;
     }
-    dynamic_array<uint8_t> flat(kMemTempAlloc);
-    flat.resize_uninitialized(sheet->GetFlatSize());
-    sheet->WriteFlat(flat.data());
-    WriteGfxCommand(*m_CurrentStream, GfxCmdApplyShaderPrograms{flat.size(), flat.data()});
+    WriteGfxCommand(*m_CurrentStream, GfxCmdApplyShaderPrograms{sheet->GetFlatSize(), nullptr, sheet});
 }
 
 void GfxDeviceClient::ApplyShaderProgramsForward(const ShaderPropertySheet* sheet)
@@ -1342,7 +1341,7 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t flags)
 {
-    GfxCmdUploadTexture2D command{{texture, dimension, PixelBytes(data, dataSize), width, height, format, mipCount, flags},
+    GfxCmdUploadTexture2D command{{texture, dimension, PixelBytes(data, dataSize), width, height, format, mipCount, flags, 0},
                                   data};
     ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, flags);

@@ -217,20 +217,16 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderCallback callback, void* use
 
 void GfxDeviceClient::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
 {
-    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, eventID},
+    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, {eventID, nullptr, {}}},
          [&](GfxDevice& device) { device.InvokeRenderCallbackEvent(callback, eventID); });
 }
 
 void GfxDeviceClient::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
 {
-    ThreadedStreamBuffer* stream = SynchronousStream();
-    if (stream == nullptr)
-    {
-        m_RealDevice->UpdateTextureFromCallback(callback, texture, userData);
-        return;
-    }
-    WriteGfxCommand(*stream, GfxCmdUpdateTextureFromCallback{callback, texture, userData});
-    m_Worker->WaitDone();
+    GfxCmdUpdateTextureFromCallback command{callback, texture, {}};
+    if (userData != nullptr)
+        std::memcpy(command.parameters.bytes, userData, sizeof(command.parameters));
+    Send(*this, command, [&](GfxDevice& device) { device.UpdateTextureFromCallback(callback, texture, userData); });
 }
 
 void GfxDeviceClient::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
@@ -352,13 +348,12 @@ void GfxCmdInvokeRenderCallback::Run(GfxDeviceWorker& worker)
 
 void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().InvokeRenderCallbackEvent(callback, eventID);
+    worker.GetDevice().InvokeRenderCallbackEvent(callback, record.eventID);
 }
 
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().UpdateTextureFromCallback(callback, texture, userData);
-    worker.SignalDone();
+    worker.GetDevice().UpdateTextureFromCallback(callback, texture, &parameters);
 }
 
 void GfxCmdRunOnDeviceThread::Run(GfxDeviceWorker& worker)

@@ -14,7 +14,6 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
-#include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -179,15 +178,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         FENRA_GFX_COMMANDS(FENRA_GFX_DECODE)
 #undef FENRA_GFX_DECODE
         default:
-            // The payload's length is unknown: nothing after the id can be trusted.
+            // Reading goes on at the next 4 bytes; the last command stays the one that ran.
             ReportUnhandledCommand(id);
-            if (stream.GetMode() == ThreadedStreamBuffer::kModeThreaded)
-            {
-                ExitProcessWithStatus(1);
-                // A client waiting for an answer must not wait forever.
-                SignalDone();
-            }
-            return true;
+            return false;
     }
     m_LastCommand = id;
     return stop;
@@ -451,6 +444,11 @@ void GfxCmdDrawBuffersIndirect::Run(GfxDeviceWorker& worker)
     device.DrawBuffersEx(DeviceBufferOf(header.indexBuffer), deviceStreams, static_cast<int>(header.streamCount),
                          ResolveVertexDeclaration(device, header.declaration), header.channelMask, header.topology,
                          header.argumentsBufferID, header.byteOffset);
+}
+
+void GfxCmdApplyShaderPrograms::Flatten(const ShaderPropertySheet& sheet, uint8_t* target)
+{
+    sheet.WriteFlat(target);
 }
 
 void GfxCmdApplyShaderPrograms::Run(GfxDeviceWorker& worker)

@@ -203,33 +203,48 @@ struct GfxCmdInvokeRenderCallback
 };
 
 // Its own command: the base form would queue a pointer to a record on the caller's stack.
+// The record's second field names a surface; the event call here takes only
+// its id, so the client writes null there and the worker passes no surface.
 struct GfxCmdInvokeRenderCallbackEvent
 {
     static constexpr GfxCommandId kId = kGfxCmd_InvokeRenderCallbackEvent;
+    struct Record
+    {
+        int32_t eventID;
+        RenderSurfaceBase* surface;
+        uint64_t unused[2];
+    };
+    static_assert(sizeof(Record) == 32);
     GfxRenderEventCallback callback;
-    int32_t eventID;
+    Record record;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(callback);
-        items(eventID);
+        items(record);
     }
     void Run(GfxDeviceWorker& worker);
 };
 
 // Synchronous: the user data is the caller's and may lie on its stack.
+// The callback's 32-byte parameter block travels by value, so that the
+// client need not wait for the render thread; the callback gets the copy.
 struct GfxCmdUpdateTextureFromCallback
 {
     static constexpr GfxCommandId kId = kGfxCmd_UpdateTextureFromCallback;
+    struct Parameters
+    {
+        uint8_t bytes[32];
+    };
     GfxTextureUpdateCallback callback;
     TextureID texture;
-    void* userData;
+    Parameters parameters;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(callback);
         items(texture);
-        items(userData);
+        items(parameters);
     }
     void Run(GfxDeviceWorker& worker);
 };

@@ -303,7 +303,10 @@ struct GfxCmdUploadTexture2D
         int32_t format;
         int32_t mipCount;
         uint32_t flags;
+        // The upload's last argument in the wire format; the devices here take none, so it is 0.
+        uint32_t lastArgument;
     } record;
+    static_assert(sizeof(Record) == 36, "nine 32-bit values");
     const void* data;
     template<typename Items>
     void Transfer(Items& items)

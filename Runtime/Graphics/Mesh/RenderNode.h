@@ -11,6 +11,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/Transform/TransformType.h"
 
 class BaseRenderer;
 class RenderNodeQueue;
@@ -24,9 +25,6 @@ enum RenderNodeKind : uint32_t
     // Drawn only through its single-draw function.
     kRenderNodeCallback = 1,
 };
-
-// Bit 2 of the transform type: an odd number of negative scales.
-inline constexpr uint32_t kTransformTypeOddNegativeScale = 1u << 2;
 
 enum RenderNodeDrawFlags : uint32_t
 {

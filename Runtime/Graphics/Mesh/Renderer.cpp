@@ -113,7 +113,7 @@ void RendererWorldAABB(Component& renderer, AABB& bounds)
     static_cast<Renderer&>(renderer).GetWorldAABB(bounds);
 }
 
-void RendererTransformInfo(Component& component, Matrix4x4f& worldMatrix, AABB& localBounds)
+void FillRendererTransformInfo(Component& component, Matrix4x4f& worldMatrix, AABB& localBounds)
 {
     Renderer& renderer = static_cast<Renderer&>(component);
     renderer.GetLocalAABB(localBounds);
@@ -121,7 +121,7 @@ void RendererTransformInfo(Component& component, Matrix4x4f& worldMatrix, AABB& 
 }
 
 constexpr RendererBoundsQuery kRendererBoundsQuery{&Renderer::s_ClassTypeRecord, &RendererWorldAABB,
-                                                   &RendererTransformInfo};
+                                                   &FillRendererTransformInfo};
 
 // The frame's renderer-update step: the per-type frame callbacks, then every pending transform change.
 void UpdateRenderersForFrame()

@@ -19,11 +19,11 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using EncodedBytes = std::vector<uint8_t>;
 
 void AppendBytes(png_structp png, png_bytep data, size_t count)
 {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    auto* out = static_cast<EncodedBytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + count);
 }
 
@@ -32,7 +32,7 @@ struct PngFile
     int width = 4, height = 3, bitDepth = 8, colorType = PNG_COLOR_TYPE_RGB;
     bool interlaced = false;
     // Rows top-down as the file stores them.
-    std::vector<Bytes> rows;
+    std::vector<EncodedBytes> rows;
     std::vector<png_color> palette;
 
     // A file of the shape with no rows yet.
@@ -50,13 +50,13 @@ struct PngFile
     static PngFile Flat(uint8_t value)
     {
         PngFile file;
-        file.rows.assign(3, Bytes(12, value));
+        file.rows.assign(3, EncodedBytes(12, value));
         return file;
     }
 
-    Bytes Encode() const
+    EncodedBytes Encode() const
     {
-        Bytes out;
+        EncodedBytes out;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         png_set_write_fn(png, &out, &AppendBytes, nullptr);
@@ -67,7 +67,7 @@ struct PngFile
             png_set_PLTE(png, info, palette.data(), int(palette.size()));
         png_write_info(png, info);
         std::vector<png_bytep> pointers;
-        for (const Bytes& row : rows)
+        for (const EncodedBytes& row : rows)
             pointers.push_back(const_cast<png_bytep>(row.data()));
         png_write_image(png, pointers.data());
         png_write_end(png, nullptr);
@@ -84,7 +84,7 @@ ColorRGBA32 Gradient(int x, int y)
     return ColorRGBA32(uint8_t(x * 60 + 10), uint8_t(y * 80 + 20), uint8_t(x * 10 + y * 30), 255);
 }
 
-Bytes Jpeg(int width, int height, const ColorRGBA32& color, int quality = 100)
+EncodedBytes Jpeg(int width, int height, const ColorRGBA32& color, int quality = 100)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -100,7 +100,7 @@ Bytes Jpeg(int width, int height, const ColorRGBA32& color, int quality = 100)
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    Bytes row;
+    EncodedBytes row;
     for (int x = 0; x < width; ++x)
         row.insert(row.end(), {color.r, color.g, color.b});
     while (info.next_scanline < info.image_height)
@@ -109,14 +109,14 @@ Bytes Jpeg(int width, int height, const ColorRGBA32& color, int quality = 100)
         jpeg_write_scanlines(&info, &pointer, 1);
     }
     jpeg_finish_compress(&info);
-    Bytes out(buffer, buffer + size);
+    EncodedBytes out(buffer, buffer + size);
     jpeg_destroy_compress(&info);
     free(buffer);
     return out;
 }
 
 // Decodes a PNG with libpng's simplified reader into RGBA rows, top-down.
-bool ReadPng(const Bytes& file, int& width, int& height, Bytes& rgba, png_uint_32* sourceFormat = nullptr)
+bool ReadPng(const EncodedBytes& file, int& width, int& height, EncodedBytes& rgba, png_uint_32* sourceFormat = nullptr)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -160,8 +160,8 @@ protected:
 
 TEST_F(ImageConversionTest, UnknownOrEmptyDataBecomesThePlaceholder)
 {
-    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
-    Bytes failedJpeg = PngFile::Flat(7).Encode();
+    const EncodedBytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    EncodedBytes failedJpeg = PngFile::Flat(7).Encode();
     failedJpeg[0] = 0xFF;
     struct Case
     {
@@ -204,7 +204,7 @@ TEST_F(ImageConversionTest, PngKindsLoadAsEightBitColourWithTheFileTopRowLast)
     PngFile interlaced = PngFile::Of(9, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA, true);
     for (int y = 0; y < 3; ++y)
     {
-        Bytes r16, p, g, g4, ga;
+        EncodedBytes r16, p, g, g4, ga;
         for (int x = 0; x < 4; ++x)
         {
             const ColorRGBA32 c = Gradient(x, y);
@@ -224,7 +224,7 @@ TEST_F(ImageConversionTest, PngKindsLoadAsEightBitColourWithTheFileTopRowLast)
     }
     for (int y = 0; y < 9; ++y)
     {
-        Bytes row;
+        EncodedBytes row;
         for (int x = 0; x < 9; ++x)
             row.insert(row.end(), {uint8_t(x * 20), uint8_t(y * 20), uint8_t(x + y), uint8_t(100 + x)});
         interlaced.rows.push_back(row);
@@ -248,7 +248,7 @@ TEST_F(ImageConversionTest, PngKindsLoadAsEightBitColourWithTheFileTopRowLast)
     for (const Case& c : cases)
     {
         Texture2D& texture = MakeTexture2D(2, 2, kTexFormatRGBA32, false);
-        const Bytes file = c.file.Encode();
+        const EncodedBytes file = c.file.Encode();
         EXPECT_TRUE(LoadImageIntoTexture(texture, file.data(), file.size(), false)) << c.what;
         EXPECT_EQ(kTexFormatARGB32, texture.GetTextureFormat()) << c.what;
         ExpectPixels(texture, c.file.width, c.file.height, c.expected, c.what);
@@ -261,8 +261,8 @@ TEST_F(ImageConversionTest, AnImageOfTheSameSizeAndFormatIsReusedAndMipsAreKept)
     const TextureImageData* before = texture.GetImageData();
     PngFile file = PngFile::Of(4, 4, 8, PNG_COLOR_TYPE_RGB);
     for (int y = 0; y < 4; ++y)
-        file.rows.push_back(Bytes(12, uint8_t(y * 60)));
-    const Bytes bytes = file.Encode();
+        file.rows.push_back(EncodedBytes(12, uint8_t(y * 60)));
+    const EncodedBytes bytes = file.Encode();
     ASSERT_TRUE(LoadImageIntoTexture(texture, bytes.data(), bytes.size(), false));
     EXPECT_EQ(before, texture.GetImageData()) << "neither re-created nor copied";
     EXPECT_EQ(3, texture.GetMipmapCount());
@@ -273,7 +273,7 @@ TEST_F(ImageConversionTest, AnImageOfTheSameSizeAndFormatIsReusedAndMipsAreKept)
 
 TEST_F(ImageConversionTest, JpegLoadsAsRGB24AndATruncatedOneAsThePlaceholder)
 {
-    const Bytes file = Jpeg(16, 8, ColorRGBA32(200, 40, 90, 255));
+    const EncodedBytes file = Jpeg(16, 8, ColorRGBA32(200, 40, 90, 255));
     Texture2D& texture = MakeTexture2D(2, 2, kTexFormatRGBA32, false);
     ASSERT_TRUE(LoadImageIntoTexture(texture, file.data(), file.size(), true));
     EXPECT_EQ(kTexFormatRGB24, texture.GetTextureFormat());
@@ -286,7 +286,7 @@ TEST_F(ImageConversionTest, JpegLoadsAsRGB24AndATruncatedOneAsThePlaceholder)
     EXPECT_NEAR(40, upload.bytes[1], 3);
     EXPECT_NEAR(90, upload.bytes[2], 3);
 
-    const Bytes cut(file.begin(), file.begin() + 20);
+    const EncodedBytes cut(file.begin(), file.begin() + 20);
     Texture2D& other = MakeTexture2D(2, 2, kTexFormatRGBA32, false);
     EXPECT_TRUE(LoadImageIntoTexture(other, cut.data(), cut.size(), false));
     EXPECT_EQ(8, other.GetDataWidth());
@@ -295,7 +295,7 @@ TEST_F(ImageConversionTest, JpegLoadsAsRGB24AndATruncatedOneAsThePlaceholder)
 TEST_F(ImageConversionTest, ATextureWantingCompressionLoadsUncompressed)
 {
     Texture2D& texture = MakeTexture2D(4, 4, kTexFormatDXT5, false);
-    const Bytes file = PngFile::Flat(9).Encode();
+    const EncodedBytes file = PngFile::Flat(9).Encode();
     EXPECT_TRUE(LoadImageIntoTexture(texture, file.data(), file.size(), false));
     EXPECT_EQ(kTexFormatARGB32, texture.GetTextureFormat());
     EXPECT_EQ(9, Pixels(texture)[0].r);
@@ -307,7 +307,7 @@ TEST_F(ImageConversionTest, EncodingWritesTopDownRowsInRGBOrRGBA)
     PngFile source = PngFile::Of(4, 3, 8, PNG_COLOR_TYPE_RGB_ALPHA);
     for (int y = 0; y < 3; ++y)
     {
-        Bytes row;
+        EncodedBytes row;
         for (int x = 0; x < 4; ++x)
         {
             const ColorRGBA32 c = Gradient(x, y);
@@ -315,19 +315,19 @@ TEST_F(ImageConversionTest, EncodingWritesTopDownRowsInRGBOrRGBA)
         }
         source.rows.push_back(row);
     }
-    const Bytes file = source.Encode();
+    const EncodedBytes file = source.Encode();
     Texture2D& loaded = MakeTexture2D(2, 2, kTexFormatRGBA32, false);
     ASSERT_TRUE(LoadImageIntoTexture(loaded, file.data(), file.size(), false));
     ImageOutputBuffer encoded(kMemTest);
     ASSERT_TRUE(EncodeTextureToPNG(loaded, encoded));
     int width = 0, height = 0;
-    Bytes rgba;
+    EncodedBytes rgba;
     png_uint_32 storedFormat = 0;
-    ASSERT_TRUE(ReadPng(Bytes(encoded.GetBytes().begin(), encoded.GetBytes().end()), width, height, rgba,
+    ASSERT_TRUE(ReadPng(EncodedBytes(encoded.GetBytes().begin(), encoded.GetBytes().end()), width, height, rgba,
                         &storedFormat));
     EXPECT_EQ(PNG_FORMAT_RGBA, storedFormat);
-    Bytes expected;
-    for (const Bytes& row : source.rows)
+    EncodedBytes expected;
+    for (const EncodedBytes& row : source.rows)
         expected.insert(expected.end(), row.begin(), row.end());
     EXPECT_EQ(expected, rgba);
 
@@ -337,17 +337,17 @@ TEST_F(ImageConversionTest, EncodingWritesTopDownRowsInRGBOrRGBA)
     std::memcpy(rgb565.GetUnsharedImageData()->GetBytes(), red565, sizeof(red565));
     ImageOutputBuffer rgbFile(kMemTest);
     ASSERT_TRUE(EncodeTextureToPNG(rgb565, rgbFile));
-    ASSERT_TRUE(ReadPng(Bytes(rgbFile.GetBytes().begin(), rgbFile.GetBytes().end()), width, height, rgba,
+    ASSERT_TRUE(ReadPng(EncodedBytes(rgbFile.GetBytes().begin(), rgbFile.GetBytes().end()), width, height, rgba,
                         &storedFormat));
     EXPECT_EQ(PNG_FORMAT_RGB, storedFormat);
-    EXPECT_EQ((Bytes{255, 0, 0, 255, 0, 255, 0, 255}), rgba);
+    EXPECT_EQ((EncodedBytes{255, 0, 0, 255, 0, 255, 0, 255}), rgba);
 
     Texture2D& half = MakeTexture2D(1, 1, kTexFormatRGBAHalf, false);
     const uint16_t values[4] = {FloatToHalf(2.0f), FloatToHalf(0.5f), FloatToHalf(-1.0f), FloatToHalf(1.0f)};
     std::memcpy(half.GetUnsharedImageData()->GetBytes(), values, sizeof(values));
     ImageOutputBuffer halfFile(kMemTest);
     ASSERT_TRUE(EncodeTextureToPNG(half, halfFile));
-    ASSERT_TRUE(ReadPng(Bytes(halfFile.GetBytes().begin(), halfFile.GetBytes().end()), width, height, rgba,
+    ASSERT_TRUE(ReadPng(EncodedBytes(halfFile.GetBytes().begin(), halfFile.GetBytes().end()), width, height, rgba,
                         &storedFormat));
     EXPECT_EQ(PNG_FORMAT_RGBA, storedFormat);
     EXPECT_EQ(255, rgba[0]);

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr const char* kStreamPath = "mem:/streams/llvmpipe.resS";
+constexpr const char* kLlvmpipeStreamPath = "mem:/streams/llvmpipe.resS";
 
 using StreamedTexturesThroughTheDevice = TextureObjectsThroughTheDevice;
 
@@ -25,7 +25,7 @@ TEST_F(StreamedTexturesThroughTheDevice, Texture2DAndCubemapReadBackTheirStreame
     std::vector<uint8_t> stream(4096 + 6 * 4 * 4 * 4);
     for (size_t i = 0; i < stream.size(); ++i)
         stream[i] = uint8_t(i * 29 + 3);
-    GetFileSystem()->GetMemoryFileSystem().Create(kStreamPath, false)->data->Write(0, stream.size(), stream.data());
+    GetFileSystem()->GetMemoryFileSystem().Create(kLlvmpipeStreamPath, false)->data->Write(0, stream.size(), stream.data());
 
     Texture2D& texture = Make<Texture2D>();
     Cubemap& cube = Make<Cubemap>();
@@ -44,7 +44,7 @@ TEST_F(StreamedTexturesThroughTheDevice, Texture2DAndCubemapReadBackTheirStreame
         stored.dimension = s.images == 6 ? kTexDimCube : kTexDim2D;
         stored.completeImageSize = s.side * s.side * 4;
         stored.bytes.clear();
-        stored.stream = {uint32_t(s.offset), uint32_t(s.side * s.side * 4 * s.images), core::string(kStreamPath, kMemTest)};
+        stored.stream = {uint32_t(s.offset), uint32_t(s.side * s.side * 4 * s.images), core::string(kLlvmpipeStreamPath, kMemTest)};
         ConvertingReadObject(StoreRecord(stored, "Texture2D"), *s.texture);
         s.texture->PrepareAfterLoad();
         s.texture->AwakeAfterLoad(kAwakeAfterLoad);
@@ -60,6 +60,6 @@ TEST_F(StreamedTexturesThroughTheDevice, Texture2DAndCubemapReadBackTheirStreame
         EXPECT_EQ(bytes(4096 + face * 64, 64), ReadTexture(cube.GetNativeTexturePointer(), 4, 4, face, -1)) << face;
     // Idle again: the ring is gone.
     EXPECT_FALSE(GetAsyncUploadManager().GetRing().HasBuffer());
-    GetFileSystem()->DeletePath(kStreamPath, false);
+    GetFileSystem()->DeletePath(kLlvmpipeStreamPath, false);
 }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
+#include "Runtime/Objects/Transform/TransformType.h"
 
 class Renderer;
 class Transform;
@@ -26,15 +27,6 @@ struct alignas(16) TransformPose
     Vector4f localScale;
 };
 static_assert(sizeof(TransformPose) == 48);
-
-// Transform type bits of a scale.
-enum TransformTypeBits : uint32_t
-{
-    kTransformTypeIdentity = 0,
-    kTransformTypeUniformScale = 1 << 0,
-    kTransformTypeNonUniformScale = 1 << 1,
-    kTransformTypeOddNegativeScale = 1 << 2,
-};
 
 struct TransformHierarchy
 {

@@ -8,22 +8,22 @@
 
 namespace
 {
-TransformHierarchyChangeDispatch* s_Dispatch = nullptr;
+TransformHierarchyChangeDispatch* s_HierarchyDispatch = nullptr;
 
-void CreateDispatch(void*)
+void CreateHierarchyDispatch(void*)
 {
-    s_Dispatch = FENRA_NEW(TransformHierarchyChangeDispatch, kMemDefault)(kMemDefault);
+    s_HierarchyDispatch = FENRA_NEW(TransformHierarchyChangeDispatch, kMemDefault)(kMemDefault);
 }
 
-void DestroyDispatch(void*)
+void DestroyHierarchyDispatch(void*)
 {
-    FENRA_DELETE(s_Dispatch, kMemDefault);
-    s_Dispatch = nullptr;
+    FENRA_DELETE(s_HierarchyDispatch, kMemDefault);
+    s_HierarchyDispatch = nullptr;
 }
 
-const RegisterRuntimeInitializeAndCleanup s_DispatchInitializer(&CreateDispatch, &DestroyDispatch, -2);
+const RegisterRuntimeInitializeAndCleanup s_HierarchyDispatchInitializer(&CreateHierarchyDispatch, &DestroyHierarchyDispatch, -2);
 
-bool IsValidSystem(int systemId)
+bool IsValidHierarchySystem(int systemId)
 {
     return systemId >= 0 && systemId < TransformHierarchyChangeDispatch::kMaxSystems;
 }
@@ -65,7 +65,7 @@ private:
 
 TransformHierarchyChangeDispatch& GetTransformHierarchyChangeDispatch()
 {
-    return *s_Dispatch;
+    return *s_HierarchyDispatch;
 }
 
 TransformHierarchyChangeDispatch::TransformHierarchyChangeDispatch(MemLabelId label) : m_Label(label)
@@ -123,7 +123,7 @@ void TransformHierarchyChangeDispatch::ApplyClassInterest(TransformHierarchy& hi
 
 void TransformHierarchyChangeDispatch::UnregisterSystem(int& systemId)
 {
-    if (IsValidSystem(systemId))
+    if (IsValidHierarchySystem(systemId))
     {
         m_Systems[systemId] = System{0, nullptr, nullptr};
         m_ClassSystems &= ~(1u << systemId);
@@ -136,7 +136,7 @@ void TransformHierarchyChangeDispatch::UnregisterSystem(int& systemId)
 void TransformHierarchyChangeDispatch::SetSystemInterested(TransformHierarchy& hierarchy, uint32_t slot, int systemId,
                                                            bool interested)
 {
-    if (!IsValidSystem(systemId))
+    if (!IsValidHierarchySystem(systemId))
         return;
     if (interested)
         hierarchy.hierarchySystems[slot] |= 1u << systemId;
@@ -147,7 +147,7 @@ void TransformHierarchyChangeDispatch::SetSystemInterested(TransformHierarchy& h
 bool TransformHierarchyChangeDispatch::IsSystemInterested(const TransformHierarchy& hierarchy, uint32_t slot,
                                                           int systemId)
 {
-    return IsValidSystem(systemId) && (hierarchy.hierarchySystems[slot] & (1u << systemId)) != 0;
+    return IsValidHierarchySystem(systemId) && (hierarchy.hierarchySystems[slot] & (1u << systemId)) != 0;
 }
 
 void TransformHierarchyChangeDispatch::DispatchToSystems(Transform* const* transforms, size_t count, uint32_t kind,

@@ -214,7 +214,8 @@ TEST_F(ScriptDomainManagerTest, TheCoreTableLogsOnlyItsReportedMissesAndKeepsEnt
     LoadManager();
     EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.AssemblyIsEditorAssembly"));
     EXPECT_TRUE(log.HasMessage("Unable to find method CallLogCallback in [FenraEngine.CoreModule.dll]FenraEngine.Application"));
-    EXPECT_TRUE(log.HasMessage("Unable to find type [FenraEngine.CoreModule.dll]FenraEngine.Collections.DeallocateOnJobCompletionAttribute"));
+    EXPECT_FALSE(log.HasMessage("FenraEngine.Collections.DeallocateOnJobCompletionAttribute"))
+        << "a class of a module not built yet is looked up silently";
     EXPECT_FALSE(log.HasMessage("]FenraEngine.Bounds")) << "entry 19 is looked up silently";
     EXPECT_FALSE(log.HasMessage("]FenraEngine.Vector3")) << "entry 164 is looked up silently";
     EXPECT_FALSE(log.HasMessage("method ExtractStackTrace"));

@@ -12,25 +12,25 @@
 
 namespace
 {
-constexpr uint64_t kBlock = BlockMemoryCacheWriter::kBlockSize;
+constexpr uint64_t kWriterBlock = BlockMemoryCacheWriter::kBlockSize;
 
 TEST(BlockCachedWriter, WriteEndingAtTheBlockEndMovesIntoTheNextBlock)
 {
     BlockMemoryCacheWriter sink(kMemTest);
     BlockCachedWriter writer;
     writer.InitWrite(sink);
-    for (uint32_t i = 0; i < kBlock / 4 - 1; ++i)
+    for (uint32_t i = 0; i < kWriterBlock / 4 - 1; ++i)
         writer.Write(i);
     EXPECT_EQ(sink.GetBlockCount(), 1u);
     writer.Write(uint32_t(0xA1B2C3D4));  // ends exactly at the block end
     EXPECT_EQ(sink.GetBlockCount(), 2u);
-    EXPECT_EQ(writer.GetPosition(), kBlock);
+    EXPECT_EQ(writer.GetPosition(), kWriterBlock);
     EXPECT_TRUE(writer.CompleteWriting());
 
     std::vector<uint8_t> bytes = WrittenBytes(sink);
-    ASSERT_EQ(bytes.size(), kBlock);
+    ASSERT_EQ(bytes.size(), kWriterBlock);
     uint32_t last = 0;
-    std::memcpy(&last, bytes.data() + kBlock - 4, 4);
+    std::memcpy(&last, bytes.data() + kWriterBlock - 4, 4);
     EXPECT_EQ(last, 0xA1B2C3D4u);
 }
 
@@ -40,7 +40,7 @@ TEST(BlockCachedWriter, WritesAcrossBlocksAndLargeWrites)
     BlockCachedWriter writer;
     writer.InitWrite(sink);
     std::vector<uint8_t> expected;
-    for (uint64_t i = 0; i < kBlock - 2; ++i)
+    for (uint64_t i = 0; i < kWriterBlock - 2; ++i)
     {
         writer.WriteUInt8(static_cast<uint8_t>(i));
         expected.push_back(static_cast<uint8_t>(i));
@@ -49,7 +49,7 @@ TEST(BlockCachedWriter, WritesAcrossBlocksAndLargeWrites)
     writer.Write(straddling);
     const uint8_t* straddlingBytes = reinterpret_cast<const uint8_t*>(&straddling);
     expected.insert(expected.end(), straddlingBytes, straddlingBytes + 8);
-    std::vector<uint8_t> large = PatternBytes(5 * kBlock + 17);
+    std::vector<uint8_t> large = PatternBytes(5 * kWriterBlock + 17);
     writer.WriteLarge(large.data(), large.size());
     expected.insert(expected.end(), large.begin(), large.end());
     EXPECT_EQ(writer.GetPosition(), expected.size());
@@ -80,19 +80,19 @@ TEST(BlockCachedWriter, SetPositionOverwritesEarlierBlocks)
     BlockMemoryCacheWriter sink(kMemTest);
     BlockCachedWriter writer;
     writer.InitWrite(sink);
-    std::vector<uint8_t> zeros(3 * kBlock, 0);
+    std::vector<uint8_t> zeros(3 * kWriterBlock, 0);
     writer.WriteLarge(zeros.data(), zeros.size());
-    writer.SetPosition(kBlock - 2);
+    writer.SetPosition(kWriterBlock - 2);
     writer.Write(uint32_t(0xFFFFFFFF));
     writer.SetPosition(zeros.size());
     EXPECT_TRUE(writer.CompleteWriting());
 
     std::vector<uint8_t> bytes = WrittenBytes(sink);
     ASSERT_EQ(bytes.size(), zeros.size());
-    EXPECT_EQ(bytes[kBlock - 3], 0);
-    EXPECT_EQ(bytes[kBlock - 2], 0xFF);
-    EXPECT_EQ(bytes[kBlock + 1], 0xFF);
-    EXPECT_EQ(bytes[kBlock + 2], 0);
+    EXPECT_EQ(bytes[kWriterBlock - 3], 0);
+    EXPECT_EQ(bytes[kWriterBlock - 2], 0xFF);
+    EXPECT_EQ(bytes[kWriterBlock + 1], 0xFF);
+    EXPECT_EQ(bytes[kWriterBlock + 2], 0);
 }
 
 TEST(BlockMemoryCacheWriter, KeepsABlockPastTheLengthForTheReader)
@@ -100,14 +100,14 @@ TEST(BlockMemoryCacheWriter, KeepsABlockPastTheLengthForTheReader)
     BlockMemoryCacheWriter sink(kMemTest);
     BlockCachedWriter writer;
     writer.InitWrite(sink);
-    std::vector<uint8_t> data = PatternBytes(2 * kBlock);
+    std::vector<uint8_t> data = PatternBytes(2 * kWriterBlock);
     writer.WriteLarge(data.data(), data.size());
     EXPECT_TRUE(writer.CompleteWriting());
-    EXPECT_EQ(sink.GetFileLength(), 2 * kBlock);
+    EXPECT_EQ(sink.GetFileLength(), 2 * kWriterBlock);
     EXPECT_EQ(sink.GetBlockCount(), 3u);
     EXPECT_EQ(sink.GetPathName(), "MemoryStream");
 
-    MemoryCacherReadBlocks source(sink.GetBlocks(), sink.GetFileLength(), kBlock);
+    MemoryCacherReadBlocks source(sink.GetBlocks(), sink.GetFileLength(), kWriterBlock);
     BlockCachedReader reader;
     reader.InitRead(source, 0, data.size());
     std::vector<uint8_t> back(data.size());
@@ -122,7 +122,7 @@ TEST(BlockMemoryCacheWriter, CompleteWritingShrinksTheBlockList)
     BlockMemoryCacheWriter sink(kMemTest);
     BlockCachedWriter writer;
     writer.InitWrite(sink);
-    std::vector<uint8_t> data = PatternBytes(6 * kBlock);
+    std::vector<uint8_t> data = PatternBytes(6 * kWriterBlock);
     writer.WriteLarge(data.data(), data.size());
     writer.SetPosition(512);
     EXPECT_TRUE(writer.CompleteWriting());
@@ -132,9 +132,9 @@ TEST(BlockMemoryCacheWriter, CompleteWritingShrinksTheBlockList)
 
 TEST(MemoryCacherReadBlocks, LastBlockEndsAtTheLength)
 {
-    std::vector<uint8_t> storage = PatternBytes(3 * kBlock);
-    uint8_t* blocks[3] = {storage.data(), storage.data() + kBlock, storage.data() + 2 * kBlock};
-    MemoryCacherReadBlocks source(blocks, 600, kBlock);
+    std::vector<uint8_t> storage = PatternBytes(3 * kWriterBlock);
+    uint8_t* blocks[3] = {storage.data(), storage.data() + kWriterBlock, storage.data() + 2 * kWriterBlock};
+    MemoryCacherReadBlocks source(blocks, 600, kWriterBlock);
     EXPECT_EQ(source.GetPathName(), "none");
     EXPECT_EQ(source.GetAddressOfMemory(), storage.data());
 

@@ -26,7 +26,7 @@ struct One
     }
 };
 
-struct Vector3f
+struct PlainVector3
 {
     static const char* GetTypeString() { return "Vector3f"; }
     float x = 0, y = 0, z = 0;
@@ -246,9 +246,9 @@ TEST_F(ConvertingReadTransferTest, RenamedFieldsAreFoundUnderTheirOldNames)
 
 TEST_F(ConvertingReadTransferTest, FixedSizeArraysUsePositionArithmetic)
 {
-    One<dynamic_array<Vector3f>> stored;
+    One<dynamic_array<PlainVector3>> stored;
     for (int i = 0; i < 1000; ++i)
-        stored.m_Value.push_back(Vector3f{float(i), float(i) * 2, -float(i)});
+        stored.m_Value.push_back(PlainVector3{float(i), float(i) * 2, -float(i)});
     StoredData data = Store(stored);
 
     MemoryCacheReader source(data.bytes);
@@ -266,7 +266,7 @@ TEST_F(ConvertingReadTransferTest, FixedSizeArraysUsePositionArithmetic)
     transfer.EndTransfer();
     transfer.GetCachedReader().End();
 
-    One<dynamic_array<Vector3f>> read;
+    One<dynamic_array<PlainVector3>> read;
     ConvertRead(data, read);
     ASSERT_EQ(read.m_Value.size(), 1000u);
     EXPECT_EQ(read.m_Value[999].x, 999.0f);
@@ -283,7 +283,7 @@ TEST_F(ConvertingReadTransferTest, ElementsOfAnotherStoredLayoutAreLookedUpOneBy
         const char* layout;
         StoredData data;
     } cases[] = {
-        {"same layout", StoreVectors<Vector3f>(5)},
+        {"same layout", StoreVectors<PlainVector3>(5)},
         {"fields in another order", StoreVectors<StoredVector3<float, true>>(5)},
         {"a field the class no longer has", StoreVectors<StoredVector3<float, false, true>>(5)},
         {"fields of another type", StoreVectors<StoredVector3<int32_t>>(5)},
@@ -291,7 +291,7 @@ TEST_F(ConvertingReadTransferTest, ElementsOfAnotherStoredLayoutAreLookedUpOneBy
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.layout);
-        One<dynamic_array<Vector3f>> read;
+        One<dynamic_array<PlainVector3>> read;
         ConvertRead(c.data, read);
         ASSERT_EQ(read.m_Value.size(), 5u);
         for (int i = 0; i < 5; ++i)
@@ -303,10 +303,10 @@ TEST_F(ConvertingReadTransferTest, ElementsOfAnotherStoredLayoutAreLookedUpOneBy
     }
 
     // Swapped data through the plain path.
-    StoredData swapped = StoreVectors<Vector3f>(3);
+    StoredData swapped = StoreVectors<PlainVector3>(3);
     for (size_t at = 0; at + 4 <= swapped.bytes.size(); at += 4)
         std::reverse(swapped.bytes.begin() + at, swapped.bytes.begin() + at + 4);
-    One<dynamic_array<Vector3f>> read;
+    One<dynamic_array<PlainVector3>> read;
     ConvertRead(swapped, read, kTransferSwapBytes);
     ASSERT_EQ(read.m_Value.size(), 3u);
     EXPECT_EQ(read.m_Value[2].y, 4.0f);

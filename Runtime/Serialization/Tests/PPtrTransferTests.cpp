@@ -57,7 +57,7 @@ struct References
     }
 };
 
-std::vector<uint8_t> StoredReference(int32_t fileID, int64_t pathID)
+std::vector<uint8_t> StoredReferenceBytes(int32_t fileID, int64_t pathID)
 {
     std::vector<uint8_t> bytes;
     Append(bytes, fileID);
@@ -71,9 +71,9 @@ TEST(PPtrTransfer, InstanceIdTravelsInTwelveBytesWithoutPadding)
     value.first.SetInstanceID(-12);
     value.tag = 0x5A;
     value.second.SetInstanceID(7);
-    std::vector<uint8_t> expected = StoredReference(-12, 0);
+    std::vector<uint8_t> expected = StoredReferenceBytes(-12, 0);
     expected.push_back(0x5A);
-    std::vector<uint8_t> second = StoredReference(7, 0);
+    std::vector<uint8_t> second = StoredReferenceBytes(7, 0);
     expected.insert(expected.end(), second.begin(), second.end());
     ASSERT_EQ(expected.size(), 25u);
     EXPECT_EQ(StreamWrite(value), expected);
@@ -100,9 +100,9 @@ TEST(PPtrTransfer, FileReferencesGoThroughThePersistentManager)
     table.known[{0, 9}] = 1000;
 
     PPtr<Object> reference(42);
-    EXPECT_EQ(StreamWrite(reference, kTransferFileReferences), StoredReference(2, 4200));
+    EXPECT_EQ(StreamWrite(reference, kTransferFileReferences), StoredReferenceBytes(2, 4200));
     PPtr<Object> none;
-    EXPECT_EQ(StreamWrite(none, kTransferFileReferences), StoredReference(0, 0));
+    EXPECT_EQ(StreamWrite(none, kTransferFileReferences), StoredReferenceBytes(0, 0));
 
     struct Case
     {
@@ -113,7 +113,7 @@ TEST(PPtrTransfer, FileReferencesGoThroughThePersistentManager)
     for (Case c : {Case{2, 4200, 42}, Case{0, 9, 1000}, Case{5, 4200, 0}, Case{2, 0, 0}})
     {
         PPtr<Object> read(99);
-        StreamRead(StoredReference(c.fileID, c.pathID), read, kTransferFileReferences);
+        StreamRead(StoredReferenceBytes(c.fileID, c.pathID), read, kTransferFileReferences);
         EXPECT_EQ(read.GetInstanceID(), c.instanceID) << c.fileID << " " << c.pathID;
     }
 }
@@ -121,8 +121,8 @@ TEST(PPtrTransfer, FileReferencesGoThroughThePersistentManager)
 TEST(PPtrTransfer, FileReferencesWithoutAPersistentManagerAreEmpty)
 {
     PPtr<Object> reference(42);
-    EXPECT_EQ(StreamWrite(reference, kTransferFileReferences), StoredReference(0, 0));
-    StreamRead(StoredReference(1, 5), reference, kTransferFileReferences);
+    EXPECT_EQ(StreamWrite(reference, kTransferFileReferences), StoredReferenceBytes(0, 0));
+    StreamRead(StoredReferenceBytes(1, 5), reference, kTransferFileReferences);
     EXPECT_EQ(reference.GetInstanceID(), 0);
 }
 

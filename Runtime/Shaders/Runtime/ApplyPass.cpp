@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int kVertexStage = 1;
+constexpr int kApplyVertexStage = 1;
 
 // The device as a threadable one, or null. The answer depends on the
 // device's class alone, so the last class asked about is remembered.
@@ -131,7 +131,7 @@ int GloamtexPass::ApplyPass(int stateKey, const ShaderPropertySheet* localSheet,
         device.SetStateObjects(applied.blend, applied.depth, applied.raster, applied.stencil, stencilRef,
                                context.applyStencil);
     }
-    const GloamtexSubProgram* vertex = selected.programs[kVertexStage];
+    const GloamtexSubProgram* vertex = selected.programs[kApplyVertexStage];
     return vertex != nullptr ? vertex->GetVertexInput() : -1;
 }
 

@@ -17,7 +17,7 @@
 
 namespace
 {
-int FindTagValue(const TagIDMap& tags, int tagID)
+int FindBuildTagValue(const TagIDMap& tags, int tagID)
 {
     const auto found = tags.find(tagID);
     return found != tags.end() ? found->second : 0;
@@ -181,7 +181,7 @@ GloamtexPass* BuildNormalPass(const SerializedPass& parsed, Shader* shader)
 {
     const TagIDMap& stateTags = parsed.m_State.m_Tags.tags;
     if (!GetGraphicsCaps().hasDeferred &&
-        FindTagValue(stateTags, gTagLightMode) == gLightModeTagIDs[kPassLightModeDeferred])
+        FindBuildTagValue(stateTags, gTagLightMode) == gLightModeTagIDs[kPassLightModeDeferred])
         return nullptr;
     GloamtexPass* pass = FENRA_NEW(GloamtexPass, kMemShader)();
     pass->m_Kind = kGloamtexPassNormal;
@@ -231,7 +231,7 @@ void ConvertPassState(const SerializedShaderState& parsed, GloamtexPassState& st
     values.offsetFactor = Bound(parsed.offsetFactor);
     values.depthClip = Bound(parsed.zClip);
     if (IsConstantOne(values.offsetUnits) && IsConstantOne(values.offsetFactor) &&
-        FindTagValue(parsed.m_Tags.tags, gTagLightMode) == gTagShadowCaster)
+        FindBuildTagValue(parsed.m_Tags.tags, gTagLightMode) == gTagShadowCaster)
     {
         values.offsetUnits.value = 0.0f;
         values.offsetFactor.value = 0.0f;

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr int kVertexStage = 1;
-constexpr int kFragmentStage = 2;
+constexpr int kPassVertexStage = 1;
+constexpr int kPassFragmentStage = 2;
 // The implementation kind of the GLSL programs, whose one program holds every stage.
 constexpr int kWholePassProgramKind = 6;
 }  // namespace
@@ -169,9 +169,9 @@ void GloamtexPassState::SelectProgramsAnew(const Shader* asset, const ShaderKeyw
         result = SelectStages(wanted, out, retries, variantFailed);
     while (result == kSelectionAgain);
 
-    if (out[kVertexStage] == nullptr && out[kFragmentStage] != nullptr)
+    if (out[kPassVertexStage] == nullptr && out[kPassFragmentStage] != nullptr)
     {
-        const GpuProgram* fragment = out[kFragmentStage]->GetGpuProgram();
+        const GpuProgram* fragment = out[kPassFragmentStage]->GetGpuProgram();
         if (fragment != nullptr && fragment->GetImplementationKind() == kWholePassProgramKind)
             result = kSelectionFailed;
     }

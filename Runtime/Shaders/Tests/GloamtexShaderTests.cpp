@@ -12,20 +12,20 @@
 
 namespace
 {
-int Tag(const char* name)
+int GloamtexTag(const char* name)
 {
     return TagNameRegistry::Register(name);
 }
 
 GloamtexPass* RunnablePass(const char* lightMode = nullptr)
 {
-    return MakeRunnablePass(lightMode != nullptr ? Tag(lightMode) : 0);
+    return MakeRunnablePass(lightMode != nullptr ? GloamtexTag(lightMode) : 0);
 }
 
 // A pass without programs, which the device cannot run.
 GloamtexPass* UnrunnablePass(const char* lightMode)
 {
-    return MakePass(Tag(lightMode));
+    return MakePass(GloamtexTag(lightMode));
 }
 
 std::vector<int> LightModes(const GloamtexSubShader& subShader)
@@ -36,15 +36,15 @@ std::vector<int> LightModes(const GloamtexSubShader& subShader)
     return modes;
 }
 
-struct ShaderDeleter
+struct GloamtexShaderDeleter
 {
     void operator()(GloamtexShader* shader) const { FENRA_DELETE(shader, kMemShader); }
 };
-using RuntimeShaderPtr = std::unique_ptr<GloamtexShader, ShaderDeleter>;
+using GloamtexShaderPtr = std::unique_ptr<GloamtexShader, GloamtexShaderDeleter>;
 
-RuntimeShaderPtr Runtime(std::initializer_list<std::initializer_list<GloamtexPass*>> subShaders)
+GloamtexShaderPtr Runtime(std::initializer_list<std::initializer_list<GloamtexPass*>> subShaders)
 {
-    RuntimeShaderPtr shader(MakeRuntimeShader(subShaders));
+    GloamtexShaderPtr shader(MakeRuntimeShader(subShaders));
     shader->m_Name = "Test/Model";
     return shader;
 }
@@ -57,7 +57,7 @@ std::vector<int> PathChoices(const GloamtexShader& shader)
 
 TEST(GloamtexShaderModel, LevelOfDetailFiltersSubShaders)
 {
-    RuntimeShaderPtr shader = Runtime({{RunnablePass()}, {RunnablePass()}});
+    GloamtexShaderPtr shader = Runtime({{RunnablePass()}, {RunnablePass()}});
     shader->m_SubShaders[0]->m_LOD = 300;
     shader->m_SubShaders[1]->m_LOD = 100;
     shader->m_MaximumLOD = 200;
@@ -73,14 +73,14 @@ TEST(GloamtexShaderModel, LevelOfDetailFiltersSubShaders)
 
 TEST(GloamtexShaderModel, ALaterPathServedByAnEarlierSubShaderIsDropped)
 {
-    RuntimeShaderPtr forwardFirst =
+    GloamtexShaderPtr forwardFirst =
         Runtime({{RunnablePass("ForwardBase")}, {RunnablePass("Vertex"), RunnablePass("ForwardBase")}});
     forwardFirst->RemoveUnsupportedSubShaders();
     forwardFirst->PostBuild(nullptr);
     EXPECT_EQ(1, forwardFirst->m_SubShaderForRenderPath[kRenderPathVertex]);
     EXPECT_EQ(0, forwardFirst->m_SubShaderForRenderPath[kRenderPathForward]);
 
-    RuntimeShaderPtr vertexFirst = Runtime({{RunnablePass("Vertex")}, {RunnablePass("ForwardBase")}});
+    GloamtexShaderPtr vertexFirst = Runtime({{RunnablePass("Vertex")}, {RunnablePass("ForwardBase")}});
     vertexFirst->RemoveUnsupportedSubShaders();
     vertexFirst->PostBuild(nullptr);
     EXPECT_EQ(0, vertexFirst->m_SubShaderForRenderPath[kRenderPathVertex]);
@@ -107,9 +107,9 @@ TEST(GloamtexShaderModel, QueueNamesTakeAnOffset)
         EXPECT_EQ(c.parsed ? c.value : -7, value);
     }
 
-    RuntimeShaderPtr shader = Runtime({{RunnablePass()}, {RunnablePass()}});
-    shader->m_SubShaders[0]->m_Tags[gTagQueue] = Tag("3000");
-    shader->m_SubShaders[1]->m_Tags[gTagQueue] = Tag("Transparent+1");
+    GloamtexShaderPtr shader = Runtime({{RunnablePass()}, {RunnablePass()}});
+    shader->m_SubShaders[0]->m_Tags[gTagQueue] = GloamtexTag("3000");
+    shader->m_SubShaders[1]->m_Tags[gTagQueue] = GloamtexTag("Transparent+1");
     LogCapture log;
     shader->PostBuild(nullptr);
     EXPECT_TRUE(log.HasMessage("Shader Unknown uses undefined Queue: '3000'"));
@@ -123,12 +123,12 @@ TEST(GloamtexShaderModel, LightModesAndFlagsComeFromTags)
     GloamtexPass* vertex = RunnablePass("Vertex");
     GloamtexPass* unknown = RunnablePass("SomethingElse");
     GloamtexPass* forwardBase = RunnablePass("FORWARDBASE");
-    forwardBase->m_Tags[gTagPassFlags] = Tag("OnlyDirectional");
-    forwardBase->m_Tags[gTagRequireOptions] = Tag("SoftVegetation");
-    RuntimeShaderPtr shader = Runtime({{vertex, unknown, forwardBase}});
-    shader->m_SubShaders[0]->m_Tags[gTagForceNoShadowCasting] = Tag("True");
-    shader->m_SubShaders[0]->m_Tags[gTagDisableBatching] = Tag("lodfading");
-    shader->m_SubShaders[0]->m_Tags[gTagIgnoreProjector] = Tag("true");
+    forwardBase->m_Tags[gTagPassFlags] = GloamtexTag("OnlyDirectional");
+    forwardBase->m_Tags[gTagRequireOptions] = GloamtexTag("SoftVegetation");
+    GloamtexShaderPtr shader = Runtime({{vertex, unknown, forwardBase}});
+    shader->m_SubShaders[0]->m_Tags[gTagForceNoShadowCasting] = GloamtexTag("True");
+    shader->m_SubShaders[0]->m_Tags[gTagDisableBatching] = GloamtexTag("lodfading");
+    shader->m_SubShaders[0]->m_Tags[gTagIgnoreProjector] = GloamtexTag("true");
     shader->RemoveUnsupportedSubShaders();
     shader->PostBuild(nullptr);
     EXPECT_EQ(kPassLightModeVertex, vertex->m_LightMode) << "\"Vertex\" is the tag \"VERTEX\"";
@@ -140,14 +140,14 @@ TEST(GloamtexShaderModel, LightModesAndFlagsComeFromTags)
     EXPECT_EQ(0, subShader.m_CastsShadows);
     EXPECT_EQ(2, shader->m_DisableBatching);
     EXPECT_TRUE(shader->m_IgnoreProjector);
-    EXPECT_EQ(Tag("lodfading"), shader->FindTag(gTagDisableBatching, true));
+    EXPECT_EQ(GloamtexTag("lodfading"), shader->FindTag(gTagDisableBatching, true));
     EXPECT_EQ(0, shader->FindTag(gTagQueue, false));
 }
 
 TEST(GloamtexShaderModel, RemovingAPassRemovesItsLightModeGroup)
 {
     LogCapture log;
-    RuntimeShaderPtr forward = Runtime({{RunnablePass("ForwardBase"), UnrunnablePass("ForwardAdd"),
+    GloamtexShaderPtr forward = Runtime({{RunnablePass("ForwardBase"), UnrunnablePass("ForwardAdd"),
                                          RunnablePass("ShadowCaster")}});
     forward->RemoveUnsupportedSubShaders();
     ASSERT_EQ(1u, forward->m_SubShaders.size());
@@ -156,8 +156,8 @@ TEST(GloamtexShaderModel, RemovingAPassRemovesItsLightModeGroup)
     EXPECT_NE(std::string::npos, log.GetConsoleText().find("Pass '' has no vertex shader"));
 
     GloamtexPass* always = RunnablePass();
-    always->m_Tags[gTagLightMode] = Tag("Always");
-    RuntimeShaderPtr shadow = Runtime({{always, RunnablePass("Meta"), UnrunnablePass("ShadowCaster"),
+    always->m_Tags[gTagLightMode] = GloamtexTag("Always");
+    GloamtexShaderPtr shadow = Runtime({{always, RunnablePass("Meta"), UnrunnablePass("ShadowCaster"),
                                         RunnablePass("ForwardBase")}});
     shadow->m_SubShaders[0]->m_ShadowCasterPassIndex = 2;
     shadow->RemoveUnsupportedSubShaders();
@@ -175,7 +175,7 @@ TEST(GloamtexShaderModel, SubShadersThatCannotRunAreMovedOutThenPruned)
     grab->m_Kind = kGloamtexPassGrab;
     GloamtexPass* shared = RunnablePass("ForwardBase");
     shared->AddRef();
-    RuntimeShaderPtr shader = Runtime({{grab}, {UnrunnablePass("Vertex"), shared}, {shared}, {}});
+    GloamtexShaderPtr shader = Runtime({{grab}, {UnrunnablePass("Vertex"), shared}, {shared}, {}});
     LogCapture log;
     shader->RemoveUnsupportedSubShaders();
     EXPECT_EQ(1u, shader->m_SubShaders.size());
@@ -200,7 +200,7 @@ TEST(GloamtexShaderModel, ClonesSharePassesAndNamesFindThem)
 {
     GloamtexPass* named = RunnablePass("ShadowCaster");
     named->m_Name = "SHADOW";
-    RuntimeShaderPtr shader = Runtime({{RunnablePass(), named}});
+    GloamtexShaderPtr shader = Runtime({{RunnablePass(), named}});
     GloamtexSubShader& original = *shader->m_SubShaders[0];
     original.m_LOD = 150;
     original.m_SubShaderQueue = 3000;

@@ -12,7 +12,7 @@
 
 namespace
 {
-int Tag(const char* name)
+int RegistryTag(const char* name)
 {
     return TagNameRegistry::Register(core::string(name));
 }
@@ -36,9 +36,9 @@ TEST(TagNameRegistry, StartsWithTheBuiltinTagsInTheirOrder)
         {"DEFERRED", 23}, {"SRPDEFAULTUNLIT", 27}, {"", 0},
     };
     for (const TagCase& test : cases)
-        EXPECT_EQ(test.id, Tag(test.name)) << test.name;
+        EXPECT_EQ(test.id, RegistryTag(test.name)) << test.name;
 
-    EXPECT_EQ(4, Tag("Vertex"));
+    EXPECT_EQ(4, RegistryTag("Vertex"));
     EXPECT_EQ("Vertex", TagName(4)) << "the first spelling stays";
     EXPECT_EQ("", TagName(0));
     EXPECT_EQ(1, gTagLightMode);
@@ -50,10 +50,10 @@ TEST(TagNameRegistry, StartsWithTheBuiltinTagsInTheirOrder)
 
 TEST(TagNameRegistry, NewNamesTakeTheNextIdAndUnusedIdsHaveNoName)
 {
-    const int first = Tag("RegistryTestTagOne");
+    const int first = RegistryTag("RegistryTestTagOne");
     EXPECT_GE(first, 28);
-    EXPECT_EQ(first + 1, Tag("RegistryTestTagTwo"));
-    EXPECT_EQ(first, Tag("registrytesttagone"));
+    EXPECT_EQ(first + 1, RegistryTag("RegistryTestTagTwo"));
+    EXPECT_EQ(first, RegistryTag("registrytesttagone"));
     EXPECT_EQ("RegistryTestTagOne", TagName(first));
     EXPECT_EQ("<unknown tag>", TagName(first + 2));
     EXPECT_EQ("<unknown tag>", TagName(-5));
@@ -93,7 +93,7 @@ TEST(ShaderRegistries, RacingThreadsRegisteringOneNameGetOneId)
         for (int i = 0; i < kNames; ++i)
         {
             const std::string name = "RACED_" + std::to_string(i);
-            tags[t * kNames + i] = Tag(name.c_str());
+            tags[t * kNames + i] = RegistryTag(name.c_str());
             keywords[t * kNames + i] = ShaderKeywordRegistry::Register(name.c_str());
         }
     });

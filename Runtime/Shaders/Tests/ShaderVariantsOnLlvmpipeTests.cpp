@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr const char* kPassText = "#version 300 es\n"
+constexpr const char* kVariantPassText = "#version 300 es\n"
                                   "#ifdef VERTEX\n"
                                   "in vec4 in_POSITION0;\nuniform vec4 _VariantOffset;\n"
                                   "void main() { gl_Position = in_POSITION0 + _VariantOffset; }\n"
@@ -41,8 +41,8 @@ TEST_F(ShaderVariantsThroughTheDevice, AGlslBlobGetsItsProgramAtFirstSelection)
 
     SerializedSubProgram written;
     written.m_GpuProgramType = kGlslES3ProgramType;
-    written.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(kPassText),
-                                 reinterpret_cast<const uint8_t*>(kPassText) + std::strlen(kPassText));
+    written.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(kVariantPassText),
+                                 reinterpret_cast<const uint8_t*>(kVariantPassText) + std::strlen(kVariantPassText));
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     WriteProgramBlob(written, kProgramBlobMultisampleVersion + 1, blob);
     SerializedSubProgram* parsed = ParseProgramBlob(blob.data(), blob.data() + blob.size());

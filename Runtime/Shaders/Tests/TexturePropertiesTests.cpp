@@ -12,14 +12,14 @@
 
 namespace
 {
-int ID(const char* name)
+int TexturePropertyID(const char* name)
 {
     return FastPropertyName::GetID(name);
 }
 
 TexturePropertyName Name(const char* name)
 {
-    return TexturePropertyName(ID(name));
+    return TexturePropertyName(TexturePropertyID(name));
 }
 
 class FakeTexture : public Texture
@@ -65,7 +65,7 @@ std::vector<int> Values(const ShaderTextureEntry& entry)
 
 const ShaderTextureEntry& Entry(const ShaderPropertySheet& sheet, const char* name)
 {
-    return sheet.GetTextureEntry(sheet.FindPropertyOffset(ID(name)));
+    return sheet.GetTextureEntry(sheet.FindPropertyOffset(TexturePropertyID(name)));
 }
 
 Vector4f Derived(const ShaderPropertySheet& sheet, const char* name, int slot)
@@ -85,9 +85,9 @@ void ExpectVector(const Vector4f& expected, const Vector4f& actual, const char* 
 TEST(TextureProperties, ANewPropertyHasTheNewEntryAndItsThreeDerivedVectors)
 {
     ShaderPropertySheet sheet(kMemShader);
-    sheet.SetTexture(ID("_Bare"), 0, 0, 0);
+    sheet.SetTexture(TexturePropertyID("_Bare"), 0, 0, 0);
     EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, -1, -1, -1, -1}), Values(Entry(sheet, "_Bare")));
-    EXPECT_EQ(-1, sheet.FindVectorIndex(ID("_Bare_ST"))) << "SetTexture adds no derived vector";
+    EXPECT_EQ(-1, sheet.FindVectorIndex(TexturePropertyID("_Bare_ST"))) << "SetTexture adds no derived vector";
     EXPECT_EQ(sheet.GetRangeStart(kShaderPropertyVector), sheet.GetRangeEnd(kShaderPropertyVector));
 
     sheet.GetOrAddTextureProperty(Name("_MainTex"));
@@ -95,11 +95,11 @@ TEST(TextureProperties, ANewPropertyHasTheNewEntryAndItsThreeDerivedVectors)
     ExpectVector(Vector4f(1, 1, 0, 0), Derived(sheet, "_MainTex", kTextureScaleOffset), "_ST");
     ExpectVector(Vector4f(1, 1, 1, 1), Derived(sheet, "_MainTex", kTextureTexelSize), "_TexelSize");
     ExpectVector(Vector4f(1, 1, 0, 0), Derived(sheet, "_MainTex", kTextureHDRDecode), "_HDR");
-    const int st = sheet.FindVectorIndex(ID("_MainTex_ST"));
+    const int st = sheet.FindVectorIndex(TexturePropertyID("_MainTex_ST"));
     ASSERT_GE(st, 0);
     EXPECT_NE(0u, sheet.GetDescriptor(st) & ShaderPropertySheet::kDerivedFlag);
-    EXPECT_GE(sheet.FindVectorIndex(ID("_MainTex_TexelSize")), 0);
-    EXPECT_GE(sheet.FindVectorIndex(ID("_MainTex_HDR")), 0);
+    EXPECT_GE(sheet.FindVectorIndex(TexturePropertyID("_MainTex_TexelSize")), 0);
+    EXPECT_GE(sheet.FindVectorIndex(TexturePropertyID("_MainTex_HDR")), 0);
 
     const ShaderDefaultTexture bump{"bump", 4};
     const int offset = sheet.AddTextureProperty(Name("_BumpMap"), &bump);
@@ -107,10 +107,10 @@ TEST(TextureProperties, ANewPropertyHasTheNewEntryAndItsThreeDerivedVectors)
     EXPECT_EQ(static_cast<int>(0xC0000000u | 7u), sheet.GetTextureEntry(offset).defaultTextureID);
 
     // A float moves the first vector, not the derived indices counted from it.
-    sheet.SetFloat(ID("_Cutoff"), 0, 0.5f);
+    sheet.SetFloat(TexturePropertyID("_Cutoff"), 0, 0.5f);
     sheet.SetTextureScaleOffset(Name("_MainTex"), Vector2f(2, 3), Vector2f(0.5f, 0.25f));
     ExpectVector(Vector4f(2, 3, 0.5f, 0.25f), Derived(sheet, "_MainTex", kTextureScaleOffset), "_ST after a float");
-    EXPECT_EQ(Vector4f(2, 3, 0.5f, 0.25f), sheet.GetVector(sheet.FindVectorIndex(ID("_MainTex_ST"))));
+    EXPECT_EQ(Vector4f(2, 3, 0.5f, 0.25f), sheet.GetVector(sheet.FindVectorIndex(TexturePropertyID("_MainTex_ST"))));
 }
 
 TEST(TextureProperties, ScaleAndOffsetSnapToTheirDefaults)
@@ -134,7 +134,7 @@ TEST(TextureProperties, ScaleAndOffsetSnapToTheirDefaults)
     }
 
     ShaderPropertySheet sheet(kMemShader);
-    sheet.SetTexture(ID("_Detail"), 0, 0, 0);
+    sheet.SetTexture(TexturePropertyID("_Detail"), 0, 0, 0);
     sheet.SetTextureScaleOffsetComponent(Name("_Detail"), 2, 0.75f);
     EXPECT_EQ(Vector4f(1, 1, 0.75f, 0), Derived(sheet, "_Detail", kTextureScaleOffset)) << "from the default";
     sheet.SetTextureScaleOffsetComponent(Name("_Detail"), 0, 1.0000001f);
@@ -199,7 +199,7 @@ TEST(TextureProperties, MismatchedDimensionsAreReportedAndStored)
     LogCapture log("Dimensions must match");
     sheet.AssignTexture(Name("_AnyTex"), &cube);
     sheet.AssignTexture(Name("_FlatTex"), nullptr);
-    sheet.SetTexture(ID("_FlatTex"), 0, 0, 0);
+    sheet.SetTexture(TexturePropertyID("_FlatTex"), 0, 0, 0);
     EXPECT_TRUE(log.GetEntries().empty()) << "any dimension, and no texture, pass";
     sheet.AssignTextureRaw(Name("_CubeOnly"), 0, 0, 0, 0, 0);
     ShaderTextureEntry entry = Entry(sheet, "_CubeOnly");
@@ -223,16 +223,16 @@ TEST(TextureProperties, BindingsRawTexturesCopiesAndClearing)
     EXPECT_EQ(Vector4f(1.0f / 256, 1.0f / 128, 256, 128), Derived(sheet, "_Raw", kTextureTexelSize));
 
     ShaderPropertySheet copy(kMemShader);
-    copy.SetFloat(ID("_First"), 0, 1.0f);
-    copy.SetVector(ID("_Color"), Vector4f(1, 1, 1, 1), 0);
+    copy.SetFloat(TexturePropertyID("_First"), 0, 1.0f);
+    copy.SetVector(TexturePropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
     copy.CopyTextureProperty(sheet, Name("_Volume"));
     EXPECT_EQ((std::vector<int>{21, 3, 1, 22, 1, -1, -1, -1, -1}), Values(Entry(copy, "_Volume")));
-    const int copiedTexel = copy.FindVectorIndex(ID("_Volume_TexelSize"));
+    const int copiedTexel = copy.FindVectorIndex(TexturePropertyID("_Volume_TexelSize"));
     ASSERT_GE(copiedTexel, 0);
     EXPECT_EQ(binding.texelSize, copy.GetVector(copiedTexel));
     EXPECT_NE(0u, copy.GetDescriptor(copiedTexel) & ShaderPropertySheet::kDerivedFlag);
     copy.SetTextureScaleOffset(Name("_Volume"), Vector2f(4, 4), Vector2f(0, 0));
-    EXPECT_EQ(copy.FindVectorIndex(ID("_Volume_ST")) - copy.GetRangeStart(kShaderPropertyVector),
+    EXPECT_EQ(copy.FindVectorIndex(TexturePropertyID("_Volume_ST")) - copy.GetRangeStart(kShaderPropertyVector),
               Entry(copy, "_Volume").derivedVectors[kTextureScaleOffset])
         << "relinked by name";
     EXPECT_EQ(Vector4f(4, 4, 0, 0), Derived(copy, "_Volume", kTextureScaleOffset));
@@ -245,7 +245,7 @@ TEST(TextureProperties, BindingsRawTexturesCopiesAndClearing)
     sheet.AssignTextureBinding(Name("_Raw"), nullptr);
     EXPECT_EQ(0, Entry(sheet, "_Raw").textureID);
     EXPECT_EQ(Vector4f(1, 1, 1, 1), Derived(sheet, "_Raw", kTextureTexelSize));
-    sheet.SetTexture(ID("_Again"), 21, 3, 0);
+    sheet.SetTexture(TexturePropertyID("_Again"), 21, 3, 0);
     sheet.ClearTextureID(21);
     EXPECT_EQ(0, Entry(sheet, "_Volume").textureID);
     EXPECT_EQ(0, Entry(sheet, "_Again").textureID);

@@ -1,10 +1,11 @@
 // The data builder: FenraDataBuilder <content folder> <output folder> [-pack]
 // writes the data folder from the JSON sources; with -pack it also packs the
 // written files into the player data archive. Exits 1 when the build fails.
-// The managed runtime runs with the engine's assemblies, so that script
-// behaviours of the content get the fields of their script classes.
+// The managed runtime runs with the engine's and the game's assemblies, so
+// that script behaviours of the content get the fields of their script classes.
 #include <cstring>
 
+#include "Game/GameAssembly.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
@@ -25,12 +26,13 @@ int main(int argc, char** argv)
     InitializeRuntime();
     RegisterEngineCoreModule();
     RegisterEngineJsonModule();
+    RegisterGameAssembly();
     bool built = false;
     if (ScriptingRuntimeInitialize("Managed", "Managed", argc, argv))
     {
-        // Game assemblies join the list once the game registers them.
         ScriptDomainManager* domain = OpenBuildScriptDomain(
-            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll"});
+            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraTween.dll",
+             "FenraInput.dll", "Game.dll"});
         built = BuildDataFolder(argv[1], argv[2], pack);
         DestroyAndFreeObject(domain);
         ScriptingRuntimeCleanup();

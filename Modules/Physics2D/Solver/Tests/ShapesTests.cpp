@@ -10,7 +10,7 @@ namespace
 {
 const b2Transform2D kIdentity;
 
-b2Transform2D MakeTransform(float x, float y, float angle)
+b2Transform2D ShapeTransform(float x, float y, float angle)
 {
     b2Transform2D transform;
     transform.Set({x, y}, angle);
@@ -100,7 +100,7 @@ TEST_F(PolygonShapeTest, RoundedPolygonContainsPointsWithinItsRounding)
     EXPECT_FLOAT_EQ(polygon.GetBoundsRadius(), 0.5f);
     EXPECT_TRUE(polygon.ContainsPoint(kIdentity, {0.9f, 0.0f}));
     EXPECT_FALSE(polygon.ContainsPoint(kIdentity, {1.1f, 0.0f}));
-    EXPECT_TRUE(polygon.ContainsPoint(MakeTransform(2.0f, 0.0f, b2Pi / 2.0f), {2.0f, 0.9f}));
+    EXPECT_TRUE(polygon.ContainsPoint(ShapeTransform(2.0f, 0.0f, b2Pi / 2.0f), {2.0f, 0.9f}));
 
     polygon.m_Radius = 0.01f;
     EXPECT_TRUE(polygon.ContainsPoint(kIdentity, {0.5f, 0.0f}));
@@ -115,7 +115,7 @@ TEST_F(PolygonShapeTest, BoundsRadiusIsTheRadiusWhenThinAndTheRoundingWhenRounde
     polygon.m_Radius = 0.3f;
     EXPECT_FLOAT_EQ(polygon.GetBoundsRadius(), 0.29f);
     b2Bounds2D bounds;
-    polygon.ComputeBounds(&bounds, MakeTransform(1.0f, 0.0f, 0.0f), 0);
+    polygon.ComputeBounds(&bounds, ShapeTransform(1.0f, 0.0f, 0.0f), 0);
     ExpectVector(bounds.lowerBound, -0.29f, -1.29f);
     ExpectVector(bounds.upperBound, 2.29f, 1.29f);
 }
@@ -175,7 +175,7 @@ TEST_F(CapsuleShapeTest, RayCasts)
     ASSERT_TRUE(capsule.CastRay(&hit, {{3.0f, 0.0f}, {-3.0f, 0.0f}, 1.0f}, kIdentity, 0));
     EXPECT_NEAR(hit.fraction, 0.25f, 1e-6f);
     ExpectVector(hit.normal, 1.0f, 0.0f);
-    ASSERT_TRUE(capsule.CastRay(&hit, {{-3.0f, 0.0f}, {3.0f, 0.0f}, 1.0f}, MakeTransform(0.0f, 0.0f, b2Pi), 0));
+    ASSERT_TRUE(capsule.CastRay(&hit, {{-3.0f, 0.0f}, {3.0f, 0.0f}, 1.0f}, ShapeTransform(0.0f, 0.0f, b2Pi), 0));
     EXPECT_NEAR(hit.fraction, 0.25f, 1e-6f);
     ExpectVector(hit.normal, -1.0f, 0.0f);
 
@@ -197,7 +197,7 @@ TEST_F(CapsuleShapeTest, MassContainmentAndBounds)
 
     EXPECT_TRUE(capsule.ContainsPoint(kIdentity, {1.7f, 0.7f}));
     EXPECT_FALSE(capsule.ContainsPoint(kIdentity, {1.8f, 0.8f}));
-    EXPECT_TRUE(capsule.ContainsPoint(MakeTransform(0.0f, 0.0f, b2Pi / 2.0f), {0.0f, 1.9f}));
+    EXPECT_TRUE(capsule.ContainsPoint(ShapeTransform(0.0f, 0.0f, b2Pi / 2.0f), {0.0f, 1.9f}));
     EXPECT_FLOAT_EQ(capsule.GetBoundsRadius(), 1.0f);
     b2Bounds2D bounds;
     capsule.ComputeBounds(&bounds, kIdentity, 0);
@@ -228,7 +228,7 @@ TEST_F(EdgeAndChainShapeTest, ThinEdgeRayNormalFacesTheRayStartInWorldSpace)
 {
     b2EdgeShape edge;
     edge.Set({-1.0f, 0.0f}, {1.0f, 0.0f});
-    b2Transform2D rotated = MakeTransform(0.0f, 0.0f, b2Pi / 2.0f);
+    b2Transform2D rotated = ShapeTransform(0.0f, 0.0f, b2Pi / 2.0f);
     b2RayCastHit hit;
     ASSERT_TRUE(edge.CastRay(&hit, {{-2.0f, 0.5f}, {2.0f, 0.5f}, 1.0f}, rotated, 0));
     EXPECT_NEAR(hit.fraction, 0.5f, 1e-6f);
@@ -287,6 +287,6 @@ TEST(CircleShape, MassRayAndContainment)
     ASSERT_TRUE(circle.CastRay(&hit, {{-1.0f, 0.0f}, {3.0f, 0.0f}, 1.0f}, kIdentity, 0));
     EXPECT_FLOAT_EQ(hit.fraction, 0.375f);
     ExpectVector(hit.normal, -1.0f, 0.0f);
-    EXPECT_TRUE(circle.ContainsPoint(MakeTransform(0.0f, 1.0f, 0.0f), {1.0f, 1.5f}));
+    EXPECT_TRUE(circle.ContainsPoint(ShapeTransform(0.0f, 1.0f, 0.0f), {1.0f, 1.5f}));
     EXPECT_FALSE(circle.ContainsPoint(kIdentity, {1.0f, 0.51f}));
 }

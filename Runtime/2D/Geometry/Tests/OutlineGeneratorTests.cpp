@@ -11,9 +11,9 @@
 namespace
 {
 // An RGBA image from rows of text, row 0 first: '#' opaque, anything else transparent.
-struct Image
+struct OutlineImage
 {
-    explicit Image(const std::vector<std::string>& rows) : width(int(rows[0].size())), height(int(rows.size()))
+    explicit OutlineImage(const std::vector<std::string>& rows) : width(int(rows[0].size())), height(int(rows.size()))
     {
         for (const std::string& row : rows)
         {
@@ -30,21 +30,21 @@ struct Image
 };
 
 // A solid square of side size with a transparent square hole of side hole in its middle.
-Image Framed(int size, int hole)
+OutlineImage Framed(int size, int hole)
 {
     std::vector<std::string> rows(size, std::string(size, '#'));
     const int from = (size - hole) / 2;
     for (int y = from; y < from + hole; ++y)
         for (int x = from; x < from + hole; ++x)
             rows[y][x] = '.';
-    return Image(rows);
+    return OutlineImage(rows);
 }
 
 struct Generated
 {
     OutlineGenerator generator{kMemTest};
 
-    Generated(const Image& image, bool detectHoles = true, int extrude = 0, int mode = 1, float tolerance = 0.0f,
+    Generated(const OutlineImage& image, bool detectHoles = true, int extrude = 0, int mode = 1, float tolerance = 0.0f,
               float offset = 1.0f)
     {
         generator.Generate(image.pixels.data(), image.width, image.height, 0, detectHoles, extrude, mode, tolerance, offset);
@@ -96,10 +96,10 @@ TEST(OutlineGenerator, TooSmallBlobsGiveNoPathAndLeaveOutputsAlone)
 {
     for (int extrude : {0, 5})
     {
-        Generated single(Image({"#"}), true, extrude);
+        Generated single(OutlineImage({"#"}), true, extrude);
         EXPECT_EQ(single.generator.GetPathCount(), 0u) << extrude;
     }
-    Generated lonePixel(Image({"...", ".#.", "..."}));
+    Generated lonePixel(OutlineImage({"...", ".#.", "..."}));
     EXPECT_EQ(lonePixel.generator.GetPathCount(), 0u);
 
     Rectf bounds(1, 2, 3, 4);
@@ -114,7 +114,7 @@ TEST(OutlineGenerator, TooSmallBlobsGiveNoPathAndLeaveOutputsAlone)
 
 TEST(OutlineGenerator, BlockOfFourTracesItsCornersPushedOutAndClipped)
 {
-    Generated block(Image({"##", "##"}));
+    Generated block(OutlineImage({"##", "##"}));
     ASSERT_EQ(block.generator.GetPathCount(), 1u);
     const OutlinePath& path = block.generator.GetPaths()[0];
     EXPECT_EQ(path.sign, OutlinePath::kOuterSign);
@@ -177,14 +177,14 @@ TEST(OutlineGenerator, HolesNeedTheirOwnAreaAndRunClockwise)
 
 TEST(OutlineGenerator, BlobsArePathsInTheOrderOfTheirFirstVertex)
 {
-    Generated apart(Image({"....##", "....##", "......", "##....", "##...."}), true, 0, 1, 0.0f, 0.0f);
+    Generated apart(OutlineImage({"....##", "....##", "......", "##....", "##...."}), true, 0, 1, 0.0f, 0.0f);
     ASSERT_EQ(apart.generator.GetPathCount(), 2u);
     EXPECT_EQ(apart.generator.GetPaths()[0].minY, 0.0f);
     EXPECT_EQ(apart.generator.GetPaths()[0].minX, 4.0f);
     EXPECT_EQ(apart.generator.GetPaths()[1].minX, 0.0f);
 
     // Blobs sharing a pixel corner are one path.
-    Generated touching(Image({"##..", "##..", "..##", "..##"}), true, 0, 1, 0.0f, 0.0f);
+    Generated touching(OutlineImage({"##..", "##..", "..##", "..##"}), true, 0, 1, 0.0f, 0.0f);
     ASSERT_EQ(touching.generator.GetPathCount(), 1u);
     // Both diagonal crossings add half a pixel.
     EXPECT_EQ(touching.generator.GetPaths()[0].area, 9.0f);
@@ -194,10 +194,10 @@ TEST(OutlineGenerator, DilationGrowsADiamondInsideTheImage)
 {
     // One pixel grows into a plus of five; the trace cuts its inner corners
     // diagonally, each adding half a pixel.
-    Generated plus(Image({".....", ".....", "..#..", ".....", "....."}), true, 1);
+    Generated plus(OutlineImage({".....", ".....", "..#..", ".....", "....."}), true, 1);
     ASSERT_EQ(plus.generator.GetPathCount(), 1u);
     EXPECT_EQ(plus.generator.GetPaths()[0].area, 7.0f);
-    Generated wider(Image({".......", ".......", ".......", "...#...", ".......", ".......", "......."}), true, 2);
+    Generated wider(OutlineImage({".......", ".......", ".......", "...#...", ".......", ".......", "......."}), true, 2);
     ASSERT_EQ(wider.generator.GetPathCount(), 1u);
     EXPECT_EQ(wider.generator.GetPaths()[0].area, 13.0f + 8 * 0.5f);
 }
@@ -233,7 +233,7 @@ TEST(OutlineGenerator, CostDrivenSimplificationOfAnOutlineStaysInsideItsBounds)
         for (int x = 0; x < 40; ++x)
             if ((x - 19.5) * (x - 19.5) + (y - 19.5) * (y - 19.5) < 15 * 15)
                 rows[y][x] = '#';
-    Generated disc(Image(rows), true, 1, 1, 0.5f);
+    Generated disc(OutlineImage(rows), true, 1, 1, 0.5f);
     ASSERT_EQ(disc.generator.GetPathCount(), 1u);
     const OutlinePath& path = disc.generator.GetPaths()[0];
     EXPECT_LT(path.points.size(), path.basePoints.size());

@@ -15,8 +15,11 @@
 #include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace export_test
 {
@@ -246,5 +249,23 @@ TEST_F(AttributeTest, EngineStringFormatsAsTheStringClassDoes)
     EXPECT_EQ(FenraEngine::EngineString::Format("({0:F1}, {1:F2})", arguments)->ToUtf8(), "(1.0, 2.25)");
     EXPECT_EQ(RaisedMessage([&] { FenraEngine::EngineString::Format("{2}", arguments); }).rfind("FormatException", 0), 0u);
 }
+}
+
+// The engine's own assemblies answer every entry of the core table that a
+// built module owns; the classes of modules not built yet are missed quietly.
+TEST_F(AttributeTest, TheCoreClassTableFindsTheEnginesClassesWithoutAnError)
+{
+    LogCapture log("[FenraEngine.CoreModule.dll]");
+    InvokeScriptingClassCacheBuildCallbacks();
+    const CoreScriptingClasses* table = GetCoreScriptingClasses();
+    EXPECT_TRUE(log.GetEntries().empty()) << log.GetEntries().front().message;
+    for (ScriptingClassPtr built : {table->serializePrivateVariables, table->preferBinarySerialization,
+                                    table->assemblyIsEditorAssembly, table->failedToLoadScriptObject,
+                                    table->scriptPlayableOutput})
+        EXPECT_NE(built, nullptr);
+    EXPECT_EQ(table->serializePrivateVariables, ClassOf<FenraEngine::SerializePrivateVariables>());
+    for (ScriptingClassPtr notBuilt : {table->nativeContainerAttribute, table->cameraPlayable,
+                                       table->assetBundleRequest, table->resourceRequest})
+        EXPECT_EQ(notBuilt, nullptr);
 }
 }

@@ -69,7 +69,7 @@ const orrery::MethodDefinition kListenerMethods[] = {
     ORRERY_METHOD(Listener, Shared),
 };
 const orrery::FieldDefinition kHolderFields[] = {ORRERY_FIELD(Holder, m_OnClick)};
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kEventClasses[] = {
     {.namespaceName = "EventTests", .name = "ListenerBase", ORRERY_CLASS(ListenerBase), .parent = &ClassOf<FenraEngine::Object>,
      .methods = kBaseMethods},
     {.namespaceName = "EventTests", .name = "Listener", ORRERY_CLASS(Listener), .parent = &ClassOf<ListenerBase>,
@@ -79,14 +79,14 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "EventTests", .name = "Holder", ORRERY_CLASS(Holder), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = kHolderFields},
 };
-const orrery::AssemblyDefinition kAssembly{"EventTests", kClasses};
+const orrery::AssemblyDefinition kEventAssembly{"EventTests", kEventClasses};
 
 class EventTest : public ManagedApiTest
 {
 protected:
     void SetUp() override
     {
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kEventAssembly);
         ManagedApiTest::SetUp();
         s_Heard.clear();
     }

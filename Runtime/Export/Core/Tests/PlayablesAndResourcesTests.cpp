@@ -39,19 +39,19 @@ public:
 };
 
 const orrery::FieldDefinition kFaderFields[] = {ORRERY_FIELD(Fader, m_Level), ORRERY_FIELD(Fader, m_Name)};
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kPlayablesAndResourcesClasses[] = {
     {.namespaceName = "Tests", .name = "Clip", ORRERY_CLASS(Clip), .parent = &ClassOf<PlayableAsset>},
     {.namespaceName = "Tests", .name = "Fader", ORRERY_CLASS(Fader), .parent = &ClassOf<PlayableBehaviour>,
      .fields = kFaderFields},
 };
-const orrery::AssemblyDefinition kAssembly{"PlayableTests", kClasses};
+const orrery::AssemblyDefinition kPlayablesAndResourcesAssembly{"PlayableTests", kPlayablesAndResourcesClasses};
 
 class PlayablesTest : public ManagedApiTest
 {
 protected:
     void SetUp() override
     {
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kPlayablesAndResourcesAssembly);
         ManagedApiTest::SetUp();
     }
 };

@@ -51,11 +51,11 @@ const orrery::MethodDefinition kListenerMethods[] = {
     ORRERY_METHOD(ConnectionListener, Disconnected),
     ORRERY_METHOD(ConnectionListener, Message),
 };
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kPlayerConnectionClasses[] = {
     {.namespaceName = "PlayerConnectionTests", .name = "ConnectionListener", ORRERY_CLASS(ConnectionListener),
      .parent = &orrery::ClassOf<orrery::Object>, .methods = kListenerMethods},
 };
-const orrery::AssemblyDefinition kAssembly{"PlayerConnectionTests", kClasses};
+const orrery::AssemblyDefinition kPlayerConnectionAssembly{"PlayerConnectionTests", kPlayerConnectionClasses};
 
 template<class... T>
 FenraAction<T...>* ActionOf(const char* name)
@@ -69,7 +69,7 @@ class PlayerConnectionTest : public ManagedApiTest
 protected:
     void SetUp() override
     {
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kPlayerConnectionAssembly);
         ManagedApiTest::SetUp();
         // The singleton is a scriptable object: script behaviours back it.
         StartSceneClasses();

@@ -12,7 +12,7 @@ namespace
 {
 using FenraEngine::PlayerPrefs;
 
-orrery::String* Text(const char* utf8)
+orrery::String* PrefsText(const char* utf8)
 {
     return orrery::String::New(utf8);
 }
@@ -35,54 +35,54 @@ protected:
 
 TEST_F(ManagedPlayerPrefsTest, GettersAnswerTheDefaultForMissingKeysAndOtherKinds)
 {
-    EXPECT_EQ(PlayerPrefs::GetString(Text("never"))->ToUtf8(), "");
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("never")), 0);
-    EXPECT_EQ(PlayerPrefs::GetFloat(Text("never")), 0.0f);
-    EXPECT_EQ(PlayerPrefs::GetString(Text("never"), Text("fallback"))->ToUtf8(), "fallback");
+    EXPECT_EQ(PlayerPrefs::GetString(PrefsText("never"))->ToUtf8(), "");
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("never")), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("never")), 0.0f);
+    EXPECT_EQ(PlayerPrefs::GetString(PrefsText("never"), PrefsText("fallback"))->ToUtf8(), "fallback");
 
-    PlayerPrefs::SetFloat(Text("half"), 0.5f);
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("half"), 7), 7);
-    EXPECT_EQ(PlayerPrefs::GetFloat(Text("half"), 1.0f), 0.5f);
-    EXPECT_EQ(PlayerPrefs::GetString(Text("half"), Text("d"))->ToUtf8(), "d");
+    PlayerPrefs::SetFloat(PrefsText("half"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("half"), 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("half"), 1.0f), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString(PrefsText("half"), PrefsText("d"))->ToUtf8(), "d");
 
-    PlayerPrefs::SetInt(Text("three"), 3);
-    EXPECT_EQ(PlayerPrefs::GetFloat(Text("three"), 1.0f), 1.0f);
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("three"), 7), 3);
+    PlayerPrefs::SetInt(PrefsText("three"), 3);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("three"), 1.0f), 1.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("three"), 7), 3);
 
     // Another kind under the same key replaces the value.
-    PlayerPrefs::SetFloat(Text("three"), 2.5f);
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("three"), 7), 7);
-    EXPECT_EQ(PlayerPrefs::GetFloat(Text("three")), 2.5f);
+    PlayerPrefs::SetFloat(PrefsText("three"), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("three"), 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("three")), 2.5f);
 }
 
 TEST_F(ManagedPlayerPrefsTest, AtSignAndUnderscoreNameOneKeyAndDeleteRemovesIt)
 {
-    PlayerPrefs::SetInt(Text("best@level"), 12);
-    EXPECT_TRUE(PlayerPrefs::HasKey(Text("best_level")));
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("best_level")), 12);
-    PlayerPrefs::SetInt(Text("best_level"), 13);
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("best@level")), 13);
+    PlayerPrefs::SetInt(PrefsText("best@level"), 12);
+    EXPECT_TRUE(PlayerPrefs::HasKey(PrefsText("best_level")));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("best_level")), 12);
+    PlayerPrefs::SetInt(PrefsText("best_level"), 13);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("best@level")), 13);
 
-    PlayerPrefs::DeleteKey(Text("best@level"));
-    EXPECT_FALSE(PlayerPrefs::HasKey(Text("best_level")));
+    PlayerPrefs::DeleteKey(PrefsText("best@level"));
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("best_level")));
 }
 
 TEST_F(ManagedPlayerPrefsTest, DeleteAllEmptiesTheStoreAndSaveKeepsValuesOnDisk)
 {
-    PlayerPrefs::SetInt(Text("a"), 1);
-    PlayerPrefs::SetFloat(Text("b"), 2.0f);
+    PlayerPrefs::SetInt(PrefsText("a"), 1);
+    PlayerPrefs::SetFloat(PrefsText("b"), 2.0f);
     PlayerPrefs::Save();
     UsePlayerPrefsFile((m_Folder / "other").c_str());
-    EXPECT_FALSE(PlayerPrefs::HasKey(Text("a")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("a")));
     UsePlayerPrefsFile((m_Folder / "PlayerPrefs").c_str());
-    EXPECT_EQ(PlayerPrefs::GetInt(Text("a")), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("a")), 1);
 
     // Also the keys that other code of the application wrote.
     PlayerPrefsSetApplicationString("language", "en");
     PlayerPrefs::DeleteAll();
-    EXPECT_FALSE(PlayerPrefs::HasKey(Text("a")));
-    EXPECT_FALSE(PlayerPrefs::HasKey(Text("b")));
-    EXPECT_FALSE(PlayerPrefs::HasKey(Text("language")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("a")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("b")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("language")));
 }
 
 bool RefuseString(orrery::String*, orrery::String*)
@@ -97,10 +97,10 @@ TEST_F(ManagedPlayerPrefsTest, ARefusedStoreRaisesPlayerPrefsException)
     const char* name = "FenraEngine.PlayerPrefs::TrySetSetString";
     const void* stored = orrery::LookupInternalCall(name);
     orrery::RegisterInternalCall(name, reinterpret_cast<const void*>(&RefuseString));
-    EXPECT_EQ(RaisedMessage([] { PlayerPrefs::SetString(Text("k"), Text("v")); }),
+    EXPECT_EQ(RaisedMessage([] { PlayerPrefs::SetString(PrefsText("k"), PrefsText("v")); }),
               "PlayerPrefsException: Could not store preference value");
     orrery::RegisterInternalCall(name, stored);
-    EXPECT_FALSE(PlayerPrefs::HasKey(Text("k")));
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("k")));
 }
 }
 }

@@ -212,7 +212,7 @@ const orrery::MethodDefinition kQuadPainterMethods[] = {ORRERY_METHOD(QuadPainte
 const orrery::FieldDefinition kWalkerFields[] = {ORRERY_FIELD(Walker, m_Speed), ORRERY_FIELD(Walker, m_Label)};
 const orrery::MethodDefinition kWalkerMethods[] = {ORRERY_METHOD(Walker, Awake), ORRERY_METHOD(Walker, Start),
                                                    ORRERY_METHOD(Walker, Ping)};
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kPlayerScriptClasses[] = {
     {.namespaceName = "PlayerTests", .name = "Walker", ORRERY_CLASS(Walker),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWalkerFields, .methods = kWalkerMethods},
     {.namespaceName = "PlayerTests", .name = "AtlasLoader", ORRERY_CLASS(AtlasLoader),
@@ -221,7 +221,7 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "PlayerTests", .name = "QuadPainter", ORRERY_CLASS(QuadPainter),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kQuadPainterMethods},
 };
-const orrery::AssemblyDefinition kAssembly{"PlayerScriptTests", kClasses};
+const orrery::AssemblyDefinition kPlayerScriptAssembly{"PlayerScriptTests", kPlayerScriptClasses};
 
 // The script with the global managers' assets, loaded before any scene.
 constexpr const char* kManagerAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
@@ -310,7 +310,7 @@ constexpr const char* kCameraLevel = R"({"externals": ["globalgamemanagers.asset
     {"class": "ScriptBehaviour", "id": 11, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
         "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}}]})";
 
-const char* const kArguments[] = {"FenraPlayer"};
+const char* const kPlayerArguments[] = {"FenraPlayer"};
 
 std::string ReadText(const std::string& path)
 {
@@ -326,13 +326,13 @@ protected:
     void SetUp() override
     {
         Steps().clear();
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kPlayerScriptAssembly);
         orrery::RegisterAssembly(kProbeAssembly);
         RegisterEngineCoreModule();
         RegisterEngineJsonModule();
         RegisterAllClasses();
         GetClassTypeRegistry().AssignRuntimeTypeIndices();
-        ASSERT_TRUE(ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kArguments));
+        ASSERT_TRUE(ScriptingRuntimeInitialize("Data/Managed", "Data/Managed", 1, kPlayerArguments));
         BuildData();
         PlatformHost::SetVirtualClock(10.0);
     }

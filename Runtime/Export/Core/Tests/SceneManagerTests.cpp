@@ -51,11 +51,11 @@ public:
 const orrery::MethodDefinition kListenerMethods[] = {ORRERY_METHOD(Listener, Loaded), ORRERY_METHOD(Listener, AlsoLoaded),
                                                      ORRERY_METHOD(Listener, Unloaded), ORRERY_METHOD(Listener, Changed),
                                                      ORRERY_METHOD(Listener, Completed)};
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kSceneManagerClasses[] = {
     {.namespaceName = "Tests", .name = "Listener", ORRERY_CLASS(Listener), .parent = &ClassOf<orrery::Object>,
      .methods = kListenerMethods},
 };
-const orrery::AssemblyDefinition kAssembly{"SceneManagerTests", kClasses};
+const orrery::AssemblyDefinition kSceneManagerAssembly{"SceneManagerTests", kSceneManagerClasses};
 
 // Stands in for the native scene loader: records the arguments, gives no operation.
 AsyncOperation* RecordLoad(orrery::String* name, int32_t buildIndex, int32_t additive, int32_t mustCompleteNextFrame)
@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         Calls().clear();
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kSceneManagerAssembly);
         ManagedApiTest::SetUp();
     }
     void TearDown() override

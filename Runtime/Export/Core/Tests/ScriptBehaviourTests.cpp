@@ -35,7 +35,7 @@ using orrery::ClassOf;
 using orrery::Enumerator;
 using orrery::String;
 
-std::vector<std::string>& Steps()
+std::vector<std::string>& BehaviourSteps()
 {
     static std::vector<std::string> s_Steps;
     return s_Steps;
@@ -47,54 +47,54 @@ class Mover : public FenraEngine::ScriptBehaviour
 public:
     Enumerator Quick()
     {
-        Steps().push_back("quick");
+        BehaviourSteps().push_back("quick");
         co_return;
     }
     Enumerator ThreeNulls()
     {
         for (int i = 0; i < 3; ++i)
         {
-            Steps().push_back("null " + std::to_string(i));
+            BehaviourSteps().push_back("null " + std::to_string(i));
             co_yield nullptr;
         }
-        Steps().push_back("nulls end");
+        BehaviourSteps().push_back("nulls end");
     }
     Enumerator Seconds(float seconds)
     {
         auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
         wait->Construct(seconds);
         co_yield wait;
-        Steps().push_back("seconds end");
+        BehaviourSteps().push_back("seconds end");
     }
     Enumerator Await(orrery::String* label, FenraEngine::Coroutine* other)
     {
         co_yield other;
-        Steps().push_back(label->ToUtf8() + " end");
+        BehaviourSteps().push_back(label->ToUtf8() + " end");
     }
     Enumerator RealSeconds(float seconds)
     {
         auto* wait = orrery::New<FenraEngine::WaitForRealSeconds>();
         wait->Construct(seconds);
         co_yield wait;
-        Steps().push_back("real end");
+        BehaviourSteps().push_back("real end");
     }
     Enumerator Named(orrery::Object* label)
     {
-        Steps().push_back(static_cast<String*>(label)->ToUtf8());
+        BehaviourSteps().push_back(static_cast<String*>(label)->ToUtf8());
         co_yield nullptr;
-        Steps().push_back("named end");
+        BehaviourSteps().push_back("named end");
     }
-    void Ping() { Steps().push_back("ping"); }
-    void Pong() { Steps().push_back("pong"); }
+    void Ping() { BehaviourSteps().push_back("ping"); }
+    void Pong() { BehaviourSteps().push_back("pong"); }
 };
 
 const orrery::MethodDefinition kMoverMethods[] = {ORRERY_METHOD(Mover, ThreeNulls), ORRERY_METHOD(Mover, Named),
                                                   ORRERY_METHOD(Mover, Ping), ORRERY_METHOD(Mover, Pong)};
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kScriptBehaviourClasses[] = {
     {.namespaceName = "ScriptTests", .name = "Mover", ORRERY_CLASS(Mover), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
      .methods = kMoverMethods},
 };
-const orrery::AssemblyDefinition kAssembly{"ScriptApiTests", kClasses};
+const orrery::AssemblyDefinition kScriptBehaviourAssembly{"ScriptApiTests", kScriptBehaviourClasses};
 
 // The delayed calls' clock: a frame count and seconds of game time.
 struct FrameClock : DelayedCallTimeSource
@@ -112,8 +112,8 @@ class ScriptBehaviourApiTest : public ManagedApiTest
 protected:
     void SetUp() override
     {
-        Steps().clear();
-        orrery::RegisterAssembly(kAssembly);
+        BehaviourSteps().clear();
+        orrery::RegisterAssembly(kScriptBehaviourAssembly);
         ManagedApiTest::SetUp();
         StartSceneClasses();
         CreateBehaviourManagers();
@@ -168,7 +168,7 @@ protected:
     static std::vector<std::string> TakeSteps()
     {
         std::vector<std::string> steps;
-        steps.swap(Steps());
+        steps.swap(BehaviourSteps());
         return steps;
     }
 

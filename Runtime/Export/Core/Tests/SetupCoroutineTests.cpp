@@ -24,7 +24,7 @@ public:
 };
 
 // The methods InvokeMember may or may not find.
-class Walker : public orrery::Object
+class CoroutineWalker : public orrery::Object
 {
 public:
     orrery::Object* Step() { return orrery::String::New("step"); }
@@ -32,7 +32,7 @@ public:
     int32_t Hidden(int32_t value) { return value * 2; }
     static orrery::Object* Shared() { return nullptr; }
 };
-class Runner : public Walker
+class Runner : public CoroutineWalker
 {
 };
 
@@ -47,26 +47,26 @@ orrery::Enumerator TwoSteps()
     co_yield nullptr;
 }
 
-const orrery::MethodDefinition kWalkerMethods[] = {
-    ORRERY_METHOD(Walker, Step), ORRERY_METHOD(Walker, Stride),
-    ORRERY_METHOD(Walker, Hidden, orrery::kMethodPrivate), ORRERY_METHOD(Walker, Shared)};
+const orrery::MethodDefinition kCoroutineWalkerMethods[] = {
+    ORRERY_METHOD(CoroutineWalker, Step), ORRERY_METHOD(CoroutineWalker, Stride),
+    ORRERY_METHOD(CoroutineWalker, Hidden, orrery::kMethodPrivate), ORRERY_METHOD(CoroutineWalker, Shared)};
 const orrery::MethodDefinition kCountdownMethods[] = {
     ORRERY_METHOD(Countdown, get_stillWaiting, orrery::kMethodPublic | orrery::kMethodVirtual)};
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kSetupCoroutineClasses[] = {
     {.namespaceName = "Tests", .name = "Countdown", ORRERY_CLASS(Countdown),
      .parent = &ClassOf<FenraEngine::ConditionalYieldInstruction>, .methods = kCountdownMethods},
-    {.namespaceName = "Tests", .name = "Walker", ORRERY_CLASS(Walker), .parent = &ClassOf<orrery::Object>,
-     .methods = kWalkerMethods},
-    {.namespaceName = "Tests", .name = "Runner", ORRERY_CLASS(Runner), .parent = &ClassOf<Walker>},
+    {.namespaceName = "Tests", .name = "Walker", ORRERY_CLASS(CoroutineWalker), .parent = &ClassOf<orrery::Object>,
+     .methods = kCoroutineWalkerMethods},
+    {.namespaceName = "Tests", .name = "Runner", ORRERY_CLASS(Runner), .parent = &ClassOf<CoroutineWalker>},
 };
-const orrery::AssemblyDefinition kAssembly{"SetupCoroutineTests", kClasses};
+const orrery::AssemblyDefinition kSetupCoroutineAssembly{"SetupCoroutineTests", kSetupCoroutineClasses};
 
 class SetupCoroutineTest : public ManagedApiTest
 {
 protected:
     void SetUp() override
     {
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kSetupCoroutineAssembly);
         ManagedApiTest::SetUp();
     }
 
@@ -121,14 +121,14 @@ TEST_F(SetupCoroutineTest, InvokeMemberCallsInstanceMethodsOfTheClassAndItsBases
     EXPECT_EQ(text(SetupCoroutine::InvokeMember(runner, orrery::String::New("Step"), nullptr)), "step");
     EXPECT_EQ(text(SetupCoroutine::InvokeMember(runner, orrery::String::New("Stride"), orrery::String::New("long"))), "long");
 
-    auto* walker = orrery::New<Walker>();
+    auto* walker = orrery::New<CoroutineWalker>();
     orrery::Object* doubled = SetupCoroutine::InvokeMember(walker, orrery::String::New("Hidden"), orrery::Box<int32_t>(21));
     EXPECT_EQ(orrery::Unbox<int32_t>(doubled), 42) << "non-public methods of the class itself";
 }
 
 TEST_F(SetupCoroutineTest, InvokeMemberFailures)
 {
-    auto* walker = orrery::New<Walker>();
+    auto* walker = orrery::New<CoroutineWalker>();
     auto* runner = orrery::New<Runner>();
     struct Case
     {

@@ -19,7 +19,7 @@ namespace
 {
 using FenraEngine::StackTraceUtility;
 
-orrery::String* Text(const char* utf8)
+orrery::String* StackText(const char* utf8)
 {
     return utf8 != nullptr ? orrery::String::New(utf8) : nullptr;
 }
@@ -39,7 +39,7 @@ orrery::Exception* ExceptionOf(orrery::Class* exceptionClass, const char* messag
                                orrery::Exception* inner = nullptr)
 {
     orrery::Exception* exception = orrery::MakeException(exceptionClass, message);
-    exception->m_StackTrace = Text(trace);
+    exception->m_StackTrace = StackText(trace);
     exception->m_InnerException = inner;
     return exception;
 }
@@ -69,13 +69,13 @@ TEST_F(ManagedApiTest, PostprocessingCleansRuntimeFramesAndStripsEngineOnes)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(Text(c.text), true)), c.stripped) << c.name;
-        EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(Text(c.text), false)), c.kept) << c.name;
+        EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(StackText(c.text), true)), c.stripped) << c.name;
+        EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(StackText(c.text), false)), c.kept) << c.name;
     }
 
     // The project folder, given with backslashes, is removed from every line.
-    StackTraceUtility::SetProjectFolder(Text("C:\\Work\\"));
-    EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(Text("  at Game.A:B() in <C:\\Work\\Game\\A.cpp>:3"), true)),
+    StackTraceUtility::SetProjectFolder(StackText("C:\\Work\\"));
+    EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(StackText("  at Game.A:B() in <C:\\Work\\Game\\A.cpp>:3"), true)),
               "Game.A:B() (at Game/A.cpp:3)\n");
 }
 
@@ -87,12 +87,12 @@ TEST_F(ManagedApiTest, FormattedTracesNameEachFrameAndShortenProjectFiles)
 
     EXPECT_EQ(Utf8(StackTraceUtility::ExtractFormattedStackTrace(orrery::StackTrace::New(0, true))),
               frames + "/project/Game/Prefs.cpp:12)\n");
-    StackTraceUtility::SetProjectFolder(Text("/project/"));
+    StackTraceUtility::SetProjectFolder(StackText("/project/"));
     EXPECT_EQ(Utf8(StackTraceUtility::ExtractFormattedStackTrace(orrery::StackTrace::New(0, true))),
               frames + "Game/Prefs.cpp:12)\n");
     EXPECT_EQ(Utf8(StackTraceUtility::ExtractFormattedStackTrace(orrery::StackTrace::New(0, false))),
               "FenraEngine.Debug:Log(Object)\nFenraEngine.StackTraceUtility:PostprocessStacktrace(String, Boolean)\n");
-    StackTraceUtility::SetProjectFolder(Text(""));
+    StackTraceUtility::SetProjectFolder(StackText(""));
     EXPECT_EQ(Utf8(StackTraceUtility::ExtractFormattedStackTrace(orrery::StackTrace::New(0, true))),
               frames + "/project/Game/Prefs.cpp:12)\n");
 
@@ -123,8 +123,8 @@ TEST_F(ManagedApiTest, ExceptionChainsGiveTheInnerMessageAndEveryTrace)
     EXPECT_EQ(Utf8(message), "FormatException");
     EXPECT_EQ(Utf8(trace), "\nFenraEngine.Time:get_frameCount()\n");
 
-    message = trace = Text("untouched");
-    for (orrery::Object* refused : {static_cast<orrery::Object*>(nullptr), static_cast<orrery::Object*>(Text("text"))})
+    message = trace = StackText("untouched");
+    for (orrery::Object* refused : {static_cast<orrery::Object*>(nullptr), static_cast<orrery::Object*>(StackText("text"))})
         EXPECT_EQ(RaisedMessage([&] { StackTraceUtility::ExtractStringFromExceptionInternal(refused, &message, &trace); })
                       .substr(0, 17),
                   "ArgumentException");
@@ -134,9 +134,9 @@ TEST_F(ManagedApiTest, ExceptionChainsGiveTheInnerMessageAndEveryTrace)
 
 TEST_F(ManagedApiTest, SystemFramesAreKnownByPrefixAndOnlyStringsAreAsked)
 {
-    EXPECT_TRUE(StackTraceUtility::IsSystemStacktraceType(Text("System.String:Concat()")));
-    EXPECT_TRUE(StackTraceUtility::IsSystemStacktraceType(Text("at FenraEngine.Object:Destroy(Object)")));
-    EXPECT_FALSE(StackTraceUtility::IsSystemStacktraceType(Text("Game.Player:Update()")));
+    EXPECT_TRUE(StackTraceUtility::IsSystemStacktraceType(StackText("System.String:Concat()")));
+    EXPECT_TRUE(StackTraceUtility::IsSystemStacktraceType(StackText("at FenraEngine.Object:Destroy(Object)")));
+    EXPECT_FALSE(StackTraceUtility::IsSystemStacktraceType(StackText("Game.Player:Update()")));
     EXPECT_EQ(RaisedMessage([] { StackTraceUtility::IsSystemStacktraceType(orrery::Box(int32_t{1})); }).substr(0, 20),
               "InvalidCastException");
 }
@@ -174,7 +174,7 @@ TEST_F(ManagedApiTest, UnhandledExceptionsLogTheChainAndReachTheNativeHandler)
     // A thrown object that is not an exception reaches the native handler as three nulls.
     g_ExitStatus = -1;
     LogCapture log("Unhandled exception");
-    orrery::RaiseUnhandledException(Text("not an exception"), false);
+    orrery::RaiseUnhandledException(StackText("not an exception"), false);
     SetProcessExitHandler(previous);
     EXPECT_EQ(g_ExitStatus, 1);
     ASSERT_EQ(log.GetEntries().size(), 1u);
@@ -186,8 +186,8 @@ TEST_F(ManagedApiTest, ConsoleOutputGoesToTheEnginesConsoleOnceInitialized)
     LogCapture log;
     FenraEngine::ClassLibraryInitializer::Init();
     EXPECT_EQ(orrery::Console::get_Out()->get_Encoding(), orrery::Encoding::get_UTF8());
-    orrery::Console::Write(Text("part "));
-    orrery::Console::WriteLine(Text("whole"));
+    orrery::Console::Write(StackText("part "));
+    orrery::Console::WriteLine(StackText("whole"));
     orrery::Console::Write(nullptr);
     EXPECT_EQ(log.GetConsoleText(), "part whole\n");
 }

@@ -70,16 +70,16 @@ public:
     static void Silent(orrery::String*, SpriteAtlasManager::AtlasCallback*) {}
 };
 
-const orrery::MethodDefinition kListenerMethods[] = {
+const orrery::MethodDefinition kAtlasListenerMethods[] = {
     ORRERY_METHOD(AtlasListener, OnRequest),
     ORRERY_METHOD(AtlasListener, OnRegistered),
     ORRERY_METHOD(AtlasListener, Silent),
 };
-const orrery::ClassDefinition kClasses[] = {
+const orrery::ClassDefinition kSpriteApiClasses[] = {
     {.namespaceName = "SpriteApiTests", .name = "AtlasListener", ORRERY_CLASS(AtlasListener),
-     .parent = &orrery::ClassOf<orrery::Object>, .methods = kListenerMethods},
+     .parent = &orrery::ClassOf<orrery::Object>, .methods = kAtlasListenerMethods},
 };
-const orrery::AssemblyDefinition kAssembly{"SpriteApiTests", kClasses};
+const orrery::AssemblyDefinition kSpriteApiAssembly{"SpriteApiTests", kSpriteApiClasses};
 
 template<class D>
 D* ListenerDelegate(const char* name)
@@ -101,7 +101,7 @@ class SpriteApiTest : public ManagedApiTest
 protected:
     void SetUp() override
     {
-        orrery::RegisterAssembly(kAssembly);
+        orrery::RegisterAssembly(kSpriteApiAssembly);
         ManagedApiTest::SetUp();
         Listened() = Heard{};
     }

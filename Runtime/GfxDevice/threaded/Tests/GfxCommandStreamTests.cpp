@@ -7,7 +7,6 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
-#include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"
@@ -36,13 +35,6 @@ struct WorkerOnRecordingDevice
     RecordingGfxDevice* device;
     ThreadedStreamBuffer recorded{ThreadedStreamBuffer::kModeGrowable, 0, kMemTest};
 };
-
-int s_ExitStatus = -1;
-
-void RecordExit(int status)
-{
-    s_ExitStatus = status;
-}
 }
 
 TEST(GfxCommandStream, AnItemPassingTheRingsEndLandsAtItsStartOnBothSides)
@@ -146,32 +138,36 @@ TEST(GfxCommandStream, DrawsWithMoreStreamsThanTheDeviceTakesAreRefusedAndConsum
     EXPECT_EQ("SetViewport([1 2 3 4])", fixture.log[1]);
 }
 
-TEST(GfxCommandStream, UnknownIdsEndAReplayAndTheProcessOnTheRing)
+TEST(GfxCommandStream, AnUnknownIdIsLoggedOnceAndReadingGoesOnAtTheNextFourBytes)
 {
     {
         WorkerOnRecordingDevice fixture;
         WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{1, 2, 3, 4}});
         fixture.recorded.WriteValue(uint32_t(10047));
         WriteGfxCommand(fixture.recorded, GfxCmdDisableScissor{});
+        fixture.recorded.WriteValue(uint32_t(10201));
+        WriteGfxCommand(fixture.recorded, GfxCmdSetViewport{{5, 6, 7, 8}});
         LogCapture log;
         fixture.Replay();
+        ASSERT_EQ(2u, log.GetEntries().size());
         EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10047 (Last command: 10027)"));
-        EXPECT_EQ(std::vector<std::string>{"SetViewport([1 2 3 4])"}, fixture.log);
+        EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10201 (Last command: 10031)"));
+        EXPECT_EQ((std::vector<std::string>{"SetViewport([1 2 3 4])", "DisableScissor()", "SetViewport([5 6 7 8])"}),
+                  fixture.log);
     }
     {
         WorkerOnRecordingDevice fixture;
         ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 1024, kMemTest);
         WriteGfxCommand(ring, GfxCmdDisableScissor{});
         ring.WriteValue(uint32_t(10201));
+        WriteGfxCommand(ring, GfxCmdSetViewport{{1, 2, 3, 4}});
         ring.WriteSubmitData();
-        ProcessExitHandler previous = SetProcessExitHandler(&RecordExit);
-        s_ExitStatus = -1;
         LogCapture log;
-        EXPECT_FALSE(fixture.worker.RunCommand(ring));
-        EXPECT_TRUE(fixture.worker.RunCommand(ring));
-        SetProcessExitHandler(previous);
-        EXPECT_EQ(1, s_ExitStatus);
+        for (int command = 0; command < 3; ++command)
+            EXPECT_FALSE(fixture.worker.RunCommand(ring));
+        EXPECT_EQ(1u, log.GetEntries().size());
         EXPECT_TRUE(log.HasMessage("Gfx command not handled: 10201 (Last command: 10031)"));
+        EXPECT_EQ((std::vector<std::string>{"DisableScissor()", "SetViewport([1 2 3 4])"}), fixture.log);
     }
 }
 

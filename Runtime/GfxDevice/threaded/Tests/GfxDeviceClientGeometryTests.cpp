@@ -21,19 +21,19 @@
 
 namespace
 {
-std::vector<std::string>* s_Log = nullptr;
+std::vector<std::string>* s_GeometryLog = nullptr;
 
-GfxDevice* MakeDevice(GfxDeviceRenderer)
+GfxDevice* MakeGeometryDevice(GfxDeviceRenderer)
 {
-    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_Log);
+    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_GeometryLog);
 }
 
 struct Client
 {
     explicit Client(GfxThreadingMode mode = kGfxThreadingModeThreaded)
     {
-        s_Log = &log;
-        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeDevice);
+        s_GeometryLog = &log;
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeGeometryDevice);
         client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererMetal, mode));
         device = static_cast<RecordingGfxDevice*>(client->GetRealDevice());
         log.clear();
@@ -43,7 +43,7 @@ struct Client
         FENRA_DELETE(client, kMemGfxDevice);
         SetGfxDevice(nullptr);
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
-        s_Log = nullptr;
+        s_GeometryLog = nullptr;
     }
     int Count(const std::string& prefix) const
     {

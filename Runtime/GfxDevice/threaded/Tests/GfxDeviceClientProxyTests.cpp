@@ -21,11 +21,11 @@
 
 namespace
 {
-std::vector<std::string>* s_Log = nullptr;
+std::vector<std::string>* s_ProxyLog = nullptr;
 
-GfxDevice* MakeDevice(GfxDeviceRenderer)
+GfxDevice* MakeProxyDevice(GfxDeviceRenderer)
 {
-    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_Log);
+    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_ProxyLog);
 }
 
 // A client whose render thread waits in BeginFrame until Release.
@@ -37,8 +37,8 @@ protected:
 
     void Create(GfxThreadingMode mode)
     {
-        s_Log = &log;
-        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeDevice);
+        s_ProxyLog = &log;
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeProxyDevice);
         client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererMetal, mode));
         ASSERT_NE(nullptr, client);
         device = static_cast<RecordingGfxDevice*>(client->GetRealDevice());
@@ -55,7 +55,7 @@ protected:
         SetGfxDevice(nullptr);
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
         gate.Destroy();
-        s_Log = nullptr;
+        s_ProxyLog = nullptr;
     }
     void Hold()
     {

@@ -21,7 +21,7 @@
 
 namespace
 {
-std::vector<std::string>* s_Log = nullptr;
+std::vector<std::string>* s_ReadbackLog = nullptr;
 
 // Answers readbacks with its fill byte and counts the times it gave the device up.
 class AnsweringDevice : public RecordingGfxDevice
@@ -51,7 +51,7 @@ private:
 
 GfxDevice* MakeAnsweringDevice(GfxDeviceRenderer)
 {
-    return FENRA_NEW(AnsweringDevice, kMemGfxDevice)(*s_Log);
+    return FENRA_NEW(AnsweringDevice, kMemGfxDevice)(*s_ReadbackLog);
 }
 
 class ReadbackClient : public ::testing::Test
@@ -63,11 +63,11 @@ protected:
             FENRA_DELETE(client, kMemGfxDevice);
         SetGfxDevice(nullptr);
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
-        s_Log = nullptr;
+        s_ReadbackLog = nullptr;
     }
     void Create(GfxThreadingMode mode)
     {
-        s_Log = &log;
+        s_ReadbackLog = &log;
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeAnsweringDevice);
         client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererMetal, mode));
         ASSERT_NE(nullptr, client);

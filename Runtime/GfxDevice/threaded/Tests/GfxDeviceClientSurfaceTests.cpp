@@ -20,11 +20,11 @@
 
 namespace
 {
-std::vector<std::string>* s_Log = nullptr;
+std::vector<std::string>* s_SurfaceLog = nullptr;
 
-GfxDevice* MakeDevice(GfxDeviceRenderer)
+GfxDevice* MakeSurfaceDevice(GfxDeviceRenderer)
 {
-    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_Log);
+    return FENRA_NEW(RecordingGfxDevice, kMemGfxDevice)(*s_SurfaceLog);
 }
 
 // Native render passes for the scope, so that passes travel as commands.
@@ -46,8 +46,8 @@ protected:
 
     void Create(GfxThreadingMode mode)
     {
-        s_Log = &log;
-        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeDevice);
+        s_SurfaceLog = &log;
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeSurfaceDevice);
         client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererMetal, mode));
         ASSERT_NE(nullptr, client);
         device = static_cast<RecordingGfxDevice*>(client->GetRealDevice());
@@ -65,7 +65,7 @@ protected:
         SetGfxDevice(nullptr);
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
         gate.Destroy();
-        s_Log = nullptr;
+        s_SurfaceLog = nullptr;
     }
     void Hold()
     {
@@ -381,12 +381,12 @@ TEST_F(SurfaceClient, UploadsByReferenceCarryOnlyThePointer)
     std::vector<uint8_t> pixels(1024, 3);
     uint32_t before = Written();
     client->UploadTexture2D(31, 2, pixels.data(), 1024, 16, 16, 4, 1, 1);
-    // The id, the 32-byte record and the 8-aligned pointer.
-    EXPECT_GE(48u, Written() - before);
-    EXPECT_LE(44u, Written() - before);
+    // The id, the nine 32-bit values and the 8-aligned pointer.
+    EXPECT_GE(52u, Written() - before);
+    EXPECT_LE(48u, Written() - before);
     before = Written();
     client->UploadTexture2D(32, 2, pixels.data(), 1024, 16, 16, 4, 1, 0);
-    EXPECT_EQ(36u + 1024u, Written() - before);
+    EXPECT_EQ(40u + 1024u, Written() - before);
     Release();
 }
 

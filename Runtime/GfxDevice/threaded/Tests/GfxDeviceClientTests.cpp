@@ -308,3 +308,26 @@ TEST(GfxDeviceClient, AWriterAheadByTheWholeRingWaitsAndCountsTheStall)
     fixture.Destroy();
     gate.Destroy();
 }
+
+TEST(GfxDeviceClient, InvalidateStateResetsTheMirroredTransformsToIdentity)
+{
+    ClientOverRecordingDevice fixture(kGfxThreadingModeNonThreadedClient);
+    ASSERT_NE(nullptr, fixture.client);
+    GfxDeviceClient& client = *fixture.client;
+    client.SetWorldMatrix(MatrixFrom(1));
+    client.SetViewMatrix(MatrixFrom(20));
+    client.SetWorldMatrix(MatrixFrom(1));
+    client.SetProjectionMatrix(MatrixFrom(40));
+    client.UpdateViewProjectionMatrix();
+    (void)client.GetWorldViewMatrix();
+    client.SetWorldMatrix(MatrixFrom(60));
+
+    client.InvalidateState();
+    const Matrix4x4f& identity = Matrix4x4f::identity;
+    for (const Matrix4x4f* matrix : std::initializer_list<const Matrix4x4f*>{
+             &client.GetWorldMatrix(), &client.GetViewMatrix(), &client.GetProjectionMatrix(),
+          &client.GetDeviceProjectionMatrix(), &client.GetBuiltinParamValues().matrices[kShaderMatViewProj],
+          &client.GetWorldViewMatrix()})
+        EXPECT_EQ(0, std::memcmp(matrix->GetPtr(), identity.GetPtr(), sizeof(Matrix4x4f)));
+    EXPECT_EQ("InvalidateState()", fixture.log.back());
+}

@@ -15,7 +15,7 @@ using namespace ImageTest;
 
 namespace
 {
-constexpr int kWidth = 7;
+constexpr int kImageWidth = 7;
 
 uint8_t ToByte(float c)
 {
@@ -29,7 +29,7 @@ const float kFloatSamples[] = {0.0f, 0.25f, 0.5f, 1.0f, 1.5f, -0.1f, 0.75f, 1e-5
 std::vector<uint8_t> FloatRow(const Layout& layout)
 {
     std::vector<uint8_t> row;
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < kImageWidth; ++x)
     {
         Floats value;
         for (int c = 0; c < 4; ++c)
@@ -42,9 +42,9 @@ std::vector<uint8_t> FloatRow(const Layout& layout)
 
 std::vector<uint8_t> Convert(const Layout& from, const std::vector<uint8_t>& source, const Layout& to)
 {
-    std::vector<uint8_t> destination(kWidth * to.bytes, 0xCD);
-    BlitImage(ImageReference(kWidth, 1, kWidth * to.bytes, to.format, destination.data()),
-              ImageReference(kWidth, 1, kWidth * from.bytes, from.format, const_cast<uint8_t*>(source.data())),
+    std::vector<uint8_t> destination(kImageWidth * to.bytes, 0xCD);
+    BlitImage(ImageReference(kImageWidth, 1, kImageWidth * to.bytes, to.format, destination.data()),
+              ImageReference(kImageWidth, 1, kImageWidth * from.bytes, from.format, const_cast<uint8_t*>(source.data())),
               kImageBlitCopy);
     return destination;
 }
@@ -149,11 +149,11 @@ TEST(ImageConversion, EveryIntegerPairMatchesTheLayouts)
 {
     for (const Layout& from : kIntegerLayouts)
     {
-        const std::vector<uint8_t> source = PatternBytes(kWidth * from.bytes, uint32_t(from.format));
+        const std::vector<uint8_t> source = PatternBytes(kImageWidth * from.bytes, uint32_t(from.format));
         for (const Layout& to : kIntegerLayouts)
         {
             const std::vector<uint8_t> converted = Convert(from, source, to);
-            for (int x = 0; x < kWidth; ++x)
+            for (int x = 0; x < kImageWidth; ++x)
             {
                 const std::vector<uint8_t> expected =
                     EncodeInteger(to, DecodeInteger(from, source.data() + x * from.bytes));
@@ -172,7 +172,7 @@ TEST(ImageConversion, EveryFloatPairMatchesTheLayouts)
         for (const Layout& to : kFloatLayouts)
         {
             const std::vector<uint8_t> converted = Convert(from, source, to);
-            for (int x = 0; x < kWidth; ++x)
+            for (int x = 0; x < kImageWidth; ++x)
             {
                 const std::vector<uint8_t> expected = EncodeFloat(to, DecodeFloat(from, source.data() + x * from.bytes));
                 EXPECT_EQ(std::memcmp(converted.data() + x * to.bytes, expected.data(), to.bytes), 0)
@@ -183,9 +183,9 @@ TEST(ImageConversion, EveryFloatPairMatchesTheLayouts)
         for (const Layout& integer : kIntegerLayouts)
         {
             const std::vector<uint8_t> toInteger = Convert(from, source, integer);
-            const std::vector<uint8_t> integerSource = PatternBytes(kWidth * integer.bytes, 7);
+            const std::vector<uint8_t> integerSource = PatternBytes(kImageWidth * integer.bytes, 7);
             const std::vector<uint8_t> toFloat = Convert(integer, integerSource, from);
-            for (int x = 0; x < kWidth; ++x)
+            for (int x = 0; x < kImageWidth; ++x)
             {
                 const Floats value = DecodeFloat(from, source.data() + x * from.bytes);
                 const Bytes bytes = {{ToByte(value.c[0]), ToByte(value.c[1]), ToByte(value.c[2]), ToByte(value.c[3])}};

@@ -17,7 +17,7 @@
 
 namespace
 {
-void PutBigEndian(uint8_t* bytes, uint64_t word)
+void PutBigEndianWord(uint8_t* bytes, uint64_t word)
 {
     for (int i = 0; i < 8; ++i)
         bytes[i] = uint8_t(word >> (56 - 8 * i));
@@ -59,7 +59,7 @@ TEST(TextureDecompression, PartialBlocksCopyOnlyTheTexelsInsideThePitchAndRows)
     // columns, bottom blocks two rows, nothing lands past the buffer.
     std::vector<uint8_t> blocks(32);
     for (int i = 0; i < 4; ++i)
-        PutBigEndian(&blocks[i * 8], FlatETCBlock(2 + 3 * i));
+        PutBigEndianWord(&blocks[i * 8], FlatETCBlock(2 + 3 * i));
     const std::vector<uint8_t> image = Decode(kTexFormatETC_RGB4, blocks, 6, 6, 6, 6);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
@@ -73,7 +73,7 @@ TEST(TextureDecompression, PartialBlocksCopyOnlyTheTexelsInsideThePitchAndRows)
 
     // A 2 x 2 level gives the top-left 2 x 2 texels of the whole block.
     std::vector<uint8_t> varied(8);
-    PutBigEndian(varied.data(), kVariedETCBlock);
+    PutBigEndianWord(varied.data(), kVariedETCBlock);
     const std::vector<uint8_t> whole = Decode(kTexFormatETC2_RGB, varied, 4, 4, 4, 4);
     const std::vector<uint8_t> small = Decode(kTexFormatETC2_RGB, varied, 2, 2, 2, 2);
     for (int y = 0; y < 2; ++y)
@@ -85,22 +85,22 @@ TEST(TextureDecompression, EACAndAlphaChannels)
 {
     // EAC R, base 200 and multiplier 0: (200, 0, 0, 255) everywhere.
     std::vector<uint8_t> red(8);
-    PutBigEndian(red.data(), uint64_t(200) << 56 | 0x0000'1234'5678'9ABCull);
+    PutBigEndianWord(red.data(), uint64_t(200) << 56 | 0x0000'1234'5678'9ABCull);
     const std::vector<uint8_t> r = Decode(kTexFormatEAC_R, red, 4, 4, 4, 4);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(ColorBytes(&r[i * 4]), (std::vector<int>{200, 0, 0, 255}));
 
     // EAC modifiers: base 100, multiplier 2, table 0, every index 7 (+14).
     std::vector<uint8_t> rg(16);
-    PutBigEndian(rg.data(), uint64_t(100) << 56 | uint64_t(2) << 52 | 0xFFFF'FFFF'FFFFull);
-    PutBigEndian(rg.data() + 8, uint64_t(20) << 56 | uint64_t(1) << 52);
+    PutBigEndianWord(rg.data(), uint64_t(100) << 56 | uint64_t(2) << 52 | 0xFFFF'FFFF'FFFFull);
+    PutBigEndianWord(rg.data() + 8, uint64_t(20) << 56 | uint64_t(1) << 52);
     const std::vector<uint8_t> two = Decode(kTexFormatEAC_RG, rg, 4, 4, 4, 4);
     EXPECT_EQ(ColorBytes(&two[20]), (std::vector<int>{128, 17, 0, 255}));
 
     // ETC2 RGBA: an alpha block of 0 keeps alpha 0 under its colour block.
     std::vector<uint8_t> rgba(16);
-    PutBigEndian(rgba.data(), 0);
-    PutBigEndian(rgba.data() + 8, FlatETCBlock(8));
+    PutBigEndianWord(rgba.data(), 0);
+    PutBigEndianWord(rgba.data() + 8, FlatETCBlock(8));
     const std::vector<uint8_t> a = Decode(kTexFormatETC2_RGBA8, rgba, 4, 4, 4, 4);
     EXPECT_EQ(ColorBytes(&a[0]), (std::vector<int>{138, 138, 138, 0}));
 }
@@ -278,8 +278,8 @@ TEST(ExtractTextureImage, DecompressesAndRefusesWhatItCannotRead)
 {
     // Two EAC R images of 4 x 4; image 1 is taken and scaled.
     std::vector<uint8_t> blocks(16);
-    PutBigEndian(blocks.data(), uint64_t(10) << 56);
-    PutBigEndian(blocks.data() + 8, uint64_t(90) << 56);
+    PutBigEndianWord(blocks.data(), uint64_t(10) << 56);
+    PutBigEndianWord(blocks.data() + 8, uint64_t(90) << 56);
     const TextureImageSource source = {blocks.data(), 8, 4, 4, 2, kTexFormatEAC_R, 1};
     Image destination(8, 8, kTexFormatRGBA32);
     ASSERT_TRUE(ExtractTextureImage(source, destination, kImageBlitBilinearScale, false, 1));
@@ -413,7 +413,7 @@ TEST(ExtractTextureImage, DecrunchesBeforeDecoding)
 {
     // Crunched ETC2 with alpha: one level of one 4 x 4 block, alpha 0 over grey 8.
     std::vector<uint8_t> native(16);
-    PutBigEndian(native.data() + 8, FlatETCBlock(8));
+    PutBigEndianWord(native.data() + 8, FlatETCBlock(8));
     CrunchTextureInfo info;
     info.width = info.height = 4;
     info.levels = 1;

@@ -57,7 +57,7 @@ constexpr bool IsAsyncComputeCommand(int id)
     return (id >= 6 && id <= 10) || id == 17 || (id >= 34 && id <= 38);
 }
 
-constexpr size_t AlignUp(size_t value, size_t alignment)
+constexpr size_t AlignCommandOffset(size_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~(alignment - 1);
 }
@@ -851,9 +851,9 @@ void CommandBufferExecution::Run(int queueKind)
     int previous = kLastRenderingCommand + 1;
     bool asyncReported = false;
     size_t offset = 0;
-    while (AlignUp(offset, 4) + sizeof(int32_t) <= end)
+    while (AlignCommandOffset(offset, 4) + sizeof(int32_t) <= end)
     {
-        offset = AlignUp(offset, 4);
+        offset = AlignCommandOffset(offset, 4);
         int32_t id;
         std::memcpy(&id, stream.data() + offset, sizeof(id));
         if (id < 0 || id > kLastRenderingCommand)
@@ -863,7 +863,7 @@ void CommandBufferExecution::Run(int queueKind)
                            kLogModeError, 0);
             return;
         }
-        const size_t blockStart = AlignUp(offset + sizeof(id), kAligned8[id] ? 8 : 4);
+        const size_t blockStart = AlignCommandOffset(offset + sizeof(id), kAligned8[id] ? 8 : 4);
         size_t size = kBlockSizes[id];
         CountedLayout counted;
         if (GetCountedLayout(id, counted))

@@ -26,7 +26,7 @@ namespace
 constexpr int kTrailWidthBindingKind = 30;
 
 int s_AddPointSystem = -1;
-GenericPropertyBinding* s_WidthBinding = nullptr;
+GenericPropertyBinding* s_TrailWidthBinding = nullptr;
 
 TrailRenderer& AsTrailRenderer(BaseRenderer& renderer)
 {
@@ -106,24 +106,24 @@ void RegisterTrailPipeline()
                                               &BeginTrailUpdateOne, &RendererUpdater::DefaultEnd);
     GetRendererCullingCallbacks(kRendererTrail)->RegisterOnce(&ScheduleTrailGeometry);
     IAnimation* animation = GetIAnimation();
-    if (animation == nullptr || s_WidthBinding != nullptr)
+    if (animation == nullptr || s_TrailWidthBinding != nullptr)
         return;
-    s_WidthBinding = FENRA_NEW(GenericPropertyBinding, kMemAnimation)();
-    s_WidthBinding->Register("m_Parameters.widthMultiplier", PlainType::Float, &GetTrailWidthMultiplier,
+    s_TrailWidthBinding = FENRA_NEW(GenericPropertyBinding, kMemAnimation)();
+    s_TrailWidthBinding->Register("m_Parameters.widthMultiplier", PlainType::Float, &GetTrailWidthMultiplier,
                              &SetTrailWidthMultiplier);
-    animation->RegisterAnimationBinding(TrailRenderer::s_ClassTypeRecord, kTrailWidthBindingKind, s_WidthBinding);
+    animation->RegisterAnimationBinding(TrailRenderer::s_ClassTypeRecord, kTrailWidthBindingKind, s_TrailWidthBinding);
 }
 
 void UnregisterTrailPipeline()
 {
     GetTransformChangeDispatch().UnregisterSystem(s_AddPointSystem);
     GetRendererCullingCallbacks(kRendererTrail)->Unregister(&ScheduleTrailGeometry);
-    if (s_WidthBinding == nullptr)
+    if (s_TrailWidthBinding == nullptr)
         return;
     if (IAnimation* animation = GetIAnimation())
         animation->RegisterAnimationBinding(TrailRenderer::s_ClassTypeRecord, kTrailWidthBindingKind, nullptr);
-    FENRA_DELETE(s_WidthBinding, kMemAnimation);
-    s_WidthBinding = nullptr;
+    FENRA_DELETE(s_TrailWidthBinding, kMemAnimation);
+    s_TrailWidthBinding = nullptr;
 }
 
 int GetTrailAddPointSystem()

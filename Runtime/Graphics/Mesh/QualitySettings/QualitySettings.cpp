@@ -28,7 +28,7 @@ QualitySettings* GetQualitySettingsPtr()
 
 namespace
 {
-constexpr int16_t kSerializedVersion = 5;
+constexpr int16_t kQualitySettingsVersion = 5;
 constexpr int16_t kLevelSerializedVersion = 2;
 // The names under which data of version 3 and older stores its six levels.
 constexpr const char* kLegacyLevelFieldNames[6] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
@@ -242,7 +242,7 @@ void QualitySettings::TransferFields(TransferFunction& transfer)
 {
     if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer> ||
                   std::is_same_v<TransferFunction, ConvertingReadTransfer>)
-        transfer.SetVersion(kSerializedVersion);
+        transfer.SetVersion(kQualitySettingsVersion);
     transfer.Transfer(m_CurrentQuality, "m_CurrentQuality");
     transfer.Transfer(m_QualitySettings, "m_QualitySettings", kAlignBytesFlag);
     TransferLegacyFields(transfer);

@@ -80,7 +80,7 @@ private:
     std::vector<Sprite*> m_Sprites;
 };
 
-void ExpectBox(const AABB& box, Vector3f center, Vector3f extent)
+void ExpectSpriteBox(const AABB& box, Vector3f center, Vector3f extent)
 {
     EXPECT_FLOAT_EQ(box.m_Center.x, center.x);
     EXPECT_FLOAT_EQ(box.m_Center.y, center.y);
@@ -97,7 +97,7 @@ TEST_F(SpriteTest, ANewSpriteHasItsDefaultsAndAZeroRectangleIsAPoint)
     EXPECT_EQ(sprite.GetSpriteID(), 0u);
     EXPECT_EQ(sprite.GetRenderData().atlasRectOffset.x, -1.0f);
     sprite.SetOffset(Vector2f(30.0f, -20.0f));
-    ExpectBox(sprite.GetBounds(), Vector3f(-0.3f, 0.2f, 0.0f), Vector3f(0.0f, 0.0f, 0.1f));
+    ExpectSpriteBox(sprite.GetBounds(), Vector3f(-0.3f, 0.2f, 0.0f), Vector3f(0.0f, 0.0f, 0.1f));
 }
 
 TEST_F(SpriteTest, FlipsSwapAndNegateTheRange)
@@ -116,7 +116,7 @@ TEST_F(SpriteTest, FlipsSwapAndNegateTheRange)
                           {false, true, {0.5f, -1.9f, 0.0f}},
                           {true, true, {-0.5f, -1.9f, 0.0f}}};
     for (const Case& c : cases)
-        ExpectBox(sprite.GetBounds(Vector2f(1.0f, 2.0f), c.flipX, c.flipY), c.center, Vector3f(1.0f, 0.5f, 0.1f));
+        ExpectSpriteBox(sprite.GetBounds(Vector2f(1.0f, 2.0f), c.flipX, c.flipY), c.center, Vector3f(1.0f, 0.5f, 0.1f));
 }
 
 TEST_F(SpriteTest, AtlasSearchNeedsTagsAndAwakeModeWithoutBitFourButAResolvingAtlasIsApplied)

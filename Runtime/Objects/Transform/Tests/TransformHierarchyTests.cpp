@@ -7,7 +7,7 @@
 
 namespace
 {
-TransformHierarchy& HierarchyOf(const Transform& transform)
+TransformHierarchy& HierarchyHolding(const Transform& transform)
 {
     return *transform.GetTransformAccess().hierarchy;
 }
@@ -18,7 +18,7 @@ uint32_t SlotOf(const Transform& transform)
 }
 
 // The free slots from the head of the free list on.
-std::vector<int32_t> FreeSlots(const TransformHierarchy& hierarchy)
+std::vector<int32_t> FreeSlotsOf(const TransformHierarchy& hierarchy)
 {
     std::vector<int32_t> slots;
     for (int32_t slot = hierarchy.firstFree; slot != -1; slot = hierarchy.nextIndex[slot])
@@ -32,7 +32,7 @@ TEST(TransformHierarchyTest, OneTransformGetsABlockOfOneWithNoFreeSlot)
     TransformTree tree;
     Transform* root = tree.Add();
     BuildTransformHierarchy(*root);
-    const TransformHierarchy& hierarchy = HierarchyOf(*root);
+    const TransformHierarchy& hierarchy = HierarchyHolding(*root);
     EXPECT_EQ(1u, hierarchy.capacity);
     EXPECT_EQ(-1, hierarchy.firstFree);
     EXPECT_EQ(1u, hierarchy.subtreeSize[0]);
@@ -53,7 +53,7 @@ TEST(TransformHierarchyTest, BuildNumbersTheTreeDepthFirstWithSerializedPoses)
     a2->m_LocalScale = Vector3f(2, 2, 2);
     BuildTransformHierarchy(*a1);
 
-    const TransformHierarchy& hierarchy = HierarchyOf(*root);
+    const TransformHierarchy& hierarchy = HierarchyHolding(*root);
     const Transform* expected[] = {root, a, a1, a2, b};
     const int32_t parents[] = {-1, 0, 1, 1, 0};
     const uint32_t sizes[] = {5, 3, 1, 1, 1};
@@ -62,7 +62,7 @@ TEST(TransformHierarchyTest, BuildNumbersTheTreeDepthFirstWithSerializedPoses)
     {
         EXPECT_EQ(i, slot);
         EXPECT_EQ(expected[i], hierarchy.transforms[slot]);
-        EXPECT_EQ(&hierarchy, &HierarchyOf(*expected[i]));
+        EXPECT_EQ(&hierarchy, &HierarchyHolding(*expected[i]));
         EXPECT_EQ(parents[i], hierarchy.parentIndex[slot]);
         EXPECT_EQ(sizes[i], hierarchy.subtreeSize[slot]);
     }
@@ -82,18 +82,18 @@ TEST(TransformHierarchyTest, CapacityGrowsToTwiceTheNeededCountAndKeepsThePoses)
     child->m_LocalPosition = Vector3f(4, 5, 6);
     BuildTransformHierarchy(*root);
     ResizeTransformHierarchy(*root, 4);
-    ASSERT_EQ(4u, HierarchyOf(*root).capacity);
+    ASSERT_EQ(4u, HierarchyHolding(*root).capacity);
 
     EnsureTransformHierarchyCapacity(*child, 2);
-    EXPECT_EQ(4u, HierarchyOf(*root).capacity) << "4 transforms fit";
+    EXPECT_EQ(4u, HierarchyHolding(*root).capacity) << "4 transforms fit";
     EnsureTransformHierarchyCapacity(*child, 3);
-    const TransformHierarchy& grown = HierarchyOf(*root);
+    const TransformHierarchy& grown = HierarchyHolding(*root);
     EXPECT_EQ(10u, grown.capacity);
-    EXPECT_EQ(&grown, &HierarchyOf(*child));
+    EXPECT_EQ(&grown, &HierarchyHolding(*child));
     EXPECT_EQ(1u, SlotOf(*child));
     EXPECT_EQ(0, grown.parentIndex[1]);
     EXPECT_EQ(5.0f, grown.poses[1].localPosition.y);
-    EXPECT_EQ((std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9}), FreeSlots(grown));
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9}), FreeSlotsOf(grown));
 }
 
 TEST(TransformHierarchyTest, ReleasedSlotsHeadTheFreeListAndAreReusedByTheNextCopy)
@@ -105,14 +105,14 @@ TEST(TransformHierarchyTest, ReleasedSlotsHeadTheFreeListAndAreReusedByTheNextCo
     tree.Add(root);
     BuildTransformHierarchy(*root);
     ResizeTransformHierarchy(*root, 6);
-    TransformHierarchy& hierarchy = HierarchyOf(*root);
+    TransformHierarchy& hierarchy = HierarchyHolding(*root);
 
     // Slots 1 (a) and 2 (its child) leave the hierarchy.
     const int32_t last = static_cast<int32_t>(GetLastDescendant(*a));
     UnlinkChain(hierarchy, 1, last);
     AddToSubtreeSizes(hierarchy, 0, -2);
     ReleaseChain(hierarchy, 1, last);
-    EXPECT_EQ((std::vector<int32_t>{1, 2, 4, 5}), FreeSlots(hierarchy));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 4, 5}), FreeSlotsOf(hierarchy));
     EXPECT_EQ(2u, hierarchy.subtreeSize[0]);
     EXPECT_EQ(3, hierarchy.nextIndex[0]);
 
@@ -122,10 +122,10 @@ TEST(TransformHierarchyTest, ReleasedSlotsHeadTheFreeListAndAreReusedByTheNextCo
     BuildTransformHierarchy(*moved);
     uint32_t first = 0;
     uint32_t lastOut = 0;
-    CopySubtreeToFreeSlots(HierarchyOf(*moved), 0, hierarchy, first, lastOut, 0, 0, 0, false);
+    CopySubtreeToFreeSlots(HierarchyHolding(*moved), 0, hierarchy, first, lastOut, 0, 0, 0, false);
     EXPECT_EQ(1u, first);
     EXPECT_EQ(2u, lastOut);
-    EXPECT_EQ((std::vector<int32_t>{4, 5}), FreeSlots(hierarchy));
+    EXPECT_EQ((std::vector<int32_t>{4, 5}), FreeSlotsOf(hierarchy));
     EXPECT_EQ(-1, hierarchy.prevIndex[4]);
     EXPECT_EQ(moved, hierarchy.transforms[1]);
 }
@@ -135,7 +135,7 @@ TEST(TransformHierarchyTest, CloneCopiesFilterTheChangeInterestsAndDropTheRender
     TransformTree tree;
     Transform* root = tree.Add();
     BuildTransformHierarchy(*root);
-    TransformHierarchy& source = HierarchyOf(*root);
+    TransformHierarchy& source = HierarchyHolding(*root);
     source.interestedSystems[0] = 0b0111;
     source.changedSystems[0] = 0b1001;
     source.hierarchySystems[0] = 0b110;
@@ -169,8 +169,8 @@ TEST(TransformHierarchyTest, DestroyKeepingValuesWritesThePosesBack)
     Transform* root = tree.Add();
     Transform* child = tree.Add(root);
     BuildTransformHierarchy(*root);
-    HierarchyOf(*root).poses[1].localPosition = Vector4f(7, 8, 9, 0);
-    HierarchyOf(*root).poses[1].localRotation = Quaternionf(0, 1, 0, 0);
+    HierarchyHolding(*root).poses[1].localPosition = Vector4f(7, 8, 9, 0);
+    HierarchyHolding(*root).poses[1].localRotation = Quaternionf(0, 1, 0, 0);
     DestroyTransformHierarchyKeepValues(*child);
     EXPECT_EQ(kNullTransformAccess, root->GetTransformAccess());
     EXPECT_EQ(kNullTransformAccess, child->GetTransformAccess());
@@ -203,7 +203,7 @@ TEST(TransformHierarchyTest, GlobalTypeCombinesTheAncestors)
     child->m_LocalScale = Vector3f(-1, -1, -1);
     grandchild->m_LocalScale = Vector3f(3, 3, 3);
     BuildTransformHierarchy(*root);
-    const TransformHierarchy& hierarchy = HierarchyOf(*root);
+    const TransformHierarchy& hierarchy = HierarchyHolding(*root);
     EXPECT_EQ(6u, CalculateGlobalTransformType(hierarchy, SlotOf(*root)));
     EXPECT_EQ(2u, CalculateGlobalTransformType(hierarchy, SlotOf(*child))) << "the negative bits cancel";
     EXPECT_EQ(2u, CalculateGlobalTransformType(hierarchy, SlotOf(*grandchild))) << "uniform under non-uniform";

@@ -13,28 +13,28 @@
 
 namespace
 {
-std::vector<std::string> s_Heard;
+std::vector<std::string> s_HeardWhileParenting;
 std::vector<std::string> s_Events;
 
 void RecordMessage(const char* message, Object* receiver)
 {
-    s_Heard.push_back(std::string(message) + " " + static_cast<Transform*>(receiver)->GetName());
+    s_HeardWhileParenting.push_back(std::string(message) + " " + static_cast<Transform*>(receiver)->GetName());
 }
 void RecordBefore(Object* receiver, int, MessageData&) { RecordMessage("before", receiver); }
 void RecordParent(Object* receiver, int, MessageData&) { RecordMessage("parent", receiver); }
-void RecordChildren(Object* receiver, int, MessageData&) { RecordMessage("children", receiver); }
+void RecordChildrenChanged(Object* receiver, int, MessageData&) { RecordMessage("children", receiver); }
 
-void RecordEvent(const char* kind, const TransformAccess* accesses, size_t count)
+void RecordParentingEvent(const char* kind, const TransformAccess* accesses, size_t count)
 {
     std::string event = kind;
     for (size_t i = 0; i < count; ++i)
         event += std::string(" ") + accesses[i].hierarchy->transforms[accesses[i].index]->GetName();
     s_Events.push_back(event);
 }
-void RecordRebuilt(const TransformAccess* accesses, size_t count) { RecordEvent("rebuilt", accesses, count); }
-void RecordChildrenEvent(const TransformAccess* accesses, size_t count) { RecordEvent("children", accesses, count); }
-void RecordSameBlock(const TransformAccess* accesses, size_t count) { RecordEvent("parent", accesses, count); }
-void RecordDestroy(const TransformAccess* accesses, size_t count) { RecordEvent("destroy", accesses, count); }
+void RecordRebuilt(const TransformAccess* accesses, size_t count) { RecordParentingEvent("rebuilt", accesses, count); }
+void RecordChildrenReordered(const TransformAccess* accesses, size_t count) { RecordParentingEvent("children", accesses, count); }
+void RecordSameBlock(const TransformAccess* accesses, size_t count) { RecordParentingEvent("parent", accesses, count); }
+void RecordDestroy(const TransformAccess* accesses, size_t count) { RecordParentingEvent("destroy", accesses, count); }
 
 std::vector<int32_t> FreeSlots(const TransformHierarchy& hierarchy)
 {
@@ -56,12 +56,12 @@ protected:
                                    nullptr);
         messages.SetMessageHandler(Transform::s_ClassTypeRecord, kTransformParentChangedMessage, &RecordParent,
                                    nullptr);
-        messages.SetMessageHandler(Transform::s_ClassTypeRecord, kTransformChildrenChangedMessage, &RecordChildren,
+        messages.SetMessageHandler(Transform::s_ClassTypeRecord, kTransformChildrenChangedMessage, &RecordChildrenChanged,
                                    nullptr);
         messages.BuildSupportTable();
         for (Transform* t : {&a, &b, &c, &d, &e, &x, &y})
             Watch(*t);
-        s_Heard.clear();
+        s_HeardWhileParenting.clear();
         s_Events.clear();
     }
     ~TransformParentingTest() override
@@ -91,7 +91,7 @@ protected:
     TransformHierarchyChangeDispatch& events = GetTransformHierarchyChangeDispatch();
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     int rebuilt = events.RegisterSystem("TestRebuilt", kHierarchyEventRebuilt, &RecordRebuilt);
-    int children = events.RegisterSystem("TestChildren", kHierarchyEventChildrenChanged, &RecordChildrenEvent);
+    int children = events.RegisterSystem("TestChildren", kHierarchyEventChildrenChanged, &RecordChildrenReordered);
     int sameBlock = events.RegisterSystem("TestParent", kHierarchyEventParentChanged, &RecordSameBlock);
     int destroy = events.RegisterSystem("TestDestroy", kHierarchyEventWillDestroy, &RecordDestroy);
     int positionSystem = changes.RegisterSystem("TestParentingPosition", kTransformInterestPosition);
@@ -112,7 +112,7 @@ TEST_F(TransformParentingTest, ACycleOrTheSameParentChangesNothing)
     EXPECT_FALSE(a.SetParent(&d, Transform::kKeepWorldPose));
     EXPECT_EQ(&a, b.GetParent());
     EXPECT_EQ(nullptr, a.GetParent());
-    EXPECT_TRUE(s_Heard.empty());
+    EXPECT_TRUE(s_HeardWhileParenting.empty());
     EXPECT_TRUE(s_Events.empty());
     ExpectConsistentBlock(a);
 }
@@ -131,7 +131,7 @@ TEST_F(TransformParentingTest, WithinOneBlockTheChainIsRelinkedInPlace)
     EXPECT_EQ((std::vector<std::string>{"parent b c d", "children a", "children e a"}), s_Events);
     EXPECT_EQ((std::vector<std::string>{"before b", "before c", "before d", "parent b", "parent c", "parent d",
                                         "children a", "children e"}),
-              s_Heard);
+              s_HeardWhileParenting);
 }
 
 TEST_F(TransformParentingTest, MovingToAnotherBlockCopiesTheSlotsAndFreesTheOldOnes)
@@ -150,8 +150,8 @@ TEST_F(TransformParentingTest, MovingToAnotherBlockCopiesTheSlotsAndFreesTheOldO
     EXPECT_EQ((std::vector<std::string>{"rebuilt x y", "rebuilt b c d", "parent b c d", "children a", "children y x"}),
               s_Events);
     EXPECT_EQ((std::vector<std::string>{"children a"}),
-              std::vector<std::string>(s_Heard.end() - 2, s_Heard.end() - 1));
-    EXPECT_EQ("children y", s_Heard.back());
+              std::vector<std::string>(s_HeardWhileParenting.end() - 2, s_HeardWhileParenting.end() - 1));
+    EXPECT_EQ("children y", s_HeardWhileParenting.back());
 
     // The next move into the old block reuses the freed slots.
     EXPECT_TRUE(y.SetParent(&e, Transform::kKeepLocalPose));
@@ -171,8 +171,8 @@ TEST_F(TransformParentingTest, AChildMadeARootGetsABlockOfItsOwnInItsOldRootsSce
     ExpectConsistentBlock(b);
     ExpectConsistentBlock(a);
     EXPECT_EQ((std::vector<Transform*>{&a, &x, &b}), FakeScenes::Roots(scenes.first));
-    EXPECT_EQ("children a", s_Heard.back());
-    EXPECT_EQ(1, std::count(s_Heard.begin(), s_Heard.end(), std::string("children a")));
+    EXPECT_EQ("children a", s_HeardWhileParenting.back());
+    EXPECT_EQ(1, std::count(s_HeardWhileParenting.begin(), s_HeardWhileParenting.end(), std::string("children a")));
 
     // A root given a parent leaves its scene's roots.
     EXPECT_TRUE(b.SetParent(&x, Transform::kKeepLocalPose));
@@ -210,10 +210,10 @@ TEST_F(TransformParentingTest, SiblingOrderMovesTheSubtreeInTheChain)
     EXPECT_EQ(f.GetTransformAccess().index, static_cast<uint32_t>(a.GetTransformAccess().hierarchy->nextIndex[0]));
     ExpectConsistentBlock(a);
     EXPECT_EQ("children a", s_Events.back());
-    EXPECT_EQ("children a", s_Heard.back());
-    s_Heard.clear();
+    EXPECT_EQ("children a", s_HeardWhileParenting.back());
+    s_HeardWhileParenting.clear();
     f.SetSiblingIndex(0, true);
-    EXPECT_TRUE(s_Heard.empty());
+    EXPECT_TRUE(s_HeardWhileParenting.empty());
 }
 
 TEST_F(TransformParentingTest, RemovingASubtreeForDestructionReleasesItsSlots)
@@ -230,7 +230,7 @@ TEST_F(TransformParentingTest, RemovingASubtreeForDestructionReleasesItsSlots)
     EXPECT_EQ(before - 5, block.subtreeSize[0]);
     EXPECT_EQ(5u, FreeSlots(block).size());
     EXPECT_EQ((std::vector<std::string>{"destroy b c d f g", "children a"}), s_Events);
-    EXPECT_EQ("children a", s_Heard.back());
+    EXPECT_EQ("children a", s_HeardWhileParenting.back());
     EXPECT_EQ((std::vector<Transform*>{&e}),
               std::vector<Transform*>(a.GetChildrenInternal().begin(), a.GetChildrenInternal().end()));
     // The removed Transforms still have their father link until their own destruction.
@@ -243,7 +243,7 @@ TEST_F(TransformParentingTest, RefusedWhileTheParentIsBeingDestroyedOrActivated)
     y.GetGameObjectPtr()->WillDestroyGameObject();
     EXPECT_FALSE(b.SetParent(&y, Transform::kKeepWorldPose));
     EXPECT_EQ(&a, b.GetParent());
-    EXPECT_TRUE(s_Heard.empty());
+    EXPECT_TRUE(s_HeardWhileParenting.empty());
 }
 
 // Re-parenting from a component that is deactivated with the new parent's game object.

@@ -31,19 +31,19 @@ namespace
 {
 constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
 
-Camera& Self(ScriptingObjectPtr self)
+Camera& CameraSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<Camera>(self);
 }
 
 float Camera_get_fieldOfView(ScriptingObjectPtr self)
 {
-    return Self(self).GetFieldOfView();
+    return CameraSelf(self).GetFieldOfView();
 }
 
 void Camera_set_fieldOfView(ScriptingObjectPtr self, float degrees)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     if (camera.GetStereoEnabled())
     {
         WarningStringWithInstanceID("Cannot set field of view on this camera while VR is enabled.",
@@ -55,169 +55,169 @@ void Camera_set_fieldOfView(ScriptingObjectPtr self, float degrees)
 
 float Camera_get_nearClipPlane(ScriptingObjectPtr self)
 {
-    return Self(self).GetNear();
+    return CameraSelf(self).GetNear();
 }
 
 void Camera_set_nearClipPlane(ScriptingObjectPtr self, float distance)
 {
-    Self(self).SetNear(distance);
+    CameraSelf(self).SetNear(distance);
 }
 
 float Camera_get_farClipPlane(ScriptingObjectPtr self)
 {
-    return Self(self).GetFar();
+    return CameraSelf(self).GetFar();
 }
 
 void Camera_set_farClipPlane(ScriptingObjectPtr self, float distance)
 {
-    Self(self).SetFar(distance);
+    CameraSelf(self).SetFar(distance);
 }
 
 float Camera_get_orthographicSize(ScriptingObjectPtr self)
 {
-    return Self(self).GetOrthographicSize();
+    return CameraSelf(self).GetOrthographicSize();
 }
 
 void Camera_set_orthographicSize(ScriptingObjectPtr self, float size)
 {
-    Self(self).SetOrthographicSize(size);
+    CameraSelf(self).SetOrthographicSize(size);
 }
 
 ScriptingBool Camera_get_orthographic(ScriptingObjectPtr self)
 {
-    return Self(self).GetOrthographic() ? 1 : 0;
+    return CameraSelf(self).GetOrthographic() ? 1 : 0;
 }
 
 void Camera_set_orthographic(ScriptingObjectPtr self, ScriptingBool orthographic)
 {
-    Self(self).SetOrthographic(orthographic != 0);
+    CameraSelf(self).SetOrthographic(orthographic != 0);
 }
 
 float Camera_get_depth(ScriptingObjectPtr self)
 {
-    return Self(self).GetDepth();
+    return CameraSelf(self).GetDepth();
 }
 
 // Re-registers an active camera so that the order follows the depth.
 void Camera_set_depth(ScriptingObjectPtr self, float depth)
 {
-    Self(self).SetDepth(depth);
+    CameraSelf(self).SetDepth(depth);
 }
 
 float Camera_get_aspect(ScriptingObjectPtr self)
 {
-    return Self(self).GetAspect();
+    return CameraSelf(self).GetAspect();
 }
 
 int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetCullingMask());
+    return int32_t(CameraSelf(self).GetCullingMask());
 }
 
 void Camera_set_cullingMask(ScriptingObjectPtr self, int32_t mask)
 {
-    Self(self).SetCullingMask(uint32_t(mask));
+    CameraSelf(self).SetCullingMask(uint32_t(mask));
 }
 
 int32_t Camera_get_eventMask(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetEventMask());
+    return int32_t(CameraSelf(self).GetEventMask());
 }
 
 void Camera_set_eventMask(ScriptingObjectPtr self, int32_t mask)
 {
-    Self(self).SetEventMask(uint32_t(mask));
+    CameraSelf(self).SetEventMask(uint32_t(mask));
 }
 
 int32_t Camera_get_clearFlags(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetClearFlags());
+    return int32_t(CameraSelf(self).GetClearFlags());
 }
 
 void Camera_set_clearFlags(ScriptingObjectPtr self, int32_t flags)
 {
-    Self(self).SetClearFlags(uint32_t(flags));
+    CameraSelf(self).SetClearFlags(uint32_t(flags));
 }
 
 void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* color)
 {
-    Self(self).SetBackgroundColor(*color);
+    CameraSelf(self).SetBackgroundColor(*color);
 }
 
 int32_t Camera_get_transparencySortMode(ScriptingObjectPtr self)
 {
-    return Self(self).GetTransparencySortMode();
+    return CameraSelf(self).GetTransparencySortMode();
 }
 
 // The camera's own mode: its sort settings no longer come from the graphics settings.
 void Camera_set_transparencySortMode(ScriptingObjectPtr self, int32_t mode)
 {
-    Self(self).SetTransparencySortMode(mode);
+    CameraSelf(self).SetTransparencySortMode(mode);
 }
 
 int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetDepthTextureMode());
+    return int32_t(CameraSelf(self).GetDepthTextureMode());
 }
 
 void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t mode)
 {
-    Self(self).SetDepthTextureMode(uint32_t(mode));
+    CameraSelf(self).SetDepthTextureMode(uint32_t(mode));
 }
 
 void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* matrix)
 {
-    *matrix = Self(self).GetProjectionMatrix();
+    *matrix = CameraSelf(self).GetProjectionMatrix();
 }
 
 void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const Matrix4x4f* matrix)
 {
-    Self(self).SetProjectionMatrix(*matrix);
+    CameraSelf(self).SetProjectionMatrix(*matrix);
 }
 
 void Camera_INTERNAL_CALL_ResetProjectionMatrix(ScriptingObjectPtr self)
 {
-    Self(self).ResetProjectionMatrix();
+    CameraSelf(self).ResetProjectionMatrix();
 }
 
 void Camera_INTERNAL_CALL_ResetWorldToCameraMatrix(ScriptingObjectPtr self)
 {
-    Self(self).ResetWorldToCameraMatrix();
+    CameraSelf(self).ResetWorldToCameraMatrix();
 }
 
 void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* rect)
 {
-    *rect = Self(self).GetNormalizedViewportRect();
+    *rect = CameraSelf(self).GetNormalizedViewportRect();
 }
 
 void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* rect)
 {
-    Self(self).SetNormalizedViewportRect(*rect);
+    CameraSelf(self).SetNormalizedViewportRect(*rect);
 }
 
 void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* rect)
 {
-    *rect = Self(self).GetCameraRect(true);
+    *rect = CameraSelf(self).GetCameraRect(true);
 }
 
 int32_t Camera_get_pixelWidth(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetCameraRect(true).width);
+    return int32_t(CameraSelf(self).GetCameraRect(true).width);
 }
 
 int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetCameraRect(true).height);
+    return int32_t(CameraSelf(self).GetCameraRect(true).height);
 }
 
 int32_t Camera_get_targetDisplay(ScriptingObjectPtr self)
 {
-    return Self(self).GetTargetDisplay();
+    return CameraSelf(self).GetTargetDisplay();
 }
 
 ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetTargetTexture());
+    return GetOrCreateScriptingObject(CameraSelf(self).GetTargetTexture());
 }
 
 void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
@@ -225,37 +225,37 @@ void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr textur
     RenderTexture* target = ScriptingObjectArgument<RenderTexture>(texture);
     RenderTextureReference reference;
     reference.instanceID = target != nullptr ? target->GetInstanceID() : 0;
-    Self(self).SetTargetTexture(reference);
+    CameraSelf(self).SetTargetTexture(reference);
 }
 
 void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
 {
-    *result = Self(self).WorldToScreenPoint(*position);
+    *result = CameraSelf(self).WorldToScreenPoint(*position);
 }
 
 void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
 {
-    *result = Self(self).WorldToViewportPoint(*position);
+    *result = CameraSelf(self).WorldToViewportPoint(*position);
 }
 
 void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
 {
-    *result = Self(self).ViewportToWorldPoint(*position);
+    *result = CameraSelf(self).ViewportToWorldPoint(*position);
 }
 
 void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
 {
-    *result = Self(self).ScreenToWorldPoint(*position);
+    *result = CameraSelf(self).ScreenToWorldPoint(*position);
 }
 
 void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
 {
-    *result = Self(self).ScreenToViewportPoint(*position);
+    *result = CameraSelf(self).ScreenToViewportPoint(*position);
 }
 
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* result)
 {
-    *result = Self(self).ScreenPointToRay(Vector2f(position->x, position->y));
+    *result = CameraSelf(self).ScreenPointToRay(Vector2f(position->x, position->y));
 }
 
 ScriptingObjectPtr Camera_get_main()
@@ -314,7 +314,7 @@ int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
 
 void Camera_Render(ScriptingObjectPtr self)
 {
-    Self(self).RenderFromScript(4, nullptr, core::string());
+    CameraSelf(self).RenderFromScript(4, nullptr, core::string());
 }
 
 // The ray normalised and the mask of the camera's layers for a mouse raycast; false when none is made.
@@ -333,7 +333,7 @@ bool PrepareMouseRay(Camera& camera, const Ray& ray, float distance, Ray& normal
 // The layer-mask argument is not used: the camera's masks decide.
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     IRaycast* raycast = GetIRaycast();
     Ray normalised;
     uint32_t mask = 0;
@@ -344,7 +344,7 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, cons
 
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     IPhysics2D* physics = GetIPhysics2D();
     Ray normalised;
     uint32_t mask = 0;

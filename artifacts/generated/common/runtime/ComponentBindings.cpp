@@ -9,7 +9,7 @@
 
 namespace
 {
-Component& Self(ScriptingObjectPtr self)
+Component& ComponentSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<Component>(self);
 }
@@ -18,7 +18,7 @@ Component& Self(ScriptingObjectPtr self)
 
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
 {
-    GameObject* gameObject = Self(self).GetGameObjectPtr();
+    GameObject* gameObject = ComponentSelf(self).GetGameObjectPtr();
     if (gameObject == nullptr)
         RaiseEngineException("The component is not attached to any game object!");
     return GetOrCreateScriptingObject(gameObject->QueryTransform());
@@ -26,7 +26,7 @@ ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
 
 ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetGameObjectPtr());
+    return GetOrCreateScriptingObject(ComponentSelf(self).GetGameObjectPtr());
 }
 
 ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slotEnd)
@@ -45,7 +45,7 @@ ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, Scrip
 void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr list)
 {
     ComponentQuery query;
-    query.gameObject = Self(self).GetGameObjectPtr();
+    query.gameObject = ComponentSelf(self).GetGameObjectPtr();
     query.systemType = type;
     query.resultList = list;
     query.includeInactive = true;
@@ -54,14 +54,14 @@ void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingOb
 
 void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
-    if (GameObject* gameObject = Self(self).GetGameObjectPtr())
+    if (GameObject* gameObject = ComponentSelf(self).GetGameObjectPtr())
         SendMessageToGameObject(*gameObject, ScriptingStringToCoreString(methodName).c_str(), value);
 }
 
 void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
                                 int32_t)
 {
-    if (GameObject* gameObject = Self(self).GetGameObjectPtr())
+    if (GameObject* gameObject = ComponentSelf(self).GetGameObjectPtr())
         BroadcastMessageToGameObject(*gameObject, ScriptingStringToCoreString(methodName).c_str(), value);
 }
 
@@ -69,18 +69,18 @@ void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr meth
 
 ScriptingBool Behaviour_get_enabled(ScriptingObjectPtr self)
 {
-    return Self(self).GetEnabled();
+    return ComponentSelf(self).GetEnabled();
 }
 
 void Behaviour_set_enabled(ScriptingObjectPtr self, ScriptingBool enabled)
 {
-    Self(self).SetEnabled(enabled != 0);
+    ComponentSelf(self).SetEnabled(enabled != 0);
 }
 
 // Enabled on a game object active in the hierarchy.
 ScriptingBool Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
 {
-    Component& component = Self(self);
+    Component& component = ComponentSelf(self);
     return component.IsDerivedFrom(Behaviour::s_ClassTypeRecord) && static_cast<Behaviour&>(component).IsAddedToManager();
 }
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-GameObject& Self(ScriptingObjectPtr self)
+GameObject& GameObjectSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<GameObject>(self);
 }
@@ -47,12 +47,12 @@ void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStri
 
 ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
-    return AddComponentForScript(Self(self), type);
+    return AddComponentForScript(GameObjectSelf(self), type);
 }
 
 ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
-    return GetComponentsOfType(SingleQuery(Self(self), type, false, true, kSearchDescendants));
+    return GetComponentsOfType(SingleQuery(GameObjectSelf(self), type, false, true, kSearchDescendants));
 }
 
 ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slotEnd)
@@ -69,12 +69,12 @@ ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr self, Scri
 ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type,
                                                      ScriptingBool includeInactive)
 {
-    return GetComponentsOfType(SingleQuery(Self(self), type, true, includeInactive != 0, kSearchDescendants));
+    return GetComponentsOfType(SingleQuery(GameObjectSelf(self), type, true, includeInactive != 0, kSearchDescendants));
 }
 
 ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
-    return GetComponentsOfType(SingleQuery(Self(self), type, true, false, kSearchAncestors));
+    return GetComponentsOfType(SingleQuery(GameObjectSelf(self), type, true, false, kSearchAncestors));
 }
 
 ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
@@ -83,7 +83,7 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
                                                     ScriptingObjectPtr resultList)
 {
     ComponentQuery query;
-    query.gameObject = &Self(self);
+    query.gameObject = &GameObjectSelf(self);
     query.systemType = type;
     query.resultList = resultList;
     query.recursive = recursive != 0;
@@ -95,47 +95,47 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
 
 ScriptingObjectPtr GameObject_get_transform(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).QueryTransform());
+    return GetOrCreateScriptingObject(GameObjectSelf(self).QueryTransform());
 }
 
 // Layer and activity ----------------------------------------------------------------
 
 int32_t GameObject_get_layer(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(Self(self).GetLayer());
+    return static_cast<int32_t>(GameObjectSelf(self).GetLayer());
 }
 
 void GameObject_set_layer(ScriptingObjectPtr self, int32_t layer)
 {
-    Self(self).SetLayer(layer);
+    GameObjectSelf(self).SetLayer(layer);
 }
 
 void GameObject_SetActive(ScriptingObjectPtr self, ScriptingBool active)
 {
-    Self(self).SetActive(active != 0);
+    GameObjectSelf(self).SetActive(active != 0);
 }
 
 ScriptingBool GameObject_get_activeSelf(ScriptingObjectPtr self)
 {
-    return Self(self).IsActive();
+    return GameObjectSelf(self).IsActive();
 }
 
 ScriptingBool GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
 {
-    return Self(self).IsActiveInHierarchy();
+    return GameObjectSelf(self).IsActiveInHierarchy();
 }
 
 // The player keeps no static flag.
 void GameObject_set_isStatic(ScriptingObjectPtr self, ScriptingBool)
 {
-    Self(self);
+    GameObjectSelf(self);
 }
 
 // Tags ----------------------------------------------------------------------------------
 
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     const TagManager* tags = GetTagManagerPtr();
     const core::string name = tags != nullptr ? tags->TagIDToName(gameObject.GetTag()) : core::string();
     if (name.empty())
@@ -145,7 +145,7 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 
 void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     const int number = TagFromName(ScriptingStringToCoreString(tag).c_str(), gameObject.GetInstanceID());
     if (number != -1)
         gameObject.SetTag(static_cast<uint16_t>(number));
@@ -153,7 +153,7 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 
 ScriptingBool GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     const int number = TagFromName(ScriptingStringToCoreString(tag).c_str(), gameObject.GetInstanceID());
     return number != -1 && number == gameObject.GetTag();
 }
@@ -175,14 +175,14 @@ ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
 // The options are not used: a missing receiver is not reported.
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     SendMessageToGameObject(gameObject, ScriptingStringToCoreString(methodName).c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
                                  int32_t)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     BroadcastMessageToGameObject(gameObject, ScriptingStringToCoreString(methodName).c_str(), value);
 }
 

@@ -19,90 +19,90 @@
 
 namespace
 {
-Material& Self(ScriptingObjectPtr self)
+Material& MaterialSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<Material>(self);
 }
 
 ScriptingObjectPtr Material_get_shader(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetShader());
+    return GetOrCreateScriptingObject(MaterialSelf(self).GetShader());
 }
 
 void Material_set_shader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Self(self).SetShader(ScriptingObjectArgument<Shader>(shader));
+    MaterialSelf(self).SetShader(ScriptingObjectArgument<Shader>(shader));
 }
 
 void Material_SetFloatImpl(ScriptingObjectPtr self, int id, float value)
 {
-    Self(self).SetFloat(id, value);
+    MaterialSelf(self).SetFloat(id, value);
 }
 
 void Material_SetIntImpl(ScriptingObjectPtr self, int id, int value)
 {
-    Self(self).SetFloat(id, static_cast<float>(value));
+    MaterialSelf(self).SetFloat(id, static_cast<float>(value));
 }
 
 void Material_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int id, const ColorRGBAf* color)
 {
-    Self(self).SetColor(id, *color);
+    MaterialSelf(self).SetColor(id, *color);
 }
 
 // Vectors and colours share one store.
 void Material_INTERNAL_CALL_SetVectorImpl(ScriptingObjectPtr self, int id, const Vector4f* vector)
 {
-    Self(self).SetColor(id, ColorRGBAf(vector->x, vector->y, vector->z, vector->w));
+    MaterialSelf(self).SetColor(id, ColorRGBAf(vector->x, vector->y, vector->z, vector->w));
 }
 
 void Material_INTERNAL_CALL_GetColorImpl(ScriptingObjectPtr self, int id, ColorRGBAf* color)
 {
-    *color = Self(self).GetColor(id);
+    *color = MaterialSelf(self).GetColor(id);
 }
 
 void Material_SetTextureImpl(ScriptingObjectPtr self, int id, ScriptingObjectPtr texture)
 {
-    Self(self).SetTexture(id, ScriptingObjectArgument<Texture>(texture));
+    MaterialSelf(self).SetTexture(id, ScriptingObjectArgument<Texture>(texture));
 }
 
 ScriptingObjectPtr Material_GetTextureImpl(ScriptingObjectPtr self, int id)
 {
-    return GetOrCreateScriptingObject(Self(self).GetTexture(id));
+    return GetOrCreateScriptingObject(MaterialSelf(self).GetTexture(id));
 }
 
 void Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ScriptingObjectPtr self, int id, Vector4f* scaleAndOffset)
 {
-    *scaleAndOffset = Self(self).GetTextureScaleAndOffset(id);
+    *scaleAndOffset = MaterialSelf(self).GetTextureScaleAndOffset(id);
 }
 
 void Material_INTERNAL_CALL_SetTextureOffsetImpl(ScriptingObjectPtr self, int id, const Vector2f* offset)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     const Vector4f current = material.GetTextureScaleAndOffset(id);
     material.SetTextureScaleAndOffset(id, Vector2f(current.x, current.y), *offset);
 }
 
 void Material_INTERNAL_CALL_SetTextureScaleImpl(ScriptingObjectPtr self, int id, const Vector2f* scale)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     const Vector4f current = material.GetTextureScaleAndOffset(id);
     material.SetTextureScaleAndOffset(id, *scale, Vector2f(current.z, current.w));
 }
 
 ScriptingBool Material_HasProperty(ScriptingObjectPtr self, int id)
 {
-    return Self(self).HasProperty(id) ? 1 : 0;
+    return MaterialSelf(self).HasProperty(id) ? 1 : 0;
 }
 
 int Material_get_passCount(ScriptingObjectPtr self)
 {
-    return Self(self).GetPassCount();
+    return MaterialSelf(self).GetPassCount();
 }
 
 // Applies the pass for immediate drawing and records it for GL.Begin.
 ScriptingBool Material_SetPass(ScriptingObjectPtr self, int pass)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     const int passCount = material.GetPassCount();
     if (pass < 0 || pass >= passCount)
     {
@@ -123,12 +123,12 @@ ScriptingBool Material_SetPass(ScriptingObjectPtr self, int pass)
 
 int Material_get_renderQueue(ScriptingObjectPtr self)
 {
-    return Self(self).GetActualRenderQueue();
+    return MaterialSelf(self).GetActualRenderQueue();
 }
 
 void Material_set_renderQueue(ScriptingObjectPtr self, int queue)
 {
-    Self(self).SetCustomRenderQueue(queue);
+    MaterialSelf(self).SetCustomRenderQueue(queue);
 }
 
 // An already bound managed object keeps its material.
@@ -154,7 +154,7 @@ void Material_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObje
 
 void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     Material* original = ScriptingObjectArgument<Material>(source);
     if (original == nullptr)
     {
@@ -166,18 +166,18 @@ void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjec
 
 void Material_EnableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Self(self).EnableKeyword(ScriptingStringToCoreString(keyword));
+    MaterialSelf(self).EnableKeyword(ScriptingStringToCoreString(keyword));
 }
 
 void Material_DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Self(self).DisableKeyword(ScriptingStringToCoreString(keyword));
+    MaterialSelf(self).DisableKeyword(ScriptingStringToCoreString(keyword));
 }
 
 ScriptingArrayPtr Material_get_shaderKeywords(ScriptingObjectPtr self)
 {
     dynamic_array<core::string> names(kMemTempAlloc);
-    Self(self).GetShaderKeywords(names);
+    MaterialSelf(self).GetShaderKeywords(names);
     return ScriptingStringArrayFromStrings(names);
 }
 

@@ -23,30 +23,30 @@ ScriptBehaviour& CoroutineSelf(ScriptingObjectPtr self, const void* named, const
 constexpr const char* kStartMessage = "Coroutines can only be started from a ScriptBehaviour";
 constexpr const char* kStopMessage = "Coroutines can only be stopped on a ScriptBehaviour";
 
-ScriptBehaviour& Self(ScriptingObjectPtr self)
+ScriptBehaviour& ScriptBehaviourSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<ScriptBehaviour>(self);
 }
 
 void ScriptBehaviour_Invoke(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time)
 {
-    InvokeMethodDelayed(Self(self), methodName, time, 0.0f);
+    InvokeMethodDelayed(ScriptBehaviourSelf(self), methodName, time, 0.0f);
 }
 
 void ScriptBehaviour_InvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time,
                                      float repeatRate)
 {
-    InvokeMethodDelayed(Self(self), methodName, time, repeatRate);
+    InvokeMethodDelayed(ScriptBehaviourSelf(self), methodName, time, repeatRate);
 }
 
 void ScriptBehaviour_CancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
-    CancelInvokeByName(Self(self), methodName);
+    CancelInvokeByName(ScriptBehaviourSelf(self), methodName);
 }
 
 void ScriptBehaviour_Internal_CancelInvokeAll(ScriptingObjectPtr self)
 {
-    CancelAllInvokes(Self(self));
+    CancelAllInvokes(ScriptBehaviourSelf(self));
 }
 
 ScriptingObjectPtr ScriptBehaviour_StartCoroutine_Auto_Internal(ScriptingObjectPtr self, ScriptingObjectPtr routine)
@@ -64,7 +64,7 @@ ScriptingObjectPtr ScriptBehaviour_StartCoroutine(ScriptingObjectPtr self, Scrip
 
 void ScriptBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
-    Self(self).StopCoroutineByName(ScriptingStringToCoreString(methodName).c_str());
+    ScriptBehaviourSelf(self).StopCoroutineByName(ScriptingStringToCoreString(methodName).c_str());
 }
 
 void ScriptBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
@@ -80,7 +80,7 @@ void ScriptBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObject
 
 void ScriptBehaviour_StopAllCoroutines(ScriptingObjectPtr self)
 {
-    Self(self).StopAllCoroutines();
+    ScriptBehaviourSelf(self).StopAllCoroutines();
 }
 
 // From the managed finaliser, which runs on the main thread at the frame's clean-up.

@@ -11,44 +11,44 @@
 
 namespace
 {
-const Sprite& Self(ScriptingObjectPtr self)
+const Sprite& SpriteSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<Sprite>(self);
 }
 
 void Sprite_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* bounds)
 {
-    *bounds = Self(self).GetBounds();
+    *bounds = SpriteSelf(self).GetBounds();
 }
 
 void Sprite_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* rect)
 {
-    *rect = Self(self).GetRect();
+    *rect = SpriteSelf(self).GetRect();
 }
 
 float Sprite_get_pixelsPerUnit(ScriptingObjectPtr self)
 {
-    return Self(self).GetPixelsToUnits();
+    return SpriteSelf(self).GetPixelsToUnits();
 }
 
 ScriptingObjectPtr Sprite_get_texture(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetRenderData().texture.Resolve());
+    return GetOrCreateScriptingObject(SpriteSelf(self).GetRenderData().texture.Resolve());
 }
 
 ScriptingObjectPtr Sprite_get_associatedAlphaSplitTexture(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetRenderData().alphaTexture.Resolve());
+    return GetOrCreateScriptingObject(SpriteSelf(self).GetRenderData().alphaTexture.Resolve());
 }
 
 ScriptingBool Sprite_get_packed(ScriptingObjectPtr self)
 {
-    return Self(self).IsPacked() ? 1 : 0;
+    return SpriteSelf(self).IsPacked() ? 1 : 0;
 }
 
 void Sprite_INTERNAL_get_textureRect(ScriptingObjectPtr self, Rectf* rect)
 {
-    const Sprite& sprite = Self(self);
+    const Sprite& sprite = SpriteSelf(self);
     if (sprite.IsTightlyPacked())
         RaiseEngineException("Sprite is not rectangle-packed. TextureRect is invalid.");
     *rect = sprite.GetRenderData().textureRect;
@@ -56,7 +56,7 @@ void Sprite_INTERNAL_get_textureRect(ScriptingObjectPtr self, Rectf* rect)
 
 void Sprite_Internal_GetTextureRectOffset(ScriptingObjectPtr sprite, Vector2f* offset)
 {
-    const Sprite& native = Self(sprite);
+    const Sprite& native = SpriteSelf(sprite);
     if (native.IsTightlyPacked())
         RaiseEngineException("Sprite is not rectangle-packed. TextureRectOffset is invalid.");
     *offset = native.GetRenderData().textureRectOffset;
@@ -64,13 +64,13 @@ void Sprite_Internal_GetTextureRectOffset(ScriptingObjectPtr sprite, Vector2f* o
 
 void Sprite_INTERNAL_get_border(ScriptingObjectPtr self, Vector4f* border)
 {
-    *border = Self(self).GetBorder();
+    *border = SpriteSelf(self).GetBorder();
 }
 
 ScriptingArrayPtr Sprite_get_vertices(ScriptingObjectPtr self)
 {
     dynamic_array<Vector2f> vertices(kMemTempAlloc);
-    Self(self).GetVertices(vertices);
+    SpriteSelf(self).GetVertices(vertices);
     const CoreScriptingClasses* classes = GetCoreScriptingClasses();
     return classes != nullptr ? ScriptingArrayFromValues(classes->vector2, vertices.data(), vertices.size()) : nullptr;
 }
@@ -78,7 +78,7 @@ ScriptingArrayPtr Sprite_get_vertices(ScriptingObjectPtr self)
 ScriptingArrayPtr Sprite_get_triangles(ScriptingObjectPtr self)
 {
     dynamic_array<uint16_t> triangles(kMemTempAlloc);
-    Self(self).GetTriangles(triangles);
+    SpriteSelf(self).GetTriangles(triangles);
     const ScriptingManager* scripting = GetScriptingManagerPtr();
     return scripting != nullptr
                ? ScriptingArrayFromValues(scripting->GetCommonClasses().uInt16, triangles.data(), triangles.size())
@@ -87,22 +87,22 @@ ScriptingArrayPtr Sprite_get_triangles(ScriptingObjectPtr self)
 
 void DataUtility_INTERNAL_CALL_GetInnerUV(ScriptingObjectPtr sprite, Vector4f* uv)
 {
-    *uv = Self(sprite).GetInnerUV();
+    *uv = SpriteSelf(sprite).GetInnerUV();
 }
 
 void DataUtility_INTERNAL_CALL_GetOuterUV(ScriptingObjectPtr sprite, Vector4f* uv)
 {
-    *uv = Self(sprite).GetOuterUV();
+    *uv = SpriteSelf(sprite).GetOuterUV();
 }
 
 void DataUtility_INTERNAL_CALL_GetPadding(ScriptingObjectPtr sprite, Vector4f* padding)
 {
-    *padding = Self(sprite).GetPadding();
+    *padding = SpriteSelf(sprite).GetPadding();
 }
 
 void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f* size)
 {
-    const Vector4f& border = Self(sprite).GetBorder();
+    const Vector4f& border = SpriteSelf(sprite).GetBorder();
     *size = Vector2f(border.x + border.z, border.y + border.w);
 }
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-Transform& Self(ScriptingObjectPtr self)
+Transform& TransformSelf(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<Transform>(self);
 }
@@ -21,50 +21,50 @@ UI::RectTransform& SelfRect(ScriptingObjectPtr self)
 
 // The pose ---------------------------------------------------------------------------
 
-void Transform_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetPosition(); }
-void Transform_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetPosition(*value); }
-void Transform_INTERNAL_get_localPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetLocalPosition(); }
-void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetLocalPosition(*value); }
-void Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* value) { *value = Self(self).GetRotation(); }
-void Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternionf* value) { Self(self).SetRotation(*value); }
-void Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, Quaternionf* value) { *value = Self(self).GetLocalRotation(); }
-void Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, const Quaternionf* value) { Self(self).SetLocalRotation(*value); }
-void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetLocalScale(); }
-void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetLocalScale(*value); }
-void Transform_INTERNAL_get_lossyScale(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetWorldScaleLossy(); }
-void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* value) { *value = Self(self).GetWorldToLocalMatrix(); }
-void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value) { *value = Self(self).GetObjectToWorldMatrix(); }
+void Transform_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* value) { *value = TransformSelf(self).GetPosition(); }
+void Transform_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3f* value) { TransformSelf(self).SetPosition(*value); }
+void Transform_INTERNAL_get_localPosition(ScriptingObjectPtr self, Vector3f* value) { *value = TransformSelf(self).GetLocalPosition(); }
+void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const Vector3f* value) { TransformSelf(self).SetLocalPosition(*value); }
+void Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* value) { *value = TransformSelf(self).GetRotation(); }
+void Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternionf* value) { TransformSelf(self).SetRotation(*value); }
+void Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, Quaternionf* value) { *value = TransformSelf(self).GetLocalRotation(); }
+void Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, const Quaternionf* value) { TransformSelf(self).SetLocalRotation(*value); }
+void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* value) { *value = TransformSelf(self).GetLocalScale(); }
+void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f* value) { TransformSelf(self).SetLocalScale(*value); }
+void Transform_INTERNAL_get_lossyScale(ScriptingObjectPtr self, Vector3f* value) { *value = TransformSelf(self).GetWorldScaleLossy(); }
+void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* value) { *value = TransformSelf(self).GetWorldToLocalMatrix(); }
+void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value) { *value = TransformSelf(self).GetObjectToWorldMatrix(); }
 
 void Transform_INTERNAL_CALL_TransformPoint(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result)
 {
-    *result = Self(self).TransformPoint(*point);
+    *result = TransformSelf(self).TransformPoint(*point);
 }
 
 void Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result)
 {
-    *result = Self(self).InverseTransformPoint(*point);
+    *result = TransformSelf(self).InverseTransformPoint(*point);
 }
 
 void Transform_INTERNAL_CALL_TransformDirection(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* result)
 {
-    *result = Self(self).TransformDirection(*direction);
+    *result = TransformSelf(self).TransformDirection(*direction);
 }
 
 void Transform_INTERNAL_CALL_InverseTransformDirection(ScriptingObjectPtr self, const Vector3f* direction,
                                                        Vector3f* result)
 {
-    *result = Self(self).InverseTransformDirection(*direction);
+    *result = TransformSelf(self).InverseTransformDirection(*direction);
 }
 
 void Transform_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self, const Vector3f* axis, float radians)
 {
-    Self(self).RotateAroundInternal(*axis, radians);
+    TransformSelf(self).RotateAroundInternal(*axis, radians);
 }
 
 // Turns the forward axis towards the world target; nothing when the target is the transform's own position.
 void Transform_INTERNAL_CALL_LookAt(ScriptingObjectPtr self, const Vector3f* target, const Vector3f* up)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     Quaternionf rotation;
     if (LookRotationOrShortestTurn(*target - transform.GetPosition(), *up, rotation))
         transform.SetRotation(rotation);
@@ -74,35 +74,35 @@ void Transform_INTERNAL_CALL_LookAt(ScriptingObjectPtr self, const Vector3f* tar
 
 ScriptingObjectPtr Transform_get_parentInternal(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetParent());
+    return GetOrCreateScriptingObject(TransformSelf(self).GetParent());
 }
 
 void Transform_set_parentInternal(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     transform.SetParent(ScriptingObjectArgument<Transform>(parent), Transform::kKeepWorldPose);
 }
 
 void Transform_SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, ScriptingBool worldPositionStays)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     transform.SetParent(ScriptingObjectArgument<Transform>(parent),
                         worldPositionStays != 0 ? Transform::kKeepWorldPose : Transform::kKeepLocalPose);
 }
 
 ScriptingObjectPtr Transform_get_root(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingObject(Self(self).GetRoot());
+    return GetOrCreateScriptingObject(TransformSelf(self).GetRoot());
 }
 
 int32_t Transform_get_childCount(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(Self(self).GetChildCount());
+    return static_cast<int32_t>(TransformSelf(self).GetChildCount());
 }
 
 ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     if (index < 0 || static_cast<size_t>(index) >= transform.GetChildCount())
         RaiseEngineException("Transform child out of bounds");
     return GetOrCreateScriptingObject(transform.GetChild(static_cast<size_t>(index)));
@@ -110,29 +110,29 @@ ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
 
 void Transform_SetAsFirstSibling(ScriptingObjectPtr self)
 {
-    Self(self).SetSiblingIndex(0, true);
+    TransformSelf(self).SetSiblingIndex(0, true);
 }
 
 ScriptingObjectPtr Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr path)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     return GetOrCreateScriptingObject(FindTransformByPath(transform, ScriptingStringToCoreString(path).c_str(), false));
 }
 
 ScriptingBool Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     return transform.IsChildOf(*ScriptingGetSelf<Transform>(other));
 }
 
 ScriptingBool Transform_get_hasChanged(ScriptingObjectPtr self)
 {
-    return Self(self).GetHasChanged();
+    return TransformSelf(self).GetHasChanged();
 }
 
 void Transform_set_hasChanged(ScriptingObjectPtr self, ScriptingBool value)
 {
-    Self(self).SetHasChanged(value != 0);
+    TransformSelf(self).SetHasChanged(value != 0);
 }
 
 // RectTransform --------------------------------------------------------------------------

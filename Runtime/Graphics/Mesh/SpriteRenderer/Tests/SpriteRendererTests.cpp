@@ -98,7 +98,7 @@ private:
     std::vector<Sprite*> m_Sprites;
 };
 
-void ExpectBox(const AABB& box, Vector3f center, Vector3f extent)
+void ExpectRendererBox(const AABB& box, Vector3f center, Vector3f extent)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -121,7 +121,7 @@ TEST_F(SpriteRendererTest, TheFirstSpriteSetsTheSizeAndAnEqualSpriteRefreshesNot
     EXPECT_EQ(renderer.GetSize().x, 2.0f);
     EXPECT_EQ(renderer.GetSize().y, 1.0f);
     EXPECT_TRUE(renderer.GetWasSpriteAssigned());
-    ExpectBox(renderer.GetTransformInfo().localBounds, {0, 0, 0}, {1.0f, 0.5f, 0.1f});
+    ExpectRendererBox(renderer.GetTransformInfo().localBounds, {0, 0, 0}, {1.0f, 0.5f, 0.1f});
 
     renderer.ClearPropertyBlock();
     renderer.SetSprite(first.GetInstanceID());
@@ -145,21 +145,21 @@ TEST_F(SpriteRendererTest, GeneratedModesBoundTheSizeAroundThePivotAndFlipsMirro
     renderer.SetDrawMode(kSpriteDrawModeSliced);
     renderer.SetSize(Vector2f(2.0f, 1.0f));
     for (int mode : {1, 2})
-        ExpectBox(renderer.GetLocalBounds(mode), {0, 0, 0}, {1.0f, 0.5f, 0.1f});
+        ExpectRendererBox(renderer.GetLocalBounds(mode), {0, 0, 0}, {1.0f, 0.5f, 0.1f});
 
     SpriteRenderer& cornered = MakeRenderer();
     Sprite& corner = MakeSprite(100.0f, 100.0f, Vector2f(0.0f, 0.0f));
     cornered.SetSprite(corner.GetInstanceID());
     cornered.SetDrawMode(kSpriteDrawModeTiled);
     cornered.SetSize(Vector2f(2.0f, 1.0f));
-    ExpectBox(cornered.GetTransformInfo().localBounds, {1.0f, 0.5f, 0}, {1.0f, 0.5f, 0.1f});
+    ExpectRendererBox(cornered.GetTransformInfo().localBounds, {1.0f, 0.5f, 0}, {1.0f, 0.5f, 0.1f});
     cornered.SetFlipX(true);
-    ExpectBox(cornered.GetTransformInfo().localBounds, {-1.0f, 0.5f, 0}, {1.0f, 0.5f, 0.1f});
+    ExpectRendererBox(cornered.GetTransformInfo().localBounds, {-1.0f, 0.5f, 0}, {1.0f, 0.5f, 0.1f});
     cornered.SetFlipY(true);
-    ExpectBox(cornered.GetTransformInfo().localBounds, {-1.0f, -0.5f, 0}, {1.0f, 0.5f, 0.1f});
+    ExpectRendererBox(cornered.GetTransformInfo().localBounds, {-1.0f, -0.5f, 0}, {1.0f, 0.5f, 0.1f});
 
     // No sprite: all zero.
-    ExpectBox(MakeRenderer().GetLocalBounds(1), {0, 0, 0}, {0, 0, 0});
+    ExpectRendererBox(MakeRenderer().GetLocalBounds(1), {0, 0, 0}, {0, 0, 0});
 }
 
 TEST_F(SpriteRendererTest, ADrawModeChangeKeepsTheSizeOnScreenAndBuildsADrawableMesh)
@@ -168,7 +168,7 @@ TEST_F(SpriteRendererTest, ADrawModeChangeKeepsTheSizeOnScreenAndBuildsADrawable
     Sprite& sprite = MakeSprite(100.0f, 50.0f);
     renderer.SetSprite(sprite.GetInstanceID());
     renderer.AwakeAfterLoad(kAwakeAfterCreation);
-    ExpectBox(renderer.GetTransformInfo().localBounds, {0, 0, 0}, {0.5f, 0.25f, 0.1f});
+    ExpectRendererBox(renderer.GetTransformInfo().localBounds, {0, 0, 0}, {0.5f, 0.25f, 0.1f});
 
     renderer.SetSize(Vector2f(2.0f, 1.0f));
     renderer.SetDrawMode(kSpriteDrawModeSliced);
@@ -403,6 +403,6 @@ TEST_F(SpriteRendererTest, TheTransformUpdateBoundsSpritesWithoutTheMirrorBit)
     renderer.UpdateTransformInfo();
     const RendererTransformInfo& info = renderer.GetTransformInfo();
     EXPECT_EQ(info.transformType & kTransformTypeOddNegativeScale, 0u);
-    ExpectBox(info.worldBounds, {5.0f, 0, 0}, {1.0f, 0.5f, 0.1f});
+    ExpectRendererBox(info.worldBounds, {5.0f, 0, 0}, {1.0f, 0.5f, 0.1f});
 }
 } // namespace

@@ -32,7 +32,7 @@ using orrery::ClassOf;
 using ToString = ScriptingStringPtr(ScriptingObjectPtr);
 using StringCall = void(ScriptingObjectPtr, ScriptingStringPtr);
 
-std::string Text(ScriptingStringPtr string)
+std::string TextOf(ScriptingStringPtr string)
 {
     return ScriptingStringToCoreString(string).c_str();
 }
@@ -45,22 +45,22 @@ protected:
 
 TEST_F(ObjectBindingsTest, ToStringNamesTheEngineClassOrTheScriptClass)
 {
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString(FenraEngine.Object)", nullptr)), "null");
+    EXPECT_EQ(TextOf(CallInternal<ToString>("FenraEngine.Object::ToString(FenraEngine.Object)", nullptr)), "null");
     GameObject& gameObject = MakeGameObject("Hero");
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(gameObject))), "Hero (FenraEngine.GameObject)");
+    EXPECT_EQ(TextOf(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(gameObject))), "Hero (FenraEngine.GameObject)");
     WrapperTestScript& script = AddScript(gameObject, ClassOf<PlayerScript>());
     auto* asset = static_cast<ScriptAsset*>(Object::ProduceObject(ScriptAsset::s_ClassTypeRecord, &ScriptAsset::s_ClassTypeRecord, 0,
                                                                   kMemBaseObject, kCreateObjectDefault));
     asset->InitFromClass(ClassOf<PlayerScript>());
     script.SetScript(asset->GetInstanceID());
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(script))), "Hero (Game.PlayerScript)")
+    EXPECT_EQ(TextOf(CallInternal<ToString>("FenraEngine.Object::ToString", Wrap(script))), "Hero (Game.PlayerScript)")
         << "the script's full class name";
     script.SetScript(0);
     DestroyAndFreeObject(asset);
     EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()"), 8);
 
     CallInternal<StringCall>("FenraEngine.Object::set_name(System.String)", Wrap(gameObject), ScriptingStringNew("Villain"));
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.Object::get_name", Wrap(gameObject))), "Villain");
+    EXPECT_EQ(TextOf(CallInternal<ToString>("FenraEngine.Object::get_name", Wrap(gameObject))), "Villain");
     CallInternal<void(ScriptingObjectPtr, int32_t)>("FenraEngine.Object::set_hideFlags", Wrap(gameObject), 0x34);
     EXPECT_EQ(CallInternal<int32_t(ScriptingObjectPtr)>("FenraEngine.Object::get_hideFlags", Wrap(gameObject)), 0x34);
 }
@@ -89,13 +89,13 @@ TEST_F(ObjectBindingsTest, TagsAreLookedUpByNameWithLoggedOrRaisedErrors)
     GameObject& gameObject = MakeGameObject("Tagged");
     ScriptingObjectPtr wrapper = Wrap(gameObject);
     CallInternal<StringCall>("FenraEngine.GameObject::set_tag(System.String)", wrapper, ScriptingStringNew("Player"));
-    EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.GameObject::get_tag", wrapper)), "Player");
+    EXPECT_EQ(TextOf(CallInternal<ToString>("FenraEngine.GameObject::get_tag", wrapper)), "Player");
     {
         LogCapture log;
         CallInternal<StringCall>("FenraEngine.GameObject::set_tag", wrapper, ScriptingStringNew("Enemy"));
         ASSERT_TRUE(log.HasMessage("Tag: Enemy is not defined."));
         EXPECT_EQ(log.GetEntries().back().instanceID, gameObject.GetInstanceID());
-        EXPECT_EQ(Text(CallInternal<ToString>("FenraEngine.GameObject::get_tag", wrapper)), "Player") << "kept";
+        EXPECT_EQ(TextOf(CallInternal<ToString>("FenraEngine.GameObject::get_tag", wrapper)), "Player") << "kept";
         using Compare = ScriptingBool(ScriptingObjectPtr, ScriptingStringPtr);
         EXPECT_EQ(CallInternal<Compare>("FenraEngine.GameObject::CompareTag", wrapper, ScriptingStringNew("Player")), 1);
         EXPECT_EQ(CallInternal<Compare>("FenraEngine.GameObject::CompareTag", wrapper, nullptr), 0);

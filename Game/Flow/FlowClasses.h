@@ -1,0 +1,34 @@
+#pragma once
+
+// Registration tables of the game flow's classes, listed by the game's assembly.
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::flow_tables
+{
+inline constexpr orrery::FieldDefinition kControllerStaticFields[] = {
+    ORRERY_STATIC_FIELD(GameController::Statics, state, orrery::kFieldPublic | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(GameController::Statics, previousState, orrery::kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kControllerMethods[] = {ORRERY_CONSTRUCTOR(GameController, Construct)};
+inline constexpr orrery::FieldDefinition kGameModeFields[] = {
+    ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
+    ORRERY_FIELD(GameMode, inProgress)};
+inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameModeList, modes),
+                                                              ORRERY_FIELD(GameModeList, flagged)};
+inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
+                                                                ORRERY_METHOD(GameModeList, HasPendingMode)};
+}
+
+#define GAME_FLOW_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "GameController", ORRERY_CLASS(GameController),                                    \
+     .parent = &orrery::ClassOf<Singleton<GameController>>, .methods = flow_tables::kControllerMethods,             \
+     .staticSize = sizeof(GameController::Statics), .staticFields = flow_tables::kControllerStaticFields},           \
+        {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
+    {                                                                                                                \
+        .namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                     \
+        .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                 \
+        .methods = flow_tables::kModeListMethods                                                                     \
+    }

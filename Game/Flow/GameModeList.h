@@ -1,0 +1,40 @@
+#pragma once
+
+// The game modes as the utilities ask about them: each mode a data asset
+// holding its progress, and the scene's list of them with its flag.
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace Game
+{
+class GameMode : public FenraEngine::ScriptableObject
+{
+public:
+    // 0 takes over the run; any other value runs alongside it.
+    int32_t category;
+    // 0, 1 or 2.
+    int32_t kind;
+    // To start with the next run.
+    bool queued;
+    // Its levels are running.
+    bool inProgress;
+};
+
+class GameModeList : public Singleton<GameModeList>
+{
+public:
+    orrery::List<GameMode*>* modes;
+    // Set from the placed level's queue flag, cleared when a mode finishes.
+    bool flagged;
+
+    // A mode in progress while the list is flagged: the pending entry that
+    // makes the object pool spawn its placements at once.
+    bool HasPendingMode();
+
+    void Construct();
+};
+}

@@ -1,0 +1,36 @@
+// The game's assembly: each folder lists its classes (<Folder>Classes.h).
+#include "Game/GameAssembly.h"
+
+#include "Game/Flow/FlowClasses.h"
+#include "Game/Util/UtilClasses.h"
+#include "Game/World/WorldClasses.h"
+#include "Platform/InputKit/InputKit.h"
+#include "Platform/Tween/TweenKit.h"
+
+namespace Game
+{
+namespace
+{
+const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES};
+const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
+
+// The kits' assemblies come first: the game's classes use theirs.
+void RegisterGameAndKitAssemblies()
+{
+    RegisterTweenKit();
+    RegisterInputKit();
+    orrery::RegisterAssembly(kAssembly);
+}
+
+// Registration stores the definitions' addresses; nothing is allocated.
+struct AssemblyRegistration
+{
+    AssemblyRegistration() { RegisterGameAndKitAssemblies(); }
+} s_Registration;
+}
+}
+
+void RegisterGameAssembly()
+{
+    Game::RegisterGameAndKitAssemblies();
+}

@@ -1,0 +1,99 @@
+// The test support's input script: its lines refused with their number and
+// reason, and a script played into a scene whose probe reads the engine's
+// input each frame, on the direct and the threaded device.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Host/GameControllers.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/InputScript.h"
+
+namespace input_test
+{
+namespace
+{
+std::vector<std::string> s_Seen;
+
+// Writes "<touches> <space held>" each frame.
+class InputProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        s_Seen.push_back(std::to_string(FenraEngine::Input::get_touchCount()) + " " +
+                         (FenraEngine::Input::GetKey(orrery::String::New("space")) ? "space" : "-"));
+    }
+};
+const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(InputProbe, Update)};
+const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "InputProbe", ORRERY_CLASS(InputProbe),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .methods = kProbeMethods}};
+const orrery::AssemblyDefinition kAssembly{"InputScriptTests", kClasses};
+
+TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysEmpty)
+{
+    const struct
+    {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"0 touch began 0 1 1", "frame number of 1 or more"},
+        {"2 swipe 0", "\"swipe\" is no event kind"},
+        {"2 touch pressed 0 1 1", "phase"},
+        {"2 touch began 0 1", "finger, x and y"},
+        {"2 key down nokey", "\"nokey\" is no key name"},
+        {"2 key held space", "down or up"},
+        {"2 controller 0 z 1", "known element"},
+        {"2 touch began 0 1 1 extra", "unexpected \"extra\""},
+    };
+    for (const auto& test : cases)
+    {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(std::string("# heading\n1 key down space\n\n") + test.line + "\n", error)) << test.line;
+        EXPECT_NE(error.find("line 4:"), std::string::npos) << error;
+        EXPECT_NE(error.find(test.reason), std::string::npos) << error;
+        EXPECT_TRUE(script.Events().empty());
+    }
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("3 key down left shift\n5 controller 1 leftStickX -0.5\n", error)) << error;
+    EXPECT_EQ(script.LastFrame(), 5);
+    script.FeedFrame(5, nullptr);
+    ASSERT_EQ(PlatformHost::GetGameControllers().size(), 2u) << "connected up to its index";
+    EXPECT_FLOAT_EQ(PlatformHost::GetGameControllers()[1].leftThumbstick.x, -0.5f);
+    EXPECT_TRUE(PlatformHost::GetGameControllers()[1].leftThumbstick.left.pressed);
+    PlatformHost::GetGameControllers().clear();
+}
+
+TEST(InputScriptThroughTheDevice, TouchesAndKeysOfAScriptReachTheEngineInTheFramesTheyName)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Seen.clear();
+    GameTestScene game({"InputScriptTests.dll"});
+    SceneDocument scene;
+    scene.AddGameObject("Probe", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+                                      "m_Script": "InputScriptTests.dll:InputProbe"}})"});
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    s_Seen.clear();
+
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 touch began 0 100 200\n"
+                             "3 touch moved 0 110 200\n"
+                             "4 touch ended 0 110 200\n"
+                             "5 key down space\n"
+                             "6 key up space\n",
+                             error))
+        << error;
+    game.RunFrames(7, script);
+    EXPECT_EQ(s_Seen, (std::vector<std::string>{"0 -", "1 -", "1 -", "1 -", "0 space", "0 -", "0 -"}));
+}
+}
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The game utilities' fixed texts (log messages and the names of objects they
+// make), and the managed string of a text.
+
+#include <string>
+
+#include "Platform/Orrery/Object.h"
+
+namespace Game
+{
+inline orrery::String* Text(const std::string& text)
+{
+    return orrery::String::New(text.c_str(), text.size());
+}
+
+namespace texts
+{
+// Singleton bases.
+inline constexpr const char* kPersistentCarrierName = "PersistentSingleton";
+inline constexpr const char* kPersistentDuplicate = "Destroying a duplicate persistent singleton: ";
+inline constexpr const char* kLockedQuittingBefore = "Singleton ";
+inline constexpr const char* kLockedQuittingAfter = " was destroyed on quit; it is not made again, null is returned.";
+inline constexpr const char* kLockedSeveral = "More than one singleton of this type is loaded; the first one found is used.";
+inline constexpr const char* kLockedCarrierPrefix = "(singleton) ";
+inline constexpr const char* kLockedCreatedBefore = "A singleton ";
+inline constexpr const char* kLockedCreatedAfter = " was needed: one was made.";
+inline constexpr const char* kLockedFound = "Using the singleton already made: ";
+
+// Object pool.
+inline constexpr const char* kPoolExists = "A pool already exists for prefab ";
+inline constexpr const char* kPoolContainerSuffix = " pool";
+inline constexpr const char* kPoolCopySeparator = " #";
+inline constexpr const char* kPoolNoInvoker = "A spawned copy has no action invoker to run its action on; prefab ";
+
+// Fixed-capacity list.
+inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
+inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";
+inline constexpr const char* kFixedListRemoveRefused = "The fixed list cannot remove its first elements: ";
+}
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The base of world objects that return to where they started when a run is
+// restarted, without being destroyed and made again: it remembers a world
+// pose and puts the transform back to it. When the pose is taken and when the
+// reset runs is for the game flow and the derived types to decide; a derived
+// type that must not jump back clears resetEnabled in its constructor.
+
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+class ResettableBehaviour : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool poseStored;
+    // When clear, a reset leaves the transform where it is.
+    bool resetEnabled;
+    FenraEngine::Vector3 initialPosition;
+    FenraEngine::Quaternion initialRotation;
+
+    // Remembers the transform's world position and rotation.
+    virtual void StoreInitialPose();
+    // Puts the transform back to the remembered pose (unless resetEnabled is
+    // clear, or no pose was ever taken: its rotation is then all zero), then
+    // disables and enables the behaviour, which delivers both messages.
+    virtual void ResetToInitialPose();
+    // Forgets the pose: the origin with the identity rotation.
+    virtual void ClearInitialPose();
+    virtual void ExtraReset() {}
+
+    void Construct() { resetEnabled = true; }
+};
+}

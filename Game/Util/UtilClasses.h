@@ -1,0 +1,100 @@
+#pragma once
+
+// Registration tables of the game utilities' classes, listed by the game's assembly.
+
+#include "Game/Util/FixedList.h"
+#include "Game/Util/InspectorActions.h"
+#include "Game/Util/ObjectPool.h"
+#include "Game/Util/ResettableBehaviour.h"
+#include "Game/Util/Singleton.h"
+
+namespace Game::util_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
+
+inline constexpr orrery::FieldDefinition kInvokerArgumentFields[] = {
+    ORRERY_FIELD(InvokerArgument, text),   ORRERY_FIELD(InvokerArgument, integer),
+    ORRERY_FIELD(InvokerArgument, number), ORRERY_FIELD(InvokerArgument, flag),
+    ORRERY_FIELD(InvokerArgument, vector), ORRERY_FIELD(InvokerArgument, objectReference)};
+inline constexpr orrery::FieldDefinition kActionRequestFields[] = {
+    ORRERY_FIELD(InspectorActionRequest, actionNumber), ORRERY_FIELD(InspectorActionRequest, target),
+    ORRERY_FIELD(InspectorActionRequest, name),         ORRERY_FIELD(InspectorActionRequest, kinds),
+    ORRERY_FIELD(InspectorActionRequest, argumentNames), ORRERY_FIELD(InspectorActionRequest, values)};
+inline constexpr orrery::MethodDefinition kActionRequestMethods[] = {
+    ORRERY_CONSTRUCTOR(InspectorActionRequest, Construct), ORRERY_METHOD(InspectorActionRequest, IsUnset)};
+inline constexpr orrery::FieldDefinition kActionEntryFields[] = {
+    ORRERY_FIELD(InspectorActionEntry, kinds), ORRERY_FIELD(InspectorActionEntry, component),
+    ORRERY_FIELD(InspectorActionEntry, method)};
+inline constexpr orrery::FieldDefinition kActionInvokerFields[] = {
+    ORRERY_FIELD(InspectorActionInvoker, actions, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kActionInvokerMethods[] = {
+    ORRERY_CONSTRUCTOR(InspectorActionInvoker, Construct), ORRERY_METHOD(InspectorActionInvoker, Invoke)};
+
+inline constexpr orrery::FieldDefinition kPrefabPoolFields[] = {
+    ORRERY_FIELD(PrefabPool, name),      ORRERY_FIELD(PrefabPool, prefab),    ORRERY_FIELD(PrefabPool, count),
+    ORRERY_FIELD(PrefabPool, container), ORRERY_FIELD(PrefabPool, instances)};
+inline constexpr orrery::FieldDefinition kObjectPoolFields[] = {
+    ORRERY_FIELD(ObjectPool, pools, kFieldPrivate),
+    ORRERY_FIELD(ObjectPool, poolsByPrefab, kFieldPrivate),
+    ORRERY_FIELD(ObjectPool, suspended, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(ObjectPool, defaultPoolSize),
+    ORRERY_FIELD(ObjectPool, pendingPlacements, kFieldPrivate),
+    ORRERY_FIELD(ObjectPool, tracked, kFieldPrivate),
+    ORRERY_FIELD(ObjectPool, placementsPerFrame)};
+inline constexpr orrery::MethodDefinition kObjectPoolMethods[] = {
+    ORRERY_CONSTRUCTOR(ObjectPool, Construct),   ORRERY_METHOD(ObjectPool, FindPool),
+    ORRERY_METHOD(ObjectPool, GetOrCreatePool),  ORRERY_METHOD(ObjectPool, Spawn),
+    ORRERY_METHOD(ObjectPool, SpawnFromComponent), ORRERY_METHOD(ObjectPool, CreateInstance),
+    ORRERY_METHOD(ObjectPool, Track),            ORRERY_METHOD(ObjectPool, RecycleBehind),
+    ORRERY_METHOD(ObjectPool, Update),           ORRERY_METHOD(ObjectPool, SpawnPlacement),
+    ORRERY_METHOD(ObjectPool, SpawnCopy)};
+
+inline constexpr orrery::FieldDefinition kResettableFields[] = {
+    ORRERY_FIELD(ResettableBehaviour, poseStored, kFieldPrivate),
+    ORRERY_FIELD(ResettableBehaviour, resetEnabled),
+    ORRERY_FIELD(ResettableBehaviour, initialPosition, kFieldPrivate),
+    ORRERY_FIELD(ResettableBehaviour, initialRotation, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kResettableMethods[] = {
+    ORRERY_CONSTRUCTOR(ResettableBehaviour, Construct),
+    ORRERY_METHOD(ResettableBehaviour, StoreInitialPose, kVirtual),
+    ORRERY_METHOD(ResettableBehaviour, ResetToInitialPose, kVirtual),
+    ORRERY_METHOD(ResettableBehaviour, ClearInitialPose, kVirtual),
+    ORRERY_METHOD(ResettableBehaviour, ExtraReset, kVirtual)};
+}
+
+// The generic definitions, then the classes; instantiations of the generic
+// ones are made on first request (ManagedGenerics.h).
+#define GAME_UTIL_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "Singleton`1", ORRERY_CLASS(SingletonDefinition),                                  \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},            \
+        {.namespaceName = "", .name = "PersistentSingleton`1", ORRERY_CLASS(PersistentSingletonDefinition),          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},        \
+        {.namespaceName = "", .name = "LockedSingleton`1", ORRERY_CLASS(LockedSingletonDefinition),                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},        \
+        {.namespaceName = "", .name = "FixedList`1", ORRERY_CLASS(FixedListDefinition),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .flags = orrery::kClassGenericDefinition},                      \
+        {.namespaceName = "", .name = "InvokerArgument", ORRERY_CLASS(InvokerArgument),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
+         .fields = util_tables::kInvokerArgumentFields},                                                             \
+        {.namespaceName = "", .name = "InspectorActionRequest", ORRERY_CLASS(InspectorActionRequest),                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
+         .fields = util_tables::kActionRequestFields, .methods = util_tables::kActionRequestMethods},                \
+        {.namespaceName = "", .name = "InspectorActionEntry", ORRERY_CLASS(InspectorActionEntry),                    \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = util_tables::kActionEntryFields},                     \
+        {.namespaceName = "", .name = "InspectorActionInvoker", ORRERY_CLASS(InspectorActionInvoker),                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kActionInvokerFields,      \
+         .methods = util_tables::kActionInvokerMethods},                                                             \
+        {.namespaceName = "", .name = "PrefabPool", ORRERY_CLASS(PrefabPool), .parent = &orrery::ClassOf<orrery::Object>, \
+         .fields = util_tables::kPrefabPoolFields},                                                                  \
+        {.namespaceName = "", .name = "ObjectPool", ORRERY_CLASS(ObjectPool),                                        \
+         .parent = &orrery::ClassOf<Singleton<ObjectPool>>, .fields = util_tables::kObjectPoolFields,                \
+         .methods = util_tables::kObjectPoolMethods},                                                                \
+    {                                                                                                                \
+        .namespaceName = "", .name = "ResettableBehaviour", ORRERY_CLASS(ResettableBehaviour),                       \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kResettableFields,          \
+        .methods = util_tables::kResettableMethods                                                                   \
+    }

@@ -1,0 +1,100 @@
+#pragma once
+
+// A scene of game objects written as JSON, built by the data builder into a
+// copy of the player's data folder and played by the real player: the
+// application controller's launch, activation and start-up, then one pass of
+// the host's application loop per frame, each ticking the display link into
+// the player loop on the virtual clock, with an optional input script fed
+// before each frame. The test's own assemblies (probe behaviours) join the
+// game's in the data's script domain.
+//
+// The level is a serialized-file document (Tools/DataBuilder/DataBuilder.h)
+// whose externals are ["globalgamemanagers.assets"]; a script behaviour names
+// its script class by name, which the scene turns into a reference to a
+// ScriptAsset it writes into "globalgamemanagers.assets":
+//
+//     {"class": "ScriptBehaviour", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+//         "m_Enabled": 1, "m_Script": "ObjectPool", "defaultPoolSize": 3}}
+//
+// A data asset (a scriptable object) is a script behaviour without
+// "m_GameObject". Script classes are looked up in the game's assembly, or in
+// "<Assembly>.dll" for a name written "<Assembly>.dll:<Class>". One scene at a
+// time; main thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/InputScript.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+class FenraAppController;
+
+// A level document written one game object at a time: each gets its
+// transform, its components (JSON objects of "class" and "fields", without
+// "id" or "m_GameObject") and their references, numbered in order.
+//
+//     SceneDocument scene;
+//     const auto pool = scene.AddGameObject("Pool", {R"({"class": "ScriptBehaviour",
+//                                                         "fields": {"m_Script": "ObjectPool"}})"});
+//     scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode", "kind": 1}})");
+//     GameTestScene game; game.Build(scene.Text());
+class SceneDocument
+{
+public:
+    struct Placed
+    {
+        int64_t gameObject = 0;
+        int64_t transform = 0;
+        std::vector<int64_t> components;
+    };
+    // transformFields: the Transform's own fields ({"m_LocalPosition": ...}, {"m_Father": ...}).
+    Placed AddGameObject(const std::string& name, const std::vector<std::string>& components,
+                         const std::string& transformFields = "{}", bool active = true);
+    // An object of its own (a data asset, a prefab's part); its id.
+    int64_t AddObject(const std::string& object);
+    // {"fileID": 0, "pathID": id}
+    static std::string Reference(int64_t id);
+    std::string Text() const;
+
+private:
+    std::vector<std::string> m_Objects;
+    int64_t m_NextID = 1;
+};
+
+class GameTestScene
+{
+public:
+    // testAssemblies: file names ("ProbeTests.dll") of registered assemblies that the level's scripts use.
+    explicit GameTestScene(std::vector<std::string> testAssemblies = {});
+    ~GameTestScene();
+    GameTestScene(const GameTestScene&) = delete;
+    GameTestScene& operator=(const GameTestScene&) = delete;
+
+    // Builds the data folder with the level as "level0"; false (the build's
+    // errors are logged) when a document does not build.
+    bool Build(const std::string& level);
+    // The real start-up: launch, activation, graphics, the first scene and
+    // the start-up's own frame. False when it failed (its line is printed).
+    bool Start();
+    // Frames of the application loop; the script's events of each frame are fed first.
+    void RunFrames(int count);
+    void RunFrames(int count, InputScript& script);
+    // Frames run since the start, the start-up's own not counted.
+    int FrameCount() const { return m_Frames; }
+    // The application's terminate event: the engine shuts down (also done by the destructor).
+    void Stop();
+
+    const std::string& DataFolder() const { return m_Data; }
+
+private:
+    std::string WriteScriptAssets(std::string& level);
+
+    std::vector<std::string> m_TestAssemblies;
+    TemporaryFolder m_Root;
+    std::string m_Data;
+    std::unique_ptr<FenraAppController> m_Controller;
+    int m_Frames = 0;
+    bool m_Started = false;
+};

@@ -1,0 +1,199 @@
+#include "Tests/Support/InputScript.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "Platform/Host/GameControllers.h"
+#include "Platform/Host/HostView.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/Misc/KeyNames.h"
+
+namespace
+{
+using PlatformHost::HostTouch;
+
+const std::map<std::string, int>& TouchPhases()
+{
+    static const std::map<std::string, int> s_Phases = {{"began", HostTouch::kBegan},
+                                                        {"moved", HostTouch::kMoved},
+                                                        {"stationary", HostTouch::kStationary},
+                                                        {"ended", HostTouch::kEnded},
+                                                        {"cancelled", HostTouch::kCancelled}};
+    return s_Phases;
+}
+
+bool IsControllerElement(const std::string& element)
+{
+    static const char* const kElements[] = {"a",          "b",          "x",           "y",           "leftShoulder",
+                                            "rightShoulder", "leftTrigger", "rightTrigger", "dpadX",    "dpadY",
+                                            "leftStickX", "leftStickY", "rightStickX", "rightStickY", "pause"};
+    return std::find(std::begin(kElements), std::end(kElements), element) != std::end(kElements);
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Line `line` of the script into `event`; false with the reason.
+bool ParseLine(const std::string& line, InputScript::Event& event, std::string& reason)
+{
+    std::istringstream in(line);
+    std::string kind;
+    if (!(in >> event.frame) || event.frame < 1)
+        return reason = "a frame number of 1 or more comes first", false;
+    if (!(in >> kind))
+        return reason = "an event kind (touch, key or controller) follows the frame", false;
+    if (kind == "touch")
+    {
+        std::string phase;
+        event.kind = InputScript::Event::kTouch;
+        if (!(in >> phase) || TouchPhases().count(phase) == 0)
+            return reason = "a touch names its phase: began, moved, stationary, ended or cancelled", false;
+        event.phase = TouchPhases().at(phase);
+        if (!(in >> event.finger >> event.x >> event.y))
+            return reason = "a touch gives its finger, x and y", false;
+    }
+    else if (kind == "key")
+    {
+        std::string direction, name;
+        event.kind = InputScript::Event::kKey;
+        if (!(in >> direction) || (direction != "down" && direction != "up"))
+            return reason = "a key event is down or up", false;
+        event.pressed = direction == "down";
+        std::getline(in, name);
+        name = Trimmed(name);
+        event.keyCode = GetKeyCodeForName(name.c_str());
+        if (event.keyCode == 0)
+            return reason = "\"" + name + "\" is no key name", false;
+        return true;
+    }
+    else if (kind == "controller")
+    {
+        event.kind = InputScript::Event::kController;
+        if (!(in >> event.controller) || event.controller < 0 || !(in >> event.element) ||
+            !IsControllerElement(event.element) || !(in >> event.value))
+            return reason = "a controller event gives its index, a known element and a value", false;
+    }
+    else
+        return reason = "\"" + kind + "\" is no event kind (touch, key or controller)", false;
+    std::string rest;
+    if (in >> rest)
+        return reason = "unexpected \"" + rest + "\" at the end", false;
+    return true;
+}
+
+void SetButton(PlatformHost::ControllerButton& button, float value)
+{
+    button.value = value;
+    button.pressed = value > 0.0f;
+}
+
+void SetAxis(PlatformHost::ControllerDirectionPad& pad, bool vertical, float value)
+{
+    (vertical ? pad.y : pad.x) = value;
+    SetButton(vertical ? pad.up : pad.right, std::max(value, 0.0f));
+    SetButton(vertical ? pad.down : pad.left, std::max(-value, 0.0f));
+}
+}
+
+bool InputScript::Parse(const std::string& text, std::string& error)
+{
+    m_Events.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        line = Trimmed(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        Event event;
+        std::string reason;
+        if (!ParseLine(line, event, reason))
+        {
+            error = "input script line " + std::to_string(number) + ": " + reason;
+            m_Events.clear();
+            return false;
+        }
+        m_Events.push_back(event);
+    }
+    return true;
+}
+
+int InputScript::LastFrame() const
+{
+    int last = 0;
+    for (const Event& event : m_Events)
+        last = std::max(last, event.frame);
+    return last;
+}
+
+void InputScript::FeedFrame(int frame, PlatformHost::HostView* view)
+{
+    for (const Event& event : m_Events)
+    {
+        if (event.frame != frame)
+            continue;
+        switch (event.kind)
+        {
+        case Event::kTouch: FeedTouch(event, view); break;
+        case Event::kKey: PlatformHost::InjectKeyEvent(event.keyCode, event.pressed); break;
+        case Event::kController: FeedController(event); break;
+        }
+    }
+}
+
+void InputScript::FeedTouch(const Event& event, PlatformHost::HostView* view)
+{
+    std::shared_ptr<HostTouch>& touch = m_Fingers[event.finger];
+    if (touch == nullptr || event.phase == HostTouch::kBegan)
+    {
+        touch = std::make_shared<HostTouch>();
+        touch->previousX = event.x;
+        touch->previousY = event.y;
+    }
+    else
+    {
+        touch->previousX = touch->x;
+        touch->previousY = touch->y;
+    }
+    touch->view = view;
+    touch->x = touch->preciseX = event.x;
+    touch->y = touch->preciseY = event.y;
+    touch->phase = event.phase;
+    touch->timestamp = static_cast<double>(event.frame);
+    PlatformHost::TouchSet allTouches;
+    for (const auto& [finger, live] : m_Fingers)
+        allTouches.push_back(live);
+    PlatformHost::InjectTouchEvent(view, {touch}, allTouches);
+    if (event.phase == HostTouch::kEnded || event.phase == HostTouch::kCancelled)
+        m_Fingers.erase(event.finger);
+}
+
+void InputScript::FeedController(const Event& event)
+{
+    std::vector<PlatformHost::GameController>& controllers = PlatformHost::GetGameControllers();
+    if (static_cast<size_t>(event.controller) >= controllers.size())
+        controllers.resize(static_cast<size_t>(event.controller) + 1);
+    if (event.element == "pause")
+        return PlatformHost::PressControllerPause(static_cast<size_t>(event.controller));
+    PlatformHost::GameController& controller = controllers[static_cast<size_t>(event.controller)];
+    const std::map<std::string, PlatformHost::ControllerButton*> buttons = {
+        {"a", &controller.buttonA},
+        {"b", &controller.buttonB},
+        {"x", &controller.buttonX},
+        {"y", &controller.buttonY},
+        {"leftShoulder", &controller.leftShoulder},
+        {"rightShoulder", &controller.rightShoulder},
+        {"leftTrigger", &controller.leftTrigger},
+        {"rightTrigger", &controller.rightTrigger}};
+    if (auto button = buttons.find(event.element); button != buttons.end())
+        return SetButton(*button->second, event.value);
+    const bool vertical = event.element.back() == 'Y';
+    const std::string pad = event.element.substr(0, event.element.size() - 1);
+    SetAxis(pad == "dpad" ? controller.dpad : pad == "leftStick" ? controller.leftThumbstick : controller.rightThumbstick,
+            vertical, event.value);
+}

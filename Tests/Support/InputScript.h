@@ -1,0 +1,70 @@
+#pragma once
+
+// An input script: the touches, keys and game-controller changes a test
+// plays into the player, one event a line, each fed through the host's
+// injectable feeds before the frame it names runs (frames count from 1, the
+// first frame after the start-up's own):
+//
+//     # a tap, then the space key held for a frame
+//     1 touch began 0 100 200        frame, "touch", phase, finger, x, y (points, origin top-left)
+//     3 touch ended 0 100 200        phases: began, moved, stationary, ended, cancelled
+//     4 key down space               frame, "key", down or up, the engine's key name (the rest of the line)
+//     5 key up space
+//     6 controller 0 a 1             frame, "controller", index, element, value
+//
+// Controller elements: a, b, x, y, leftShoulder, rightShoulder, leftTrigger,
+// rightTrigger (pressed while the value is above 0), dpadX, dpadY,
+// leftStickX, leftStickY, rightStickX, rightStickY (-1 to 1; a pad's
+// directions follow the sign) and pause (calls the pause handler). An index
+// beyond the connected controllers connects extended gamepads up to it.
+// Blank lines and lines starting with "#" are skipped.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/HostTouch.h"
+
+class InputScript
+{
+public:
+    struct Event
+    {
+        enum Kind
+        {
+            kTouch,
+            kKey,
+            kController,
+        };
+        int frame = 0;
+        Kind kind = kTouch;
+        int phase = 0;  // HostTouch::Phase
+        int finger = 0;
+        double x = 0.0, y = 0.0;
+        int keyCode = 0;
+        bool pressed = false;
+        int controller = 0;
+        std::string element;
+        float value = 0.0f;
+    };
+
+    // False, with the line's number and what is wrong in `error`, for a line
+    // that is not an event; the script is then empty.
+    bool Parse(const std::string& text, std::string& error);
+    const std::vector<Event>& Events() const { return m_Events; }
+    // The last frame that has an event; 0 for an empty script.
+    int LastFrame() const;
+
+    // Feeds the events of the frame: touches to the view (the engine's view),
+    // keys to the host's key handler, controller changes into the connected controllers.
+    void FeedFrame(int frame, PlatformHost::HostView* view);
+
+private:
+    void FeedTouch(const Event& event, PlatformHost::HostView* view);
+    static void FeedController(const Event& event);
+
+    std::vector<Event> m_Events;
+    // One touch object per finger for the finger's whole life.
+    std::map<int, std::shared_ptr<PlatformHost::HostTouch>> m_Fingers;
+};
