@@ -16,15 +16,15 @@
 
 namespace
 {
-constexpr const char* kNoName = "<noninit>";
+constexpr const char* kUninitializedName = "<noninit>";
 constexpr int kMaxPendingNames = 500;
 
-struct NameLess
+struct PropertyNameLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-using NameToID = std::map<const char*, int, NameLess, stl_allocator<std::pair<const char* const, int>, kMemShaderId>>;
+using NameToID = std::map<const char*, int, PropertyNameLess, stl_allocator<std::pair<const char* const, int>, kMemShaderId>>;
 
 struct PropertyNameRegistry
 {
@@ -59,7 +59,7 @@ int FindBuiltinID(const char* name)
 
 int RegisterName(PropertyNameRegistry& registry, const char* name)
 {
-    if (std::strcmp(name, kNoName) == 0)
+    if (std::strcmp(name, kUninitializedName) == 0)
         return FastPropertyName::kNotInitialized;
     {
         SharedSpinLock::ReadScope readLock(registry.lock);
@@ -144,7 +144,7 @@ int FastPropertyName::GetID(const char* name)
 const char* FastPropertyName::GetName(int id)
 {
     if (id == kNotInitialized)
-        return kNoName;
+        return kUninitializedName;
     uint32_t tag = static_cast<uint32_t>(id) & kBuiltinTagMask;
     int place = static_cast<int>(static_cast<uint32_t>(id) & ~kBuiltinTagMask);
     if (tag == kBuiltinVectorTag)
@@ -154,10 +154,10 @@ const char* FastPropertyName::GetName(int id)
     if (tag == kBuiltinTextureTag)
         return GetBuiltinTextureName(place);
     if (s_Registry == nullptr)
-        return kNoName;
+        return kUninitializedName;
     SharedSpinLock::ReadScope readLock(s_Registry->lock);
     if (static_cast<size_t>(id) >= s_Registry->names.size())
-        return kNoName;
+        return kUninitializedName;
     return s_Registry->names[id];
 }
 

@@ -40,7 +40,7 @@ private:
     Matrix4x4f* m_Heap;
 };
 
-SkinnedMeshRendererManager* Manager()
+SkinnedMeshRendererManager* SkinnedRendererManager()
 {
     return GetSkinnedMeshRendererManagerPtr();
 }
@@ -72,7 +72,7 @@ bool UniteBoneBoxes(const dynamic_array<MinMaxAABB>& boxes, const Matrix4x4f* ma
 
 bool SkinnedMeshRenderer::CalculateSkinnedBounds(AABB& out)
 {
-    SkinnedMeshRendererManager* manager = Manager();
+    SkinnedMeshRendererManager* manager = SkinnedRendererManager();
     Transform* root = GetActualRootBone();
     if (m_CachedMesh == nullptr || manager == nullptr || root == nullptr)
         return false;
@@ -126,7 +126,7 @@ void SkinnedMeshRenderer::UpdateSkinnedTransformInfo()
     {
         const int bones = GetBindposeCount();
         const dynamic_array<MinMaxAABB>& boxes = m_CachedMesh->GetBonesBounds();
-        SkinnedMeshRendererManager* manager = Manager();
+        SkinnedMeshRendererManager* manager = SkinnedRendererManager();
         if (bones > 0 && int(boxes.size()) >= bones && manager != nullptr)
         {
             MatrixScratch scratch(bones);
@@ -158,7 +158,7 @@ void SkinnedMeshRenderer::UpdateSkinnedTransformInfo()
             m_AABB = m_CachedMesh->GetBounds();
             m_DirtyAABB = false;
         }
-        if (SkinnedMeshRendererManager* manager = Manager(); manager != nullptr && GetManagerSlot() != -1)
+        if (SkinnedMeshRendererManager* manager = SkinnedRendererManager(); manager != nullptr && GetManagerSlot() != -1)
             manager->UpdateCachedLocalAABB(*this, m_AABB);
     }
     info.localBounds = m_AABB;

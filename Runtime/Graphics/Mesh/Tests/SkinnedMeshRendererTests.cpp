@@ -113,7 +113,7 @@ struct OldSkinnedForm
     }
 };
 
-void ExpectNear(const Vector3f& a, const Vector3f& b)
+void ExpectVectorNear(const Vector3f& a, const Vector3f& b)
 {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
@@ -132,9 +132,9 @@ TEST_F(SkinnedMeshRendererTest, TheManagersDispatchSkinsEachVertexByItsBoneIntoT
     ASSERT_NE(rig.renderer->GetSkinnedBuffer(), nullptr);
     ASSERT_NE(rig.renderer->GetGeometryJobFence(), 0u);
     GetGfxDevice().EndGeometryJob(rig.renderer->GetGeometryJobFence());
-    ExpectNear(SkinnedPosition(*rig.renderer, 0), Vector3f(1, 0, 0));
-    ExpectNear(SkinnedPosition(*rig.renderer, 1), Vector3f(0, 1, 5));
-    ExpectNear(SkinnedPosition(*rig.renderer, 2), Vector3f(0, 0, 1));
+    ExpectVectorNear(SkinnedPosition(*rig.renderer, 0), Vector3f(1, 0, 0));
+    ExpectVectorNear(SkinnedPosition(*rig.renderer, 1), Vector3f(0, 1, 5));
+    ExpectVectorNear(SkinnedPosition(*rig.renderer, 2), Vector3f(0, 0, 1));
     EXPECT_EQ(rig.renderer->GetSkinnedBuffer()->GetDesc().size, 3u * 12u);
 }
 
@@ -204,7 +204,7 @@ TEST_F(SkinnedMeshRendererTest, BlendShapesAreAppliedBeforeTheBones)
     rig.bones[0]->SetLocalPosition(Vector3f(0, 0, 2));
     ASSERT_TRUE(rig.renderer->SkinNow());
     GetGfxDevice().EndGeometryJob(rig.renderer->GetGeometryJobFence());
-    ExpectNear(SkinnedPosition(*rig.renderer, 0), Vector3f(1, 0.5f, 2));
+    ExpectVectorNear(SkinnedPosition(*rig.renderer, 0), Vector3f(1, 0.5f, 2));
 }
 
 TEST_F(SkinnedMeshRendererTest, BonesPerVertexOneLeavesTheNonUniformScaleBitClear)
@@ -233,7 +233,7 @@ TEST_F(SkinnedMeshRendererTest, StoredBoundsAreKeptWithoutOffscreenUpdates)
     rig.renderer->UpdateSkinnedTransformInfo();
     EXPECT_EQ(rig.renderer->GetStoredAABB().m_Center, stored.m_Center);
     EXPECT_EQ(rig.renderer->GetTransformInfo().localBounds.m_Extent, stored.m_Extent);
-    ExpectNear(rig.renderer->GetTransformInfo().worldBounds.m_Center, Vector3f(13, 4, 5));
+    ExpectVectorNear(rig.renderer->GetTransformInfo().worldBounds.m_Center, Vector3f(13, 4, 5));
 }
 
 TEST_F(SkinnedMeshRendererTest, BoundsOfManyBonesUseHeapScratchWithTheSameResult)
@@ -249,8 +249,8 @@ TEST_F(SkinnedMeshRendererTest, BoundsOfManyBonesUseHeapScratchWithTheSameResult
         AABB box;
         ASSERT_TRUE(rig.renderer->CalculateSkinnedBounds(box));
         // Vertices at x = 0 .. bones - 1 on y = 0, the last lifted to y = 7.
-        ExpectNear(box.m_Center, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
-        ExpectNear(box.m_Extent, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
+        ExpectVectorNear(box.m_Center, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
+        ExpectVectorNear(box.m_Extent, Vector3f(float(bones - 1) * 0.5f, 3.5f, 0));
     }
 }
 
@@ -429,8 +429,8 @@ TEST_F(SkinnedMeshRendererAnimatorTest, AnAnimatorOnTheRenderersObjectGivesRootZ
     GetGfxDevice().EndGeometryJob(renderer.GetGeometryJobFence());
     EXPECT_EQ(renderer.GetRootSkeletonIndex(), 0);
     EXPECT_EQ(animation.asked, (std::vector<uint32_t>{NameHash("b0"), NameHash("b1")})) << "no root hash asked";
-    ExpectNear(SkinnedPosition(renderer, 0), Vector3f(3, 1, 0));
-    ExpectNear(SkinnedPosition(renderer, 1), Vector3f(2, 2, 0));
+    ExpectVectorNear(SkinnedPosition(renderer, 0), Vector3f(3, 1, 0));
+    ExpectVectorNear(SkinnedPosition(renderer, 1), Vector3f(2, 2, 0));
     EXPECT_EQ(AnimatorModule::lastRootIndex, 0);
     EXPECT_TRUE(AnimatorModule::lastHadMeshData) << "the job reads the bind poses";
     EXPECT_FALSE(animation.fence.IsEmpty()) << "the bone-matrix job replaced the animator's fence";
@@ -596,8 +596,8 @@ TEST_F(SkinnedMeshRendererTest, TheSamplingRecordHoldsTheMatricesForTheGivenRoot
     EXPECT_EQ(rig.renderer->GetSkinnedBuffer(), nullptr);
     EXPECT_FALSE(info->onGPU);
     ASSERT_EQ(info->boneCount, 2);
-    ExpectNear(info->boneMatrices[0].GetPosition(), Vector3f(10, 0, 0));
-    ExpectNear(info->boneMatrices[1].GetPosition(), Vector3f(10, 0, 5));
+    ExpectVectorNear(info->boneMatrices[0].GetPosition(), Vector3f(10, 0, 0));
+    ExpectVectorNear(info->boneMatrices[1].GetPosition(), Vector3f(10, 0, 5));
     EXPECT_NE(info->boneWeights, nullptr);
     SkinMeshInfo::Release(info);
 
