@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurface.h"
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/Host/HostWindow.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -232,4 +234,30 @@ int GetPhysicalMemorySize()
 int GetVideoMemorySizeMB()
 {
     return GetGraphicsMemoryMB();
+}
+
+namespace
+{
+void PresentDisplay(FenraDisplaySurfaceBase* display)
+{
+    PresentDisplayRenderbufferGLES(static_cast<FenraDisplaySurfaceGLES*>(display));
+}
+} // namespace
+
+void InstallGLESPlatformCalls(GLESPlatformCalls& calls)
+{
+    static_assert(kGLESPlatformAPIOpenGLES2 == apiOpenGLES2 && kGLESPlatformAPIOpenGLES3 == apiOpenGLES3);
+    calls.selectedRenderingAPI = &FenraSelectedRenderingAPI;
+    calls.createMasterContext = &CreateMasterGLESContext;
+    calls.makeMainContextCurrent = &MakeMainGLESContextCurrent;
+    calls.clearCurrentContext = &ClearCurrentGLESContext;
+    calls.currentContext = &GetCurrentGLESContext;
+    calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
+    calls.releaseSurfaces = &ReleaseGLESSurfaces;
+    calls.presentFrame = &PresentGLESFrame;
+    calls.presentDisplay = &PresentDisplay;
+    calls.blitProgram = &GetGLESBlitProgram;
+    calls.deviceGeneration = &GetDeviceGeneration;
+    calls.videoMemorySizeMB = &GetVideoMemorySizeMB;
+    calls.detachCamerasFromSurfaces = &DetachCamerasFromSurfaces;
 }

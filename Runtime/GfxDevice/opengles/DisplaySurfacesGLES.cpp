@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Classes/DisplaySurface.h"
-#include "Classes/GLESContexts.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -13,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
@@ -102,7 +100,7 @@ void PresentDisplayGLES(FenraDisplaySurfaceBase* display)
 {
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->GetContextState().Activate(false);
-    PresentDisplayRenderbufferGLES(static_cast<FenraDisplaySurfaceGLES*>(display));
+    GetGLESPlatformCalls().presentDisplay(display);
 }
 } // namespace
 
@@ -181,14 +179,14 @@ void DisplaySurfaceWillBeDestroyed(RenderSurfaceBase* color, RenderSurfaceBase* 
     // Through the device the engine calls: a render thread first runs what was written before.
     if (GetGfxDeviceGLES() != nullptr && IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
-    DetachCamerasFromSurfaces(color, depth);
+    GetGLESPlatformCalls().detachCamerasFromSurfaces(color, depth);
 }
 
 void BlitToDisplaySystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                                RenderSurfaceBase* systemDepth)
 {
     GfxDeviceGLES* device = GetGfxDeviceGLES();
-    GLESBlitter* blitter = GetGLESBlitProgram();
+    GLESBlitter* blitter = GetGLESPlatformCalls().blitProgram();
     if (device == nullptr || blitter == nullptr || source == nullptr || systemColor == nullptr)
         return;
     const RenderTargetSetup previous = device->GetContextState().GetActiveSetup();

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "Classes/GLESContexts.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
@@ -15,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -34,7 +34,7 @@ constexpr uint32_t kSharedDynamicIndexBufferSize = 64 * 1024;
 
 uint64_t CurrentNativeContext()
 {
-    void* context = GetCurrentGLESContext();
+    void* context = GetGLESPlatformCalls().currentContext();
     return context ? uint64_t(reinterpret_cast<uintptr_t>(context)) : kGLESNoContext;
 }
 
@@ -166,6 +166,18 @@ uint32_t ContextMapGLES::GetVertexArray(ContextGLES& context)
     return context.vertexArray;
 }
 
+const GLESPlatformCalls& GetGLESPlatformCalls()
+{
+    static constinit GLESPlatformCalls s_Calls;
+    static constinit bool s_Installed = false;
+    if (!s_Installed)
+    {
+        InstallGLESPlatformCalls(s_Calls);
+        s_Installed = true;
+    }
+    return s_Calls;
+}
+
 // Creation -------------------------------------------------------------------
 
 int GetRequestedGLESLevel(GfxDeviceRenderer renderer, int renderingAPI)
@@ -182,7 +194,7 @@ int GetRequestedGLESLevel(GfxDeviceRenderer renderer, int renderingAPI)
 
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer)
 {
-    const int level = GetRequestedGLESLevel(renderer, FenraSelectedRenderingAPI());
+    const int level = GetRequestedGLESLevel(renderer, GetGLESPlatformCalls().selectedRenderingAPI());
     GfxDeviceGLES* device = FENRA_NEW_ALIGNED(GfxDeviceGLES, kMemGfxDevice, 16)();
     if (!device->Init(level))
     {
@@ -206,7 +218,8 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
 bool GfxDeviceGLES::Init(int level)
 {
     gGLESLevel = level;
-    if (!CreateMasterGLESContext(level == kGfxLevelES2 ? apiOpenGLES2 : apiOpenGLES3))
+    if (!GetGLESPlatformCalls().createMasterContext(level == kGfxLevelES2 ? kGLESPlatformAPIOpenGLES2
+                                                                        : kGLESPlatformAPIOpenGLES3))
     {
         ErrorString("OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context could be created");
         return false;
@@ -241,7 +254,7 @@ bool GfxDeviceGLES::Init(int level)
 
     // The back buffer is framebuffer 0 of the main surface.
     int width = 0, height = 0;
-    GetMainGLESSurfaceSize(width, height);
+    GetGLESPlatformCalls().mainSurfaceSize(width, height);
     FramebufferGLES& framebuffer = GetContextState();
     for (RenderSurfaceGLES* surface : {framebuffer.GetBackBufferColor(), framebuffer.GetBackBufferDepth()})
     {
@@ -291,14 +304,14 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (gGfxDeviceGLES == this)
         gGfxDeviceGLES = nullptr;
     FENRA_DELETE(m_ContextMap, kMemGfxDevice);
-    ReleaseGLESSurfaces();
+    GetGLESPlatformCalls().releaseSurfaces();
     if (gDeviceStateGLES == &m_DeviceState)
         gDeviceStateGLES = nullptr;
 }
 
 bool GfxDeviceGLES::MakeMainContextCurrent()
 {
-    return MakeMainGLESContextCurrent();
+    return GetGLESPlatformCalls().makeMainContextCurrent();
 }
 
 // Contexts and state ----------------------------------------------------------
@@ -393,7 +406,7 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrameImpl()
 {
-    PresentGLESFrame();
+    GetGLESPlatformCalls().presentFrame();
 }
 
 bool GfxDeviceGLES::IsValidState()
@@ -426,7 +439,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 {
     if (IsValidState())
         m_Api.Submit(0);
-    ClearCurrentGLESContext();
+    GetGLESPlatformCalls().clearCurrentContext();
 }
 
 bool GfxDeviceGLES::SetActiveDisplay(int /*displayIndex*/)

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "Classes/GLESContexts.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -201,8 +201,8 @@ void DetectStringsAndFamilies(Detection& d)
                                    "Bluestacks"})
             g.isLegacyES2GPU = g.isLegacyES2GPU || Contains(renderer, legacy);
     }
-    caps.videoMemoryMB = GetVideoMemorySizeMB();
-    caps.newerDeviceGeneration = GetDeviceGeneration() > 17;
+    caps.videoMemoryMB = GetGLESPlatformCalls().videoMemorySizeMB();
+    caps.newerDeviceGeneration = GetGLESPlatformCalls().deviceGeneration() > 17;
 }
 
 void LogDriver(const Detection& d)
