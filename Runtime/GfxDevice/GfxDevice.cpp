@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
-#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -530,16 +529,26 @@ void GfxDevice::ReleaseDynamicVBO()
 
 // The asynchronous texture upload runs on the device that executes the commands.
 
+namespace
+{
+constinit const AsyncUploadDeviceCalls* s_AsyncUploadCalls = nullptr;
+}
+
+void SetAsyncUploadDeviceCalls(const AsyncUploadDeviceCalls* calls)
+{
+    s_AsyncUploadCalls = calls;
+}
+
 void GfxDevice::AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
 {
-    if (AsyncUploadManager* manager = GetAsyncUploadManagerPtr())
-        manager->Step(*this, timeSliceMs, bufferSizeMB, stopAtTexture);
+    if (s_AsyncUploadCalls != nullptr)
+        s_AsyncUploadCalls->step(*this, timeSliceMs, bufferSizeMB, stopAtTexture);
 }
 
 void GfxDevice::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket, int bufferSizeMB)
 {
-    if (AsyncUploadManager* manager = GetAsyncUploadManagerPtr())
-        manager->WaitForRequest(*this, texture, request, ticket, bufferSizeMB);
+    if (s_AsyncUploadCalls != nullptr)
+        s_AsyncUploadCalls->wait(*this, texture, request, ticket, bufferSizeMB);
 }
 
 // Immediate mode ---------------------------------------------------------------

@@ -4,26 +4,28 @@
 
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 
 namespace
 {
 RuntimeStatic<RenderSurfaceScaleManager> s_ScaleManager(kMemGfxDevice, "GfxDevice", "RenderSurfaceScaleManager",
                                                         kRuntimeStaticCreateOnFirstUse);
 
+constinit VSyncCountQuery s_VSyncCountQuery = nullptr;
+
 int CurrentVSyncCount()
 {
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->GetCurrentIndex() < 0 ||
-        size_t(quality->GetCurrentIndex()) >= quality->GetLevels().size())
-        return 0;
-    return quality->GetCurrent().vSyncCount;
+    return s_VSyncCountQuery != nullptr ? s_VSyncCountQuery() : 0;
 }
 
 bool IsScaled(float widthScale, float heightScale)
 {
     return widthScale != 1.0f || heightScale != 1.0f;
 }
+}
+
+void SetVSyncCountQuery(VSyncCountQuery query)
+{
+    s_VSyncCountQuery = query;
 }
 
 RenderSurfaceScaleManager::RenderSurfaceScaleManager()

@@ -7,6 +7,12 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+// The vertical-sync count of the current quality level, installed by the
+// quality settings (which sit above the device) while the runtime runs; 0
+// while none is installed.
+using VSyncCountQuery = int (*)();
+void SetVSyncCountQuery(VSyncCountQuery query);
+
 class RenderSurfaceScaleManager
 {
 public:

@@ -20,13 +20,31 @@ namespace
 {
 AsyncUploadManager* s_Manager = nullptr;
 
+// The device's upload step and wait run on the manager.
+void StepOnDevice(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
+{
+    if (s_Manager != nullptr)
+        s_Manager->Step(device, timeSliceMs, bufferSizeMB, stopAtTexture);
+}
+
+void WaitOnDevice(GfxDevice& device, int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
+                  int bufferSizeMB)
+{
+    if (s_Manager != nullptr)
+        s_Manager->WaitForRequest(device, texture, request, ticket, bufferSizeMB);
+}
+
+constexpr AsyncUploadDeviceCalls kDeviceCalls = {&StepOnDevice, &WaitOnDevice};
+
 void CreateAsyncUploadManager(void*)
 {
     s_Manager = FENRA_NEW(AsyncUploadManager, kMemManager)(kMemManager);
+    SetAsyncUploadDeviceCalls(&kDeviceCalls);
 }
 
 void DestroyAsyncUploadManager(void*)
 {
+    SetAsyncUploadDeviceCalls(nullptr);
     FENRA_DELETE(s_Manager, kMemManager);
     s_Manager = nullptr;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -24,6 +26,31 @@ void RegisterClass_QualitySettings(ClassTypeRegistry& registry)
 QualitySettings* GetQualitySettingsPtr()
 {
     return static_cast<QualitySettings*>(GetGameManagerAt(kQualitySettingsSlot));
+}
+
+namespace
+{
+// The render-surface scales record the current level's vertical-sync count.
+int CurrentLevelVSyncCount()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 ||
+        size_t(quality->GetCurrentIndex()) >= quality->GetLevels().size())
+        return 0;
+    return quality->GetCurrent().vSyncCount;
+}
+
+void InstallVSyncCountQuery(void*)
+{
+    SetVSyncCountQuery(&CurrentLevelVSyncCount);
+}
+
+void RemoveVSyncCountQuery(void*)
+{
+    SetVSyncCountQuery(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_VSyncCountQuery(&InstallVSyncCountQuery, &RemoveVSyncCountQuery);
 }
 
 namespace

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Runtime/GfxDevice/MetaPassRender.h"
+#include "Runtime/Graphics/RenderTexture/MetaPassRender.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"

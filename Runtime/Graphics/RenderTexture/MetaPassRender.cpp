@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/MetaPassRender.h"
+#include "Runtime/Graphics/RenderTexture/MetaPassRender.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
