@@ -37,5 +37,8 @@ inline constexpr const char* kPoolNoInvoker = "A spawned copy has no action invo
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";
 inline constexpr const char* kFixedListRemoveRefused = "The fixed list cannot remove its first elements: ";
+
+// Value ranges and randomised values: their two ends (or value and length).
+inline constexpr const char* kRangeFormat = "[{0}, {1}]";
 }
 }
