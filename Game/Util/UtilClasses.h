@@ -4,6 +4,7 @@
 
 #include "Game/Util/FixedList.h"
 #include "Game/Util/InspectorActions.h"
+#include "Game/Util/Json.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/Singleton.h"
@@ -117,6 +118,19 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
      .typeAttributes = util_tables::kSerializableValue, .fields = util_tables::k##T##Fields,                         \
      .methods = util_tables::k##T##Methods}
 
+// A JSON facade ("GameJson", "PluginJson") with its nested Parser and Serializer.
+#define GAME_UTIL_JSON_CLASSES(Facade, dialect)                                                                      \
+    {.namespaceName = "", .name = #Facade, ORRERY_CLASS(Facade), .parent = &orrery::ClassOf<orrery::Object>,        \
+     .typeAttributes = JsonClasses<dialect>::kStaticClass, .methods = JsonClasses<dialect>::kFacadeMethods},         \
+        {.namespaceName = "", .name = "Parser", ORRERY_CLASS(JsonClasses<dialect>::Parser),                          \
+         .parent = &orrery::ClassOf<orrery::Object>, .enclosing = &orrery::ClassOf<Facade>,                          \
+         .typeAttributes = JsonClasses<dialect>::kNestedClass, .fields = JsonClasses<dialect>::kParserFields,         \
+         .methods = JsonClasses<dialect>::kParserMethods},                                                           \
+        {.namespaceName = "", .name = "Serializer", ORRERY_CLASS(JsonClasses<dialect>::Serializer),                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .enclosing = &orrery::ClassOf<Facade>,                          \
+         .typeAttributes = JsonClasses<dialect>::kNestedClass, .fields = JsonClasses<dialect>::kSerializerFields,     \
+         .methods = JsonClasses<dialect>::kSerializerMethods}
+
 // The generic definitions, then the classes; instantiations of the generic
 // ones are made on first request (ManagedGenerics.h).
 #define GAME_UTIL_CLASSES                                                                                            \
@@ -150,4 +164,7 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         GAME_UTIL_VALUE_CLASS(MinMaxRange), GAME_UTIL_VALUE_CLASS(IntRange), GAME_UTIL_VALUE_CLASS(Vector2Range),    \
         GAME_UTIL_VALUE_CLASS(Vector3Range), GAME_UTIL_VALUE_CLASS(RandomizedFloat),                                 \
         GAME_UTIL_VALUE_CLASS(RandomizedInt), GAME_UTIL_VALUE_CLASS(RandomizedVector2),                              \
-        GAME_UTIL_VALUE_CLASS(RandomizedVector3)
+        GAME_UTIL_VALUE_CLASS(RandomizedVector3),                                                                    \
+        {.namespaceName = "", .name = "JsonToken", ORRERY_CLASS(JsonToken), .parent = &orrery::ClassOf<orrery::Enum>, \
+         .typeAttributes = util_tables::kSerializableValue, .fields = orrery::kEnumValueField<JsonToken>},            \
+        GAME_UTIL_JSON_CLASSES(GameJson, kGameJsonDialect), GAME_UTIL_JSON_CLASSES(PluginJson, kPluginJsonDialect)

@@ -1,5 +1,6 @@
 #include "Game/Util/Tests/UtilProbes.h"
 
+#include "Game/Util/Json.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace util_test
@@ -12,6 +13,9 @@ const orrery::FieldDefinition kValueProbeFields[] = {
     ORRERY_FIELD(ValueProbe, box),    ORRERY_FIELD(ValueProbe, delay),  ORRERY_FIELD(ValueProbe, amount),
     ORRERY_FIELD(ValueProbe, offset), ORRERY_FIELD(ValueProbe, launch)};
 const orrery::MethodDefinition kValueProbeMethods[] = {ORRERY_METHOD(ValueProbe, Update)};
+const orrery::FieldDefinition kJsonProbeFields[] = {
+    ORRERY_FIELD(JsonProbe, document), ORRERY_FIELD(JsonProbe, written, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+const orrery::MethodDefinition kJsonProbeMethods[] = {ORRERY_METHOD(JsonProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "Manager", ORRERY_CLASS(Manager), .parent = &orrery::ClassOf<Game::Singleton<Manager>>},
     {.namespaceName = "", .name = "KeptManager", ORRERY_CLASS(KeptManager),
@@ -22,6 +26,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<Game::ResettableBehaviour>, .methods = kProbeMethods},
     {.namespaceName = "", .name = "ValueProbe", ORRERY_CLASS(ValueProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kValueProbeFields, .methods = kValueProbeMethods},
+    {.namespaceName = "", .name = "JsonProbe", ORRERY_CLASS(JsonProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kJsonProbeFields, .methods = kJsonProbeMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"GameUtilTests", kClasses};
 }
@@ -38,6 +44,11 @@ void ValueProbe::Update()
     lastOffset = offset.Sample();
     lastLaunch = launch.Sample();
     ++updates;
+}
+
+void JsonProbe::Start()
+{
+    written = Game::GameJson::Serialize(Game::GameJson::Deserialize(document));
 }
 
 void RegisterUtilProbes()

@@ -58,6 +58,15 @@ public:
     void Update();
 };
 
+// Reads its document in Start and writes what it read into written.
+class JsonProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::String* document;
+    orrery::String* written;
+    void Start();
+};
+
 // The log's entries of one type.
 inline int CountOf(const LogCapture& log, LogType type)
 {
