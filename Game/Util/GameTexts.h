@@ -41,6 +41,15 @@ inline constexpr const char* kFixedListRemoveRefused = "The fixed list cannot re
 // Value ranges and randomised values: their two ends (or value and length).
 inline constexpr const char* kRangeFormat = "[{0}, {1}]";
 
+// Game helpers: the clock text, the label cleaner's inner-capital expression and what it puts there.
+inline constexpr const char* kClockLeadingZero = "0";
+inline constexpr const char* kClockSeparator = ":";
+inline constexpr const char* kClockAfternoon = " PM";
+inline constexpr const char* kClockMorning = " AM";
+inline constexpr const char* kLabelWordBreak = "([a-z0-9])([A-Z])";
+inline constexpr const char* kLabelWordBreakReplacement = "$1 $2";
+inline constexpr const char* kGizmoLineNoCamera = "A thick gizmo line needs the current camera; none is rendering.";
+
 // JSON reader and writer (each message follows the facade's name).
 inline constexpr const char* kJsonCutOff = ": the text ends where a value or token must follow, at character ";
 inline constexpr const char* kJsonEscapeCutOff = ": the text ends inside a \\u escape.";

@@ -2,7 +2,9 @@
 
 // Registration tables of the game utilities' classes, listed by the game's assembly.
 
+#include "Game/Util/Easing.h"
 #include "Game/Util/FixedList.h"
+#include "Game/Util/GameUtil.h"
 #include "Game/Util/InspectorActions.h"
 #include "Game/Util/Json.h"
 #include "Game/Util/ObjectPool.h"
@@ -61,6 +63,19 @@ inline constexpr orrery::FieldDefinition kRandomizedVector3Fields[] = {
 inline constexpr orrery::MethodDefinition kRandomizedVector3Methods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedVector3), ORRERY_METHOD(RandomizedVector3, Sample), ORRERY_METHOD(RandomizedVector3, Lerp)};
 #undef GAME_VALUE_CONSTRUCTORS
+
+inline constexpr orrery::MethodDefinition kEasingMethods[] = {ORRERY_METHOD(Easing, Evaluate)};
+inline constexpr orrery::FieldDefinition kGameUtilStaticFields[] = {
+    ORRERY_STATIC_FIELD(GameUtil::Statics, rectTexture, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(GameUtil::Statics, rectColor, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(GameUtil::Statics, lineTexture, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(GameUtil::Statics, lineColor, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kGameUtilMethods[] = {
+    ORRERY_CONSTRUCTOR(GameUtil, Construct),       ORRERY_METHOD(GameUtil, EaseByKind),
+    ORRERY_METHOD(GameUtil, DirectionToAngle),     ORRERY_METHOD(GameUtil, RotateTowards),
+    ORRERY_METHOD(GameUtil, DrawDebugCross),       ORRERY_METHOD(GameUtil, FormatTimeOfDay),
+    ORRERY_METHOD(GameUtil, AppendTimeOfDay),      ORRERY_METHOD(GameUtil, ToDisplayLabel),
+    ORRERY_METHOD(GameUtil, DrawThickGizmoLine)};
 
 inline constexpr orrery::FieldDefinition kInvokerArgumentFields[] = {
     ORRERY_FIELD(InvokerArgument, text),   ORRERY_FIELD(InvokerArgument, integer),
@@ -167,4 +182,9 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         GAME_UTIL_VALUE_CLASS(RandomizedVector3),                                                                    \
         {.namespaceName = "", .name = "JsonToken", ORRERY_CLASS(JsonToken), .parent = &orrery::ClassOf<orrery::Enum>, \
          .typeAttributes = util_tables::kSerializableValue, .fields = orrery::kEnumValueField<JsonToken>},            \
+        {.namespaceName = "", .name = "Easing", ORRERY_CLASS(Easing), .parent = &orrery::ClassOf<orrery::Object>,    \
+         .methods = util_tables::kEasingMethods},                                                                    \
+        {.namespaceName = "", .name = "GameUtil", ORRERY_CLASS(GameUtil),                                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = util_tables::kGameUtilMethods,        \
+         .staticSize = sizeof(GameUtil::Statics), .staticFields = util_tables::kGameUtilStaticFields},              \
         GAME_UTIL_JSON_CLASSES(GameJson, kGameJsonDialect), GAME_UTIL_JSON_CLASSES(PluginJson, kPluginJsonDialect)

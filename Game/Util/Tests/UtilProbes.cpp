@@ -1,5 +1,6 @@
 #include "Game/Util/Tests/UtilProbes.h"
 
+#include "Game/Util/GameUtil.h"
 #include "Game/Util/Json.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -16,6 +17,10 @@ const orrery::MethodDefinition kValueProbeMethods[] = {ORRERY_METHOD(ValueProbe,
 const orrery::FieldDefinition kJsonProbeFields[] = {
     ORRERY_FIELD(JsonProbe, document), ORRERY_FIELD(JsonProbe, written, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 const orrery::MethodDefinition kJsonProbeMethods[] = {ORRERY_METHOD(JsonProbe, Start)};
+const orrery::FieldDefinition kTurnProbeFields[] = {
+    ORRERY_FIELD(TurnProbe, direction), ORRERY_FIELD(TurnProbe, speed), ORRERY_FIELD(TurnProbe, angleOffset),
+    ORRERY_FIELD(TurnProbe, smooth)};
+const orrery::MethodDefinition kTurnProbeMethods[] = {ORRERY_METHOD(TurnProbe, Update)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "Manager", ORRERY_CLASS(Manager), .parent = &orrery::ClassOf<Game::Singleton<Manager>>},
     {.namespaceName = "", .name = "KeptManager", ORRERY_CLASS(KeptManager),
@@ -28,6 +33,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kValueProbeFields, .methods = kValueProbeMethods},
     {.namespaceName = "", .name = "JsonProbe", ORRERY_CLASS(JsonProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kJsonProbeFields, .methods = kJsonProbeMethods},
+    {.namespaceName = "", .name = "TurnProbe", ORRERY_CLASS(TurnProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kTurnProbeFields, .methods = kTurnProbeMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"GameUtilTests", kClasses};
 }
@@ -49,6 +56,11 @@ void ValueProbe::Update()
 void JsonProbe::Start()
 {
     written = Game::GameJson::Serialize(Game::GameJson::Deserialize(document));
+}
+
+void TurnProbe::Update()
+{
+    Game::GameUtil::RotateTowards(get_transform(), smooth, direction, speed, angleOffset);
 }
 
 void RegisterUtilProbes()

@@ -67,6 +67,17 @@ public:
     void Start();
 };
 
+// Turns its transform toward direction every frame.
+class TurnProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::Vector3 direction;
+    float speed;
+    float angleOffset;
+    bool smooth;
+    void Update();
+};
+
 // The log's entries of one type.
 inline int CountOf(const LogCapture& log, LogType type)
 {

@@ -1,0 +1,179 @@
+#include "Game/Util/GameUtil.h"
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "Game/Util/EaseCurves.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/Util/ManagedGenerics.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/Time.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Mathf;
+using FenraEngine::Quaternion;
+
+// Upper case by the invariant culture, for the Latin letters.
+char16_t ToUpper(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<char16_t>(c - 0x20);
+    if (c == 0xFF)
+        return 0x178;
+    return c;
+}
+
+void AppendTwoDigits(orrery::StringBuilder* builder, int32_t value)
+{
+    if (value < 10)
+        builder->AppendAscii(texts::kClockLeadingZero);
+    builder->Append(value);
+}
+}
+
+GameUtil::Statics& GameUtil::GetStatics()
+{
+    return StaticsOf<Statics>(orrery::ClassOf<GameUtil>());
+}
+
+float GameUtil::EaseByKind(int32_t kind, float start, float end, float t)
+{
+    using namespace ease_curves;
+    switch (kind)
+    {
+        case 1: return start + (end - start) * t;
+        case 2: return OutQuad(start, end - start, t);
+        case 3: return InQuad(start, end - start, t);
+        case 4: return InOutQuad(start, end - start, t);
+        case 5: return InCubic(start, end, t);
+        case 6: return OutCubic(start, end, t);
+        case 7: return InOutCubic(start, end, t);
+        case 8: return InQuart(start, end, t);
+        case 9: return OutQuart(start, end, t);
+        case 10: return InOutQuart(start, end, t);
+        case 11: return InQuint(start, end, t);
+        case 12: return OutQuint(start, end, t);
+        case 13: return InOutQuint(start, end, t);
+        case 14: return InSine(start, end, t);
+        case 15: return OutSine(start, end, t);
+        case 16: return InOutSine(start, end, t);
+        case 17: return InExpo(start, end, t);
+        case 18: return OutExpo(start, end, t);
+        case 19: return InOutExpo(start, end, t);
+        case 20: return InCirc(start, end, t);
+        case 21: return OutCirc(start, end, t);
+        case 22: return InOutCirc(start, end, t);
+        case 23: return InBounce(start, end, t);
+        case 24: return OutBounce(start, end, t);
+        case 25: return InOutBounce(start, end, t);
+        case 26: return InBack(start, end, t);
+        case 27: return OutBack(start, end, t);
+        case 28: return InOutElastic(start, end, t);
+        case 29: return InElastic(start, end, t);
+        case 30: return OutElastic(start, end, t);
+        case 31: return InOutElastic(start, end, t);
+        case 32: return Spring(start, end, t);
+        default: return 0.0f;
+    }
+}
+
+float GameUtil::DirectionToAngle(Vector3 direction)
+{
+    if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)
+        return 0.0f;
+    const Vector3 euler = Quaternion::LookRotation(direction).get_eulerAngles();
+    float angle = euler.z < 90.0f ? euler.x : 180.0f - euler.x;
+    if (angle < 0.0f)
+        angle += 360.0f;
+    return angle;
+}
+
+void GameUtil::RotateTowards(FenraEngine::Transform* transform, bool smooth, Vector3 direction, float speed,
+                             float angleOffset)
+{
+    const bool zero = direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f;
+    const bool up = direction.x == 0.0f && direction.y == 1.0f && direction.z == 0.0f;
+    if (zero || up)
+        return;
+    const Quaternion q = Quaternion::LookRotation(direction, Vector3(0.0f, 0.0f, 1.0f)) *
+                         Quaternion::AngleAxis(angleOffset - 90.0f, Vector3(0.0f, 0.0f, 1.0f));
+    const Quaternion target(0.0f, 0.0f, q.z, q.w);
+    orrery::NullCheck(transform);
+    if (smooth)
+        transform->set_rotation(
+            Quaternion::Slerp(transform->get_rotation(), target, FenraEngine::Time::get_deltaTime() * speed));
+    else
+        transform->set_rotation(target);
+}
+
+void GameUtil::DrawDebugCross(Vector3 p, float s, Color colour)
+{
+    const Vector3 up = Vector3(0.0f, 1.0f, 0.0f) * s;
+    const Vector3 right = Vector3(1.0f, 0.0f, 0.0f) * s;
+    FenraEngine::Debug::DrawLine(p - up - right, p + up + right, colour);
+    FenraEngine::Debug::DrawLine(p - up + right, p + up - right, colour);
+}
+
+void GameUtil::AppendTimeOfDay(orrery::StringBuilder** builder, float value, float period)
+{
+    if (*builder == nullptr)
+        *builder = orrery::StringBuilder::New();
+    (*builder)->Clear();
+    const float hours = value / period * 24.0f;
+    const int32_t h24 = static_cast<int32_t>(Mathf::Floor(hours));
+    const int32_t minutes = static_cast<int32_t>(Mathf::Floor((hours - static_cast<float>(h24)) * 60.0f));
+    AppendTwoDigits(*builder, h24 >= 13 ? h24 - 12 : h24);
+    (*builder)->AppendAscii(texts::kClockSeparator);
+    AppendTwoDigits(*builder, minutes);
+    (*builder)->AppendAscii(h24 >= 12 ? texts::kClockAfternoon : texts::kClockMorning);
+}
+
+orrery::String* GameUtil::FormatTimeOfDay(float value)
+{
+    orrery::StringBuilder* builder = orrery::StringBuilder::New();
+    AppendTimeOfDay(&builder, value, 360.0f);
+    return builder->ToString();
+}
+
+orrery::String* GameUtil::ToDisplayLabel(orrery::String* text)
+{
+    std::string label = orrery::NullCheck(text)->ToUtf8();
+    label = std::regex_replace(label, std::regex(texts::kPoolCopySeparator), "");
+    label = std::regex_replace(label, std::regex(texts::kLabelWordBreak), texts::kLabelWordBreakReplacement);
+    orrery::String* cleaned = Text(label);
+    if (cleaned->GetLength() > 0)
+        cleaned->GetChars()[0] = ToUpper(cleaned->GetChars()[0]);
+    return cleaned;
+}
+
+void GameUtil::DrawThickGizmoLine(Vector3 from, Vector3 to, float thickness)
+{
+    const int32_t lines = Mathf::CeilToInt(thickness * 10.0f);
+    if (lines == 1)
+    {
+        FenraEngine::Gizmos::DrawLine(from, to);
+        return;
+    }
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_current();
+    if (FenraEngine::Object::op_Equality(camera, nullptr))
+    {
+        FenraEngine::Debug::LogError(Text(texts::kGizmoLineNoCamera));
+        return;
+    }
+    const Vector3 along = (to - from).get_normalized();
+    const Vector3 view = (camera->get_transform()->get_position() - from).get_normalized();
+    const Vector3 side = Vector3::Cross(along, view);
+    for (int32_t i = 0; i < lines; ++i)
+    {
+        const Vector3 offset = side * thickness * (static_cast<float>(i) / static_cast<float>(lines - 1) - 0.5f);
+        FenraEngine::Gizmos::DrawLine(from + offset, to + offset);
+    }
+}
+}
