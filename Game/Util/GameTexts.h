@@ -50,6 +50,17 @@ inline constexpr const char* kLabelWordBreak = "([a-z0-9])([A-Z])";
 inline constexpr const char* kLabelWordBreakReplacement = "$1 $2";
 inline constexpr const char* kGizmoLineNoCamera = "A thick gizmo line needs the current camera; none is rendering.";
 
+// Enumeration flags.
+inline constexpr const char* kEnumFlagsBefore = "The value is not a 32-bit flag set of the enumeration ";
+inline constexpr const char* kEnumFlagsAfter = ".";
+inline constexpr const char* kEnumFlagsUnnamedType = "(unregistered)";
+inline constexpr const char* kEnumFlagsOverflow = "Value was either too large or too small for an Int32.";
+
+// Scene data lookup.
+inline constexpr const char* kSceneDataNoInstance = "No instance of ";
+inline constexpr const char* kSceneDataSearching = " is set; searching the scene's data holders.";
+inline constexpr const char* kSceneDataNotFound = "No scene data holder carries a component of type ";
+
 // JSON reader and writer (each message follows the facade's name).
 inline constexpr const char* kJsonCutOff = ": the text ends where a value or token must follow, at character ";
 inline constexpr const char* kJsonEscapeCutOff = ": the text ends inside a \\u escape.";

@@ -3,6 +3,7 @@
 // Registration tables of the game utilities' classes, listed by the game's assembly.
 
 #include "Game/Util/Easing.h"
+#include "Game/Util/EnumFlags.h"
 #include "Game/Util/FixedList.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/Util/InspectorActions.h"
@@ -10,6 +11,7 @@
 #include "Game/Util/ObjectPool.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/Singleton.h"
+#include "Game/Util/SpriteMeshData.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 
@@ -64,6 +66,10 @@ inline constexpr orrery::MethodDefinition kRandomizedVector3Methods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedVector3), ORRERY_METHOD(RandomizedVector3, Sample), ORRERY_METHOD(RandomizedVector3, Lerp)};
 #undef GAME_VALUE_CONSTRUCTORS
 
+inline constexpr orrery::FieldDefinition kSpriteMeshDataFields[] = {
+    ORRERY_FIELD(SpriteMeshData, vertices), ORRERY_FIELD(SpriteMeshData, triangles),
+    ORRERY_FIELD(SpriteMeshData, mirroredVertices), ORRERY_FIELD(SpriteMeshData, workVertices)};
+inline constexpr orrery::MethodDefinition kSpriteMeshDataMethods[] = {ORRERY_CONSTRUCTOR(SpriteMeshData, Construct)};
 inline constexpr orrery::MethodDefinition kEasingMethods[] = {ORRERY_METHOD(Easing, Evaluate)};
 inline constexpr orrery::FieldDefinition kGameUtilStaticFields[] = {
     ORRERY_STATIC_FIELD(GameUtil::Statics, rectTexture, kFieldPrivate | orrery::kFieldStatic),
@@ -187,4 +193,9 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         {.namespaceName = "", .name = "GameUtil", ORRERY_CLASS(GameUtil),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = util_tables::kGameUtilMethods,        \
          .staticSize = sizeof(GameUtil::Statics), .staticFields = util_tables::kGameUtilStaticFields},              \
+        {.namespaceName = "", .name = "EnumFlags", ORRERY_CLASS(EnumFlags), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed},                        \
+        {.namespaceName = "", .name = "SpriteMeshData", ORRERY_CLASS(SpriteMeshData),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = util_tables::kSpriteMeshDataFields,                   \
+         .methods = util_tables::kSpriteMeshDataMethods},                                                            \
         GAME_UTIL_JSON_CLASSES(GameJson, kGameJsonDialect), GAME_UTIL_JSON_CLASSES(PluginJson, kPluginJsonDialect)

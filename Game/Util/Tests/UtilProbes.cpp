@@ -2,6 +2,7 @@
 
 #include "Game/Util/GameUtil.h"
 #include "Game/Util/Json.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace util_test
@@ -21,6 +22,7 @@ const orrery::FieldDefinition kTurnProbeFields[] = {
     ORRERY_FIELD(TurnProbe, direction), ORRERY_FIELD(TurnProbe, speed), ORRERY_FIELD(TurnProbe, angleOffset),
     ORRERY_FIELD(TurnProbe, smooth)};
 const orrery::MethodDefinition kTurnProbeMethods[] = {ORRERY_METHOD(TurnProbe, Update)};
+const orrery::FieldDefinition kDataProbeFields[] = {ORRERY_FIELD(DataProbe, level)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "Manager", ORRERY_CLASS(Manager), .parent = &orrery::ClassOf<Game::Singleton<Manager>>},
     {.namespaceName = "", .name = "KeptManager", ORRERY_CLASS(KeptManager),
@@ -35,6 +37,12 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kJsonProbeFields, .methods = kJsonProbeMethods},
     {.namespaceName = "", .name = "TurnProbe", ORRERY_CLASS(TurnProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kTurnProbeFields, .methods = kTurnProbeMethods},
+    {.namespaceName = "", .name = "DataProbe", ORRERY_CLASS(DataProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kDataProbeFields},
+    {.namespaceName = "", .name = "MissingDataProbe", ORRERY_CLASS(MissingDataProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},
+    {.namespaceName = "", .name = "ProbeFlags", ORRERY_CLASS(ProbeFlags), .parent = &orrery::ClassOf<orrery::Enum>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<ProbeFlags>},
 };
 const orrery::AssemblyDefinition kAssembly{"GameUtilTests", kClasses};
 }

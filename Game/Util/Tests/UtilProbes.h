@@ -78,6 +78,24 @@ public:
     void Update();
 };
 
+// Data components found through the scene's data holders.
+class DataProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t level;
+};
+class MissingDataProbe : public FenraEngine::ScriptBehaviour
+{
+};
+
+enum class ProbeFlags : int32_t
+{
+    None = 0,
+    A = 1,
+    B = 2,
+    C = 4,
+};
+
 // The log's entries of one type.
 inline int CountOf(const LogCapture& log, LogType type)
 {
