@@ -12,6 +12,8 @@
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Graphics/ImmediateGui.h"
+#include "Runtime/Export/Graphics/Texture.h"
 
 namespace Game
 {
@@ -28,6 +30,47 @@ char16_t ToUpper(char16_t c)
     if (c == 0xFF)
         return 0x178;
     return c;
+}
+
+using FenraEngine::ImmediateGui;
+using FenraEngine::Rect;
+using FenraEngine::Texture2D;
+using FenraEngine::Vector2;
+
+// The 1 x 1 texture of the colour: made on first use, its pixel written and
+// uploaded when it is new or the colour changed.
+Texture2D* SolidTexture(Texture2D*& texture, FenraEngine::Color& lastColour, FenraEngine::Color colour)
+{
+    const bool made = FenraEngine::Object::op_Equality(texture, nullptr);
+    if (made)
+    {
+        texture = orrery::New<Texture2D>();
+        texture->Construct(1, 1);
+        texture->set_wrapMode(FenraEngine::TextureWrapMode::Repeat);
+        texture->Apply();
+    }
+    if (made || colour != lastColour)
+    {
+        lastColour = colour;
+        texture->SetPixel(0, 0, colour);
+        texture->Apply();
+    }
+    return texture;
+}
+
+// Degrees from the x axis (y downwards) of the line from a to b; NaN when they meet.
+float LineAngle(Vector2 a, Vector2 b)
+{
+    const Vector2 d = b - a;
+    float angle = Mathf::Atan(d.y / d.x) * Mathf::Rad2Deg;
+    if (d.x < 0.0f)
+        angle += 180.0f;
+    return angle;
+}
+
+int32_t LineWidth(int32_t width)
+{
+    return width < 2 ? 1 : width;
 }
 
 void AppendTwoDigits(orrery::StringBuilder* builder, int32_t value)
@@ -151,6 +194,66 @@ orrery::String* GameUtil::ToDisplayLabel(orrery::String* text)
     if (cleaned->GetLength() > 0)
         cleaned->GetChars()[0] = ToUpper(cleaned->GetChars()[0]);
     return cleaned;
+}
+
+void GameUtil::DrawSolidRect(Rect rectangle, Color colour)
+{
+    Statics& statics = GetStatics();
+    Texture2D* texture = SolidTexture(statics.rectTexture, statics.rectColor, colour);
+    ImmediateGui::CurrentSkinBoxStyle()->get_normal()->SetBackgroundInternal(texture);
+    ImmediateGui::DrawBoxWithContent(rectangle, orrery::String::New(""));
+}
+
+void GameUtil::DrawGuiLine(Vector2 start, Vector2 end, Color colour)
+{
+    DrawGuiLine(1, start, end, colour);
+}
+
+void GameUtil::DrawGuiLine(int32_t width, Vector2 start, Vector2 end, Color colour)
+{
+    Statics& statics = GetStatics();
+    DrawGuiLineTexture(SolidTexture(statics.lineTexture, statics.lineColor, colour), width, start, end);
+}
+
+void GameUtil::DrawGuiLineTexture(FenraEngine::Texture* texture, int32_t width, Vector2 a, Vector2 b)
+{
+    const float angle = LineAngle(a, b);
+    const bool turned = !std::isnan(angle);
+    if (turned)
+        ImmediateGui::RotateMatrixAboutPoint(angle, a);
+    const int32_t w = LineWidth(width);
+    ImmediateGui::DrawTextureInRect(
+        Rect(a.x, a.y - static_cast<float>(w / 2), (b - a).get_magnitude(), static_cast<float>(w)), texture);
+    if (turned)
+        ImmediateGui::RotateMatrixAboutPoint(-angle, a);
+}
+
+void GameUtil::DrawTiledGuiLine(FenraEngine::Texture* texture, Vector2 start, Vector2 end)
+{
+    DrawTiledGuiLine(texture, 1, start, end);
+}
+
+void GameUtil::DrawTiledGuiLine(FenraEngine::Texture* texture, int32_t width, Vector2 a, Vector2 b)
+{
+    orrery::NullCheck(texture);
+    // Not turned when the ends meet: a NaN angle would spoil the GUI matrix for all later drawing.
+    const float angle = LineAngle(a, b);
+    const bool turned = !std::isnan(angle);
+    const int32_t w = LineWidth(width);
+    const Rect line(a.x, a.y - static_cast<float>(w / 2), Vector2::Distance(a, b), static_cast<float>(w));
+    const int32_t tileWidth = texture->get_width(), tileHeight = texture->get_height();
+    if (turned)
+        ImmediateGui::RotateMatrixAboutPoint(angle, a);
+    ImmediateGui::PushGroup(line);
+    const int32_t height = Mathf::RoundToInt(line.get_height()), length = Mathf::RoundToInt(line.get_width());
+    for (int32_t y = 0; y < height; y += tileHeight)
+        for (int32_t x = 0; x < length; x += tileWidth)
+            ImmediateGui::DrawTextureInRect(
+                Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(tileWidth), static_cast<float>(tileHeight)),
+                texture);
+    ImmediateGui::PopGroup();
+    if (turned)
+        ImmediateGui::RotateMatrixAboutPoint(-angle, a);
 }
 
 void GameUtil::DrawThickGizmoLine(Vector3 from, Vector3 to, float thickness)

@@ -9,11 +9,13 @@
 
 #include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 #include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace FenraEngine
 {
+class Texture;
 class Texture2D;
 }
 
@@ -58,6 +60,19 @@ public:
     // An inspector label of a name: pool copy separators removed, a space
     // before each inner capital, the first letter upper case.
     static orrery::String* ToDisplayLabel(orrery::String* text);
+    // Immediate-mode GUI overlays, in GUI pixels (y downwards). Each kind
+    // draws with its own 1 x 1 texture, uploaded again only when the colour
+    // changes. A line is its texture stretched from start to end, width
+    // pixels thick (at least 1), turned about start; a tiled line repeats the
+    // texture at its own size along the way.
+    static void DrawSolidRect(FenraEngine::Rect rectangle, Color colour);
+    static void DrawGuiLine(FenraEngine::Vector2 start, FenraEngine::Vector2 end, Color colour);
+    static void DrawGuiLine(int32_t width, FenraEngine::Vector2 start, FenraEngine::Vector2 end, Color colour);
+    static void DrawGuiLineTexture(FenraEngine::Texture* texture, int32_t width, FenraEngine::Vector2 start,
+                                   FenraEngine::Vector2 end);
+    static void DrawTiledGuiLine(FenraEngine::Texture* texture, FenraEngine::Vector2 start, FenraEngine::Vector2 end);
+    static void DrawTiledGuiLine(FenraEngine::Texture* texture, int32_t width, FenraEngine::Vector2 start,
+                                 FenraEngine::Vector2 end);
     // thickness x 10 gizmo lines side by side across the view of the current
     // camera (an error without one); one line when that rounds up to 1.
     static void DrawThickGizmoLine(Vector3 from, Vector3 to, float thickness);

@@ -14,6 +14,7 @@
 #include "Game/Util/SpriteMeshData.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Runtime/Export/Graphics/Texture.h"
 
 namespace Game::util_tables
 {
@@ -81,7 +82,19 @@ inline constexpr orrery::MethodDefinition kGameUtilMethods[] = {
     ORRERY_METHOD(GameUtil, DirectionToAngle),     ORRERY_METHOD(GameUtil, RotateTowards),
     ORRERY_METHOD(GameUtil, DrawDebugCross),       ORRERY_METHOD(GameUtil, FormatTimeOfDay),
     ORRERY_METHOD(GameUtil, AppendTimeOfDay),      ORRERY_METHOD(GameUtil, ToDisplayLabel),
-    ORRERY_METHOD(GameUtil, DrawThickGizmoLine)};
+    ORRERY_METHOD(GameUtil, DrawThickGizmoLine),     ORRERY_METHOD(GameUtil, DrawSolidRect),
+    ORRERY_METHOD_NAMED("DrawGuiLine", static_cast<void (*)(FenraEngine::Vector2, FenraEngine::Vector2, FenraEngine::Color)>(
+                                           &GameUtil::DrawGuiLine)),
+    ORRERY_METHOD_NAMED("DrawGuiLine",
+                        static_cast<void (*)(int32_t, FenraEngine::Vector2, FenraEngine::Vector2, FenraEngine::Color)>(
+                            &GameUtil::DrawGuiLine)),
+    ORRERY_METHOD(GameUtil, DrawGuiLineTexture),
+    ORRERY_METHOD_NAMED("DrawTiledGuiLine",
+                        static_cast<void (*)(FenraEngine::Texture*, FenraEngine::Vector2, FenraEngine::Vector2)>(
+                            &GameUtil::DrawTiledGuiLine)),
+    ORRERY_METHOD_NAMED("DrawTiledGuiLine",
+                        static_cast<void (*)(FenraEngine::Texture*, int32_t, FenraEngine::Vector2, FenraEngine::Vector2)>(
+                            &GameUtil::DrawTiledGuiLine))};
 
 inline constexpr orrery::FieldDefinition kInvokerArgumentFields[] = {
     ORRERY_FIELD(InvokerArgument, text),   ORRERY_FIELD(InvokerArgument, integer),

@@ -11,6 +11,8 @@
 #include "Game/Util/GameUtil.h"
 #include "Game/Util/Tests/UtilProbes.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Graphics/ImmediateGui.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -237,6 +239,62 @@ TEST_F(GameUtilPlayerTest, AThickGizmoLineNeedsTheRenderingCamera)
     EXPECT_EQ(CountOf(log, kLogTypeError), 1) << "outside rendering there is no current camera";
     GameUtil::DrawDebugCross(Vector3(1, 2, 3), 0.5f, FenraEngine::Color(1, 0, 0, 1));
     EXPECT_EQ(CountOf(log, kLogTypeError), 1);
+}
+TEST_F(GameUtilPlayerTest, OverlaysDrawWithOneTextureEachUploadedOnlyForANewColour)
+{
+    using FenraEngine::Color;
+    using FenraEngine::ImmediateGui;
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    GameUtil::Statics& statics = GameUtil::GetStatics();
+    GameUtil::DrawSolidRect(FenraEngine::Rect(10, 10, 50, 20), red);
+    FenraEngine::Texture2D* rect = statics.rectTexture;
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->get_width(), 1);
+    EXPECT_EQ(rect->get_wrapMode(), FenraEngine::TextureWrapMode::Repeat);
+    EXPECT_EQ(rect->GetPixelBilinear(0.5f, 0.5f).r, 1.0f);
+    EXPECT_EQ(ImmediateGui::CurrentSkinBoxStyle()->get_normal()->get_background(), rect) << "the box's background";
+
+    GameUtil::DrawSolidRect(FenraEngine::Rect(0, 0, 5, 5), red);
+    EXPECT_EQ(statics.rectTexture, rect) << "made once";
+    GameUtil::DrawSolidRect(FenraEngine::Rect(0, 0, 5, 5), blue);
+    EXPECT_EQ(statics.rectTexture, rect);
+    EXPECT_EQ(statics.rectColor.b, 1.0f);
+    EXPECT_EQ(rect->GetPixelBilinear(0.5f, 0.5f).b, 1.0f) << "a new colour is written and uploaded";
+
+    GameUtil::DrawGuiLine(FenraEngine::Vector2(0, 0), FenraEngine::Vector2(10, 10), Color(0, 0, 0, 0));
+    ASSERT_NE(statics.lineTexture, nullptr);
+    EXPECT_NE(statics.lineTexture, rect) << "lines have their own texture";
+    EXPECT_EQ(statics.lineTexture->GetPixelBilinear(0.5f, 0.5f).a, 0.0f) << "a first colour equal to the start's is still written";
+}
+
+TEST_F(GameUtilPlayerTest, LinesTurnTheGuiAboutTheirStartAndTurnItBack)
+{
+    using FenraEngine::ImmediateGui;
+    using FenraEngine::Vector2;
+    FenraEngine::Texture2D* tile = orrery::New<FenraEngine::Texture2D>();
+    tile->Construct(4, 2);
+    const struct
+    {
+        Vector2 start, end;
+    } lines[] = {{Vector2(5, 5), Vector2(25, 15)}, {Vector2(5, 5), Vector2(-20, 5)}, {Vector2(3, 3), Vector2(3, 40)},
+                 {Vector2(7, 7), Vector2(7, 7)}};
+    for (const auto& line : lines)
+    {
+        GameUtil::DrawGuiLine(3, line.start, line.end, FenraEngine::Color(1, 1, 1, 1));
+        GameUtil::DrawTiledGuiLine(tile, 2, line.start, line.end);
+        GameUtil::DrawTiledGuiLine(tile, line.start, line.end);
+        const FenraEngine::Matrix4x4 matrix = ImmediateGui::get_matrix();
+        const FenraEngine::Matrix4x4 identity = FenraEngine::Matrix4x4::get_identity();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(matrix.m[i], identity.m[i], 1e-4f) << "line to " << line.end.x << "," << line.end.y << " element " << i;
+        EXPECT_EQ(ImmediateGui::get_groupDepth(), 0);
+    }
+
+    ImmediateGui::RotateMatrixAboutPoint(90.0f, Vector2(10, 0));
+    const FenraEngine::Vector3 turned = ImmediateGui::get_matrix().MultiplyPoint3x4(FenraEngine::Vector3(20, 0, 0));
+    EXPECT_NEAR(turned.x, 10.0f, 1e-4f) << "a quarter turn about (10, 0) takes (20, 0) to (10, 10)";
+    EXPECT_NEAR(turned.y, 10.0f, 1e-4f);
+    ImmediateGui::set_matrix(FenraEngine::Matrix4x4::get_identity());
 }
 }
 }
