@@ -48,6 +48,8 @@ inline constexpr const char* kClockAfternoon = " PM";
 inline constexpr const char* kClockMorning = " AM";
 inline constexpr const char* kLabelWordBreak = "([a-z0-9])([A-Z])";
 inline constexpr const char* kLabelWordBreakReplacement = "$1 $2";
+inline constexpr const char* kXmlFolder = "XmlDumps";
+inline constexpr const char* kXmlFileName = "dump.xml";
 inline constexpr const char* kGizmoLineNoCamera = "A thick gizmo line needs the current camera; none is rendering.";
 
 // Enumeration flags.

@@ -7,6 +7,10 @@
 #include "Game/Util/EaseCurves.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
+#include "Platform/Orrery/ClassLibrary/FileIO.h"
+#include "Platform/Orrery/ClassLibrary/XmlSerializer.h"
+#include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -194,6 +198,22 @@ orrery::String* GameUtil::ToDisplayLabel(orrery::String* text)
     if (cleaned->GetLength() > 0)
         cleaned->GetChars()[0] = ToUpper(cleaned->GetChars()[0]);
     return cleaned;
+}
+
+void GameUtil::WriteXml(orrery::Object* object)
+{
+    auto* serializer = orrery::New<orrery::XmlSerializer>();
+    serializer->Construct(FenraEngine::SystemTypeOf(orrery::NullCheck(object)->GetClass()));
+    auto* text = orrery::New<orrery::StringWriter>();
+    text->Construct();
+    serializer->Serialize(text, object);
+    const std::string folder = FenraEngine::Application::get_dataPath()->ToUtf8() + "/" + texts::kXmlFolder;
+    if (!orrery::Directory::Exists(Text(folder)))
+        orrery::Directory::CreateDirectory(Text(folder));
+    auto* writer = orrery::New<orrery::StreamWriter>();
+    writer->Construct(Text(folder + "/" + texts::kXmlFileName), false, orrery::New<orrery::UTF8Encoding>(), 4096);
+    writer->Write(text->ToString());
+    writer->Close();
 }
 
 void GameUtil::DrawSolidRect(Rect rectangle, Color colour)

@@ -60,6 +60,11 @@ public:
     // An inspector label of a name: pool copy separators removed, a space
     // before each inner capital, the first letter upper case.
     static orrery::String* ToDisplayLabel(orrery::String* text);
+    // The object as an XML document (the class library's serializer, for its
+    // own type) in a fixed file of a fixed folder of the data folder, made
+    // when missing; UTF-8 without a byte-order mark, the file replaced. The
+    // serializer's and the file system's errors are raised to the caller.
+    static void WriteXml(orrery::Object* object);
     // Immediate-mode GUI overlays, in GUI pixels (y downwards). Each kind
     // draws with its own 1 x 1 texture, uploaded again only when the colour
     // changes. A line is its texture stretched from start to end, width

@@ -83,6 +83,7 @@ inline constexpr orrery::MethodDefinition kGameUtilMethods[] = {
     ORRERY_METHOD(GameUtil, DrawDebugCross),       ORRERY_METHOD(GameUtil, FormatTimeOfDay),
     ORRERY_METHOD(GameUtil, AppendTimeOfDay),      ORRERY_METHOD(GameUtil, ToDisplayLabel),
     ORRERY_METHOD(GameUtil, DrawThickGizmoLine),     ORRERY_METHOD(GameUtil, DrawSolidRect),
+    ORRERY_METHOD(GameUtil, WriteXml),
     ORRERY_METHOD_NAMED("DrawGuiLine", static_cast<void (*)(FenraEngine::Vector2, FenraEngine::Vector2, FenraEngine::Color)>(
                                            &GameUtil::DrawGuiLine)),
     ORRERY_METHOD_NAMED("DrawGuiLine",

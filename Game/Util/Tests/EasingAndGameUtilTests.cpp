@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Game/Util/Easing.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/SpriteMeshData.h"
+#include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Game/Util/Tests/UtilProbes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Graphics/ImmediateGui.h"
@@ -295,6 +300,48 @@ TEST_F(GameUtilPlayerTest, LinesTurnTheGuiAboutTheirStartAndTurnItBack)
     EXPECT_NEAR(turned.x, 10.0f, 1e-4f) << "a quarter turn about (10, 0) takes (20, 0) to (10, 10)";
     EXPECT_NEAR(turned.y, 10.0f, 1e-4f);
     ImmediateGui::set_matrix(FenraEngine::Matrix4x4::get_identity());
+}
+TEST_F(GameUtilPlayerTest, AnObjectIsWrittenAsXmlIntoTheDataFolderAndTheFileIsReplaced)
+{
+    auto* mesh = orrery::New<Game::SpriteMeshData>();
+    auto* vertices = orrery::ArrayOf<FenraEngine::Vector2>::New(1);
+    vertices->Data()[0] = FenraEngine::Vector2(0.5f, -1.0f);
+    auto* triangles = orrery::ArrayOf<uint16_t>::New(1);
+    triangles->Data()[0] = 0;
+    mesh->Construct(vertices, triangles);
+    const std::string path = m_Game.DataFolder() + "/XmlDumps/dump.xml";
+    const auto read = [&] {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    GameUtil::WriteXml(mesh);
+    EXPECT_EQ(read(), "<?xml version=\"1.0\"?>\n"
+                      "<SpriteMeshData>\n"
+                      "  <vertices>\n    <Vector3>\n      <x>0.5</x>\n      <y>-1</y>\n      <z>0</z>\n    </Vector3>\n  </vertices>\n"
+                      "  <triangles>\n    <int>0</int>\n  </triangles>\n"
+                      "  <mirroredVertices>\n    <Vector3>\n      <x>-0.5</x>\n      <y>-1</y>\n      <z>0</z>\n    </Vector3>\n"
+                      "  </mirroredVertices>\n"
+                      "  <workVertices>\n  </workVertices>\n"
+                      "</SpriteMeshData>\n");
+
+    GameUtil::WriteXml(orrery::Box(Game::MinMaxRange(1.5f, 2.0f)));
+    EXPECT_EQ(read(), "<?xml version=\"1.0\"?>\n<MinMaxRange>\n  <min>1.5</min>\n  <max>2</max>\n</MinMaxRange>\n")
+        << "replaced, not appended";
+
+    auto* loop = orrery::List<orrery::Object*>::New();
+    loop->Add(loop);
+    std::string raised;
+    try
+    {
+        GameUtil::WriteXml(loop);
+    }
+    catch (const orrery::ManagedException& error)
+    {
+        raised = orrery_api_class_name(error.Get()->GetClass());
+    }
+    EXPECT_EQ(raised, "InvalidOperationException") << "the serializer's error reaches the caller";
 }
 }
 }
