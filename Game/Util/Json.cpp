@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "Game/Util/GameTexts.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Debug.h"
 
@@ -31,17 +33,6 @@ bool IsUnicodeWhitespace(char16_t c)
 [[noreturn]] void ThrowFormat(const std::string& message)
 {
     orrery::ThrowNew<orrery::FormatException>(message.c_str());
-}
-
-int HexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 std::string Ascii(orrery::String* word)
@@ -75,6 +66,31 @@ std::string DecimalText(I value)
 {
     char buffer[32];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+template<class T>
+bool Unbox(orrery::Object* value, T& out)
+{
+    if (value->GetClass() != orrery::ClassOf<T>())
+        return false;
+    out = *static_cast<T*>(orrery_api_object_value_address(reinterpret_cast<OrreryObject*>(value)));
+    return true;
+}
+
+// The JSON text of a boxed number of one of the types N; "null" for NaN and the infinities.
+template<class... N>
+bool NumberText(orrery::Object* value, std::string& text)
+{
+    const auto one = [&]<class T>(T number) {
+        if (!Unbox(value, number))
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            text = std::isfinite(number) ? RoundTripText(number) : "null";
+        else
+            text = DecimalText(number);
+        return true;
+    };
+    return (one(N{}) || ...);
 }
 
 bool IsInstanceOfGeneric(orrery::Class* klass, const char* name)
@@ -113,14 +129,6 @@ bool IsMap(orrery::Object* value)
     return IsInstanceOfGeneric(value->GetClass(), "Dictionary`2");
 }
 
-template<class T>
-bool Unbox(orrery::Object* value, T& out)
-{
-    if (value->GetClass() != orrery::ClassOf<T>())
-        return false;
-    out = *static_cast<T*>(orrery_api_object_value_address(reinterpret_cast<OrreryObject*>(value)));
-    return true;
-}
 }
 
 const JsonDialect kGameJsonDialect{"GameJson", IsLineWhitespace,
@@ -275,7 +283,7 @@ orrery::String* JsonParser<D>::ParseString()
                 {
                     if (AtEnd())
                         ThrowFormat(std::string(D.facadeName) + texts::kJsonEscapeCutOff);
-                    const int digit = HexDigit(NextChar());
+                    const int digit = orrery::HexDigitValue(NextChar());
                     if (digit < 0)
                         ThrowFormat(std::string(D.facadeName) + texts::kJsonBadEscape + std::to_string(position - 1));
                     unit = unit * 16 + digit;
@@ -501,38 +509,8 @@ void JsonSerializer<D>::SerializeString(orrery::String* text)
 template<const JsonDialect& D>
 void JsonSerializer<D>::SerializeOther(orrery::Object* value)
 {
-    int8_t i8;
-    uint8_t u8;
-    int16_t i16;
-    uint16_t u16;
-    int32_t i32;
-    uint32_t u32;
-    int64_t i64;
-    uint64_t u64;
-    float f32;
-    double f64;
     std::string number;
-    if (Unbox(value, i8))
-        number = DecimalText(i8);
-    else if (Unbox(value, u8))
-        number = DecimalText(u8);
-    else if (Unbox(value, i16))
-        number = DecimalText(i16);
-    else if (Unbox(value, u16))
-        number = DecimalText(u16);
-    else if (Unbox(value, i32))
-        number = DecimalText(i32);
-    else if (Unbox(value, u32))
-        number = DecimalText(u32);
-    else if (Unbox(value, i64))
-        number = DecimalText(i64);
-    else if (Unbox(value, u64))
-        number = DecimalText(u64);
-    else if (Unbox(value, f32))
-        number = std::isfinite(f32) ? RoundTripText(f32) : "null";
-    else if (Unbox(value, f64))
-        number = std::isfinite(f64) ? RoundTripText(f64) : "null";
-    else
+    if (!NumberText<int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float, double>(value, number))
     {
         SerializeString(value->ToString());
         return;

@@ -1,8 +1,5 @@
 #include "Game/Util/ValueRanges.h"
 
-#include <cmath>
-#include <limits>
-
 #include "Game/Util/GameTexts.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Runtime/Export/Core/Random.h"
@@ -32,17 +29,6 @@ int32_t WrappingSubtract(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// Toward zero; the ends of int32 for values past them.
-int32_t TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 }
 
 float MinMaxRange::Random() const
@@ -84,7 +70,7 @@ int32_t IntRange::Random() const
 
 int32_t IntRange::Lerp(float t) const
 {
-    return TruncateToInt(Mathf::Lerp(static_cast<float>(min), static_cast<float>(max), t));
+    return Mathf::SaturateToInt(Mathf::Lerp(static_cast<float>(min), static_cast<float>(max), t));
 }
 
 orrery::String* IntRange::ToString() const
