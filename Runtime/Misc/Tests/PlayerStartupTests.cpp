@@ -81,6 +81,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+#include "Runtime/Serialization/MemoryCacheStreams.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
 
 namespace
 {
@@ -588,6 +591,127 @@ private:
     std::vector<int> m_GameObjects;
     std::vector<Object*> m_Objects;
 };
+
+// The colored shader's state and vertex stage with a fragment stage of the
+// source's own, built as the data builder builds shaders and read back as the
+// player reads them.
+Shader* BuildShaderWithFragment(const TemporaryFolder& folder, const char* name, const char* fragment)
+{
+    std::ifstream in(std::string(FENRA_CONTENT_DIR) + "/Shaders/Colored.json");
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string glslKey = "\"glsl\": \"Colored.glsl\"";
+    const size_t at = json.find(glslKey);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+        return nullptr;
+    json.replace(at, glslKey.size(), std::string("\"glsl\": \"") + name + ".glsl\"");
+    folder.WriteFile(std::string("content/Shaders/") + name + ".json", json);
+    const std::string glsl = std::string("#version 300 es\n#ifdef VERTEX\n"
+                                         "uniform highp mat4 fenra_ObjectToWorld;\nuniform highp mat4 fenra_MatrixVP;\n"
+                                         "in highp vec4 in_POSITION0;\nvoid main()\n{\n"
+                                         "    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));\n"
+                                         "}\n#endif\n#ifdef FRAGMENT\nprecision highp float;\n") +
+                             fragment + "#endif\n";
+    folder.WriteFile(std::string("content/Shaders/") + name + ".glsl", glsl);
+
+    Shader* written = static_cast<Shader*>(
+        Object::ProduceObject(Shader::s_ClassTypeRecord, &Shader::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    ShaderVariantChecks checks;
+    dynamic_array<uint8_t> bytes(kMemTest);
+    core::string error;
+    const bool built = WriteShaderFromSource((folder / "content").c_str(), (std::string("Shaders/") + name + ".json").c_str(),
+                                             *written, checks, bytes, error) &&
+                       checks.Run(error);
+    DestroyAndFreeObject(written);
+    EXPECT_TRUE(built) << error.c_str();
+    if (!built)
+        return nullptr;
+    Shader* shader = static_cast<Shader*>(
+        Object::ProduceObject(Shader::s_ClassTypeRecord, &Shader::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(kNoTransferInstructionFlags, kMemTest);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    shader->TransferStreamRead(transfer);
+    transfer.GetCachedReader().End();
+    shader->PrepareAfterLoad();
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_TRUE(shader->IsSupported());
+    return shader;
+}
+
+// The camera's render refreshes the shader time values from the virtual clock: after
+// 30 frames they hold the time since the level was loaded, not the start-up's.
+TEST_F(PlayerStartupTest, EachCameraRenderSetsTheShaderTimeValuesOfItsFrame)
+{
+    PlatformHost::SetVirtualClock(100.0);
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return PlatformHost::ClearVirtualClock();
+    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
+    ASSERT_NE(colored, nullptr);
+    {
+        ForwardFrameOnLlvmpipe frame(*colored);
+        for (int i = 0; i < 30; ++i)
+        {
+            PlatformHost::AdvanceVirtualClock(0.05);
+            frame.Render();
+        }
+    }
+    int time = 0, sinTime = 0, cosTime = 0, piTime = 0, deltaTime = 0;
+    ASSERT_TRUE(FindBuiltinVector("_Time", &time) && FindBuiltinVector("_SinTime", &sinTime) &&
+                FindBuiltinVector("_CosTime", &cosTime) && FindBuiltinVector("_PiTime", &piTime) &&
+                FindBuiltinVector("fenra_DeltaTime", &deltaTime));
+    const Vector4f* vectors = GetGfxDevice().GetBuiltinParamValues().vectors;
+    const float t = float(GetTimeManager().GetTimeSinceLevelLoad());
+    EXPECT_GT(t, 1.0f);
+    EXPECT_FLOAT_EQ(vectors[time].x, t / 20.0f);
+    EXPECT_FLOAT_EQ(vectors[time].y, t);
+    EXPECT_FLOAT_EQ(vectors[time].w, 3.0f * t);
+    EXPECT_FLOAT_EQ(vectors[sinTime].w, std::sin(t));
+    EXPECT_FLOAT_EQ(vectors[cosTime].x, std::cos(t / 8.0f));
+    EXPECT_FLOAT_EQ(vectors[piTime].y, std::fmod(2.0f * t, 3.1415927f));
+    EXPECT_NEAR(vectors[deltaTime].x, 0.05f, 1e-4f);
+    PlatformHost::ClearVirtualClock();
+}
+
+// A shader that reads "_Time" draws another colour in each of two frames a
+// quarter of a second apart: red is the fraction of the seconds since the level loaded.
+TEST_F(PlayerStartupTest, AShaderThatReadsTheTimeChangesColourBetweenTwoFrames)
+{
+    PlatformHost::SetVirtualClock(100.0);
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return PlatformHost::ClearVirtualClock();
+    LogCapture log;
+    Shader* timed = BuildShaderWithFragment(m_Folder, "TimeTint",
+                                            "uniform highp vec4 _Time;\nout vec4 fragColor;\n"
+                                            "void main() { fragColor = vec4(fract(_Time.y), 0.0, 0.0, 1.0); }\n");
+    ASSERT_NE(timed, nullptr);
+    std::vector<ColorRGBA32> pixels;
+    std::vector<float> times;
+    {
+        ForwardFrameOnLlvmpipe frame(*timed);
+        frame.AddQuad(ColorRGBAf(1, 1, 1, 1), 3.0f, -1.0f, 1.0f, false);
+        for (int i = 0; i < 2; ++i)
+        {
+            PlatformHost::AdvanceVirtualClock(0.25);
+            frame.Render();
+            pixels.push_back(frame.Pixel(8));
+            times.push_back(float(GetTimeManager().GetTimeSinceLevelLoad()));
+        }
+    }
+    ASSERT_GT(times[1], times[0]);
+    EXPECT_NE(pixels[0], pixels[1]);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(pixels[i].r, (times[i] - std::floor(times[i])) * 255.0f, 2.0f) << "frame " << i;
+        EXPECT_EQ(pixels[i].g, 0);
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    DestroyAndFreeObject(timed);
+    PlatformHost::ClearVirtualClock();
+}
 
 TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwardLoopOnLlvmpipe)
 {
