@@ -151,9 +151,9 @@ void Mesh::UploadMeshData()
                          "%.2f). Please make sure the mesh is exported without any errors.",
                          GetName(), min.x, min.y, min.z, max.x, max.y, max.z),
             GetInstanceID());
-        // The CPU data stays for a script to mend; nothing of it reaches the
-        // GPU until the next edit asks for an upload again.
+        // The broken geometry goes (its vertex layout stays) and nothing is uploaded.
         m_LocalAABB = AABB::zero;
+        Clear(true);
         m_ChangeFlags &= uint8_t(~(kVerticesChanged | kIndicesChanged));
         MakeBuffersPrivate();
         m_Buffers->ReleaseAll();

@@ -193,7 +193,7 @@ TEST_F(MeshUploadTest, AMeshWithoutVerticesHasNoDrawStreams)
     EXPECT_EQ(streams.indexBuffer, nullptr);
 }
 
-TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndKeepsTheCPUData)
+TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndClearsTheMeshKeepingItsLayout)
 {
     Mesh& mesh = MakeLineMesh(3, "Broken");
     const uint32_t triangle[3] = {0, 1, 2};
@@ -212,8 +212,9 @@ TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndKeepsTheCPUData)
     EXPECT_EQ(CountCalls(deviceLog, "CreateBuffer"), 0);
     EXPECT_EQ(mesh.GetMeshBuffers().indexBuffer, nullptr);
     EXPECT_EQ(mesh.GetMeshBuffers().vertexStreams[0].buffer, nullptr);
-    EXPECT_EQ(mesh.GetVertexCount(), 3u);
-    EXPECT_EQ(mesh.GetIndexCount(), 3u);
+    EXPECT_EQ(mesh.GetVertexCount(), 0u);
+    EXPECT_EQ(mesh.GetIndexCount(), 0u);
+    EXPECT_TRUE(mesh.HasChannel(kShaderChannelVertex)) << "the layout stays";
     MeshVertexStreams streams;
     EXPECT_FALSE(mesh.GetVertexBuffers(streams, 0xFF, nullptr, 0));
     EXPECT_EQ(CountCalls(deviceLog, "CreateBuffer"), 0);
