@@ -528,8 +528,9 @@ public:
 
     Camera& GetCamera() { return *m_Camera; }
     // A skinned quad facing the camera at the distance, half the view wide,
-    // whose one bone (a child of the renderer) carries it sideways by shift.
-    SkinnedMeshRenderer& AddSkinnedQuad(Material& material, float distance, float shift)
+    // whose one bone (a child of the renderer) carries it sideways by shift;
+    // with normals and texture coordinates beside its positions when asked.
+    SkinnedMeshRenderer& AddSkinnedQuad(Material& material, float distance, float shift, bool normalsAndUVs = false)
     {
         auto* mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
                                                               kMemBaseObject, kCreateObjectDefault));
@@ -537,6 +538,13 @@ public:
         const Vector3f corners[4] = {{-0.5f, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {-0.5f, 1, 0}};
         const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
         mesh->SetVertices(corners, 4);
+        if (normalsAndUVs)
+        {
+            const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+            const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+            mesh->SetNormals(normals, 4);
+            mesh->SetUV(0, uvs, 2, 4);
+        }
         mesh->SetBindPoses(&Matrix4x4f::identity, 1);
         const BoneWeights4 weights[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}},
                                          {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
@@ -799,6 +807,45 @@ TEST_F(PlayerStartupTest, TheFramesSkinAndDrawASkinnedMeshRendererThroughTheForw
         EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 0, 255)) << "where the unskinned quad would lie, only its right half";
         EXPECT_EQ(frame.Pixel(7), ColorRGBA32(0, 0, 0, 255));
     }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    DestroyAndFreeObject(material);
+}
+
+// A skinned mesh whose first stream holds position, normal and texture
+// coordinates (32 bytes a vertex): transform feedback writes the stream's
+// layout, so the GPU-skinned quad draws where the CPU-skinned one does.
+TEST_F(PlayerStartupTest, AGPUSkinnedMeshWithTexCoordsInItsFirstStreamDrawsAsTheCPUSkinnedOne)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    if (!GetGraphicsCaps().hasGPUSkinning)
+        GTEST_SKIP() << "no GPU skinning on this device";
+    Shader* unlit = GetScriptMapper()->FindShader(core::string("Unlit/Color"));
+    ASSERT_NE(unlit, nullptr);
+    LogCapture log;
+    Material* material = Material::CreateMaterial(unlit, 0);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    PlayerSettings* player = GetPlayerSettingsIfExists();
+    ASSERT_NE(player, nullptr);
+    std::vector<ColorRGBA32> rows[2];
+    for (bool gpu : {false, true})
+    {
+        player->EditValues().gpuSkinning = gpu;
+        ForwardFrameOnLlvmpipe frame(*unlit);
+        SkinnedMeshRenderer& renderer = frame.AddSkinnedQuad(*material, 3.0f, 0.5f, true);
+        frame.Render();
+        Mesh* mesh = renderer.GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetVertexData().GetStream(0).stride, 32u) << "position, normal and UV in one stream";
+        for (int x = 0; x < 16; ++x)
+            rows[gpu].push_back(frame.Pixel(x));
+    }
+    EXPECT_EQ(rows[0][12], ColorRGBA32(0, 255, 0, 255)) << "where the bone carried the quad";
+    EXPECT_EQ(rows[0][4], ColorRGBA32(0, 0, 0, 255));
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(rows[1][x], rows[0][x]) << "at x " << x;
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     DestroyAndFreeObject(material);
