@@ -208,7 +208,7 @@ void Mesh::UploadVertexStreams(const SharedMeshData& data)
     const VertexData& vertices = data.vertexData;
     const uint32_t skinnedChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                      (1u << kShaderChannelTangent);
-    const bool gpuSkinned = SkinsWithCompute() && !data.skin.empty();
+    const bool gpuSkinned = GetGraphicsCaps().hasGPUSkinning && !data.skin.empty();
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         const StreamInfo& stream = vertices.GetStream(s);
@@ -370,7 +370,7 @@ GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)
     desc.stride = elementSize;
     desc.usage = kGfxBufferUsageStatic;
     desc.target = kGfxBufferTargetVertex;
-    if (SkinsWithCompute())
+    if (GetGraphicsCaps().hasGPUSkinning)
     {
         desc.target = kGfxBufferTargetStructured;
         desc.id = device.AllocateBufferID();

@@ -240,6 +240,31 @@ TEST_F(MeshUploadTest, SkinBuffersHoldTheWeightsPerBoneCount)
     EXPECT_EQ(MakeLineMesh(2).GetSkinBuffer(4), nullptr);
 }
 
+// With GPU skinning, compute shaders or not, the skin buffer is a structured
+// buffer and the skinned stream a vertex and structured one, each with an id.
+TEST_F(MeshUploadTest, GPUSkinningAloneMakesTheSkinAndSkinnedStreamBuffersStructured)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    for (bool gpuSkinning : {false, true})
+    {
+        caps.hasGPUSkinning = gpuSkinning;
+        caps.shaderCaps &= ~uint32_t(kGfxCapsCompute);
+        Mesh& mesh = MakeLineMesh(2);
+        const BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+        mesh.SetBoneWeights(weights, 2);
+        GfxBuffer* skin = mesh.GetSkinBuffer(1);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->GetDesc().target, gpuSkinning ? uint32_t(kGfxBufferTargetStructured) : uint32_t(kGfxBufferTargetVertex));
+        EXPECT_EQ(skin->GetDesc().id != 0, gpuSkinning);
+        const GfxBuffer* positions = mesh.GetMeshBuffers().vertexStreams[0].buffer;
+        ASSERT_NE(positions, nullptr);
+        EXPECT_EQ(positions->GetDesc().target,
+                  gpuSkinning ? uint32_t(kGfxBufferTargetVertex | kGfxBufferTargetStructured) : uint32_t(kGfxBufferTargetVertex));
+    }
+    caps = saved;
+}
+
 TEST_F(MeshMessagesTest, UsersReceiveOnlyTheMessagesTheirClassHandles)
 {
     Mesh& mesh = MakeLineMesh(3);
