@@ -12,6 +12,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
@@ -514,11 +515,14 @@ int32_t Camera::GetRenderingPath()
         const GraphicsSettings* settings = GetGraphicsSettingsPtr();
         path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : 1;
     }
-    // Both deferred paths need the device's deferred support, a perspective and a projection without an oblique plane.
+    // Both deferred paths need the device's deferred support, their render
+    // loop, a perspective and a projection without an oblique plane.
     if (path >= 2)
     {
         const Matrix4x4f& projection = GetProjectionMatrix();
-        if (!GetGraphicsCaps().hasDeferred || m_Orthographic || projection.Get(2, 0) != 0.0f ||
+        const RenderLoopCalls& loops = GetRenderLoopCalls();
+        const bool hasLoop = (path == 3 ? loops.deferredShading : loops.prePass) != nullptr;
+        if (!GetGraphicsCaps().hasDeferred || !hasLoop || m_Orthographic || projection.Get(2, 0) != 0.0f ||
             projection.Get(2, 1) != 0.0f)
             path = 1;
     }

@@ -302,6 +302,7 @@ TEST_F(CameraCullingTest, ALayerCullDistanceCullsOnlyItsLayerAlongTheViewDirecti
 
 TEST_F(CameraCullingTest, AnOrthographicDeferredCameraCullsAsForward)
 {
+    ScopedDeferredLoops loops;
     Caps().hasDeferred = true;
     Camera& camera = MakeCamera(0.0f);
     camera.SetRenderingPath(3);
@@ -312,6 +313,20 @@ TEST_F(CameraCullingTest, AnOrthographicDeferredCameraCullsAsForward)
     CullResults orthographic;
     camera.Cull(orthographic);
     EXPECT_EQ(orthographic.GetOutput().renderingPath, 1);
+}
+
+// Until a deferred loop is installed, a deferred camera renders forward.
+TEST_F(CameraCullingTest, ADeferredPathWithoutItsLoopRendersAsForward)
+{
+    Caps().hasDeferred = true;
+    Camera& camera = MakeCamera(0.0f);
+    for (int path : {2, 3})
+    {
+        camera.SetRenderingPath(path);
+        EXPECT_EQ(camera.GetRenderingPath(), 1) << path;
+        ScopedDeferredLoops loops;
+        EXPECT_EQ(camera.GetRenderingPath(), path);
+    }
 }
 
 TEST_F(CameraCullingTest, VisibleRenderersGetTheirMessageAndTheirTypesCallbacks)

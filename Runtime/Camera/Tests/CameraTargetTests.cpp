@@ -129,6 +129,7 @@ TEST_F(CameraTargetTest, TheBackBufferViewportIsTheCurrentCamerasOnlyWhileItRend
 
 TEST_F(CameraTargetTest, DepthTexturesFollowTheModeAndTheRenderingPath)
 {
+    ScopedDeferredLoops loops;
     Camera& camera = MakeCamera(0.0f);
     CullResults results;
     const int softParticles = ShaderKeywordRegistry::Register("SOFTPARTICLES_ON");

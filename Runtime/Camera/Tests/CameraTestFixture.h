@@ -12,10 +12,32 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTextureReference.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/FakeGfxDevice.h"
+
+// Installs stand-in deferred shading and light pre-pass loops for the
+// fixture's life, so that cameras on those paths keep them.
+struct ScopedDeferredLoops
+{
+    ScopedDeferredLoops()
+        : m_Saved(GetRenderLoopCalls())
+    {
+        GetRenderLoopCalls().deferredShading = &DrawNothing;
+        GetRenderLoopCalls().prePass = &DrawNothing;
+    }
+    ~ScopedDeferredLoops()
+    {
+        GetRenderLoopCalls().deferredShading = m_Saved.deferredShading;
+        GetRenderLoopCalls().prePass = m_Saved.prePass;
+    }
+    static void DrawNothing(RenderLoopContext&, RenderObjectList&, DeferredPathOutput&) {}
+
+private:
+    RenderLoopCalls m_Saved;
+};
 
 class TestScreenManager : public ScreenManager
 {

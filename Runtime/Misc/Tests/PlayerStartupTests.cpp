@@ -753,6 +753,31 @@ TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwa
     }
 }
 
+// A perspective camera on either deferred path, on a device that reports
+// deferred support, draws its quad: without their loops both paths render forward.
+TEST_F(PlayerStartupTest, ACameraOnADeferredPathDrawsItsSceneForwardOnLlvmpipe)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferred) << "the device reports deferred support";
+    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
+    ASSERT_NE(colored, nullptr);
+    for (int path : {2, 3})
+    {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        ForwardFrameOnLlvmpipe frame(*colored);
+        frame.GetCamera().SetOrthographic(false);
+        frame.GetCamera().SetRenderingPath(path);
+        frame.AddQuad(ColorRGBAf(1, 0, 0, 1), 3.0f, -1.0f, 1.0f, false);
+        frame.Render();
+        EXPECT_EQ(frame.Pixel(8), ColorRGBA32(255, 0, 0, 255));
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    }
+}
+
 TEST_F(PlayerStartupTest, ACameraEventsCommandBufferRunsInTheFrameOnLlvmpipe)
 {
     StartOnLlvmpipe();
