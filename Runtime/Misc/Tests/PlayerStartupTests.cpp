@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -527,6 +529,12 @@ public:
     }
 
     Camera& GetCamera() { return *m_Camera; }
+    // The transform of the quad added last.
+    Transform& LastQuadTransform()
+    {
+        return *static_cast<Transform*>(static_cast<GameObject*>(Object::FindLiveObject(m_GameObjects.back()))->QueryTransform());
+    }
+    Vector3f GetRight() const { return m_Right; }
     // A skinned quad facing the camera at the distance, half the view wide,
     // whose one bone (a child of the renderer) carries it sideways by shift;
     // with normals and texture coordinates beside its positions when asked.
@@ -776,6 +784,44 @@ TEST_F(PlayerStartupTest, ACameraOnADeferredPathDrawsItsSceneForwardOnLlvmpipe)
         for (const LogCapture::Entry& entry : log.GetEntries())
             EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     }
+}
+
+// Where a camera's "OnPreCull" moves a transform to, by how much.
+Transform* s_MovedOnPreCull = nullptr;
+Vector3f s_PreCullShift;
+
+void MoveOnPreCull(Object*, int, MessageData&)
+{
+    if (s_MovedOnPreCull != nullptr)
+        s_MovedOnPreCull->SetLocalPosition(s_MovedOnPreCull->GetLocalPosition() + s_PreCullShift);
+    s_MovedOnPreCull = nullptr;
+}
+
+// A quad moved by the camera's pre-cull callback is culled and drawn where it
+// was moved to in the same frame: culling brings moved renderers up to date.
+TEST_F(PlayerStartupTest, ARendererMovedInThePreCullCallbackIsDrawnWhereItWentInThatFrame)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
+    ASSERT_NE(colored, nullptr);
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(Camera::s_ClassTypeRecord, kOnPreCullMessage, &MoveOnPreCull, nullptr);
+    messages.BuildSupportTable();
+    LogCapture log;
+    ForwardFrameOnLlvmpipe frame(*colored);
+    frame.AddQuad(ColorRGBAf(1, 0, 0, 1), 3.0f, -1.0f, 0.0f, false);
+    frame.Render();
+    ASSERT_EQ(frame.Pixel(4), ColorRGBA32(255, 0, 0, 255)) << "the left half before the move";
+    s_MovedOnPreCull = &frame.LastQuadTransform();
+    s_PreCullShift = frame.GetRight();
+    frame.Render();
+    EXPECT_EQ(s_MovedOnPreCull, nullptr) << "the callback ran";
+    EXPECT_EQ(frame.Pixel(12), ColorRGBA32(255, 0, 0, 255)) << "the right half, where it went";
+    EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 0, 255));
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
 
 TEST_F(PlayerStartupTest, ACameraEventsCommandBufferRunsInTheFrameOnLlvmpipe)
