@@ -20,12 +20,14 @@
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -155,13 +157,18 @@ Camera::~Camera()
 void Camera::CleanupBeforeDestroy()
 {
     Behaviour::CleanupBeforeDestroy();
+    m_RenderEvents->RemoveAllCommandBuffers();
+    // The target texture stays bound no longer than its camera.
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr && RenderTexture::GetActive(0) == target)
+        RenderTexture::SetActive(nullptr);
     m_CurrentTargetTexture = nullptr;
     ReleaseTemporaryDepthTextures();
-    m_RenderLoop->context = nullptr;
-    RemoveCameraIntermediateRenderers(GetInstanceID());
+    ReleaseRenderLoopContext(m_RenderLoop->context);
     if (LODGroupManager* lod = GetLODGroupManagerPtr())
         lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras(*this);
+    RemoveCameraIntermediateRenderers(GetInstanceID());
 }
 
 void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -170,6 +177,15 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     // A loaded depth or target takes effect: the render manager sorts the camera again.
     if ((mode & 1) == 0 && IsAddedToManager())
         ReregisterWithRenderManager();
+    // The scripts beside the camera register their image effects with it again.
+    if ((mode & 4) != 0)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            {
+                auto* script = dynamic_cast<ScriptBehaviour*>(gameObject->GetComponentAtIndex(i));
+                if (script != nullptr && script->GetEnabled() && script->IsAddedToManager())
+                    script->AddImageEffectToCamera();
+            }
     MarkProjectionsDirty();
     if (m_ImplicitAspect)
         ResetAspect();
@@ -229,6 +245,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    RemoveCameraIntermediateRenderers(GetInstanceID());
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(*this);
 }

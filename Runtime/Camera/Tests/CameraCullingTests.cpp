@@ -429,6 +429,21 @@ struct OwnedRenderer : TestRenderer
     bool& destroyed;
 };
 
+// A camera leaving the render manager discards the immediate draws queued for it.
+TEST_F(CameraCullingTest, ADisabledCameraDiscardsTheIntermediateRenderersQueuedForIt)
+{
+    Camera& camera = MakeCamera(0.0f);
+    bool destroyed = false;
+    RendererList& list = GetCameraIntermediateRenderers(camera.GetInstanceID());
+    SceneNode node = MakeEmptySceneNode();
+    node.renderer = new OwnedRenderer(destroyed);
+    list.nodes.push_back(node);
+    list.bounds.push_back(AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    camera.SetEnabled(false);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(FindCameraIntermediateRenderers(camera.GetInstanceID()), nullptr);
+}
+
 TEST_F(CameraCullingTest, ACamerasOwnIntermediateRenderersAreCulledWithItAndDestroyedAfterItRendered)
 {
     Camera& camera = MakeCamera(0.0f);
