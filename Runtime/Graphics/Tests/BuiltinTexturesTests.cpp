@@ -204,7 +204,7 @@ TEST_F(BuiltinTexturesTest, GlobalNamesAndDefaultsAreBound)
     EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, false).textureID, default2D);
     EXPECT_EQ(GetDefaultTexEnv(kTexDimCube, false).dimension, kTexDimCube);
     EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).textureID, default2D);
-    EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).hasSecondarySurface, 1);
+    EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).surfaceFlags, kTextureHasSecondarySurface);
 
     // A second initialisation makes nothing; after clean-up the tables are empty.
     const size_t textures = LiveTextureIDs().size();

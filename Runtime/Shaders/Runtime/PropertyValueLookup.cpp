@@ -114,7 +114,8 @@ bool FindSheetTexture(const ShaderPropertySheet* sheet, int id, int wanted, int 
     const ShaderTextureEntry& entry = EntryOf(found);
     if (entry.textureID != 0 && Matches(entry.dimension, wanted))
     {
-        out = {entry.textureID, entry.dimension, 0, source, found.index};
+        const int32_t multisampled = (entry.surfaceFlags & kTextureMultisampled) != 0 ? 1 : 0;
+        out = {entry.textureID, entry.dimension, multisampled, source, found.index};
         return true;
     }
     return entry.defaultTextureID != -1 && FindBuiltinTexture(entry.defaultTextureID, wanted, out);
