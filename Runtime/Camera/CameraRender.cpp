@@ -354,6 +354,11 @@ RenderTexture* Camera::GetBuiltinRenderTexture(int kind)
     }
 }
 
+void InvokeCameraCallbacks(const CallbackArray<Camera&>& callbacks, Camera& camera)
+{
+    callbacks.Invoke(camera);
+}
+
 bool AreShadowsEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -424,7 +429,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
     const auto drawsExtras = [&] { return (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled(); };
     {
         RenderingFlagScope rendering(m_IsRendering);
-        GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+        InvokeCameraCallbacks(GlobalCallbacks::Get().beforeCameraRender, *this);
 
         if (scriptCallbacks)
         {
@@ -527,7 +532,7 @@ void Camera::RenderThroughPipeline(int)
         GetGfxDevice().BeginFrame();
     UpdateShaderTimeValues(-1.0f);
     m_IsRendering = true;
-    GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+    InvokeCameraCallbacks(GlobalCallbacks::Get().beforeCameraRender, *this);
     if (!IsValidToRender())
     {
         m_IsRendering = false;

@@ -622,6 +622,20 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, boo
     const SubMesh& subMesh = data.subMeshes[subMeshIndex];
     const uint32_t count = GetCheckedIndexCount(subMesh);
     const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
+    if (subMesh.topology == kPrimitiveTriangleStrip)
+    {
+        const size_t first = out.size();
+        const uint8_t* strip = data.indexBuffer.data() + subMesh.firstByte;
+        if (count == 0)
+            return;
+        if (data.GetIndexSize() == 4)
+            ConvertStripToTriangles(reinterpret_cast<const uint32_t*>(strip), count, out);
+        else
+            ConvertStripToTriangles(reinterpret_cast<const uint16_t*>(strip), count, out);
+        for (size_t i = first; i < out.size(); ++i)
+            out[i] += base;
+        return;
+    }
     const bool triangles = ForEachTriangle(data, subMesh, count, [&](uint32_t a, uint32_t b, uint32_t c) {
         out.push_back(a + base);
         out.push_back(b + base);
