@@ -33,9 +33,7 @@
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -391,17 +389,12 @@ TEST_F(CameraRenderTest, TheCameraShaderBuiltInsTakeThePixelRectangle)
 TEST_F(CameraRenderTest, ACameraDisabledInItsPreRenderCallbackRunsNoAfterEverythingBuffer)
 {
     Camera& camera = MakeCamera(0.0f);
-    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "After everything");
-    CommandBufferWriter writer(*buffer);
-    const int value = FastPropertyName::GetID("_DisabledCameraValue");
-    writer.SetGlobalFloat(value, 7.0f);
-    camera.GetRenderEvents().AddCommandBuffer(kCameraEventAfterEverything, *buffer, -1);
-    buffer->Release();
+    const int value = AddAfterEverythingFloat(camera, "_DisabledCameraValue");
     CullResults results;
     camera.Cull(results);
     AddProbe(camera, results).disableOnPreRender = true;
     camera.Render(results, kRenderFlagSetViewport);
-    EXPECT_LT(gGlobalPassApplyContext->properties.FindFloatIndex(value), 0);
+    EXPECT_FALSE(HasGlobalFloat(value));
     EXPECT_FALSE(camera.GetEnabled());
     camera.GetRenderEvents().RemoveAllCommandBuffers();
 }

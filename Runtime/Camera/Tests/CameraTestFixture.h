@@ -100,6 +100,10 @@ protected:
     GraphicsSettings& Graphics() { return *m_Graphics; }
     QualitySettings& Quality() { return *m_Quality; }
     void SetTierHDR(bool useHDR, int hdrMode = 0);
+    // Gives the camera an after-everything command buffer that sets the global
+    // float of the name to 7; its property id, found in the global sheet once the buffer ran.
+    static int AddAfterEverythingFloat(Camera& camera, const char* name);
+    static bool HasGlobalFloat(int id);
 
     FakeGfxDevice device;
 

@@ -186,6 +186,22 @@ protected:
         EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
     }
 
+    // StartOnLlvmpipe, then the built-in shader of the name; null (the test failed) when either fails.
+    Shader* StartOnLlvmpipeWithShader(const char* name)
+    {
+        StartOnLlvmpipe();
+        if (HasFatalFailure())
+            return nullptr;
+        Shader* shader = GetScriptMapper()->FindShader(core::string(name));
+        EXPECT_NE(shader, nullptr) << name;
+        return shader;
+    }
+    static void ExpectNoErrors(const LogCapture& log)
+    {
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    }
+
     // The built-in data folder as the build writes it, optionally packed.
     std::string BuildData(bool pack)
     {
@@ -660,11 +676,9 @@ Shader* BuildShaderWithFragment(const TemporaryFolder& folder, const char* name,
 TEST_F(PlayerStartupTest, EachCameraRenderSetsTheShaderTimeValuesOfItsFrame)
 {
     PlatformHost::SetVirtualClock(100.0);
-    StartOnLlvmpipe();
-    if (HasFatalFailure())
+    Shader* colored = StartOnLlvmpipeWithShader("Hidden/Internal-Colored");
+    if (colored == nullptr)
         return PlatformHost::ClearVirtualClock();
-    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
-    ASSERT_NE(colored, nullptr);
     {
         ForwardFrameOnLlvmpipe frame(*colored);
         for (int i = 0; i < 30; ++i)
@@ -723,8 +737,7 @@ TEST_F(PlayerStartupTest, AShaderThatReadsTheTimeChangesColourBetweenTwoFrames)
         EXPECT_NEAR(pixels[i].r, (times[i] - std::floor(times[i])) * 255.0f, 2.0f) << "frame " << i;
         EXPECT_EQ(pixels[i].g, 0);
     }
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    ExpectNoErrors(log);
     DestroyAndFreeObject(timed);
     PlatformHost::ClearVirtualClock();
 }
@@ -765,12 +778,10 @@ TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwa
 // deferred support, draws its quad: without their loops both paths render forward.
 TEST_F(PlayerStartupTest, ACameraOnADeferredPathDrawsItsSceneForwardOnLlvmpipe)
 {
-    StartOnLlvmpipe();
-    if (HasFatalFailure())
+    Shader* colored = StartOnLlvmpipeWithShader("Hidden/Internal-Colored");
+    if (colored == nullptr)
         return;
     ASSERT_TRUE(GetGraphicsCaps().hasDeferred) << "the device reports deferred support";
-    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
-    ASSERT_NE(colored, nullptr);
     for (int path : {2, 3})
     {
         SCOPED_TRACE(path);
@@ -781,8 +792,7 @@ TEST_F(PlayerStartupTest, ACameraOnADeferredPathDrawsItsSceneForwardOnLlvmpipe)
         frame.AddQuad(ColorRGBAf(1, 0, 0, 1), 3.0f, -1.0f, 1.0f, false);
         frame.Render();
         EXPECT_EQ(frame.Pixel(8), ColorRGBA32(255, 0, 0, 255));
-        for (const LogCapture::Entry& entry : log.GetEntries())
-            EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+        ExpectNoErrors(log);
     }
 }
 
@@ -801,11 +811,9 @@ void MoveOnPreCull(Object*, int, MessageData&)
 // was moved to in the same frame: culling brings moved renderers up to date.
 TEST_F(PlayerStartupTest, ARendererMovedInThePreCullCallbackIsDrawnWhereItWentInThatFrame)
 {
-    StartOnLlvmpipe();
-    if (HasFatalFailure())
+    Shader* colored = StartOnLlvmpipeWithShader("Hidden/Internal-Colored");
+    if (colored == nullptr)
         return;
-    Shader* colored = GetScriptMapper()->FindShader(core::string("Hidden/Internal-Colored"));
-    ASSERT_NE(colored, nullptr);
     EngineMessageHandler& messages = GetEngineMessageHandler();
     messages.SetMessageHandler(Camera::s_ClassTypeRecord, kOnPreCullMessage, &MoveOnPreCull, nullptr);
     messages.BuildSupportTable();
@@ -820,8 +828,7 @@ TEST_F(PlayerStartupTest, ARendererMovedInThePreCullCallbackIsDrawnWhereItWentIn
     EXPECT_EQ(s_MovedOnPreCull, nullptr) << "the callback ran";
     EXPECT_EQ(frame.Pixel(12), ColorRGBA32(255, 0, 0, 255)) << "the right half, where it went";
     EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 0, 255));
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    ExpectNoErrors(log);
 }
 
 TEST_F(PlayerStartupTest, ACameraEventsCommandBufferRunsInTheFrameOnLlvmpipe)
@@ -888,13 +895,11 @@ TEST_F(PlayerStartupTest, TheFramesSkinAndDrawASkinnedMeshRendererThroughTheForw
 // layout, so the GPU-skinned quad draws where the CPU-skinned one does.
 TEST_F(PlayerStartupTest, AGPUSkinnedMeshWithTexCoordsInItsFirstStreamDrawsAsTheCPUSkinnedOne)
 {
-    StartOnLlvmpipe();
-    if (HasFatalFailure())
+    Shader* unlit = StartOnLlvmpipeWithShader("Unlit/Color");
+    if (unlit == nullptr)
         return;
     if (!GetGraphicsCaps().hasGPUSkinning)
         GTEST_SKIP() << "no GPU skinning on this device";
-    Shader* unlit = GetScriptMapper()->FindShader(core::string("Unlit/Color"));
-    ASSERT_NE(unlit, nullptr);
     LogCapture log;
     Material* material = Material::CreateMaterial(unlit, 0);
     material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
@@ -917,8 +922,7 @@ TEST_F(PlayerStartupTest, AGPUSkinnedMeshWithTexCoordsInItsFirstStreamDrawsAsThe
     EXPECT_EQ(rows[0][4], ColorRGBA32(0, 0, 0, 255));
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(rows[1][x], rows[0][x]) << "at x " << x;
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    ExpectNoErrors(log);
     DestroyAndFreeObject(material);
 }
 
