@@ -926,6 +926,48 @@ TEST_F(PlayerStartupTest, AGPUSkinnedMeshWithTexCoordsInItsFirstStreamDrawsAsThe
     DestroyAndFreeObject(material);
 }
 
+// A skinned quad carried out of the view by its bone and brought back by a
+// full blend shape is drawn: the bounds updated off screen take in where the
+// shape moves its vertices, so culling keeps it.
+TEST_F(PlayerStartupTest, ASkinnedMeshThatABlendShapeMovesIntoTheViewIsNotCulled)
+{
+    Shader* unlit = StartOnLlvmpipeWithShader("Unlit/Color");
+    if (unlit == nullptr)
+        return;
+    LogCapture log;
+    Material* material = Material::CreateMaterial(unlit, 0);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    GetPlayerSettingsIfExists()->EditValues().gpuSkinning = false;
+    {
+        ForwardFrameOnLlvmpipe frame(*unlit);
+        SkinnedMeshRenderer& renderer = frame.AddSkinnedQuad(*material, 3.0f, -4.0f);
+        Mesh& mesh = *renderer.GetMesh();
+        BlendShapeData& shapes = mesh.GetBlendShapes();
+        for (uint32_t vertex = 0; vertex < 4; ++vertex)
+        {
+            BlendShapeVertex moved;
+            moved.vertex = Vector3f(4, 0, 0);
+            moved.index = vertex;
+            shapes.vertices.push_back(moved);
+        }
+        shapes.shapes.push_back({0, 4, false, false});
+        MeshBlendShapeChannel channel;
+        channel.name = "In";
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        ASSERT_TRUE(shapes.IsConsistent());
+        mesh.SetChanged(1u << kShaderChannelVertex, false);
+        renderer.SetMesh(mesh.GetInstanceID());
+        renderer.SetUpdateWhenOffscreen(true);
+        renderer.SetBlendShapeWeight(0, 100.0f);
+        frame.Render();
+        EXPECT_EQ(frame.Pixel(8), ColorRGBA32(0, 255, 0, 255)) << "the shape's quad in the middle of the view";
+    }
+    ExpectNoErrors(log);
+    DestroyAndFreeObject(material);
+}
+
 // The run-time array sizes of the "INSTANCING_ON" vertex program of the shader's first pass.
 std::vector<int> InstancedVertexProgramArraySizes(Shader& shader)
 {
