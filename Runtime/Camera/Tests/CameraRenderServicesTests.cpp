@@ -7,18 +7,14 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Billboard/BillboardSupport.h"
-#include "Runtime/Graphics/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/QualitySettings/QualitySettings.h"
 #include "Runtime/Shaders/Materials/PassApplyContext.h"
-#include "Runtime/Shaders/Runtime/FastPropertyName.h"
 
 namespace
 {
 using CameraRenderServicesTest = CameraDeviceFixture;
-
-constexpr int kAfterEverything = 20;
 
 TEST_F(CameraRenderServicesTest, CullingAsksTheLODManagerOnceAFrameForEachCamera)
 {
@@ -60,16 +56,9 @@ TEST_F(CameraRenderServicesTest, TheCameraSetUpWritesTheBillboardVectors)
 TEST_F(CameraRenderServicesTest, ACommandBufferOfAnEventRunsWhenTheCameraRendersAndIsCleanedUpAfter)
 {
     Camera& camera = MakeCamera(0.0f);
-    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "After everything");
-    CommandBufferWriter writer(*buffer);
-    const int value = FastPropertyName::GetID("_AfterEverythingValue");
-    writer.SetGlobalFloat(value, 7.0f);
-    camera.GetRenderEvents().AddCommandBuffer(kAfterEverything, *buffer, -1);
-    buffer->Release();
-
+    const int value = AddAfterEverythingFloat(camera, "_AfterEverythingValue");
     Manager().RenderCameras(0);
-    const int index = gGlobalPassApplyContext->properties.FindFloatIndex(value);
-    ASSERT_GE(index, 0);
+    ASSERT_TRUE(HasGlobalFloat(value));
     camera.GetRenderEvents().RemoveAllCommandBuffers();
     EXPECT_EQ(camera.GetRenderEvents().GetCommandBufferCount(), 0);
 }
