@@ -21,6 +21,7 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -218,6 +219,20 @@ void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
 
 namespace
 {
+// The first Transform among the read objects whose father chain loops, or null.
+const Transform* FindTransformOnParentLoop(PathNamePersistentManager& persistent, const dynamic_array<int>& instanceIDs)
+{
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = persistent.GetThreadedObjectIfCompleted(instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(Transform::s_ClassTypeRecord))
+            continue;
+        if (const Transform* loop = static_cast<Transform*>(object)->FindParentLoop())
+            return loop;
+    }
+    return nullptr;
+}
+
 void MarkSceneFileInUse(PathNamePersistentManager& persistent, const core::string& path)
 {
     if (!path.empty() && !persistent.IsFileLoaded(path.c_str()))
@@ -277,6 +292,20 @@ void LoadSceneOperation::Perform()
             SetProgress(1.0f);
             return;
         }
+    }
+    if (const Transform* loop = FindTransformOnParentLoop(persistent, m_SceneObjects))
+    {
+        // Awakening it would walk its fathers for ever.
+        const GameObject* gameObject = loop->GetGameObjectPtr();
+        SerializedObjectIdentifier identifier;
+        persistent.InstanceIDToSerializedObjectIdentifier(loop->GetInstanceID(), identifier);
+        ErrorString(FormatString("The scene file '%s' holds a Transform that is its own ancestor: object %lld, "
+                                 "the Transform of '%s'.",
+                                 m_SceneFile.c_str(), static_cast<long long>(identifier.localIdentifier),
+                                 gameObject != nullptr ? gameObject->GetName() : ""));
+        m_Failed = true;
+        SetProgress(1.0f);
+        return;
     }
     const ClassTypeRecord* lightmapSettings = GetClassTypeRegistry().FindByName("LightmapSettings");
     for (size_t i = 0; i < classes.size() && lightmapSettings != nullptr; ++i)
