@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "Classes/Tests/DefaultScenePixels.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -281,6 +283,76 @@ TEST_P(PlayerDamageTest, EndsTheRunWithStatusOne)
         const bool scene = std::string(damage.file) == "level0";
         const std::string reason = scene ? "   first scene load failed\n" : "   engine intialization failed\n";
         EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
+    }
+}
+
+// Points the father reference of the Transform stored as object `transform`
+// of a serialized file at object `father` of the same file.
+bool SetStoredFather(std::string& file, int64_t transform, int64_t father)
+{
+    SerializedFileHeader header;
+    SerializedFileMetadata metadata;
+    if (ReadSerializedFileInfo(reinterpret_cast<const uint8_t*>(file.data()), file.size(), 0, header, metadata) !=
+        SerializedFileFormat::kHeaderAccepted)
+        return false;
+    for (const SerializedObjectRecord& object : metadata.objects)
+    {
+        if (object.localIdentifier != transform)
+            continue;
+        // The father reference ends a Transform's stream: file id 0 (this file), then the path id.
+        const size_t end = size_t(header.dataOffset) + object.byteStart + object.byteSize;
+        const int32_t thisFile = 0;
+        std::memcpy(&file[end - 12], &thisFile, sizeof(thisFile));
+        std::memcpy(&file[end - 8], &father, sizeof(father));
+        return true;
+    }
+    return false;
+}
+
+// A first scene whose fathers loop is refused before anything walks them:
+// the run ends with status 1 and names the Transform, never hangs. Objects 2
+// and 4 are the Transforms of "Ground" and "Main Camera".
+TEST_F(PlayerProcessTest, AFirstSceneWhoseFathersLoopEndsTheRunWithStatusOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int64_t, int64_t>> fathers;  // (transform, its father)
+    };
+    const Case cases[] = {
+        {"a Transform that is its own father", {{2, 2}}},
+        {"two Transforms that are each other's father", {{2, 4}, {4, 2}}},
+    };
+    const fs::path level0 = fs::path(DataFolder()) / "level0";
+    const std::string original = ReadBytes(level0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string damaged = original;
+        for (const auto& [transform, father] : c.fathers)
+            ASSERT_TRUE(SetStoredFather(damaged, transform, father));
+        WriteBytes(level0, damaged);
+        const PlayerRun run = Run({"-frames", "2"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("The scene file 'level0' holds a Transform that is its own ancestor: object "),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("   first scene load failed\n"), std::string::npos) << run.output;
+    }
+}
+
+// A start that fails once the render thread draws stops it and releases the
+// device before the process ends: every run ends with status 1, none with a
+// signal from a render thread still drawing while the process tears down.
+TEST_F(PlayerProcessTest, AFailedFirstSceneEndsEveryThreadedRunWithStatusOne)
+{
+    const fs::path level0 = fs::path(DataFolder()) / "level0";
+    WriteBytes(level0, ReadBytes(level0).substr(0, 3000));
+    for (int run = 0; run < 50; ++run)
+    {
+        const PlayerRun result = Run({"-frames", "2", "-force-gfx-mt"});
+        ASSERT_EQ(result.status, 1) << "run " << run << "\n" << result.output;
+        ASSERT_NE(result.output.find("   first scene load failed\n"), std::string::npos) << result.output;
     }
 }
 
