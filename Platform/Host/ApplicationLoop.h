@@ -5,7 +5,8 @@
 // memory warnings, termination, opened URLs, local notifications), runs the
 // main-thread tasks and ticks the frame tickers until something asks it to
 // end. Events can be injected from tests or other code; SIGTERM and SIGINT
-// become the terminate event. Headless by default: the clock is virtual and every pass
+// become the terminate event, and one that the loop does not take within 3
+// seconds (a stuck frame) ends the process as the signal does by default. Headless by default: the clock is virtual and every pass
 // ticks each running frame ticker once.
 
 #include <optional>
