@@ -374,6 +374,24 @@ TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
     }
 }
 
+// A count past the engine's 32-bit frame counter is refused before anything
+// starts; of repeated counts the first is used and the others are named.
+TEST_F(PlayerProcessTest, AFrameCountPastTheLargestIsRefusedAndARepeatedOneIsNamed)
+{
+    const PlayerRun huge = Run({"-frames", "4294967297"});
+    EXPECT_EQ(huge.status, 2) << huge.output;
+    EXPECT_NE(huge.output.find("-frames counts at most 2147483647 frames, not \"4294967297\""), std::string::npos)
+        << huge.output;
+    EXPECT_EQ(huge.output.find("applicationDidFinishLaunching"), std::string::npos) << huge.output;
+
+    const PlayerRun repeated = Run({"-frames", "2", "-frames", "100000000"});
+    EXPECT_EQ(repeated.status, 0) << repeated.output;
+    EXPECT_NE(repeated.output.find("-frames is given more than once: the first count, 2, is used; \"100000000\" is "
+                                   "ignored"),
+              std::string::npos)
+        << repeated.output;
+}
+
 TEST_F(PlayerProcessTest, UnknownArgumentsAreNamedOnceAndTheRunGoesOn)
 {
     const PlayerRun run =

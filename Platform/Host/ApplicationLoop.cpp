@@ -174,25 +174,39 @@ void Deliver(ApplicationDelegate& delegate, const ApplicationEventRecord& record
 }
 
 // The frame count of "-frames N" (0 without the argument), or -1 after
-// reporting a count that is missing or not a whole number above 0.
+// reporting a count that is missing, not a whole number above 0 or beyond
+// kLargestFrameLimit. The first count is used; a repeated one is reported.
 long FrameLimitFromArguments(int argc, const char* const* argv)
 {
+    long frames = 0;
+    const char* used = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "-frames") != 0)
             continue;
         const char* text = i + 1 < argc ? argv[i + 1] : "";
+        if (used != nullptr)
+        {
+            std::fprintf(stderr, "-frames is given more than once: the first count, %s, is used; \"%s\" is ignored\n",
+                         used, text);
+            continue;
+        }
         char* end = nullptr;
         errno = 0;
-        const long frames = std::strtol(text, &end, 10);
-        if (end == text || *end != '\0' || errno == ERANGE || frames <= 0)
+        frames = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || (errno == ERANGE && frames < 0) || frames <= 0)
         {
             std::fprintf(stderr, "-frames needs a whole number of frames above 0, not \"%s\"\n", text);
             return -1;
         }
-        return frames;
+        if (errno == ERANGE || frames > kLargestFrameLimit)
+        {
+            std::fprintf(stderr, "-frames counts at most %ld frames, not \"%s\"\n", kLargestFrameLimit, text);
+            return -1;
+        }
+        used = text;
     }
-    return 0;
+    return frames;
 }
 }
 

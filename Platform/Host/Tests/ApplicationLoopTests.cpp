@@ -177,7 +177,8 @@ TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
 
 TEST_F(ApplicationLoopTest, AFrameCountThatIsNotAWholeNumberAboveZeroEndsTheRunWithStatusTwo)
 {
-    for (const char* count : {"0", "abc", "-2", "3x", "99999999999999999999"})
+    for (const char* count : {"0", "abc", "-2", "3x", "99999999999999999999", "-99999999999999999999", "2147483648",
+                              "4294967297"})
     {
         SCOPED_TRACE(count);
         RecordingDelegate delegate;
