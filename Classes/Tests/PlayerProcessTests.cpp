@@ -237,6 +237,10 @@ const Damage kDamages[] = {
     {"managers metadata size flipped", "globalgamemanagers", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
     {"managers version flipped", "globalgamemanagers", Damage::kFlip, kHeaderVersionLow, nullptr},
     {"managers object reads past the file", "globalgamemanagers", Damage::kStringTooLong, 0, "Fenra"},
+    // The first scene's own assets: without them the scene is refused too.
+    {"missing scene assets", "sharedassets0.assets", Damage::kRemove, 0, nullptr},
+    {"scene assets cut inside their header", "sharedassets0.assets", Damage::kTruncate, 100, nullptr},
+    {"scene assets version flipped", "sharedassets0.assets", Damage::kFlip, kHeaderVersionLow, nullptr},
 };
 
 // The file the damages of one suite hit, loose or packed into the archive.
@@ -275,12 +279,18 @@ TEST_P(PlayerDamageTest, EndsTheRunWithStatusOne)
         }
         const PlayerRun run = Run({"-frames", "2"});
         EXPECT_EQ(run.status, 1) << run.output;
-        // A missing file is named by the loader, which knows only the scene's name.
+        // A missing scene is named by the loader, which knows only the scene's
+        // name; missing scene assets by the scene that needs them.
         if (damage.kind != Damage::kRemove)
         {
             EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
         }
-        const bool scene = std::string(damage.file) == "level0";
+        else if (std::string(damage.file) == "sharedassets0.assets")
+        {
+            EXPECT_NE(run.output.find("'sharedassets0.assets' could not be opened."), std::string::npos)
+                << run.output;
+        }
+        const bool scene = std::string(damage.file) != "globalgamemanagers";
         const std::string reason = scene ? "   first scene load failed\n" : "   engine intialization failed\n";
         EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
     }
@@ -360,6 +370,8 @@ INSTANTIATE_TEST_SUITE_P(SceneLoose, PlayerDamageTest, testing::Values(DamagedFi
 INSTANTIATE_TEST_SUITE_P(ScenePacked, PlayerDamageTest, testing::Values(DamagedFile{"level0", true}));
 INSTANTIATE_TEST_SUITE_P(ManagersLoose, PlayerDamageTest, testing::Values(DamagedFile{"globalgamemanagers", false}));
 INSTANTIATE_TEST_SUITE_P(ManagersPacked, PlayerDamageTest, testing::Values(DamagedFile{"globalgamemanagers", true}));
+INSTANTIATE_TEST_SUITE_P(SceneAssetsLoose, PlayerDamageTest, testing::Values(DamagedFile{"sharedassets0.assets", false}));
+INSTANTIATE_TEST_SUITE_P(SceneAssetsPacked, PlayerDamageTest, testing::Values(DamagedFile{"sharedassets0.assets", true}));
 
 TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
 {

@@ -19,6 +19,15 @@
 
 namespace
 {
+// Every logged message, one a line, for a failure's report.
+std::string AllMessages(const LogCapture& log)
+{
+    std::string text;
+    for (const auto& entry : log.GetEntries())
+        text += entry.message + "\n";
+    return text;
+}
+
 std::string OneObject(const char* className, const char* fields)
 {
     return std::string("{\"objects\": [{\"class\": \"") + className + "\", \"id\": 1, \"fields\": " + fields + "}]}";
@@ -91,8 +100,8 @@ TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
         {OneObject("MeshFilter", R"({"m_Mesh": {"fileID": 0, "pathID": 99}})"),
          "q.json: MeshFilter 1: field \"m_Mesh\": this file has no object 99"},
         {R"({"objects": [{"class": "MeshFilter", "id": 1, "fields": {"m_Mesh": {"fileID": 0, "pathID": 2}}},
-                         {"class": "Material", "id": 2}]})",
-         "q.json: MeshFilter 1: field \"m_Mesh\": object 2 of this file is a Material, not a Mesh"},
+                         {"class": "PreloadData", "id": 2}]})",
+         "q.json: MeshFilter 1: field \"m_Mesh\": object 2 of this file is a PreloadData, not a Mesh"},
         {OneObject("Sprite", R"({"m_Rect": {"x": 0, "y": 0, "width": -32, "height": 32}})"),
          "q.json: Sprite 1: field \"m_Rect\": a sprite's rectangle has a negative corner or size"},
         {OneObject("QualitySettings", R"({"m_QualitySettings": [{"lodBias": 1e39}]})"),
@@ -111,7 +120,7 @@ TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
         LogCapture log;
         dynamic_array<uint8_t> file(kMemTest);
         EXPECT_FALSE(BuildSerializedFileFromJson("q.json", c.source.c_str(), file));
-        ASSERT_EQ(log.GetEntries().size(), 1u);
+        ASSERT_EQ(log.GetEntries().size(), 1u) << AllMessages(log);
         EXPECT_EQ(log.GetEntries()[0].message.rfind(c.message, 0), 0u) << log.GetEntries()[0].message;
     }
     // Text in other scripts stays.
@@ -122,7 +131,7 @@ TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
 // References into the folder's other files are checked once all are built.
 TEST(DataBuilderTest, AnExternalOrAReferenceIntoItThatTheFolderLacksFailsTheBuild)
 {
-    const std::string assets = R"({"objects": [{"class": "Material", "id": 3}]})";
+    const std::string assets = R"({"objects": [{"class": "PreloadData", "id": 3}]})";
     struct Case
     {
         std::string scene;
@@ -133,10 +142,10 @@ TEST(DataBuilderTest, AnExternalOrAReferenceIntoItThatTheFolderLacksFailsTheBuil
          "level0.json: the external \"nothing.assets\" is no file of this data folder"},
         {R"({"externals": ["assets"], "objects": [{"class": "MeshFilter", "id": 8,
                                                    "fields": {"m_Mesh": {"fileID": 1, "pathID": 3}}}]})",
-         "level0.json: MeshFilter 8: field \"m_Mesh\": object 3 of \"assets\" is a Material, not a Mesh"},
-        {R"({"externals": ["assets"], "objects": [{"class": "MeshRenderer", "id": 9,
-                                                   "fields": {"m_Materials": [{"fileID": 1, "pathID": 4}]}}]})",
-         "level0.json: MeshRenderer 9: field \"m_Materials[0]\": \"assets\" has no object 4"},
+         "level0.json: MeshFilter 8: field \"m_Mesh\": object 3 of \"assets\" is a PreloadData, not a Mesh"},
+        {R"({"externals": ["assets"], "objects": [{"class": "ResourceManager", "id": 9, "fields": {"m_Container":
+                                                   [{"first": "a", "second": {"fileID": 1, "pathID": 4}}]}}]})",
+         "level0.json: ResourceManager 9: field \"m_Container[0].second\": \"assets\" has no object 4"},
     };
     for (const Case& c : cases)
     {
@@ -147,13 +156,13 @@ TEST(DataBuilderTest, AnExternalOrAReferenceIntoItThatTheFolderLacksFailsTheBuil
         TemporaryFolder out;
         LogCapture log;
         EXPECT_FALSE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false));
-        ASSERT_EQ(log.GetEntries().size(), 1u);
+        ASSERT_EQ(log.GetEntries().size(), 1u) << AllMessages(log);
         EXPECT_EQ(log.GetEntries()[0].message, c.message);
     }
     TemporaryFolder content;
     content.WriteFile("assets.json", assets);
-    content.WriteFile("level0.json", R"({"externals": ["assets"], "objects": [{"class": "MeshRenderer", "id": 9,
-                                         "fields": {"m_Materials": [{"fileID": 1, "pathID": 3}]}}]})");
+    content.WriteFile("level0.json", R"({"externals": ["assets"], "objects": [{"class": "ResourceManager", "id": 9,
+                                         "fields": {"m_Container": [{"first": "a", "second": {"fileID": 1, "pathID": 3}}]}}]})");
     TemporaryFolder out;
     EXPECT_TRUE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false));
 }

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to a whole serialized file loaded and awakened as a
+// scene's objects are: read on the loading side, checked for consistency,
+// awakened, then destroyed. Every input must load or be refused, never crash
+// or hang (a Transform hierarchy that loops was one such input).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Serialization/AfterLoadQueue.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Tools/Fuzz/FuzzInputFile.h"
+#include "Tools/Fuzz/FuzzSupport.h"
+
+void FuzzTargetInitialize()
+{
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    CreateAsyncReadManager();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = WriteFuzzInput("scene", data, size);
+    CreatePersistentManager();
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    dynamic_array<int64_t> localIdentifiers(kMemTempAlloc);
+    persistent.GetAllFileIDs(path.c_str(), localIdentifiers);
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    instanceIDs.resize_fill(localIdentifiers.size(), 0);
+    LoadProgress progress;
+    if (!localIdentifiers.empty() &&
+        persistent.LoadFileCompletelyThreaded(path.c_str(), localIdentifiers.data(), instanceIDs.data(),
+                                              static_cast<int>(localIdentifiers.size()), true, progress) == 0 &&
+        persistent.GetReadErrorMessage(path.c_str()).empty())
+    {
+        AfterLoadQueue queue(kMemTempAlloc);
+        persistent.ExtractThreadedObjects(instanceIDs.data(), instanceIDs.size(), queue);
+        queue.RegisterAllInInstanceIDMap();
+        queue.ProcessAll(kAwakeAfterLoad, true);
+    }
+    // Objects read but never awakened go with the manager.
+    for (int instanceID : instanceIDs)
+    {
+        if (Object* object = Object::FindLiveObject(instanceID))
+            DestroyObjectImmediate(object, true);
+    }
+    DestroyPersistentManager();
+    return 0;
+}
