@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -16,8 +17,17 @@
 #include "Tools/Fuzz/FuzzInputFile.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
+namespace
+{
+// Incompatible build settings ask to end the process: the read goes on along its failure path instead.
+void StayInTheProcess(int)
+{
+}
+}
+
 void FuzzTargetInitialize()
 {
+    SetProcessExitHandler(&StayInTheProcess);
     RegisterAllClasses();
     GetClassTypeRegistry().AssignRuntimeTypeIndices();
     CreateAsyncReadManager();
