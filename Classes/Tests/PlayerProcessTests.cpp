@@ -351,6 +351,31 @@ TEST_F(PlayerProcessTest, AFirstSceneWhoseFathersLoopEndsTheRunWithStatusOne)
     }
 }
 
+// Build settings of an incompatible version stop the start; the error names
+// the file they came from, loose or packed.
+TEST_F(PlayerProcessTest, BuildSettingsOfAnIncompatibleVersionEndTheRunNamingTheirFile)
+{
+    const fs::path managers = fs::path(DataFolder()) / "globalgamemanagers";
+    std::string bytes = ReadBytes(managers);
+    // The version the content gives the build settings; the metadata holds the engine's, "7.4.10d1".
+    const size_t at = bytes.find("7.4.10f1");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '1';
+    WriteBytes(managers, bytes);
+    for (bool packed : {false, true})
+    {
+        SCOPED_TRACE(packed ? "packed" : "loose");
+        const std::string named =
+            packed ? "'globalgamemanagers (in archive " + PackDataFolder() + ")'" : std::string("'globalgamemanagers'");
+        const PlayerRun run = Run({"-frames", "2"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("Incompatible build settings."), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("The build settings of " + named + " are of a version older than 5.0.0a1."),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
 // A start that fails once the render thread draws stops it and releases the
 // device before the process ends: every run ends with status 1, none with a
 // signal from a render thread still drawing while the process tears down.

@@ -146,8 +146,9 @@ bool BuildSettings::CheckVersion() const
     PathNamePersistentManager* persistent = GetPathNamePersistentManagerPtr();
     const core::string file =
         persistent != nullptr ? persistent->GetFileNameInMessagesOf(GetInstanceID()) : core::string();
-    ErrorStringWithInstanceID(FormatString("The build settings of '%s' are of a version older than %s.",
-                                           file.empty() ? "(no file)" : file.c_str(), kOldestCompatibleVersion),
+    const core::string of = file.empty() ? core::string() : FormatString(" of '%s'", file.c_str());
+    ErrorStringWithInstanceID(FormatString("The build settings%s are of a version older than %s.", of.c_str(),
+                                           kOldestCompatibleVersion),
                               GetInstanceID());
     ExitProcessWithStatus(1);
     return false;
