@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to a whole serialized file loaded and awakened as a
-// scene's objects are: read on the loading side, checked for consistency,
-// awakened, then destroyed. Every input must load or be refused, never crash
-// or hang (a Transform hierarchy that loops was one such input).
+// scene's objects are (read on the loading side, checked for consistency,
+// awakened), then as a whole file is loaded (awakened without the check);
+// each time the objects are destroyed. Every input must load or be refused,
+// never crash or hang (a Transform hierarchy that loops was one such input).
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,32 @@ void FuzzTargetInitialize()
     CreateAsyncReadManager();
 }
 
+namespace
+{
+void DestroyLiveObjects(const dynamic_array<int>& instanceIDs)
+{
+    for (int instanceID : instanceIDs)
+    {
+        if (Object* object = Object::FindLiveObject(instanceID))
+            DestroyObjectImmediate(object, true);
+    }
+}
+
+void LoadAsAWholeFile(const std::string& path)
+{
+    CreatePersistentManager();
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    persistent.LoadFileCompletely(path.c_str());
+    dynamic_array<int64_t> localIdentifiers(kMemTempAlloc);
+    persistent.GetAllFileIDs(path.c_str(), localIdentifiers);
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    for (int64_t localIdentifier : localIdentifiers)
+        instanceIDs.push_back(persistent.GetInstanceIDFromPathAndFileID(path.c_str(), localIdentifier));
+    DestroyLiveObjects(instanceIDs);
+    DestroyPersistentManager();
+}
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = WriteFuzzInput("scene", data, size);
@@ -54,11 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         queue.ProcessAll(kAwakeAfterLoad, true);
     }
     // Objects read but never awakened go with the manager.
-    for (int instanceID : instanceIDs)
-    {
-        if (Object* object = Object::FindLiveObject(instanceID))
-            DestroyObjectImmediate(object, true);
-    }
+    DestroyLiveObjects(instanceIDs);
     DestroyPersistentManager();
+    LoadAsAWholeFile(path);
     return 0;
 }

@@ -404,6 +404,13 @@ void Transform::EnsureHierarchy()
 void Transform::BuildHierarchyOfTree()
 {
     BreakParentLoop();
+    // The block is built from the root through the children arrays: each
+    // father on the way lists its child, as the consistency check makes it do.
+    for (Transform* child = this; child->m_Father != nullptr; child = child->m_Father)
+    {
+        if (child->m_Father->FindChildPosition(child) == child->m_Father->GetChildCount())
+            child->m_Father->m_Children.push_back(child);
+    }
     BuildTransformHierarchy(*this);
 }
 

@@ -132,6 +132,38 @@ TEST(TransformTest, AFatherLoopIsFoundAtItsFirstTransformAndCutBeforeTheBlockIsB
     ExpectConsistentBlock(*b);
 }
 
+// Loaded without the consistency check, a children array may list the
+// Transform itself, nothing, or a Transform of another father: the block
+// holds the children that name this Transform as their father, once each.
+TEST(TransformTest, TheBlockIsBuiltThroughTheChildrenWhoseFatherIsTheTransform)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    Transform* child = tree.Add();
+    Transform* stranger = tree.Add();
+    child->SetFatherInternal(root);
+    dynamic_array<Transform*>& children = root->GetChildrenInternal();
+    for (Transform* entry : {root, static_cast<Transform*>(nullptr), child, stranger})
+        children.push_back(entry);
+    root->EnsureHierarchy();
+    const TransformHierarchy& hierarchy = *root->GetTransformAccess().hierarchy;
+    EXPECT_EQ(hierarchy.capacity, 2u);
+    EXPECT_EQ(hierarchy.subtreeSize[0], 2u);
+    EXPECT_EQ(child->GetTransformAccess().hierarchy, &hierarchy);
+    EXPECT_EQ(hierarchy.parentIndex[child->GetTransformAccess().index], 0);
+    EXPECT_EQ(stranger->GetTransformAccess().hierarchy, nullptr);
+
+    // A Transform whose father does not list it is listed, so that the block reaches it.
+    Transform* unlisted = tree.Add();
+    unlisted->SetFatherInternal(child);
+    unlisted->EnsureHierarchy();
+    ASSERT_NE(unlisted->GetTransformAccess().hierarchy, nullptr);
+    EXPECT_EQ(child->GetChildCount(), 1u);
+    EXPECT_EQ(unlisted->GetTransformAccess().hierarchy->subtreeSize[0], 3u);
+    children.clear();
+    children.push_back(child);
+}
+
 TEST(TransformTest, WithoutTheHierarchyLinksAStreamHoldsExactly40BytesOfPose)
 {
     TransformTree tree;
