@@ -1,22 +1,30 @@
 #pragma once
 
 // Targets whose code reads a file by path: each input is written to one file
-// of a folder of the process's own, made on first use.
+// of a folder of the process's own, made on first use and removed at exit.
 
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // The folder, made once ("/tmp/fenra-fuzz-XXXXXX").
 inline const std::string& FuzzInputFolder()
 {
+    // A plain array: it outlives the string, which is gone when the exit removes the folder.
+    static char made[] = "/tmp/fenra-fuzz-XXXXXX";
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fenra-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
+        if (mkdtemp(made) == nullptr)
+            std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
+        return std::string(made);
     }();
     return folder;
 }
