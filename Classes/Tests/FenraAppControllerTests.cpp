@@ -599,6 +599,7 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
         if (s_Script.virtualController >= 0)
             SDL_JoystickDetachVirtual(s_Script.virtualController);
     }
+    EXPECT_EQ(nullptr, SDL_GetWindowFromID(s_Script.windowID)) << "the view destroyed its SDL window with it";
     const std::string printed = testing::internal::GetCapturedStdout();
     SetProcessExitHandler(previousExit);
     PlatformHost::SetHostKeyHandler(nullptr);
@@ -606,6 +607,7 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
     PlatformHost::GetGameControllers().clear();
     egl::DestroyMainContext();
     PlatformHost::StopHostWindowing();
+    EXPECT_EQ(0u, SDL_WasInit(0)) << "stopping the windowing ends every SDL subsystem";
 
     EXPECT_NE(std::string::npos, printed.find("Host window: SDL2 1280x720\n"));
     EXPECT_EQ(7, s_Script.step) << "the script stopped there, after " << s_Script.frames << " frames";

@@ -184,25 +184,65 @@ Array* AllocateArray(Class* elementClass, int64_t length);
 // The same, raising OverflowException for a negative length and OutOfMemoryException.
 Array* NewArray(Class* elementClass, int64_t length);
 
+// Managed arrays of every element class share one C++ dynamic type, Array's
+// (one vtable serves all array classes), so no array object has the dynamic
+// type of its typed view ArrayOf<T>, and the undefined-behaviour sanitizer's
+// vptr check would report each use of a view. The view's accessors live in
+// ArrayElements<T>, a base without a vtable that the check leaves alone, and
+// the casts to a view, marked by this attribute, are the only code that skips it.
+#define ORRERY_ARRAY_VIEW_CAST __attribute__((no_sanitize("vptr")))
+
 template<class T>
-class ArrayOf : public Array
+inline constexpr bool kIsArrayView = false;
+template<class E>
+inline constexpr bool kIsArrayView<ArrayOf<E>> = true;
+
+template<class View>
+ORRERY_ARRAY_VIEW_CAST View* ArrayViewCast(Object* array)
+{
+    return static_cast<View*>(array);
+}
+
+// A managed reference as the class derived from Object that the caller knows
+// its object to be an instance of (ArrayOf<T> for an array of Ts). Null stays null.
+template<class T>
+T* ReferenceAs(Object* object)
+{
+    if constexpr (kIsArrayView<std::remove_cv_t<T>>)
+        return ArrayViewCast<T>(object);
+    else
+        return static_cast<T*>(object);
+}
+
+template<class T>
+class ArrayElements
 {
 public:
-    static ArrayOf* New(int32_t length) { return static_cast<ArrayOf*>(NewArray(ClassOf<T>(), length)); }
-
-    T* Data() { return static_cast<T*>(GetData()); }
-    const T* Data() const { return static_cast<const T*>(GetData()); }
+    T* Data() { return static_cast<T*>(Self()->GetData()); }
+    const T* Data() const { return static_cast<const T*>(Self()->GetData()); }
     T& operator[](int32_t index) { return Data()[index]; }
     const T& operator[](int32_t index) const { return Data()[index]; }
     // Checked access, as managed code indexes.
     T& At(int32_t index)
     {
-        CheckIndex(index);
+        Self()->CheckIndex(index);
         return Data()[index];
     }
     T* begin() { return Data(); }
-    T* end() { return Data() + GetLength(); }
+    T* end() { return Data() + Self()->GetLength(); }
+
+private:
+    ORRERY_ARRAY_VIEW_CAST ArrayOf<T>* Self() { return static_cast<ArrayOf<T>*>(this); }
+    ORRERY_ARRAY_VIEW_CAST const ArrayOf<T>* Self() const { return static_cast<const ArrayOf<T>*>(this); }
 };
+
+template<class T>
+class ArrayOf : public Array, public ArrayElements<T>
+{
+public:
+    static ArrayOf* New(int32_t length) { return ReferenceAs<ArrayOf>(NewArray(ClassOf<T>(), length)); }
+};
+static_assert(sizeof(ArrayOf<Object*>) == sizeof(Array));
 
 // The C++ form of a managed exception in flight.
 class ManagedException

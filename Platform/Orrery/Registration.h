@@ -199,7 +199,7 @@ template<class P>
 decltype(auto) ArgumentAs(void* argument)
 {
     if constexpr (kIsManagedReference<P>)
-        return static_cast<P>(static_cast<Object*>(argument));
+        return ReferenceAs<std::remove_pointer_t<P>>(static_cast<Object*>(argument));
     else if constexpr (kPassedAsPointer<P>)
         return static_cast<P>(argument);
     else
