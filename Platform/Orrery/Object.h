@@ -184,32 +184,37 @@ Array* AllocateArray(Class* elementClass, int64_t length);
 // The same, raising OverflowException for a negative length and OutOfMemoryException.
 Array* NewArray(Class* elementClass, int64_t length);
 
-// Managed arrays of every element class share one C++ dynamic type, Array's
-// (one vtable serves all array classes), so no array object has the dynamic
-// type of its typed view ArrayOf<T>, and the undefined-behaviour sanitizer's
-// vptr check would report each use of a view. The view's accessors live in
-// ArrayElements<T>, a base without a vtable that the check leaves alone, and
-// the casts to a view, marked by this attribute, are the only code that skips it.
-#define ORRERY_ARRAY_VIEW_CAST __attribute__((no_sanitize("vptr")))
+// Two kinds of reference types are typed views that no object has as its C++
+// dynamic type, which the undefined-behaviour sanitizer's vptr check would
+// report at each cast to them and each call of their own members:
+// - ArrayOf<T>: managed arrays of every element class share Array's dynamic
+//   type (one vtable serves all array classes). The view's accessors live in
+//   ArrayElements<T>, a base without a vtable that the check leaves alone.
+// - interface tags (classes marked kIsInterfaceTag), which objects never derive from.
+// The casts to a view, marked by this attribute, are the only code that skips the check.
+#define ORRERY_VIEW_CAST __attribute__((no_sanitize("vptr")))
 
 template<class T>
 inline constexpr bool kIsArrayView = false;
 template<class E>
 inline constexpr bool kIsArrayView<ArrayOf<E>> = true;
+template<class T>
+inline constexpr bool kIsViewType = kIsArrayView<std::remove_cv_t<T>> || requires { requires T::kIsInterfaceTag; };
 
 template<class View>
-ORRERY_ARRAY_VIEW_CAST View* ArrayViewCast(Object* array)
+ORRERY_VIEW_CAST View* ViewCast(Object* object)
 {
-    return static_cast<View*>(array);
+    return static_cast<View*>(object);
 }
 
 // A managed reference as the class derived from Object that the caller knows
-// its object to be an instance of (ArrayOf<T> for an array of Ts). Null stays null.
+// its object to be an instance of (ArrayOf<T> for an array of Ts, the tag of
+// an interface its class implements). Null stays null.
 template<class T>
 T* ReferenceAs(Object* object)
 {
-    if constexpr (kIsArrayView<std::remove_cv_t<T>>)
-        return ArrayViewCast<T>(object);
+    if constexpr (kIsViewType<T>)
+        return ViewCast<T>(object);
     else
         return static_cast<T*>(object);
 }
@@ -232,8 +237,8 @@ public:
     T* end() { return Data() + Self()->GetLength(); }
 
 private:
-    ORRERY_ARRAY_VIEW_CAST ArrayOf<T>* Self() { return static_cast<ArrayOf<T>*>(this); }
-    ORRERY_ARRAY_VIEW_CAST const ArrayOf<T>* Self() const { return static_cast<const ArrayOf<T>*>(this); }
+    ORRERY_VIEW_CAST ArrayOf<T>* Self() { return static_cast<ArrayOf<T>*>(this); }
+    ORRERY_VIEW_CAST const ArrayOf<T>* Self() const { return static_cast<const ArrayOf<T>*>(this); }
 };
 
 template<class T>

@@ -212,7 +212,7 @@ C* SelfAs(void* self)
     if (self == nullptr)
         ThrowNullReference();
     if constexpr (std::is_base_of_v<Object, C>)
-        return static_cast<C*>(static_cast<Object*>(self));
+        return ReferenceAs<C>(static_cast<Object*>(self));
     else
         return static_cast<C*>(self);
 }
