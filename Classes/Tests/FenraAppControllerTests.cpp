@@ -599,8 +599,8 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
         if (s_Script.virtualController >= 0)
             SDL_JoystickDetachVirtual(s_Script.virtualController);
     }
-    EXPECT_EQ(nullptr, SDL_GetWindowFromID(s_Script.windowID)) << "the view destroyed its SDL window with it";
     const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, SDL_GetWindowFromID(s_Script.windowID)) << "the view destroyed its SDL window with it";
     SetProcessExitHandler(previousExit);
     PlatformHost::SetHostKeyHandler(nullptr);
     PlatformHost::SetHostQuitHandler(nullptr);
