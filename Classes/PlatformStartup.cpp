@@ -26,7 +26,9 @@
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
@@ -55,6 +57,17 @@ bool FailStart(const char* reason)
     ConsolePrintf("   %s\n", reason);
     ExitProcessWithStatus(1);
     return false;
+}
+
+// An exit that skips the shutdown (a failed start) still stops the render
+// thread and releases the device first: both would otherwise go on drawing
+// while the process tears down. The render thread cannot wait for itself.
+void ReleaseGraphicsBeforeExit()
+{
+    if (!CurrentThread::IsMainThread() || !IsGfxDeviceCreated())
+        return;
+    DestroyDisplayRenderBuffers();
+    DestroyGfxDevice();
 }
 
 void SystemLogLine(const char* format, ...)
@@ -92,6 +105,7 @@ void SetUpPlatformLayer()
     InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
+    SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)

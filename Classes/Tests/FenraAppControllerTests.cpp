@@ -602,12 +602,14 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
             SDL_JoystickDetachVirtual(s_Script.virtualController);
     }
     const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, SDL_GetWindowFromID(s_Script.windowID)) << "the view destroyed its SDL window with it";
     SetProcessExitHandler(previousExit);
     PlatformHost::SetHostKeyHandler(nullptr);
     PlatformHost::SetHostQuitHandler(nullptr);
     PlatformHost::GetGameControllers().clear();
     egl::DestroyMainContext();
     PlatformHost::StopHostWindowing();
+    EXPECT_EQ(0u, SDL_WasInit(0)) << "stopping the windowing ends every SDL subsystem";
 
     EXPECT_NE(std::string::npos, printed.find("Host window: SDL2 1280x720\n"));
     EXPECT_EQ(7, s_Script.step) << "the script stopped there, after " << s_Script.frames << " frames";

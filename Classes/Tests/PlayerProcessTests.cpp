@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "Classes/Tests/DefaultScenePixels.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -235,6 +237,10 @@ const Damage kDamages[] = {
     {"managers metadata size flipped", "globalgamemanagers", Damage::kFlip, kHeaderMetadataSizeHigh, nullptr},
     {"managers version flipped", "globalgamemanagers", Damage::kFlip, kHeaderVersionLow, nullptr},
     {"managers object reads past the file", "globalgamemanagers", Damage::kStringTooLong, 0, "Fenra"},
+    // The first scene's own assets: without them the scene is refused too.
+    {"missing scene assets", "sharedassets0.assets", Damage::kRemove, 0, nullptr},
+    {"scene assets cut inside their header", "sharedassets0.assets", Damage::kTruncate, 100, nullptr},
+    {"scene assets version flipped", "sharedassets0.assets", Damage::kFlip, kHeaderVersionLow, nullptr},
 };
 
 // The file the damages of one suite hit, loose or packed into the archive.
@@ -273,14 +279,115 @@ TEST_P(PlayerDamageTest, EndsTheRunWithStatusOne)
         }
         const PlayerRun run = Run({"-frames", "2"});
         EXPECT_EQ(run.status, 1) << run.output;
-        // A missing file is named by the loader, which knows only the scene's name.
+        // A missing scene is named by the loader, which knows only the scene's
+        // name; missing scene assets by the scene that needs them.
         if (damage.kind != Damage::kRemove)
         {
             EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
         }
-        const bool scene = std::string(damage.file) == "level0";
+        else if (std::string(damage.file) == "sharedassets0.assets")
+        {
+            EXPECT_NE(run.output.find("'sharedassets0.assets' could not be opened."), std::string::npos)
+                << run.output;
+        }
+        const bool scene = std::string(damage.file) != "globalgamemanagers";
         const std::string reason = scene ? "   first scene load failed\n" : "   engine intialization failed\n";
         EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
+    }
+}
+
+// Points the father reference of the Transform stored as object `transform`
+// of a serialized file at object `father` of the same file.
+bool SetStoredFather(std::string& file, int64_t transform, int64_t father)
+{
+    SerializedFileHeader header;
+    SerializedFileMetadata metadata;
+    if (ReadSerializedFileInfo(reinterpret_cast<const uint8_t*>(file.data()), file.size(), 0, header, metadata) !=
+        SerializedFileFormat::kHeaderAccepted)
+        return false;
+    for (const SerializedObjectRecord& object : metadata.objects)
+    {
+        if (object.localIdentifier != transform)
+            continue;
+        // The father reference ends a Transform's stream: file id 0 (this file), then the path id.
+        const size_t end = size_t(header.dataOffset) + object.byteStart + object.byteSize;
+        const int32_t thisFile = 0;
+        std::memcpy(&file[end - 12], &thisFile, sizeof(thisFile));
+        std::memcpy(&file[end - 8], &father, sizeof(father));
+        return true;
+    }
+    return false;
+}
+
+// A first scene whose fathers loop is refused before anything walks them:
+// the run ends with status 1 and names the Transform, never hangs. Objects 2
+// and 4 are the Transforms of "Ground" and "Main Camera".
+TEST_F(PlayerProcessTest, AFirstSceneWhoseFathersLoopEndsTheRunWithStatusOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int64_t, int64_t>> fathers;  // (transform, its father)
+    };
+    const Case cases[] = {
+        {"a Transform that is its own father", {{2, 2}}},
+        {"two Transforms that are each other's father", {{2, 4}, {4, 2}}},
+    };
+    const fs::path level0 = fs::path(DataFolder()) / "level0";
+    const std::string original = ReadBytes(level0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string damaged = original;
+        for (const auto& [transform, father] : c.fathers)
+            ASSERT_TRUE(SetStoredFather(damaged, transform, father));
+        WriteBytes(level0, damaged);
+        const PlayerRun run = Run({"-frames", "2"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("The scene file 'level0' holds a Transform that is its own ancestor: object "),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("   first scene load failed\n"), std::string::npos) << run.output;
+    }
+}
+
+// Build settings of an incompatible version stop the start; the error names
+// the file they came from, loose or packed.
+TEST_F(PlayerProcessTest, BuildSettingsOfAnIncompatibleVersionEndTheRunNamingTheirFile)
+{
+    const fs::path managers = fs::path(DataFolder()) / "globalgamemanagers";
+    std::string bytes = ReadBytes(managers);
+    // The version the content gives the build settings; the metadata holds the engine's, "7.4.10d1".
+    const size_t at = bytes.find("7.4.10f1");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '1';
+    WriteBytes(managers, bytes);
+    for (bool packed : {false, true})
+    {
+        SCOPED_TRACE(packed ? "packed" : "loose");
+        const std::string named =
+            packed ? "'globalgamemanagers (in archive " + PackDataFolder() + ")'" : std::string("'globalgamemanagers'");
+        const PlayerRun run = Run({"-frames", "2"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("Incompatible build settings."), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("The build settings of " + named + " are of a version older than 5.0.0a1."),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
+// A start that fails once the render thread draws stops it and releases the
+// device before the process ends: every run ends with status 1, none with a
+// signal from a render thread still drawing while the process tears down.
+TEST_F(PlayerProcessTest, AFailedFirstSceneEndsEveryThreadedRunWithStatusOne)
+{
+    const fs::path level0 = fs::path(DataFolder()) / "level0";
+    WriteBytes(level0, ReadBytes(level0).substr(0, 3000));
+    for (int run = 0; run < 50; ++run)
+    {
+        const PlayerRun result = Run({"-frames", "2", "-force-gfx-mt"});
+        ASSERT_EQ(result.status, 1) << "run " << run << "\n" << result.output;
+        ASSERT_NE(result.output.find("   first scene load failed\n"), std::string::npos) << result.output;
     }
 }
 
@@ -288,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(SceneLoose, PlayerDamageTest, testing::Values(DamagedFi
 INSTANTIATE_TEST_SUITE_P(ScenePacked, PlayerDamageTest, testing::Values(DamagedFile{"level0", true}));
 INSTANTIATE_TEST_SUITE_P(ManagersLoose, PlayerDamageTest, testing::Values(DamagedFile{"globalgamemanagers", false}));
 INSTANTIATE_TEST_SUITE_P(ManagersPacked, PlayerDamageTest, testing::Values(DamagedFile{"globalgamemanagers", true}));
+INSTANTIATE_TEST_SUITE_P(SceneAssetsLoose, PlayerDamageTest, testing::Values(DamagedFile{"sharedassets0.assets", false}));
+INSTANTIATE_TEST_SUITE_P(SceneAssetsPacked, PlayerDamageTest, testing::Values(DamagedFile{"sharedassets0.assets", true}));
 
 TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
 {
@@ -300,6 +409,24 @@ TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
         EXPECT_NE(run.output.find("  -capture-frames DIR "), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("applicationDidFinishLaunching"), std::string::npos) << run.output;
     }
+}
+
+// A count past the engine's 32-bit frame counter is refused before anything
+// starts; of repeated counts the first is used and the others are named.
+TEST_F(PlayerProcessTest, AFrameCountPastTheLargestIsRefusedAndARepeatedOneIsNamed)
+{
+    const PlayerRun huge = Run({"-frames", "4294967297"});
+    EXPECT_EQ(huge.status, 2) << huge.output;
+    EXPECT_NE(huge.output.find("-frames counts at most 2147483647 frames, not \"4294967297\""), std::string::npos)
+        << huge.output;
+    EXPECT_EQ(huge.output.find("applicationDidFinishLaunching"), std::string::npos) << huge.output;
+
+    const PlayerRun repeated = Run({"-frames", "2", "-frames", "100000000"});
+    EXPECT_EQ(repeated.status, 0) << repeated.output;
+    EXPECT_NE(repeated.output.find("-frames is given more than once: the first count, 2, is used; \"100000000\" is "
+                                   "ignored"),
+              std::string::npos)
+        << repeated.output;
 }
 
 TEST_F(PlayerProcessTest, UnknownArgumentsAreNamedOnceAndTheRunGoesOn)

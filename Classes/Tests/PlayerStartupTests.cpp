@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/Mesh/RendererScene.h"
-#include "Runtime/Camera/Tests/TestRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileData.h"
@@ -62,7 +62,6 @@
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/AddComponent.h"
-#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
@@ -81,6 +80,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+#include "Runtime/Serialization/MemoryCacheStreams.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
 
 namespace
 {
@@ -179,6 +181,22 @@ protected:
         m_MadeDevice = true;
         ASSERT_TRUE(PlayerInitEngineGraphics());
         EXPECT_EQ(StartFirstSceneLoad(false), nullptr);
+    }
+
+    // StartOnLlvmpipe, then the built-in shader of the name; null (the test failed) when either fails.
+    Shader* StartOnLlvmpipeWithShader(const char* name)
+    {
+        StartOnLlvmpipe();
+        if (HasFatalFailure())
+            return nullptr;
+        Shader* shader = GetScriptMapper()->FindShader(core::string(name));
+        EXPECT_NE(shader, nullptr) << name;
+        return shader;
+    }
+    static void ExpectNoErrors(const LogCapture& log)
+    {
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     }
 
     // The built-in data folder as the build writes it, optionally packed.
@@ -524,9 +542,16 @@ public:
     }
 
     Camera& GetCamera() { return *m_Camera; }
+    // The transform of the quad added last.
+    Transform& LastQuadTransform()
+    {
+        return *static_cast<Transform*>(static_cast<GameObject*>(Object::FindLiveObject(m_GameObjects.back()))->QueryTransform());
+    }
+    Vector3f GetRight() const { return m_Right; }
     // A skinned quad facing the camera at the distance, half the view wide,
-    // whose one bone (a child of the renderer) carries it sideways by shift.
-    SkinnedMeshRenderer& AddSkinnedQuad(Material& material, float distance, float shift)
+    // whose one bone (a child of the renderer) carries it sideways by shift;
+    // with normals and texture coordinates beside its positions when asked.
+    SkinnedMeshRenderer& AddSkinnedQuad(Material& material, float distance, float shift, bool normalsAndUVs = false)
     {
         auto* mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
                                                               kMemBaseObject, kCreateObjectDefault));
@@ -534,6 +559,13 @@ public:
         const Vector3f corners[4] = {{-0.5f, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {-0.5f, 1, 0}};
         const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
         mesh->SetVertices(corners, 4);
+        if (normalsAndUVs)
+        {
+            const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+            const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+            mesh->SetNormals(normals, 4);
+            mesh->SetUV(0, uvs, 2, 4);
+        }
         mesh->SetBindPoses(&Matrix4x4f::identity, 1);
         const BoneWeights4 weights[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}},
                                          {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
@@ -589,6 +621,124 @@ private:
     std::vector<Object*> m_Objects;
 };
 
+// The colored shader's state and vertex stage with a fragment stage of the
+// source's own, built as the data builder builds shaders and read back as the
+// player reads them.
+Shader* BuildShaderWithFragment(const TemporaryFolder& folder, const char* name, const char* fragment)
+{
+    std::ifstream in(std::string(FENRA_CONTENT_DIR) + "/Shaders/Colored.json");
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string glslKey = "\"glsl\": \"Colored.glsl\"";
+    const size_t at = json.find(glslKey);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+        return nullptr;
+    json.replace(at, glslKey.size(), std::string("\"glsl\": \"") + name + ".glsl\"");
+    folder.WriteFile(std::string("content/Shaders/") + name + ".json", json);
+    const std::string glsl = std::string("#version 300 es\n#ifdef VERTEX\n"
+                                         "uniform highp mat4 fenra_ObjectToWorld;\nuniform highp mat4 fenra_MatrixVP;\n"
+                                         "in highp vec4 in_POSITION0;\nvoid main()\n{\n"
+                                         "    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));\n"
+                                         "}\n#endif\n#ifdef FRAGMENT\nprecision highp float;\n") +
+                             fragment + "#endif\n";
+    folder.WriteFile(std::string("content/Shaders/") + name + ".glsl", glsl);
+
+    Shader* written = static_cast<Shader*>(
+        Object::ProduceObject(Shader::s_ClassTypeRecord, &Shader::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    ShaderVariantChecks checks;
+    dynamic_array<uint8_t> bytes(kMemTest);
+    core::string error;
+    const bool built = WriteShaderFromSource((folder / "content").c_str(), (std::string("Shaders/") + name + ".json").c_str(),
+                                             *written, checks, bytes, error) &&
+                       checks.Run(error);
+    DestroyAndFreeObject(written);
+    EXPECT_TRUE(built) << error.c_str();
+    if (!built)
+        return nullptr;
+    Shader* shader = static_cast<Shader*>(
+        Object::ProduceObject(Shader::s_ClassTypeRecord, &Shader::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(kNoTransferInstructionFlags, kMemTest);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    shader->TransferStreamRead(transfer);
+    transfer.GetCachedReader().End();
+    shader->PrepareAfterLoad();
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_TRUE(shader->IsSupported());
+    return shader;
+}
+
+// The camera's render refreshes the shader time values from the virtual clock: after
+// 30 frames they hold the time since the level was loaded, not the start-up's.
+TEST_F(PlayerStartupTest, EachCameraRenderSetsTheShaderTimeValuesOfItsFrame)
+{
+    PlatformHost::SetVirtualClock(100.0);
+    Shader* colored = StartOnLlvmpipeWithShader("Hidden/Internal-Colored");
+    if (colored == nullptr)
+        return PlatformHost::ClearVirtualClock();
+    {
+        ForwardFrameOnLlvmpipe frame(*colored);
+        for (int i = 0; i < 30; ++i)
+        {
+            PlatformHost::AdvanceVirtualClock(0.05);
+            frame.Render();
+        }
+    }
+    int time = 0, sinTime = 0, cosTime = 0, piTime = 0, deltaTime = 0;
+    ASSERT_TRUE(FindBuiltinVector("_Time", &time) && FindBuiltinVector("_SinTime", &sinTime) &&
+                FindBuiltinVector("_CosTime", &cosTime) && FindBuiltinVector("_PiTime", &piTime) &&
+                FindBuiltinVector("fenra_DeltaTime", &deltaTime));
+    const Vector4f* vectors = GetGfxDevice().GetBuiltinParamValues().vectors;
+    const float t = float(GetTimeManager().GetTimeSinceLevelLoad());
+    EXPECT_GT(t, 1.0f);
+    EXPECT_FLOAT_EQ(vectors[time].x, t / 20.0f);
+    EXPECT_FLOAT_EQ(vectors[time].y, t);
+    EXPECT_FLOAT_EQ(vectors[time].w, 3.0f * t);
+    EXPECT_FLOAT_EQ(vectors[sinTime].w, std::sin(t));
+    EXPECT_FLOAT_EQ(vectors[cosTime].x, std::cos(t / 8.0f));
+    EXPECT_FLOAT_EQ(vectors[piTime].y, std::fmod(2.0f * t, 3.1415927f));
+    EXPECT_NEAR(vectors[deltaTime].x, 0.05f, 1e-4f);
+    PlatformHost::ClearVirtualClock();
+}
+
+// A shader that reads "_Time" draws another colour in each of two frames a
+// quarter of a second apart: red is the fraction of the seconds since the level loaded.
+TEST_F(PlayerStartupTest, AShaderThatReadsTheTimeChangesColourBetweenTwoFrames)
+{
+    PlatformHost::SetVirtualClock(100.0);
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return PlatformHost::ClearVirtualClock();
+    LogCapture log;
+    Shader* timed = BuildShaderWithFragment(m_Folder, "TimeTint",
+                                            "uniform highp vec4 _Time;\nout vec4 fragColor;\n"
+                                            "void main() { fragColor = vec4(fract(_Time.y), 0.0, 0.0, 1.0); }\n");
+    ASSERT_NE(timed, nullptr);
+    std::vector<ColorRGBA32> pixels;
+    std::vector<float> times;
+    {
+        ForwardFrameOnLlvmpipe frame(*timed);
+        frame.AddQuad(ColorRGBAf(1, 1, 1, 1), 3.0f, -1.0f, 1.0f, false);
+        for (int i = 0; i < 2; ++i)
+        {
+            PlatformHost::AdvanceVirtualClock(0.25);
+            frame.Render();
+            pixels.push_back(frame.Pixel(8));
+            times.push_back(float(GetTimeManager().GetTimeSinceLevelLoad()));
+        }
+    }
+    ASSERT_GT(times[1], times[0]);
+    EXPECT_NE(pixels[0], pixels[1]);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(pixels[i].r, (times[i] - std::floor(times[i])) * 255.0f, 2.0f) << "frame " << i;
+        EXPECT_EQ(pixels[i].g, 0);
+    }
+    ExpectNoErrors(log);
+    DestroyAndFreeObject(timed);
+    PlatformHost::ClearVirtualClock();
+}
+
 TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwardLoopOnLlvmpipe)
 {
     StartOnLlvmpipe();
@@ -619,6 +769,63 @@ TEST_F(PlayerStartupTest, TheFramesDrawOpaqueAndTransparentMeshesThroughTheForwa
         for (const LogCapture::Entry& entry : log.GetEntries())
             EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
     }
+}
+
+// A perspective camera on either deferred path, on a device that reports
+// deferred support, draws its quad: without their loops both paths render forward.
+TEST_F(PlayerStartupTest, ACameraOnADeferredPathDrawsItsSceneForwardOnLlvmpipe)
+{
+    Shader* colored = StartOnLlvmpipeWithShader("Hidden/Internal-Colored");
+    if (colored == nullptr)
+        return;
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferred) << "the device reports deferred support";
+    for (int path : {2, 3})
+    {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        ForwardFrameOnLlvmpipe frame(*colored);
+        frame.GetCamera().SetOrthographic(false);
+        frame.GetCamera().SetRenderingPath(path);
+        frame.AddQuad(ColorRGBAf(1, 0, 0, 1), 3.0f, -1.0f, 1.0f, false);
+        frame.Render();
+        EXPECT_EQ(frame.Pixel(8), ColorRGBA32(255, 0, 0, 255));
+        ExpectNoErrors(log);
+    }
+}
+
+// Where a camera's "OnPreCull" moves a transform to, by how much.
+Transform* s_MovedOnPreCull = nullptr;
+Vector3f s_PreCullShift;
+
+void MoveOnPreCull(Object*, int, MessageData&)
+{
+    if (s_MovedOnPreCull != nullptr)
+        s_MovedOnPreCull->SetLocalPosition(s_MovedOnPreCull->GetLocalPosition() + s_PreCullShift);
+    s_MovedOnPreCull = nullptr;
+}
+
+// A quad moved by the camera's pre-cull callback is culled and drawn where it
+// was moved to in the same frame: culling brings moved renderers up to date.
+TEST_F(PlayerStartupTest, ARendererMovedInThePreCullCallbackIsDrawnWhereItWentInThatFrame)
+{
+    Shader* colored = StartOnLlvmpipeWithShader("Hidden/Internal-Colored");
+    if (colored == nullptr)
+        return;
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(Camera::s_ClassTypeRecord, kOnPreCullMessage, &MoveOnPreCull, nullptr);
+    messages.BuildSupportTable();
+    LogCapture log;
+    ForwardFrameOnLlvmpipe frame(*colored);
+    frame.AddQuad(ColorRGBAf(1, 0, 0, 1), 3.0f, -1.0f, 0.0f, false);
+    frame.Render();
+    ASSERT_EQ(frame.Pixel(4), ColorRGBA32(255, 0, 0, 255)) << "the left half before the move";
+    s_MovedOnPreCull = &frame.LastQuadTransform();
+    s_PreCullShift = frame.GetRight();
+    frame.Render();
+    EXPECT_EQ(s_MovedOnPreCull, nullptr) << "the callback ran";
+    EXPECT_EQ(frame.Pixel(12), ColorRGBA32(255, 0, 0, 255)) << "the right half, where it went";
+    EXPECT_EQ(frame.Pixel(4), ColorRGBA32(0, 0, 0, 255));
+    ExpectNoErrors(log);
 }
 
 TEST_F(PlayerStartupTest, ACameraEventsCommandBufferRunsInTheFrameOnLlvmpipe)
@@ -677,6 +884,84 @@ TEST_F(PlayerStartupTest, TheFramesSkinAndDrawASkinnedMeshRendererThroughTheForw
     }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+    DestroyAndFreeObject(material);
+}
+
+// A skinned mesh whose first stream holds position, normal and texture
+// coordinates (32 bytes a vertex): transform feedback writes the stream's
+// layout, so the GPU-skinned quad draws where the CPU-skinned one does.
+TEST_F(PlayerStartupTest, AGPUSkinnedMeshWithTexCoordsInItsFirstStreamDrawsAsTheCPUSkinnedOne)
+{
+    Shader* unlit = StartOnLlvmpipeWithShader("Unlit/Color");
+    if (unlit == nullptr)
+        return;
+    if (!GetGraphicsCaps().hasGPUSkinning)
+        GTEST_SKIP() << "no GPU skinning on this device";
+    LogCapture log;
+    Material* material = Material::CreateMaterial(unlit, 0);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    PlayerSettings* player = GetPlayerSettingsIfExists();
+    ASSERT_NE(player, nullptr);
+    std::vector<ColorRGBA32> rows[2];
+    for (bool gpu : {false, true})
+    {
+        player->EditValues().gpuSkinning = gpu;
+        ForwardFrameOnLlvmpipe frame(*unlit);
+        SkinnedMeshRenderer& renderer = frame.AddSkinnedQuad(*material, 3.0f, 0.5f, true);
+        frame.Render();
+        Mesh* mesh = renderer.GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetVertexData().GetStream(0).stride, 32u) << "position, normal and UV in one stream";
+        for (int x = 0; x < 16; ++x)
+            rows[gpu].push_back(frame.Pixel(x));
+    }
+    EXPECT_EQ(rows[0][12], ColorRGBA32(0, 255, 0, 255)) << "where the bone carried the quad";
+    EXPECT_EQ(rows[0][4], ColorRGBA32(0, 0, 0, 255));
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(rows[1][x], rows[0][x]) << "at x " << x;
+    ExpectNoErrors(log);
+    DestroyAndFreeObject(material);
+}
+
+// A skinned quad carried out of the view by its bone and brought back by a
+// full blend shape is drawn: the bounds updated off screen take in where the
+// shape moves its vertices, so culling keeps it.
+TEST_F(PlayerStartupTest, ASkinnedMeshThatABlendShapeMovesIntoTheViewIsNotCulled)
+{
+    Shader* unlit = StartOnLlvmpipeWithShader("Unlit/Color");
+    if (unlit == nullptr)
+        return;
+    LogCapture log;
+    Material* material = Material::CreateMaterial(unlit, 0);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    GetPlayerSettingsIfExists()->EditValues().gpuSkinning = false;
+    {
+        ForwardFrameOnLlvmpipe frame(*unlit);
+        SkinnedMeshRenderer& renderer = frame.AddSkinnedQuad(*material, 3.0f, -4.0f);
+        Mesh& mesh = *renderer.GetMesh();
+        BlendShapeData& shapes = mesh.GetBlendShapes();
+        for (uint32_t vertex = 0; vertex < 4; ++vertex)
+        {
+            BlendShapeVertex moved;
+            moved.vertex = Vector3f(4, 0, 0);
+            moved.index = vertex;
+            shapes.vertices.push_back(moved);
+        }
+        shapes.shapes.push_back({0, 4, false, false});
+        MeshBlendShapeChannel channel;
+        channel.name = "In";
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        ASSERT_TRUE(shapes.IsConsistent());
+        mesh.SetChanged(1u << kShaderChannelVertex, false);
+        renderer.SetMesh(mesh.GetInstanceID());
+        renderer.SetUpdateWhenOffscreen(true);
+        renderer.SetBlendShapeWeight(0, 100.0f);
+        frame.Render();
+        EXPECT_EQ(frame.Pixel(8), ColorRGBA32(0, 255, 0, 255)) << "the shape's quad in the middle of the view";
+    }
+    ExpectNoErrors(log);
     DestroyAndFreeObject(material);
 }
 

@@ -4,6 +4,8 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/SceneDataRegistry.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::flow_tables
@@ -17,6 +19,9 @@ inline constexpr orrery::FieldDefinition kGameModeFields[] = {
     ORRERY_FIELD(GameMode, inProgress)};
 inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameModeList, modes),
                                                               ORRERY_FIELD(GameModeList, flagged)};
+inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
+inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
+inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
                                                                 ORRERY_METHOD(GameModeList, HasPendingMode)};
 }
@@ -27,8 +32,13 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
      .staticSize = sizeof(GameController::Statics), .staticFields = flow_tables::kControllerStaticFields},           \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
-    {                                                                                                                \
-        .namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                     \
-        .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                 \
-        .methods = flow_tables::kModeListMethods                                                                     \
-    }
+        {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
+         .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
+         .methods = flow_tables::kModeListMethods},                                                                  \
+        {.namespaceName = "", .name = "SceneDataEntry", ORRERY_CLASS(SceneDataEntry),                                \
+         .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
+         .fields = flow_tables::kSceneDataEntryFields},                                                              \
+        {.namespaceName = "", .name = "SceneDataRegistry", ORRERY_CLASS(SceneDataRegistry),                          \
+         .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
+         .methods = flow_tables::kSceneDataRegistryMethods}

@@ -37,5 +37,46 @@ inline constexpr const char* kPoolNoInvoker = "A spawned copy has no action invo
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";
 inline constexpr const char* kFixedListRemoveRefused = "The fixed list cannot remove its first elements: ";
+
+// Value ranges and randomised values: their two ends (or value and length).
+inline constexpr const char* kRangeFormat = "[{0}, {1}]";
+
+// Game helpers: the clock text, the label cleaner's inner-capital expression and what it puts there.
+inline constexpr const char* kClockLeadingZero = "0";
+inline constexpr const char* kClockSeparator = ":";
+inline constexpr const char* kClockAfternoon = " PM";
+inline constexpr const char* kClockMorning = " AM";
+inline constexpr const char* kLabelWordBreak = "([a-z0-9])([A-Z])";
+inline constexpr const char* kLabelWordBreakReplacement = "$1 $2";
+inline constexpr const char* kXmlFolder = "XmlDumps";
+inline constexpr const char* kXmlFileName = "dump.xml";
+inline constexpr const char* kGizmoLineNoCamera = "A thick gizmo line needs the current camera; none is rendering.";
+
+// Enumeration flags.
+inline constexpr const char* kEnumFlagsBefore = "The value is not a 32-bit flag set of the enumeration ";
+inline constexpr const char* kEnumFlagsAfter = ".";
+inline constexpr const char* kEnumFlagsUnnamedType = "(unregistered)";
+inline constexpr const char* kEnumFlagsOverflow = "Value was either too large or too small for an Int32.";
+
+// Scene data lookup.
+inline constexpr const char* kSceneDataNoInstance = "No instance of ";
+inline constexpr const char* kSceneDataSearching = " is set; searching the scene's data holders.";
+inline constexpr const char* kSceneDataNotFound = "No scene data holder carries a component of type ";
+
+// JSON reader and writer (each message follows the facade's name).
+inline constexpr const char* kJsonCutOff = ": the text ends where a value or token must follow, at character ";
+inline constexpr const char* kJsonEscapeCutOff = ": the text ends inside a \\u escape.";
+inline constexpr const char* kJsonBadEscape = ": a \\u escape needs four hexadecimal digits; character ";
+inline constexpr const char* kJsonTooDeep = ": the text nests objects and arrays deeper than ";
+inline constexpr const char* kJsonLevels = " levels.";
+inline constexpr const char* kJsonObjectBrokenOff = ": an object breaks off (read as null)";
+inline constexpr const char* kJsonArrayBrokenOff = ": an array breaks off (read as null)";
+inline constexpr const char* kJsonNoColon = ": an object member lacks its \":\" (the object is read as null)";
+inline constexpr const char* kJsonColonInArray = ": a \":\" stands where an array value must (the array is read as null)";
+inline constexpr const char* kJsonNoValue = ": a value must stand here (read as null)";
+inline constexpr const char* kJsonUnknownWord = ": not a JSON word (read as null): ";
+inline constexpr const char* kJsonAtCharacter = ", at character ";
+inline constexpr const char* kJsonWriteTooDeep = "The value nests lists and maps too deeply to be written as JSON (does one hold itself?).";
+inline constexpr const char* kJsonNoNumberForm = ": NaN and infinities have no JSON form; written as null.";
 }
 }

@@ -1,12 +1,18 @@
 #include "Platform/Host/ApplicationLoop.h"
 
+#include <semaphore.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <thread>
 #include <typeinfo>
 
 #include "Platform/Host/Clock.h"
@@ -28,9 +34,80 @@ bool s_IdleTimerDisabled = false;
 UncaughtExceptionHandler s_ExceptionHandler = nullptr;
 std::terminate_handler s_PreviousTerminate = nullptr;
 
-void OnTerminateSignal(int)
+// A terminate signal that the loop does not take within this time (a frame
+// or the launch is stuck) ends the process as the signal would by default.
+constexpr int kTerminateGraceSeconds = 3;
+// The watchdog's wake-up on each signal, and the loop's word that it took the terminate event.
+sem_t s_TerminateArrived;
+sem_t s_TerminateTaken;
+volatile std::sig_atomic_t s_PendingSignal = 0;
+
+void OnTerminateSignal(int signal)
 {
+    s_PendingSignal = signal;
     s_TerminateSignalled = 1;
+    sem_post(&s_TerminateArrived);
+}
+
+void WriteToStandardError(const char* text)
+{
+    size_t length = std::strlen(text);
+    while (length > 0)
+    {
+        const ssize_t written = write(STDERR_FILENO, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= size_t(written);
+    }
+}
+
+[[noreturn]] void WatchTerminateSignals()
+{
+    for (;;)
+    {
+        while (sem_wait(&s_TerminateArrived) != 0)
+        {
+        }
+        timespec deadline;
+        clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += kTerminateGraceSeconds;
+        int waited;
+        while ((waited = sem_timedwait(&s_TerminateTaken, &deadline)) != 0 && errno == EINTR)
+        {
+        }
+        if (waited == 0)
+        {
+            // Signals that came together were taken as one event.
+            while (sem_trywait(&s_TerminateArrived) == 0)
+            {
+            }
+            continue;
+        }
+        const int signal = s_PendingSignal;
+        WriteToStandardError(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        WriteToStandardError(": the application did not take the terminate event within 3 seconds; it ends now\n");
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        _exit(128 + signal);
+    }
+}
+
+// SIGTERM and SIGINT become the terminate event; a watchdog ends the process
+// when the loop does not take it in time.
+void InstallTerminateSignals()
+{
+    // Once per process: a forked child has none of its parent's threads.
+    static pid_t s_WatchingProcess = 0;
+    if (s_WatchingProcess != getpid())
+    {
+        s_WatchingProcess = getpid();
+        sem_init(&s_TerminateArrived, 0, 0);
+        sem_init(&s_TerminateTaken, 0, 0);
+        std::thread(&WatchTerminateSignals).detach();
+    }
+    std::signal(SIGTERM, &OnTerminateSignal);
+    std::signal(SIGINT, &OnTerminateSignal);
 }
 
 void OnUncaughtException()
@@ -97,25 +174,39 @@ void Deliver(ApplicationDelegate& delegate, const ApplicationEventRecord& record
 }
 
 // The frame count of "-frames N" (0 without the argument), or -1 after
-// reporting a count that is missing or not a whole number above 0.
+// reporting a count that is missing, not a whole number above 0 or beyond
+// kLargestFrameLimit. The first count is used; a repeated one is reported.
 long FrameLimitFromArguments(int argc, const char* const* argv)
 {
+    long frames = 0;
+    const char* used = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "-frames") != 0)
             continue;
         const char* text = i + 1 < argc ? argv[i + 1] : "";
+        if (used != nullptr)
+        {
+            std::fprintf(stderr, "-frames is given more than once: the first count, %s, is used; \"%s\" is ignored\n",
+                         used, text);
+            continue;
+        }
         char* end = nullptr;
         errno = 0;
-        const long frames = std::strtol(text, &end, 10);
-        if (end == text || *end != '\0' || errno == ERANGE || frames <= 0)
+        frames = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || (errno == ERANGE && frames < 0) || frames <= 0)
         {
             std::fprintf(stderr, "-frames needs a whole number of frames above 0, not \"%s\"\n", text);
             return -1;
         }
-        return frames;
+        if (errno == ERANGE || frames > kLargestFrameLimit)
+        {
+            std::fprintf(stderr, "-frames counts at most %ld frames, not \"%s\"\n", kLargestFrameLimit, text);
+            return -1;
+        }
+        used = text;
     }
-    return 0;
+    return frames;
 }
 }
 
@@ -153,6 +244,7 @@ bool DeliverApplicationEvents(ApplicationDelegate& delegate)
     if (s_TerminateSignalled)
     {
         s_TerminateSignalled = 0;
+        sem_post(&s_TerminateTaken);
         s_Events.clear();
         s_Events.push_back(ApplicationEventRecord{ApplicationEvent::kWillTerminate, {}, {}, {}});
     }
@@ -204,8 +296,7 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
     const long frames = FrameLimitFromArguments(argc, argv);
     if (frames < 0)
         return kBadArgumentsStatus;
-    std::signal(SIGTERM, &OnTerminateSignal);
-    std::signal(SIGINT, &OnTerminateSignal);
+    InstallTerminateSignals();
     if (frames > 0)
         SetFrameLimit(frames, GetFrameLimitHandler());
     if (s_Headless && !IsVirtualClockSet())
@@ -259,7 +350,12 @@ void ResetApplicationLoop()
     ClearPendingInput();
     s_IdleTimerDisabled = false;
     s_Events.clear();
-    s_TerminateSignalled = 0;
+    if (s_TerminateSignalled)
+    {
+        // Dropped as if taken, so that the watchdog stands down.
+        s_TerminateSignalled = 0;
+        sem_post(&s_TerminateTaken);
+    }
     s_StopRequested = false;
     SetFrameLimit(0, nullptr);
     ResetTotalTickCount();

@@ -5,7 +5,8 @@
 // memory warnings, termination, opened URLs, local notifications), runs the
 // main-thread tasks and ticks the frame tickers until something asks it to
 // end. Events can be injected from tests or other code; SIGTERM and SIGINT
-// become the terminate event. Headless by default: the clock is virtual and every pass
+// become the terminate event, and one that the loop does not take within 3
+// seconds (a stuck frame) ends the process as the signal does by default. Headless by default: the clock is virtual and every pass
 // ticks each running frame ticker once.
 
 #include <optional>
@@ -74,11 +75,15 @@ bool DeliverApplicationEvents(ApplicationDelegate& delegate);
 // The exit status of a run refused for its arguments.
 inline constexpr int kBadArgumentsStatus = 2;
 
+// The largest "-frames" count: the engine counts its frames in 32 bits.
+inline constexpr long kLargestFrameLimit = 2147483647;
+
 // Launches (will-finish, did-finish, did-become-active), then loops until
 // StopApplicationLoop or the terminate event; the exit status 0. The arguments
-// are the process's: "-frames N" sets the frame limit; a count that is missing
-// or not a whole number above 0 is reported and the run ends at once with
-// kBadArgumentsStatus, launching nothing.
+// are the process's: "-frames N" sets the frame limit; a count that is missing,
+// not a whole number above 0 or above kLargestFrameLimit is reported and the
+// run ends at once with kBadArgumentsStatus, launching nothing. Given more
+// than once, the first count is used and each later one reported.
 int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& delegate);
 // One pass: events, due tasks, one tick of every running ticker. False when the loop should end.
 bool RunApplicationLoopPass(ApplicationDelegate& delegate);

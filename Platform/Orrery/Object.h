@@ -184,25 +184,70 @@ Array* AllocateArray(Class* elementClass, int64_t length);
 // The same, raising OverflowException for a negative length and OutOfMemoryException.
 Array* NewArray(Class* elementClass, int64_t length);
 
+// Two kinds of reference types are typed views that no object has as its C++
+// dynamic type, which the undefined-behaviour sanitizer's vptr check would
+// report at each cast to them and each call of their own members:
+// - ArrayOf<T>: managed arrays of every element class share Array's dynamic
+//   type (one vtable serves all array classes). The view's accessors live in
+//   ArrayElements<T>, a base without a vtable that the check leaves alone.
+// - interface tags (classes marked kIsInterfaceTag), which objects never derive from.
+// The casts to a view, marked by this attribute, are the only code that skips the check.
+#define ORRERY_VIEW_CAST __attribute__((no_sanitize("vptr")))
+
 template<class T>
-class ArrayOf : public Array
+inline constexpr bool kIsArrayView = false;
+template<class E>
+inline constexpr bool kIsArrayView<ArrayOf<E>> = true;
+template<class T>
+inline constexpr bool kIsViewType = kIsArrayView<std::remove_cv_t<T>> || requires { requires T::kIsInterfaceTag; };
+
+template<class View>
+ORRERY_VIEW_CAST View* ViewCast(Object* object)
+{
+    return static_cast<View*>(object);
+}
+
+// A managed reference as the class derived from Object that the caller knows
+// its object to be an instance of (ArrayOf<T> for an array of Ts, the tag of
+// an interface its class implements). Null stays null.
+template<class T>
+T* ReferenceAs(Object* object)
+{
+    if constexpr (kIsViewType<T>)
+        return ViewCast<T>(object);
+    else
+        return static_cast<T*>(object);
+}
+
+template<class T>
+class ArrayElements
 {
 public:
-    static ArrayOf* New(int32_t length) { return static_cast<ArrayOf*>(NewArray(ClassOf<T>(), length)); }
-
-    T* Data() { return static_cast<T*>(GetData()); }
-    const T* Data() const { return static_cast<const T*>(GetData()); }
+    T* Data() { return static_cast<T*>(Self()->GetData()); }
+    const T* Data() const { return static_cast<const T*>(Self()->GetData()); }
     T& operator[](int32_t index) { return Data()[index]; }
     const T& operator[](int32_t index) const { return Data()[index]; }
     // Checked access, as managed code indexes.
     T& At(int32_t index)
     {
-        CheckIndex(index);
+        Self()->CheckIndex(index);
         return Data()[index];
     }
     T* begin() { return Data(); }
-    T* end() { return Data() + GetLength(); }
+    T* end() { return Data() + Self()->GetLength(); }
+
+private:
+    ORRERY_VIEW_CAST ArrayOf<T>* Self() { return static_cast<ArrayOf<T>*>(this); }
+    ORRERY_VIEW_CAST const ArrayOf<T>* Self() const { return static_cast<const ArrayOf<T>*>(this); }
 };
+
+template<class T>
+class ArrayOf : public Array, public ArrayElements<T>
+{
+public:
+    static ArrayOf* New(int32_t length) { return ReferenceAs<ArrayOf>(NewArray(ClassOf<T>(), length)); }
+};
+static_assert(sizeof(ArrayOf<Object*>) == sizeof(Array));
 
 // The C++ form of a managed exception in flight.
 class ManagedException

@@ -199,7 +199,7 @@ template<class P>
 decltype(auto) ArgumentAs(void* argument)
 {
     if constexpr (kIsManagedReference<P>)
-        return static_cast<P>(static_cast<Object*>(argument));
+        return ReferenceAs<std::remove_pointer_t<P>>(static_cast<Object*>(argument));
     else if constexpr (kPassedAsPointer<P>)
         return static_cast<P>(argument);
     else
@@ -212,7 +212,7 @@ C* SelfAs(void* self)
     if (self == nullptr)
         ThrowNullReference();
     if constexpr (std::is_base_of_v<Object, C>)
-        return static_cast<C*>(static_cast<Object*>(self));
+        return ReferenceAs<C>(static_cast<Object*>(self));
     else
         return static_cast<C*>(self);
 }

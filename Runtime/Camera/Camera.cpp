@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
@@ -21,12 +22,14 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -207,13 +210,18 @@ Camera::~Camera()
 void Camera::CleanupBeforeDestroy()
 {
     Behaviour::CleanupBeforeDestroy();
+    m_RenderEvents->RemoveAllCommandBuffers();
+    // The target texture stays bound no longer than its camera.
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr && RenderTexture::GetActive(0) == target)
+        RenderTexture::SetActive(nullptr);
     m_CurrentTargetTexture = nullptr;
     ReleaseTemporaryDepthTextures();
-    m_RenderLoop->context = nullptr;
-    RemoveCameraIntermediateRenderers(GetInstanceID());
+    ReleaseRenderLoopContext(m_RenderLoop->context);
     if (LODGroupManager* lod = GetLODGroupManagerPtr())
         lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras(*this);
+    RemoveCameraIntermediateRenderers(GetInstanceID());
 }
 
 void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -222,6 +230,15 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     // A loaded depth or target takes effect: the render manager sorts the camera again.
     if ((mode & 1) == 0 && IsAddedToManager())
         ReregisterWithRenderManager();
+    // The scripts beside the camera register their image effects with it again.
+    if ((mode & 4) != 0)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            {
+                auto* script = dynamic_cast<ScriptBehaviour*>(gameObject->GetComponentAtIndex(i));
+                if (script != nullptr && script->GetEnabled() && script->IsAddedToManager())
+                    script->AddImageEffectToCamera();
+            }
     MarkProjectionsDirty();
     if (m_ImplicitAspect)
         ResetAspect();
@@ -281,6 +298,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    RemoveCameraIntermediateRenderers(GetInstanceID());
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(*this);
 }
@@ -567,11 +585,14 @@ int32_t Camera::GetRenderingPath()
         const GraphicsSettings* settings = GetGraphicsSettingsPtr();
         path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : 1;
     }
-    // Both deferred paths need the device's deferred support, a perspective and a projection without an oblique plane.
+    // Both deferred paths need the device's deferred support, their render
+    // loop, a perspective and a projection without an oblique plane.
     if (path >= 2)
     {
         const Matrix4x4f& projection = GetProjectionMatrix();
-        if (!GetGraphicsCaps().hasDeferred || m_Orthographic || projection.Get(2, 0) != 0.0f ||
+        const RenderLoopCalls& loops = GetRenderLoopCalls();
+        const bool hasLoop = (path == 3 ? loops.deferredShading : loops.prePass) != nullptr;
+        if (!GetGraphicsCaps().hasDeferred || !hasLoop || m_Orthographic || projection.Get(2, 0) != 0.0f ||
             projection.Get(2, 1) != 0.0f)
             path = 1;
     }

@@ -16,6 +16,7 @@
 
 #include "Runtime/Camera/BitField.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -541,6 +542,10 @@ enum CameraRenderFlags : int
 // Shadows are drawn: the device has shadow targets, and the quality level
 // has shadows and a shadow distance above 0.
 bool AreShadowsEnabled();
+
+// Calls every entry of a camera callback list in registration order, those
+// registered with user data with it first (the pre-render list among them).
+void InvokeCameraCallbacks(const CallbackArray<Camera&>& callbacks, Camera& camera);
 
 // What renders from script and into cubemaps change and put back.
 struct DeviceStateSnapshot

@@ -39,6 +39,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 
 namespace
 {
@@ -185,8 +187,8 @@ void Camera::SetCameraShaderParams(const CameraRenderMatrices& matrices)
     const float f = GetProjectionFar();
     values.vectors[places.projectionParams] =
         Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, n, f, f != 0.0f ? 1.0f / f : 1.0f);
-    const Rectf rect = GetCameraRect(true);
-    const float w = rect.width, h = rect.height;
+    const RectInt pixels = RectfToRectInt(GetCameraRect(true));
+    const float w = float(pixels.width), h = float(pixels.height);
     values.vectors[places.screenParams] =
         Vector4f(w, h, w != 0.0f ? 1.0f + 1.0f / w : 1.0f, h != 0.0f ? 1.0f + 1.0f / h : 1.0f);
     const float r = f * (n != 0.0f ? 1.0f / n : 1.0f);
@@ -352,6 +354,11 @@ RenderTexture* Camera::GetBuiltinRenderTexture(int kind)
     }
 }
 
+void InvokeCameraCallbacks(const CallbackArray<Camera&>& callbacks, Camera& camera)
+{
+    callbacks.Invoke(camera);
+}
+
 bool AreShadowsEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -415,12 +422,14 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
     GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
+    UpdateShaderTimeValues(-1.0f);
     const RenderLoopCalls& calls = GetRenderLoopCalls();
     const bool scriptCallbacks = (renderFlags & kRenderFlagNoScriptCallbacks) == 0;
-    const bool drawsExtras = (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
+    // Asked at each step: a callback may have disabled the camera in the meantime.
+    const auto drawsExtras = [&] { return (renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled(); };
     {
         RenderingFlagScope rendering(m_IsRendering);
-        GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+        InvokeCameraCallbacks(GlobalCallbacks::Get().beforeCameraRender, *this);
 
         if (scriptCallbacks)
         {
@@ -471,13 +480,13 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
                     gameObject->SendEngineMessage(kOnPostRenderMessage);
                 FireScriptingCameraCall(*this, &CoreScriptingClasses::cameraFireOnPostRender);
             }
-            if (drawsExtras && calls.scheduleRealtimeGIUpdate != nullptr)
+            if (drawsExtras() && calls.scheduleRealtimeGIUpdate != nullptr)
                 calls.scheduleRealtimeGIUpdate(*this);
             if (device != nullptr)
                 device->SetFrontFaceFlip(false);
         }
 
-        if (drawsExtras)
+        if (drawsExtras())
         {
             if (results.GetReplacementShader() == nullptr)
             {
@@ -497,7 +506,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
     if (!m_TargetOverridden)
         m_CurrentTargetTexture = GetTargetTexture();
     // is-rendering is clear from here on: a post-render GUI may render this camera again.
-    if (drawsExtras)
+    if (drawsExtras())
     {
         if (scriptCallbacks && calls.drawGUILayer != nullptr)
             calls.drawGUILayer(*this);
@@ -507,6 +516,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
     ReleaseRenderLoopContext(m_RenderLoop->context);
     ReleaseTemporaryDepthTextures();
     m_RenderEvents->CleanupAfterExecution();
+    Shader::ProcessPendingShaderChanges();
 }
 
 void Camera::RenderThroughPipeline(int)
@@ -520,8 +530,9 @@ void Camera::RenderThroughPipeline(int)
     }
     if (IsGfxDeviceCreated() && !GetGfxDevice().IsInsideFrame())
         GetGfxDevice().BeginFrame();
+    UpdateShaderTimeValues(-1.0f);
     m_IsRendering = true;
-    GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+    InvokeCameraCallbacks(GlobalCallbacks::Get().beforeCameraRender, *this);
     if (!IsValidToRender())
     {
         m_IsRendering = false;

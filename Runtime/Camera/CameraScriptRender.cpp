@@ -73,7 +73,7 @@ void RestoreGlobalTextureEntry(const FastPropertyName& name, const ShaderTexture
     entry.textureID = saved.textureID;
     entry.dimension = saved.dimension;
     entry.secondaryID = saved.secondaryID;
-    entry.hasSecondarySurface = saved.hasSecondarySurface;
+    entry.surfaceFlags = saved.surfaceFlags;
     properties->SetTextureEntry(TexturePropertyName(name.index), entry);
 }
 

@@ -522,27 +522,16 @@ void ComputeForwardJobRanges(uint32_t passCount, int parallelJobs, bool grabPass
     } while (first < passCount);
 }
 
-void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& objects, bool opaque,
-                               bool deferredFallback, bool clearCamera, uint32_t setupFlags)
+namespace
 {
-    // The set-up flags go to the camera set-up after shadow maps; no light casts shadows yet.
-    (void)setupFlags;
-    if (context.camera == nullptr || context.nodes == nullptr || context.cullResults == nullptr || !IsGfxDeviceCreated())
-        return;
+// After the passes are built and their sort started: the camera's target and
+// events, the loop's flags, the jobs, the events after them and the loop's release.
+void PerformForwardRendering(ForwardShaderRenderLoop& loop, JobFence sortFence, RenderLoopContext& context,
+                             bool deferredFallback, bool clearCamera, bool opaque)
+{
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
-    PassApplyContext* global = gGlobalPassApplyContext;
-    if (global == nullptr)
-        return;
-    // The loop keeps the global keyword words as it found them.
-    const ShaderKeywordSet savedKeywords = global->keywords;
-
-    auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
-    loop->lighting = CaptureLightingEnvironment();
-    BuildForwardPasses(*loop, objects, context.cullResults->GetOutput().renderingPath);
-    // The GLES device turns coarse front-to-back ordering off for the default sort mode.
-    JobFence sortFence = SortForwardPasses(*loop, opaque, false);
-
+    PassApplyContext& global = *gGlobalPassApplyContext;
     // No light casts shadows yet: nothing to render for shadow maps, shadow keywords stay clear.
     device.SetViewMatrix(context.worldToCamera);
     if (clearCamera)
@@ -551,20 +540,20 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
 
     const BuildSettings* build = GetBuildSettingsIfExists();
     if (!deferredFallback && (build == nullptr || build->GetValues().enableDynamicBatching))
-        loop->loopFlags |= kForwardLoopDynamicBatching;
+        loop.loopFlags |= kForwardLoopDynamicBatching;
     if (context.cameraType != 4)
-        loop->loopFlags |= kForwardLoopInstancing;
+        loop.loopFlags |= kForwardLoopInstancing;
 
     dynamic_array<ForwardJobRange> ranges(kMemTempJobAlloc);
-    ComputeForwardJobRanges(uint32_t(loop->passes.size()), device.GetRenderJobCount(),
-                            (loop->loopFlags & kForwardLoopGrabPass) != 0, device.GetMinRenderNodesPerJob(), ranges);
+    ComputeForwardJobRanges(uint32_t(loop.passes.size()), device.GetRenderJobCount(),
+                            (loop.loopFlags & kForwardLoopGrabPass) != 0, device.GetMinRenderNodesPerJob(), ranges);
     const QualitySettings* quality = GetQualitySettingsPtr();
     dynamic_array<AsyncCommandScratch*> scratches(kMemTempJobAlloc);
     const int firstCallback = FirstCallbackNode(*context.nodes);
     for (size_t i = 0; i < ranges.size(); ++i)
     {
         auto* scratch = FENRA_NEW(ForwardShaderRenderLoopScratch, kMemTempJobAlloc)(context);
-        scratch->passState.CopyFrom(*global);
+        scratch->passState.CopyFrom(global);
         scratch->first = ranges[i].first;
         scratch->end = ranges[i].end;
         scratch->callbackCursor = firstCallback;
@@ -576,14 +565,37 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
         scratch->targetHeight = device.GetActiveRenderTargetHeight();
         scratches.push_back(scratch);
     }
-    device.ExecuteAsyncJobs(int(scratches.size()), &ForwardJob, scratches.data(), loop, sortFence);
+    device.ExecuteAsyncJobs(int(scratches.size()), &ForwardJob, scratches.data(), &loop, sortFence);
     for (AsyncCommandScratch* scratch : scratches)
         FENRA_DELETE(static_cast<ForwardShaderRenderLoopScratch*>(scratch), kMemTempJobAlloc);
 
     device.SetViewMatrix(context.worldToCamera);
     camera.InvokeEventCallbacks(opaque ? kCameraEventBeforeForwardOpaque + 1 : kCameraEventBeforeForwardAlpha + 1);
+    device.ReleaseAsyncCommandArg(&loop);
+}
+}  // namespace
+
+void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& objects, bool opaque,
+                               bool deferredFallback, bool clearCamera, uint32_t setupFlags)
+{
+    // The set-up flags go to the camera set-up after shadow maps; no light casts shadows yet.
+    (void)setupFlags;
+    if (context.camera == nullptr || context.nodes == nullptr || context.cullResults == nullptr ||
+        !IsGfxDeviceCreated())
+        return;
+    PassApplyContext* global = gGlobalPassApplyContext;
+    if (global == nullptr)
+        return;
+    // The loop keeps the global keyword words as it found them.
+    const ShaderKeywordSet savedKeywords = global->keywords;
+
+    auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
+    loop->lighting = CaptureLightingEnvironment();
+    BuildForwardPasses(*loop, objects, context.cullResults->GetOutput().renderingPath);
+    // The GLES device turns coarse front-to-back ordering off for the default sort mode.
+    const JobFence sortFence = SortForwardPasses(*loop, opaque, false);
+    PerformForwardRendering(*loop, sortFence, context, deferredFallback, clearCamera, opaque);
     global->keywords = savedKeywords;
-    device.ReleaseAsyncCommandArg(loop);
 }
 
 namespace

@@ -3,10 +3,14 @@
 #include <type_traits>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord GraphicsSettings::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
                                                               .factory = &ObjectFactory<GraphicsSettings>,
@@ -173,6 +177,28 @@ int GraphicsSettings::GetSpritesDefaultMaterial(bool noDefault) const
 const TierGraphicsSettings& GraphicsSettings::GetTierSettings(int tier) const
 {
     return m_TierSettings[tier >= 0 && tier < 3 ? tier : 0];
+}
+
+void GraphicsSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GlobalGameManager::AwakeAfterLoad(mode);
+    const int pipeline = m_CustomRenderPipeline.instanceID;
+    if (pipeline == 0)
+        return;
+    // The class as loaded, else as stored: the check loads nothing.
+    PathNamePersistentManager* persistent = GetPathNamePersistentManagerPtr();
+    const Object* live = Object::FindLiveObject(pipeline);
+    const ClassTypeRecord* type = live != nullptr         ? live->GetClassTypeRecord()
+                                  : persistent != nullptr ? persistent->GetSerializedClassType(pipeline)
+                                                          : nullptr;
+    if (type == nullptr || type->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord))
+        return;
+    const core::string file = persistent != nullptr ? persistent->GetFileNameInMessagesOf(GetInstanceID()) : core::string();
+    ErrorStringWithInstanceID(FormatString("The graphics settings of '%s' name a %s as their render pipeline, which is "
+                                           "no render pipeline asset: the built-in render loops draw.",
+                                           file.c_str(), type->className),
+                              GetInstanceID());
+    m_CustomRenderPipeline.instanceID = 0;
 }
 
 void GraphicsSettings::SetTierSettings(int tier, const TierGraphicsSettings& settings)

@@ -91,6 +91,9 @@ public:
     // light switches back; shaders, included shaders, sprite material and
     // defines stay.
     void ResetWithContext() override;
+    // A render pipeline reference to an object that is no script behaviour
+    // (no pipeline asset) is reported, naming the file, and dropped.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
     // The setting of the kind; the deferred one for kinds outside 0..7.

@@ -12,7 +12,7 @@ bool IsKnownDimension(int dimension)
 }
 }  // namespace
 
-TextureID GetDefaultTextureID(int dimension, bool alternative)
+TextureID GetDefaultTextureId(int dimension, bool alternative)
 {
     return IsKnownDimension(dimension) ? gDefaultTextures[alternative ? 1 : 0][dimension] : 0;
 }

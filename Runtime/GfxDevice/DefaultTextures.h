@@ -6,5 +6,5 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
-TextureID GetDefaultTextureID(int dimension, bool alternative = false);
+TextureID GetDefaultTextureId(int dimension, bool alternative = false);
 void SetDefaultTextureID(int dimension, bool alternative, TextureID texture);

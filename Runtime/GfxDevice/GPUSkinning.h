@@ -27,10 +27,16 @@ enum : uint32_t
     kGPUSkinningTangent = 1u << 7,
 };
 
+// A channel offset of a request that stands for the packed layout: position
+// at 0, then the normal, then the tangent, as the mask has them.
+inline constexpr uint8_t kGPUSkinningPackedOffset = 0xFF;
+
 // Skins vertexCount vertices of the source stream by the pose buffer's bones
-// into the destination buffer. The skin stream holds per vertex the weights
-// (floats) and then the bone indices (32-bit unsigned), one index and no weight
-// with one bone per vertex. Requests queue until one marks the last of a batch.
+// into the destination buffer, which gets the source stream's layout (its
+// stride and channel offsets; the bytes of other channels are copied). The
+// skin stream holds per vertex the weights (floats) and then the bone indices
+// (32-bit unsigned), one index and no weight with one bone per vertex.
+// Requests queue until one marks the last of a batch.
 struct GPUSkinningRequest
 {
     VertexStreamSource source;
@@ -42,4 +48,8 @@ struct GPUSkinningRequest
     uint32_t bonesPerVertex;
     uint32_t channelMask;
     bool lastOfBatch;
+    // Byte offsets in the source stream's vertex.
+    uint8_t positionOffset = kGPUSkinningPackedOffset;
+    uint8_t normalOffset = kGPUSkinningPackedOffset;
+    uint8_t tangentOffset = kGPUSkinningPackedOffset;
 };

@@ -114,7 +114,8 @@ bool FindSheetTexture(const ShaderPropertySheet* sheet, int id, int wanted, int 
     const ShaderTextureEntry& entry = EntryOf(found);
     if (entry.textureID != 0 && Matches(entry.dimension, wanted))
     {
-        out = {entry.textureID, entry.dimension, 0, source, found.index};
+        const int32_t multisampled = (entry.surfaceFlags & kTextureMultisampled) != 0 ? 1 : 0;
+        out = {entry.textureID, entry.dimension, multisampled, source, found.index};
         return true;
     }
     return entry.defaultTextureID != -1 && FindBuiltinTexture(entry.defaultTextureID, wanted, out);
@@ -170,7 +171,7 @@ TextureBindingValue FindTextureBinding(const ShaderPropertySheet* local, const S
     {
         return found;
     }
-    return {GetDefaultTextureID(wantedDimension, alternativeDefault), wantedDimension, 0, kPropertyDefault, -1};
+    return {GetDefaultTextureId(wantedDimension, alternativeDefault), wantedDimension, 0, kPropertyDefault, -1};
 }
 
 void PrepareTextureBinding(const TextureBindingValue& texture, int bindingIndex, int samplerIndex,
@@ -187,9 +188,9 @@ void PrepareTextureBinding(const TextureBindingValue& texture, int bindingIndex,
                         : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to "
                           "avoid undefined behavior. Please enable the bindMS flag on the texture.");
         out.multisampled = texture.multisampled;
-        out.texture = GetDefaultTextureID(texture.dimension);
+        out.texture = GetDefaultTextureId(texture.dimension);
         return;
     }
     out.multisampled = samplerMultisampled ? 1 : 0;
-    out.texture = texture.texture != 0 ? texture.texture : GetDefaultTextureID(texture.dimension);
+    out.texture = texture.texture != 0 ? texture.texture : GetDefaultTextureId(texture.dimension);
 }

@@ -14,8 +14,8 @@ struct ShaderTextureEntry
     int32_t expectedDimension = 1;
     // The secondary id the texture supplies, 0 when none.
     int32_t secondaryID = 0;
-    // 1 when the texture reports a secondary surface.
-    int32_t hasSecondarySurface = 0;
+    // ShaderTextureSurfaceFlags of the texture.
+    int32_t surfaceFlags = 0;
     // Property id of the default texture's name (built-in names carry their flags); -1 for none.
     int32_t defaultTextureID = -1;
     // Indices of the "_ST", "_TexelSize" and "_HDR" vectors counted from the
@@ -23,6 +23,15 @@ struct ShaderTextureEntry
     int32_t derivedVectors[3] = {-1, -1, -1};
 };
 static_assert(sizeof(ShaderTextureEntry) == 36);
+
+// Bits of a texture entry's surface flags.
+enum ShaderTextureSurfaceFlags : int32_t
+{
+    // The texture reports a secondary surface.
+    kTextureHasSecondarySurface = 1,
+    // The texture binds its multisampled surface, for multisampled samplers.
+    kTextureMultisampled = 2,
+};
 
 enum ShaderTextureDerivedVector
 {

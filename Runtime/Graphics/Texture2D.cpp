@@ -28,7 +28,6 @@ constinit ClassTypeRecord Texture2D::s_ClassTypeRecord{.base = &Texture::s_Class
 
 namespace
 {
-constexpr int kMaxTextureSide = 16384;
 // An awake mode bit: the texture is not uploaded yet.
 constexpr int kAwakeWithoutUpload = 0x20;
 // m_LightmapFormat 6: an image that must be enlarged is padded rather than scaled.

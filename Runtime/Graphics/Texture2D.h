@@ -12,6 +12,9 @@
 
 class ImageReference;
 
+// The largest width or height a texture may have.
+inline constexpr int kMaxTextureSide = 16384;
+
 class Texture2D : public Texture
 {
 public:

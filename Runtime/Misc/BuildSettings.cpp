@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/GUIDTransfer.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/Hash128Transfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -142,6 +143,13 @@ bool BuildSettings::CheckVersion() const
     if (!(stored < oldest))
         return true;
     ErrorStringWithInstanceID("Incompatible build settings.", GetInstanceID());
+    PathNamePersistentManager* persistent = GetPathNamePersistentManagerPtr();
+    const core::string file =
+        persistent != nullptr ? persistent->GetFileNameInMessagesOf(GetInstanceID()) : core::string();
+    const core::string of = file.empty() ? core::string() : FormatString(" of '%s'", file.c_str());
+    ErrorStringWithInstanceID(FormatString("The build settings%s are of a version older than %s.", of.c_str(),
+                                           kOldestCompatibleVersion),
+                              GetInstanceID());
     ExitProcessWithStatus(1);
     return false;
 }

@@ -10,3 +10,9 @@ using ProcessExitHandler = void (*)(int status);
 void ExitProcessWithStatus(int status);
 // Installs the handler (null: the default) and returns the previous one.
 ProcessExitHandler SetProcessExitHandler(ProcessExitHandler handler);
+
+// What the default handler runs once before it ends the process, so that no
+// other thread (the render thread) still works while the process tears down.
+// The platform layer installs it; null: nothing.
+using ProcessExitPreparation = void (*)();
+void SetProcessExitPreparation(ProcessExitPreparation preparation);

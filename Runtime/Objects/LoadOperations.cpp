@@ -21,8 +21,11 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -218,6 +221,37 @@ void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
 
 namespace
 {
+// Opens the assets file that a scene names among its externals; false (logged, naming the file) when it cannot.
+bool OpenSceneAssetsFile(PathNamePersistentManager& persistent, const core::string& path)
+{
+    bool opened;
+    {
+        persistent.Lock();
+        SerializedFileSlot* slot = persistent.GetFileSlot(persistent.InsertPathName(path.c_str(), true));
+        opened = slot != nullptr && slot->file != nullptr;
+        persistent.Unlock();
+    }
+    const core::string error = persistent.GetLoadErrorMessage(path.c_str());
+    if (opened && error.empty())
+        return true;
+    ErrorString(!error.empty() ? error : FormatString("The scene's assets file '%s' could not be opened.", path.c_str()));
+    return false;
+}
+
+// The first Transform among the read objects whose father chain loops, or null.
+const Transform* FindTransformOnParentLoop(PathNamePersistentManager& persistent, const dynamic_array<int>& instanceIDs)
+{
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = persistent.GetThreadedObjectIfCompleted(instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(Transform::s_ClassTypeRecord))
+            continue;
+        if (const Transform* loop = static_cast<Transform*>(object)->FindParentLoop())
+            return loop;
+    }
+    return nullptr;
+}
+
 void MarkSceneFileInUse(PathNamePersistentManager& persistent, const core::string& path)
 {
     if (!path.empty() && !persistent.IsFileLoaded(path.c_str()))
@@ -235,10 +269,17 @@ void LoadSceneOperation::Perform()
     CollectPreloadObjects(preload);
 
     bool opened;
+    bool needsSharedAssets = false;
+    const core::string& sharedAssets = m_Scene->GetSharedAssetsFile();
     {
         persistent.Lock();
         SerializedFileSlot* slot = persistent.GetFileSlot(persistent.InsertPathName(m_SceneFile.c_str(), true));
         opened = slot != nullptr && slot->file != nullptr;
+        if (opened && !sharedAssets.empty())
+        {
+            for (const ExternalReference& external : slot->file->GetExternalReferences())
+                needsSharedAssets = needsSharedAssets || StrICmp(external.path.c_str(), sharedAssets.c_str()) == 0;
+        }
         persistent.Unlock();
     }
     const core::string error = persistent.GetLoadErrorMessage(m_SceneFile.c_str());
@@ -246,6 +287,13 @@ void LoadSceneOperation::Perform()
     {
         // A bad scene file is refused whole: no half-read world replaces the current one.
         ErrorString(!error.empty() ? error : FormatString("The scene file '%s' could not be opened.", m_SceneFile.c_str()));
+        m_Failed = true;
+        SetProgress(1.0f);
+        return;
+    }
+    if (needsSharedAssets && !OpenSceneAssetsFile(persistent, sharedAssets))
+    {
+        // The scene's own assets are part of it: without them it is refused too.
         m_Failed = true;
         SetProgress(1.0f);
         return;
@@ -277,6 +325,20 @@ void LoadSceneOperation::Perform()
             SetProgress(1.0f);
             return;
         }
+    }
+    if (const Transform* loop = FindTransformOnParentLoop(persistent, m_SceneObjects))
+    {
+        // Awakening it would walk its fathers for ever.
+        const GameObject* gameObject = loop->GetGameObjectPtr();
+        SerializedObjectIdentifier identifier;
+        persistent.InstanceIDToSerializedObjectIdentifier(loop->GetInstanceID(), identifier);
+        ErrorString(FormatString("The scene file '%s' holds a Transform that is its own ancestor: object %lld, "
+                                 "the Transform of '%s'.",
+                                 m_SceneFile.c_str(), static_cast<long long>(identifier.localIdentifier),
+                                 gameObject != nullptr ? gameObject->GetName() : ""));
+        m_Failed = true;
+        SetProgress(1.0f);
+        return;
     }
     const ClassTypeRecord* lightmapSettings = GetClassTypeRegistry().FindByName("LightmapSettings");
     for (size_t i = 0; i < classes.size() && lightmapSettings != nullptr; ++i)

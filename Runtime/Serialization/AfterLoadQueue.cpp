@@ -141,11 +141,19 @@ void AfterLoadQueue::ProcessAll(AwakeFromLoadMode mode, bool checkConsistencyFir
 
 void AfterLoadQueue::AwakeAllSortedByInstanceID()
 {
-    for (int list = 0; list < kListCount; ++list)
-    {
-        dynamic_array<AfterLoadEntry>& entries = m_Lists[list];
+    for (dynamic_array<AfterLoadEntry>& entries : m_Lists)
         std::sort(entries.begin(), entries.end(),
                   [](const AfterLoadEntry& a, const AfterLoadEntry& b) { return a.instanceID < b.instanceID; });
+    auto checkConsistency = [](Object& object) { object.CheckConsistency(); };
+    RunList(kGameObjectList, checkConsistency);
+    RunList(kTransformList, checkConsistency);
+    for (int list = 0; list < kListCount; ++list)
+    {
+        if (list != kGameObjectList && list != kTransformList)
+            RunList(list, checkConsistency);
+    }
+    for (int list = 0; list < kListCount; ++list)
+    {
         int32_t previousFlags = 0;
         if (list == kGameObjectList)
             previousFlags = SetRestrictedCallFlags(kRestrictEngineMessages);

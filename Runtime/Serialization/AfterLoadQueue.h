@@ -52,8 +52,10 @@ public:
     // objects of lists 1 and 2 are checked before anything else, every other
     // object just before its list's steps.
     void ProcessAll(AwakeFromLoadMode mode, bool checkConsistencyFirst);
-    // Each list sorted by instance id, then the step with mode 3; engine
-    // messages are not allowed while the game objects run theirs.
+    // Each list sorted by instance id, then every object's consistency check
+    // (game objects and transforms first), then the step with mode 3; engine
+    // messages are not allowed while the game objects run theirs. Loaded
+    // data is repaired before anything walks its links.
     void AwakeAllSortedByInstanceID();
     void FreeAll();
 

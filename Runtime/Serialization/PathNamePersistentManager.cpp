@@ -336,6 +336,15 @@ core::string PathNamePersistentManager::GetReadErrorMessage(const char* path)
     return FormatString("The file '%s' could not be read whole.", NameInMessages(path).c_str());
 }
 
+core::string PathNamePersistentManager::GetFileNameInMessagesOf(int instanceID)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return core::string();
+    return NameInMessages(PathIDToPathName(identifier.fileIndex).c_str());
+}
+
 core::string PathNamePersistentManager::NameInMessages(const char* path) const
 {
     core::string name(path, kMemSerialization);

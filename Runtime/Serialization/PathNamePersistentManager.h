@@ -156,6 +156,9 @@ public:
     // Empty unless an object read of the open file at path went wrong (see
     // SerializedFile::HasReadErrors); the message names the file.
     core::string GetReadErrorMessage(const char* path);
+    // The file an object belongs to as messages name it (with the archive
+    // that holds it); empty when the object has no file.
+    core::string GetFileNameInMessagesOf(int instanceID);
     bool IsFileLoaded(const char* path);
     // The scene that a file's objects belong to (0: none); the scene loader sets it.
     void SetFileSceneHandle(const char* path, int32_t sceneHandle);

@@ -542,30 +542,31 @@ void SerializedFile::ReportSerializationMismatch(const Object& object, uint64_t 
 {
     m_HasReadErrors.store(true, std::memory_order_relaxed);
     const ClassTypeRecord* record = object.GetClassTypeRecord();
-    const int expected = static_cast<int>(expectedSize);
-    const int read = static_cast<int>(readSize);
+    // Counts past 2 GB stay whole: never printed as negative numbers.
+    const unsigned long long expected = expectedSize;
+    const unsigned long long read = readSize;
     if (record != nullptr && record->persistentTypeID == kScriptBehaviourClassID)
     {
-        ErrorString(FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
-                                 "bytes but expected %d bytes)\nDid you #ifdef FENRA_EDITOR a section of your "
+        ErrorString(FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %llu "
+                                 "bytes but expected %llu bytes)\nDid you #ifdef FENRA_EDITOR a section of your "
                                  "serialized properties in any of your scripts?",
                                  "script unknown or not yet loaded", read, expected));
     }
     else if (record == nullptr)
     {
         ErrorString(FormatString(
-            "Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", read, expected));
+            "Mismatched serialization in an unknown class. (Read %llu bytes but expected %llu bytes)", read, expected));
     }
     else if (record->factory != nullptr)
     {
-        ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d "
+        ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %llu bytes but expected %llu "
                                  "bytes)",
                                  record->className, read, expected));
     }
     else
     {
-        ErrorString(FormatString("Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but "
-                                 "expected %d bytes)",
+        ErrorString(FormatString("Mismatched serialization in the unknown class with type id '%d'. (Read %llu bytes but "
+                                 "expected %llu bytes)",
                                  record->persistentTypeID, read, expected));
     }
 }

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/ContentEncoder.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -35,6 +36,45 @@ struct DefaultBytes
     }
 };
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, surrogates or code points past U+10FFFF.
+bool IsUTF8(const char* text, size_t length)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (size_t i = 0; i < length;)
+    {
+        const uint8_t lead = bytes[i];
+        size_t count;
+        uint32_t codePoint;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF)
+            count = 1, codePoint = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            count = 2, codePoint = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            count = 3, codePoint = lead & 0x07;
+        else
+            return false;
+        if (length - i <= count)
+            return false;
+        for (size_t k = 1; k <= count; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
+        }
+        if ((count == 2 && codePoint < 0x800) || (count == 3 && codePoint < 0x10000) || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += count + 1;
+    }
+    return true;
+}
+
 bool IsUnsignedTypeName(const char* typeName)
 {
     return std::strncmp(typeName, "unsigned", 8) == 0 || std::strncmp(typeName, "UInt", 4) == 0;
@@ -44,8 +84,9 @@ class Encoder
 {
 public:
     // base: the stream position of out's first byte.
-    Encoder(dynamic_array<uint8_t>& out, core::string& error, int32_t externalCount, size_t base = 0)
-        : m_Out(out), m_Error(error), m_ExternalCount(externalCount), m_Base(base)
+    Encoder(dynamic_array<uint8_t>& out, core::string& error, int32_t externalCount,
+            std::vector<ContentReference>* references, size_t base = 0)
+        : m_Out(out), m_Error(error), m_ExternalCount(externalCount), m_References(references), m_Base(base)
     {
     }
 
@@ -60,7 +101,7 @@ public:
         else if (child.Node().isArray && child.NextSibling().IsEmpty())
             ok = Container(child, json, defaults, path);
         else if (std::strncmp(node.TypeName(), "PPtr<", 5) == 0)
-            ok = Reference(json, defaults, path);
+            ok = Reference(node.TypeName(), json, defaults, path);
         else
             ok = Record(node, json, defaults, path);
         if (!ok)
@@ -124,7 +165,8 @@ private:
         return path.empty() ? core::string(name) : path + "." + name;
     }
 
-    bool Reference(const rapidjson::Value* json, DefaultBytes& defaults, const core::string& path)
+    bool Reference(const char* typeName, const rapidjson::Value* json, DefaultBytes& defaults,
+                   const core::string& path)
     {
         int32_t fileID = 0;
         int64_t pathID = 0;
@@ -154,6 +196,13 @@ private:
                             FormatString("file %d is neither this file (0) nor one of its %d externals", fileID,
                                          m_ExternalCount)
                                 .c_str());
+            if (pathID != 0 && m_References != nullptr)
+            {
+                // "PPtr<" + class name + ">"
+                const core::string type(typeName);
+                m_References->push_back(
+                    ContentReference{path, fileID, pathID, type.substr(5, type.size() - 6)});
+            }
         }
         Append(&fileID, sizeof(fileID));
         Append(&pathID, sizeof(pathID));
@@ -193,6 +242,8 @@ private:
                 return Fail(path, "expected a number");
             if (size == 4)
             {
+                if (std::fabs(json.GetDouble()) > std::numeric_limits<float>::max())
+                    return Fail(path, "number out of the range of a float");
                 const float value = static_cast<float>(json.GetDouble());
                 std::memcpy(bytes, &value, 4);
             }
@@ -243,7 +294,7 @@ private:
         dynamic_array<uint8_t> scratch(kMemTempAlloc);
         {
             // Copied behind the count when the JSON leaves the array as it is.
-            Encoder skipper(scratch, m_Error, m_ExternalCount, m_Base + m_Out.size() + sizeof(int32_t));
+            Encoder skipper(scratch, m_Error, m_ExternalCount, nullptr, m_Base + m_Out.size() + sizeof(int32_t));
             for (int32_t i = 0; i < defaultCount && defaults.position < defaults.end; ++i)
             {
                 starts.push_back(defaults.position);
@@ -261,6 +312,8 @@ private:
         }
         else if (isText && json->IsString())
         {
+            if (!IsUTF8(json->GetString(), json->GetStringLength()))
+                return Fail(path, "text that is not UTF-8");
             const int32_t count = static_cast<int32_t>(json->GetStringLength());
             Append(&count, sizeof(count));
             Append(json->GetString(), static_cast<size_t>(count));
@@ -291,15 +344,17 @@ private:
     dynamic_array<uint8_t>& m_Out;
     core::string& m_Error;
     int32_t m_ExternalCount;
+    std::vector<ContentReference>* m_References;
     size_t m_Base;
 };
 }
 
 bool EncodeContentFields(const TypeTree& tree, const dynamic_array<uint8_t>& defaults, const rapidjson::Value& fields,
-                         int32_t externalCount, dynamic_array<uint8_t>& out, core::string& error)
+                         int32_t externalCount, dynamic_array<uint8_t>& out, std::vector<ContentReference>& references,
+                         core::string& error)
 {
     out.clear();
     DefaultBytes defaultBytes{defaults.data(), 0, defaults.size()};
-    Encoder encoder(out, error, externalCount);
+    Encoder encoder(out, error, externalCount, &references);
     return encoder.Node(tree.Root(), &fields, defaultBytes, core::string());
 }

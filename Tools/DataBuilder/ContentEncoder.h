@@ -8,6 +8,7 @@
 // objects, or null for none.
 
 #include <cstdint>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -16,8 +17,19 @@
 
 class TypeTree;
 
+// A reference that the JSON gives, for the checks that need the other objects.
+struct ContentReference
+{
+    core::string path;        // "m_Materials[0]"
+    int32_t fileID = 0;       // 0: this file, n: the n-th external
+    int64_t pathID = 0;
+    core::string className;   // the class the field holds ("Material" of "PPtr<Material>")
+};
+
 // False with the reason (naming the field path, "m_Levels[2].name") in error.
 // A reference's file identifier is 0 (this file) or names one of the
-// document's externalCount externals.
+// document's externalCount externals; every reference to an object (not
+// null) is appended to references. A float must fit its field; text must be UTF-8.
 bool EncodeContentFields(const TypeTree& tree, const dynamic_array<uint8_t>& defaults, const rapidjson::Value& fields,
-                         int32_t externalCount, dynamic_array<uint8_t>& out, core::string& error);
+                         int32_t externalCount, dynamic_array<uint8_t>& out, std::vector<ContentReference>& references,
+                         core::string& error);

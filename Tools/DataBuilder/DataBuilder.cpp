@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,10 +22,12 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
@@ -81,7 +85,8 @@ void ReportBuildError(const core::string& message)
 
 bool Parse(const char* sourceName, const char* json, rapidjson::Document& document)
 {
-    document.Parse(json);
+    // Iterative: however deep the text nests, the parse takes no stack for it.
+    document.Parse<rapidjson::kParseIterativeFlag>(json);
     if (document.HasParseError())
     {
         ReportBuildError(FormatString("%s: JSON error at offset %zu: %s", sourceName, document.GetErrorOffset(),
@@ -195,6 +200,13 @@ bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D&
     ImageDecoderMemoryStream stream{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     PngDecoder png;
     png.SetReader(&stream, &ImageDecoderMemoryStream::Read);
+    // Refused from the header, before the pixels take their memory.
+    if (!png.HasError() && (png.GetWidth() > uint32_t(kMaxTextureSide) || png.GetHeight() > uint32_t(kMaxTextureSide)))
+    {
+        error = FormatString("%s: %u x %u pixels, more than a texture's largest side of %d", pngSource,
+                             png.GetWidth(), png.GetHeight(), kMaxTextureSide);
+        return false;
+    }
     ImageReference view;
     if (png.HasError() ||
         !texture.InitTexture(int(png.GetWidth()), int(png.GetHeight()), kTexFormatRGBA32,
@@ -215,13 +227,27 @@ bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D&
 }
 
 // The object's defaults, the encoded fields read back into it; null (logged) on an error.
+// The text naming an object in messages: "level0.json: Transform 2".
+core::string ObjectInMessages(const char* sourceName, const rapidjson::Value& description)
+{
+    return FormatString("%s: %s %lld", sourceName, description["class"].GetString(),
+                        static_cast<long long>(description["id"].GetInt64()));
+}
+
+// A sprite's rectangle lies inside its texture: no negative corner or size.
+bool HasNegativeRectangle(const Sprite& sprite)
+{
+    const Rectf& rect = sprite.GetRect();
+    return rect.x < 0.0f || rect.y < 0.0f || rect.width < 0.0f || rect.height < 0.0f;
+}
+
 std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjson::Value& description,
                                            const std::vector<std::string>& externals, const char* contentFolder,
-                                           ShaderVariantChecks& checks)
+                                           ShaderVariantChecks& checks, std::vector<ContentReference>& references)
 {
     const char* className = description["class"].GetString();
     const int64_t localIdentifier = description["id"].GetInt64();
-    const core::string where = FormatString("%s: %s %lld", sourceName, className, static_cast<long long>(localIdentifier));
+    const core::string where = ObjectInMessages(sourceName, description);
     for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
     {
         const char* name = member->name.GetString();
@@ -306,7 +332,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             write.GetCachedWriter().CompleteWriting();
         }
         bytes.clear();
-        if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, error))
+        references.clear();
+        if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, references,
+                                 error))
         {
             ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
             return false;
@@ -329,6 +357,13 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     };
     if (!encodeFields())
     {
+        DestroyAndFreeObject(object);
+        return nullptr;
+    }
+    if (isSprite && HasNegativeRectangle(static_cast<const Sprite&>(*object)))
+    {
+        ReportBuildError(FormatString("%s: field \"m_Rect\": a sprite's rectangle has a negative corner or size",
+                                      where.c_str()));
         DestroyAndFreeObject(object);
         return nullptr;
     }
@@ -398,6 +433,103 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return static_cast<bool>(out);
 }
+// The objects of a built file by local identifier, with their classes.
+using ObjectClasses = std::map<int64_t, const ClassTypeRecord*>;
+
+// A reference into another file of the folder, checked once every file is built.
+struct CrossFileReference
+{
+    core::string where;
+    ContentReference reference;
+    std::string file;
+};
+
+// What a folder's build knows for its reference checks: the objects of each
+// file built so far (by output name), the externals each source names and
+// the references into them.
+struct FolderReferences
+{
+    std::map<std::string, ObjectClasses> files;
+    std::vector<std::pair<std::string, std::string>> externals;  // (source, external)
+    std::vector<CrossFileReference> pending;
+};
+
+// The output file an external names: the built-in resources are registered
+// as "Library/<file>" and ship as <file> of the folder.
+std::string OutputNameOfExternal(const std::string& external)
+{
+    const std::string builtin = BuiltinResourceManager::kResourcePath;
+    if (strcasecmp(external.c_str(), builtin.c_str()) == 0)
+        return builtin.substr(builtin.find('/') + 1);
+    return external;
+}
+
+// False (logged) when the referenced object is missing from its file or is
+// not of the class the field holds.
+bool CheckReference(const core::string& where, const ContentReference& reference, const std::string& fileName,
+                    const ObjectClasses& objects)
+{
+    const std::string file = fileName.empty() ? std::string("this file") : "\"" + fileName + "\"";
+    const auto found = objects.find(reference.pathID);
+    if (found == objects.end())
+    {
+        ReportBuildError(FormatString("%s: field \"%s\": %s has no object %lld", where.c_str(), reference.path.c_str(),
+                                      file.c_str(), static_cast<long long>(reference.pathID)));
+        return false;
+    }
+    const ClassTypeRecord* expected = GetClassTypeRegistry().FindByName(reference.className.c_str());
+    if (expected != nullptr && found->second != nullptr && !found->second->IsDerivedFrom(*expected))
+    {
+        ReportBuildError(FormatString("%s: field \"%s\": object %lld of %s is a %s, not a %s", where.c_str(),
+                                      reference.path.c_str(), static_cast<long long>(reference.pathID), file.c_str(),
+                                      found->second->className, expected->className));
+        return false;
+    }
+    return true;
+}
+
+// False (logged) when a Transform of the document is its own ancestor through "m_Father" references of the file.
+bool CheckFatherLoops(const char* sourceName, const rapidjson::Value& descriptions)
+{
+    std::map<int64_t, int64_t> fathers;
+    std::map<int64_t, const rapidjson::Value*> transforms;
+    for (const rapidjson::Value& description : descriptions.GetArray())
+    {
+        const ClassTypeRecord* type = GetClassTypeRegistry().FindByName(description["class"].GetString());
+        if (type == nullptr || !type->IsDerivedFrom(Transform::s_ClassTypeRecord) || !description.HasMember("fields"))
+            continue;
+        const rapidjson::Value& fields = description["fields"];
+        const auto father = fields.FindMember("m_Father");
+        if (father == fields.MemberEnd() || !father->value.IsObject())
+            continue;
+        const auto fileID = father->value.FindMember("fileID");
+        const auto pathID = father->value.FindMember("pathID");
+        if (fileID == father->value.MemberEnd() || !fileID->value.IsInt() || fileID->value.GetInt() != 0 ||
+            pathID == father->value.MemberEnd() || !pathID->value.IsInt64())
+            continue;
+        fathers[description["id"].GetInt64()] = pathID->value.GetInt64();
+        transforms[description["id"].GetInt64()] = &description;
+    }
+    for (const auto& [start, unused] : fathers)
+    {
+        // Walks at most as many fathers as there are: one step more is a loop.
+        int64_t at = start;
+        size_t steps = 0;
+        for (auto next = fathers.find(at); next != fathers.end() && steps <= fathers.size(); next = fathers.find(at))
+        {
+            at = next->second;
+            ++steps;
+            if (at == start)
+            {
+                ReportBuildError(FormatString("%s: field \"m_Father\": the Transform is its own ancestor",
+                                              ObjectInMessages(sourceName, *transforms[start]).c_str()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Runs the shader variant checks that the build deferred to its end.
 bool RunShaderChecks(ShaderVariantChecks& checks)
 {
@@ -408,9 +540,11 @@ bool RunShaderChecks(ShaderVariantChecks& checks)
     return false;
 }
 
-// The serialized file of a document; its shaders' variants are added to checks.
+// The serialized file of a document; its shaders' variants are added to
+// checks. References into this file are checked here; with a folder, those
+// into its externals are left there for the folder's end.
 bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
-                         const char* contentFolder, ShaderVariantChecks& checks)
+                         const char* contentFolder, ShaderVariantChecks& checks, FolderReferences* folder)
 {
     RegisterBuildClasses();
     rapidjson::Document document;
@@ -466,6 +600,8 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
     std::erase_if(BuiltScripts(), [&](const auto& entry) { return entry.first.first == outputName; });
     const ManagerTableKept managers;
     std::vector<std::unique_ptr<EncodedObject>> objects(descriptions.Size());
+    std::vector<std::vector<ContentReference>> references(descriptions.Size());
+    ObjectClasses classes;
     for (int pass = 0; pass < 2; ++pass)
     {
         for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
@@ -473,10 +609,31 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
             const ClassTypeRecord* type = GetClassTypeRegistry().FindByName(descriptions[i]["class"].GetString());
             if ((type != nullptr && IsScriptBehaviourClass(*type)) != (pass == 1))
                 continue;
-            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles, contentFolder, checks);
+            objects[i] = BuildObject(sourceName, descriptions[i], externalFiles, contentFolder, checks, references[i]);
             if (objects[i] == nullptr)
                 return false;
+            classes[descriptions[i]["id"].GetInt64()] = type;
         }
+    }
+    for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
+    {
+        const core::string where = ObjectInMessages(sourceName, descriptions[i]);
+        for (const ContentReference& reference : references[i])
+        {
+            if (reference.fileID == 0 && !CheckReference(where, reference, std::string(), classes))
+                return false;
+            if (reference.fileID != 0 && folder != nullptr)
+                folder->pending.push_back(
+                    CrossFileReference{where, reference, externalFiles[static_cast<size_t>(reference.fileID) - 1]});
+        }
+    }
+    if (!CheckFatherLoops(sourceName, document["objects"]))
+        return false;
+    if (folder != nullptr)
+    {
+        folder->files[outputName] = std::move(classes);
+        for (const std::string& external : externalFiles)
+            folder->externals.emplace_back(sourceName, external);
     }
     for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
         writer.AddObject(descriptions[i]["id"].GetInt64(), *objects[i]);
@@ -505,7 +662,7 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
                                  const char* contentFolder)
 {
     ShaderVariantChecks checks;
-    return BuildSerializedFile(sourceName, json, file, contentFolder, checks) && RunShaderChecks(checks);
+    return BuildSerializedFile(sourceName, json, file, contentFolder, checks, nullptr) && RunShaderChecks(checks);
 }
 
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text)
@@ -557,8 +714,9 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     }
     std::sort(sources.begin(), sources.end());
 
-    // The shaders of every file are checked together once all are built.
+    // The shaders of every file are checked together once all are built, and so are the references between files.
     ShaderVariantChecks shaderChecks;
+    FolderReferences references;
     ArchiveStorageWriter archive;
     for (const fs::path& source : sources)
     {
@@ -579,7 +737,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
             bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
                          reinterpret_cast<const uint8_t*>(text.data()) + text.size());
         }
-        else if (!BuildSerializedFile(relative.c_str(), json.c_str(), bytes, contentFolder, shaderChecks))
+        else if (!BuildSerializedFile(relative.c_str(), json.c_str(), bytes, contentFolder, shaderChecks, &references))
         {
             return false;
         }
@@ -591,6 +749,21 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         // The boot configuration is read before any archive is mounted.
         if (packArchive && relative != kBootConfigSource)
             archive.AddFile(output.c_str(), bytes.data(), bytes.size());
+    }
+    for (const auto& [source, external] : references.externals)
+    {
+        if (references.files.count(OutputNameOfExternal(external)) == 0)
+        {
+            ReportBuildError(FormatString("%s: the external \"%s\" is no file of this data folder", source.c_str(),
+                                          external.c_str()));
+            return false;
+        }
+    }
+    for (const CrossFileReference& pending : references.pending)
+    {
+        if (!CheckReference(pending.where, pending.reference, pending.file,
+                            references.files[OutputNameOfExternal(pending.file)]))
+            return false;
     }
     if (!RunShaderChecks(shaderChecks))
         return false;

@@ -35,6 +35,14 @@
 //
 //     {"class": "Sprite", "id": 5, "generate": "rectangle", "fields": {"m_Rect": ..., "m_PixelsToUnits": 8}}
 //
+// A reference names an object of its own file or of one of its externals,
+// which are files of the same folder ("Library/fenra default resources" is
+// "fenra default resources"), and that object is of the class its field
+// holds. No Transform is its own ancestor, no sprite's rectangle has a
+// negative corner or size, no texture a side past kMaxTextureSide, no float a
+// value it cannot hold, and text is UTF-8. BuildSerializedFileFromJson checks
+// the references into its own file; BuildDataFolder checks every reference.
+//
 // Errors are logged naming the source, the object and the field; the build
 // then fails. The build's classes are registered on first use.
 

@@ -138,7 +138,9 @@ bool ReadParsedForm(const rapidjson::Value& fields, SerializedShader& parsedForm
         write.GetCachedWriter().CompleteWriting();
     }
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (!EncodeContentFields(tree, defaultBytes, fields, 0, bytes, error))
+    // The parsed form holds no references.
+    std::vector<ContentReference> references;
+    if (!EncodeContentFields(tree, defaultBytes, fields, 0, bytes, references, error))
         return false;
     MemoryCacheReader source(bytes);
     StreamReadTransfer read(kNoTransferInstructionFlags, kMemTempAlloc);
@@ -539,7 +541,7 @@ bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, 
         return false;
     }
     rapidjson::Document document;
-    document.Parse(json.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
     if (document.HasParseError())
     {
         error = FormatString("%s: JSON error at offset %zu: %s", shaderSource, document.GetErrorOffset(),

@@ -3,8 +3,10 @@
 // and archives of each block layout holding them, polygons of the polygon
 // generators, managed objects in their stream and JSON forms, a preferences
 // file, the stored vertex data of a one-stream and a two-stream layout,
-// crunch containers of each native block format, and compressed blocks for
-// the decoders.
+// crunch containers of each native block format, compressed blocks for
+// the decoders, content documents and the scene the data builder makes of
+// them, boot configurations, argument lists, bundle information files,
+// cached items' information files and GLSL texts.
 //
 //     FuzzSeeds <corpus folder> <target>...
 // fills <corpus folder>/<target> for each target named, and fails for a
@@ -19,6 +21,7 @@
 #include <jpeglib.h>
 
 #include "Platform/Crunch/CrunchKit.h"
+#include "Runtime/Files/CachingManager.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
@@ -43,6 +46,7 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ShaderStreamForms.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -638,6 +642,106 @@ bool WriteTextureDecoderSeeds(const fs::path& folder)
     }
     return ok;
 }
+
+// Content and scenes ---------------------------------------------------------
+
+// A scene's objects as the content folder writes them: a parent and a child
+// game object, a camera and a mesh filter without a mesh.
+constexpr const char* kSceneContent = R"({"objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Parent", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 5}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_LocalPosition": {"x": 1, "y": 2, "z": 3}, "m_Children": [{"fileID": 0, "pathID": 4}]}},
+    {"class": "GameObject", "id": 3, "fields": {"m_Name": "Child", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 4}}]}},
+    {"class": "Transform", "id": 4, "fields": {"m_GameObject": {"fileID": 0, "pathID": 3},
+        "m_Father": {"fileID": 0, "pathID": 2}}},
+    {"class": "MeshFilter", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}, "m_Mesh": null}}]})";
+constexpr const char* kSettingsContent = R"({"externals": ["sharedassets0.assets"], "objects": [
+    {"class": "QualitySettings", "id": 1, "fields": {"m_CurrentQuality": 1,
+        "m_QualitySettings": [{"name": "Fast", "lodBias": 0.5}, {"name": "Sharp", "antiAliasing": 4}]}},
+    {"class": "ResourceManager", "id": 2, "fields": {"m_Container": [
+        {"first": "boards/red", "second": {"fileID": 1, "pathID": 3}}]}},
+    {"class": "PreloadData", "id": 3, "fields": {"m_Name": "Red", "m_Dependencies": ["level0"]}}]})";
+constexpr const char* kBootContent = R"({"gfx-enable-gfx-jobs": "1", "headless": null})";
+
+bool WriteSceneFileSeeds(const fs::path& folder, const std::vector<NamedBytes>& files)
+{
+    dynamic_array<uint8_t> scene(kMemSerialization);
+    return BuildSerializedFileFromJson("level0.json", kSceneContent, scene) && WriteSeed(folder / "level0", scene) &&
+           WriteSerializedFileSeeds(folder, files);
+}
+
+bool WriteContentJsonSeeds(const fs::path& folder)
+{
+    return WriteSeed(folder / "level0.json", std::string(kSceneContent)) &&
+           WriteSeed(folder / "settings.json", std::string(kSettingsContent)) &&
+           WriteSeed(folder / "boot.config.json", std::string(kBootContent));
+}
+
+// Texts and arguments --------------------------------------------------------
+
+bool WriteTextSeeds(const fs::path& folder, const std::vector<std::pair<const char*, std::string>>& seeds)
+{
+    bool ok = true;
+    for (const auto& [name, text] : seeds)
+        ok = WriteSeed(folder / name, text) && ok;
+    return ok;
+}
+
+bool WriteBootConfigSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"player", "gfx-enable-gfx-jobs=1\nheadless\nwait-for-native-debugger=0\n"},
+                                   {"repeated", "scripting-runtime-version=latest\n\nkey=a\nkey=b\r\n=empty\n"}});
+}
+
+// Arguments after the program, each ended by a zero byte.
+bool WriteCommandLineSeeds(const fs::path& folder)
+{
+    using namespace std::string_literals;
+    return WriteTextSeeds(folder, {{"frames", "-frames\0" "3\0-capture-frames\0frames\0"s},
+                                   {"repeated", "-frames\0" "2\0-frames\0" "4294967297\0-force-gfx-mt\0"s},
+                                   {"values", "stray\0-batchmode\0-key\0value\0-capture-frames\0"s}});
+}
+
+bool WriteInfoTextSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"Info.txt", "# keys of the bundle\nCFBundleShortVersionString=1.0\n\n"
+                                                "FenraSelectedRenderingAPI=3\nFenraSelectedRenderingAPI=4\n"}});
+}
+
+// Written by the caching manager's own writer, in an item folder of the corpus.
+bool WriteCachingInfoSeeds(const fs::path& folder)
+{
+    dynamic_array<core::string> files(kMemTempAlloc);
+    files.push_back(core::string("data"));
+    files.push_back(core::string("data.resS"));
+    bool ok = true;
+    for (const auto& [name, time] : {std::pair<const char*, int64_t>{"two-files", 4102444800}, {"old", 1}})
+    {
+        const fs::path item = folder / (std::string(name) + "-item");
+        fs::create_directories(item);
+        ok = WriteItemInfo(core::string(item.c_str()), files, time) && ok;
+        std::error_code error;
+        fs::rename(item / "__info", folder / name, error);
+        fs::remove_all(item, error);
+        ok = !error && ok;
+    }
+    return ok;
+}
+
+// The first byte picks the capabilities, the rest is the stage's text.
+bool WriteGlslRewriteSeeds(const fs::path& folder)
+{
+    const std::string vertex = "#version 300 es\n#define VERTEX\nuniform sampler2D _MainTex;\nin vec4 in_POSITION0;\n"
+                               "void main() { gl_Position = in_POSITION0 + textureLod(_MainTex, vec2(0.0), 0.0); }\n";
+    const std::string fragment = "#version 300 es\n#extension GL_EXT_shader_framebuffer_fetch : enable\n"
+                                 "// a comment\n/* and another */\nout lowp vec4 color;\n"
+                                 "void main() { color = vec4(1.0); }\n";
+    return WriteTextSeeds(folder, {{"vertex", std::string(1, '\x07') + vertex},
+                                   {"vertex-without-textures", std::string(1, '\x01') + vertex},
+                                   {"fragment", std::string(1, '\x0e') + fragment}});
+}
 }
 
 int main(int argc, char** argv)
@@ -693,6 +797,22 @@ int main(int argc, char** argv)
             written = WriteProgramBlobSeeds(folder);
         else if (target == "ShaderAsset")
             written = WriteShaderAssetSeeds(folder);
+        else if (target == "SceneFile")
+            written = WriteSceneFileSeeds(folder, serializedFiles);
+        else if (target == "ArchiveFileSystem")
+            written = WriteArchiveHeaderSeeds(folder, serializedFiles);
+        else if (target == "BootConfig")
+            written = WriteBootConfigSeeds(folder);
+        else if (target == "CommandLine")
+            written = WriteCommandLineSeeds(folder);
+        else if (target == "InfoText")
+            written = WriteInfoTextSeeds(folder);
+        else if (target == "CachingInfo")
+            written = WriteCachingInfoSeeds(folder);
+        else if (target == "ContentJson")
+            written = WriteContentJsonSeeds(folder);
+        else if (target == "GlslRewrite")
+            written = WriteGlslRewriteSeeds(folder);
         else
         {
             std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());

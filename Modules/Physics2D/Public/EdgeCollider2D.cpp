@@ -117,19 +117,7 @@ bool EdgeCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix)
         heapPoints.resize_uninitialized(m_Points.size());
         used = heapPoints.data();
     }
-    int32_t usedCount = 0;
-    for (const Vector2f& point : m_Points)
-    {
-        const Vector3f body = matrix.MultiplyPoint3(Vector3f(point.x + m_Offset.x, point.y + m_Offset.y, 0.0f));
-        const b2Vector2D candidate(body.x, body.y);
-        if (usedCount > 0)
-        {
-            const b2Vector2D step = candidate - used[usedCount - 1];
-            if (step.x * step.x + step.y * step.y <= kMergeDistanceSquared)
-                continue;
-        }
-        used[usedCount++] = candidate;
-    }
+    const int32_t usedCount = GatherBodyPoints(matrix, used);
     if (usedCount < 2)
         return false;
     auto* chain = NewInPool<b2ChainShape>(&manager->GetWorld()->GetBlockAllocator());
@@ -137,6 +125,24 @@ bool EdgeCollider2D::CreateShapes(Shape2DList& shapes, const Matrix4x4f& matrix)
     chain->m_Radius = m_EdgeRadius + GetDefaultContactOffset();
     AppendShape(shapes, chain);
     return true;
+}
+
+int32_t EdgeCollider2D::GatherBodyPoints(const Matrix4x4f& matrix, b2Vector2D* out) const
+{
+    int32_t count = 0;
+    for (const Vector2f& point : m_Points)
+    {
+        const Vector3f body = matrix.MultiplyPoint3(Vector3f(point.x + m_Offset.x, point.y + m_Offset.y, 0.0f));
+        const b2Vector2D candidate(body.x, body.y);
+        if (count > 0)
+        {
+            const b2Vector2D step = candidate - out[count - 1];
+            if (step.x * step.x + step.y * step.y <= kMergeDistanceSquared)
+                continue;
+        }
+        out[count++] = candidate;
+    }
+    return count;
 }
 
 template<typename TransferFunction>

@@ -6,6 +6,8 @@
 
 #include "Modules/Physics2D/Public/Collider2D.h"
 
+struct b2Vector2D;
+
 class EdgeCollider2D : public Collider2D
 {
 public:
@@ -32,4 +34,9 @@ public:
 
     float m_EdgeRadius = 0.0f;
     dynamic_array<Vector2f> m_Points;
+
+private:
+    // The points with the offset through the matrix into out (room for every
+    // point), those too near the last used one merged into it; their count.
+    int32_t GatherBodyPoints(const Matrix4x4f& matrix, b2Vector2D* out) const;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -128,9 +131,54 @@ TEST_F(ApplicationLoopTest, SigtermBecomesTheTerminateEventAndEndsTheLoop)
     EXPECT_EQ((std::vector<std::string>{"launch", "active", "terminate"}), delegate.events);
 }
 
+// A delegate stuck in its activation never returns to the loop: the signal
+// still ends the process, as its default action does, once the grace time passed.
+struct StuckDelegate : PlatformHost::ApplicationDelegate
+{
+    int readyPipe = -1;
+    void applicationDidBecomeActive() override
+    {
+        const char ready = 1;
+        EXPECT_EQ(write(readyPipe, &ready, 1), 1);
+        for (;;)
+            pause();
+    }
+};
+
+TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
+{
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(ready[0]);
+            StuckDelegate delegate;
+            delegate.readyPipe = ready[1];
+            const char* argv[] = {"player"};
+            PlatformHost::RunApplicationLoop(1, argv, delegate);
+            _exit(0);
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
 TEST_F(ApplicationLoopTest, AFrameCountThatIsNotAWholeNumberAboveZeroEndsTheRunWithStatusTwo)
 {
-    for (const char* count : {"0", "abc", "-2", "3x", "99999999999999999999"})
+    for (const char* count : {"0", "abc", "-2", "3x", "99999999999999999999", "-99999999999999999999", "2147483648",
+                              "4294967297"})
     {
         SCOPED_TRACE(count);
         RecordingDelegate delegate;

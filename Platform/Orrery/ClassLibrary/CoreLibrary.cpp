@@ -7,11 +7,14 @@
 #include "Platform/Orrery/ClassLibrary/Diagnostics.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Stream.h"
+#include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 #include "Platform/Orrery/ClassLibrary/Queue.h"
 #include "Platform/Orrery/ClassLibrary/Threading.h"
+#include "Platform/Orrery/ClassLibrary/XmlSerializer.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace orrery
@@ -149,6 +152,30 @@ const MethodDefinition kAppDomainMethods[] = {ORRERY_METHOD(AppDomain, get_Curre
                                               ORRERY_METHOD(AppDomain, remove_UnhandledException)};
 const FieldDefinition kEncodingStaticFields[] = {ORRERY_STATIC_FIELD(Encoding::Statics, s_UTF8, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kEncodingMethods[] = {ORRERY_METHOD(Encoding, get_UTF8), ORRERY_METHOD(Encoding, get_WebName, kVirtual)};
+const FieldDefinition kStringBuilderFields[] = {ORRERY_FIELD(StringBuilder, m_Chars, kFieldPrivate),
+                                               ORRERY_FIELD(StringBuilder, m_Length, kFieldPrivate)};
+const MethodDefinition kStringBuilderMethods[] = {
+    ORRERY_METHOD(StringBuilder, get_Length),
+    ORRERY_METHOD(StringBuilder, set_Length),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(String*)>(&StringBuilder::Append))),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(char16_t)>(&StringBuilder::Append))),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(int32_t)>(&StringBuilder::Append))),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(int64_t)>(&StringBuilder::Append))),
+    ORRERY_METHOD(StringBuilder, Clear),
+    ORRERY_METHOD(StringBuilder, ToString, kVirtual),
+};
+const MethodDefinition kDirectoryMethods[] = {ORRERY_METHOD(Directory, Exists), ORRERY_METHOD(Directory, CreateDirectory)};
+const FieldDefinition kStringWriterFields[] = {ORRERY_FIELD(StringWriter, m_Builder, kFieldPrivate)};
+const MethodDefinition kStringWriterMethods[] = {ORRERY_METHOD_NAMED(".ctor", &StringWriter::Construct, kConstructor),
+                                                 ORRERY_METHOD(StringWriter, ToString, kVirtual)};
+const FieldDefinition kStreamWriterFields[] = {ORRERY_FIELD(StreamWriter, m_Encoding, kFieldPrivate),
+                                               ORRERY_FIELD(StreamWriter, m_Buffer, kFieldPrivate),
+                                               ORRERY_FIELD(StreamWriter, m_Used, kFieldPrivate)};
+const MethodDefinition kStreamWriterMethods[] = {ORRERY_METHOD_NAMED(".ctor", &StreamWriter::Construct, kConstructor),
+                                                 ORRERY_METHOD(StreamWriter, Close, kVirtual)};
+const FieldDefinition kXmlSerializerFields[] = {ORRERY_FIELD(XmlSerializer, m_Type, kFieldPrivate)};
+const MethodDefinition kXmlSerializerMethods[] = {ORRERY_METHOD_NAMED(".ctor", &XmlSerializer::Construct, kConstructor),
+                                                  ORRERY_METHOD(XmlSerializer, Serialize)};
 const MethodDefinition kTextWriterMethods[] = {
     ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(char16_t)>(&TextWriter::Write)), kVirtual),
     ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(String*)>(&TextWriter::Write)), kVirtual),
@@ -286,6 +313,19 @@ const ClassDefinition kCoreClasses[] = {
      .staticFields = kEncodingStaticFields},
     {.namespaceName = "System.Text", .name = "UTF8Encoding", ORRERY_CLASS(UTF8Encoding), .parent = &ClassOf<Encoding>,
      .typeAttributes = kTypePublic | kTypeSerializable},
+    ORRERY_EXCEPTION("System.IO", IOException, SystemException),
+    {.namespaceName = "System.IO", .name = "Directory", ORRERY_CLASS(Directory), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kDirectoryMethods},
+    {.namespaceName = "System.IO", .name = "StringWriter", ORRERY_CLASS(StringWriter), .parent = &ClassOf<TextWriter>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kStringWriterFields, .methods = kStringWriterMethods},
+    {.namespaceName = "System.IO", .name = "StreamWriter", ORRERY_CLASS(StreamWriter), .parent = &ClassOf<TextWriter>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .flags = kClassHasFinalizer, .fields = kStreamWriterFields,
+     .methods = kStreamWriterMethods},
+    {.namespaceName = "System.Xml.Serialization", .name = "XmlSerializer", ORRERY_CLASS(XmlSerializer),
+     .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .fields = kXmlSerializerFields,
+     .methods = kXmlSerializerMethods},
+    {.namespaceName = "System.Text", .name = "StringBuilder", ORRERY_CLASS(StringBuilder), .parent = &ClassOf<Object>,
+     .typeAttributes = kSealedType, .fields = kStringBuilderFields, .methods = kStringBuilderMethods},
     {.namespaceName = "System.IO", .name = "TextWriter", ORRERY_CLASS(TextWriter), .parent = &ClassOf<Object>,
      .typeAttributes = kAbstractType, .methods = kTextWriterMethods},
     {.namespaceName = "System.IO", .name = "SeekOrigin", ORRERY_CLASS(SeekOrigin), .parent = &ClassOf<Enum>,

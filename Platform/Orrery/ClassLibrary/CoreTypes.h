@@ -102,6 +102,8 @@ static_assert(sizeof(Guid) == 16);
 // through the runtime's interface dispatch.
 class Interface : public Object
 {
+public:
+    static constexpr bool kIsInterfaceTag = true;
 };
 class IDisposable : public Interface
 {

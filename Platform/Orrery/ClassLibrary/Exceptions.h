@@ -104,7 +104,7 @@ Object* CastClass(Object* object, Class* target);
 template<class T>
 T* Cast(Object* object)
 {
-    return static_cast<T*>(CastClass(object, ClassOf<T>()));
+    return ReferenceAs<T>(CastClass(object, ClassOf<T>()));
 }
 
 template<class E>

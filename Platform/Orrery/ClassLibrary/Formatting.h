@@ -15,4 +15,16 @@ namespace orrery
 // for a malformed item or an index outside the arguments.
 String* FormatComposite(String* format, ArrayOf<Object*>* arguments);
 String* FormatComposite(const char* format, ArrayOf<Object*>* arguments);
+
+// The value of a hexadecimal digit of either letter case; -1 for any other character.
+inline int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
 }

@@ -3,23 +3,13 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
 
 namespace orrery
 {
 namespace
 {
 constexpr const char* kUnrecognizedFormat = "Unrecognized Guid format.";
-
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 bool IsWhiteSpace(char16_t c)
 {
@@ -58,7 +48,7 @@ Guid Guid::Parse(String* input)
                 ThrowNew<FormatException>(kUnrecognizedFormat);
             continue;
         }
-        const int value = HexValue(begin[i]);
+        const int value = HexDigitValue(begin[i]);
         if (value < 0)
             ThrowNew<FormatException>(kUnrecognizedFormat);
         bytes[digits / 2] = uint8_t(digits % 2 == 0 ? value << 4 : bytes[digits / 2] | value);

@@ -77,12 +77,12 @@ TEST_F(InvocationTest, DefaultConstructorsRunAndReturnTheirExceptions)
 TEST_F(InvocationTest, ObjectArgumentFormUnboxesValueArguments)
 {
     OrreryArray* arguments = orrery_api_make_array(ClassOf<Object>(), 2);
-    static_cast<ArrayOf<Object*>*>(arguments)->At(0) = Box<int32_t>(20);
-    static_cast<ArrayOf<Object*>*>(arguments)->At(1) = Box<int32_t>(22);
+    ReferenceAs<ArrayOf<Object*>>(arguments)->At(0) = Box<int32_t>(20);
+    ReferenceAs<ArrayOf<Object*>>(arguments)->At(1) = Box<int32_t>(22);
     OrreryObject* exception = nullptr;
     OrreryObject* result = orrery_api_call_method_with_object_args(TestMethod("Node", "Add"), nullptr, arguments, &exception);
     EXPECT_EQ(Unbox<int32_t>(result), 42);
-    static_cast<ArrayOf<Object*>*>(arguments)->At(1) = nullptr;
+    ReferenceAs<ArrayOf<Object*>>(arguments)->At(1) = nullptr;
     EXPECT_EQ(orrery_api_call_method_with_object_args(TestMethod("Node", "Add"), nullptr, arguments, &exception), nullptr);
     EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<ArgumentException>());
 }

@@ -82,7 +82,7 @@ TEST_F(ObjectTest, ArraysHaveAThirtyTwoByteHeaderAndInlineValues)
     EXPECT_EQ(orrery_api_array_class_element_size(orrery_api_class_of_object(points)), sizeof(Point));
     auto* data = reinterpret_cast<Point*>(reinterpret_cast<uint8_t*>(points) + 32);
     EXPECT_EQ(data[2].x, 0.0f);
-    static_cast<ArrayOf<Point>*>(points)->At(1).x = 4.0f;
+    ReferenceAs<ArrayOf<Point>>(points)->At(1).x = 4.0f;
     EXPECT_EQ(data[1].x, 4.0f);
 
     OrreryClass* nodeArray = orrery_api_array_class_of(TestClass("Node"), 1);

@@ -302,6 +302,7 @@ TEST_F(CameraCullingTest, ALayerCullDistanceCullsOnlyItsLayerAlongTheViewDirecti
 
 TEST_F(CameraCullingTest, AnOrthographicDeferredCameraCullsAsForward)
 {
+    ScopedDeferredLoops loops;
     Caps().hasDeferred = true;
     Camera& camera = MakeCamera(0.0f);
     camera.SetRenderingPath(3);
@@ -312,6 +313,20 @@ TEST_F(CameraCullingTest, AnOrthographicDeferredCameraCullsAsForward)
     CullResults orthographic;
     camera.Cull(orthographic);
     EXPECT_EQ(orthographic.GetOutput().renderingPath, 1);
+}
+
+// Until a deferred loop is installed, a deferred camera renders forward.
+TEST_F(CameraCullingTest, ADeferredPathWithoutItsLoopRendersAsForward)
+{
+    Caps().hasDeferred = true;
+    Camera& camera = MakeCamera(0.0f);
+    for (int path : {2, 3})
+    {
+        camera.SetRenderingPath(path);
+        EXPECT_EQ(camera.GetRenderingPath(), 1) << path;
+        ScopedDeferredLoops loops;
+        EXPECT_EQ(camera.GetRenderingPath(), path);
+    }
 }
 
 TEST_F(CameraCullingTest, VisibleRenderersGetTheirMessageAndTheirTypesCallbacks)
@@ -413,6 +428,21 @@ struct OwnedRenderer : TestRenderer
     ~OwnedRenderer() override { destroyed = true; }
     bool& destroyed;
 };
+
+// A camera leaving the render manager discards the immediate draws queued for it.
+TEST_F(CameraCullingTest, ADisabledCameraDiscardsTheIntermediateRenderersQueuedForIt)
+{
+    Camera& camera = MakeCamera(0.0f);
+    bool destroyed = false;
+    RendererList& list = GetCameraIntermediateRenderers(camera.GetInstanceID());
+    SceneNode node = MakeEmptySceneNode();
+    node.renderer = new OwnedRenderer(destroyed);
+    list.nodes.push_back(node);
+    list.bounds.push_back(AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    camera.SetEnabled(false);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(FindCameraIntermediateRenderers(camera.GetInstanceID()), nullptr);
+}
 
 TEST_F(CameraCullingTest, ACamerasOwnIntermediateRenderersAreCulledWithItAndDestroyedAfterItRendered)
 {

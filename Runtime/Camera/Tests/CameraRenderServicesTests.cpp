@@ -18,8 +18,6 @@ namespace
 {
 using CameraRenderServicesTest = CameraDeviceFixture;
 
-constexpr int kAfterEverything = 20;
-
 TEST_F(CameraRenderServicesTest, CullingAsksTheLODManagerOnceAFrameForEachCamera)
 {
     LODGroupManager* lod = GetLODGroupManagerPtr();
@@ -60,16 +58,9 @@ TEST_F(CameraRenderServicesTest, TheCameraSetUpWritesTheBillboardVectors)
 TEST_F(CameraRenderServicesTest, ACommandBufferOfAnEventRunsWhenTheCameraRendersAndIsCleanedUpAfter)
 {
     Camera& camera = MakeCamera(0.0f);
-    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "After everything");
-    CommandBufferWriter writer(*buffer);
-    const int value = FastPropertyName::GetID("_AfterEverythingValue");
-    writer.SetGlobalFloat(value, 7.0f);
-    camera.GetRenderEvents().AddCommandBuffer(kAfterEverything, *buffer, -1);
-    buffer->Release();
-
+    const int value = AddAfterEverythingFloat(camera, "_AfterEverythingValue");
     Manager().RenderCameras(0);
-    const int index = gGlobalPassApplyContext->properties.FindFloatIndex(value);
-    ASSERT_GE(index, 0);
+    ASSERT_TRUE(HasGlobalFloat(value));
     camera.GetRenderEvents().RemoveAllCommandBuffers();
     EXPECT_EQ(camera.GetRenderEvents().GetCommandBufferCount(), 0);
 }

@@ -31,6 +31,9 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Shaders/Tests/ScopedColorSpace.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -228,6 +231,7 @@ public:
     Camera* camera = nullptr;
     CullResults* results = nullptr;
     bool emptyRectOnPreRender = false;
+    bool disableOnPreRender = false;
     uint32_t hideFlagsOnPreRender = 0;
     bool renderOnPostRender = false;
     int postRenders = 0;
@@ -245,6 +249,8 @@ void OnPreRender(Object* receiver, int, MessageData&)
     probe->hideFlagsOnPreRender = probe->camera->GetHideFlags();
     if (probe->emptyRectOnPreRender)
         probe->camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 0));
+    if (probe->disableOnPreRender)
+        probe->camera->SetEnabled(false);
 }
 
 void OnPostRender(Object* receiver, int, MessageData&)
@@ -348,6 +354,64 @@ TEST_F(CameraRenderTest, ThePreRenderCallbacksSeeHideFlag64AndTheRenderLoopResto
     EXPECT_EQ(probe.hideFlagsOnPreRender & 64u, 64u);
     EXPECT_EQ(camera.GetHideFlags() & 64u, 0u);
     EXPECT_TRUE(device.GetBackendStateFlag());
+}
+
+// A third of a 1280 x 720 screen is 427 pixels wide: the camera's built-ins
+// take its pixel rectangle, not the fractional one.
+TEST_F(CameraRenderTest, TheCameraShaderBuiltInsTakeThePixelRectangle)
+{
+    Screen().width = 1280;
+    Screen().height = 720;
+    Camera& camera = MakeCamera(0.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 1.0f / 3.0f, 1));
+    camera.SetOrthographic(true);
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, kRenderFlagSetViewport);
+    const Vector4f* vectors = device.GetBuiltinParamValues().vectors;
+    int screen = 0, projection = 0, zBuffer = 0, ortho = 0;
+    ASSERT_TRUE(FindBuiltinVector("_ScreenParams", &screen) && FindBuiltinVector("_ProjectionParams", &projection) &&
+                FindBuiltinVector("_ZBufferParams", &zBuffer) && FindBuiltinVector("fenra_OrthoParams", &ortho));
+    EXPECT_EQ(vectors[screen], Vector4f(427.0f, 720.0f, 1.0f + 1.0f / 427.0f, 1.0f + 1.0f / 720.0f));
+    EXPECT_EQ(vectors[projection], Vector4f(1.0f, 0.3f, 1000.0f, 1.0f / 1000.0f));
+    const float r = 1000.0f * (1.0f / 0.3f);
+    const Vector4f expectedZ(1.0f - r, r, (1.0f - r) / 1000.0f, r / 1000.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(vectors[zBuffer][i], expectedZ[i]) << i;
+    const float aspect = 427.0f / 720.0f;
+    EXPECT_FLOAT_EQ(vectors[ortho].x, 5.0f * aspect);
+    EXPECT_EQ(vectors[ortho].y, 5.0f);
+    EXPECT_EQ(vectors[ortho].w, 1.0f);
+}
+
+// A camera disabled by its own pre-render callback draws no extras: its
+// after-everything command buffer does not run.
+TEST_F(CameraRenderTest, ACameraDisabledInItsPreRenderCallbackRunsNoAfterEverythingBuffer)
+{
+    Camera& camera = MakeCamera(0.0f);
+    const int value = AddAfterEverythingFloat(camera, "_DisabledCameraValue");
+    CullResults results;
+    camera.Cull(results);
+    AddProbe(camera, results).disableOnPreRender = true;
+    camera.Render(results, kRenderFlagSetViewport);
+    EXPECT_FALSE(HasGlobalFloat(value));
+    EXPECT_FALSE(camera.GetEnabled());
+    camera.GetRenderEvents().RemoveAllCommandBuffers();
+}
+
+// A shader that pass application gave up on falls back when the camera has finished rendering.
+TEST_F(CameraRenderTest, AShaderQueuedForFallbackFallsBackWhenTheCameraFinishesRendering)
+{
+    Shader* shader = MakeShaderObject("Test/GivenUp");
+    shader->SetGloamtexShader(MakeRuntimeShader({{MakeRunnablePass()}}));
+    ASSERT_NE(shader->GetGloamtexShader(), GetDefaultGloamtexShader());
+    Shader::QueueFallbackToDefault(shader);
+    Camera& camera = MakeCamera(0.0f);
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, kRenderFlagSetViewport);
+    EXPECT_EQ(shader->GetGloamtexShader(), GetDefaultGloamtexShader());
+    DestroyAndFreeObject(shader);
 }
 
 void RecordDepthTextureName(Camera& camera, void* name)

@@ -100,6 +100,7 @@ TEST_F(CameraStackTest, ALowRangeTargetUnderHDRRendersThroughTheIntermediate)
 
 TEST_F(CameraStackTest, ADeferredStackNeverKeepsMSAA)
 {
+    ScopedDeferredLoops loops;
     Camera& forward = MakeCamera(0.0f);
     forward.SetRenderingPath(1);
     EXPECT_TRUE(Stacks()[0].flags.msaa) << "quality anti-aliasing 4";

@@ -10,6 +10,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -129,6 +133,7 @@ TEST_F(CameraTargetTest, TheBackBufferViewportIsTheCurrentCamerasOnlyWhileItRend
 
 TEST_F(CameraTargetTest, DepthTexturesFollowTheModeAndTheRenderingPath)
 {
+    ScopedDeferredLoops loops;
     Camera& camera = MakeCamera(0.0f);
     CullResults results;
     const int softParticles = ShaderKeywordRegistry::Register("SOFTPARTICLES_ON");
@@ -162,6 +167,22 @@ TEST_F(CameraTargetTest, DepthTexturesFollowTheModeAndTheRenderingPath)
     camera.SetDepthTextureModeBits(kDepthTextureModeDepth);
     camera.SetRenderingPath(1);
     EXPECT_EQ(0u, camera.PrepareDepthTextures(results, 0)) << "without depth render textures";
+}
+
+// A destroyed camera lets go of its command buffers and of its target texture as the active target.
+TEST_F(CameraTargetTest, ADestroyedCameraReleasesItsCommandBuffersAndUnbindsItsTarget)
+{
+    Camera& camera = MakeCamera(0.0f);
+    camera.SetTargetTexture({TargetID()});
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Held");
+    camera.GetRenderEvents().AddCommandBuffer(kCameraEventAfterEverything, *buffer, -1);
+    ASSERT_EQ(buffer->GetRefCount(), 2);
+    RenderTexture::SetActive(&Target());
+    ASSERT_EQ(RenderTexture::GetActive(0), &Target());
+    DestroyObjectImmediate(camera.GetGameObjectPtr(), false);
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    buffer->Release();
 }
 
 TEST_F(CameraTargetTest, EventCallbacksRunByKindInOrder)

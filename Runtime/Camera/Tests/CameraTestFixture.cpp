@@ -2,6 +2,11 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferWriter.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -173,6 +178,22 @@ CameraDeviceFixture::~CameraDeviceFixture()
 GraphicsCaps& CameraDeviceFixture::Caps()
 {
     return GetGraphicsCaps();
+}
+
+int CameraDeviceFixture::AddAfterEverythingFloat(Camera& camera, const char* name)
+{
+    auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "After everything");
+    CommandBufferWriter writer(*buffer);
+    const int id = FastPropertyName::GetID(name);
+    writer.SetGlobalFloat(id, 7.0f);
+    camera.GetRenderEvents().AddCommandBuffer(kCameraEventAfterEverything, *buffer, -1);
+    buffer->Release();
+    return id;
+}
+
+bool CameraDeviceFixture::HasGlobalFloat(int id)
+{
+    return gGlobalPassApplyContext->properties.FindFloatIndex(id) >= 0;
 }
 
 void CameraDeviceFixture::SetTierHDR(bool useHDR, int hdrMode)

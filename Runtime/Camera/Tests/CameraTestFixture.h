@@ -12,10 +12,32 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/FakeGfxDevice.h"
+
+// Installs stand-in deferred shading and light pre-pass loops for the
+// fixture's life, so that cameras on those paths keep them.
+struct ScopedDeferredLoops
+{
+    ScopedDeferredLoops()
+        : m_Saved(GetRenderLoopCalls())
+    {
+        GetRenderLoopCalls().deferredShading = &DrawNothing;
+        GetRenderLoopCalls().prePass = &DrawNothing;
+    }
+    ~ScopedDeferredLoops()
+    {
+        GetRenderLoopCalls().deferredShading = m_Saved.deferredShading;
+        GetRenderLoopCalls().prePass = m_Saved.prePass;
+    }
+    static void DrawNothing(RenderLoopContext&, RenderObjectList&, DeferredPathOutput&) {}
+
+private:
+    RenderLoopCalls m_Saved;
+};
 
 class TestScreenManager : public ScreenManager
 {
@@ -78,6 +100,10 @@ protected:
     GraphicsSettings& Graphics() { return *m_Graphics; }
     QualitySettings& Quality() { return *m_Quality; }
     void SetTierHDR(bool useHDR, int hdrMode = 0);
+    // Gives the camera an after-everything command buffer that sets the global
+    // float of the name to 7; its property id, found in the global sheet once the buffer ran.
+    static int AddAfterEverythingFloat(Camera& camera, const char* name);
+    static bool HasGlobalFloat(int id);
 
     FakeGfxDevice device;
 

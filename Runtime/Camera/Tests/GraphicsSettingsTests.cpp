@@ -4,7 +4,9 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
 
 namespace
@@ -53,6 +55,21 @@ TEST_F(GraphicsSettingsTest, TheLightSwitchesReadFromCurrentDataAndStayOffForVer
     StoredLightSwitches<10> old;
     ConvertingReadObject(StoreRecord(old, "GraphicsSettings"), *m_Settings);
     EXPECT_FALSE(m_Settings->GetLightsUseLinearIntensity());
+}
+
+// A pipeline reference to a manager would leave every frame to a pipeline
+// that is not there: it is reported and the built-in loops draw.
+TEST_F(GraphicsSettingsTest, ARenderPipelineThatIsNoPipelineAssetIsReportedAndDropped)
+{
+    Object* manager = Object::ProduceObject(TimeManager::s_ClassTypeRecord, &TimeManager::s_ClassTypeRecord, 0,
+                                            kMemBaseObject, kCreateObjectDefault);
+    m_Settings->SetCustomRenderPipeline(manager->GetInstanceID());
+    LogCapture log;
+    m_Settings->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(m_Settings->GetCustomRenderPipeline(), 0);
+    EXPECT_TRUE(log.HasMessage("The graphics settings of '' name a TimeManager as their render pipeline, which is no "
+                               "render pipeline asset: the built-in render loops draw."));
+    DestroyAndFreeObject(manager);
 }
 
 TEST_F(GraphicsSettingsTest, TheStreamRoundTripsAndTheDefinesOfTheRunningPlatformAreCached)

@@ -38,7 +38,7 @@ float AnimationCurve::Evaluate(float time)
 orrery::ArrayOf<Keyframe>* AnimationCurve::get_keys()
 {
     static orrery::InternalCall<orrery::Array*(AnimationCurve*)> s_Call("FenraEngine.AnimationCurve::GetKeys()");
-    return static_cast<orrery::ArrayOf<Keyframe>*>(s_Call(this));
+    return orrery::ReferenceAs<orrery::ArrayOf<Keyframe>>(s_Call(this));
 }
 
 int32_t AnimationCurve::AddKey_Internal(Keyframe key)

@@ -128,7 +128,7 @@ Color Gradient::Evaluate(float time)
 orrery::ArrayOf<GradientColorKey>* Gradient::get_colorKeys()
 {
     static orrery::InternalCall<orrery::Array*(Gradient*)> s_Call("FenraEngine.Gradient::get_colorKeys()");
-    return static_cast<orrery::ArrayOf<GradientColorKey>*>(s_Call(this));
+    return orrery::ReferenceAs<orrery::ArrayOf<GradientColorKey>>(s_Call(this));
 }
 
 void Gradient::SetKeys(orrery::ArrayOf<GradientColorKey>* colorKeys, orrery::ArrayOf<GradientAlphaKey>* alphaKeys)

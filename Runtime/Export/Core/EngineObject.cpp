@@ -143,7 +143,7 @@ orrery::ArrayOf<Object*>* Object::FindObjectsOfType(orrery::ReflectionType* type
 {
     static orrery::InternalCall<orrery::Array*(orrery::ReflectionType*)> s_Call(
         "FenraEngine.Object::FindObjectsOfType(System.Type)");
-    return static_cast<orrery::ArrayOf<Object*>*>(s_Call(type));
+    return orrery::ReferenceAs<orrery::ArrayOf<Object*>>(s_Call(type));
 }
 
 Object* Object::FindObjectOfType(orrery::ReflectionType* type)

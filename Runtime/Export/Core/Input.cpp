@@ -43,7 +43,7 @@ bool Input::GetButtonDown(orrery::String* buttonName)
 orrery::ArrayOf<orrery::String*>* Input::GetJoystickNames()
 {
     static orrery::InternalCall<orrery::Array*()> s_Call("FenraEngine.Input::GetJoystickNames()");
-    return static_cast<orrery::ArrayOf<orrery::String*>*>(s_Call());
+    return orrery::ReferenceAs<orrery::ArrayOf<orrery::String*>>(s_Call());
 }
 
 bool Input::GetMouseButton(int32_t button)

@@ -90,6 +90,17 @@ public:
         const float d = Repeat(target - current, 360.0f);
         return d > 180.0f ? d - 360.0f : d;
     }
+    // Toward zero; NaN gives 0 and values beyond the range give its ends.
+    static int32_t SaturateToInt(double v)
+    {
+        if (std::isnan(v))
+            return 0;
+        if (v >= 2147483647.0)
+            return std::numeric_limits<int32_t>::max();
+        if (v <= -2147483648.0)
+            return std::numeric_limits<int32_t>::min();
+        return static_cast<int32_t>(v);
+    }
     // Internal calls.
     static float GammaToLinearSpace(float value);
     static float PerlinNoise(float x, float y);
@@ -103,17 +114,6 @@ private:
         if (v >= 0.0)
             return fraction != 0.5 ? std::floor(v + 0.5) : (std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1.0);
         return fraction != -0.5 ? std::ceil(v - 0.5) : (std::fmod(whole, 2.0) == 0.0 ? whole : whole - 1.0);
-    }
-    // NaN gives 0; values beyond the range give its ends.
-    static int32_t SaturateToInt(double v)
-    {
-        if (std::isnan(v))
-            return 0;
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int32_t>::max();
-        if (v <= -2147483648.0)
-            return std::numeric_limits<int32_t>::min();
-        return static_cast<int32_t>(v);
     }
 };
 }

@@ -48,7 +48,7 @@ void RenderPipelineManager::PrepareRenderPipeline(IRenderPipelineAsset* asset)
     }
     if (statics.s_CurrentPipelineAsset != nullptr &&
         (statics.s_CurrentPipeline == nullptr || IsDisposed(statics.s_CurrentPipeline)))
-        statics.s_CurrentPipeline = static_cast<IRenderPipeline*>(
+        statics.s_CurrentPipeline = orrery::ReferenceAs<IRenderPipeline>(
             CallInterface<IRenderPipelineAsset>(statics.s_CurrentPipelineAsset, "InternalCreatePipeline", 0));
 }
 

@@ -22,7 +22,7 @@ orrery::ArrayOf<FenraEngine::Object*>* Resources::FindObjectsOfTypeAll(orrery::R
 {
     static orrery::InternalCall<orrery::Array*(orrery::ReflectionType*)> s_Call(
         "FenraEngine.Resources::FindObjectsOfTypeAll(System.Type)");
-    return static_cast<orrery::ArrayOf<FenraEngine::Object*>*>(s_Call(type));
+    return orrery::ReferenceAs<orrery::ArrayOf<FenraEngine::Object*>>(s_Call(type));
 }
 
 void Resources::UnloadAsset(FenraEngine::Object* assetToUnload)

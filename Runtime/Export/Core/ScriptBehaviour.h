@@ -47,7 +47,7 @@ public:
 private:
     static orrery::IEnumerator* AsEnumerator(orrery::Object* enumerator)
     {
-        return static_cast<orrery::IEnumerator*>(enumerator);
+        return orrery::ReferenceAs<orrery::IEnumerator>(enumerator);
     }
     Coroutine* StartCoroutine_Auto_Internal(orrery::IEnumerator* routine);
     void Internal_CancelInvokeAll();

@@ -272,7 +272,7 @@ orrery::IEnumerator* Transform::GetEnumerator()
     auto* enumerator = orrery::New<Enumerator>();
     enumerator->Construct(this);
     // Interface types are tags over the implementing object.
-    return static_cast<orrery::IEnumerator*>(static_cast<orrery::Object*>(enumerator));
+    return orrery::ReferenceAs<orrery::IEnumerator>(enumerator);
 }
 
 orrery::Object* Transform::Enumerator::get_Current()

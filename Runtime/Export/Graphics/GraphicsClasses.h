@@ -8,6 +8,7 @@
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Graphics/CharacterInfo.h"
 #include "Runtime/Export/Graphics/GUIStateObjects.h"
+#include "Runtime/Export/Graphics/ImmediateGui.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Texture.h"
 
@@ -212,12 +213,41 @@ inline constexpr MethodDefinition kTrackerMethods[] = {
 inline constexpr MethodDefinition kQualitySettingsMethods[] = {ORRERY_METHOD(QualitySettings, get_activeColorSpace)};
 }
 
+namespace FenraEngine::graphics_tables
+{
+inline constexpr FieldDefinition kGUIStyleStateFields[] = {ORRERY_FIELD(GUIStyleState, m_Background, orrery::kFieldPrivate)};
+inline constexpr MethodDefinition kGUIStyleStateMethods[] = {ORRERY_METHOD(GUIStyleState, get_background),
+                                                            ORRERY_METHOD(GUIStyleState, SetBackgroundInternal)};
+inline constexpr FieldDefinition kGUIStyleFields[] = {ORRERY_FIELD(GUIStyle, m_Normal, orrery::kFieldPrivate)};
+inline constexpr MethodDefinition kGUIStyleMethods[] = {ORRERY_METHOD(GUIStyle, get_normal)};
+inline constexpr FieldDefinition kImmediateGuiStaticFields[] = {
+    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_BoxStyle, orrery::kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_Matrix, orrery::kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_Groups, orrery::kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr MethodDefinition kImmediateGuiMethods[] = {
+    ORRERY_METHOD(ImmediateGui, CurrentSkinBoxStyle), ORRERY_METHOD(ImmediateGui, DrawBoxWithContent),
+    ORRERY_METHOD(ImmediateGui, DrawTextureInRect),   ORRERY_METHOD(ImmediateGui, get_matrix),
+    ORRERY_METHOD(ImmediateGui, set_matrix),          ORRERY_METHOD(ImmediateGui, RotateMatrixAboutPoint),
+    ORRERY_METHOD(ImmediateGui, PushGroup),           ORRERY_METHOD(ImmediateGui, PopGroup),
+    ORRERY_METHOD(ImmediateGui, get_groupDepth)};
+}
+
 #define FENRA_GRAPHICS_ENUM(Type)                                                                                    \
     {.namespaceName = "FenraEngine", .name = #Type, ORRERY_CLASS(Type), .parent = &orrery::ClassOf<orrery::Enum>,      \
      .typeAttributes = graphics_tables::kSealed, .fields = orrery::kEnumValueField<Type>}
 
 #define FENRA_GRAPHICS_CLASSES                                                                                         \
-    FENRA_GRAPHICS_ENUM(TextureFormat), FENRA_GRAPHICS_ENUM(FilterMode), FENRA_GRAPHICS_ENUM(TextureWrapMode),        \
+    {.namespaceName = "FenraEngine", .name = "GUIStyleState", ORRERY_CLASS(GUIStyleState),                            \
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kSealed,                           \
+     .fields = graphics_tables::kGUIStyleStateFields, .methods = graphics_tables::kGUIStyleStateMethods},              \
+        {.namespaceName = "FenraEngine", .name = "GUIStyle", ORRERY_CLASS(GUIStyle),                                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kSealed,                       \
+         .fields = graphics_tables::kGUIStyleFields, .methods = graphics_tables::kGUIStyleMethods},                    \
+        {.namespaceName = "FenraEngine", .name = "ImmediateGui", ORRERY_CLASS(ImmediateGui),                          \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
+         .methods = graphics_tables::kImmediateGuiMethods, .staticSize = sizeof(ImmediateGui::Statics),               \
+         .staticFields = graphics_tables::kImmediateGuiStaticFields},                                                  \
+        FENRA_GRAPHICS_ENUM(TextureFormat), FENRA_GRAPHICS_ENUM(FilterMode), FENRA_GRAPHICS_ENUM(TextureWrapMode),        \
         FENRA_GRAPHICS_ENUM(FontStyle), FENRA_GRAPHICS_ENUM(ColorSpace),                                              \
         {.namespaceName = "FenraEngine", .name = "Shader", ORRERY_CLASS(Shader), .parent = &orrery::ClassOf<Object>,  \
          .typeAttributes = graphics_tables::kSealed, .methods = graphics_tables::kShaderMethods},                      \

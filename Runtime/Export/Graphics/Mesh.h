@@ -173,7 +173,7 @@ private:
         orrery::Array* values = GetAllocArrayFromChannelImpl(channel, type, dimension);
         if (values != nullptr && values->GetElementClass() != orrery::ClassOf<T>())
             ThrowChannelElementType();
-        return static_cast<orrery::ArrayOf<T>*>(values);
+        return orrery::ReferenceAs<orrery::ArrayOf<T>>(values);
     }
     template<class T>
     orrery::ArrayOf<T>* GetChannel(Channel channel)

@@ -14,9 +14,14 @@ constexpr GLbitfield kStreamMapAccess = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT
 constexpr size_t kCounterSize = 4;
 } // namespace
 
+bool BufferGLES::IsComputeTarget(uint32_t target)
+{
+    return (target & kGfxBufferTargetComputeMask) != 0 && (GetGraphicsCaps().shaderCaps & kGfxCapsCompute) != 0;
+}
+
 int BufferGLES::UsageFromDesc(const GfxBufferDesc& desc)
 {
-    if (desc.target & kGfxBufferTargetComputeMask)
+    if (IsComputeTarget(desc.target))
         return kDataBufferCompute;
     if (desc.target & kGfxBufferTargetIndex)
         return desc.usage <= kGfxBufferUsageStream ? kDataBufferIndexStatic + int(desc.usage) : kDataBufferIndexDynamic;
@@ -27,8 +32,6 @@ int BufferGLES::UsageFromDesc(const GfxBufferDesc& desc)
 
 BufferGLES::BufferGLES(const GfxBufferDesc& desc, const void* initialData) : GfxBuffer(desc), m_Usage(UsageFromDesc(desc))
 {
-    if (IsCompute() && !(GetGraphicsCaps().shaderCaps & kGfxCapsCompute))
-        return;
     EnsureDataBuffer(desc.size);
     if (desc.target & kGfxBufferTargetWithCounter)
         EnsureDataBuffer(m_CounterBuffer, kCounterSize, kDataBufferCompute);

@@ -52,7 +52,10 @@ public:
     ComputeBufferStateGLES* GetComputeState() const { return m_ComputeState; }
 
 private:
-    bool IsCompute() const { return (GetDesc().target & kGfxBufferTargetComputeMask) != 0; }
+    // A compute target on a device without compute shaders is plain vertex
+    // storage (the skinned and skin streams of GPU skinning ask for one).
+    bool IsCompute() const { return IsComputeTarget(GetDesc().target); }
+    static bool IsComputeTarget(uint32_t target);
 
     DataBufferGLES* m_DataBuffer = nullptr;
     DataBufferGLES* m_CounterBuffer = nullptr;

@@ -406,7 +406,16 @@ private:
                            size_t sliceStride, int width, int height, int depth, int mipCount);
     bool CheckCopyTextures(const TextureGLES* source, const TextureGLES* destination) const;
     void DestroyBlitters();
-    void ForgetSparseTexture(TextureID texture) { m_SparseTextures.erase(texture); }
+    void ForgetSparseTexture(TextureID texture) { sparseTextureMap.erase(texture); }
+    // The GL work of UploadTextureSubData2D: the region into level of the named 2D texture, converted
+    // when the GPU cannot sample the format.
+    void UploadTextureSubData2DGLES(uint32_t name, GfxFormat format, const uint8_t* data, int level, int x, int y,
+                                    int width, int height);
+    // The GL work of CreateSparseTexture; the page size with its width in the low 32 bits.
+    uint64_t CreateSparseTextureGLES(TextureID texture, int width, int height, GfxFormat format, int mipCount);
+    // The GL work of UploadSparseTextureTile for a texture of sparseTextureMap: commits the tile's
+    // page (and uploads data) or, with no data, decommits it.
+    void UploadSparseTileGLES(TextureID texture, int tileX, int tileY, int level, const uint8_t* data);
 
     GLESApi m_Api;
     ContextMapGLES* m_ContextMap = nullptr;
@@ -421,7 +430,7 @@ private:
     DataBufferGLES* m_CounterBuffer = nullptr;
     // The buffer whose counter each slot of the shared counter buffer holds.
     BufferGLES* m_CounterOwners[kCounterSlotCount] = {};
-    std::map<TextureID, SparseTextureGLES> m_SparseTextures;
+    std::map<TextureID, SparseTextureGLES> sparseTextureMap;
     GLESBlitter m_Blitters[2][2];
     const RasterStateGLES* m_RequestedRaster = nullptr;
     // What the last SetStateObjects was asked for, what decided how it resolved and the states it left set.
@@ -442,7 +451,7 @@ private:
     bool m_LinearTarget = false;
     RectInt m_Viewport = {0, 0, 0, 0};
     RectInt m_Scissor = {0, 0, 0, 0};
-    dynamic_array<RenderSurfaceGLES*> m_PendingMipSurfaces{kMemGfxDevice};
+    dynamic_array<RenderSurfaceGLES*> pendingMipSurfaces{kMemGfxDevice};
     // The geometry-stage topology message is reported once.
     bool m_ReportedTopologyMismatch = false;
     bool m_ScissorEnabled = false;

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -74,29 +75,19 @@ bool SameStorage(const RenderSurfaceGLES& a, const RenderSurfaceGLES& b)
 
 // Image read-back -------------------------------------------------------------------
 
+// Any image format with a graphics format, converted and resolved as ReadPixels reads.
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                   int destinationX, int destinationY)
 {
-    if (!image.HasData() || image.GetFormat() != kTexFormatRGBA32 || width <= 0 || height <= 0 ||
-        destinationX < 0 || destinationY < 0 || destinationX + width > image.GetWidth() ||
-        destinationY + height > image.GetHeight())
+    const GfxFormat imageFormat = image.HasData() ? TextureFormatToGfxFormat(image.GetFormat(), false) : kGfxFormatNone;
+    if (imageFormat == kGfxFormatNone)
     {
-        ErrorString(FormatString("OpenGL ES: cannot read back %d x %d pixels at (%d, %d) into a %d x %d image of format %d",
-                                 width, height, destinationX, destinationY, image.GetWidth(), image.GetHeight(),
+        ErrorString(FormatString("OpenGL ES: cannot read back pixels into an image of format %d",
                                  int(image.GetFormat())));
         return false;
     }
-    FramebufferGLES& framebuffer = GetContextState();
-    framebuffer.ApplyPending();
-    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
-    uint8_t* destination = image.GetRowPtr(destinationY) + destinationX * 4;
-    if (image.GetRowBytes() == width * 4)
-        m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-    else
-        for (int row = 0; row < height; ++row)
-            m_Api.gl.glReadPixels(left, bottom + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                  destination + intptr_t(row) * image.GetRowBytes());
-    return m_Api.CheckError("reading back an image", __FILE__, __LINE__);
+    return ReadPixelsGLES(imageFormat, image.GetImageData(), image.GetRowBytes(), image.GetWidth(), image.GetHeight(),
+                          RectInt{left, bottom, width, height}, destinationX, destinationY);
 }
 
 bool GfxDeviceGLES::ReadPixels(const RectInt& rect, int format, void* destination)

@@ -113,23 +113,23 @@ void GfxDeviceGLES::DestroyRenderSurfaceImpl(RenderSurfaceBase* base)
 
 void GfxDeviceGLES::AddPendingMipSurface(RenderSurfaceGLES* surface)
 {
-    if (std::find(m_PendingMipSurfaces.begin(), m_PendingMipSurfaces.end(), surface) == m_PendingMipSurfaces.end())
-        m_PendingMipSurfaces.push_back(surface);
+    if (std::find(pendingMipSurfaces.begin(), pendingMipSurfaces.end(), surface) == pendingMipSurfaces.end())
+        pendingMipSurfaces.push_back(surface);
 }
 
 void GfxDeviceGLES::RemovePendingMipSurface(const RenderSurfaceGLES* surface)
 {
-    auto found = std::find(m_PendingMipSurfaces.begin(), m_PendingMipSurfaces.end(), surface);
-    if (found != m_PendingMipSurfaces.end())
-        m_PendingMipSurfaces.erase(found);
+    auto found = std::find(pendingMipSurfaces.begin(), pendingMipSurfaces.end(), surface);
+    if (found != pendingMipSurfaces.end())
+        pendingMipSurfaces.erase(found);
 }
 
 void GfxDeviceGLES::RegeneratePendingMips()
 {
-    for (RenderSurfaceGLES* surface : m_PendingMipSurfaces)
+    for (RenderSurfaceGLES* surface : pendingMipSurfaces)
         if (const TextureGLES* texture = TextureOf(*surface))
             m_Api.GenerateMipmaps(texture->name, texture->target);
-    m_PendingMipSurfaces.clear();
+    pendingMipSurfaces.clear();
 }
 
 // Active targets ---------------------------------------------------------------------

@@ -197,22 +197,28 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         return;
     }
     TextureGLES* record = PrepareTextureUpload(texture, GL_TEXTURE_2D);
-    BindTextureUnit(0, record->name, GL_TEXTURE_2D, -1);
-    const GfxFormat gpuFormat = GetUploadFormatOrDecompress(requested, IsSampleFormat);
+    UploadTextureSubData2DGLES(record->name, requested, data, mipLevel, x, y, width, height);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2DGLES(uint32_t name, GfxFormat format, const uint8_t* data, int level, int x,
+                                               int y, int width, int height)
+{
+    BindTextureUnit(0, name, GL_TEXTURE_2D, -1);
+    const GfxFormat gpuFormat = GetUploadFormatOrDecompress(format, IsSampleFormat);
     if (gpuFormat == kGfxFormatNone)
         return;
     const uint8_t* source = data;
-    uint64_t uploadBytes = bytes;
+    uint64_t uploadBytes = GfxFormatImageSize(width, height, format);
     dynamic_array<uint8_t> converted(kMemGfxDevice);
-    if (gpuFormat != requested)
+    if (gpuFormat != format)
     {
-        if (!ConvertLevel(requested, data, gpuFormat, width, height, 1, converted))
+        if (!ConvertLevel(format, data, gpuFormat, width, height, 1, converted))
             return;
         source = converted.data();
         uploadBytes = converted.size();
     }
-    m_Api.UploadTextureRegion(record->name, GL_TEXTURE_2D, gpuFormat, mipLevel, x, y, 0, width, height, 1,
-                              int(uploadBytes), source);
+    m_Api.UploadTextureRegion(name, GL_TEXTURE_2D, gpuFormat, level, x, y, 0, width, height, 1, int(uploadBytes),
+                              source);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID textureID)
@@ -263,9 +269,16 @@ void GfxDeviceGLES::GenerateMips(RenderSurfaceHandle surface)
 SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, int format,
                                                      int mipCount)
 {
+    const uint64_t pageSize = CreateSparseTextureGLES(texture, width, height, GfxFormat(format), mipCount);
+    return {int(uint32_t(pageSize)), int(uint32_t(pageSize >> 32))};
+}
+
+uint64_t GfxDeviceGLES::CreateSparseTextureGLES(TextureID texture, int width, int height, GfxFormat format,
+                                                int mipCount)
+{
     ForgetSparseTexture(texture);
     TextureGLES* record = FindOrCreateTextureRecord(texture, GL_TEXTURE_2D);
-    record->format = GfxFormat(format);
+    record->format = format;
     record->width = width;
     record->height = height;
     record->depth = 1;
@@ -274,19 +287,17 @@ SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int widt
     binding.texture = texture;
     SetTextures(0, 1, &binding);
     GLESSparseInfo info = {};
-    if (!m_Api.CreateSparseTexture(record->target, GfxFormat(format), record->levels, width, height, info))
-        return {1, 1};
-    m_SparseTextures[texture] = {width, height, info.pageWidth, info.pageHeight, info.firstNonSparseLevel,
-                                 GfxFormat(format)};
-    return {info.pageWidth, info.pageHeight};
+    if (!m_Api.CreateSparseTexture(record->target, format, record->levels, width, height, info))
+        return uint64_t(1) | uint64_t(1) << 32;
+    sparseTextureMap[texture] = {width, height, info.pageWidth, info.pageHeight, info.firstNonSparseLevel, format};
+    return uint64_t(uint32_t(info.pageWidth)) | uint64_t(uint32_t(info.pageHeight)) << 32;
 }
 
 void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
                                             int dataSize, int)
 {
-    const auto found = m_SparseTextures.find(texture);
-    const TextureGLES* record = FindTextureRecord(texture);
-    if (found == m_SparseTextures.end() || record == nullptr)
+    const auto found = sparseTextureMap.find(texture);
+    if (found == sparseTextureMap.end() || FindTextureRecord(texture) == nullptr)
         return;
     const SparseTextureGLES& sparse = found->second;
     const int width = std::min(sparse.pageWidth, LevelSide(sparse.width, mip));
@@ -298,15 +309,24 @@ void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int ti
                            (unsigned long long)bytes, dataSize));
         return;
     }
+    UploadSparseTileGLES(texture, tileX, tileY, mip, data);
+}
+
+void GfxDeviceGLES::UploadSparseTileGLES(TextureID texture, int tileX, int tileY, int level, const uint8_t* data)
+{
+    const SparseTextureGLES& sparse = sparseTextureMap.at(texture);
+    const TextureGLES* record = FindTextureRecord(texture);
+    const int width = std::min(sparse.pageWidth, LevelSide(sparse.width, level));
+    const int height = std::min(sparse.pageHeight, LevelSide(sparse.height, level));
     BindTextureUnit(0, record->name, record->target, -1);
     ActivateTextureUnit(0);
     const int x = sparse.pageWidth * tileX;
     const int y = sparse.pageHeight * tileY;
-    if (mip < sparse.firstNonSparseLevel)
-        m_Api.CommitSparsePage(record->target, mip, x, y, 0, sparse.pageWidth, sparse.pageHeight, 1, data != nullptr);
+    if (level < sparse.firstNonSparseLevel)
+        m_Api.CommitSparsePage(record->target, level, x, y, 0, sparse.pageWidth, sparse.pageHeight, 1, data != nullptr);
     if (data != nullptr)
-        m_Api.UploadTextureRegion(record->name, record->target, sparse.format, mip, x, y, 0, width, height, 1,
-                                  int(bytes), data);
+        m_Api.UploadTextureRegion(record->name, record->target, sparse.format, level, x, y, 0, width, height, 1,
+                                  int(GfxFormatImageSize(width, height, sparse.format)), data);
 }
 
 // Copies ------------------------------------------------------------------------------

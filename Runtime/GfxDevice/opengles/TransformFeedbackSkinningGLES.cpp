@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/TextBuilder.h"
 
 namespace
@@ -204,13 +206,16 @@ struct QueuedSkinning
     const SkinningProgram* program;
 };
 
+// A program's combination and the layout of its source stream.
+using SkinningProgramKey = std::pair<uint64_t, uint32_t>;
+
 // Module-wide: programs per combination, the shared fragment shader and the
 // requests of the open batch, in program order (equal programs keep their order).
 struct SkinningState
 {
-    std::map<uint64_t, SkinningProgram, std::less<uint64_t>,
-             stl_allocator<std::pair<const uint64_t, SkinningProgram>, kMemGfxDeviceId>>
-        programs;
+    std::map<SkinningProgramKey, SkinningProgram, std::less<SkinningProgramKey>,
+             stl_allocator<std::pair<const SkinningProgramKey, SkinningProgram>, kMemGfxDeviceId>>
+        skinProgramMap;
     std::multimap<uint32_t, QueuedSkinning, std::less<uint32_t>,
                   stl_allocator<std::pair<const uint32_t, QueuedSkinning>, kMemGfxDeviceId>>
         queue;
@@ -254,12 +259,38 @@ bool EnsureFragmentShader(GLESApi& api, bool es)
     return true;
 }
 
-const SkinningProgram* BuildSkinningProgram(GLESApi& api, uint64_t key, int bonesPerVertex, uint32_t channelMask,
-                                            int kind, int capacity, bool es)
+// The captured outputs in the order of their offsets in the vertex.
+int CapturedVaryings(uint32_t channelMask, const SkinStreamLayout& layout, const char* (&names)[3 + kMaxSkinPassThroughRuns])
+{
+    struct Varying
+    {
+        uint32_t offset;
+        const char* name;
+    };
+    static const char* const kPassThroughNames[kMaxSkinPassThroughRuns] = {"out_copy0", "out_copy1", "out_copy2"};
+    Varying varyings[3 + kMaxSkinPassThroughRuns];
+    int count = 0;
+    if (channelMask & kGPUSkinningPosition)
+        varyings[count++] = {layout.positionOffset, "out_pos"};
+    if (channelMask & kGPUSkinningNormal)
+        varyings[count++] = {layout.normalOffset, "out_normal"};
+    if (channelMask & kGPUSkinningTangent)
+        varyings[count++] = {layout.tangentOffset, "out_tangent"};
+    for (int run = 0; run < layout.passThroughCount; ++run)
+        varyings[count++] = {layout.passThroughOffset[run], kPassThroughNames[run]};
+    std::stable_sort(varyings, varyings + count, [](const Varying& a, const Varying& b) { return a.offset < b.offset; });
+    for (int i = 0; i < count; ++i)
+        names[i] = varyings[i].name;
+    return count;
+}
+
+const SkinningProgram* BuildSkinningProgram(GLESApi& api, const SkinningProgramKey& key, int bonesPerVertex,
+                                            uint32_t channelMask, int kind, int capacity, bool es,
+                                            const SkinStreamLayout& layout)
 {
     if (!EnsureFragmentShader(api, es))
         return nullptr;
-    const core::string source = BuildSkinningVertexShader(bonesPerVertex, channelMask, kind, capacity, es);
+    const core::string source = BuildSkinningVertexShader(bonesPerVertex, channelMask, kind, capacity, es, layout);
     uint32_t vertexShader = 0;
     if (!CompileChecked(api, kGLESStageVertex, source.c_str(), vertexShader))
     {
@@ -269,14 +300,8 @@ const SkinningProgram* BuildSkinningProgram(GLESApi& api, uint64_t key, int bone
     }
     SkinningState& state = s_Skinning.Get();
     uint32_t program = api.CreateProgram(vertexShader, 0, 0, 0, state.fragmentShader);
-    const char* varyings[3];
-    int varyingCount = 0;
-    if (channelMask & kGPUSkinningPosition)
-        varyings[varyingCount++] = "out_pos";
-    if (channelMask & kGPUSkinningNormal)
-        varyings[varyingCount++] = "out_normal";
-    if (channelMask & kGPUSkinningTangent)
-        varyings[varyingCount++] = "out_tangent";
+    const char* varyings[3 + kMaxSkinPassThroughRuns];
+    const int varyingCount = CapturedVaryings(channelMask, layout, varyings);
     api.gl.glTransformFeedbackVaryings(program, varyingCount, varyings, GL_INTERLEAVED_ATTRIBS);
     api.LinkProgram(program);
     if (!api.CheckProgram(program))
@@ -306,20 +331,25 @@ const SkinningProgram* BuildSkinningProgram(GLESApi& api, uint64_t key, int bone
         }
     }
     // The vertex shader stays attached and goes with the program.
-    return &state.programs.emplace(key, SkinningProgram{program, vertexShader, locationOrBlockIndex}).first->second;
+    return &state.skinProgramMap.emplace(key, SkinningProgram{program, vertexShader, locationOrBlockIndex}).first->second;
 }
 
-// The two streams of a request: the source vertices, then the skin stream
-// (weights before indices).
-VertexDeclarationGLES DescribeSkinningInput(const GPUSkinningRequest& request)
+// Channels of the skinning input that carry a layout's copied words.
+constexpr int kPassThroughChannels[kMaxSkinPassThroughRuns] = {2, 3, 6};
+
+// The two streams of a request: the source vertices by their layout, then the
+// skin stream (weights before indices).
+VertexDeclarationGLES DescribeSkinningInput(const GPUSkinningRequest& request, const SkinStreamLayout& input)
 {
     VertexChannelsLayout layout = {};
-    const bool normal = (request.channelMask & kGPUSkinningNormal) != 0;
-    layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    if (normal)
-        layout.channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
+    layout.channels[kShaderChannelVertex] = {0, uint8_t(input.positionOffset), kVertexFormatFloat, 3};
+    if (request.channelMask & kGPUSkinningNormal)
+        layout.channels[kShaderChannelNormal] = {0, uint8_t(input.normalOffset), kVertexFormatFloat, 3};
     if (request.channelMask & kGPUSkinningTangent)
-        layout.channels[kShaderChannelTangent] = {0, uint8_t(normal ? 24 : 12), kVertexFormatFloat, 4};
+        layout.channels[kShaderChannelTangent] = {0, uint8_t(input.tangentOffset), kVertexFormatFloat, 4};
+    for (int run = 0; run < input.passThroughCount; ++run)
+        layout.channels[kPassThroughChannels[run]] = {0, uint8_t(input.passThroughOffset[run]), kVertexFormatUInt32,
+                                                      uint8_t(input.passThroughWords[run])};
     const uint8_t bones = uint8_t(request.bonesPerVertex);
     if (bones == 1)
         layout.channels[kSkinChannelBoneIndices] = {1, 0, kVertexFormatUInt32, 1};
@@ -329,6 +359,21 @@ VertexDeclarationGLES DescribeSkinningInput(const GPUSkinningRequest& request)
         layout.channels[kSkinChannelBoneWeights] = {1, 0, kVertexFormatFloat, bones};
     }
     return VertexDeclarationGLES(layout);
+}
+
+// The input channels of a program: the skinned ones, the bones and the copied runs.
+uint32_t SkinningInputChannels(uint32_t channelMask, int bonesPerVertex, const SkinStreamLayout& layout)
+{
+    uint32_t channels = (channelMask & (kGPUSkinningNormal | kGPUSkinningTangent)) | (bonesPerVertex == 1 ? 0x11u : 0x31u);
+    for (int run = 0; run < layout.passThroughCount; ++run)
+        channels |= 1u << kPassThroughChannels[run];
+    return channels;
+}
+
+// Attribute locations follow the channel order of the enabled channels.
+int InputLocation(uint32_t channels, int channel)
+{
+    return std::popcount(channels & ((1u << channel) - 1u));
 }
 
 uint32_t SkinStreamStride(uint32_t bonesPerVertex)
@@ -354,11 +399,11 @@ void RunSkinningQueue(GfxDeviceGLES& device)
         TFMethod* method = static_cast<TransformFeedbackSkinPoseBuffer*>(request.poseBuffer)->GetMethod();
         method->Bind(queued.program->locationOrBlockIndex);
 
-        const VertexDeclarationGLES declaration = DescribeSkinningInput(request);
+        const SkinStreamLayout layout = GetSkinStreamLayout(request);
+        const VertexDeclarationGLES declaration = DescribeSkinningInput(request, layout);
         const VertexStreamSource streams[2] = {request.source,
                                                {request.skinStream, SkinStreamStride(request.bonesPerVertex)}};
-        const uint32_t channels =
-            (request.channelMask & (kGPUSkinningNormal | kGPUSkinningTangent)) | (request.bonesPerVertex == 1 ? 0x11u : 0x31u);
+        const uint32_t channels = SkinningInputChannels(request.channelMask, int(request.bonesPerVertex), layout);
         SetupVertexAttributes(api, device, channels, declaration, streams, 0, 2, 0);
         api.DrawCapturedArrays(kPrimitivePoints, int(request.vertexCount));
 
@@ -418,11 +463,73 @@ uint64_t GetSkinningProgramKey(int bonesPerVertex, uint32_t channelMask, int met
            uint64_t(methodKind) * 524288u + uint64_t(boneCapacity) * 33554432u;
 }
 
+SkinStreamLayout PackedSkinStreamLayout(uint32_t channelMask)
+{
+    SkinStreamLayout layout;
+    const bool normal = (channelMask & kGPUSkinningNormal) != 0;
+    const bool tangent = (channelMask & kGPUSkinningTangent) != 0;
+    layout.normalOffset = 12;
+    layout.tangentOffset = normal ? 24 : 12;
+    layout.stride = 12 + (normal ? 12 : 0) + (tangent ? 16 : 0);
+    layout.valid = true;
+    return layout;
+}
+
+SkinStreamLayout GetSkinStreamLayout(const GPUSkinningRequest& request)
+{
+    SkinStreamLayout layout = PackedSkinStreamLayout(request.channelMask);
+    layout.valid = false;
+    if (request.positionOffset != kGPUSkinningPackedOffset)
+        layout.positionOffset = request.positionOffset;
+    if (request.normalOffset != kGPUSkinningPackedOffset)
+        layout.normalOffset = request.normalOffset;
+    if (request.tangentOffset != kGPUSkinningPackedOffset)
+        layout.tangentOffset = request.tangentOffset;
+    layout.stride = request.source.stride;
+    if (layout.stride % 4 != 0 || layout.stride / 4 > 32)
+        return layout;
+    // Mark the words of the skinned channels; the others are copied.
+    uint32_t skinnedWords = 0;
+    auto claim = [&](uint32_t offset, uint32_t words) {
+        if (offset % 4 != 0 || offset + words * 4 > layout.stride)
+            return false;
+        const uint32_t bits = ((1u << words) - 1u) << (offset / 4);
+        if (skinnedWords & bits)
+            return false;
+        skinnedWords |= bits;
+        return true;
+    };
+    if (!claim(layout.positionOffset, 3) ||
+        ((request.channelMask & kGPUSkinningNormal) && !claim(layout.normalOffset, 3)) ||
+        ((request.channelMask & kGPUSkinningTangent) && !claim(layout.tangentOffset, 4)))
+        return layout;
+    for (uint32_t word = 0; word < layout.stride / 4;)
+    {
+        if (skinnedWords & (1u << word))
+        {
+            ++word;
+            continue;
+        }
+        if (layout.passThroughCount == kMaxSkinPassThroughRuns)
+            return layout;
+        uint32_t words = 0;
+        while (word + words < layout.stride / 4 && words < 4 && !(skinnedWords & (1u << (word + words))))
+            ++words;
+        layout.passThroughOffset[layout.passThroughCount] = word * 4;
+        layout.passThroughWords[layout.passThroughCount] = words;
+        ++layout.passThroughCount;
+        word += words;
+    }
+    layout.valid = true;
+    return layout;
+}
+
 core::string BuildSkinningVertexShader(int bonesPerVertex, uint32_t channelMask, int methodKind, int boneCapacity,
-                                       bool es)
+                                       bool es, const SkinStreamLayout& layout)
 {
     const bool normal = (channelMask & kGPUSkinningNormal) != 0;
     const bool tangent = (channelMask & kGPUSkinningTangent) != 0;
+    const uint32_t channels = SkinningInputChannels(channelMask, bonesPerVertex, layout);
     const char* highp = es ? " highp " : " ";
     TextBuilder text(kMemTempAlloc, 1024);
     auto location = [&](int value, const char* rest) {
@@ -446,15 +553,13 @@ core::string BuildSkinningVertexShader(int bonesPerVertex, uint32_t channelMask,
     location(0, ") in vec3 in_vertex;\n");
     if (normal)
         location(1, ") in vec3 in_normal;\n");
-    const int bonesLocation = normal ? 2 : 1;
-    int tangentLocation;
+    const int bonesLocation = InputLocation(channels, kSkinChannelBoneIndices);
     // Bone indices arrive as 32-bit unsigned integers, which only integer inputs read.
     if (bonesPerVertex == 1)
     {
         location(bonesLocation, ") in ");
         Append(text, es ? "highp uint" : "uint");
         Append(text, " in_boneIndices;\n");
-        tangentLocation = bonesLocation + 1;
     }
     else
     {
@@ -463,15 +568,32 @@ core::string BuildSkinningVertexShader(int bonesPerVertex, uint32_t channelMask,
         Append(text, four ? "uvec4" : "uvec2");
         Append(text, " in_boneIndices;\n");
         location(bonesLocation + 1, four ? ") in vec4 in_boneWeights;\n" : ") in vec2 in_boneWeights;\n");
-        tangentLocation = bonesLocation + 2;
     }
     if (tangent)
-        location(tangentLocation, ") in vec4 in_tangent;\n");
+        location(InputLocation(channels, kShaderChannelTangent), ") in vec4 in_tangent;\n");
+    // The copied words, as unsigned integers so that every bit stays.
+    static const char* const kWordTypes[] = {"", "uint", "uvec2", "uvec3", "uvec4"};
+    for (int run = 0; run < layout.passThroughCount; ++run)
+    {
+        location(InputLocation(channels, kPassThroughChannels[run]), ") in ");
+        Append(text, kWordTypes[layout.passThroughWords[run]]);
+        Append(text, " in_copy");
+        AppendInt(text, run);
+        Append(text, ";\n");
+    }
     Append(text, "out vec3 out_pos;\n");
     if (normal)
         Append(text, "out vec3 out_normal;\n");
     if (tangent)
         Append(text, "out vec4 out_tangent;\n");
+    for (int run = 0; run < layout.passThroughCount; ++run)
+    {
+        Append(text, "flat out ");
+        Append(text, kWordTypes[layout.passThroughWords[run]]);
+        Append(text, " out_copy");
+        AppendInt(text, run);
+        Append(text, ";\n");
+    }
     Append(text, "\n");
 
     switch (methodKind)
@@ -527,6 +649,14 @@ core::string BuildSkinningVertexShader(int bonesPerVertex, uint32_t channelMask,
         Append(text, "\tout_normal = (vec4(in_normal.xyz, 0.0) * skin).xyz;\n");
     if (tangent)
         Append(text, "\tout_tangent = vec4((vec4(in_tangent.xyz, 0.0) * skin).xyz, in_tangent.w);\n");
+    for (int run = 0; run < layout.passThroughCount; ++run)
+    {
+        Append(text, "\tout_copy");
+        AppendInt(text, run);
+        Append(text, " = in_copy");
+        AppendInt(text, run);
+        Append(text, ";\n");
+    }
     Append(text, "}\n");
     return text.ToString(kMemGfxDevice);
 }
@@ -544,17 +674,25 @@ void SkinOnGPUWithTransformFeedback(GfxDeviceGLES& device, const GPUSkinningRequ
     {
         ErrorString("GPU skinning request without an updated pose buffer, its buffers or 1, 2 or 4 bones per vertex");
     }
+    else if (const SkinStreamLayout layout = GetSkinStreamLayout(request); !layout.valid)
+    {
+        ErrorString(FormatString("GPU skinning request whose source stream of stride %u does not hold its channels "
+                                 "at word offsets with at most %d runs of other words between them",
+                                 request.source.stride, kMaxSkinPassThroughRuns));
+    }
     else
     {
         const int capacity = poseBuffer->GetBoneCapacity();
         const int kind = poseBuffer->GetMethod()->GetKind();
-        const uint64_t key = GetSkinningProgramKey(int(request.bonesPerVertex), request.channelMask, kind, capacity);
-        auto found = state.programs.find(key);
+        const SkinningProgramKey key{
+            GetSkinningProgramKey(int(request.bonesPerVertex), request.channelMask, kind, capacity),
+            layout.GetSignature()};
+        auto found = state.skinProgramMap.find(key);
         const SkinningProgram* program =
-            found != state.programs.end()
+            found != state.skinProgramMap.end()
                 ? &found->second
                 : BuildSkinningProgram(device.GetApi(), key, int(request.bonesPerVertex), request.channelMask, kind,
-                                       capacity, IsGfxLevelES(device.GetContextLevel()));
+                                       capacity, IsGfxLevelES(device.GetContextLevel()), layout);
         if (program != nullptr)
             state.queue.emplace(program->program, QueuedSkinning{request, program});
     }
@@ -567,12 +705,12 @@ void ReleaseSkinningResources(GLESApi& api)
     SkinningState* state = s_Skinning.GetIfExists();
     if (state == nullptr)
         return;
-    for (auto& [key, entry] : state->programs)
+    for (auto& [key, entry] : state->skinProgramMap)
     {
         api.DeleteProgram(entry.program);
         api.DeleteShader(entry.vertexShader);
     }
-    state->programs.clear();
+    state->skinProgramMap.clear();
     if (state->fragmentShader != 0)
         api.DeleteShader(state->fragmentShader);
     state->fragmentShader = 0;
@@ -582,7 +720,7 @@ void ReleaseSkinningResources(GLESApi& api)
 size_t GetSkinningProgramCount()
 {
     SkinningState* state = s_Skinning.GetIfExists();
-    return state != nullptr ? state->programs.size() : 0;
+    return state != nullptr ? state->skinProgramMap.size() : 0;
 }
 
 size_t GetQueuedSkinningRequestCount()

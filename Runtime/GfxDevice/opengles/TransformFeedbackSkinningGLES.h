@@ -67,9 +67,41 @@ private:
     TFMethod* m_Method = nullptr;
 };
 
-// The generated skinning vertex shader (es: an OpenGL ES context).
+// Where the skinned channels lie in a vertex of the source stream, and the
+// runs of 32-bit words between them that the skinning copies unchanged, so
+// that the destination takes the source's layout. Runs are at most 4 words
+// and at most kMaxSkinPassThroughRuns; a layout that does not fit is invalid.
+inline constexpr int kMaxSkinPassThroughRuns = 3;
+struct SkinStreamLayout
+{
+    uint32_t stride = 0;
+    uint32_t positionOffset = 0, normalOffset = 0, tangentOffset = 0;
+    int passThroughCount = 0;
+    uint32_t passThroughOffset[kMaxSkinPassThroughRuns] = {};
+    uint32_t passThroughWords[kMaxSkinPassThroughRuns] = {};
+    bool valid = false;
+
+    // A key part that tells layouts apart.
+    uint32_t GetSignature() const
+    {
+        return stride | positionOffset << 8 | normalOffset << 16 | tangentOffset << 24;
+    }
+};
+// The packed layout of the mask (position, normal, tangent) without copied words.
+SkinStreamLayout PackedSkinStreamLayout(uint32_t channelMask);
+// The request's layout: its stride and offsets (the packed ones where it gives none).
+SkinStreamLayout GetSkinStreamLayout(const GPUSkinningRequest& request);
+
+// The generated skinning vertex shader (es: an OpenGL ES context) for the
+// layout's copied words (the packed layout: none).
 core::string BuildSkinningVertexShader(int bonesPerVertex, uint32_t channelMask, int methodKind, int boneCapacity,
-                                       bool es);
+                                       bool es, const SkinStreamLayout& layout);
+inline core::string BuildSkinningVertexShader(int bonesPerVertex, uint32_t channelMask, int methodKind,
+                                              int boneCapacity, bool es)
+{
+    return BuildSkinningVertexShader(bonesPerVertex, channelMask, methodKind, boneCapacity, es,
+                                     PackedSkinStreamLayout(channelMask));
+}
 uint64_t GetSkinningProgramKey(int bonesPerVertex, uint32_t channelMask, int methodKind, int boneCapacity);
 
 // Queues the request (its pose buffer updated before); runs the queue, grouped

@@ -238,9 +238,25 @@ const dynamic_array<MinMaxAABB>& Mesh::GetBonesBounds()
     }
     m_BonesBounds.resize_fill(boneCount, MinMaxAABB());
     const uint32_t vertexCount = GetVertexCount();
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    positions.resize_uninitialized(vertexCount);
-    GetPositionsAsFloat3(positions.data());
+    dynamic_array<Vector3f> lowest(kMemTempAlloc);
+    lowest.resize_uninitialized(vertexCount);
+    GetPositionsAsFloat3(lowest.data());
+    // With blend shapes each vertex spans its base and every shape's moved
+    // position: both corners of that span go into its bones' boxes.
+    dynamic_array<Vector3f> highest(kMemTempAlloc);
+    if (!m_Shapes.vertices.empty())
+    {
+        const dynamic_array<Vector3f> base = lowest;
+        highest = lowest;
+        for (const BlendShapeVertex& moved : m_Shapes.vertices)
+        {
+            if (moved.index >= vertexCount)
+                continue;
+            const Vector3f position = base[moved.index] + moved.vertex;
+            lowest[moved.index] = Min(lowest[moved.index], position);
+            highest[moved.index] = Max(highest[moved.index], position);
+        }
+    }
     for (uint32_t vertex = 0; vertex < vertexCount && vertex < data.skin.size(); ++vertex)
     {
         const BoneWeights4& weights = data.skin[vertex];
@@ -249,7 +265,9 @@ const dynamic_array<MinMaxAABB>& Mesh::GetBonesBounds()
             if (weights.weight[influence] <= 0.0f)
                 continue;
             const int32_t bone = weights.boneIndex[influence];
-            m_BonesBounds[bone].Encapsulate(data.bindPose[bone].MultiplyPoint3(positions[vertex]));
+            m_BonesBounds[bone].Encapsulate(data.bindPose[bone].MultiplyPoint3(lowest[vertex]));
+            if (!highest.empty())
+                m_BonesBounds[bone].Encapsulate(data.bindPose[bone].MultiplyPoint3(highest[vertex]));
         }
     }
     return m_BonesBounds;
@@ -604,6 +622,20 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, boo
     const SubMesh& subMesh = data.subMeshes[subMeshIndex];
     const uint32_t count = GetCheckedIndexCount(subMesh);
     const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
+    if (subMesh.topology == kPrimitiveTriangleStrip)
+    {
+        const size_t first = out.size();
+        const uint8_t* strip = data.indexBuffer.data() + subMesh.firstByte;
+        if (count == 0)
+            return;
+        if (data.GetIndexSize() == 4)
+            ConvertStripToTriangles(reinterpret_cast<const uint32_t*>(strip), count, out);
+        else
+            ConvertStripToTriangles(reinterpret_cast<const uint16_t*>(strip), count, out);
+        for (size_t i = first; i < out.size(); ++i)
+            out[i] += base;
+        return;
+    }
     const bool triangles = ForEachTriangle(data, subMesh, count, [&](uint32_t a, uint32_t b, uint32_t c) {
         out.push_back(a + base);
         out.push_back(b + base);
@@ -714,24 +746,17 @@ void Mesh::Clear(bool keepVertexLayout)
     SetChanged(previousChannels, true);
 }
 
-void Mesh::ComputeSubMeshBounds(SubMesh& subMesh) const
+void Mesh::ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) const
 {
     const SharedMeshData& data = *m_SharedData;
     const uint32_t count = data.GetAvailableIndexCount(subMesh);
     const uint32_t vertexCount = GetVertexCount();
     MinMaxAABB box;
-    int stride = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t vertex = data.GetIndex(subMesh, i) + subMesh.baseVertex;
-        if (vertex >= vertexCount)
-            continue;
-        const uint8_t* pointer = data.vertexData.GetChannelPointer(kShaderChannelVertex, vertex, stride);
-        if (pointer == nullptr)
-            break;
-        Vector3f position;
-        std::memcpy(&position, pointer, sizeof(position));
-        box.Encapsulate(position);
+        if (vertex < vertexCount)
+            box.Encapsulate(positions[vertex]);
     }
     subMesh.localAABB = box.IsValid() ? box.ToAABB() : AABB::zero;
 }
@@ -740,11 +765,11 @@ void Mesh::RecalculateBounds(bool notify)
 {
     UnshareMeshData();
     const uint32_t vertexCount = GetVertexCount();
-    if (vertexCount == 0 || !HasChannel(kShaderChannelVertex))
-        m_LocalAABB = AABB::zero;
-    else
+    const bool hasPositions = vertexCount != 0 && HasChannel(kShaderChannelVertex);
+    // The positions as floats, whatever their stored format.
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    if (hasPositions)
     {
-        dynamic_array<Vector3f> positions(kMemTempAlloc);
         positions.resize_uninitialized(vertexCount);
         GetPositionsAsFloat3(positions.data());
         MinMaxAABB box;
@@ -756,13 +781,12 @@ void Mesh::RecalculateBounds(bool notify)
                 box.Encapsulate(positions[moved.index] + moved.vertex);
         m_LocalAABB = box.ToAABB();
     }
-    // Sub-mesh bounds read the stored positions directly, so they need Float x 3.
-    const bool floatPositions = HasChannel(kShaderChannelVertex) &&
-                                m_SharedData->vertexData.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat;
+    else
+        m_LocalAABB = AABB::zero;
     for (SubMesh& subMesh : m_SharedData->subMeshes)
     {
-        if (floatPositions)
-            ComputeSubMeshBounds(subMesh);
+        if (hasPositions)
+            ComputeSubMeshBounds(subMesh, positions.data());
         else
             subMesh.localAABB = AABB::zero;
     }
@@ -775,9 +799,14 @@ void Mesh::RecalculateSubMeshBounds(uint32_t subMesh, bool notify)
     if (subMesh >= GetSubMeshCount())
         return;
     UnshareMeshData();
-    if (HasChannel(kShaderChannelVertex) &&
-        m_SharedData->vertexData.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat)
-        ComputeSubMeshBounds(m_SharedData->subMeshes[subMesh]);
+    const uint32_t vertexCount = GetVertexCount();
+    if (vertexCount != 0 && HasChannel(kShaderChannelVertex))
+    {
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        positions.resize_uninitialized(vertexCount);
+        GetPositionsAsFloat3(positions.data());
+        ComputeSubMeshBounds(m_SharedData->subMeshes[subMesh], positions.data());
+    }
     else
         m_SharedData->subMeshes[subMesh].localAABB = AABB::zero;
     if (notify)

@@ -220,7 +220,8 @@ private:
     void CopyIntoChannel(int channel, const void* values, uint32_t count, ChannelFormat format);
     void ReplaceSubMeshIndexRange(uint32_t subMesh, uint32_t count);
     void UpdateSubMeshVertexRange(SubMesh& subMesh) const;
-    void ComputeSubMeshBounds(SubMesh& subMesh) const;
+    // From the mesh's positions as floats (one per vertex).
+    void ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) const;
     void UploadVertexStreams(const SharedMeshData& data);
     void UploadIndices(const SharedMeshData& data);
 

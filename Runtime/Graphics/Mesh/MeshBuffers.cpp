@@ -151,9 +151,9 @@ void Mesh::UploadMeshData()
                          "%.2f). Please make sure the mesh is exported without any errors.",
                          GetName(), min.x, min.y, min.z, max.x, max.y, max.z),
             GetInstanceID());
-        // The CPU data stays for a script to mend; nothing of it reaches the
-        // GPU until the next edit asks for an upload again.
+        // The broken geometry goes (its vertex layout stays) and nothing is uploaded.
         m_LocalAABB = AABB::zero;
+        Clear(true);
         m_ChangeFlags &= uint8_t(~(kVerticesChanged | kIndicesChanged));
         MakeBuffersPrivate();
         m_Buffers->ReleaseAll();
@@ -208,7 +208,7 @@ void Mesh::UploadVertexStreams(const SharedMeshData& data)
     const VertexData& vertices = data.vertexData;
     const uint32_t skinnedChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                      (1u << kShaderChannelTangent);
-    const bool gpuSkinned = SkinsWithCompute() && !data.skin.empty();
+    const bool gpuSkinned = GetGraphicsCaps().hasGPUSkinning && !data.skin.empty();
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         const StreamInfo& stream = vertices.GetStream(s);
@@ -370,7 +370,7 @@ GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)
     desc.stride = elementSize;
     desc.usage = kGfxBufferUsageStatic;
     desc.target = kGfxBufferTargetVertex;
-    if (SkinsWithCompute())
+    if (GetGraphicsCaps().hasGPUSkinning)
     {
         desc.target = kGfxBufferTargetStructured;
         desc.id = device.AllocateBufferID();

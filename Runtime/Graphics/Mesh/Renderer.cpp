@@ -5,6 +5,7 @@
 #include "Runtime/2D/Common/RendererGroupManager.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
@@ -134,6 +135,14 @@ void UpdateRenderersForFrame()
     updater->UpdateAll(*scene);
 }
 
+// Culling's renderer update: the transform changes since the last pass, so
+// that renderers moved by callbacks before culling or during it are drawn where they are.
+void UpdateRenderersForCulling(RendererScene& scene)
+{
+    if (RendererUpdater* updater = GetRendererUpdaterPtr())
+        updater->UpdateAll(scene);
+}
+
 Object* ProduceHiddenObject(const ClassTypeRecord& type)
 {
     Object* object = Object::ProduceObject(type, &type, 0, kMemBaseObject, kCreateObjectDefault);
@@ -180,6 +189,8 @@ void Renderer::PostInitializeClass()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.resetRenderCaches == nullptr)
         calls.resetRenderCaches = &UpdateRenderersForFrame;
+    if (GetCullingCalls().updateRenderers == nullptr)
+        GetCullingCalls().updateRenderers = &UpdateRenderersForCulling;
 }
 
 void Renderer::CleanupClass()
@@ -196,6 +207,8 @@ void Renderer::CleanupClass()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.resetRenderCaches == &UpdateRenderersForFrame)
         calls.resetRenderCaches = nullptr;
+    if (GetCullingCalls().updateRenderers == &UpdateRenderersForCulling)
+        GetCullingCalls().updateRenderers = nullptr;
 }
 
 Transform* Renderer::GetIdentityTransform()

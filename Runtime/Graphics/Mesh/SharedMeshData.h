@@ -103,10 +103,40 @@ struct SharedMeshData : SharedRenderData
     int32_t indexFormat = kMeshIndexFormat16;
 };
 
+// Calls emit(a, b, c) for each triangle of a strip of count indices
+// (index(j) gives the j-th): positions whose indices repeat one are skipped
+// and odd positions swap their first two.
+template<typename IndexAt, typename Emit>
+void ForEachStripTriangle(uint32_t count, IndexAt&& index, Emit&& emit)
+{
+    for (uint32_t j = 0; j + 2 < count; ++j)
+    {
+        const uint32_t a = index(j), b = index(j + 1), c = index(j + 2);
+        if (a == b || b == c || a == c)
+            continue;
+        if (j & 1)
+            emit(b, a, c);
+        else
+            emit(a, b, c);
+    }
+}
+
+// The triangles of a strip of 16-bit or 32-bit indices appended to a 32-bit index list.
+template<typename Index>
+void ConvertStripToTriangles(const Index* strip, uint32_t count, dynamic_array<uint32_t>& out)
+{
+    ForEachStripTriangle(
+        count, [strip](uint32_t j) { return uint32_t(strip[j]); },
+        [&out](uint32_t a, uint32_t b, uint32_t c) {
+            out.push_back(a);
+            out.push_back(b);
+            out.push_back(c);
+        });
+}
+
 // Calls emit(a, b, c) for each triangle of the first count indices of a
-// triangle, strip or quad sub-mesh: strip positions whose indices repeat one
-// are skipped and odd positions swap their first two; each quad gives
-// (i0, i1, i2) and (i0, i2, i3). False for lines and points.
+// triangle, strip or quad sub-mesh: strips as ForEachStripTriangle; each
+// quad gives (i0, i1, i2) and (i0, i2, i3). False for lines and points.
 template<typename Emit>
 bool ForEachTriangle(const SharedMeshData& data, const SubMesh& subMesh, uint32_t count, Emit&& emit)
 {
@@ -118,16 +148,7 @@ bool ForEachTriangle(const SharedMeshData& data, const SubMesh& subMesh, uint32_
                 emit(index(t), index(t + 1), index(t + 2));
             return true;
         case kPrimitiveTriangleStrip:
-            for (uint32_t j = 0; j + 2 < count; ++j)
-            {
-                const uint32_t a = index(j), b = index(j + 1), c = index(j + 2);
-                if (a == b || b == c || a == c)
-                    continue;
-                if (j & 1)
-                    emit(b, a, c);
-                else
-                    emit(a, b, c);
-            }
+            ForEachStripTriangle(count, index, emit);
             return true;
         case kPrimitiveQuads:
             for (uint32_t q = 0; q + 3 < count; q += 4)

@@ -727,8 +727,14 @@ void SkinnedMeshRenderer::SkinRecordOnGPU(SkinMeshInfo* info, bool lastGPU, GfxD
                 mask |= kGPUSkinningNormal;
             if (m_ChannelsAtLastSkin & (1u << kShaderChannelTangent))
                 mask |= kGPUSkinningTangent;
-            device.SkinOnGPU({streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, vertexCount, bonesPerVertex, mask,
-                              lastGPU});
+            // The skinned channels where the mesh's first stream holds them.
+            const VertexData& vertices = mesh.GetVertexData();
+            GPUSkinningRequest request{streams.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, vertexCount,
+                                       bonesPerVertex, mask, lastGPU};
+            request.positionOffset = vertices.GetChannel(kShaderChannelVertex).offset;
+            request.normalOffset = vertices.GetChannel(kShaderChannelNormal).offset;
+            request.tangentOffset = vertices.GetChannel(kShaderChannelTangent).offset;
+            device.SkinOnGPU(request);
         }
         GfxDeviceStats& stats = device.GetFrameStats();
         ++stats.skinnedRenderers;

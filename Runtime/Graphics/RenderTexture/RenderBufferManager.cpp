@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -27,6 +28,35 @@ constexpr uint32_t kTemporaryHideFlags = 61;
 constexpr int kFrameCollectionAge = 15;
 
 RenderBufferManager* gPool = nullptr;
+
+constexpr int kNodePageSize = 0x8000;
+// Room for a node of either container: the value after the container's links
+// (two pointers for a list, a colour and three pointers for a tree), padded.
+constexpr int NodeBlockSize(size_t valueSize)
+{
+    return int((valueSize + 32 + 15) / 16 * 16);
+}
+
+struct FreeEntryNodePool : FixedBlockPool
+{
+    FreeEntryNodePool()
+        : FixedBlockPool(kMemPoolAlloc, false, "RenderBufferFreeList",
+                         NodeBlockSize(sizeof(RenderTextureDescriptor) + 8), kNodePageSize, 16)
+    {
+    }
+};
+struct InUseNodePool : FixedBlockPool
+{
+    InUseNodePool()
+        : FixedBlockPool(kMemPoolAlloc, false, "RenderBufferInUse",
+                         NodeBlockSize(sizeof(std::pair<const int32_t, RenderTextureDescriptor>)), kNodePageSize, 16)
+    {
+    }
+};
+RuntimeStatic<FreeEntryNodePool> s_FreeEntryNodes(kMemPoolAlloc, "Graphics", "RenderBufferFreeList",
+                                                  kRuntimeStaticCreateOnRuntimeInitialize);
+RuntimeStatic<InUseNodePool> s_InUseNodes(kMemPoolAlloc, "Graphics", "RenderBufferInUse",
+                                          kRuntimeStaticCreateOnRuntimeInitialize);
 
 bool SameRequest(const RenderTextureDescriptor& a, const RenderTextureDescriptor& b)
 {
@@ -101,9 +131,10 @@ void CollectEveryFrame()
         gPool->GarbageCollect(kFrameCollectionAge);
 }
 
-void CollectAfterSceneLoad(SceneHandle, AfterLoadQueue&, int loadMode)
+// Every integrated load, additive ones too, frees the textures nobody holds.
+void CollectAfterSceneLoad(SceneHandle, AfterLoadQueue&, int)
 {
-    if (gPool != nullptr && (loadMode == kSceneLoadSingle || loadMode == kSceneLoadFirstScene))
+    if (gPool != nullptr)
         gPool->GarbageCollect(0);
 }
 
@@ -132,6 +163,23 @@ void NoteSurfacesOfPool(const RenderTexture& texture, bool inUse)
         device.ReleaseDepthSurfaceToPool(depth, false);
 }
 }  // namespace
+
+FixedBlockPool& GetRenderBufferFreeEntryPool()
+{
+    return s_FreeEntryNodes.Get();
+}
+
+FixedBlockPool& GetRenderBufferInUsePool()
+{
+    return s_InUseNodes.Get();
+}
+
+RenderBufferManager::RenderBufferManager()
+    : m_Free(FixedBlockPoolAllocator<FreeEntry>(GetRenderBufferFreeEntryPool())),
+      m_InUse(std::less<int32_t>(),
+              FixedBlockPoolAllocator<std::pair<const int32_t, RenderTextureDescriptor>>(GetRenderBufferInUsePool()))
+{
+}
 
 RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& description)
 {
@@ -165,16 +213,15 @@ RenderTexture* RenderBufferManager::GetTempBuffer(RenderTextureDescriptor& descr
     if (description.antiAliasing < 1)
         return nullptr;
 
-    for (size_t i = 0; i < m_Free.size(); ++i)
+    for (auto entry = m_Free.begin(); entry != m_Free.end(); ++entry)
     {
-        const FreeEntry& entry = m_Free[i];
-        if (!SameRequest(entry.description, description))
+        if (!SameRequest(entry->description, description))
             continue;
-        RenderTexture* texture = LiveRenderTexture(entry.instanceID);
+        RenderTexture* texture = LiveRenderTexture(entry->instanceID);
         if (texture == nullptr)
             continue;
-        m_InUse[entry.instanceID] = entry.description;
-        m_Free.erase(m_Free.begin() + i);
+        m_InUse[entry->instanceID] = entry->description;
+        m_Free.erase(entry);
         GLTextureSettings& settings = texture->GetSettings();
         settings = GLTextureSettings();
         settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = kTexWrapClamp;
@@ -264,17 +311,17 @@ void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
 void RenderBufferManager::GarbageCollect(int maxAge)
 {
     ++m_FrameCount;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_Free.size(); ++i)
+    for (auto entry = m_Free.begin(); entry != m_Free.end();)
     {
-        const FreeEntry entry = m_Free[i];
-        const int age = m_FrameCount - entry.releaseFrame;
+        const int age = m_FrameCount - entry->releaseFrame;
         if (age > maxAge || age < 0)
-            DestroyAndFreeObject(LiveRenderTexture(entry.instanceID));
+        {
+            DestroyAndFreeObject(LiveRenderTexture(entry->instanceID));
+            entry = m_Free.erase(entry);
+        }
         else
-            m_Free[kept++] = entry;
+            ++entry;
     }
-    m_Free.resize_uninitialized(kept);
 }
 
 void RenderBufferManager::DestroyAll()
@@ -284,7 +331,7 @@ void RenderBufferManager::DestroyAll()
     for (const FreeEntry& entry : m_Free)
         DestroyAndFreeObject(LiveRenderTexture(entry.instanceID));
     m_InUse.clear();
-    m_Free.clear_dealloc();
+    m_Free.clear();
 }
 
 RenderBufferManager* GetRenderBufferManager()

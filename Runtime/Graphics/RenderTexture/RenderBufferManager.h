@@ -8,11 +8,11 @@
 // thread only.
 
 #include <cstdint>
+#include <list>
 #include <map>
 
-#include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/Utilities/FixedBlockPool.h"
 
 class RenderTexture;
 
@@ -30,7 +30,7 @@ enum TempBufferParameterFlags : uint32_t
 class RenderBufferManager
 {
 public:
-    RenderBufferManager() = default;
+    RenderBufferManager();
     RenderBufferManager(const RenderBufferManager&) = delete;
     RenderBufferManager& operator=(const RenderBufferManager&) = delete;
 
@@ -71,11 +71,14 @@ private:
         RenderTextureDescriptor description;
     };
 
-    // The free list, oldest entry first.
-    dynamic_array<FreeEntry> m_Free{kMemTexture};
-    std::map<int32_t, RenderTextureDescriptor, std::less<int32_t>,
-             stl_allocator<std::pair<const int32_t, RenderTextureDescriptor>, kMemTextureId>>
-        m_InUse;
+    using FreeList = std::list<FreeEntry, FixedBlockPoolAllocator<FreeEntry>>;
+    using InUseMap = std::map<int32_t, RenderTextureDescriptor, std::less<int32_t>,
+                              FixedBlockPoolAllocator<std::pair<const int32_t, RenderTextureDescriptor>>>;
+
+    // The free list, oldest entry first, and the textures handed out; their
+    // nodes come from the two process-wide node pools (GetRenderBufferNodePools).
+    FreeList m_Free;
+    InUseMap m_InUse;
     int32_t m_StereoRenderingMode = 0;
     int32_t m_CreationCount = 0;
     int32_t m_FrameCount = 0;
@@ -83,6 +86,10 @@ private:
 
 // Null before engine initialisation and after its clean-up.
 RenderBufferManager* GetRenderBufferManager();
+// The block pools of the free-list entries and of the in-use map's nodes
+// (32 KiB pages), made with the runtime and torn down with it.
+FixedBlockPool& GetRenderBufferFreeEntryPool();
+FixedBlockPool& GetRenderBufferInUsePool();
 // Engine start: makes the pool and installs what grab passes and cameras ask of render textures.
 void InitializeRenderBufferManager();
 // Engine clean-up: destroys every temporary, then the pool.

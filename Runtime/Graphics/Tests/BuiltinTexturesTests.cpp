@@ -192,10 +192,10 @@ TEST_F(BuiltinTexturesTest, GlobalNamesAndDefaultsAreBound)
     EXPECT_NE(device.GetBuiltinParamValues().changed, 0);
 
     const TextureID default2D = Find("FenraDefault2D")->GetTextureID();
-    EXPECT_EQ(GetDefaultTextureID(kTexDimAny), default2D);
-    EXPECT_EQ(GetDefaultTextureID(kTexDim2D), default2D);
-    EXPECT_EQ(GetDefaultTextureID(kTexDimCube), Find("FenraDefaultCube")->GetTextureID());
-    EXPECT_EQ(GetDefaultTextureID(kTexDim3D), Find("FenraDefault3D")->GetTextureID());
+    EXPECT_EQ(GetDefaultTextureId(kTexDimAny), default2D);
+    EXPECT_EQ(GetDefaultTextureId(kTexDim2D), default2D);
+    EXPECT_EQ(GetDefaultTextureId(kTexDimCube), Find("FenraDefaultCube")->GetTextureID());
+    EXPECT_EQ(GetDefaultTextureId(kTexDim3D), Find("FenraDefault3D")->GetTextureID());
     EXPECT_NE(GetDefaultTexture(kTexDimCubeArray), nullptr);
     EXPECT_NE(GetDefaultTexture(kTexDim2DArray), nullptr);
     // The binding records were made before entry 1 of the table was filled.
@@ -204,7 +204,7 @@ TEST_F(BuiltinTexturesTest, GlobalNamesAndDefaultsAreBound)
     EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, false).textureID, default2D);
     EXPECT_EQ(GetDefaultTexEnv(kTexDimCube, false).dimension, kTexDimCube);
     EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).textureID, default2D);
-    EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).hasSecondarySurface, 1);
+    EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).surfaceFlags, kTextureHasSecondarySurface);
 
     // A second initialisation makes nothing; after clean-up the tables are empty.
     const size_t textures = LiveTextureIDs().size();
@@ -212,7 +212,7 @@ TEST_F(BuiltinTexturesTest, GlobalNamesAndDefaultsAreBound)
     EXPECT_EQ(LiveTextureIDs().size(), textures);
     CleanupAndDestroy();
     EXPECT_EQ(GetWhiteTexture(), nullptr);
-    EXPECT_EQ(GetDefaultTextureID(kTexDim2D), 0);
+    EXPECT_EQ(GetDefaultTextureId(kTexDim2D), 0);
     EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).textureID, 0);
     EXPECT_EQ(GetDefaultTexEnv(kTexDim2D, true).defaultTextureID, -1);
 }
@@ -224,7 +224,7 @@ TEST_F(BuiltinTexturesTest, WithoutVolumesTheDitherVolumeIsUnbound)
 
     EXPECT_EQ(Find("FenraDitherMask3D"), nullptr);
     EXPECT_EQ(Find("FenraDefault3D"), nullptr);
-    EXPECT_EQ(GetDefaultTextureID(kTexDim3D), 0);
+    EXPECT_EQ(GetDefaultTextureId(kTexDim3D), 0);
     EXPECT_EQ(Global("_DitherMaskLOD").textureID, 0);
     EXPECT_EQ(Global("_DitherMaskLOD").values[0], 0);
     EXPECT_NE(Global("_DitherMaskLOD2D").textureID, 0);

@@ -109,7 +109,7 @@ TEST_F(TexturesOnLlvmpipe, LabelsReadBack)
     EXPECT_STREQ(label, "Albedo");
 }
 
-TEST_F(TexturesOnLlvmpipe, ImageReadBackRefusesRectanglesOutsideTheImage)
+TEST_F(TexturesOnLlvmpipe, ImageReadBackConvertsItsFormatAndRefusesRectanglesOutsideTheImage)
 {
     surfaces.push_back(device->CreateRenderColorSurface(device->AllocateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0));
     device->SetRenderTargetsImpl(Setup(surfaces.back()));
@@ -123,13 +123,17 @@ TEST_F(TexturesOnLlvmpipe, ImageReadBackRefusesRectanglesOutsideTheImage)
               (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(image.GetRowPtr(3)[3 * 4 + 1], 0) << "outside the destination rectangle";
 
+    // Other formats are converted.
     Image rgb(8, 8, kTexFormatRGB24);
+    ASSERT_TRUE(device->ReadbackImage(rgb, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(std::vector<uint8_t>(rgb.GetRowPtr(5) + 5 * 3, rgb.GetRowPtr(5) + 6 * 3), (std::vector<uint8_t>{0, 255, 0}));
+
     struct Case
     {
         Image* image;
         int x, y, width, height;
     };
-    const Case refused[] = {{&image, 5, 0, 4, 4}, {&image, 0, -1, 4, 4}, {&image, 0, 0, 0, 4}, {&rgb, 0, 0, 4, 4}};
+    const Case refused[] = {{&image, 5, 0, 4, 4}, {&image, 0, -1, 4, 4}, {&image, 0, 0, 0, 4}, {&rgb, 0, 0, 9, 4}};
     for (const Case& c : refused)
     {
         LogCapture log;

@@ -294,9 +294,11 @@ TEST_F(BuildSettingsTest, DataOlderThanFiveStopsThePlayerBeforeTheRestIsRead)
             else
             {
                 EXPECT_EQ(exits.Status(), std::optional<int>(1));
-                ASSERT_EQ(log.GetEntries().size(), 1u);
+                ASSERT_EQ(log.GetEntries().size(), 2u);
                 EXPECT_EQ(log.GetEntries()[0].message, "Incompatible build settings.");
                 EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeError);
+                // A loaded file is named there too; this object has none.
+                EXPECT_EQ(log.GetEntries()[1].message, "The build settings are of a version older than 5.0.0a1.");
             }
         }
     }

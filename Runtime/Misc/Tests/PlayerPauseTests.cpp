@@ -5,7 +5,9 @@
 
 #include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -26,9 +28,6 @@ void RecordPauseChanged(bool fullyPaused)
 }
 void RecordLowMemory() { s_Events.push_back("lowMemory"); }
 
-// Any object in the build settings' slot counts as loaded global managers.
-Object* const kLoadedManagersMarker = reinterpret_cast<Object*>(alignof(Object));
-
 class PlayerPauseTest : public testing::Test
 {
 protected:
@@ -36,8 +35,6 @@ protected:
     {
         s_Events.clear();
         SetPlayerPauseStateDirectly(kPlayerRunning);
-        m_SavedBuildSettings = GetGameManagerAt(kBuildSettingsSlot);
-        SetGameManagerAt(kBuildSettingsSlot, kLoadedManagersMarker);
         SetIAudio(&m_Audio);
         GlobalCallbacks::Get().pauseStateChanged.Register(&RecordPauseChanged);
     }
@@ -45,12 +42,12 @@ protected:
     {
         GlobalCallbacks::Get().pauseStateChanged.Unregister(&RecordPauseChanged);
         SetIAudio(nullptr);
-        SetGameManagerAt(kBuildSettingsSlot, m_SavedBuildSettings);
         SetPlayerPauseStateDirectly(kPlayerRunning);
     }
 
+    // The build settings are there: the global managers count as loaded.
+    ScopedManager<BuildSettings> m_BuildSettings{kBuildSettingsSlot};
     RecordingAudio m_Audio;
-    Object* m_SavedBuildSettings = nullptr;
 };
 
 using Events = std::vector<std::string>;

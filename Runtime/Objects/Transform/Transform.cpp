@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord Transform::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                        .factory = &ObjectFactory<Transform>,
@@ -241,7 +242,7 @@ void Transform::CleanupBeforeDestroy()
 void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Access.hierarchy == nullptr)
-        BuildTransformHierarchy(*this);
+        BuildHierarchyOfTree();
     if (mode == kAwakeAfterCreation)
     {
         TransformHierarchy& hierarchy = *m_Access.hierarchy;
@@ -397,7 +398,36 @@ void Transform::MergeFrom(Transform& merged, bool copyPose)
 void Transform::EnsureHierarchy()
 {
     if (m_Access.hierarchy == nullptr)
-        BuildTransformHierarchy(*this);
+        BuildHierarchyOfTree();
+}
+
+void Transform::BuildHierarchyOfTree()
+{
+    BreakParentLoop();
+    // The block is built from the root through the children arrays: each
+    // father on the way lists its child, as the consistency check makes it do.
+    for (Transform* child = this; child->m_Father != nullptr; child = child->m_Father)
+    {
+        if (child->m_Father->FindChildPosition(child) == child->m_Father->GetChildCount())
+            child->m_Father->m_Children.push_back(child);
+    }
+    BuildTransformHierarchy(*this);
+}
+
+void Transform::BreakParentLoop()
+{
+    Transform* loopStart = FindParentLoop();
+    if (loopStart == nullptr)
+        return;
+    const GameObject* gameObject = loopStart->GetGameObjectPtr();
+    ErrorStringWithInstanceID(FormatString("The Transform of '%s' is its own ancestor: its parent link is cut.",
+                                           gameObject != nullptr ? gameObject->GetName() : ""),
+                              loopStart->GetInstanceID());
+    Transform* father = loopStart->m_Father;
+    const size_t position = father->FindChildPosition(loopStart);
+    if (position != father->GetChildCount())
+        father->RemoveChildAt(position);
+    loopStart->m_Father = nullptr;
 }
 
 void Transform::SyncSerializedPose()
@@ -455,6 +485,28 @@ bool Transform::IsChildOf(const Transform& other) const
         if (t == &other)
             return true;
     return false;
+}
+
+Transform* Transform::FindParentLoop()
+{
+    // Floyd's walk: a fast walker two fathers per step meets the slow one only on a loop.
+    Transform* slow = this;
+    Transform* fast = this;
+    do
+    {
+        if (fast->m_Father == nullptr || fast->m_Father->m_Father == nullptr)
+            return nullptr;
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+    } while (slow != fast);
+    // From the meeting point and from the start, equal steps reach the loop's first Transform together.
+    slow = this;
+    while (slow != fast)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father;
+    }
+    return slow;
 }
 
 int Transform::GetDepth() const

@@ -114,6 +114,9 @@ public:
     bool IsChildOf(const Transform& other) const;
     int GetDepth() const;
     int CountSubtree() const;
+    // The first Transform on the father chain from this one that lies on a
+    // loop of fathers (loaded data can hold one), or null when the chain ends.
+    Transform* FindParentLoop();
     // Sends the message to this Transform's game object, then to each
     // child's subtree in child order.
     void SendEngineMessageToHierarchy(const EngineMessage& message, MessageData& data);
@@ -181,6 +184,10 @@ public:
 
 private:
     void RemoveChildAt(size_t position);
+    // Loading repair: a father chain that loops is cut at the loop's first
+    // Transform, which becomes a root; logged naming it. Before the block is built.
+    void BreakParentLoop();
+    void BuildHierarchyOfTree();
 
     // The live access, building the block when there is none.
     TransformAccess GetLiveAccess() const;

@@ -48,6 +48,24 @@ Vector4f ToVector4(const Vector3f& v)
     return Vector4f(v.x, v.y, v.z, 0.0f);
 }
 
+// Whether the child array's entry is a child the tree walks: loaded data that
+// skipped the consistency check may hold a null entry or a Transform whose
+// father is another, even this one's own ancestor, and walking it would never end.
+bool IsLinkedChild(const Transform& parent, const Transform* child)
+{
+    return child != nullptr && child->GetParent() == &parent;
+}
+
+// The transforms of the tree below and with transform, through linked children.
+uint32_t CountTree(const Transform& transform)
+{
+    uint32_t count = 1;
+    for (size_t i = 0; i < transform.GetChildCount(); ++i)
+        if (IsLinkedChild(transform, transform.GetChild(i)))
+            count += CountTree(*transform.GetChild(i));
+    return count;
+}
+
 // Assigns slots in depth-first pre-order from next onward; returns the next free slot.
 uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t parentSlot, uint32_t next)
 {
@@ -84,7 +102,8 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
     GetTransformHierarchyChangeDispatch().ApplyClassInterest(hierarchy, slot);
     hierarchy.pendingSystems |= hierarchy.changedSystems[slot];
     for (size_t i = 0; i < transform.GetChildCount(); ++i)
-        next = BuildSlots(hierarchy, *transform.GetChild(i), static_cast<int32_t>(slot), next);
+        if (IsLinkedChild(transform, transform.GetChild(i)))
+            next = BuildSlots(hierarchy, *transform.GetChild(i), static_cast<int32_t>(slot), next);
     hierarchy.subtreeSize[slot] = next - slot;
     return next;
 }
@@ -228,7 +247,7 @@ void BuildTransformHierarchy(Transform& transform)
 {
     Transform& root = *FindRoot(transform);
     TransformHierarchy* old = root.GetTransformAccess().hierarchy;
-    const uint32_t count = static_cast<uint32_t>(root.CountSubtree());
+    const uint32_t count = CountTree(root);
     TransformHierarchy* hierarchy = CreateTransformHierarchy(count, root.GetMemoryLabel());
     hierarchy->firstFree = -1;
     BuildSlots(*hierarchy, root, -1, 0);

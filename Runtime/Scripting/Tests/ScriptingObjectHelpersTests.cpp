@@ -101,7 +101,7 @@ TEST_F(ScriptingObjectHelpersTest, AResultListIsFilledNulledPastTheMatchesAndVer
     Component& component = Add<WrapperTestComponent>(gameObject);
     auto* list = orrery::List<EngineComponent*>::New();
     for (int i = 0; i < 5; ++i)
-        list->Add(static_cast<EngineComponent*>(static_cast<orrery::Object*>(GetOrCreateScriptingObject(&gameObject))));
+        list->Add(static_cast<EngineComponent*>(static_cast<orrery::Object*>(GetOrCreateScriptingObject(gameObject.QueryTransform()))));
     const int32_t version = list->m_Version;
 
     ComponentQuery query;

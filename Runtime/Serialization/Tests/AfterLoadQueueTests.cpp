@@ -101,7 +101,8 @@ TEST_F(AfterLoadQueueTest, ConsistencyChecksRunJustBeforeTheirListsAndDestroyedE
               (std::vector<std::string>{Check(manager), Awake(manager, 8), Check(component), Awake(component, 8)}));
 }
 
-TEST_F(AfterLoadQueueTest, LoadedObjectsAwakeSortedByIdAfterRegistration)
+// Every object is checked before any awakes: loaded links are repaired before anything walks them.
+TEST_F(AfterLoadQueueTest, LoadedObjectsAreCheckedThenAwakeSortedByIdAfterRegistration)
 {
     std::vector<TestAsset*> assets;
     AfterLoadQueue queue(kMemTempAlloc);
@@ -121,7 +122,7 @@ TEST_F(AfterLoadQueueTest, LoadedObjectsAwakeSortedByIdAfterRegistration)
         EXPECT_EQ(Object::FindLiveObject(asset->GetInstanceID()), asset);
     queue.AwakeAllSortedByInstanceID();
     EXPECT_EQ(AfterLoadLog(),
-              (std::vector<std::string>{Awake(manager, 3), "awake 8 3", "awake 14 3", "awake 20 3"}));
+              (std::vector<std::string>{Check(manager), Awake(manager, 3), "awake 8 3", "awake 14 3", "awake 20 3"}));
     for (TestAsset* asset : assets)
         DestroyAndFreeObject(asset);
 }

@@ -109,7 +109,7 @@ void ShaderPropertySheet::StoreNoTexture(const TexturePropertyName& name, int of
     entry.textureID = 0;
     entry.dimension = 0;
     entry.secondaryID = 0;
-    entry.hasSecondarySurface = 0;
+    entry.surfaceFlags = 0;
     StoreDerivedVector(name, offset, kTextureTexelSize, kDefaultTexelSize);
     StoreDerivedVector(name, offset, kTextureHDRDecode, kDefaultHDRDecode);
 }
@@ -131,6 +131,8 @@ void ShaderPropertySheet::AssignTextureObject(const TexturePropertyName& name, c
     TexturePropertyDimensionCheck(TextureEntryAt(offset), textureID, texture->GetDimension(),
                                   texture->GetSecondaryTextureID(), texture->HasSecondarySurface() ? 1 : 0,
                                   FastPropertyName::GetName(name.id));
+    if (texture->GetBindMS())
+        TextureEntryAt(offset).surfaceFlags |= kTextureMultisampled;
     const int width = dataSize ? texture->GetDataWidth() : texture->GetGPUWidth();
     const int height = dataSize ? texture->GetDataHeight() : texture->GetGPUHeight();
     StoreDerivedVector(name, offset, kTextureTexelSize,

@@ -39,7 +39,7 @@ void TexturePropertyDimensionCheck(ShaderTextureEntry& entry, int32_t textureID,
                                    int32_t secondaryID, int32_t flag, const char* propertyName)
 {
     CheckAndStore({entry.textureID, entry.dimension, entry.expectedDimension, entry.secondaryID,
-                   entry.hasSecondarySurface},
+                   entry.surfaceFlags},
                   textureID, dimension, secondaryID, flag, propertyName);
 }
 

@@ -311,8 +311,17 @@ Shader* Shader::GetErrorShader()
     if (gErrorShader != nullptr)
         return gErrorShader;
     gErrorShader = LoadBuiltinShader(kErrorShaderResource);
-    if (gErrorShader != nullptr)
+    if (gErrorShader == nullptr)
+        return nullptr;
+    // A reloaded error shader takes the default form back: the shaders that
+    // fell back to it keep pointing at it, and none of them owns it.
+    if (gDefaultGloamtexShader == nullptr)
         gDefaultGloamtexShader = gErrorShader->m_GloamtexShader;
+    else if (gErrorShader->m_GloamtexShader != gDefaultGloamtexShader)
+    {
+        gErrorShader->FallBackToDefault();
+        gErrorShader->FinishRuntimeShader();
+    }
     return gErrorShader;
 }
 

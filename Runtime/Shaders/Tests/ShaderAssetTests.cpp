@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/LastSetPass.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -196,5 +197,55 @@ TEST_F(ErrorShaderTest, TheErrorShaderLoadsOnceAndAgainAfterItWasDestroyed)
     EXPECT_EQ(reloaded->GetInstanceID(), firstID);
     EXPECT_EQ(Object::FindLiveObject(firstID), reloaded);
     EXPECT_EQ(Shader::GetGlobalMaximumLOD(), 2147483647);
+}
+
+// An error shader that builds: one sub-shader of two grab passes, which need no programs.
+class BuildingErrorShaderTest : public BuiltinErrorShaderTest
+{
+protected:
+    ~BuildingErrorShaderTest() override { GetGraphicsCaps().npotSupportRT = 0; }
+    void FillErrorShader(Shader& shader) override
+    {
+        SerializedPass grab;
+        grab.m_Type = kSerializedPassGrab;
+        SerializedSubShader subShader;
+        subShader.m_Passes.push_back(grab);
+        subShader.m_Passes.push_back(grab);
+        shader.GetParsedForm()->m_SubShaders.push_back(subShader);
+    }
+};
+
+// Shaders that fell back before the error shader was destroyed and loaded
+// again keep the default form: they stay unsupported and none of them frees it.
+TEST_F(BuildingErrorShaderTest, AReloadedErrorShaderKeepsTheDefaultFormOfTheShadersThatFellBack)
+{
+    LogCapture log;
+    GetGraphicsCaps().npotSupportRT = 2;
+    Shader* errorShader = Shader::GetErrorShader();
+    ASSERT_NE(errorShader, nullptr);
+    GloamtexShader* defaultForm = GetDefaultGloamtexShader();
+    ASSERT_NE(defaultForm, nullptr);
+    ASSERT_EQ(errorShader->GetGloamtexShader(), defaultForm);
+    Shader* fallenBack[2] = {};
+    for (Shader*& shader : fallenBack)
+    {
+        shader = MakeShaderObject();
+        ReadDeclared(*shader);
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        ASSERT_EQ(shader->GetGloamtexShader(), defaultForm);
+    }
+
+    GetBuiltinResourceManager()->UnloadResource(Shader::s_ClassTypeRecord, "Internal-ErrorShader.shader");
+    Shader* reloaded = Shader::GetErrorShader();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(GetDefaultGloamtexShader(), defaultForm);
+    EXPECT_EQ(reloaded->GetGloamtexShader(), defaultForm);
+    for (Shader* shader : fallenBack)
+    {
+        EXPECT_FALSE(shader->IsSupported());
+        EXPECT_EQ(shader->GetGloamtexShader(), defaultForm);
+        DestroyAndFreeObject(shader);
+    }
+    EXPECT_EQ(GetDefaultGloamtexShader(), defaultForm) << "still alive for the next fallback";
 }
 } // namespace

@@ -82,6 +82,7 @@ protected:
         GetClassTypeRegistry().AssignRuntimeTypeIndices();
         CreatePersistentManager();
         Shader* errorShader = MakeShaderObject("Hidden/InternalErrorShader");
+        FillErrorShader(*errorShader);
         SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
         WritableObject written(*errorShader);
         writer.AddObject(17, written);
@@ -93,6 +94,8 @@ protected:
         GetBuiltinResourceManager()->InitializeResources();
         InitializeShaderGlobals();
     }
+    // The error shader's parsed form before it is written: none by default, so it builds unsupported.
+    virtual void FillErrorShader(Shader&) {}
     void TearDown() override
     {
         Shader::UnloadDefaultShaders();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,15 @@
 
 namespace
 {
+// Every logged message, one a line, for a failure's report.
+std::string AllMessages(const LogCapture& log)
+{
+    std::string text;
+    for (const auto& entry : log.GetEntries())
+        text += entry.message + "\n";
+    return text;
+}
+
 std::string OneObject(const char* className, const char* fields)
 {
     return std::string("{\"objects\": [{\"class\": \"") + className + "\", \"id\": 1, \"fields\": " + fields + "}]}";
@@ -68,6 +79,92 @@ TEST(DataBuilderTest, AMalformedSourceFailsWithAMessageNamingTheFileObjectAndFie
         ASSERT_EQ(log.GetEntries().size(), 1u);
         EXPECT_EQ(log.GetEntries()[0].message.rfind(c.message, 0), 0u) << log.GetEntries()[0].message;
     }
+}
+
+// Content a careless or hostile author may write: each is refused naming the
+// file, the object and the field, and nothing crashes on it.
+TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
+{
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    struct Case
+    {
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"objects": [{"class": "Transform", "id": 2, "fields": {"m_Father": {"fileID": 0, "pathID": 2}}}]})",
+         "q.json: Transform 2: field \"m_Father\": the Transform is its own ancestor"},
+        {R"({"objects": [{"class": "Transform", "id": 2, "fields": {"m_Father": {"fileID": 0, "pathID": 3}}},
+                         {"class": "Transform", "id": 3, "fields": {"m_Father": {"fileID": 0, "pathID": 2}}}]})",
+         "q.json: Transform 2: field \"m_Father\": the Transform is its own ancestor"},
+        {OneObject("MeshFilter", R"({"m_Mesh": {"fileID": 0, "pathID": 99}})"),
+         "q.json: MeshFilter 1: field \"m_Mesh\": this file has no object 99"},
+        {R"({"objects": [{"class": "MeshFilter", "id": 1, "fields": {"m_Mesh": {"fileID": 0, "pathID": 2}}},
+                         {"class": "PreloadData", "id": 2}]})",
+         "q.json: MeshFilter 1: field \"m_Mesh\": object 2 of this file is a PreloadData, not a Mesh"},
+        {OneObject("Sprite", R"({"m_Rect": {"x": 0, "y": 0, "width": -32, "height": 32}})"),
+         "q.json: Sprite 1: field \"m_Rect\": a sprite's rectangle has a negative corner or size"},
+        {OneObject("QualitySettings", R"({"m_QualitySettings": [{"lodBias": 1e39}]})"),
+         "q.json: QualitySettings 1: field \"m_QualitySettings[0].lodBias\": number out of the range of a float"},
+        {OneObject("PreloadData", "{\"m_Name\": \"Caf\xc3\"}"),
+         "q.json: PreloadData 1: field \"m_Name\": text that is not UTF-8"},
+        {OneObject("PreloadData", "{\"m_Name\": \"\xed\xa0\x80\"}"),
+         "q.json: PreloadData 1: field \"m_Name\": text that is not UTF-8"},
+        {OneObject("PreloadData", ("{\"m_Name\": " + deep + "}").c_str()),
+         "q.json: PreloadData 1: field \"m_Name[0]\": expected an integer"},
+        {deep, "q.json: expected an object with an \"objects\" array"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        LogCapture log;
+        dynamic_array<uint8_t> file(kMemTest);
+        EXPECT_FALSE(BuildSerializedFileFromJson("q.json", c.source.c_str(), file));
+        ASSERT_EQ(log.GetEntries().size(), 1u) << AllMessages(log);
+        EXPECT_EQ(log.GetEntries()[0].message.rfind(c.message, 0), 0u) << log.GetEntries()[0].message;
+    }
+    // Text in other scripts stays.
+    dynamic_array<uint8_t> file(kMemTest);
+    EXPECT_TRUE(BuildSerializedFileFromJson("q.json", OneObject("PreloadData", "{\"m_Name\": \"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x82\"}").c_str(), file));
+}
+
+// References into the folder's other files are checked once all are built.
+TEST(DataBuilderTest, AnExternalOrAReferenceIntoItThatTheFolderLacksFailsTheBuild)
+{
+    const std::string assets = R"({"objects": [{"class": "PreloadData", "id": 3}]})";
+    struct Case
+    {
+        std::string scene;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"externals": ["nothing.assets"], "objects": []})",
+         "level0.json: the external \"nothing.assets\" is no file of this data folder"},
+        {R"({"externals": ["assets"], "objects": [{"class": "MeshFilter", "id": 8,
+                                                   "fields": {"m_Mesh": {"fileID": 1, "pathID": 3}}}]})",
+         "level0.json: MeshFilter 8: field \"m_Mesh\": object 3 of \"assets\" is a PreloadData, not a Mesh"},
+        {R"({"externals": ["assets"], "objects": [{"class": "ResourceManager", "id": 9, "fields": {"m_Container":
+                                                   [{"first": "a", "second": {"fileID": 1, "pathID": 4}}]}}]})",
+         "level0.json: ResourceManager 9: field \"m_Container[0].second\": \"assets\" has no object 4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        TemporaryFolder content;
+        content.WriteFile("assets.json", assets);
+        content.WriteFile("level0.json", c.scene);
+        TemporaryFolder out;
+        LogCapture log;
+        EXPECT_FALSE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false));
+        ASSERT_EQ(log.GetEntries().size(), 1u) << AllMessages(log);
+        EXPECT_EQ(log.GetEntries()[0].message, c.message);
+    }
+    TemporaryFolder content;
+    content.WriteFile("assets.json", assets);
+    content.WriteFile("level0.json", R"({"externals": ["assets"], "objects": [{"class": "ResourceManager", "id": 9,
+                                         "fields": {"m_Container": [{"first": "a", "second": {"fileID": 1, "pathID": 3}}]}}]})");
+    TemporaryFolder out;
+    EXPECT_TRUE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false));
 }
 
 TEST(DataBuilderTest, AFolderWithOneMalformedSourceFailsTheBuild)
@@ -150,6 +247,27 @@ TEST(DataBuilderTest, ATexturesPNGIsDecodedIntoRGBA32WithMipsAndABadOneFailsTheO
         EXPECT_EQ(pixels[3], 0);
         DestroyAndFreeObject(texture);
         DestroyPersistentManager();
+    }
+
+    // A side past the largest is refused from the header, before its pixels are decoded.
+    TemporaryFolder content;
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 16385;
+        image.height = 1;
+        image.format = PNG_FORMAT_RGBA;
+        const std::vector<uint8_t> row(16385 * 4, 255);
+        ASSERT_TRUE(png_image_write_to_file(&image, (content / "wide.png").c_str(), 0, row.data(), 0, nullptr));
+    }
+    {
+        LogCapture log;
+        dynamic_array<uint8_t> file(kMemTest);
+        EXPECT_FALSE(BuildSerializedFileFromJson(
+            "t.json", R"({"objects": [{"class": "Texture2D", "id": 1, "png": "wide.png"}]})", file, content.Path().c_str()));
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message,
+                  "t.json: Texture2D 1: wide.png: 16385 x 1 pixels, more than a texture's largest side of 16384");
     }
 
     struct Case

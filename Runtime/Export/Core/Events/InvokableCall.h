@@ -123,7 +123,7 @@ private:
     static Argument Converted(orrery::Object* element)
     {
         if constexpr (orrery::kIsManagedReference<Argument>)
-            return static_cast<Argument>(element);
+            return orrery::ReferenceAs<std::remove_pointer_t<Argument>>(element);
         else
             return orrery::Unbox<Argument>(orrery::NullCheck(element));
     }

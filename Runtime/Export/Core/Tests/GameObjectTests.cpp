@@ -101,7 +101,7 @@ protected:
     static std::string ClassNames(orrery::Array* components)
     {
         std::string names;
-        for (Component* component : *static_cast<orrery::ArrayOf<Component*>*>(components))
+        for (Component* component : *orrery::ReferenceAs<orrery::ArrayOf<Component*>>(components))
             names += std::string(names.empty() ? "" : " ") + orrery_api_class_name(component->GetClass());
         return names;
     }

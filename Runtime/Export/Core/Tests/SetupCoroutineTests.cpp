@@ -38,7 +38,7 @@ class Runner : public CoroutineWalker
 
 orrery::IEnumerator* AsEnumerator(orrery::Object* object)
 {
-    return static_cast<orrery::IEnumerator*>(object);
+    return orrery::ReferenceAs<orrery::IEnumerator>(object);
 }
 
 orrery::Enumerator TwoSteps()

@@ -171,6 +171,49 @@ TEST_F(SkinningOnFakeGL, TwoBoneShaderWithNormalAndTangentDeclaresItsLocationsIn
     device->DeleteGPUSkinningPoseBuffer(poses);
 }
 
+// The source stream's layout: skinned channels at their offsets, the words between them copied.
+TEST(SkinStreamLayout, TheSourceStreamsOffsetsAndTheWordsBetweenThemAreTaken)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t stride;
+        uint32_t mask;
+        uint8_t position, normal, tangent;
+        bool valid;
+        std::vector<std::pair<uint32_t, uint32_t>> copied;  // offset, words
+    };
+    const uint8_t packed = kGPUSkinningPackedOffset;
+    const uint32_t positionNormal = kGPUSkinningPosition | kGPUSkinningNormal;
+    const Case cases[] = {
+        {"packed", 40, kAllChannels, packed, packed, packed, true, {}},
+        {"position, normal, UV", 32, positionNormal, 0, 12, packed, true, {{24, 2}}},
+        {"colour first", 28, positionNormal, 4, 16, packed, true, {{0, 1}}},
+        {"a long tail in runs of four", 44, kGPUSkinningPosition, 0, packed, packed, true, {{12, 4}, {28, 4}}},
+        {"four runs", 60, positionNormal | kGPUSkinningTangent, 4, 20, 36, false, {}},
+        {"an unaligned normal", 32, positionNormal, 0, 14, packed, false, {}},
+        {"overlapping channels", 32, positionNormal, 0, 8, packed, false, {}},
+        {"a stride of odd bytes", 30, kGPUSkinningPosition, 0, packed, packed, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        GPUSkinningRequest request{{nullptr, c.stride}, nullptr, nullptr, nullptr, 1, 1, c.mask, true};
+        request.positionOffset = c.position;
+        request.normalOffset = c.normal;
+        request.tangentOffset = c.tangent;
+        const SkinStreamLayout layout = GetSkinStreamLayout(request);
+        EXPECT_EQ(layout.valid, c.valid) << c.what;
+        if (!c.valid)
+            continue;
+        ASSERT_EQ(size_t(layout.passThroughCount), c.copied.size()) << c.what;
+        for (size_t i = 0; i < c.copied.size(); ++i)
+        {
+            EXPECT_EQ(layout.passThroughOffset[i], c.copied[i].first) << c.what;
+            EXPECT_EQ(layout.passThroughWords[i], c.copied[i].second) << c.what;
+        }
+    }
+}
+
 TEST_F(SkinningOnFakeGL, RequestsRunTogetherGroupedByProgramAtTheLastOfTheBatch)
 {
     GPUSkinPoseBuffer* poses = UpdatedPoseBuffer(4);

@@ -216,7 +216,7 @@ CommandBufferTemporary* RenderingCommandBuffer::FindTempRTPair(int32_t nameID)
     return nullptr;
 }
 
-bool RenderingCommandBuffer::ResolveTarget(const CommandTargetReference& reference, const char* what,
+bool RenderingCommandBuffer::ResolveCommandBufferTarget(const CommandTargetReference& reference, const char* what,
                                            RenderTexture*& object)
 {
     const int type = reference.builtinType;
@@ -603,7 +603,7 @@ void CommandBufferExecution::SetComputeTextureParam(const SetComputeTextureParam
     {
         RenderTexture* resolved = nullptr;
         const CommandTargetReference reference{-1, record.builtinType, record.targetNameID};
-        if (buffer.ResolveTarget(reference, "SetComputeTextureParam", resolved))
+        if (buffer.ResolveCommandBufferTarget(reference, "SetComputeTextureParam", resolved))
             texture = resolved;
     }
     if (texture == nullptr)
@@ -622,7 +622,7 @@ void CommandBufferExecution::Blit(const BlitRecord& record)
     {
         RenderTexture* resolved = nullptr;
         // A source that does not resolve stays null; the blit still runs.
-        buffer.ResolveTarget(record.source, "Blit source", resolved);
+        buffer.ResolveCommandBufferTarget(record.source, "Blit source", resolved);
         source = resolved;
     }
     Material* material = SlotMaterial(record.materialSlot);
@@ -632,7 +632,7 @@ void CommandBufferExecution::Blit(const BlitRecord& record)
     if (record.source.builtinType == kBuiltinTargetCurrentActive)
         source = RenderTexture::GetActive(0);
     RenderTexture* destination = TableTarget(record.destination);
-    if (!buffer.ResolveTarget(record.destination, "Blit destination", destination))
+    if (!buffer.ResolveCommandBufferTarget(record.destination, "Blit destination", destination))
         return;
     RenderTexture* sourceTarget = dynamic_cast<RenderTexture*>(source);
     if (material != nullptr)
@@ -653,14 +653,14 @@ void CommandBufferExecution::CopyTextureCommand(const CopyTextureRecord& record)
     RenderTexture* resolved = nullptr;
     if (source == nullptr)
     {
-        if (!buffer.ResolveTarget(record.source, "Copy source", resolved))
+        if (!buffer.ResolveCommandBufferTarget(record.source, "Copy source", resolved))
             return;
         source = resolved;
     }
     if (destination == nullptr)
     {
         resolved = nullptr;
-        if (!buffer.ResolveTarget(record.destination, "Copy destination", resolved))
+        if (!buffer.ResolveCommandBufferTarget(record.destination, "Copy destination", resolved))
             return;
         destination = resolved;
     }
@@ -684,7 +684,7 @@ void CommandBufferExecution::CopyTextureCommand(const CopyTextureRecord& record)
 void CommandBufferExecution::SetRandomWriteTarget(const SetRandomWriteTargetRecord& record)
 {
     RenderTexture* target = TableTarget(record.target);
-    if (!buffer.ResolveTarget(record.target, "SetRWTexture target", target))
+    if (!buffer.ResolveCommandBufferTarget(record.target, "SetRWTexture target", target))
         return;
     TextureID id = 0;
     if (target != nullptr)
@@ -778,7 +778,7 @@ void CommandBufferExecution::SetRenderTargetMulti(const SetRenderTargetMultiReco
         const CommandTargetReference reference{record.colorTableIndices[i], record.colorBuiltinTypes[i],
                                                record.colorNameIDs[i]};
         RenderTexture* texture = TableTarget(reference);
-        if (!buffer.ResolveTarget(reference, "SetRenderTarget color buffer", texture))
+        if (!buffer.ResolveCommandBufferTarget(reference, "SetRenderTarget color buffer", texture))
             return;
         if (texture != nullptr && !texture->IsCreated())
             texture->Create();
@@ -787,7 +787,7 @@ void CommandBufferExecution::SetRenderTargetMulti(const SetRenderTargetMultiReco
             owner = texture;
     }
     RenderTexture* depthTexture = TableTarget(record.depth);
-    if (!buffer.ResolveTarget(record.depth, "SetRenderTarget depth buffer", depthTexture))
+    if (!buffer.ResolveCommandBufferTarget(record.depth, "SetRenderTarget depth buffer", depthTexture))
         return;
     if (depthTexture != nullptr && !depthTexture->IsCreated())
         depthTexture->Create();
@@ -802,7 +802,7 @@ void CommandBufferExecution::SetShadowSamplingMode(const SetShadowSamplingModeRe
 {
     constexpr int kShadowMapFormat = 3;
     RenderTexture* texture = TableTarget(record.target);
-    if (!buffer.ResolveTarget(record.target, "Shadowmap", texture) || texture == nullptr ||
+    if (!buffer.ResolveCommandBufferTarget(record.target, "Shadowmap", texture) || texture == nullptr ||
         texture->GetDescriptor().colorFormat != kShadowMapFormat)
         return;
     texture->SetShadowSamplingMode(record.mode);
@@ -821,7 +821,7 @@ bool CommandBufferExecution::ResolvePluginTarget(const PluginTargetReference& re
         return true;
     }
     object = nullptr;
-    return buffer.ResolveTarget({-1, reference.builtinType, reference.nameID}, what, object);
+    return buffer.ResolveCommandBufferTarget({-1, reference.builtinType, reference.nameID}, what, object);
 }
 
 void CommandBufferExecution::PluginCustomBlit(const PluginCustomBlitRecord& record)
@@ -1039,7 +1039,7 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
         if (record.builtinType != -1)
         {
             RenderTexture* resolved = dynamic_cast<RenderTexture*>(texture);
-            if (!buffer.ResolveTarget(reference, "SetGlobalTexture", resolved))
+            if (!buffer.ResolveCommandBufferTarget(reference, "SetGlobalTexture", resolved))
                 return;
             texture = resolved;
         }
@@ -1082,7 +1082,7 @@ void CommandBufferExecution::Execute(int id, const uint8_t* block)
     {
         const auto record = ReadRecord<SetRenderTargetRecord>(block);
         RenderTexture* target = TableTarget(record.target);
-        if (!buffer.ResolveTarget(record.target, "SetRenderTarget", target))
+        if (!buffer.ResolveCommandBufferTarget(record.target, "SetRenderTarget", target))
             return;
         RenderTexture::SetActive(target, record.mipLevel, record.cubeFace, record.depthSlice, 0);
         targetsChanged = true;

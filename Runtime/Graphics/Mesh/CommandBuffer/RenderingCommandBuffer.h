@@ -145,7 +145,7 @@ public:
     // The active temporary of the name (first match), or null; reports when no execution is set up.
     CommandBufferTemporary* FindTempRTPair(int32_t nameID);
     // Resolves a reference into object (which starts as the table object); false when it does not resolve.
-    bool ResolveTarget(const CommandTargetReference& reference, const char* what, RenderTexture*& object);
+    bool ResolveCommandBufferTarget(const CommandTargetReference& reference, const char* what, RenderTexture*& object);
 
     // Through Release only.
     ~RenderingCommandBuffer();

@@ -621,11 +621,13 @@ struct LitWriter
                               Vec2 tangentInput)
     {
         const Float4 tangent = frame.Tangent(tangentInput);
-        cursor = Write(cursor, frame, a, va, tangent);
-        return Write(cursor, frame, b, vb, tangent);
+        cursor = WriteLitLineVertex(cursor, frame, a, va, tangent);
+        return WriteLitLineVertex(cursor, frame, b, vb, tangent);
     }
 
-    static uint8_t* Write(uint8_t* cursor, const PointFrame& frame, Float4 position, float v, Float4 tangent)
+    // One lit vertex: position, the frame's third column as normal, colour, u, v and the tangent.
+    static uint8_t* WriteLitLineVertex(uint8_t* cursor, const PointFrame& frame, Float4 position, float v,
+                                       Float4 tangent)
     {
         LitLineVertex vertex;
         vertex.position = Vector3f(position[0], position[1], position[2]);
@@ -648,8 +650,8 @@ struct LitWriter
         explicit Steps(const PointFrame& pointFrame) : frame(pointFrame) {}
         uint8_t* Write(uint8_t* cursor, Float4 a, Float4 b, Float4 tangent) const
         {
-            cursor = LitWriter::Write(cursor, frame, a, 1.0f, tangent);
-            return LitWriter::Write(cursor, frame, b, 0.0f, tangent);
+            cursor = LitWriter::WriteLitLineVertex(cursor, frame, a, 1.0f, tangent);
+            return LitWriter::WriteLitLineVertex(cursor, frame, b, 0.0f, tangent);
         }
     };
 };

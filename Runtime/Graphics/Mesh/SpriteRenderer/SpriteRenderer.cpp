@@ -549,7 +549,8 @@ int SpriteRenderer::Flatten(RenderNode* nodes, const RenderNodeFlattenArguments&
         return -1;
     }
     const int index = FlattenToRenderNode(nodes, arguments);
-    if (!AttachSpriteNodeData(*this, *renderData, meshData, nodes[index], *arguments.pageCursor, 0))
+    // Draw flags 1: the node may be drawn in one batch with like nodes.
+    if (!AttachSpriteNodeData(*this, *renderData, meshData, nodes[index], *arguments.pageCursor, 1))
     {
         if (nodes[index].customProperties != nullptr)
             nodes[index].customProperties->Release();

@@ -253,6 +253,39 @@ TEST_F(MeshTest, ABoneIndexPastTheBindPosesIsReported)
     EXPECT_EQ(mesh.GetBoneWeights(3), nullptr);
 }
 
+// A bone's box holds its vertices wherever a blend shape may move them.
+TEST_F(MeshTest, BoneBoundsSpanTheBlendShapesMovedPositions)
+{
+    Mesh& mesh = MakeLineMesh(2);
+    mesh.SetBindPoses(&Matrix4x4f::identity, 1);
+    const BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+    mesh.SetBoneWeights(weights, 2);
+    BlendShapeData& shapes = mesh.GetBlendShapes();
+    for (const Vector3f& delta : {Vector3f(0, 5, 0), Vector3f(0, -2, 0)})
+    {
+        BlendShapeVertex moved;
+        moved.vertex = delta;
+        moved.index = 1;
+        shapes.vertices.push_back(moved);
+    }
+    const dynamic_array<MinMaxAABB>& bounds = mesh.GetBonesBounds();
+    ASSERT_EQ(bounds.size(), 1u);
+    EXPECT_EQ(bounds[0].m_Min, Vector3f(0, -2, 0));
+    EXPECT_EQ(bounds[0].m_Max, Vector3f(1, 5, 0));
+}
+
+// Sub-mesh bounds read positions of any stored format.
+TEST_F(MeshTest, HalfPositionsGiveTheSubMeshItsBounds)
+{
+    Mesh& mesh = MakeLineMesh(3);
+    mesh.AddChannelWithFormat(kShaderChannelVertex, kChannelFormatFloat16, 3);
+    ASSERT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelVertex).format, kChannelFormatFloat16);
+    SetTriangles(mesh, {0, 1, 2});
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB, AABB(Vector3f(1, 0, 0), Vector3f(1, 0, 0)));
+    mesh.RecalculateBounds();
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB, AABB(Vector3f(1, 0, 0), Vector3f(1, 0, 0)));
+}
+
 TEST_F(MeshTest, AHeldSnapshotStaysUnchangedByEdits)
 {
     Mesh& mesh = MakeLineMesh(3);

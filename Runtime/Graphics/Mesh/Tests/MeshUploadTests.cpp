@@ -193,7 +193,7 @@ TEST_F(MeshUploadTest, AMeshWithoutVerticesHasNoDrawStreams)
     EXPECT_EQ(streams.indexBuffer, nullptr);
 }
 
-TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndKeepsTheCPUData)
+TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndClearsTheMeshKeepingItsLayout)
 {
     Mesh& mesh = MakeLineMesh(3, "Broken");
     const uint32_t triangle[3] = {0, 1, 2};
@@ -212,8 +212,9 @@ TEST_F(MeshUploadTest, AnInfinitePositionUploadsNothingAndKeepsTheCPUData)
     EXPECT_EQ(CountCalls(deviceLog, "CreateBuffer"), 0);
     EXPECT_EQ(mesh.GetMeshBuffers().indexBuffer, nullptr);
     EXPECT_EQ(mesh.GetMeshBuffers().vertexStreams[0].buffer, nullptr);
-    EXPECT_EQ(mesh.GetVertexCount(), 3u);
-    EXPECT_EQ(mesh.GetIndexCount(), 3u);
+    EXPECT_EQ(mesh.GetVertexCount(), 0u);
+    EXPECT_EQ(mesh.GetIndexCount(), 0u);
+    EXPECT_TRUE(mesh.HasChannel(kShaderChannelVertex)) << "the layout stays";
     MeshVertexStreams streams;
     EXPECT_FALSE(mesh.GetVertexBuffers(streams, 0xFF, nullptr, 0));
     EXPECT_EQ(CountCalls(deviceLog, "CreateBuffer"), 0);
@@ -237,6 +238,31 @@ TEST_F(MeshUploadTest, SkinBuffersHoldTheWeightsPerBoneCount)
         EXPECT_EQ(mesh.GetSkinBuffer(c.bones), buffer);
     }
     EXPECT_EQ(MakeLineMesh(2).GetSkinBuffer(4), nullptr);
+}
+
+// With GPU skinning, compute shaders or not, the skin buffer is a structured
+// buffer and the skinned stream a vertex and structured one, each with an id.
+TEST_F(MeshUploadTest, GPUSkinningAloneMakesTheSkinAndSkinnedStreamBuffersStructured)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    for (bool gpuSkinning : {false, true})
+    {
+        caps.hasGPUSkinning = gpuSkinning;
+        caps.shaderCaps &= ~uint32_t(kGfxCapsCompute);
+        Mesh& mesh = MakeLineMesh(2);
+        const BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+        mesh.SetBoneWeights(weights, 2);
+        GfxBuffer* skin = mesh.GetSkinBuffer(1);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->GetDesc().target, gpuSkinning ? uint32_t(kGfxBufferTargetStructured) : uint32_t(kGfxBufferTargetVertex));
+        EXPECT_EQ(skin->GetDesc().id != 0, gpuSkinning);
+        const GfxBuffer* positions = mesh.GetMeshBuffers().vertexStreams[0].buffer;
+        ASSERT_NE(positions, nullptr);
+        EXPECT_EQ(positions->GetDesc().target,
+                  gpuSkinning ? uint32_t(kGfxBufferTargetVertex | kGfxBufferTargetStructured) : uint32_t(kGfxBufferTargetVertex));
+    }
+    caps = saved;
 }
 
 TEST_F(MeshMessagesTest, UsersReceiveOnlyTheMessagesTheirClassHandles)

@@ -2,6 +2,9 @@
 #include "Runtime/Graphics/RenderTexture/StereoRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -87,6 +90,45 @@ TEST_F(RenderBufferManagerTest, FreeTexturesLiveFifteenCollectionsAndGoInTheSixt
     pool.ReleaseTempBuffer(loaded);
     pool.GarbageCollect(0);
     EXPECT_EQ(nullptr, Object::FindLiveObject(loadedID));
+}
+
+// The list entries and the map nodes come from their two block pools, not the heap.
+TEST_F(RenderBufferManagerTest, TheFreeListAndTheInUseMapTakeTheirNodesFromTheirBlockPools)
+{
+    EXPECT_EQ(GetRenderBufferFreeEntryPool().GetPageSize(), 0x8000);
+    EXPECT_EQ(GetRenderBufferInUsePool().GetPageSize(), 0x8000);
+    GetRenderBufferFreeEntryPool().Reset();
+    GetRenderBufferInUsePool().Reset();
+    RenderBufferManager fresh;
+    RenderTextureDescriptor request = Request(32, 32);
+    RenderTexture* texture = fresh.GetTempBuffer(request);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(GetRenderBufferInUsePool().GetPageCount(), 1u);
+    fresh.ReleaseTempBuffer(texture);
+    EXPECT_EQ(GetRenderBufferFreeEntryPool().GetPageCount(), 1u);
+    EXPECT_EQ(fresh.GetFreeCount(), 1u);
+    EXPECT_EQ(fresh.GetInUseCount(), 0u);
+    fresh.DestroyAll();
+}
+
+// Every integrated scene load, additive ones as much as single ones, destroys the free textures.
+TEST_F(RenderBufferManagerTest, EveryIntegratedLoadDestroysTheFreeTextures)
+{
+    InitializeRenderBufferManager();
+    RenderBufferManager& global = *GetRenderBufferManager();
+    for (int mode : {int(kSceneLoadSingle), int(kSceneLoadAdditive)})
+    {
+        RenderTextureDescriptor request = Request(64, 64);
+        RenderTexture* texture = global.GetTempBuffer(request);
+        ASSERT_NE(texture, nullptr);
+        const int instanceID = texture->GetInstanceID();
+        global.ReleaseTempBuffer(texture);
+        AfterLoadQueue queue(kMemTempAlloc);
+        GlobalCallbacks::Get().sceneIntegrated.Invoke(SceneHandle(), queue, mode);
+        EXPECT_EQ(Object::FindLiveObject(instanceID), nullptr) << "load mode " << mode;
+        EXPECT_EQ(global.GetFreeCount(), 0u);
+    }
+    CleanupRenderBufferManager();
 }
 
 TEST_F(RenderBufferManagerTest, InvalidRequestsGetNothingAndGammaClearsSRGB)

@@ -3,6 +3,10 @@
 
 #include "Runtime/Graphics/RenderTexture/Tests/RenderTextureTestSupport.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertyValueLookup.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
 
@@ -312,6 +316,30 @@ TEST_F(RenderTextureTest, StoredFormRoundTripsInStreamAndConvertingReads)
         EXPECT_EQ(kTexDim2DArray, d.dimension);
         EXPECT_EQ(3, d.volumeDepth);
         EXPECT_EQ(2, read.GetSettings().m_FilterMode);
+    }
+}
+
+// A texture that binds its multisampled surface reaches a multisampled
+// sampler through a sheet; a plain one on that sampler is refused.
+TEST_F(RenderTextureTest, AMultisampledTextureOfASheetBindsToAMultisampledSampler)
+{
+    const int id = FastPropertyName::GetID("_MultisampledSource");
+    for (bool bindMS : {true, false})
+    {
+        SCOPED_TRACE(bindMS ? "bound multisampled" : "resolved");
+        RenderTexture& texture = MakeRenderTexture(64, 64);
+        texture.SetAntiAliasing(4);
+        texture.SetBindMS(bindMS);
+        ASSERT_TRUE(texture.Create());
+        ShaderPropertySheet sheet(kMemTest);
+        sheet.AssignTexture(TexturePropertyName(id), &texture);
+        const TextureBindingValue value = FindTextureBinding(&sheet, nullptr, id, kTexDim2D, false);
+        EXPECT_EQ(value.multisampled, bindMS ? 1 : 0);
+        LogCapture log;
+        GpuProgramTextureRecord binding = {};
+        PrepareTextureBinding(value, 0, 0, true, binding);
+        EXPECT_EQ(binding.texture == texture.GetTextureID(), bindMS);
+        EXPECT_EQ(log.GetEntries().empty(), bindMS);
     }
 }
 

@@ -93,6 +93,77 @@ TEST(TransformTest, ConsistencyRepairsTheChildLinks)
     EXPECT_EQ(stranger->GetInstanceID(), log.GetEntries()[2].instanceID);
 }
 
+// Loaded data can make fathers loop; the walk up finds the loop's first
+// Transform, and building the block cuts the loop there instead of walking it for ever.
+TEST(TransformTest, AFatherLoopIsFoundAtItsFirstTransformAndCutBeforeTheBlockIsBuilt)
+{
+    TransformTree tree;
+    Transform* a = tree.Add();
+    Transform* b = tree.Add();
+    Transform* below = tree.Add();
+    Transform* root = tree.Add();
+    Transform* child = tree.Add(root);
+    EXPECT_EQ(child->FindParentLoop(), nullptr);
+    EXPECT_EQ(root->FindParentLoop(), nullptr);
+
+    a->SetFatherInternal(a);
+    EXPECT_EQ(a->FindParentLoop(), a);
+    a->SetFatherInternal(b);
+    b->SetFatherInternal(a);
+    below->SetFatherInternal(b);
+    EXPECT_EQ(a->FindParentLoop(), a);
+    EXPECT_EQ(b->FindParentLoop(), b);
+    EXPECT_EQ(below->FindParentLoop(), b);
+
+    a->GetChildrenInternal().push_back(b);
+    b->GetChildrenInternal().push_back(a);
+    b->GetChildrenInternal().push_back(below);
+    LogCapture log;
+    below->EnsureHierarchy();
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The Transform of '' is its own ancestor: its parent link is cut.");
+    EXPECT_EQ(log.GetEntries()[0].instanceID, b->GetInstanceID());
+    EXPECT_EQ(b->GetParent(), nullptr);
+    EXPECT_EQ(std::vector<Transform*>(b->GetChildrenInternal().begin(), b->GetChildrenInternal().end()),
+              (std::vector<Transform*>{a, below}));
+    EXPECT_EQ(a->GetChildCount(), 0u);
+    EXPECT_EQ(a->GetParent(), b);
+    EXPECT_EQ(below->GetTransformAccess().hierarchy, b->GetTransformAccess().hierarchy);
+    ExpectConsistentBlock(*b);
+}
+
+// Loaded without the consistency check, a children array may list the
+// Transform itself, nothing, or a Transform of another father: the block
+// holds the children that name this Transform as their father, once each.
+TEST(TransformTest, TheBlockIsBuiltThroughTheChildrenWhoseFatherIsTheTransform)
+{
+    TransformTree tree;
+    Transform* root = tree.Add();
+    Transform* child = tree.Add();
+    Transform* stranger = tree.Add();
+    child->SetFatherInternal(root);
+    dynamic_array<Transform*>& children = root->GetChildrenInternal();
+    for (Transform* entry : {root, static_cast<Transform*>(nullptr), child, stranger})
+        children.push_back(entry);
+    root->EnsureHierarchy();
+    const TransformHierarchy& hierarchy = *root->GetTransformAccess().hierarchy;
+    EXPECT_EQ(hierarchy.capacity, 2u);
+    EXPECT_EQ(hierarchy.subtreeSize[0], 2u);
+    EXPECT_EQ(child->GetTransformAccess().hierarchy, &hierarchy);
+    EXPECT_EQ(hierarchy.parentIndex[child->GetTransformAccess().index], 0);
+    EXPECT_EQ(stranger->GetTransformAccess().hierarchy, nullptr);
+
+    // A Transform whose father does not list it is listed, so that the block reaches it.
+    Transform* unlisted = tree.Add();
+    unlisted->SetFatherInternal(child);
+    unlisted->EnsureHierarchy();
+    ASSERT_NE(unlisted->GetTransformAccess().hierarchy, nullptr);
+    EXPECT_EQ(child->GetChildCount(), 1u);
+    EXPECT_EQ(unlisted->GetTransformAccess().hierarchy->subtreeSize[0], 3u);
+    children.clear();
+    children.push_back(child);
+}
+
 TEST(TransformTest, WithoutTheHierarchyLinksAStreamHoldsExactly40BytesOfPose)
 {
     TransformTree tree;

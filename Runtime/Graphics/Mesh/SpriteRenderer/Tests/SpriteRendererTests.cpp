@@ -228,6 +228,7 @@ TEST_F(SpriteRendererTest, ANodeCarriesTheRenderDataColourFlipsAndMaskAndTwoMate
     cursor.Initialize(queue.GetPageMemory());
     ASSERT_EQ(renderer.Flatten(queue.GetNodes().data(), {&renderer, 0.0f, 0, &cursor}), 0);
     const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(node.drawFlags, 1u) << "batched with like nodes";
     const auto* data = static_cast<const SpriteRenderNodeData*>(node.typeData);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->meshBuffers, renderer.GetOwnRenderData().GetMeshBuffers());
@@ -238,7 +239,6 @@ TEST_F(SpriteRendererTest, ANodeCarriesTheRenderDataColourFlipsAndMaskAndTwoMate
     EXPECT_EQ(data->maskInteraction, 2);
     EXPECT_EQ(node.meshId, sprite.GetSpriteID());
     EXPECT_EQ(node.lightProbeProxyVolumeIndex, -1);
-    EXPECT_EQ(node.drawFlags, 0u) << "drawn alone";
     // The queue releases the node's references when it goes.
 
     renderer.SetMaterialCount(2);

@@ -1,0 +1,48 @@
+#pragma once
+
+// The scene's holders of data components, and the lookup of a data component
+// through its singleton with a search of those holders as the fallback.
+
+#include <string>
+
+#include "Game/Util/GameTexts.h"
+#include "Game/Util/Singleton.h"
+#include "Runtime/Export/Core/Application.h"
+
+namespace Game
+{
+struct SceneDataEntry
+{
+    FenraEngine::GameObject* holder;
+};
+
+class SceneDataRegistry : public Singleton<SceneDataRegistry>
+{
+public:
+    orrery::ArrayOf<SceneDataEntry>* entries;
+
+    // The singleton's instance of T when there is one; else (with a warning
+    // while playing) the first T on a registered holder or its children,
+    // inactive ones included; else null with an error.
+    template<class T>
+    static T* Find()
+    {
+        T* instance = Singleton<T>::get_Instance();
+        if (Object::op_Implicit(instance))
+            return instance;
+        const std::string type = TypeNameOf<T>();
+        if (FenraEngine::Application::get_isPlaying())
+            FenraEngine::Debug::LogWarning(Text(texts::kSceneDataNoInstance + type + texts::kSceneDataSearching));
+        SceneDataRegistry* registry = get_Instance();
+        if (Object::op_Implicit(registry) && registry->entries != nullptr)
+            for (const SceneDataEntry& entry : *registry->entries)
+                if (Object::op_Implicit(entry.holder))
+                    if (T* found = entry.holder->GetComponentInChildren<T>(true); Object::op_Implicit(found))
+                        return found;
+        FenraEngine::Debug::LogError(Text(texts::kSceneDataNotFound + type));
+        return nullptr;
+    }
+
+    void Construct() { Singleton::Construct(); }
+};
+}

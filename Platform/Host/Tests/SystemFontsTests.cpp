@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <set>
+
+#include "Platform/Host/SystemFonts.h"
+
+// This program's own FcPatternCreate, FcFontMatch and FcPatternDestroy, which
+// the font lookup links to: they keep a ledger of the patterns fontconfig
+// hands out and pass every call on to the library. The leak checker ignores
+// whatever fontconfig allocates, so only the ledger shows a forgotten pattern.
+namespace
+{
+std::mutex s_LedgerMutex;
+int s_PatternsHandedOut = 0;
+std::set<FcPattern*>& PatternsHeld()
+{
+    static std::set<FcPattern*> held;
+    return held;
+}
+
+template<class Function>
+Function* Library(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+FcPattern* Held(FcPattern* pattern)
+{
+    if (pattern != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(s_LedgerMutex);
+        PatternsHeld().insert(pattern);
+        ++s_PatternsHandedOut;
+    }
+    return pattern;
+}
+}
+
+extern "C" FcPattern* FcPatternCreate()
+{
+    static auto* create = Library<FcPattern*()>("FcPatternCreate");
+    return Held(create());
+}
+
+extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
+{
+    static auto* match = Library<FcPattern*(FcConfig*, FcPattern*, FcResult*)>("FcFontMatch");
+    return Held(match(config, pattern, result));
+}
+
+extern "C" void FcPatternDestroy(FcPattern* pattern)
+{
+    static auto* destroy = Library<void(FcPattern*)>("FcPatternDestroy");
+    {
+        std::lock_guard<std::mutex> lock(s_LedgerMutex);
+        PatternsHeld().erase(pattern);
+    }
+    destroy(pattern);
+}
+
+namespace
+{
+TEST(SystemFonts, DestroysEveryPatternFontconfigHandsOut)
+{
+    struct Case
+    {
+        const char* family;
+        bool found;
+    };
+    const Case cases[] = {
+        {"DejaVu Serif", true},
+        {"No Such Family 4711", false},  // fontconfig still answers with another family's font
+    };
+    for (const Case& c : cases)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_LedgerMutex);
+            s_PatternsHandedOut = 0;
+        }
+        PlatformHost::SystemFontMatch match;
+        EXPECT_EQ(c.found, PlatformHost::FindInstalledFont(c.family, false, false, match)) << c.family;
+        std::lock_guard<std::mutex> lock(s_LedgerMutex);
+        EXPECT_EQ(2, s_PatternsHandedOut) << "the request and the font found, for " << c.family;
+        EXPECT_TRUE(PatternsHeld().empty()) << PatternsHeld().size() << " patterns left after looking up " << c.family;
+    }
+}
+}

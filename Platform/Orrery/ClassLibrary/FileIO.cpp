@@ -1,0 +1,108 @@
+#include "Platform/Orrery/ClassLibrary/FileIO.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace orrery
+{
+namespace
+{
+[[noreturn]] void ThrowIO(const std::string& message)
+{
+    ThrowNew<IOException>(message.c_str());
+}
+
+std::string PathText(String* path)
+{
+    if (path == nullptr)
+        Throw(MakeArgumentNullException("path"));
+    const std::string text = path->ToUtf8();
+    if (text.empty())
+        Throw(MakeArgumentException("The path is empty.", "path"));
+    return text;
+}
+}
+
+bool Directory::Exists(String* path)
+{
+    if (path == nullptr || path->GetLength() == 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_directory(path->ToUtf8(), error);
+}
+
+void Directory::CreateDirectory(String* path)
+{
+    const std::string text = PathText(path);
+    std::error_code error;
+    std::filesystem::create_directories(text, error);
+    if (error && !std::filesystem::is_directory(text))
+        ThrowIO("Could not create the folder \"" + text + "\": " + error.message());
+}
+
+void StreamWriter::Construct(String* path, bool append, Encoding* encoding, int32_t bufferSize)
+{
+    const std::string text = PathText(path);
+    if (bufferSize <= 0)
+        ThrowNew<ArgumentOutOfRangeException>("The buffer size must be positive.");
+    m_Encoding = encoding != nullptr ? encoding : Encoding::get_UTF8();
+    m_Buffer = ArrayOf<char16_t>::New(bufferSize);
+    m_File = std::fopen(text.c_str(), append ? "ab" : "wb");
+    if (m_File == nullptr)
+        ThrowIO("Could not open the file \"" + text + "\" to write.");
+}
+
+void StreamWriter::Write(char16_t value)
+{
+    if (m_File == nullptr)
+        ThrowNew<InvalidOperationException>("Cannot write to a closed writer.");
+    if (m_Used == m_Buffer->GetLength())
+        Flush();
+    m_Buffer->Data()[m_Used++] = value;
+}
+
+void StreamWriter::Write(String* value)
+{
+    if (value == nullptr)
+        return;
+    for (int32_t i = 0; i < value->GetLength(); ++i)
+        Write(value->GetChars()[i]);
+}
+
+void StreamWriter::Flush()
+{
+    // A surrogate pair split by the buffer's end waits for its second half.
+    int32_t count = m_Used;
+    if (count > 0 && m_Buffer->Data()[count - 1] >= 0xD800 && m_Buffer->Data()[count - 1] <= 0xDBFF)
+        --count;
+    const std::string bytes = String::NewUtf16(m_Buffer->Data(), count)->ToUtf8();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_File) != bytes.size())
+        ThrowIO("The file could not be written.");
+    for (int32_t i = count; i < m_Used; ++i)
+        m_Buffer->Data()[i - count] = m_Buffer->Data()[i];
+    m_Used -= count;
+}
+
+void StreamWriter::Close()
+{
+    if (m_File == nullptr)
+        return;
+    const std::string bytes = String::NewUtf16(m_Buffer->Data(), m_Used)->ToUtf8();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), m_File) == bytes.size();
+    m_Used = 0;
+    const bool closed = std::fclose(m_File) == 0;
+    m_File = nullptr;
+    if (!written || !closed)
+        ThrowIO("The file could not be written.");
+}
+
+void StreamWriter::Finalize()
+{
+    if (m_File != nullptr)
+    {
+        std::fclose(m_File);
+        m_File = nullptr;
+    }
+}
+}
