@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/File.h"
+#include "Runtime/Files/File.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -7,8 +7,8 @@
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 

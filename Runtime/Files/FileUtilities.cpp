@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileAccessor.h"
