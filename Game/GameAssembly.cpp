@@ -4,6 +4,7 @@
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
+#include "Platform/SoundEngine/Kit/SoundKit.h"
 #include "Platform/Tween/TweenKit.h"
 
 namespace Game
@@ -17,6 +18,7 @@ const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 void RegisterGameAndKitAssemblies()
 {
     RegisterTweenKit();
+    RegisterSoundKit();
     orrery::RegisterAssembly(kAssembly);
 }
 

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ComponentRequirementTables.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -270,6 +271,8 @@ bool InitializeEngine()
     loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
     loopCalls.drawSplashScreen = &DrawSplashScreen;
     registry.PostInitializeAllClasses();
+    // Adding components follows the requirement, conflict and multiple-component tables.
+    InstallComponentRequirementTables();
     RenderSettings::PostInitializeClass();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
