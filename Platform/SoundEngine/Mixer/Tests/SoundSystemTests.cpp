@@ -266,3 +266,28 @@ TEST_F(SoundSystemTest, BanksLoadOnceAndAMissingEventOrBankPlaysNothing)
 }
 }
 }
+
+namespace sound_output_test
+{
+namespace
+{
+using SoundMixer::SoundOutput;
+
+TEST(SoundOutputTest, WithoutHostWindowingTheOutputIsTheNullSinkOnItsOwnThreadAndOnlyAManualOneIsPumped)
+{
+    SoundMixer::Mixer mixer;
+    {
+        SoundOutput threaded(mixer, false);
+        EXPECT_EQ(threaded.GetKind(), SoundOutput::Kind::NullSink);
+        threaded.Pump(3, true);
+        EXPECT_TRUE(threaded.TakeKept().empty()) << "its own thread mixes; pumping keeps nothing";
+    }
+    SoundOutput manual(mixer, true);
+    EXPECT_EQ(manual.GetKind(), SoundOutput::Kind::ManualNullSink);
+    manual.Pump(2, true);
+    const std::vector<float> kept = manual.TakeKept();
+    EXPECT_EQ(kept.size(), size_t(2 * SoundMixer::kBlockFrames * SoundMixer::kOutputChannels));
+    EXPECT_TRUE(manual.TakeKept().empty()) << "handed over once";
+}
+}
+}
