@@ -1,23 +1,11 @@
 #include "Tools/DataBuilder/SoundBankWriter.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "Platform/SoundEngine/Mixer/SoundBank.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 
 namespace
 {
 constexpr const char* kBankSourceSuffix = ".bank.json";
-
-bool ReadSoundSource(const std::filesystem::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 }
 
 bool IsSoundBankSource(const std::string& relativePath)
@@ -35,7 +23,7 @@ bool BuildSoundBank(const std::filesystem::path& source, std::vector<BuiltSoundF
     const std::string folder = std::string(SoundMixer::kSoundBankFolder) + "/";
     const std::string fileName = source.filename().string();
     BuiltSoundFile bankFile{folder + fileName.substr(0, fileName.size() - 5), {}};
-    if (!ReadSoundSource(source, bankFile.bytes))
+    if (!SoundMixer::ReadSoundFile(source.string(), bankFile.bytes))
     {
         error = "cannot be read";
         return false;
@@ -44,7 +32,7 @@ bool BuildSoundBank(const std::filesystem::path& source, std::vector<BuiltSoundF
     for (const auto& [name, sound] : bank.sounds)
     {
         BuiltSoundFile soundFile{folder + sound->file, {}};
-        if (!ReadSoundSource(source.parent_path() / sound->file, soundFile.bytes))
+        if (!SoundMixer::ReadSoundFile((source.parent_path() / sound->file).string(), soundFile.bytes))
         {
             error = "sounds." + name + ": its file \"" + sound->file + "\" cannot be read";
             return false;

@@ -277,15 +277,15 @@ private:
     SoundBank& m_Bank;
     std::string& m_Error;
 };
+}
 
-bool ReadFile(const std::filesystem::path& path, std::string& bytes)
+bool ReadSoundFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
 }
 
 float ParameterCurve::Evaluate(float x) const
@@ -340,7 +340,7 @@ bool ParseSoundBank(const std::string& json, SoundBank& bank, std::string& error
 bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error)
 {
     std::string text;
-    if (!ReadFile(path, text))
+    if (!ReadSoundFile(path, text))
     {
         error = "cannot be read";
         return false;
@@ -351,7 +351,7 @@ bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& er
     for (auto& [name, sound] : bank.sounds)
     {
         std::string bytes;
-        if (!ReadFile(folder / sound->file, bytes))
+        if (!ReadSoundFile((folder / sound->file).string(), bytes))
         {
             error = "sounds." + name + ": its file \"" + sound->file + "\" cannot be read";
             return false;

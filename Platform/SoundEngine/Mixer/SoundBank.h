@@ -123,6 +123,8 @@ struct SoundBank
 bool ParseSoundBank(const std::string& json, SoundBank& bank, std::string& error);
 // A bank file and its sounds' files, read from the bank's folder.
 bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error);
+// A whole file's bytes; false when it cannot be read.
+bool ReadSoundFile(const std::string& path, std::string& bytes);
 // Whether a sound's file name stays inside the bank's folder (relative, no "..").
 bool IsSafeSoundFileName(const std::string& file);
 }
