@@ -560,6 +560,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
 
     // The shaders of every file are checked together once all are built.
     ShaderVariantChecks shaderChecks;
+    BuiltSoundFiles soundFiles;
     ArchiveStorageWriter archive;
     for (const fs::path& source : sources)
     {
@@ -575,7 +576,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         {
             std::vector<BuiltSoundFile> files;
             std::string error;
-            if (!BuildSoundBank(source, files, error))
+            if (!BuildSoundBank(source, soundFiles, files, error))
             {
                 ReportBuildError(FormatString("%s: %s", relative.c_str(), error.c_str()));
                 return false;

@@ -15,7 +15,8 @@ bool IsSoundBankSource(const std::string& relativePath)
            relativePath.compare(relativePath.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool BuildSoundBank(const std::filesystem::path& source, std::vector<BuiltSoundFile>& files, std::string& error)
+bool BuildSoundBank(const std::filesystem::path& source, BuiltSoundFiles& built, std::vector<BuiltSoundFile>& files,
+                    std::string& error)
 {
     SoundMixer::SoundBank bank;
     if (!SoundMixer::LoadSoundBankFile(source.string(), bank, error))
@@ -38,6 +39,15 @@ bool BuildSoundBank(const std::filesystem::path& source, std::vector<BuiltSoundF
             return false;
         }
         files.push_back(std::move(soundFile));
+    }
+    for (const BuiltSoundFile& file : files)
+    {
+        const auto [at, added] = built.try_emplace(file.path, source.string());
+        if (!added && at->second != source.string())
+        {
+            error = "\"" + file.path + "\" is built by " + at->second + " already";
+            return false;
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 // bank (SoundBank.h): a bank the player would refuse fails the build.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ struct BuiltSoundFile
 };
 
 bool IsSoundBankSource(const std::string& relativePath);
-// The bank's file and its sounds' files; false with the reason in `error`.
-bool BuildSoundBank(const std::filesystem::path& source, std::vector<BuiltSoundFile>& files, std::string& error);
+// The data folder's sound files built so far, each with the source that wrote it.
+using BuiltSoundFiles = std::map<std::string, std::string>;
+// The bank's file and its sounds' files; false with the reason in `error`,
+// also when one of them would replace a file another source built.
+bool BuildSoundBank(const std::filesystem::path& source, BuiltSoundFiles& built, std::vector<BuiltSoundFile>& files,
+                    std::string& error);

@@ -248,8 +248,12 @@ private:
             else if (kind == "stop" || kind == "setVolume" || kind == "fade")
             {
                 action.kind = kind == "stop" ? ActionKind::Stop : kind == "setVolume" ? ActionKind::SetVolume : ActionKind::Fade;
-                if (!OnlyKeys(entry, at, {"action", "event", "volume", "fade", "time", "scope"}) ||
-                    !Text(entry, "event", at, action.targetEvent))
+                const bool keysFit = action.kind == ActionKind::Stop
+                                         ? OnlyKeys(entry, at, {"action", "event", "fade", "scope"})
+                                         : action.kind == ActionKind::SetVolume
+                                               ? OnlyKeys(entry, at, {"action", "event", "volume", "scope"})
+                                               : OnlyKeys(entry, at, {"action", "event", "volume", "time", "scope"});
+                if (!keysFit || !Text(entry, "event", at, action.targetEvent))
                     return false;
                 // A stop's fade-out, a fade's duration: both stand in `time`.
                 if (!NonNegative(entry, "volume", at, action.volume) ||

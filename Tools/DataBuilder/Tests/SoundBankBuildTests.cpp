@@ -38,6 +38,19 @@ TEST(SoundBankBuildTest, ABankAndItsSoundsLandInTheSoundFolder)
     EXPECT_FALSE(std::filesystem::exists(out / "Game/Sounds/Effects.bank")) << "not built as a serialized file";
 }
 
+TEST(SoundBankBuildTest, TwoBanksOfOneNameOrTwoSoundsOfOneFileNameInTwoFoldersFailTheBuild)
+{
+    TemporaryFolder content;
+    content.WriteFile("A/Effects.bank.json", kBank);
+    content.WriteFile("A/hits/hit.wav", WaveFileBytes({1}));
+    content.WriteFile("B/Other.bank.json", kBank);
+    content.WriteFile("B/hits/hit.wav", WaveFileBytes({2}));
+    TemporaryFolder out;
+    LogCapture log;
+    EXPECT_FALSE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false));
+    EXPECT_TRUE(log.HasMessage("B/Other.bank.json: \"Sounds/hits/hit.wav\" is built by ")) << "sounds share one folder";
+}
+
 TEST(SoundBankBuildTest, ABankThePlayerWouldRefuseFailsTheBuildNamingTheSourceAndTheReason)
 {
     const struct
