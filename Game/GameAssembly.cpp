@@ -5,6 +5,7 @@
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Platform/InputKit/InputKit.h"
+#include "Platform/SoundEngine/Kit/SoundKit.h"
 #include "Platform/Tween/TweenKit.h"
 
 namespace Game
@@ -19,6 +20,7 @@ void RegisterGameAndKitAssemblies()
 {
     RegisterTweenKit();
     RegisterInputKit();
+    RegisterSoundKit();
     orrery::RegisterAssembly(kAssembly);
 }
 
