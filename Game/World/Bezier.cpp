@@ -241,9 +241,10 @@ void BezierPath::DrawLine()
     {
         ribbon->SetPointCount(count);
         ribbon->SetWidths(startWidth, endWidth, taperEnds);
+        // A gradient read from data without its native side colours nothing.
+        const bool hasColours = colours != nullptr && colours->m_Ptr != nullptr;
         const FenraEngine::Color white(1, 1, 1, 1);
-        ribbon->SetColours(colours != nullptr ? colours->Evaluate(0.0f) : white,
-                           colours != nullptr ? colours->Evaluate(1.0f) : white);
+        ribbon->SetColours(hasColours ? colours->Evaluate(0.0f) : white, hasColours ? colours->Evaluate(1.0f) : white);
     }
     UpdatePositions();
 }
