@@ -110,6 +110,7 @@ TEST_F(TerrainMeshPlayerTest, AwakeMakesTheSlotsReadsTheQualityProfileAndShapesT
         GameObject* front = (*m_Generator->frontFilters)[i]->get_gameObject();
         EXPECT_EQ(front->get_name()->ToUtf8(), "TerrainStrip" + std::to_string(i));
         EXPECT_EQ(front->get_layer(), 11);
+        EXPECT_TRUE(front->CompareTag(orrery::String::New("Terrain")));
         EXPECT_EQ(front->get_transform()->get_parent(), m_Generator->get_transform());
         EXPECT_EQ((*m_Generator->colliders)[i]->get_gameObject(), front);
         auto* body = front->GetComponent<FenraEngine::Rigidbody2D>();
