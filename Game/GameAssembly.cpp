@@ -2,16 +2,18 @@
 #include "Game/GameAssembly.h"
 
 #include "Game/Flow/FlowClasses.h"
+#include "Game/Presentation/PresentationClasses.h"
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Platform/InputKit/InputKit.h"
+#include "Platform/SoundEngine/Kit/SoundKit.h"
 #include "Platform/Tween/TweenKit.h"
 
 namespace Game
 {
 namespace
 {
-const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES};
+const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES, GAME_PRESENTATION_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.
@@ -19,6 +21,7 @@ void RegisterGameAndKitAssemblies()
 {
     RegisterTweenKit();
     RegisterInputKit();
+    RegisterSoundKit();
     orrery::RegisterAssembly(kAssembly);
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -22,6 +23,7 @@ inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameM
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
 inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
+inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
                                                                 ORRERY_METHOD(GameModeList, HasPendingMode)};
 }
@@ -41,4 +43,6 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
          .fields = flow_tables::kSceneDataEntryFields},                                                              \
         {.namespaceName = "", .name = "SceneDataRegistry", ORRERY_CLASS(SceneDataRegistry),                          \
          .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
-         .methods = flow_tables::kSceneDataRegistryMethods}
+         .methods = flow_tables::kSceneDataRegistryMethods},                                                         \
+        {.namespaceName = "", .name = "ZoneSettings", ORRERY_CLASS(ZoneSettings),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kZoneSettingsFields}

@@ -3,24 +3,212 @@
 // Registration tables of the generated world's classes, listed by the game's assembly.
 
 #include "Game/Util/InspectorActions.h"
+#include "Game/World/Bezier.h"
+#include "Game/World/BiomeList.h"
 #include "Game/World/PoolItemSettings.h"
+#include "Game/World/RibbonMesh.h"
+#include "Game/World/SeededSequence.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/TerrainMeshGenerator.h"
+#include "Game/World/TerrainSegmentList.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::world_tables
 {
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+using orrery::kFieldStatic;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
+
 inline constexpr orrery::FieldDefinition kPoolItemSettingsFields[] = {
     ORRERY_FIELD(PoolItemSettings, poolSize), ORRERY_FIELD(PoolItemSettings, offset),
     ORRERY_FIELD(PoolItemSettings, width), ORRERY_FIELD(PoolItemSettings, keepActive)};
 inline constexpr orrery::FieldDefinition kItemPlacementFields[] = {
     ORRERY_FIELD(ItemPlacement, item),     ORRERY_FIELD(ItemPlacement, prefab),   ORRERY_FIELD(ItemPlacement, action),
     ORRERY_FIELD(ItemPlacement, position), ORRERY_FIELD(ItemPlacement, rotation)};
+
+inline constexpr orrery::FieldDefinition kTerrainSegmentFields[] = {
+    ORRERY_FIELD(TerrainSegment, serial),       ORRERY_FIELD(TerrainSegment, sizeX),
+    ORRERY_FIELD(TerrainSegment, sizeY),        ORRERY_FIELD(TerrainSegment, endX),
+    ORRERY_FIELD(TerrainSegment, endY),         ORRERY_FIELD(TerrainSegment, easeKind),
+    ORRERY_FIELD(TerrainSegment, pointSpacingScale), ORRERY_FIELD(TerrainSegment, gap),
+    ORRERY_FIELD(TerrainSegment, managerFlag),  ORRERY_FIELD(TerrainSegment, kindItem),
+    ORRERY_FIELD(TerrainSegment, gapItemKind),  ORRERY_FIELD(TerrainSegment, kindItemBackOffset),
+    ORRERY_FIELD(TerrainSegment, startItem),    ORRERY_FIELD(TerrainSegment, spareFlagA),
+    ORRERY_FIELD(TerrainSegment, spareFlagB),   ORRERY_FIELD(TerrainSegment, hasPattern),
+    ORRERY_FIELD(TerrainSegment, pattern)};
+inline constexpr orrery::MethodDefinition kTerrainSegmentMethods[] = {
+    ORRERY_METHOD(TerrainSegment, get_Size), ORRERY_METHOD(TerrainSegment, get_EndPoint),
+    ORRERY_METHOD(TerrainSegment, SetEnd),   ORRERY_METHOD(TerrainSegment, get_EndX),
+    ORRERY_METHOD(TerrainSegment, GetBounds)};
+inline constexpr orrery::FieldDefinition kSegmentTemplateFields[] = {
+    ORRERY_FIELD(SegmentTemplate, name), ORRERY_FIELD(SegmentTemplate, size), ORRERY_FIELD(SegmentTemplate, scale),
+    ORRERY_FIELD(SegmentTemplate, easeKind), ORRERY_FIELD(SegmentTemplate, pointSpacingScale)};
+inline constexpr orrery::FieldDefinition kTerrainZoneFields[] = {
+    ORRERY_FIELD(TerrainZone, enabled), ORRERY_FIELD(TerrainZone, length), ORRERY_FIELD(TerrainZone, templates),
+    ORRERY_FIELD(TerrainZone, inOrder)};
+inline constexpr orrery::FieldDefinition kSegmentListFields[] = {
+    ORRERY_FIELD(TerrainSegmentList, segments, kRuntime),     ORRERY_FIELD(TerrainSegmentList, current, kRuntime),
+    ORRERY_FIELD(TerrainSegmentList, lastEndX, kRuntime),     ORRERY_FIELD(TerrainSegmentList, lastEndY, kRuntime),
+    ORRERY_FIELD(TerrainSegmentList, nextSerial, kRuntime),   ORRERY_FIELD(TerrainSegmentList, sequence, kFieldPrivate),
+    ORRERY_FIELD(TerrainSegmentList, templateCursor, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSegmentListMethods[] = {
+    ORRERY_CONSTRUCTOR(TerrainSegmentList, Construct),  ORRERY_METHOD(TerrainSegmentList, get_Count),
+    ORRERY_METHOD(TerrainSegmentList, HasIndex),        ORRERY_METHOD(TerrainSegmentList, GetSegment),
+    ORRERY_METHOD(TerrainSegmentList, AddSegment),      ORRERY_METHOD(TerrainSegmentList, AppendSegment),
+    ORRERY_METHOD(TerrainSegmentList, AppendSegments),  ORRERY_METHOD(TerrainSegmentList, SetSegment),
+    ORRERY_METHOD(TerrainSegmentList, RemoveFirst),     ORRERY_METHOD(TerrainSegmentList, SetCurrent),
+    ORRERY_METHOD(TerrainSegmentList, GetDebugText),    ORRERY_METHOD(TerrainSegmentList, ToString),
+    ORRERY_METHOD(TerrainSegmentList, RelinkArray),     ORRERY_METHOD(TerrainSegmentList, RelinkList)};
+
+inline constexpr orrery::FieldDefinition kTerrainManagerFields[] = {
+    ORRERY_FIELD(TerrainManager, startPoint), ORRERY_FIELD(TerrainManager, zones),
+    ORRERY_FIELD(TerrainManager, zoneIndex), ORRERY_FIELD(TerrainManager, stripPoints, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kTerrainManagerStaticFields[] = {
+    ORRERY_STATIC_FIELD(TerrainManager::Statics, segments, kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(TerrainManager::Statics, SequenceNeeded, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kTerrainManagerMethods[] = {
+    ORRERY_CONSTRUCTOR(TerrainManager, Construct),        ORRERY_METHOD(TerrainManager, Awake),
+    ORRERY_METHOD(TerrainManager, add_SequenceNeeded),    ORRERY_METHOD(TerrainManager, remove_SequenceNeeded),
+    ORRERY_METHOD(TerrainManager, GetCurrentZone),        ORRERY_METHOD(TerrainManager, PlaceZone),
+    ORRERY_METHOD(TerrainManager, PlaceSequence),         ORRERY_METHOD(TerrainManager, BuildSegmentPoints)};
+
+inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
+                                                                   ORRERY_FIELD(SequenceValue, length)};
+inline constexpr orrery::FieldDefinition kSeededSequenceFields[] = {
+    ORRERY_FIELD(SeededSequence, loopSequence),       ORRERY_FIELD(SeededSequence, seed),
+    ORRERY_FIELD(SeededSequence, randomArrayQuantity), ORRERY_FIELD(SeededSequence, entries),
+    ORRERY_FIELD(SeededSequence, values),             ORRERY_FIELD(SeededSequence, pairs),
+    ORRERY_FIELD(SeededSequence, valueCursor, kFieldPrivate), ORRERY_FIELD(SeededSequence, zoneCursor, kFieldPrivate),
+    ORRERY_FIELD(SeededSequence, pairCursor, kFieldPrivate), ORRERY_FIELD(SeededSequence, startEntry),
+    ORRERY_FIELD(SeededSequence, currentEntry),       ORRERY_FIELD(SeededSequence, waiting),
+    ORRERY_FIELD(SeededSequence, terrain, kRuntime)};
+inline constexpr orrery::FieldDefinition kSeededSequenceStaticFields[] = {
+    ORRERY_STATIC_FIELD(SeededSequence::Statics, seededValuesOn, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kSeededSequenceMethods[] = {
+    ORRERY_CONSTRUCTOR(SeededSequence, Construct),   ORRERY_METHOD(SeededSequence, Awake),
+    ORRERY_METHOD(SeededSequence, OnEnable),         ORRERY_METHOD(SeededSequence, OnDisable),
+    ORRERY_METHOD(SeededSequence, Start),            ORRERY_METHOD(SeededSequence, GenerateValues),
+    ORRERY_METHOD(SeededSequence, NextZoneLength),   ORRERY_METHOD(SeededSequence, NextZoneIndex),
+    ORRERY_METHOD(SeededSequence, NextPair),         ORRERY_METHOD(SeededSequence, Advance),
+    ORRERY_METHOD(SeededSequence, PlaySequence),     ORRERY_METHOD(SeededSequence, RemoveEntry),
+    ORRERY_METHOD_NAMED("AddEntry", static_cast<void (SeededSequence::*)()>(&SeededSequence::AddEntry)),
+    ORRERY_METHOD_NAMED("AddEntry", static_cast<void (SeededSequence::*)(FenraEngine::Object*)>(&SeededSequence::AddEntry)),
+    ORRERY_METHOD(SeededSequence, FindTemplate),     ORRERY_METHOD(SeededSequence, get_SeededValuesOn)};
+
+inline constexpr orrery::FieldDefinition kGeneratorFields[] = {
+    ORRERY_FIELD(TerrainMeshGenerator, simpleLook),     ORRERY_FIELD(TerrainMeshGenerator, colliderMaterial),
+    ORRERY_FIELD(TerrainMeshGenerator, detailMaterial), ORRERY_FIELD(TerrainMeshGenerator, simpleMaterial),
+    ORRERY_FIELD(TerrainMeshGenerator, simpleUV),       ORRERY_FIELD(TerrainMeshGenerator, backUV),
+    ORRERY_FIELD(TerrainMeshGenerator, slotCount),      ORRERY_FIELD(TerrainMeshGenerator, slotIndex, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, frontFilters, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, backFilters, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, colliders, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, depth),
+    ORRERY_FIELD(TerrainMeshGenerator, pointSpacing),   ORRERY_FIELD(TerrainMeshGenerator, lipLift),
+    ORRERY_FIELD(TerrainMeshGenerator, lipDepth),       ORRERY_FIELD(TerrainMeshGenerator, lastBuiltPoint, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, upperRows),      ORRERY_FIELD(TerrainMeshGenerator, lowerRows),
+    ORRERY_FIELD(TerrainMeshGenerator, columnSize, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, rowDepths, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, frontVertices, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, frontUVs, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, frontTriangles, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, backVertices, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, backUVs, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, backTriangles, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, backLowMark, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, uOffset, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kGeneratorMethods[] = {
+    ORRERY_CONSTRUCTOR(TerrainMeshGenerator, Construct),   ORRERY_METHOD(TerrainMeshGenerator, Awake),
+    ORRERY_METHOD(TerrainMeshGenerator, SetSimpleLook),    ORRERY_METHOD(TerrainMeshGenerator, BuildSegments),
+    ORRERY_METHOD(TerrainMeshGenerator, BuildAll),         ORRERY_METHOD(TerrainMeshGenerator, BuildStripMesh),
+    ORRERY_METHOD(TerrainMeshGenerator, GetTerrainBounds), ORRERY_METHOD(TerrainMeshGenerator, GapFalloff),
+    ORRERY_METHOD(TerrainMeshGenerator, SetColliderPoints)};
+
+inline constexpr orrery::MethodDefinition kBezierMethods[] = {
+    ORRERY_METHOD_NAMED("GetPoint", static_cast<Vector3 (*)(Vector3, Vector3, Vector3, float)>(&Bezier::GetPoint)),
+    ORRERY_METHOD_NAMED("GetFirstDerivative",
+                        static_cast<Vector3 (*)(Vector3, Vector3, Vector3, float)>(&Bezier::GetFirstDerivative)),
+    ORRERY_METHOD_NAMED("GetPoint", static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, float)>(&Bezier::GetPoint)),
+    ORRERY_METHOD_NAMED("GetFirstDerivative",
+                        static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, float)>(&Bezier::GetFirstDerivative))};
+inline constexpr orrery::FieldDefinition kBezierCurveFields[] = {ORRERY_FIELD(BezierCurve, points)};
+inline constexpr orrery::MethodDefinition kBezierCurveMethods[] = {
+    ORRERY_METHOD(BezierCurve, GetPoint), ORRERY_METHOD(BezierCurve, GetVelocity),
+    ORRERY_METHOD(BezierCurve, GetDirection), ORRERY_METHOD(BezierCurve, Reset)};
+inline constexpr orrery::FieldDefinition kBezierSplineFields[] = {
+    ORRERY_FIELD(BezierSpline, points), ORRERY_FIELD(BezierSpline, modes), ORRERY_FIELD(BezierSpline, loop)};
+inline constexpr orrery::MethodDefinition kBezierSplineMethods[] = {
+    ORRERY_METHOD(BezierSpline, get_ControlPointCount), ORRERY_METHOD(BezierSpline, get_CurveCount),
+    ORRERY_METHOD(BezierSpline, GetControlPoint),       ORRERY_METHOD(BezierSpline, SetControlPoint),
+    ORRERY_METHOD(BezierSpline, GetControlPointMode),   ORRERY_METHOD(BezierSpline, SetControlPointMode),
+    ORRERY_METHOD(BezierSpline, get_Loop),              ORRERY_METHOD(BezierSpline, set_Loop),
+    ORRERY_METHOD(BezierSpline, AddCurve),              ORRERY_METHOD(BezierSpline, Reset),
+    ORRERY_METHOD(BezierSpline, GetPoint),              ORRERY_METHOD(BezierSpline, GetVelocity),
+    ORRERY_METHOD(BezierSpline, GetDirection)};
+inline constexpr orrery::FieldDefinition kBezierPathFields[] = {
+    ORRERY_FIELD(BezierPath, lineRenderer),  ORRERY_FIELD(BezierPath, ribbon),      ORRERY_FIELD(BezierPath, startWidth),
+    ORRERY_FIELD(BezierPath, endWidth),      ORRERY_FIELD(BezierPath, colours),     ORRERY_FIELD(BezierPath, taperEnds),
+    ORRERY_FIELD(BezierPath, spline),        ORRERY_FIELD(BezierPath, resolution),  ORRERY_FIELD(BezierPath, samples),
+    ORRERY_FIELD(BezierPath, animateHandles), ORRERY_FIELD(BezierPath, handlePrefab), ORRERY_FIELD(BezierPath, handles),
+    ORRERY_FIELD(BezierPath, handlesDrive)};
+inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
+    ORRERY_CONSTRUCTOR(BezierPath, Construct),   ORRERY_METHOD(BezierPath, Start),
+    ORRERY_METHOD(BezierPath, Update),           ORRERY_METHOD(BezierPath, DrawLine),
+    ORRERY_METHOD(BezierPath, CreateHandles),    ORRERY_METHOD(BezierPath, UpdatePositions),
+    ORRERY_METHOD(BezierPath, SyncHandles),      ORRERY_METHOD(BezierPath, get_RibbonPoints),
+    ORRERY_METHOD(BezierPath, get_RibbonIndices)};
+
+inline constexpr orrery::FieldDefinition kRibbonFields[] = {
+    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate), ORRERY_FIELD(RibbonMesh, widths, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, colours, kFieldPrivate), ORRERY_FIELD(RibbonMesh, textureScale)};
+inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
+    ORRERY_CONSTRUCTOR(RibbonMesh, Construct), ORRERY_METHOD(RibbonMesh, SetPointCount),
+    ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
+    ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
+    ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
+inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt)};
 }
+
+#define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<base>,                            \
+     .fields = world_tables::fieldTable, .methods = world_tables::methodTable}
 
 #define GAME_WORLD_CLASSES                                                                                           \
     {.namespaceName = "", .name = "PoolItemSettings", ORRERY_CLASS(PoolItemSettings),                                \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kPoolItemSettingsFields},     \
+        {.namespaceName = "", .name = "ItemPlacement", ORRERY_CLASS(ItemPlacement),                                  \
+         .typeAttributes = world_tables::kSerializableValue, .fields = world_tables::kItemPlacementFields},          \
+        {.namespaceName = "", .name = "ItemPattern", ORRERY_CLASS(ItemPattern),                                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+        {.namespaceName = "", .name = "TerrainSegment", ORRERY_CLASS(TerrainSegment),                                \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
+         .fields = world_tables::kTerrainSegmentFields, .methods = world_tables::kTerrainSegmentMethods},           \
+        {.namespaceName = "", .name = "SegmentTemplate", ORRERY_CLASS(SegmentTemplate),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = world_tables::kSegmentTemplateFields},                                                            \
+        {.namespaceName = "", .name = "TerrainZone", ORRERY_CLASS(TerrainZone),                                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = world_tables::kTerrainZoneFields},     \
+        GAME_WORLD_CLASS(TerrainSegmentList, orrery::Object, kSegmentListFields, kSegmentListMethods),               \
+        {.namespaceName = "", .name = "TerrainManager", ORRERY_CLASS(TerrainManager),                                \
+         .parent = &orrery::ClassOf<Singleton<TerrainManager>>, .fields = world_tables::kTerrainManagerFields,       \
+         .methods = world_tables::kTerrainManagerMethods, .staticSize = sizeof(TerrainManager::Statics),            \
+         .staticFields = world_tables::kTerrainManagerStaticFields},                                                 \
+        {.namespaceName = "", .name = "SequenceValue", ORRERY_CLASS(SequenceValue),                                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = world_tables::kSequenceValueFields},                                                              \
+        {.namespaceName = "", .name = "SeededSequence", ORRERY_CLASS(SeededSequence),                                \
+         .parent = &orrery::ClassOf<Singleton<SeededSequence>>, .fields = world_tables::kSeededSequenceFields,       \
+         .methods = world_tables::kSeededSequenceMethods, .staticSize = sizeof(SeededSequence::Statics),            \
+         .staticFields = world_tables::kSeededSequenceStaticFields},                                                 \
+        GAME_WORLD_CLASS(TerrainMeshGenerator, Singleton<TerrainMeshGenerator>, kGeneratorFields,         \
+                         kGeneratorMethods),                                                                         \
+        {.namespaceName = "", .name = "BezierControlPointMode", ORRERY_CLASS(BezierControlPointMode),                \
+         .parent = &orrery::ClassOf<orrery::Enum>, .typeAttributes = world_tables::kSerializableValue,              \
+         .fields = orrery::kEnumValueField<BezierControlPointMode>},                                                 \
+        {.namespaceName = "", .name = "Bezier", ORRERY_CLASS(Bezier), .parent = &orrery::ClassOf<orrery::Object>,    \
+         .methods = world_tables::kBezierMethods},                                                                   \
+        GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
+        GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
+        GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
+        GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
     {                                                                                                                \
-        .namespaceName = "", .name = "ItemPlacement", ORRERY_CLASS(ItemPlacement),                                   \
-        .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                     \
-        .fields = world_tables::kItemPlacementFields                                                                 \
+        .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
+        .parent = &orrery::ClassOf<Singleton<BiomeList>>, .methods = world_tables::kBiomeListMethods                 \
     }

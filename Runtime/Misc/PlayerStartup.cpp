@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ComponentRequirementTables.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Misc/InputManager.h"
@@ -248,6 +249,8 @@ bool InitializeEngine()
     modules.initialize.Invoke();
     RunGraphicsStep(graphics.afterModulesInitialized);
     registry.PostInitializeAllClasses();
+    // Adding components follows the requirement, conflict and multiple-component tables.
+    InstallComponentRequirementTables();
     RunGraphicsStep(graphics.afterClassesPostInitialized);
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();

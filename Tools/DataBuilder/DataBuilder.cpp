@@ -42,6 +42,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/SoundBankWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 namespace
@@ -717,6 +718,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     // The shaders of every file are checked together once all are built, and so are the references between files.
     ShaderVariantChecks shaderChecks;
     FolderReferences references;
+    BuiltSoundFiles soundFiles;
     ArchiveStorageWriter archive;
     for (const fs::path& source : sources)
     {
@@ -727,6 +729,27 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         {
             ReportBuildError(FormatString("%s: cannot be read", relative.c_str()));
             return false;
+        }
+        if (IsSoundBankSource(relative))
+        {
+            std::vector<BuiltSoundFile> files;
+            std::string error;
+            if (!BuildSoundBank(source, soundFiles, files, error))
+            {
+                ReportBuildError(FormatString("%s: %s", relative.c_str(), error.c_str()));
+                return false;
+            }
+            for (const BuiltSoundFile& file : files)
+            {
+                if (!WriteBytes(fs::path(outputFolder) / file.path, file.bytes.data(), file.bytes.size()))
+                {
+                    ReportBuildError(FormatString("%s: cannot be written to %s", file.path.c_str(), outputFolder));
+                    return false;
+                }
+                if (packArchive)
+                    archive.AddFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
+            }
+            continue;
         }
         dynamic_array<uint8_t> bytes(kMemSerialization);
         if (relative == kBootConfigSource)

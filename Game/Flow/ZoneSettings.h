@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Game/World/TerrainSegment.h"
+
+namespace Game
+{
+class ZoneSettings : public FenraEngine::ScriptableObject
+{
+public:
+    orrery::ArrayOf<TerrainSegment>* entries;
+};
+}

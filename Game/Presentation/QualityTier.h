@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class QualityProfile : public orrery::Object
+{
+public:
+    int32_t terrainPointSpacing;
+    bool simpleTerrainLook;
+    bool allowSilhouettes;
+};
+
+class QualityTier : public Singleton<QualityTier>
+{
+public:
+    int32_t tier;
+    QualityProfile* activeProfile;
+};
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+// Bezier curves for designer-shaped world objects: the curve formulas, a
+// single cubic curve component, a spline of cubic curves whose knots keep
+// their handles free, aligned or mirrored (optionally looping), and a path
+// that samples a spline into a line renderer or a ribbon, optionally kept in
+// step with handle objects so the shape can be animated.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+
+namespace Game
+{
+class RibbonMesh;
+
+enum class BezierControlPointMode : int32_t
+{
+    Free = 0,
+    Aligned = 1,
+    Mirrored = 2,
+};
+
+class Bezier : public orrery::Object
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+    // t clamped to [0, 1] except in the quadratic derivative.
+    static Vector3 GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, float t);
+    static Vector3 GetFirstDerivative(Vector3 p0, Vector3 p1, Vector3 p2, float t);
+    static Vector3 GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t);
+    static Vector3 GetFirstDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t);
+};
+
+class BezierCurve : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+    // Four control points in local space.
+    orrery::ArrayOf<Vector3>* points;
+
+    Vector3 GetPoint(float t);
+    Vector3 GetVelocity(float t);
+    Vector3 GetDirection(float t) { return GetVelocity(t).get_normalized(); }
+    void Reset();
+};
+
+class BezierSpline : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+    // Knot, handle, handle, knot ...: 3n + 1 local points for n curves.
+    orrery::ArrayOf<Vector3>* points;
+    // One per knot.
+    orrery::ArrayOf<BezierControlPointMode>* modes;
+    // The last knot is tied to the first.
+    bool loop;
+
+    int32_t get_ControlPointCount() { return points->GetLength(); }
+    int32_t get_CurveCount() { return (points->GetLength() - 1) / 3; }
+    Vector3 GetControlPoint(int32_t index) { return points->At(index); }
+    // A knot carries its two handles along.
+    void SetControlPoint(int32_t index, Vector3 point);
+    BezierControlPointMode GetControlPointMode(int32_t index) { return modes->At((index + 1) / 3); }
+    void SetControlPointMode(int32_t index, BezierControlPointMode mode);
+    bool get_Loop() { return loop; }
+    void set_Loop(bool value);
+    void AddCurve();
+    void Reset();
+    // t over the whole spline, in world space.
+    Vector3 GetPoint(float t);
+    Vector3 GetVelocity(float t);
+    Vector3 GetDirection(float t) { return GetVelocity(t).get_normalized(); }
+
+private:
+    // The first control point of the curve under t, and t within that curve.
+    int32_t CurveAt(float& t);
+    void EnforceMode(int32_t index);
+};
+
+class BezierPath : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+    FenraEngine::LineRenderer* lineRenderer;
+    // The target when there is no line renderer.
+    RibbonMesh* ribbon;
+    float startWidth;
+    float endWidth;
+    FenraEngine::Gradient* colours;
+    bool taperEnds;
+    BezierSpline* spline;
+    // Samples per curve.
+    int32_t resolution;
+    // curve count x resolution + 1 points.
+    orrery::ArrayOf<Vector3>* samples;
+    bool animateHandles;
+    FenraEngine::GameObject* handlePrefab;
+    orrery::ArrayOf<FenraEngine::Transform*>* handles;
+    // True: the handles move the control points; false: the points move the handles.
+    bool handlesDrive;
+
+    void Construct();
+    void Start() { DrawLine(); }
+    void Update();
+    void DrawLine();
+    void CreateHandles();
+    void UpdatePositions();
+    void SyncHandles();
+    orrery::ArrayOf<Vector3>* get_RibbonPoints();
+    orrery::ArrayOf<int32_t>* get_RibbonIndices();
+
+private:
+    int32_t SampleCount() { return spline->get_CurveCount() * resolution + 1; }
+};
+}

@@ -1,0 +1,376 @@
+#include "Game/World/TerrainMeshGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "Game/Presentation/QualityTier.h"
+#include "Game/Util/Easing.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/World/BiomeList.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/WorldTexts.h"
+#include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Application;
+using FenraEngine::GameObject;
+using FenraEngine::Mesh;
+using FenraEngine::Object;
+using FenraEngine::Vector2;
+using FenraEngine::Vector3;
+
+constexpr int32_t kCircularIn = 4;
+
+bool IsAbsent(Object* object)
+{
+    return Object::op_Equality(object, nullptr);
+}
+
+// The filter's own mesh in play mode, its shared one outside it; made when it has none.
+Mesh* TargetMesh(FenraEngine::MeshFilter* filter, bool playing)
+{
+    Mesh* mesh = playing ? filter->get_mesh() : filter->get_sharedMesh();
+    if (IsAbsent(mesh))
+    {
+        mesh = orrery::New<Mesh>();
+        mesh->Construct();
+        filter->set_sharedMesh(mesh);
+    }
+    return mesh;
+}
+
+GameObject* NewChild(const std::string& name, FenraEngine::Transform* parent, int32_t layer)
+{
+    auto* child = orrery::New<GameObject>();
+    child->Construct(Text(name));
+    child->get_transform()->SetParent(parent, false);
+    child->set_layer(layer);
+    return child;
+}
+}
+
+void TerrainMeshGenerator::Construct()
+{
+    simpleUV = Vector2(0.7f, 0.7f);
+    backUV = Vector2(0.9f, 0.7f);
+    slotCount = 5;
+    slotIndex = -1;
+    depth = 50;
+    pointSpacing = 2;
+    lipLift = 0.3f;
+    lipDepth = 12.0f;
+    upperRows = 2;
+    lowerRows = 4;
+    frontVertices = orrery::List<Vector3>::New();
+    frontUVs = orrery::List<Vector2>::New();
+    frontTriangles = orrery::List<int32_t>::New();
+    backVertices = orrery::List<Vector3>::New();
+    backUVs = orrery::List<Vector2>::New();
+    backTriangles = orrery::List<int32_t>::New();
+    Singleton::Construct();
+}
+
+void TerrainMeshGenerator::Awake()
+{
+    QualityTier* quality = QualityTier::get_Instance();
+    if (!IsAbsent(quality) && quality->activeProfile != nullptr)
+    {
+        pointSpacing = quality->activeProfile->terrainPointSpacing;
+        simpleLook = quality->activeProfile->simpleTerrainLook;
+    }
+    slotCount = std::max(slotCount, 1);
+    frontFilters = orrery::ArrayOf<MeshFilter*>::New(slotCount);
+    backFilters = orrery::ArrayOf<MeshFilter*>::New(slotCount);
+    colliders = orrery::ArrayOf<EdgeCollider2D*>::New(slotCount);
+    for (int32_t i = 0; i < slotCount; ++i)
+        MakeSlot(i);
+    ComputeRowDepths();
+}
+
+void TerrainMeshGenerator::MakeSlot(int32_t index)
+{
+    FenraEngine::Transform* parent = get_transform();
+    GameObject* front = NewChild(world_texts::kFrontStripPrefix + std::to_string(index), parent, kFrontLayer);
+    front->set_tag(Text(world_texts::kTerrainTag));
+    (*frontFilters)[index] = front->AddComponent<MeshFilter>();
+    EdgeCollider2D* collider = front->AddComponent<EdgeCollider2D>();
+    collider->set_sharedMaterial(colliderMaterial);
+    (*colliders)[index] = collider;
+    front->AddComponent<FenraEngine::Rigidbody2D>()->set_isKinematic(true);
+    front->AddComponent<FenraEngine::MeshRenderer>()->set_sharedMaterial(simpleLook ? simpleMaterial : detailMaterial);
+
+    GameObject* back = NewChild(world_texts::kBackStripPrefix + std::to_string(index), parent, kBackLayer);
+    (*backFilters)[index] = back->AddComponent<MeshFilter>();
+    back->AddComponent<FenraEngine::MeshRenderer>()->set_sharedMaterial(simpleMaterial);
+    back->get_transform()->set_position(Vector3(0.0f, -2.0f, -25.0f));
+}
+
+// The lip drops by up to lipDepth along a quarter circle: the upper rows
+// cover its first half, the lower rows its second.
+void TerrainMeshGenerator::ComputeRowDepths()
+{
+    columnSize = upperRows + lowerRows + 2;
+    rowDepths = orrery::ArrayOf<float>::New(upperRows + lowerRows + 1);
+    for (int32_t j = 0; j < upperRows; ++j)
+        (*rowDepths)[j] = Easing::Evaluate(kCircularIn, 0.0f, lipDepth, static_cast<float>(j), 2.0f * upperRows);
+    for (int32_t k = 0; k <= lowerRows; ++k)
+        (*rowDepths)[upperRows + k] =
+            Easing::Evaluate(kCircularIn, 0.0f, lipDepth, static_cast<float>(lowerRows + k), 2.0f * lowerRows);
+}
+
+void TerrainMeshGenerator::SetSimpleLook(bool value)
+{
+    if (value == simpleLook)
+        return;
+    simpleLook = value;
+    if (frontFilters == nullptr)
+        return;
+    for (MeshFilter* filter : *frontFilters)
+        if (!IsAbsent(filter))
+            if (auto* renderer = filter->GetComponent<FenraEngine::Renderer>(); !IsAbsent(renderer))
+                renderer->set_sharedMaterial(value ? simpleMaterial : detailMaterial);
+}
+
+void TerrainMeshGenerator::BuildSegments(int32_t first, int32_t last)
+{
+    TerrainSegmentList* list = TerrainManager::get_segments();
+    TerrainManager* manager = TerrainManager::get_Instance();
+    if (list == nullptr || IsAbsent(manager))
+        return;
+    BuildStripMesh(manager->BuildSegmentPoints(list->segments, first, last, true, true, false, 0.0f), nullptr, nullptr,
+                   nullptr, 0.0f);
+}
+
+void TerrainMeshGenerator::BuildAll(orrery::ArrayOf<TerrainSegment>* segments)
+{
+    TerrainManager* manager = TerrainManager::get_Instance();
+    if (orrery::NullCheck(segments)->GetLength() == 0 || IsAbsent(manager))
+        return;
+    BuildStripMesh(manager->BuildSegmentPoints(segments, 0, segments->GetLength() - 1, true, true, false, 0.0f),
+                   nullptr, nullptr, nullptr, 0.0f);
+}
+
+float TerrainMeshGenerator::GapFalloff(float halfWidth, float amount, float x)
+{
+    TerrainSegmentList* list = TerrainManager::get_segments();
+    if (list == nullptr)
+        return 0.0f;
+    float result = 0.0f;
+    for (int32_t i = 0; i <= list->current; ++i)
+    {
+        const TerrainSegment& segment = (*list->segments)[i];
+        const float startX = segment.get_StartX();
+        if (!segment.gap || !(startX - halfWidth < x && x < segment.endX + halfWidth))
+            continue;
+        const float distance = x < startX ? startX - x : (x > segment.endX ? x - segment.endX : 0.0f);
+        const float falloff =
+            (std::cos(std::numbers::pi_v<float> / (2.0f * halfWidth) * (distance + halfWidth)) + 1.0f) * amount;
+        result = std::max(result, falloff);
+    }
+    return result;
+}
+
+void TerrainMeshGenerator::AddColumn(Vector3 point, float firstX, float c)
+{
+    const float fullDepth = static_cast<float>(depth);
+    const float f = 1.0f - 1.4f * c / fullDepth;
+    const float u = uOffset + (point.x - firstX) / fullDepth;
+    auto addLipRow = [&](int32_t row, float offsetStep, float rowPosition, float vBase) {
+        const float g = offsetStep * -0.5f * rowPosition * f;
+        const float rowDepth = (*rowDepths)[row];
+        frontVertices->Add(Vector3(point.x, point.y - rowDepth + g * lipLift, std::min(g, 0.0f)));
+        frontUVs->Add(simpleLook ? simpleUV : Vector2(u, vBase - rowDepth / lipDepth));
+    };
+    for (int32_t j = 0; j < upperRows; ++j)
+        addLipRow(j, lipDepth / upperRows, static_cast<float>(j), 1.0f - 0.5f * j / upperRows);
+    for (int32_t k = 0; k <= lowerRows; ++k)
+        addLipRow(upperRows + k, lipDepth / lowerRows, static_cast<float>(lowerRows + k),
+                  1.0f - 0.5f * (lowerRows + k) / lowerRows);
+    frontVertices->Add(Vector3(point.x, point.y - fullDepth, -lipDepth * (1.0f - c / fullDepth)));
+    frontUVs->Add(simpleLook ? simpleUV : Vector2(u, -2.0f - fullDepth / lipDepth));
+}
+
+void TerrainMeshGenerator::AddTriangles(orrery::List<Vector3>* points)
+{
+    const int32_t count = points->get_Count();
+    const int32_t c = columnSize;
+    for (int32_t m = 0; m + 1 < count; ++m)
+    {
+        // A gap begins at a point with z set: no ground to its right.
+        if (points->get_Item(m).z != 0.0f)
+            continue;
+        for (int32_t r = 0; r <= c - 2; ++r)
+        {
+            const int32_t left = r + m * c;
+            const int32_t right = r + (m + 1) * c;
+            frontTriangles->Add(left);
+            frontTriangles->Add(right);
+            frontTriangles->Add(left + 1);
+            frontTriangles->Add(left + 1);
+            frontTriangles->Add(right);
+            frontTriangles->Add(right + 1);
+        }
+    }
+    const int32_t backCount = backVertices->get_Count();
+    for (int32_t i = 0; i <= backCount - 3; i += 2)
+    {
+        backTriangles->Add(i + 2);
+        backTriangles->Add(i + 1);
+        backTriangles->Add(i);
+        backTriangles->Add(i + 3);
+        backTriangles->Add(i + 1);
+        backTriangles->Add(i + 2);
+    }
+}
+
+void TerrainMeshGenerator::FillMesh(Mesh* mesh, orrery::List<Vector3>* vertices, orrery::List<Vector2>* uvs,
+                                    orrery::List<int32_t>* triangles, bool opaqueWhite)
+{
+    mesh->Clear();
+    mesh->SetVertices(vertices);
+    mesh->SetUVs(0, uvs);
+    mesh->SetTriangles(triangles, 0);
+    mesh->RecalculateNormals();
+    if (opaqueWhite)
+    {
+        auto* colours = orrery::ArrayOf<FenraEngine::Color32>::New(vertices->get_Count());
+        for (FenraEngine::Color32& colour : *colours)
+            colour = FenraEngine::Color32(255, 255, 255, 255);
+        mesh->set_colors32(colours);
+    }
+}
+
+void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFilter* frontFilter,
+                                          MeshFilter* backFilter, EdgeCollider2D* collider, float backgroundOffset)
+{
+    orrery::NullCheck(points);
+    const int32_t count = points->get_Count();
+    if (count == 0 || rowDepths == nullptr)
+        return;
+    frontVertices->Clear();
+    frontUVs->Clear();
+    frontTriangles->Clear();
+    backVertices->Clear();
+    backUVs->Clear();
+    backTriangles->Clear();
+    lastBuiltPoint = points->get_Item(count - 1);
+    const bool playing = Application::get_isPlaying();
+    if (!IsAbsent(frontFilter) || !playing)
+    {
+        backLowMark = 0.0f;
+        uOffset = 0.0f;
+    }
+
+    BiomeList* biomes = backgroundOffset != 0.0f ? nullptr : BiomeList::get_Instance();
+    if (backgroundOffset == 0.0f && IsAbsent(biomes))
+        FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoBiomeList));
+    const bool hasList = TerrainManager::get_segments() != nullptr;
+    const float firstX = points->get_Item(0).x;
+    const float fullDepth = static_cast<float>(depth);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector3 point = points->get_Item(i);
+        const float c = hasList ? GapFalloff(kGapFalloffWidth, fullDepth, point.x) : 0.0f;
+        AddColumn(point, firstX, c);
+
+        float b = 0.0f;
+        if (point.y > backLowMark)
+        {
+            const float rise = point.y - backLowMark;
+            b = rise + std::pow(0.87f, rise - 14.15f) - 7.1746f;
+        }
+        else if (i >= 2 && point.y > points->get_Item(i - 1).y)
+        {
+            backLowMark = points->get_Item(i - 1).y;
+            b = (point.y - backLowMark) * 0.8f;
+        }
+        float offset = backgroundOffset;
+        if (offset == 0.0f && !IsAbsent(biomes))
+            offset = biomes->GetBackgroundOffsetAt(point.x);
+        backVertices->Add(Vector3(point.x, offset + point.y - c - b, 0.0f));
+        backVertices->Add(Vector3(point.x, point.y - fullDepth, 0.0f));
+        backUVs->Add(backUV);
+        backUVs->Add(backUV);
+    }
+    if (simpleLook)
+        uOffset = 0.0f;
+    else
+    {
+        const float lastU = uOffset + (points->get_Item(count - 1).x - firstX) / fullDepth;
+        uOffset = lastU - std::floor(lastU);
+    }
+    AddTriangles(points);
+
+    slotIndex = (slotIndex + 1) % slotCount;
+    MeshFilter* front = !IsAbsent(frontFilter) ? frontFilter : (*frontFilters)[slotIndex];
+    MeshFilter* back = !IsAbsent(backFilter) ? backFilter : (*backFilters)[slotIndex];
+    FillMesh(TargetMesh(front, playing), frontVertices, frontUVs, frontTriangles, false);
+    FillMesh(TargetMesh(back, playing), backVertices, backUVs, backTriangles, true);
+
+    EdgeCollider2D* target = collider;
+    if (IsAbsent(target) && playing && IsAbsent(frontFilter))
+        target = (*colliders)[slotIndex];
+    if (!IsAbsent(target))
+        SetColliderPoints(target, points);
+}
+
+void TerrainMeshGenerator::SetColliderPoints(EdgeCollider2D* collider, orrery::List<Vector3>* points)
+{
+    const float fullDepth = static_cast<float>(depth);
+    const int32_t walked = points->get_Count();
+    for (int32_t original = 0, index = 0; original < walked; ++original, ++index)
+    {
+        const Vector3 point = points->get_Item(index);
+        if (point.z == 0.0f)
+            continue;
+        const Vector3 pitFar(point.x + point.z, point.y - fullDepth, 0.0f);
+        points->Insert(index + 1, Vector3(point.x, point.y - fullDepth, 0.0f));
+        points->Insert(index + 2, pitFar);
+        index += 2;
+        if (original == walked - 1)
+            lastBuiltPoint = pitFar;
+    }
+    auto* outline = orrery::ArrayOf<Vector2>::New(points->get_Count());
+    for (int32_t i = 0; i < points->get_Count(); ++i)
+        (*outline)[i] = Vector2(points->get_Item(i).x, points->get_Item(i).y);
+    collider->set_points(outline);
+}
+
+FenraEngine::Bounds TerrainMeshGenerator::GetTerrainBounds()
+{
+    FenraEngine::Bounds bounds;
+    bool any = false;
+    for (int32_t i = 0; frontFilters != nullptr && i < frontFilters->GetLength(); ++i)
+    {
+        MeshFilter* filter = (*frontFilters)[i];
+        Mesh* mesh = IsAbsent(filter) ? nullptr : filter->get_sharedMesh();
+        if (IsAbsent(mesh) || mesh->get_vertexCount() == 0)
+            continue;
+        if (any)
+            bounds.Encapsulate(mesh->get_bounds());
+        else
+            bounds = mesh->get_bounds();
+        any = true;
+    }
+    if (TerrainSegmentList* list = TerrainManager::get_segments())
+        for (int32_t i = 0; i <= list->current; ++i)
+        {
+            const TerrainSegment& segment = (*list->segments)[i];
+            if (!segment.gap)
+                continue;
+            FenraEngine::Bounds grown = segment.GetBounds();
+            grown.Expand(Vector3(1.0f, 1.0f, 1.0f));
+            if (grown.Intersects(bounds))
+                bounds.Encapsulate(segment.GetBounds());
+        }
+    return bounds;
+}
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Scene pieces of the generated world's tests: terrain zones of fixed-size
+// templates, the terrain manager over them, the strip mesh generator, a
+// seeded sequence and a spline with its path.
+
+#include <string>
+#include <vector>
+
+#include "Tests/Support/GameTestScene.h"
+
+namespace world_test
+{
+// A template of a fixed size (no randomising), linear ease.
+inline std::string FixedTemplate(const std::string& name, float x, float y, float scale = 1.0f)
+{
+    return R"({"name": ")" + name + R"(", "size": {"randomize": 0, "value": {"x": )" + std::to_string(x) +
+           R"(, "y": )" + std::to_string(y) + R"(}, "length": {"x": 0, "y": 0}}, "scale": {"randomize": 0, "value": )" +
+           std::to_string(scale) + R"(, "length": 0}, "easeKind": 10, "pointSpacingScale": 0})";
+}
+
+// A template sized per axis in [value, value + length], scaled in [1, 2].
+inline std::string RangeTemplate(const std::string& name)
+{
+    return R"({"name": ")" + name + R"(", "size": {"randomize": 1, "value": {"x": 40, "y": -20},
+        "length": {"x": 60, "y": 10}}, "scale": {"randomize": 1, "value": 1, "length": 1}, "easeKind": 0,
+        "pointSpacingScale": 0.5})";
+}
+
+inline int64_t AddZone(SceneDocument& scene, const std::vector<std::string>& templates, bool inOrder,
+                       float length = 200.0f)
+{
+    std::string list;
+    for (const std::string& entry : templates)
+        list += (list.empty() ? "" : ", ") + entry;
+    return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "TerrainZone", "enabled": 1,
+        "length": {"randomize": 1, "value": )" + std::to_string(length) + R"(, "length": 100},
+        "templates": [)" + list + R"(], "inOrder": )" + (inOrder ? "1" : "0") + "}}");
+}
+
+inline void AddTerrainManager(SceneDocument& scene, const std::vector<int64_t>& zones, int zoneIndex = 0)
+{
+    std::string list;
+    for (int64_t zone : zones)
+        list += (list.empty() ? "" : ", ") + SceneDocument::Reference(zone);
+    scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 0}, "zones": [)" + list + R"(],
+        "zoneIndex": )" + std::to_string(zoneIndex) + "}}"});
+}
+
+inline void AddMeshGenerator(SceneDocument& scene)
+{
+    scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "TerrainMeshGenerator"}})"});
+}
+
+}
