@@ -1,4 +1,4 @@
-#include "Runtime/GI/ResampleImage.h"
+#include "Runtime/Graphics/Image/ResampleImage.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Graphics/Image/ImageReference.h"

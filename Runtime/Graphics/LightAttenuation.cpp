@@ -1,4 +1,4 @@
-#include "Runtime/GI/LightAttenuation.h"
+#include "Runtime/Graphics/LightAttenuation.h"
 
 float LightAttenuation(float t)
 {
