@@ -5,7 +5,7 @@
 
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/GfxDevice/InstancingUtilities.h"
+#include "Runtime/Graphics/Mesh/InstancedNodeDrawing.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 namespace

@@ -8,7 +8,7 @@
 
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
-#include "Runtime/GfxDevice/InstancingUtilities.h"
+#include "Runtime/Graphics/Mesh/InstancedNodeDrawing.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -302,7 +302,6 @@ TEST(InstancingHalf, RoundsSaturatesAndKeepsTheSignOfZero)
 
 // Instanced draw submission ------------------------------------------------------------
 
-#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
