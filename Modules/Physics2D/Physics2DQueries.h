@@ -40,16 +40,6 @@ struct ContactFilter2D
     bool AcceptsNormal(const Vector2f& normal) const;
 };
 
-struct RaycastHit2D
-{
-    Vector2f centroid{0.0f, 0.0f};
-    Vector2f point{0.0f, 0.0f};
-    Vector2f normal{0.0f, 0.0f};
-    float distance = 0.0f;
-    float fraction = 0.0f;
-    Collider2D* m_Collider = nullptr;
-};
-
 using RaycastHit2DList = dynamic_array<RaycastHit2D>;
 
 // Four particles of the particle system moving through a step, one value

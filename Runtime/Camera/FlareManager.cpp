@@ -11,7 +11,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Modules/Physics2D/Physics2DQueries.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"

@@ -6,17 +6,28 @@
 
 #include <cstdint>
 
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Particles/ParticleModuleLists.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 struct Ray;
-struct Vector2f;
+class Collider2D;
 class GameObject;
 class Object;
 struct ContactPairRecord;
-struct RaycastHit2D;
 struct ParticleCollisionQuery2D;
 struct ParticleTriggerQuery2D;
+
+// One hit of a 2D ray or shape query.
+struct RaycastHit2D
+{
+    Vector2f centroid{0.0f, 0.0f};
+    Vector2f point{0.0f, 0.0f};
+    Vector2f normal{0.0f, 0.0f};
+    float distance = 0.0f;
+    float fraction = 0.0f;
+    Collider2D* m_Collider = nullptr;
+};
 
 class IPhysics2D
 {
