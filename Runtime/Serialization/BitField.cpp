@@ -1,4 +1,4 @@
-#include "Runtime/Camera/BitField.h"
+#include "Runtime/Serialization/BitField.h"
 
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 
