@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"

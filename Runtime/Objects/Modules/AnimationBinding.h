@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Objects/Modules/AnimatorSkinning.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Containers/String.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Particles/ParticleModuleLists.h"
+#include "Runtime/Objects/Modules/ParticleModuleLists.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 struct Ray;
