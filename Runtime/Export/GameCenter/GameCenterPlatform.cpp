@@ -329,10 +329,8 @@ void GcLeaderboard::Dispose()
 
 namespace
 {
-constexpr const char* kCallPrefix = "FenraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::";
-
-#define GAME_CENTER_CALL(Signature, member)                                                    \
-    static orrery::InternalCall<Signature> s_Call((std::string(kCallPrefix) + member).c_str())
+#define GAME_CENTER_CALL_NAME(member) "FenraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member
+#define GAME_CENTER_CALL(Signature, member) static orrery::InternalCall<Signature> s_Call(GAME_CENTER_CALL_NAME(member))
 
 void Internal_Authenticate()
 {
@@ -368,11 +366,11 @@ void CallWithCallback(const char* member, orrery::Object* callback)
 {
     // One cell per member: the callers below each name theirs.
     static orrery::InternalCall<void(orrery::Object*)> s_LoadFriends(
-        (std::string(kCallPrefix) + "Internal_LoadFriends(System.Object)").c_str());
+        GAME_CENTER_CALL_NAME("Internal_LoadFriends(System.Object)"));
     static orrery::InternalCall<void(orrery::Object*)> s_LoadDescriptions(
-        (std::string(kCallPrefix) + "Internal_LoadAchievementDescriptions(System.Object)").c_str());
+        GAME_CENTER_CALL_NAME("Internal_LoadAchievementDescriptions(System.Object)"));
     static orrery::InternalCall<void(orrery::Object*)> s_LoadAchievements(
-        (std::string(kCallPrefix) + "Internal_LoadAchievements(System.Object)").c_str());
+        GAME_CENTER_CALL_NAME("Internal_LoadAchievements(System.Object)"));
     const std::string name = member;
     if (name == "Internal_LoadFriends")
         s_LoadFriends(callback);
