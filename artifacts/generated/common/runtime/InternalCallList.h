@@ -17,6 +17,12 @@
     X(DebugLogHandler_Internal_Log) X(DebugLogHandler_Internal_LogException) \
     X(Device_get_generation) X(NotificationHelper_DestroyLocal) X(NotificationHelper_DestroyRemote) \
     X(FenraLogWriter_WriteStringToFenraLog) \
+    X(GameCenterPlatform_Internal_Authenticate) X(GameCenterPlatform_Internal_Authenticated) X(GameCenterPlatform_Internal_UserName) \
+    X(GameCenterPlatform_Internal_UserID) X(GameCenterPlatform_Internal_Underage) X(GameCenterPlatform_Internal_UserImage) \
+    X(GameCenterPlatform_Internal_LoadFriends) X(GameCenterPlatform_Internal_LoadAchievementDescriptions) X(GameCenterPlatform_Internal_LoadAchievements) \
+    X(GameCenterPlatform_Internal_ReportProgress) X(GameCenterPlatform_Internal_ReportScore) X(GameCenterPlatform_Internal_LoadScores) \
+    X(GameCenterPlatform_Internal_ShowAchievementsUI) X(GameCenterPlatform_Internal_ShowLeaderboardUI) X(GameCenterPlatform_Internal_LoadUsers) \
+    X(GameCenterPlatform_Internal_ResetAllAchievements) X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner) X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI) \
     X(GameObject_Internal_CreateGameObject) X(GameObject_Internal_AddComponentWithType) \
     X(GameObject_GetComponent) X(GameObject_GetComponentFastPath) X(GameObject_GetComponentInChildren) \
     X(GameObject_GetComponentInParent) X(GameObject_GetComponentsInternal) X(GameObject_get_transform) \
@@ -24,6 +30,7 @@
     X(GameObject_get_activeInHierarchy) X(GameObject_set_isStatic) X(GameObject_get_tag) X(GameObject_set_tag) \
     X(GameObject_CompareTag) X(GameObject_FindGameObjectWithTag) X(GameObject_SendMessage) \
     X(GameObject_BroadcastMessage) X(GameObject_Find) \
+    X(GcLeaderboard_Internal_LoadScores) X(GcLeaderboard_Loading) X(GcLeaderboard_Dispose) \
     X(Gradient_Init) X(Gradient_Cleanup) X(Gradient_INTERNAL_CALL_Evaluate) X(Gradient_get_colorKeys) \
     X(Gradient_SetKeys) \
     X(Gyroscope_INTERNAL_CALL_attitude_Internal) \
