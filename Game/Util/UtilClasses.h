@@ -16,6 +16,25 @@ using orrery::kFieldPublic;
 inline constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
 
+inline constexpr uint32_t kConstructorFlags = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
+using orrery::Object;
+using orrery::String;
+// The constructor of T with the parameter types given.
+#define GAME_UTIL_CONSTRUCTOR(T, ...) \
+    ::orrery::DefineMethod<static_cast<void (T::*)(__VA_ARGS__)>(&T::Construct)>(".ctor", kConstructorFlags)
+
+inline constexpr orrery::FieldDefinition kActionAttributeFields[] = {
+    ORRERY_FIELD(InspectorActionAttribute, label), ORRERY_FIELD(InspectorActionAttribute, kinds),
+    ORRERY_FIELD(InspectorActionAttribute, argumentLabels)};
+inline constexpr orrery::MethodDefinition kActionAttributeMethods[] = {
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*, int32_t, Object*),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*, int32_t, Object*, int32_t,
+                          Object*),
+    ORRERY_METHOD(InspectorActionAttribute, HasKinds)};
+inline constexpr orrery::MethodDefinition kInvokerArgumentMethods[] = {ORRERY_METHOD(InvokerArgument, GetValue)};
 inline constexpr orrery::FieldDefinition kInvokerArgumentFields[] = {
     ORRERY_FIELD(InvokerArgument, text),   ORRERY_FIELD(InvokerArgument, integer),
     ORRERY_FIELD(InvokerArgument, number), ORRERY_FIELD(InvokerArgument, flag),
@@ -25,14 +44,23 @@ inline constexpr orrery::FieldDefinition kActionRequestFields[] = {
     ORRERY_FIELD(InspectorActionRequest, name),         ORRERY_FIELD(InspectorActionRequest, kinds),
     ORRERY_FIELD(InspectorActionRequest, argumentNames), ORRERY_FIELD(InspectorActionRequest, values)};
 inline constexpr orrery::MethodDefinition kActionRequestMethods[] = {
-    ORRERY_CONSTRUCTOR(InspectorActionRequest, Construct), ORRERY_METHOD(InspectorActionRequest, IsUnset)};
+    ORRERY_CONSTRUCTOR(InspectorActionRequest, Construct), ORRERY_METHOD(InspectorActionRequest, IsUnset),
+    ORRERY_METHOD(InspectorActionRequest, GetArgument)};
 inline constexpr orrery::FieldDefinition kActionEntryFields[] = {
     ORRERY_FIELD(InspectorActionEntry, kinds), ORRERY_FIELD(InspectorActionEntry, component),
     ORRERY_FIELD(InspectorActionEntry, method)};
 inline constexpr orrery::FieldDefinition kActionInvokerFields[] = {
     ORRERY_FIELD(InspectorActionInvoker, actions, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kActionInvokerMethods[] = {
-    ORRERY_CONSTRUCTOR(InspectorActionInvoker, Construct), ORRERY_METHOD(InspectorActionInvoker, Invoke)};
+    ORRERY_CONSTRUCTOR(InspectorActionInvoker, Construct), ORRERY_METHOD(InspectorActionInvoker, BuildActionList),
+    ORRERY_METHOD(InspectorActionInvoker, Rebuild), ORRERY_METHOD(InspectorActionInvoker, Invoke)};
+inline constexpr orrery::FieldDefinition kActionClosureFields[] = {
+    ORRERY_FIELD(InspectorActionClosure, action), ORRERY_FIELD(InspectorActionClosure, request),
+    ORRERY_FIELD(InspectorActionClosure, argumentKinds)};
+inline constexpr orrery::MethodDefinition kActionClosureMethods[] = {ORRERY_METHOD(InspectorActionClosure, Run)};
+inline constexpr orrery::FieldDefinition kActionInstallerFields[] = {ORRERY_FIELD(InspectorActionInstaller, target)};
+inline constexpr orrery::MethodDefinition kActionInstallerMethods[] = {ORRERY_METHOD(InspectorActionInstaller, Start),
+                                                                       ORRERY_METHOD(InspectorActionInstaller, Reset)};
 
 inline constexpr orrery::FieldDefinition kPrefabPoolFields[] = {
     ORRERY_FIELD(PrefabPool, name),      ORRERY_FIELD(PrefabPool, prefab),    ORRERY_FIELD(PrefabPool, count),
@@ -77,9 +105,12 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},        \
         {.namespaceName = "", .name = "FixedList`1", ORRERY_CLASS(FixedListDefinition),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .flags = orrery::kClassGenericDefinition},                      \
+        {.namespaceName = "", .name = "InspectorActionAttribute", ORRERY_CLASS(InspectorActionAttribute),            \
+         .parent = &orrery::ClassOf<orrery::Attribute>, .fields = util_tables::kActionAttributeFields,              \
+         .methods = util_tables::kActionAttributeMethods},                                                           \
         {.namespaceName = "", .name = "InvokerArgument", ORRERY_CLASS(InvokerArgument),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
-         .fields = util_tables::kInvokerArgumentFields},                                                             \
+         .fields = util_tables::kInvokerArgumentFields, .methods = util_tables::kInvokerArgumentMethods},            \
         {.namespaceName = "", .name = "InspectorActionRequest", ORRERY_CLASS(InspectorActionRequest),                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
          .fields = util_tables::kActionRequestFields, .methods = util_tables::kActionRequestMethods},                \
@@ -88,6 +119,12 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         {.namespaceName = "", .name = "InspectorActionInvoker", ORRERY_CLASS(InspectorActionInvoker),                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kActionInvokerFields,      \
          .methods = util_tables::kActionInvokerMethods},                                                             \
+        {.namespaceName = "", .name = "InspectorActionClosure", ORRERY_CLASS(InspectorActionClosure),                \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = util_tables::kActionClosureFields,                    \
+         .methods = util_tables::kActionClosureMethods},                                                             \
+        {.namespaceName = "", .name = "InspectorActionInstaller", ORRERY_CLASS(InspectorActionInstaller),            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kActionInstallerFields,    \
+         .methods = util_tables::kActionInstallerMethods},                                                           \
         {.namespaceName = "", .name = "PrefabPool", ORRERY_CLASS(PrefabPool), .parent = &orrery::ClassOf<orrery::Object>, \
          .fields = util_tables::kPrefabPoolFields},                                                                  \
         {.namespaceName = "", .name = "ObjectPool", ORRERY_CLASS(ObjectPool),                                        \

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ComponentRequirementTables.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -274,6 +275,8 @@ bool InitializeEngine()
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
     InstallScenePlayerCalls();
+    // AddComponent's rules (several scripts on one object, conflicts, requirements).
+    InstallComponentRequirementTables();
     state.engineInitialized = true;
     return true;
 }
