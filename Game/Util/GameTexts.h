@@ -46,5 +46,8 @@ inline constexpr const char* kActionInstallerNoTarget = "The action installer ha
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";
 inline constexpr const char* kFixedListRemoveRefused = "The fixed list cannot remove its first elements: ";
+
+// Value ranges and randomised values: their two ends (or value and length).
+inline constexpr const char* kRangeFormat = "[{0}, {1}]";
 }
 }

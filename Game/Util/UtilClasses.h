@@ -7,6 +7,8 @@
 #include "Game/Util/ObjectPool.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 
 namespace Game::util_tables
 {
@@ -15,6 +17,49 @@ using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 inline constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
+inline constexpr uint32_t kConstructor = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
+#define GAME_VALUE_CONSTRUCTORS(T) \
+    ORRERY_METHOD_NAMED(".ctor", &T::Construct, kConstructor), ORRERY_METHOD_NAMED(".ctor", &T::ConstructWithSwitch, kConstructor)
+
+inline constexpr orrery::FieldDefinition kMinMaxRangeFields[] = {ORRERY_FIELD(MinMaxRange, min), ORRERY_FIELD(MinMaxRange, max)};
+inline constexpr orrery::MethodDefinition kMinMaxRangeMethods[] = {
+    ORRERY_CONSTRUCTOR(MinMaxRange, Construct), ORRERY_METHOD(MinMaxRange, get_Delta),
+    ORRERY_METHOD(MinMaxRange, get_Mid),        ORRERY_METHOD(MinMaxRange, Random),
+    ORRERY_METHOD(MinMaxRange, Lerp),           ORRERY_METHOD(MinMaxRange, LerpUnclamped),
+    ORRERY_METHOD(MinMaxRange, InverseLerp),    ORRERY_METHOD(MinMaxRange, Contains),
+    ORRERY_METHOD(MinMaxRange, ToString)};
+inline constexpr orrery::FieldDefinition kIntRangeFields[] = {ORRERY_FIELD(IntRange, min), ORRERY_FIELD(IntRange, max)};
+inline constexpr orrery::MethodDefinition kIntRangeMethods[] = {
+    ORRERY_CONSTRUCTOR(IntRange, Construct), ORRERY_METHOD(IntRange, get_Delta), ORRERY_METHOD(IntRange, Random),
+    ORRERY_METHOD(IntRange, Lerp), ORRERY_METHOD(IntRange, ToString)};
+inline constexpr orrery::FieldDefinition kVector2RangeFields[] = {ORRERY_FIELD(Vector2Range, min), ORRERY_FIELD(Vector2Range, max)};
+inline constexpr orrery::MethodDefinition kVector2RangeMethods[] = {
+    ORRERY_CONSTRUCTOR(Vector2Range, Construct), ORRERY_METHOD(Vector2Range, get_Delta),
+    ORRERY_METHOD(Vector2Range, Random), ORRERY_METHOD(Vector2Range, Lerp), ORRERY_METHOD(Vector2Range, Contains)};
+inline constexpr orrery::FieldDefinition kVector3RangeFields[] = {ORRERY_FIELD(Vector3Range, min), ORRERY_FIELD(Vector3Range, max)};
+inline constexpr orrery::MethodDefinition kVector3RangeMethods[] = {
+    ORRERY_CONSTRUCTOR(Vector3Range, Construct), ORRERY_METHOD(Vector3Range, get_Delta),
+    ORRERY_METHOD(Vector3Range, RandomInBox), ORRERY_METHOD(Vector3Range, Random), ORRERY_METHOD(Vector3Range, Lerp)};
+inline constexpr orrery::FieldDefinition kRandomizedFloatFields[] = {
+    ORRERY_FIELD(RandomizedFloat, randomize), ORRERY_FIELD(RandomizedFloat, value), ORRERY_FIELD(RandomizedFloat, length)};
+inline constexpr orrery::MethodDefinition kRandomizedFloatMethods[] = {
+    GAME_VALUE_CONSTRUCTORS(RandomizedFloat), ORRERY_METHOD(RandomizedFloat, Sample), ORRERY_METHOD(RandomizedFloat, Lerp),
+    ORRERY_METHOD(RandomizedFloat, ToString)};
+inline constexpr orrery::FieldDefinition kRandomizedIntFields[] = {
+    ORRERY_FIELD(RandomizedInt, randomize), ORRERY_FIELD(RandomizedInt, value), ORRERY_FIELD(RandomizedInt, length)};
+inline constexpr orrery::MethodDefinition kRandomizedIntMethods[] = {
+    GAME_VALUE_CONSTRUCTORS(RandomizedInt), ORRERY_METHOD(RandomizedInt, get_Max), ORRERY_METHOD(RandomizedInt, set_Max),
+    ORRERY_METHOD(RandomizedInt, Sample), ORRERY_METHOD(RandomizedInt, ToString)};
+inline constexpr orrery::FieldDefinition kRandomizedVector2Fields[] = {
+    ORRERY_FIELD(RandomizedVector2, randomize), ORRERY_FIELD(RandomizedVector2, value), ORRERY_FIELD(RandomizedVector2, length)};
+inline constexpr orrery::MethodDefinition kRandomizedVector2Methods[] = {
+    GAME_VALUE_CONSTRUCTORS(RandomizedVector2), ORRERY_METHOD(RandomizedVector2, Sample), ORRERY_METHOD(RandomizedVector2, Lerp)};
+inline constexpr orrery::FieldDefinition kRandomizedVector3Fields[] = {
+    ORRERY_FIELD(RandomizedVector3, randomize), ORRERY_FIELD(RandomizedVector3, value), ORRERY_FIELD(RandomizedVector3, length)};
+inline constexpr orrery::MethodDefinition kRandomizedVector3Methods[] = {
+    GAME_VALUE_CONSTRUCTORS(RandomizedVector3), ORRERY_METHOD(RandomizedVector3, Sample), ORRERY_METHOD(RandomizedVector3, Lerp)};
+#undef GAME_VALUE_CONSTRUCTORS
 
 inline constexpr uint32_t kConstructorFlags = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
 using orrery::Object;
@@ -94,6 +139,12 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
     ORRERY_METHOD(ResettableBehaviour, ExtraReset, kVirtual)};
 }
 
+// A serializable value type T with its tables k<T>Fields and k<T>Methods.
+#define GAME_UTIL_VALUE_CLASS(T)                                                                                     \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<orrery::ValueType>,               \
+     .typeAttributes = util_tables::kSerializableValue, .fields = util_tables::k##T##Fields,                         \
+     .methods = util_tables::k##T##Methods}
+
 // The generic definitions, then the classes; instantiations of the generic
 // ones are made on first request (ManagedGenerics.h).
 #define GAME_UTIL_CLASSES                                                                                            \
@@ -130,8 +181,10 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         {.namespaceName = "", .name = "ObjectPool", ORRERY_CLASS(ObjectPool),                                        \
          .parent = &orrery::ClassOf<Singleton<ObjectPool>>, .fields = util_tables::kObjectPoolFields,                \
          .methods = util_tables::kObjectPoolMethods},                                                                \
-    {                                                                                                                \
-        .namespaceName = "", .name = "ResettableBehaviour", ORRERY_CLASS(ResettableBehaviour),                       \
-        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kResettableFields,          \
-        .methods = util_tables::kResettableMethods                                                                   \
-    }
+        {.namespaceName = "", .name = "ResettableBehaviour", ORRERY_CLASS(ResettableBehaviour),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kResettableFields,         \
+         .methods = util_tables::kResettableMethods},                                                                \
+        GAME_UTIL_VALUE_CLASS(MinMaxRange), GAME_UTIL_VALUE_CLASS(IntRange), GAME_UTIL_VALUE_CLASS(Vector2Range),    \
+        GAME_UTIL_VALUE_CLASS(Vector3Range), GAME_UTIL_VALUE_CLASS(RandomizedFloat),                                 \
+        GAME_UTIL_VALUE_CLASS(RandomizedInt), GAME_UTIL_VALUE_CLASS(RandomizedVector2),                              \
+        GAME_UTIL_VALUE_CLASS(RandomizedVector3)

@@ -6,6 +6,7 @@
 
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace util_test
@@ -27,6 +28,34 @@ public:
     int32_t disables;
     void OnEnable() { ++enables; }
     void OnDisable() { ++disables; }
+};
+
+// Tuning values set by the scene; each frame's Update samples all of them,
+// in field order, into the last* fields.
+class ValueProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    Game::MinMaxRange range;
+    Game::IntRange count;
+    Game::Vector2Range area;
+    Game::Vector3Range box;
+    Game::RandomizedFloat delay;
+    Game::RandomizedInt amount;
+    Game::RandomizedVector2 offset;
+    Game::RandomizedVector3 launch;
+
+    float lastRange;
+    int32_t lastCount;
+    FenraEngine::Vector2 lastArea;
+    FenraEngine::Vector3 lastBox;
+    FenraEngine::Vector3 lastSegment;
+    float lastDelay;
+    int32_t lastAmount;
+    FenraEngine::Vector2 lastOffset;
+    FenraEngine::Vector3 lastLaunch;
+    int32_t updates;
+
+    void Update();
 };
 
 // The log's entries of one type.

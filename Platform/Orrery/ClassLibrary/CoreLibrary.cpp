@@ -9,6 +9,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Stream.h"
+#include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 #include "Platform/Orrery/ClassLibrary/Queue.h"
 #include "Platform/Orrery/ClassLibrary/Threading.h"
@@ -149,6 +150,18 @@ const MethodDefinition kAppDomainMethods[] = {ORRERY_METHOD(AppDomain, get_Curre
                                               ORRERY_METHOD(AppDomain, remove_UnhandledException)};
 const FieldDefinition kEncodingStaticFields[] = {ORRERY_STATIC_FIELD(Encoding::Statics, s_UTF8, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kEncodingMethods[] = {ORRERY_METHOD(Encoding, get_UTF8), ORRERY_METHOD(Encoding, get_WebName, kVirtual)};
+const FieldDefinition kStringBuilderFields[] = {ORRERY_FIELD(StringBuilder, m_Chars, kFieldPrivate),
+                                               ORRERY_FIELD(StringBuilder, m_Length, kFieldPrivate)};
+const MethodDefinition kStringBuilderMethods[] = {
+    ORRERY_METHOD(StringBuilder, get_Length),
+    ORRERY_METHOD(StringBuilder, set_Length),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(String*)>(&StringBuilder::Append))),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(char16_t)>(&StringBuilder::Append))),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(int32_t)>(&StringBuilder::Append))),
+    ORRERY_METHOD_NAMED("Append", (static_cast<StringBuilder* (StringBuilder::*)(int64_t)>(&StringBuilder::Append))),
+    ORRERY_METHOD(StringBuilder, Clear),
+    ORRERY_METHOD(StringBuilder, ToString, kVirtual),
+};
 const MethodDefinition kTextWriterMethods[] = {
     ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(char16_t)>(&TextWriter::Write)), kVirtual),
     ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(String*)>(&TextWriter::Write)), kVirtual),
@@ -286,6 +299,8 @@ const ClassDefinition kCoreClasses[] = {
      .staticFields = kEncodingStaticFields},
     {.namespaceName = "System.Text", .name = "UTF8Encoding", ORRERY_CLASS(UTF8Encoding), .parent = &ClassOf<Encoding>,
      .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System.Text", .name = "StringBuilder", ORRERY_CLASS(StringBuilder), .parent = &ClassOf<Object>,
+     .typeAttributes = kSealedType, .fields = kStringBuilderFields, .methods = kStringBuilderMethods},
     {.namespaceName = "System.IO", .name = "TextWriter", ORRERY_CLASS(TextWriter), .parent = &ClassOf<Object>,
      .typeAttributes = kAbstractType, .methods = kTextWriterMethods},
     {.namespaceName = "System.IO", .name = "SeekOrigin", ORRERY_CLASS(SeekOrigin), .parent = &ClassOf<Enum>,
