@@ -2,6 +2,7 @@
 #include "Game/GameAssembly.h"
 
 #include "Game/Flow/FlowClasses.h"
+#include "Game/Presentation/PresentationClasses.h"
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Platform/InputKit/InputKit.h"
@@ -11,7 +12,7 @@ namespace Game
 {
 namespace
 {
-const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES};
+const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES, GAME_PRESENTATION_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.

@@ -4,6 +4,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/RunStats.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::flow_tables
@@ -19,6 +20,9 @@ inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameM
                                                               ORRERY_FIELD(GameModeList, flagged)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
                                                                 ORRERY_METHOD(GameModeList, HasPendingMode)};
+inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
+inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run)};
+inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
 
 #define GAME_FLOW_CLASSES                                                                                            \
@@ -27,6 +31,10 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
      .staticSize = sizeof(GameController::Statics), .staticFields = flow_tables::kControllerStaticFields},           \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
+        {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
+        {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats), .parent = &orrery::ClassOf<Singleton<RunStats>>, \
+         .fields = flow_tables::kRunStatsFields, .methods = flow_tables::kRunStatsMethods},                         \
     {                                                                                                                \
         .namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                     \
         .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                 \

@@ -42,6 +42,9 @@ inline constexpr const char* kActionNoArgumentBefore = "The action request has n
 inline constexpr const char* kActionNoArgumentAfter = "; its arguments: ";
 inline constexpr const char* kActionInstallerNoTarget = "The action installer has no target game object: ";
 
+// Transform components.
+inline constexpr const char* kFollowedTag = "Player";
+
 // Fixed-capacity list.
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";

@@ -2,6 +2,7 @@
 
 // Registration tables of the game utilities' classes, listed by the game's assembly.
 
+#include "Game/Util/ComponentClasses.h"
 #include "Game/Util/FixedList.h"
 #include "Game/Util/InspectorActions.h"
 #include "Game/Util/ObjectPool.h"
@@ -187,4 +188,4 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         GAME_UTIL_VALUE_CLASS(MinMaxRange), GAME_UTIL_VALUE_CLASS(IntRange), GAME_UTIL_VALUE_CLASS(Vector2Range),    \
         GAME_UTIL_VALUE_CLASS(Vector3Range), GAME_UTIL_VALUE_CLASS(RandomizedFloat),                                 \
         GAME_UTIL_VALUE_CLASS(RandomizedInt), GAME_UTIL_VALUE_CLASS(RandomizedVector2),                              \
-        GAME_UTIL_VALUE_CLASS(RandomizedVector3)
+        GAME_UTIL_VALUE_CLASS(RandomizedVector3), GAME_UTIL_COMPONENT_CLASSES

@@ -1,0 +1,26 @@
+#pragma once
+
+// Registration tables of the game presentation's classes, listed by the game's assembly.
+
+#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/VertexGradient.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::presentation_tables
+{
+inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
+    ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
+inline constexpr orrery::MethodDefinition kMeshEffectPoolMethods[] = {ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
+inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
+}
+
+#define GAME_PRESENTATION_CLASSES                                                                                    \
+    {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                    \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = presentation_tables::kMeshEffectPoolMethods, \
+     .staticSize = sizeof(MeshEffectPool::Statics), .staticFields = presentation_tables::kMeshEffectPoolStatics},   \
+    {                                                                                                                \
+        .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
+        .methods = presentation_tables::kVertexGradientMethods                                                       \
+    }
