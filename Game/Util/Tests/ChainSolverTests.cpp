@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Game/Util/ChainSolver2D.h"
+#include "Game/Util/Tests/ComponentProbes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -32,12 +33,6 @@ std::string ChildAt(int64_t parent, float x, float y)
            R"(, "z": 0}, "m_Father": )" + SceneDocument::Reference(parent) + "}";
 }
 
-Transform* Find(const char* name)
-{
-    GameObject* object = GameObject::Find(orrery::String::New(name));
-    return object != nullptr ? object->get_transform() : nullptr;
-}
-
 // An arm: the solver on "Shoulder" at the origin, "Elbow" one unit along x,
 // "Hand" (the end) one unit further; "Target" elsewhere. Extra solver fields
 // and transform fields of the shoulder and the target are the case's.
@@ -58,7 +53,7 @@ protected:
         if (!solverFields.empty())
             fields += ", " + solverFields;
         const auto shoulder = scene.AddGameObject(
-            "Shoulder", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "ChainSolver2D", )" + fields + "}}"},
+            "Shoulder", {Script("ChainSolver2D", fields)},
             shoulderTransform);
         const auto elbow = scene.AddGameObject("Elbow", {}, ChildAt(shoulder.transform, 1.0f, 0.0f));
         const auto hand = scene.AddGameObject("Hand", {}, ChildAt(elbow.transform, 1.0f, 0.0f));
@@ -67,10 +62,10 @@ protected:
         EXPECT_EQ(target.transform, 9);
         if (!m_Game.Build(scene.Text()) || !m_Game.Start())
             return false;
-        m_Shoulder = Find("Shoulder");
-        m_Elbow = Find("Elbow");
-        m_Hand = Find("Hand");
-        m_Target = Find("Target");
+        m_Shoulder = FindTransform("Shoulder");
+        m_Elbow = FindTransform("Elbow");
+        m_Hand = FindTransform("Hand");
+        m_Target = FindTransform("Target");
         return m_Shoulder != nullptr && m_Target != nullptr;
     }
     void ExpectLinksKept(const char* when)

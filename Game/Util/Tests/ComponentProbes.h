@@ -5,8 +5,11 @@
 // their calls, and receivers that count the messages they get.
 
 #include <cstdint>
+#include <string>
 
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace component_test
 {
@@ -74,6 +77,30 @@ public:
         lastDrag = delta;
     }
 };
+
+// A script component of a scene document: the class name ("Assembly.dll:Class"
+// for a probe) and further fields as JSON members.
+inline std::string Script(const char* name, const std::string& fields = "")
+{
+    return std::string(R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")") + name + "\"" +
+           (fields.empty() ? "" : ", " + fields) + "}}";
+}
+
+// The transform of the named game object, or null.
+inline FenraEngine::Transform* FindTransform(const char* name)
+{
+    FenraEngine::GameObject* object = FenraEngine::GameObject::Find(orrery::String::New(name));
+    return object != nullptr ? object->get_transform() : nullptr;
+}
+
+// The log's entries of one type.
+inline int CountOfType(const LogCapture& log, LogType type)
+{
+    int count = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        count += entry.logType == type;
+    return count;
+}
 
 inline constexpr const char* kAssemblyFile = "GameComponentTests.dll";
 // Registers "GameComponentTests.dll", once per process.

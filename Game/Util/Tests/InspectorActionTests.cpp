@@ -22,20 +22,6 @@ using Game::InspectorActionInvoker;
 using Game::InspectorActionRequest;
 using Game::InvokerArgument;
 
-int CountOfType(const LogCapture& log, LogType type)
-{
-    int count = 0;
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        count += entry.logType == type;
-    return count;
-}
-
-std::string Script(const char* name, const std::string& fields = "")
-{
-    return std::string(R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")") + name + "\"" +
-           (fields.empty() ? "" : ", " + fields) + "}}";
-}
-
 class InspectorActionPlayerTest : public testing::Test
 {
 protected:
