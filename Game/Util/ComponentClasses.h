@@ -5,6 +5,11 @@
 // builder and the group registry), one block of GAME_UTIL_CLASSES.
 
 #include "Game/Util/ChainSolver2D.h"
+#include "Game/Util/ChildObjectBuilder.h"
+#include "Game/Util/FlockRegistry.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/Util/MessageRelays.h"
+#include "Game/Util/PresentationComponents.h"
 #include "Game/Util/TransformComponents.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -89,12 +94,96 @@ inline constexpr orrery::FieldDefinition kCurveAnimatorFields[] = {
     ORRERY_FIELD(CurvePositionAnimator, otherColor)};
 inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METHOD(CurvePositionAnimator, Start),
                                                                      ORRERY_METHOD(CurvePositionAnimator, Update)};
+
+inline constexpr orrery::MethodDefinition kChildRelayMethods[] = {
+    ORRERY_METHOD(ChildMessageRelay, RelayGamePaused),
+    ORRERY_METHOD(ChildMessageRelay, RelayGameResumed),
+    ORRERY_METHOD(ChildMessageRelay, RelayRunStarted),
+    ORRERY_METHOD(ChildMessageRelay, RelayRunEnded),
+    ORRERY_METHOD_NAMED("RelayRefresh", static_cast<void (ChildMessageRelay::*)()>(&ChildMessageRelay::RelayRefresh)),
+    ORRERY_METHOD_NAMED("RelayRefresh", static_cast<void (ChildMessageRelay::*)(bool)>(&ChildMessageRelay::RelayRefresh)),
+    ORRERY_METHOD(ChildMessageRelay, RelayVisibilityChanged),
+    ORRERY_METHOD(ChildMessageRelay, RelayControlsEnabled),
+    ORRERY_METHOD_NAMED("RelayToChildren",
+                        static_cast<void (ChildMessageRelay::*)(orrery::String*)>(&ChildMessageRelay::RelayToChildren)),
+    ORRERY_METHOD_NAMED("RelayToChildren", static_cast<void (ChildMessageRelay::*)(orrery::String*, bool)>(
+                                               &ChildMessageRelay::RelayToChildren))};
+inline constexpr orrery::FieldDefinition kRaycastProbeFields[] = {
+    ORRERY_FIELD(RaycastProbe, probe), ORRERY_FIELD(RaycastProbe, rayLength), ORRERY_FIELD(RaycastProbe, reflectScale),
+    ORRERY_FIELD(RaycastProbe, liftScale)};
+inline constexpr orrery::MethodDefinition kRaycastProbeMethods[] = {
+    ORRERY_CONSTRUCTOR(RaycastProbe, Construct), ORRERY_METHOD(RaycastProbe, Update),
+    ORRERY_METHOD(RaycastProbe, OnDrawGizmos), ORRERY_METHOD(RaycastProbe, ReflectedRay)};
+
+inline constexpr orrery::FieldDefinition kChildBuilderFields[] = {
+    ORRERY_FIELD(ChildObjectBuilder, prefab), ORRERY_FIELD(ChildObjectBuilder, instance),
+    ORRERY_FIELD(ChildObjectBuilder, options)};
+inline constexpr orrery::MethodDefinition kChildBuilderMethods[] = {
+    ORRERY_CONSTRUCTOR(ChildObjectBuilder, Construct),
+    ORRERY_METHOD(ChildObjectBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(ChildObjectBuilder, CreateNamedChild), ORRERY_METHOD(ChildObjectBuilder, DestroyInstance)};
+
+inline constexpr orrery::FieldDefinition kFlockRegistryFields[] = {ORRERY_FIELD(FlockRegistry, members, kRuntime)};
+inline constexpr orrery::FieldDefinition kFlockRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(FlockRegistry::Statics, MemberAdded, kFieldPublic | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(FlockRegistry::Statics, MemberRemoved, kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kFlockRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(FlockRegistry, Construct),     ORRERY_METHOD(FlockRegistry, Register),
+    ORRERY_METHOD(FlockRegistry, Unregister),         ORRERY_METHOD(FlockRegistry, add_MemberAdded),
+    ORRERY_METHOD(FlockRegistry, remove_MemberAdded), ORRERY_METHOD(FlockRegistry, add_MemberRemoved),
+    ORRERY_METHOD(FlockRegistry, remove_MemberRemoved)};
+
+inline constexpr uint32_t kConstructor = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
+// The constructor of T with the parameter types given.
+#define GAME_COMPONENT_CONSTRUCTOR(T, ...) \
+    ::orrery::DefineMethod<static_cast<void (T::*)(__VA_ARGS__)>(&T::Construct)>(".ctor", kConstructor)
+inline constexpr std::span<const orrery::FieldDefinition> kNoFields{};
+inline constexpr orrery::MethodDefinition kButtonCallbackMethods[] = {ORRERY_METHOD(InspectorButtonCallback, Invoke)};
+inline constexpr orrery::FieldDefinition kButtonFields[] = {ORRERY_FIELD(InspectorButtonAttribute, ownerType),
+                                                            ORRERY_FIELD(InspectorButtonAttribute, methodName),
+                                                            ORRERY_FIELD(InspectorButtonAttribute, size)};
+inline constexpr orrery::MethodDefinition kButtonMethods[] = {
+    GAME_COMPONENT_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*),
+    GAME_COMPONENT_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*, int32_t)};
+inline constexpr orrery::FieldDefinition kLabelFields[] = {ORRERY_FIELD(LabelAttribute, label)};
+inline constexpr orrery::MethodDefinition kLabelMethods[] = {GAME_COMPONENT_CONSTRUCTOR(LabelAttribute, orrery::String*)};
+inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(MarkerAttribute, value)};
+inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_COMPONENT_CONSTRUCTOR(MarkerAttribute)};
+inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_COMPONENT_CONSTRUCTOR(InspectorAttributeC)};
+inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_COMPONENT_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
+inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_COMPONENT_CONSTRUCTOR(PlainPropertyAttribute)};
+
+inline constexpr orrery::FieldDefinition kSortingOrderFields[] = {ORRERY_FIELD(SortingOrderSetter, renderer),
+                                                                  ORRERY_FIELD(SortingOrderSetter, order)};
+inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_METHOD(SortingOrderSetter, Update)};
+inline constexpr orrery::FieldDefinition kGlobalTextureEntryFields[] = {ORRERY_FIELD(GlobalTextureEntry, name),
+                                                                        ORRERY_FIELD(GlobalTextureEntry, texture)};
+inline constexpr orrery::FieldDefinition kGlobalTextureFields[] = {ORRERY_FIELD(GlobalTextureSetter, entries)};
+inline constexpr orrery::MethodDefinition kGlobalTextureMethods[] = {ORRERY_METHOD(GlobalTextureSetter, Start),
+                                                                     ORRERY_METHOD(GlobalTextureSetter, Apply)};
+inline constexpr orrery::FieldDefinition kTweenStarterFields[] = {ORRERY_FIELD(TweenStarter, duration),
+                                                                  ORRERY_FIELD(TweenStarter, value, kRuntime)};
+inline constexpr orrery::MethodDefinition kTweenStarterMethods[] = {ORRERY_METHOD(TweenStarter, Start),
+                                                                    ORRERY_METHOD(TweenStarter, OnTweenStep)};
+inline constexpr orrery::FieldDefinition kSaveRestoreFields[] = {ORRERY_FIELD(ValueSaveRestore, value),
+                                                                 ORRERY_FIELD(ValueSaveRestore, saved),
+                                                                 ORRERY_FIELD(ValueSaveRestore, savedValue)};
+inline constexpr orrery::MethodDefinition kSaveRestoreMethods[] = {ORRERY_METHOD(ValueSaveRestore, Save),
+                                                                   ORRERY_METHOD(ValueSaveRestore, Restore)};
+inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
+    ORRERY_METHOD(PreferencesResetter, ErasePreferences)};
 }
 
 // One behaviour with its field and method tables.
 #define GAME_UTIL_BEHAVIOUR(T, fieldTable, methodTable)                                                              \
     {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,   \
      .fields = component_tables::fieldTable, .methods = component_tables::methodTable}
+
+// One attribute class with its field and method tables.
+#define GAME_UTIL_ATTRIBUTE(T, Parent, fieldTable, methodTable)                                                      \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<Parent>,                         \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = component_tables::fieldTable,           \
+     .methods = component_tables::methodTable}
 
 #define GAME_UTIL_COMPONENT_CLASSES                                                                                  \
     {.namespaceName = "", .name = "AngleLimit2D", ORRERY_CLASS(AngleLimit2D), .parent = &orrery::ClassOf<orrery::Object>, \
@@ -112,4 +201,32 @@ inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METH
         GAME_UTIL_BEHAVIOUR(RotatorGroup, kRotatorGroupFields, kRotatorGroupMethods),                                \
         GAME_UTIL_BEHAVIOUR(RandomRotation, kRandomRotationFields, kRandomRotationMethods),                          \
         GAME_UTIL_BEHAVIOUR(SmoothedFollower2D, kSmoothedFollowerFields, kSmoothedFollowerMethods),                  \
-        GAME_UTIL_BEHAVIOUR(CurvePositionAnimator, kCurveAnimatorFields, kCurveAnimatorMethods)
+        GAME_UTIL_BEHAVIOUR(CurvePositionAnimator, kCurveAnimatorFields, kCurveAnimatorMethods),                    \
+        {.namespaceName = "", .name = "ChildMessageRelay", ORRERY_CLASS(ChildMessageRelay),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kChildRelayMethods}, \
+        GAME_UTIL_BEHAVIOUR(RaycastProbe, kRaycastProbeFields, kRaycastProbeMethods),                                \
+        {.namespaceName = "", .name = "ChildObjectBuilder", ORRERY_CLASS(ChildObjectBuilder),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
+         .fields = component_tables::kChildBuilderFields, .methods = component_tables::kChildBuilderMethods},       \
+        {.namespaceName = "", .name = "FlockRegistry", ORRERY_CLASS(FlockRegistry),                                  \
+         .parent = &orrery::ClassOf<Singleton<FlockRegistry>>, .fields = component_tables::kFlockRegistryFields,    \
+         .methods = component_tables::kFlockRegistryMethods, .staticSize = sizeof(FlockRegistry::Statics),          \
+         .staticFields = component_tables::kFlockRegistryStatics},                                                  \
+        {.namespaceName = "", .name = "InspectorButtonCallback", ORRERY_CLASS(InspectorButtonCallback),              \
+         .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+         .methods = component_tables::kButtonCallbackMethods},                                                      \
+        GAME_UTIL_ATTRIBUTE(InspectorButtonAttribute, FenraEngine::PropertyAttribute, kButtonFields, kButtonMethods), \
+        GAME_UTIL_ATTRIBUTE(LabelAttribute, orrery::Attribute, kLabelFields, kLabelMethods),                         \
+        GAME_UTIL_ATTRIBUTE(MarkerAttribute, orrery::Attribute, kMarkerFields, kMarkerMethods),                      \
+        GAME_UTIL_ATTRIBUTE(InspectorAttributeC, FenraEngine::PropertyAttribute, kNoFields, kAttributeCMethods),            \
+        GAME_UTIL_ATTRIBUTE(OrderedPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kOrderedMethods),          \
+        GAME_UTIL_ATTRIBUTE(PlainPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kPlainMethods),              \
+        GAME_UTIL_BEHAVIOUR(SortingOrderSetter, kSortingOrderFields, kSortingOrderMethods),                          \
+        {.namespaceName = "", .name = "GlobalTextureEntry", ORRERY_CLASS(GlobalTextureEntry),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
+         .fields = component_tables::kGlobalTextureEntryFields},                                                    \
+        GAME_UTIL_BEHAVIOUR(GlobalTextureSetter, kGlobalTextureFields, kGlobalTextureMethods),                       \
+        GAME_UTIL_BEHAVIOUR(TweenStarter, kTweenStarterFields, kTweenStarterMethods),                                \
+        GAME_UTIL_BEHAVIOUR(ValueSaveRestore, kSaveRestoreFields, kSaveRestoreMethods),                              \
+        {.namespaceName = "", .name = "PreferencesResetter", ORRERY_CLASS(PreferencesResetter),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kPreferencesResetterMethods}

@@ -45,6 +45,18 @@ inline constexpr const char* kActionInstallerNoTarget = "The action installer ha
 // Transform components.
 inline constexpr const char* kFollowedTag = "Player";
 
+// Message relays: the messages the child relay broadcasts.
+inline constexpr const char* kRelayGamePaused = "OnGamePaused";
+inline constexpr const char* kRelayGameResumed = "OnGameResumed";
+inline constexpr const char* kRelayRunStarted = "OnRunStarted";
+inline constexpr const char* kRelayRunEnded = "OnRunEnded";
+inline constexpr const char* kRelayRefresh = "OnRefresh";
+inline constexpr const char* kRelayVisibilityChanged = "OnVisibilityChanged";
+inline constexpr const char* kRelayControlsEnabled = "OnControlsEnabled";
+
+// Child object builder.
+inline constexpr const char* kChildExists = "The child object is built already: ";
+
 // Fixed-capacity list.
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";
