@@ -8,8 +8,6 @@
 
 namespace Game
 {
-
-
 FenraEngine::Transform* ChildObjectBuilder::GetParent()
 {
     return orrery::NullCheck(RunStats::get_Instance())->get_transform();

@@ -1,5 +1,6 @@
 #include "Game/Util/Tests/ComponentProbes.h"
 
+#include "Game/Creatures/FlockMember.h"
 #include "Game/Util/InspectorActions.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -74,6 +75,11 @@ const orrery::MethodDefinition kMessageCounterMethods[] = {ORRERY_METHOD(Message
                                                            ORRERY_METHOD(MessageCounter, OnVisibilityChanged),
                                                            ORRERY_METHOD(MessageCounter, OnPointerDelta)};
 
+const orrery::FieldDefinition kBuilderHostFields[] = {ORRERY_FIELD(BuilderHost, builders)};
+const orrery::MethodDefinition kBuilderHostMethods[] = {ORRERY_METHOD(BuilderHost, Start)};
+const orrery::MethodDefinition kFlockListenerMethods[] = {ORRERY_METHOD(FlockListener, OnAdded),
+                                                          ORRERY_METHOD(FlockListener, OnRemoved)};
+
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "ActionProbe", ORRERY_CLASS(ActionProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kActionProbeMethods},
@@ -81,6 +87,10 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSecondActionProbeMethods},
     {.namespaceName = "", .name = "MessageCounter", ORRERY_CLASS(MessageCounter),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMessageCounterMethods},
+    {.namespaceName = "", .name = "BuilderHost", ORRERY_CLASS(BuilderHost),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kBuilderHostFields, .methods = kBuilderHostMethods},
+    {.namespaceName = "", .name = "FlockListener", ORRERY_CLASS(FlockListener), .parent = &orrery::ClassOf<orrery::Object>,
+     .methods = kFlockListenerMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"GameComponentTests", kClasses};
 }

@@ -7,9 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/Util/ChildObjectBuilder.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+class FlockMember;
+}
 
 namespace component_test
 {
@@ -75,6 +81,37 @@ public:
     {
         ++drags;
         lastDrag = delta;
+    }
+};
+
+// Builds its child entries in order when it starts, as the controllers do.
+class BuilderHost : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::ArrayOf<Game::ChildObjectBuilder*>* builders;
+    void Start()
+    {
+        for (Game::ChildObjectBuilder* builder : *builders)
+            builder->CreateNamedChild();
+    }
+};
+
+// Counts the group registry's announcements.
+class FlockListener : public orrery::Object
+{
+public:
+    int32_t added;
+    int32_t removed;
+    Game::FlockMember* last;
+    void OnAdded(Game::FlockMember* member)
+    {
+        ++added;
+        last = member;
+    }
+    void OnRemoved(Game::FlockMember* member)
+    {
+        ++removed;
+        last = member;
     }
 };
 
