@@ -165,6 +165,16 @@ inline constexpr orrery::FieldDefinition kTweenStarterFields[] = {ORRERY_FIELD(T
                                                                   ORRERY_FIELD(TweenStarter, value, kRuntime)};
 inline constexpr orrery::MethodDefinition kTweenStarterMethods[] = {ORRERY_METHOD(TweenStarter, Start),
                                                                     ORRERY_METHOD(TweenStarter, OnTweenStep)};
+inline constexpr orrery::FieldDefinition kFadingTextFields[] = {
+    ORRERY_FIELD(FadingGuiText, delay),      ORRERY_FIELD(FadingGuiText, fadeDuration),
+    ORRERY_FIELD(FadingGuiText, elapsed),    ORRERY_FIELD(FadingGuiText, fading),
+    ORRERY_FIELD(FadingGuiText, startAlpha), ORRERY_FIELD(FadingGuiText, guiText, kRuntime)};
+inline constexpr orrery::MethodDefinition kFadingTextMethods[] = {
+    ORRERY_CONSTRUCTOR(FadingGuiText, Construct), ORRERY_METHOD(FadingGuiText, Start), ORRERY_METHOD(FadingGuiText, Update),
+    ORRERY_METHOD(FadingGuiText, FadeAlpha)};
+inline constexpr uint32_t kOverride = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr orrery::MethodDefinition kStateFlagMethods[] = {ORRERY_METHOD(AnimatorBoolStateFlag, OnStateEnter, kOverride),
+                                                                 ORRERY_METHOD(AnimatorBoolStateFlag, OnStateExit, kOverride)};
 inline constexpr orrery::FieldDefinition kSaveRestoreFields[] = {ORRERY_FIELD(ValueSaveRestore, value),
                                                                  ORRERY_FIELD(ValueSaveRestore, saved),
                                                                  ORRERY_FIELD(ValueSaveRestore, savedValue)};
@@ -227,6 +237,9 @@ inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
          .fields = component_tables::kGlobalTextureEntryFields},                                                    \
         GAME_UTIL_BEHAVIOUR(GlobalTextureSetter, kGlobalTextureFields, kGlobalTextureMethods),                       \
         GAME_UTIL_BEHAVIOUR(TweenStarter, kTweenStarterFields, kTweenStarterMethods),                                \
+        GAME_UTIL_BEHAVIOUR(FadingGuiText, kFadingTextFields, kFadingTextMethods),                                   \
+        {.namespaceName = "", .name = "AnimatorBoolStateFlag", ORRERY_CLASS(AnimatorBoolStateFlag),                  \
+         .parent = &orrery::ClassOf<FenraEngine::StateMachineBehaviour>, .methods = component_tables::kStateFlagMethods}, \
         GAME_UTIL_BEHAVIOUR(ValueSaveRestore, kSaveRestoreFields, kSaveRestoreMethods),                              \
         {.namespaceName = "", .name = "PreferencesResetter", ORRERY_CLASS(PreferencesResetter),                      \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kPreferencesResetterMethods}

@@ -57,6 +57,10 @@ inline constexpr const char* kRelayControlsEnabled = "OnControlsEnabled";
 // Child object builder.
 inline constexpr const char* kChildExists = "The child object is built already: ";
 
+// Presentation components.
+inline constexpr const char* kFadingTextWithoutMaterial = "The fading text has no GUI text material to fade: ";
+inline constexpr const char* kAnimatorStateFlag = "InState";
+
 // Fixed-capacity list.
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -53,6 +54,36 @@ public:
     void Start();
     // The tween's step: the current value.
     void OnTweenStep(float current) { value = current; }
+};
+
+// Shows its GUI text unchanged for delay seconds, then fades it out over
+// fadeDuration seconds along a smooth curve and removes its object. A text
+// without a material (or no GUI text at all) is a warning: the component
+// disables itself and the text stays as it is.
+class FadingGuiText : public FenraEngine::ScriptBehaviour
+{
+public:
+    float delay;
+    float fadeDuration;
+    float elapsed;
+    bool fading;
+    float startAlpha;
+    FenraEngine::GUIText* guiText;
+
+    // startAlpha x (3c^2 - 2c^3) with c = (fadeDuration - elapsed) / fadeDuration in 0..1.
+    static float FadeAlpha(float startAlpha, float elapsed, float fadeDuration);
+
+    void Start();
+    void Update();
+    void Construct();
+};
+
+// Holds an animator flag set while its animator state is active.
+class AnimatorBoolStateFlag : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override;
+    void OnStateExit(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override;
 };
 
 class ValueSaveRestore : public FenraEngine::ScriptBehaviour

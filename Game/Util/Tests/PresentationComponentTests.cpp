@@ -34,8 +34,12 @@ protected:
         scene.AddGameObject("Value", {Script("ValueSaveRestore", R"("value": 7)")});
         scene.AddGameObject("Textures", {Script("GlobalTextureSetter")});
         scene.AddGameObject("Resetter", {Script("PreferencesResetter")});
+        scene.AddGameObject("Fader", {Script("FadingGuiText")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        LogCapture log;
         ASSERT_TRUE(m_Game.Start());
+        m_StartWarnings = CountOfType(log, kLogTypeWarning);
+        m_StartNamesFader = log.HasMessage("Fader");
     }
     template<class T>
     static T* Get(const char* name)
@@ -43,7 +47,39 @@ protected:
         return FindTransform(name)->template GetComponent<T>();
     }
     GameTestScene m_Game;
+    int m_StartWarnings = 0;
+    bool m_StartNamesFader = false;
 };
+
+TEST_F(PresentationPlayerTest, AFadingTextWithoutMaterialWarnsOnceAndStaysAsItIs)
+{
+    auto* fader = Get<Game::FadingGuiText>("Fader");
+    EXPECT_EQ(m_StartWarnings, 1);
+    EXPECT_TRUE(m_StartNamesFader);
+    EXPECT_FALSE(fader->get_enabled());
+    EXPECT_FLOAT_EQ(fader->delay, 5.0f);
+    EXPECT_FLOAT_EQ(fader->fadeDuration, 2.0f);
+    const float before = FenraEngine::Time::get_time();
+    while (FenraEngine::Time::get_time() - before < 8.0f)
+        m_Game.RunFrames(30);
+    EXPECT_NE(FindTransform("Fader"), nullptr) << "not removed";
+    EXPECT_FLOAT_EQ(fader->elapsed, 0.0f);
+}
+
+TEST(FadingGuiTextCurve, TheFadeFollowsASmoothStepFromTheStartAlphaToZero)
+{
+    struct Case
+    {
+        float startAlpha, elapsed, duration, expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 2.0f, 1.0f}, {1.0f, 1.0f, 2.0f, 0.5f},  {0.8f, 1.0f, 2.0f, 0.4f}, {1.0f, 2.0f, 2.0f, 0.0f},
+        {1.0f, 0.5f, 2.0f, 0.84375f}, {1.0f, 3.0f, 2.0f, 0.0f}, {1.0f, -1.0f, 2.0f, 1.0f},
+    };
+    for (const Case& test : cases)
+        EXPECT_NEAR(Game::FadingGuiText::FadeAlpha(test.startAlpha, test.elapsed, test.duration), test.expected, 1e-6f)
+            << test.elapsed;
+}
 
 TEST_F(PresentationPlayerTest, TheSortingOrderIsTheOrdersIntegerPartTowardsZero)
 {
