@@ -140,6 +140,14 @@ TEST_F(ChainSolverPlayerTest, TheFirstLimitOfAJointClampsItRelativeToItsParent)
     EXPECT_GE(relative, 10.0f - 0.01f);
     EXPECT_LE(relative, 40.0f + 0.01f);
     ExpectLinksKept("with a limited joint");
+
+    // Edited limits are brought into a whole turn.
+    (*solver->angleLimits)[0]->min = -20.0f;
+    (*solver->angleLimits)[0]->max = 400.0f;
+    solver->OnValidate();
+    EXPECT_FLOAT_EQ((*solver->angleLimits)[0]->min, 0.0f);
+    EXPECT_FLOAT_EQ((*solver->angleLimits)[0]->max, 360.0f);
+    EXPECT_FLOAT_EQ((*solver->angleLimits)[1]->max, 360.0f);
 }
 
 struct ClampCase
