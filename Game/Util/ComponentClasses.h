@@ -13,6 +13,11 @@
 #include "Game/Util/TransformComponents.h"
 #include "Platform/Orrery/Registration.h"
 
+// The constructor of T with the parameter types given.
+#define GAME_UTIL_CONSTRUCTOR(T, ...)                                                                              \
+    ::orrery::DefineMethod<static_cast<void (T::*)(__VA_ARGS__)>(&T::Construct)>(                                  \
+        ".ctor", ::orrery::kMethodPublic | ::orrery::kMethodSpecialName | ::orrery::kMethodRTSpecialName)
+
 namespace Game::component_tables
 {
 using orrery::kFieldNotSerialized;
@@ -133,25 +138,21 @@ inline constexpr orrery::MethodDefinition kFlockRegistryMethods[] = {
     ORRERY_METHOD(FlockRegistry, remove_MemberAdded), ORRERY_METHOD(FlockRegistry, add_MemberRemoved),
     ORRERY_METHOD(FlockRegistry, remove_MemberRemoved)};
 
-inline constexpr uint32_t kConstructor = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
-// The constructor of T with the parameter types given.
-#define GAME_COMPONENT_CONSTRUCTOR(T, ...) \
-    ::orrery::DefineMethod<static_cast<void (T::*)(__VA_ARGS__)>(&T::Construct)>(".ctor", kConstructor)
 inline constexpr std::span<const orrery::FieldDefinition> kNoFields{};
 inline constexpr orrery::MethodDefinition kButtonCallbackMethods[] = {ORRERY_METHOD(InspectorButtonCallback, Invoke)};
 inline constexpr orrery::FieldDefinition kButtonFields[] = {ORRERY_FIELD(InspectorButtonAttribute, ownerType),
                                                             ORRERY_FIELD(InspectorButtonAttribute, methodName),
                                                             ORRERY_FIELD(InspectorButtonAttribute, size)};
 inline constexpr orrery::MethodDefinition kButtonMethods[] = {
-    GAME_COMPONENT_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*),
-    GAME_COMPONENT_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*, int32_t)};
+    GAME_UTIL_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*),
+    GAME_UTIL_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*, int32_t)};
 inline constexpr orrery::FieldDefinition kLabelFields[] = {ORRERY_FIELD(LabelAttribute, label)};
-inline constexpr orrery::MethodDefinition kLabelMethods[] = {GAME_COMPONENT_CONSTRUCTOR(LabelAttribute, orrery::String*)};
+inline constexpr orrery::MethodDefinition kLabelMethods[] = {GAME_UTIL_CONSTRUCTOR(LabelAttribute, orrery::String*)};
 inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(MarkerAttribute, value)};
-inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_COMPONENT_CONSTRUCTOR(MarkerAttribute)};
-inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_COMPONENT_CONSTRUCTOR(InspectorAttributeC)};
-inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_COMPONENT_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
-inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_COMPONENT_CONSTRUCTOR(PlainPropertyAttribute)};
+inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_UTIL_CONSTRUCTOR(MarkerAttribute)};
+inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeC)};
+inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
+inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
 inline constexpr orrery::FieldDefinition kSortingOrderFields[] = {ORRERY_FIELD(SortingOrderSetter, renderer),
                                                                   ORRERY_FIELD(SortingOrderSetter, order)};

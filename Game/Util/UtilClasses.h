@@ -62,12 +62,8 @@ inline constexpr orrery::MethodDefinition kRandomizedVector3Methods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedVector3), ORRERY_METHOD(RandomizedVector3, Sample), ORRERY_METHOD(RandomizedVector3, Lerp)};
 #undef GAME_VALUE_CONSTRUCTORS
 
-inline constexpr uint32_t kConstructorFlags = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
 using orrery::Object;
 using orrery::String;
-// The constructor of T with the parameter types given.
-#define GAME_UTIL_CONSTRUCTOR(T, ...) \
-    ::orrery::DefineMethod<static_cast<void (T::*)(__VA_ARGS__)>(&T::Construct)>(".ctor", kConstructorFlags)
 
 inline constexpr orrery::FieldDefinition kActionAttributeFields[] = {
     ORRERY_FIELD(InspectorActionAttribute, label), ORRERY_FIELD(InspectorActionAttribute, kinds),

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         LogCapture log;
         ASSERT_TRUE(m_Game.Start());
-        m_StartWarnings = CountOfType(log, kLogTypeWarning);
+        m_StartWarnings = CountOf(log, kLogTypeWarning);
         m_Host = FindTransform("Host")->GetComponent<BuilderHost>();
         m_Stats = Game::RunStats::get_Instance();
         ASSERT_NE(m_Stats, nullptr);
@@ -70,7 +70,7 @@ TEST_F(ChildObjectBuilderPlayerTest, AnEntryBuildsOneChildNamedLikeThePrefabWith
     Entry(0)->CreateNamedChild();
     Entry(1)->CreateNamedChild();
     EXPECT_EQ(m_Stats->get_transform()->get_childCount(), 1) << "built once";
-    EXPECT_EQ(CountOfType(log, kLogTypeWarning), 1) << "one warning, none for the entry without bit 0";
+    EXPECT_EQ(CountOf(log, kLogTypeWarning), 1) << "one warning, none for the entry without bit 0";
     EXPECT_TRUE(log.HasMessage("Glider"));
 
     auto* fresh = orrery::New<ChildObjectBuilder>();
@@ -87,7 +87,7 @@ TEST_F(ChildObjectBuilderPlayerTest, AfterTheInstanceIsDestroyedTheEntryBuildsAN
     EXPECT_FALSE(FenraEngine::Object::op_Implicit(Entry(0)->instance));
     LogCapture log;
     Entry(0)->CreateNamedChild();
-    EXPECT_EQ(CountOfType(log, kLogTypeWarning), 0);
+    EXPECT_EQ(CountOf(log, kLogTypeWarning), 0);
     ASSERT_TRUE(FenraEngine::Object::op_Implicit(Entry(0)->instance));
     EXPECT_NE(Entry(0)->instance, first);
     EXPECT_EQ(Entry(0)->instance->get_name()->ToUtf8(), "Glider");

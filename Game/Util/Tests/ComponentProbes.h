@@ -10,6 +10,7 @@
 #include "Game/Util/ChildObjectBuilder.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Game/Util/Tests/UtilProbes.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -130,14 +131,7 @@ inline FenraEngine::Transform* FindTransform(const char* name)
     return object != nullptr ? object->get_transform() : nullptr;
 }
 
-// The log's entries of one type.
-inline int CountOfType(const LogCapture& log, LogType type)
-{
-    int count = 0;
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        count += entry.logType == type;
-    return count;
-}
+using util_test::CountOf;
 
 inline constexpr const char* kAssemblyFile = "GameComponentTests.dll";
 // Registers "GameComponentTests.dll", once per process.

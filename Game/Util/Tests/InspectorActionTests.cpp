@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         LogCapture startLog;
         ASSERT_TRUE(m_Game.Start());
-        m_StartWarnings = CountOfType(startLog, kLogTypeWarning);
+        m_StartWarnings = CountOf(startLog, kLogTypeWarning);
         m_StartNamesLonely = startLog.HasMessage("Lonely");
         m_Actor = GameObject::Find(orrery::String::New("Actor"));
         ASSERT_NE(m_Actor, nullptr);
@@ -161,8 +161,8 @@ TEST_F(InspectorActionPlayerTest, RequestsThatFitNoListedActionOrSignatureRunNot
             request->kinds = nullptr;
         LogCapture log;
         m_Invoker->Invoke(request);
-        EXPECT_EQ(CountOfType(log, kLogTypeWarning), test.warnings) << test.name;
-        EXPECT_EQ(CountOfType(log, kLogTypeError), test.errors) << test.name;
+        EXPECT_EQ(CountOf(log, kLogTypeWarning), test.warnings) << test.name;
+        EXPECT_EQ(CountOf(log, kLogTypeError), test.errors) << test.name;
         if (test.quoted != nullptr)
             EXPECT_TRUE(log.HasMessage(test.quoted)) << test.name;
         EXPECT_EQ(m_Probe->pings, 0) << test.name;
@@ -199,7 +199,7 @@ TEST_F(InspectorActionPlayerTest, ArgumentsAreReadByNameAndValuesByKind)
 
     LogCapture log;
     EXPECT_EQ(request->GetArgument(orrery::String::New("missing")), nullptr);
-    EXPECT_EQ(CountOfType(log, kLogTypeWarning), 1);
+    EXPECT_EQ(CountOf(log, kLogTypeWarning), 1);
     EXPECT_TRUE(log.HasMessage("arg0, arg1, arg2"));
 
     InvokerArgument* value = Value(request, 0);

@@ -65,8 +65,8 @@ TEST_F(ChildMessageRelayPlayerTest, AMessageReachesEveryDescendantOnceAndNotTheR
     // Messages nobody receives need no receiver.
     FindTransform("Relay")->GetComponent<Game::ChildMessageRelay>()->RelayRunEnded();
     FindTransform("Relay")->GetComponent<Game::ChildMessageRelay>()->RelayControlsEnabled(false);
-    EXPECT_EQ(CountOfType(log, kLogTypeError), 0);
-    EXPECT_EQ(CountOfType(log, kLogTypeException), 0);
+    EXPECT_EQ(CountOf(log, kLogTypeError), 0);
+    EXPECT_EQ(CountOf(log, kLogTypeException), 0);
 }
 
 TEST_F(ChildMessageRelayPlayerTest, ARelayWithoutChildrenSendsNothing)

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         LogCapture log;
         ASSERT_TRUE(m_Game.Start());
-        m_StartWarnings = CountOfType(log, kLogTypeWarning);
+        m_StartWarnings = CountOf(log, kLogTypeWarning);
         m_StartNamesFader = log.HasMessage("Fader");
     }
     template<class T>
@@ -149,8 +149,8 @@ TEST_F(PresentationPlayerTest, PublishingTexturesTakesEveryEntryAndAnEmptyListNo
         setter->entries->Add(entry);
     }
     setter->Apply();
-    EXPECT_EQ(CountOfType(log, kLogTypeError), 0);
-    EXPECT_EQ(CountOfType(log, kLogTypeException), 0);
+    EXPECT_EQ(CountOf(log, kLogTypeError), 0);
+    EXPECT_EQ(CountOf(log, kLogTypeException), 0);
 }
 
 TEST_F(PresentationPlayerTest, TheResetterErasesEveryPreference)
