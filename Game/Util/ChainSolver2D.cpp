@@ -79,8 +79,9 @@ void ChainSolver2D::TurnJoint(Transform* joint)
     Vector3 toEnd = endEffector->get_position() - jointPosition;
     toTarget.z = 0.0f;
     toEnd.z = 0.0f;
-    const float mirror = joint->get_root()->get_localScale().x >= 0.0f ? 1.0f : -1.0f;
-    const float angle = SignedAngle2D(toEnd, toTarget) * mirror * weight;
+    // World rotations below a mirrored transform already turn the mirrored
+    // way, so a mirrored chain needs no sign of its own.
+    const float angle = SignedAngle2D(toEnd, toTarget) * weight;
     float z = joint->get_eulerAngles().z - angle;
     AngleLimit2D* limit = nullptr;
     if (limitLookup != nullptr && limitLookup->TryGetValue(joint, &limit))

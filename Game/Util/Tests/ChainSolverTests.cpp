@@ -1,7 +1,8 @@
 // The two-dimensional chain solver in scenes played by the player: the end of
 // a two-link arm follows a falling target with both links keeping their
-// lengths, limits clamp a joint relative to its parent, and the weight, the
-// pass count and a fixed aim point change the turn as set.
+// lengths, a mirrored arm reaches as well, limits clamp a joint relative to
+// its parent, and the weight, the pass count and a fixed aim point change the
+// turn as set.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +123,20 @@ TEST_F(ChainSolverPlayerTest, AFixedAimPointIsReachedWhileTheEndTakesTheTargetsR
     EXPECT_LT(Vector3::Distance(m_Hand->get_position(), Vector3(-1.0f, 1.0f, 0.0f)), 0.02f);
     EXPECT_NEAR(m_Hand->get_eulerAngles().z, 90.0f, 0.01f);
     ExpectLinksKept("at the aim point");
+}
+
+TEST_F(ChainSolverPlayerTest, AMirroredArmStillReachesTheTarget)
+{
+    // The shoulder itself mirrored in x: the hand starts at world (-2, 0).
+    ASSERT_TRUE(Play(R"("iterations": 10)", Position(-1.0f, 1.0f),
+                     R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalScale": {"x": -1, "y": 1, "z": 1}})"));
+    m_Game.RunFrames(3);
+    EXPECT_LT(HandToTarget(), 0.02f);
+    ExpectLinksKept("mirrored");
+    m_Target->set_position(Vector3(-0.5f, -1.2f, 0.0f));
+    m_Game.RunFrames(3);
+    EXPECT_LT(HandToTarget(), 0.02f) << "and follows it below";
+    ExpectLinksKept("mirrored, reaching down");
 }
 
 TEST_F(ChainSolverPlayerTest, TheFirstLimitOfAJointClampsItRelativeToItsParent)
