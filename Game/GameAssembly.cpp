@@ -1,6 +1,7 @@
 // The game's assembly: each folder lists its classes (<Folder>Classes.h).
 #include "Game/GameAssembly.h"
 
+#include "Game/Creatures/CreaturesClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Presentation/PresentationClasses.h"
 #include "Game/Util/UtilClasses.h"
@@ -13,7 +14,8 @@ namespace Game
 {
 namespace
 {
-const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES, GAME_PRESENTATION_CLASSES};
+const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES, GAME_PRESENTATION_CLASSES,
+                                             GAME_CREATURES_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.
