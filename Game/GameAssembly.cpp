@@ -5,6 +5,7 @@
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Platform/Tween/TweenKit.h"
+#include "Platform/UIKit/UIKit.h"
 
 namespace Game
 {
@@ -17,6 +18,7 @@ const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 void RegisterGameAndKitAssemblies()
 {
     RegisterTweenKit();
+    RegisterUIKit();
     orrery::RegisterAssembly(kAssembly);
 }
 

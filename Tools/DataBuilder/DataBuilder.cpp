@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
+#include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -45,6 +46,8 @@ namespace
 constexpr const char* kBootConfigSource = "boot.config.json";
 // Shader sources, which content objects name ("shader"); no output files of their own.
 constexpr const char* kShaderSourceFolder = "Shaders/";
+// The UI kit's atlas and font sources, which content objects name ("atlas", "font"); no output files of their own.
+constexpr const char* kInterfaceSourceFolder = "UI/";
 
 // An object of the file: its type tree from the object, its stream the encoded bytes.
 class EncodedObject : public SerializedFileWritable
@@ -228,7 +231,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0 &&
             std::strcmp(name, "generate") != 0 &&
             (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
-            (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0))
+            (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
+            ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
+             (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0)))
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -277,9 +282,38 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         }
     }
 
-    const rapidjson::Value empty(rapidjson::kObjectType);
-    const rapidjson::Value& fields = description.HasMember("fields") ? description["fields"] : empty;
+    // An atlas or font source: the texture's pixels, or the asset's generated fields beside its own.
+    const bool isAtlas = description.HasMember("atlas");
+    const rapidjson::Value* interfaceSource = isAtlas ? &description["atlas"]
+                                              : description.HasMember("font") ? &description["font"]
+                                                                              : nullptr;
+    const InterfaceSourceKind interfaceKind = isAtlas ? InterfaceSourceKind::Atlas : InterfaceSourceKind::Font;
+    rapidjson::Document withGenerated(rapidjson::kObjectType);
+    if (description.HasMember("fields"))
+        withGenerated.CopyFrom(description["fields"], withGenerated.GetAllocator());
     core::string error;
+    if (interfaceSource != nullptr)
+    {
+        const bool isTexture = object->IsDerivedFrom(Texture2D::s_ClassTypeRecord);
+        if (!interfaceSource->IsString() || contentFolder == nullptr || !withGenerated.IsObject() ||
+            !(isTexture ? FillInterfaceTexture(contentFolder, interfaceKind, interfaceSource->GetString(),
+                                               static_cast<Texture2D&>(*object), error)
+                        : AddInterfaceFields(contentFolder, interfaceKind, interfaceSource->GetString(), withGenerated,
+                                             error)))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !interfaceSource->IsString() ? "an atlas or font names its source file"
+                                          : contentFolder == nullptr
+                                              ? "an atlas or font is built only from a content folder"
+                                              : error.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+    const rapidjson::Value empty(rapidjson::kObjectType);
+    const rapidjson::Value& fields = interfaceSource != nullptr ? withGenerated
+                                     : description.HasMember("fields") ? description["fields"]
+                                                                       : empty;
     const bool isScript = IsScriptBehaviourClass(*type);
     if (isScript &&
         !AssignScript(static_cast<ScriptBehaviour&>(*object), fields, OutputNameOf(sourceName), externals, error))
@@ -546,8 +580,9 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     std::vector<fs::path> sources;
     for (fs::recursive_directory_iterator it(contentFolder, failure), end; !failure && it != end; it.increment(failure))
     {
-        if (it->is_regular_file() && it->path().extension() == ".json" &&
-            fs::relative(it->path(), contentFolder).generic_string().rfind(kShaderSourceFolder, 0) != 0)
+        const std::string relative = fs::relative(it->path(), contentFolder).generic_string();
+        if (it->is_regular_file() && it->path().extension() == ".json" && relative.rfind(kShaderSourceFolder, 0) != 0 &&
+            relative.rfind(kInterfaceSourceFolder, 0) != 0)
             sources.push_back(it->path());
     }
     if (failure)

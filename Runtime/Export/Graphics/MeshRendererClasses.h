@@ -192,6 +192,8 @@ inline constexpr orrery::MethodDefinition kSortingLayerMethods[] = {
         FENRA_MESH_RENDERER_COMPONENT(LineRenderer, Renderer, kLineRendererMethods),                                   \
         FENRA_MESH_RENDERER_COMPONENT(TrailRenderer, Renderer, kTrailRendererMethods),                                 \
         FENRA_MESH_RENDERER_COMPONENT(SpriteRenderer, Renderer, kSpriteRendererMethods),                               \
+        {.namespaceName = "FenraEngine", .name = "MeshRenderer", ORRERY_CLASS(MeshRenderer),                           \
+         .parent = &orrery::ClassOf<Renderer>, .typeAttributes = mesh_renderer_tables::kSealed},                       \
         FENRA_MESH_RENDERER_COMPONENT(SkinnedMeshRenderer, Renderer, kSkinnedMeshRendererMethods),                     \
         FENRA_MESH_RENDERER_ENUM("FenraEngine.Rendering", Rendering::ShadowCastingMode, "ShadowCastingMode"),          \
         FENRA_MESH_RENDERER_ENUM("FenraEngine.Rendering", Rendering::LightProbeUsage, "LightProbeUsage"),              \

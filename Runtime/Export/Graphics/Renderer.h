@@ -139,6 +139,11 @@ public:
     void set_flipX(bool flip);
 };
 
+// Draws its game object's mesh filter's mesh with its materials.
+class MeshRenderer : public Renderer
+{
+};
+
 class SkinnedMeshRenderer : public Renderer
 {
 public:

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain(
             {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraTween.dll",
-             "Game.dll"});
+             "FenraUI.dll", "Game.dll"});
         built = BuildDataFolder(argv[1], argv[2], pack);
         DestroyAndFreeObject(domain);
         ScriptingRuntimeCleanup();

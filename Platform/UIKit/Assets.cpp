@@ -1,0 +1,109 @@
+#include "Platform/UIKit/Assets.h"
+
+#include <algorithm>
+
+#include "Platform/UIKit/Panel.h"
+#include "Runtime/Export/Core/Debug.h"
+
+namespace FenraUI
+{
+namespace
+{
+// Longer chains than this are taken for a loop that slipped past the setters.
+constexpr int kMaxReplacementChain = 16;
+
+template<class Asset>
+Asset* EndOfChain(Asset* asset)
+{
+    for (int i = 0; i < kMaxReplacementChain && FenraEngine::Object::op_Implicit(asset->replacement); ++i)
+        asset = asset->replacement;
+    return asset;
+}
+
+template<class Asset>
+bool ForwardsTo(Asset* from, Asset* target)
+{
+    for (int i = 0; i < kMaxReplacementChain && FenraEngine::Object::op_Implicit(from); ++i, from = from->replacement)
+        if (from == target)
+            return true;
+    return false;
+}
+
+bool SameName(orrery::String* a, orrery::String* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    return a->GetLength() == b->GetLength() && std::equal(a->GetChars(), a->GetChars() + a->GetLength(), b->GetChars());
+}
+}
+
+void Atlas::Construct()
+{
+    pixelSize = 1.0f;
+    FenraEngine::ScriptableObject::Construct();
+}
+
+Atlas* Atlas::Resolve()
+{
+    return EndOfChain(this);
+}
+
+void Atlas::set_replacement(Atlas* value)
+{
+    if (ForwardsTo(value, this))
+    {
+        FenraEngine::Debug::LogError(orrery::String::New("An atlas cannot forward to itself through its replacements"));
+        return;
+    }
+    replacement = value;
+    Panel::MarkAllWidgetsChanged();
+}
+
+const SpriteEntry* Atlas::FindSprite(orrery::String* name)
+{
+    Atlas* drawn = Resolve();
+    if (drawn->sprites == nullptr)
+        return nullptr;
+    for (const SpriteEntry& sprite : *drawn->sprites)
+        if (SameName(sprite.name, name))
+            return &sprite;
+    return nullptr;
+}
+
+void BitmapFont::Construct()
+{
+    FenraEngine::ScriptableObject::Construct();
+}
+
+BitmapFont* BitmapFont::Resolve()
+{
+    return EndOfChain(this);
+}
+
+void BitmapFont::set_replacement(BitmapFont* value)
+{
+    if (ForwardsTo(value, this))
+    {
+        FenraEngine::Debug::LogError(orrery::String::New("A font cannot forward to itself through its replacements"));
+        return;
+    }
+    replacement = value;
+    Panel::MarkAllWidgetsChanged();
+}
+
+const GlyphEntry* BitmapFont::FindGlyph(int32_t code)
+{
+    if (glyphs == nullptr || glyphs->get_Count() == 0)
+        return nullptr;
+    auto byCode = [](const GlyphEntry& a, const GlyphEntry& b) { return a.code < b.code; };
+    if (!m_Sorted)
+    {
+        if (!std::is_sorted(glyphs->begin(), glyphs->end(), byCode))
+            std::stable_sort(glyphs->begin(), glyphs->end(), byCode);
+        m_Sorted = true;
+    }
+    const GlyphEntry key{code, 0, 0, 0, 0, 0, 0, 0};
+    const GlyphEntry* found = std::lower_bound(glyphs->begin(), glyphs->end(), key, byCode);
+    return found != glyphs->end() && found->code == code ? found : nullptr;
+}
+}
