@@ -2,7 +2,10 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/ByteReader.h"
+#include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Layouts.h"
 #include "Platform/UIKit/Panel.h"
 #include "Platform/UIKit/Root.h"
 
@@ -170,6 +173,33 @@ const orrery::FieldDefinition kRootStaticFields[] = {
     ORRERY_STATIC_FIELD(Root::Statics, s_SafeAreaFactorSet, kFieldPrivate | orrery::kFieldStatic),
 };
 
+const orrery::FieldDefinition kLayoutFields[] = {
+    ORRERY_FIELD(Layout, sorting), ORRERY_FIELD(Layout, hideInactive), ORRERY_FIELD(Layout, repositionNow)};
+const orrery::MethodDefinition kLayoutMethods[] = {
+    ORRERY_METHOD(Layout, Start), ORRERY_METHOD(Layout, Update), ORRERY_METHOD(Layout, Reposition),
+    ORRERY_METHOD(Layout, GetChildList)};
+const orrery::FieldDefinition kGridFields[] = {
+    ORRERY_FIELD(Grid, arrangement), ORRERY_FIELD(Grid, cellWidth), ORRERY_FIELD(Grid, cellHeight),
+    ORRERY_FIELD(Grid, maxPerLine), ORRERY_FIELD(Grid, pivot)};
+const orrery::MethodDefinition kGridMethods[] = {ORRERY_CONSTRUCTOR(Grid, Construct)};
+const orrery::FieldDefinition kTableFields[] = {
+    ORRERY_FIELD(Table, columns), ORRERY_FIELD(Table, direction), ORRERY_FIELD(Table, padding)};
+const orrery::MethodDefinition kTableMethods[] = {ORRERY_CONSTRUCTOR(Table, Construct)};
+
+const orrery::FieldDefinition kByteReaderFields[] = {ORRERY_FIELD(ByteReader, m_Bytes, kFieldPrivate),
+                                                     ORRERY_FIELD(ByteReader, m_Offset, kFieldPrivate)};
+const orrery::MethodDefinition kByteReaderMethods[] = {
+    ORRERY_CONSTRUCTOR(ByteReader, Construct),
+    ORRERY_METHOD(ByteReader, get_canRead),
+    ORRERY_METHOD_NAMED("ReadLine", static_cast<String* (ByteReader::*)()>(&ByteReader::ReadLine)),
+    ORRERY_METHOD_NAMED("ReadLine", static_cast<String* (ByteReader::*)(bool)>(&ByteReader::ReadLine)),
+    ORRERY_METHOD(ByteReader, ReadCsv),
+    ORRERY_METHOD(ByteReader, ReadKeyValues),
+};
+const orrery::MethodDefinition kToolsMethods[] = {
+    ORRERY_METHOD(InterfaceTools, SetActive), ORRERY_METHOD(InterfaceTools, SetUpNow),
+    ORRERY_METHOD(InterfaceTools, MarkChanged)};
+
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "SpriteEntry", ORRERY_CLASS(SpriteEntry), .typeAttributes = kRecord,
      .fields = kSpriteEntryFields},
@@ -203,6 +233,18 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "Root", ORRERY_CLASS(Root), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
      .fields = kRootFields, .methods = kRootMethods, .staticSize = sizeof(Root::Statics),
      .staticFields = kRootStaticFields},
+    {.namespaceName = kNamespace, .name = "Layout", ORRERY_CLASS(Layout), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kLayoutFields, .methods = kLayoutMethods},
+    {.namespaceName = kNamespace, .name = "Grid", ORRERY_CLASS(Grid), .parent = &ClassOf<Layout>,
+     .fields = kGridFields, .methods = kGridMethods},
+    {.namespaceName = kNamespace, .name = "Table", ORRERY_CLASS(Table), .parent = &ClassOf<Layout>,
+     .fields = kTableFields, .methods = kTableMethods},
+    {.namespaceName = kNamespace, .name = "ByteReader", ORRERY_CLASS(ByteReader), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kByteReaderFields,
+     .methods = kByteReaderMethods},
+    {.namespaceName = kNamespace, .name = "InterfaceTools", ORRERY_CLASS(InterfaceTools),
+     .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kToolsMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"FenraUI", kClasses};
 }

@@ -96,10 +96,15 @@ void Widget::set_depth(int32_t value)
         m_Panel->SetChanged();
 }
 
-Vector2 Widget::get_pivotOffset()
+Vector2 PivotPoint(int32_t pivot)
 {
     const int32_t index = ValidPivot(pivot);
     return Vector2(kPivotX[index], kPivotY[index]);
+}
+
+Vector2 Widget::get_pivotOffset()
+{
+    return PivotPoint(pivot);
 }
 
 void Widget::set_rawPivot(int32_t value)

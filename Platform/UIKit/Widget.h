@@ -34,6 +34,9 @@ enum class Pivot : int32_t
     BottomRight = 8,
 };
 
+// The pivot's point of a rectangle: 0..1 across and up (the centre for an unknown pivot).
+FenraEngine::Vector2 PivotPoint(int32_t pivot);
+
 class Widget : public Element
 {
 public:

@@ -16,18 +16,6 @@ using FenraUI::AtlasSprite;
 using FenraUI::Label;
 using FenraUI::Panel;
 
-bool IsRed(Pixel p)
-{
-    return p.r > 200 && p.g < 50 && p.b < 50;
-}
-bool IsBlue(Pixel p)
-{
-    return p.b > 200 && p.r < 50 && p.g < 50;
-}
-bool IsGreen(Pixel p)
-{
-    return p.g > 200 && p.r < 50 && p.b < 50;
-}
 
 class InterfacePlayerTest : public testing::Test
 {

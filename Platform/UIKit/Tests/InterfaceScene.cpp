@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Export/Core/GameObject.h"
@@ -173,5 +174,24 @@ void InterfaceScene::CountLit(float x0, float y0, float x1, float y1, int& insid
             const float x = column + 0.5f - m_Width * 0.5f, y = m_Height * 0.5f - (row + 0.5f);
             (x >= x0 && x <= x1 && y >= y0 && y <= y1 ? inside : outside)++;
         }
+}
+}
+
+namespace uikit_test
+{
+InterfaceScene::Box InterfaceScene::LitBox() const
+{
+    Box box{1e9f, 1e9f, -1e9f, -1e9f, true};
+    for (int row = 0; row < m_Height; ++row)
+        for (int column = 0; column < m_Width; ++column)
+        {
+            const uint8_t* p = &m_Frame[(static_cast<size_t>(row) * m_Width + column) * 4];
+            if (p[0] < 64 && p[1] < 64 && p[2] < 64)
+                continue;
+            const float x = column - m_Width * 0.5f, y = m_Height * 0.5f - row;
+            box = Box{std::min(box.x0, x), std::min(box.y0, y - 1.0f), std::max(box.x1, x + 1.0f), std::max(box.y1, y),
+                      false};
+        }
+    return box;
 }
 }

@@ -24,6 +24,23 @@ struct Pixel
     uint8_t r, g, b, a;
 };
 
+inline bool Lit(Pixel p)
+{
+    return p.r > 64 || p.g > 64 || p.b > 64;
+}
+inline bool IsRed(Pixel p)
+{
+    return p.r > 200 && p.g < 50 && p.b < 50;
+}
+inline bool IsGreen(Pixel p)
+{
+    return p.g > 200 && p.r < 50 && p.b < 50;
+}
+inline bool IsBlue(Pixel p)
+{
+    return p.b > 200 && p.r < 50 && p.g < 50;
+}
+
 class InterfaceScene
 {
 public:
@@ -55,6 +72,14 @@ public:
     // The last presented frame's pixels brighter than the threshold (any channel), counted inside and outside a
     // rectangle of interface units.
     void CountLit(float x0, float y0, float x1, float y1, int& inside, int& outside) const;
+
+    // The smallest rectangle (interface units) holding every lit pixel of the last frame; empty when none is lit.
+    struct Box
+    {
+        float x0, y0, x1, y1;
+        bool empty;
+    };
+    Box LitBox() const;
 
 private:
     static void Capture(const uint8_t* rgba, int width, int height, void* self);
