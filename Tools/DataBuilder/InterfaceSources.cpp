@@ -311,7 +311,11 @@ const PackedSource* Packed(const char* contentFolder, InterfaceSourceKind kind, 
 {
     static std::map<std::string, PackedSource> s_Built;
     const std::filesystem::path path = std::filesystem::path(contentFolder) / source;
-    const std::string key = (kind == InterfaceSourceKind::Atlas ? "atlas:" : "font:") + path.string();
+    // A source changed on disk since it was packed is packed again.
+    std::error_code ignored;
+    const auto written = std::filesystem::last_write_time(path, ignored).time_since_epoch().count();
+    const std::string key =
+        (kind == InterfaceSourceKind::Atlas ? "atlas:" : "font:") + path.string() + ":" + std::to_string(written);
     if (auto found = s_Built.find(key); found != s_Built.end())
         return &found->second;
     rapidjson::Document document;
