@@ -100,8 +100,15 @@ const GlyphEntry* BitmapFont::FindGlyph(int32_t code)
     {
         if (!std::is_sorted(glyphs->begin(), glyphs->end(), byCode))
             std::stable_sort(glyphs->begin(), glyphs->end(), byCode);
+        std::fill(std::begin(m_DirectGlyphs), std::end(m_DirectGlyphs), int16_t{0});
+        const int32_t count = std::min(glyphs->get_Count(), static_cast<int32_t>(INT16_MAX));
+        for (int32_t i = count - 1; i >= 0; --i)
+            if (const int32_t glyphCode = glyphs->begin()[i].code; glyphCode >= 0 && glyphCode < kDirectCodes)
+                m_DirectGlyphs[glyphCode] = static_cast<int16_t>(i + 1);
         m_Sorted = true;
     }
+    if (code >= 0 && code < kDirectCodes)
+        return m_DirectGlyphs[code] != 0 ? glyphs->begin() + (m_DirectGlyphs[code] - 1) : nullptr;
     const GlyphEntry key{code, 0, 0, 0, 0, 0, 0, 0};
     const GlyphEntry* found = std::lower_bound(glyphs->begin(), glyphs->end(), key, byCode);
     return found != glyphs->end() && found->code == code ? found : nullptr;

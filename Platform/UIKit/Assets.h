@@ -89,6 +89,9 @@ public:
     const GlyphEntry* FindGlyph(int32_t code);
 
 private:
+    static constexpr int32_t kDirectCodes = 128;
     bool m_Sorted;
+    // For codes below kDirectCodes: the glyph's index plus 1 (0: none), filled when sorted.
+    int16_t m_DirectGlyphs[kDirectCodes];
 };
 }

@@ -45,8 +45,21 @@ std::u16string Decode(const uint8_t* bytes, size_t count)
 
 void ReplaceEscapes(std::u16string& text)
 {
-    for (size_t at = text.find(kLineBreakEscape); at != std::u16string::npos; at = text.find(kLineBreakEscape, at + 1))
-        text.replace(at, 2, u"\n");
+    if (text.find(kLineBreakEscape) == std::u16string::npos)
+        return;
+    std::u16string replaced;
+    replaced.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare(i, 2, kLineBreakEscape) == 0)
+        {
+            replaced += u'\n';
+            ++i;
+        }
+        else
+            replaced += text[i];
+    }
+    text.swap(replaced);
 }
 
 std::u16string Trimmed(const std::u16string& text)

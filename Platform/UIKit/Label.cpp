@@ -18,11 +18,10 @@ struct LineSpan
     size_t begin, end;
 };
 
-std::u32string CodePoints(orrery::String* text)
+void AppendCodePoints(orrery::String* text, std::u32string& points)
 {
-    std::u32string points;
     if (text == nullptr)
-        return points;
+        return;
     const char16_t* chars = text->GetChars();
     const int32_t length = text->GetLength();
     for (int32_t i = 0; i < length; ++i)
@@ -32,7 +31,6 @@ std::u32string CodePoints(orrery::String* text)
             c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
         points.push_back(c);
     }
-    return points;
 }
 
 constexpr Vector2 kOutline4[] = {{1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
@@ -130,36 +128,42 @@ Vector2 Label::get_printedSize()
     return Vector2(m_PrintedWidth, m_PrintedHeight);
 }
 
-bool Label::Layout(float scale, bool wrap)
+// The text of one layout: its characters with their glyphs (null where the
+// font has none), and the lines and printed size that a measure found.
+struct TextLayout
 {
-    if (m_Glyphs == nullptr)
-        m_Glyphs = QuadBuffer::New();
-    m_Glyphs->Clear();
-    m_PrintedWidth = m_PrintedHeight = 0.0f;
-    if (!FenraEngine::Object::op_Implicit(font))
-        return true;
-    BitmapFont* drawn = font->Resolve();
-    if (drawn->size <= 0 || drawn->textureWidth <= 0 || drawn->textureHeight <= 0)
-        return true;
-    const std::u32string points = CodePoints(text);
-    const float spacing = static_cast<float>(spacingX) * scale;
-    auto advance = [&](char32_t c) {
-        const GlyphEntry* glyph = drawn->FindGlyph(static_cast<int32_t>(c));
-        return glyph != nullptr ? static_cast<float>(glyph->advance) * scale + spacing : 0.0f;
-    };
-    auto lineWidth = [&](size_t begin, size_t end) {
+    std::u32string points;
+    std::vector<const GlyphEntry*> glyphs;
+    std::vector<LineSpan> lines;
+    size_t shown = 0;
+    float spacing = 0.0f;
+    float scale = 1.0f;
+
+    float Advance(size_t i) const
+    {
+        return glyphs[i] != nullptr ? static_cast<float>(glyphs[i]->advance) * scale + spacing : 0.0f;
+    }
+    // Without the trailing spaces.
+    float LineWidth(size_t begin, size_t end) const
+    {
         while (end > begin && points[end - 1] == U' ')
             --end;
         float w = 0.0f;
         for (size_t i = begin; i < end; ++i)
-            w += advance(points[i]);
+            w += Advance(i);
         return end > begin ? w - spacing : 0.0f;
-    };
+    }
+};
 
+bool Label::Measure(TextLayout& layout, BitmapFont* drawn, float scale, bool wrap)
+{
+    layout.scale = scale;
+    layout.spacing = static_cast<float>(spacingX) * scale;
+    layout.lines.clear();
+    const std::u32string& points = layout.points;
     // Lines: broken at "\n", and where wrapping, at the last space before the
     // width runs out (inside the word when it has none).
     const float maxWidth = static_cast<float>(width);
-    std::vector<LineSpan> lines;
     size_t lineStart = 0, lastSpace = std::u32string::npos;
     float x = 0.0f;
     bool fits = true;
@@ -168,60 +172,64 @@ bool Label::Layout(float scale, bool wrap)
         const char32_t c = points[i];
         if (c == U'\n')
         {
-            lines.push_back({lineStart, i});
+            layout.lines.push_back({lineStart, i});
             lineStart = i + 1;
             lastSpace = std::u32string::npos;
             x = 0.0f;
             continue;
         }
-        const float step = advance(c);
-        if (wrap && c != U' ' && x + step - spacing > maxWidth && i > lineStart)
+        const float step = layout.Advance(i);
+        if (wrap && c != U' ' && x + step - layout.spacing > maxWidth && i > lineStart)
         {
             if (lastSpace != std::u32string::npos && lastSpace > lineStart)
             {
-                lines.push_back({lineStart, lastSpace});
+                layout.lines.push_back({lineStart, lastSpace});
                 lineStart = lastSpace + 1;
             }
             else
             {
-                lines.push_back({lineStart, i});
+                layout.lines.push_back({lineStart, i});
                 lineStart = i;
                 fits = false;  // a word broken inside
             }
             lastSpace = std::u32string::npos;
-            x = lineWidth(lineStart, i) + (i > lineStart ? spacing : 0.0f);
+            x = layout.LineWidth(lineStart, i) + (i > lineStart ? layout.spacing : 0.0f);
         }
         if (c == U' ')
             lastSpace = i;
         x += step;
     }
-    lines.push_back({lineStart, points.size()});
-    if (maxLineCount > 0 && static_cast<int32_t>(lines.size()) > maxLineCount)
+    layout.lines.push_back({lineStart, points.size()});
+    if (maxLineCount > 0 && static_cast<int32_t>(layout.lines.size()) > maxLineCount)
     {
-        lines.resize(static_cast<size_t>(maxLineCount));
+        layout.lines.resize(static_cast<size_t>(maxLineCount));
         fits = false;
     }
-    const float lineHeight = static_cast<float>(drawn->lineHeight) * scale + static_cast<float>(spacingY) * scale;
+    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * scale;
     const float glyphLineHeight = static_cast<float>(drawn->lineHeight) * scale;
-    size_t shown = lines.size();
-    const float maxHeight = static_cast<float>(height);
     auto blockHeight = [&](size_t count) {
         return count == 0 ? 0.0f : glyphLineHeight + lineHeight * static_cast<float>(count - 1);
     };
-    if (blockHeight(shown) > maxHeight + 0.001f)
+    const float maxHeight = static_cast<float>(height);
+    layout.shown = layout.lines.size();
+    if (blockHeight(layout.shown) > maxHeight + 0.001f)
     {
         fits = false;
         if (static_cast<Overflow>(overflow) == Overflow::ClampContent)
-            while (shown > 0 && blockHeight(shown) > maxHeight + 0.001f)
-                --shown;
+            while (layout.shown > 0 && blockHeight(layout.shown) > maxHeight + 0.001f)
+                --layout.shown;
     }
-    float printedWidth = 0.0f;
-    for (size_t l = 0; l < shown; ++l)
-        printedWidth = std::max(printedWidth, lineWidth(lines[l].begin, lines[l].end));
-    m_PrintedWidth = printedWidth;
-    m_PrintedHeight = blockHeight(shown);
+    m_PrintedWidth = 0.0f;
+    for (size_t l = 0; l < layout.shown; ++l)
+        m_PrintedWidth = std::max(m_PrintedWidth, layout.LineWidth(layout.lines[l].begin, layout.lines[l].end));
+    m_PrintedHeight = blockHeight(layout.shown);
+    return fits;
+}
 
-    // Placement in the rectangle: the block at the pivot's side, each line by the alignment.
+void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target)
+{
+    const float scale = layout.scale;
+    // The block at the pivot's side of the rectangle, each line by the alignment.
     const Rectangle rect = LocalRectangle();
     const Vector2 pivotOffset = get_pivotOffset();
     const float top = pivotOffset.y >= 1.0f   ? rect.y1
@@ -237,88 +245,104 @@ bool Label::Layout(float scale, bool wrap)
     }
     const Color32 tint = DrawnColor(color);
     const float texW = static_cast<float>(drawn->textureWidth), texH = static_cast<float>(drawn->textureHeight);
-    for (size_t l = 0; l < shown; ++l)
+    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * scale;
+    for (size_t l = 0; l < layout.shown; ++l)
     {
-        const float w = lineWidth(lines[l].begin, lines[l].end);
-        float pen = rect.x0 + (rect.x1 - rect.x0 - w) * across;
+        const LineSpan& line = layout.lines[l];
+        float pen = rect.x0 + (rect.x1 - rect.x0 - layout.LineWidth(line.begin, line.end)) * across;
         const float baseline = top - static_cast<float>(drawn->ascent) * scale - lineHeight * static_cast<float>(l);
-        for (size_t i = lines[l].begin; i < lines[l].end; ++i)
+        for (size_t i = line.begin; i < line.end; ++i)
         {
-            const GlyphEntry* glyph = drawn->FindGlyph(static_cast<int32_t>(points[i]));
+            const GlyphEntry* glyph = layout.glyphs[i];
             if (glyph == nullptr)
                 continue;
             if (glyph->width > 0 && glyph->height > 0)
             {
                 const float x0 = pen + static_cast<float>(glyph->offsetX) * scale;
                 const float y1 = baseline + static_cast<float>(glyph->offsetY) * scale;
-                m_Glyphs->AddQuad({x0, y1 - static_cast<float>(glyph->height) * scale,
-                                   x0 + static_cast<float>(glyph->width) * scale, y1},
-                                  {glyph->x / texW, glyph->y / texH, (glyph->x + glyph->width) / texW,
-                                   (glyph->y + glyph->height) / texH},
-                                  tint);
+                target->AddQuad({x0, y1 - static_cast<float>(glyph->height) * scale,
+                                 x0 + static_cast<float>(glyph->width) * scale, y1},
+                                {glyph->x / texW, glyph->y / texH, (glyph->x + glyph->width) / texW,
+                                 (glyph->y + glyph->height) / texH},
+                                tint);
             }
-            pen += static_cast<float>(glyph->advance) * scale + spacing;
+            pen += static_cast<float>(glyph->advance) * scale + layout.spacing;
         }
     }
-    return fits;
 }
 
 void Label::ProcessText()
 {
+    Layout(nullptr);
+}
+
+void Label::Layout(QuadBuffer* target)
+{
     m_TextChanged = false;
-    if (!FenraEngine::Object::op_Implicit(font) || font->Resolve()->size <= 0)
-    {
-        Layout(1.0f, false);
+    m_PrintedWidth = m_PrintedHeight = 0.0f;
+    BitmapFont* drawn = FenraEngine::Object::op_Implicit(font) ? font->Resolve() : nullptr;
+    if (drawn == nullptr || drawn->size <= 0 || drawn->textureWidth <= 0 || drawn->textureHeight <= 0)
         return;
-    }
-    const float baked = static_cast<float>(font->Resolve()->size);
-    const int32_t requested = fontSize > 0 ? fontSize : static_cast<int32_t>(baked);
+    // One layout's storage, reused: labels are laid out on the main thread only.
+    static TextLayout s_Layout;
+    TextLayout& layout = s_Layout;
+    layout.points.clear();
+    AppendCodePoints(text, layout.points);
+    layout.glyphs.clear();
+    for (char32_t c : layout.points)
+        layout.glyphs.push_back(drawn->FindGlyph(static_cast<int32_t>(c)));
+    const float baked = static_cast<float>(drawn->size);
+    const int32_t requested = fontSize > 0 ? fontSize : drawn->size;
+    const float scale = static_cast<float>(requested) / baked;
     switch (static_cast<Overflow>(overflow))
     {
     case Overflow::ResizeFreely:
-        Layout(requested / baked, false);
+        Measure(layout, drawn, scale, false);
         width = static_cast<int32_t>(std::ceil(m_PrintedWidth));
         height = static_cast<int32_t>(std::ceil(m_PrintedHeight));
-        Layout(requested / baked, false);
         break;
     case Overflow::ResizeHeight:
-        Layout(requested / baked, true);
+        Measure(layout, drawn, scale, true);
         height = static_cast<int32_t>(std::ceil(m_PrintedHeight));
-        Layout(requested / baked, true);
         break;
     case Overflow::ShrinkContent:
         // One unit smaller at a time until the text fits.
         for (int32_t size = requested; size >= 1; --size)
-            if (Layout(size / baked, true) || size == 1)
+            if (Measure(layout, drawn, static_cast<float>(size) / baked, true))
                 break;
         break;
     case Overflow::ClampContent:
     default:
-        Layout(requested / baked, true);
+        Measure(layout, drawn, scale, true);
         break;
     }
+    if (target != nullptr)
+        Emit(layout, drawn, target);
 }
 
 void Label::OnFill(QuadBuffer* buffer)
 {
-    ProcessText();
-    if (m_Glyphs->QuadCount() == 0)
+    const auto kind = static_cast<TextEffect>(effect);
+    if (kind == TextEffect::None)
+    {
+        Layout(buffer);
         return;
+    }
+    // The effect's copies first, so that the text draws over them.
+    if (m_Glyphs == nullptr)
+        m_Glyphs = QuadBuffer::New();
+    m_Glyphs->Clear();
+    Layout(m_Glyphs);
     const Color32 tint = DrawnColor(effectColor);
     const Vector2 d = effectDistance;
-    switch (static_cast<TextEffect>(effect))
-    {
-    case TextEffect::Shadow: buffer->Append(m_Glyphs, Vector2(d.x, -d.y), &tint); break;
-    case TextEffect::Outline:
+    if (kind == TextEffect::Shadow)
+        buffer->Append(m_Glyphs, Vector2(d.x, -d.y), &tint);
+    else if (kind == TextEffect::Outline)
         for (Vector2 direction : kOutline4)
             buffer->Append(m_Glyphs, Vector2(direction.x * d.x, direction.y * d.y), &tint);
-        break;
-    case TextEffect::Outline8:
+    else if (kind == TextEffect::Outline8)
         for (Vector2 direction : kOutline8)
             buffer->Append(m_Glyphs, Vector2(direction.x * d.x, direction.y * d.y), &tint);
-        break;
-    default: break;
-    }
     buffer->Append(m_Glyphs, Vector2(0.0f, 0.0f));
 }
 }

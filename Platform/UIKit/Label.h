@@ -19,6 +19,8 @@
 
 namespace FenraUI
 {
+struct TextLayout;
+
 enum class Overflow : int32_t
 {
     ShrinkContent = 0,
@@ -86,7 +88,7 @@ public:
 
     float m_PrintedWidth;
     float m_PrintedHeight;
-    // The text's quads as last laid out, before the effects (kept for the collector).
+    // The text's quads before the effects copy them (kept for the collector).
     QuadBuffer* m_Glyphs;
     bool m_TextChanged;
 
@@ -95,7 +97,11 @@ protected:
 
 private:
     void ChangeText();
-    // Lays the text out into m_Glyphs at the scale; false when it does not fit (shrink overflow).
-    bool Layout(float scale, bool wrap);
+    // Breaks the text into lines at the scale and sets the printed size; false when it does not fit the rectangle.
+    bool Measure(TextLayout& layout, BitmapFont* drawn, float scale, bool wrap);
+    // The measured lines' glyph quads into the buffer.
+    void Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target);
+    // Measures the text (applying a resizing overflow) and, given a buffer, adds its glyph quads to it.
+    void Layout(QuadBuffer* target);
 };
 }

@@ -27,20 +27,41 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b)
 }
 
 // Appends the widget's quads moved into the panel's space, cut to the clip region when there is one.
+// The two triangles of each quad after `base`.
+void AppendQuadIndices(DrawBatch& batch, int32_t base, int32_t quadCount)
+{
+    int32_t* indices = GrowList(batch.indices, quadCount * 6);
+    for (int32_t q = 0; q < quadCount; ++q, base += 4)
+        for (int32_t index : {0, 1, 2, 2, 3, 0})
+            *indices++ = base + index;
+}
+
 void AppendQuads(DrawBatch& batch, QuadBuffer& quads, const Matrix4x4& toPanel, const Vector4* clip)
 {
     const int32_t count = quads.QuadCount();
+    if (clip == nullptr)
+    {
+        const int32_t vertices = count * 4;
+        const int32_t base = batch.positions->get_Count();
+        Vector3* placed = GrowList(batch.positions, vertices);
+        const Vector3* source = quads.positions->begin();
+        for (int32_t i = 0; i < vertices; ++i)
+            placed[i] = toPanel.MultiplyPoint(source[i]);
+        std::copy_n(quads.uvs->begin(), vertices, GrowList(batch.uvs, vertices));
+        std::copy_n(quads.colors->begin(), vertices, GrowList(batch.colors, vertices));
+        AppendQuadIndices(batch, base, count);
+        return;
+    }
     for (int32_t q = 0; q < count; ++q)
     {
         Vector3 corners[4];
         Vector2 uv[4];
         Color32 colour[4];
+        const Vector3* positions = quads.positions->begin() + q * 4;
         for (int i = 0; i < 4; ++i)
-        {
-            corners[i] = toPanel.MultiplyPoint(quads.positions->get_Item(q * 4 + i));
-            uv[i] = quads.uvs->get_Item(q * 4 + i);
-            colour[i] = quads.colors->get_Item(q * 4 + i);
-        }
+            corners[i] = toPanel.MultiplyPoint(positions[i]);
+        std::copy_n(quads.uvs->begin() + q * 4, 4, uv);
+        std::copy_n(quads.colors->begin() + q * 4, 4, colour);
         if (clip != nullptr)
         {
             // Corners 0 and 2 span the quad; the texture follows the cut linearly.
@@ -62,14 +83,10 @@ void AppendQuads(DrawBatch& batch, QuadBuffer& quads, const Matrix4x4& toPanel, 
             uv[3] = Vector2(u(cx1), v(cy0));
         }
         const int32_t base = batch.positions->get_Count();
-        for (int i = 0; i < 4; ++i)
-        {
-            batch.positions->Add(corners[i]);
-            batch.uvs->Add(uv[i]);
-            batch.colors->Add(colour[i]);
-        }
-        for (int32_t index : {0, 1, 2, 2, 3, 0})
-            batch.indices->Add(base + index);
+        std::copy_n(corners, 4, GrowList(batch.positions, 4));
+        std::copy_n(uv, 4, GrowList(batch.uvs, 4));
+        std::copy_n(colour, 4, GrowList(batch.colors, 4));
+        AppendQuadIndices(batch, base, 1);
     }
 }
 }
@@ -99,10 +116,10 @@ DrawBatch* DrawBatch::New(GameObject* panelObject)
 
 void DrawBatch::Clear()
 {
-    positions->Clear();
-    uvs->Clear();
-    colors->Clear();
-    indices->Clear();
+    ResetList(positions);
+    ResetList(uvs);
+    ResetList(colors);
+    ResetList(indices);
 }
 
 void DrawBatch::Upload(Material* drawnMaterial)
@@ -226,6 +243,7 @@ void Panel::AddWidget(Widget* widget)
         widget->m_Panel->RemoveWidget(widget);
     widget->m_Panel = this;
     widget->m_Changed = true;
+    widget->m_Placed = false;
     m_Widgets->Add(widget);
     m_Changed = true;
 }
@@ -261,10 +279,16 @@ void Panel::UpdateWidgets()
         widget->UpdateAnchors();
         if (widget->UpdateGeometry())
             m_Changed = true;
-        const Matrix4x4 matrix = toPanel * widget->get_transform()->get_localToWorldMatrix();
-        if (!SameMatrix(matrix, widget->m_PanelMatrix))
+        // The transform's changed flag says when its matrix needs asking for (the kit clears it).
+        FenraEngine::Transform* transform = widget->GetCachedTransform();
+        if (widget->m_Placed && !transform->get_hasChanged())
+            continue;
+        const Matrix4x4 matrix = toPanel * transform->get_localToWorldMatrix();
+        transform->set_hasChanged(false);
+        if (!widget->m_Placed || !SameMatrix(matrix, widget->m_PanelMatrix))
         {
             widget->m_PanelMatrix = matrix;
+            widget->m_Placed = true;
             m_Changed = true;
         }
     }
@@ -276,8 +300,9 @@ void Panel::Rebuild()
         m_Batches = orrery::List<DrawBatch*>::New();
     if (m_Widgets == nullptr)
         m_Widgets = orrery::List<Widget*>::New();
-    std::stable_sort(m_Widgets->begin(), m_Widgets->end(),
-                     [](Widget* a, Widget* b) { return a->depth < b->depth; });
+    auto byDepth = [](Widget* a, Widget* b) { return a->depth < b->depth; };
+    if (!std::is_sorted(m_Widgets->begin(), m_Widgets->end(), byDepth))
+        std::stable_sort(m_Widgets->begin(), m_Widgets->end(), byDepth);
     const Vector4 clip = get_finalClipRegion();
     const Vector4* clipRegion = clipping != 0 ? &clip : nullptr;
     int32_t used = 0;

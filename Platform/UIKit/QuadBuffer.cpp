@@ -17,45 +17,42 @@ QuadBuffer* QuadBuffer::New()
 
 void QuadBuffer::Clear()
 {
-    positions->Clear();
-    uvs->Clear();
-    colors->Clear();
+    ResetList(positions);
+    ResetList(uvs);
+    ResetList(colors);
 }
 
 void QuadBuffer::AddQuad(const Rectangle& place, const Rectangle& texture, Color32 color)
 {
-    positions->Add(Vector3(place.x0, place.y0, 0.0f));
-    positions->Add(Vector3(place.x0, place.y1, 0.0f));
-    positions->Add(Vector3(place.x1, place.y1, 0.0f));
-    positions->Add(Vector3(place.x1, place.y0, 0.0f));
-    uvs->Add(Vector2(texture.x0, texture.y0));
-    uvs->Add(Vector2(texture.x0, texture.y1));
-    uvs->Add(Vector2(texture.x1, texture.y1));
-    uvs->Add(Vector2(texture.x1, texture.y0));
-    for (int i = 0; i < 4; ++i)
-        colors->Add(color);
-}
-
-void QuadBuffer::Offset(int32_t firstQuad, Vector2 offset)
-{
-    for (int32_t i = firstQuad * 4; i < positions->get_Count(); ++i)
-    {
-        Vector3& corner = positions->get_Item(i);
-        corner.x += offset.x;
-        corner.y += offset.y;
-    }
+    Vector3* p = GrowList(positions, 4);
+    p[0] = Vector3(place.x0, place.y0, 0.0f);
+    p[1] = Vector3(place.x0, place.y1, 0.0f);
+    p[2] = Vector3(place.x1, place.y1, 0.0f);
+    p[3] = Vector3(place.x1, place.y0, 0.0f);
+    Vector2* uv = GrowList(uvs, 4);
+    uv[0] = Vector2(texture.x0, texture.y0);
+    uv[1] = Vector2(texture.x0, texture.y1);
+    uv[2] = Vector2(texture.x1, texture.y1);
+    uv[3] = Vector2(texture.x1, texture.y0);
+    std::fill_n(GrowList(colors, 4), 4, color);
 }
 
 void QuadBuffer::Append(QuadBuffer* source, Vector2 offset, const Color32* tint)
 {
-    for (int32_t i = 0; i < source->positions->get_Count(); ++i)
-    {
-        const Vector3 corner = source->positions->get_Item(i);
-        positions->Add(Vector3(corner.x + offset.x, corner.y + offset.y, corner.z));
-        uvs->Add(source->uvs->get_Item(i));
-        const Color32 color = source->colors->get_Item(i);
-        colors->Add(tint == nullptr ? color
-                                    : Color32(tint->r, tint->g, tint->b, static_cast<uint8_t>(tint->a * color.a / 255)));
-    }
+    const int32_t count = source->positions->get_Count();
+    if (count == 0)
+        return;
+    Vector3* p = GrowList(positions, count);
+    const Vector3* from = source->positions->begin();
+    for (int32_t i = 0; i < count; ++i)
+        p[i] = Vector3(from[i].x + offset.x, from[i].y + offset.y, from[i].z);
+    std::copy_n(source->uvs->begin(), count, GrowList(uvs, count));
+    Color32* c = GrowList(colors, count);
+    const Color32* sourceColors = source->colors->begin();
+    if (tint == nullptr)
+        std::copy_n(sourceColors, count, c);
+    else
+        for (int32_t i = 0; i < count; ++i)
+            c[i] = Color32(tint->r, tint->g, tint->b, static_cast<uint8_t>(tint->a * sourceColors[i].a / 255));
 }
 }

@@ -64,7 +64,8 @@ const orrery::MethodDefinition kElementMethods[] = {
 const orrery::FieldDefinition kWidgetFields[] = {
     ORRERY_FIELD(Widget, color),  ORRERY_FIELD(Widget, pivot), ORRERY_FIELD(Widget, width),
     ORRERY_FIELD(Widget, height), ORRERY_FIELD(Widget, depth), ORRERY_FIELD(Widget, m_Panel, kRuntimeField),
-    ORRERY_FIELD(Widget, m_Geometry, kRuntimeField), ORRERY_FIELD(Widget, m_Changed, kRuntimeField),
+    ORRERY_FIELD(Widget, m_Transform, kRuntimeField), ORRERY_FIELD(Widget, m_Geometry, kRuntimeField), ORRERY_FIELD(Widget, m_Changed, kRuntimeField),
+    ORRERY_FIELD(Widget, m_Placed, kRuntimeField),
 };
 const orrery::MethodDefinition kWidgetMethods[] = {
     ORRERY_CONSTRUCTOR(Widget, Construct),    ORRERY_METHOD(Widget, get_color),

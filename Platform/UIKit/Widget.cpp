@@ -238,6 +238,13 @@ bool Widget::UpdateGeometry()
     return true;
 }
 
+FenraEngine::Transform* Widget::GetCachedTransform()
+{
+    if (m_Transform == nullptr)
+        m_Transform = get_transform();
+    return m_Transform;
+}
+
 void Widget::OnEnable()
 {
     m_Changed = true;

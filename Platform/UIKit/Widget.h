@@ -5,6 +5,8 @@
 // panel's other widgets, in `depth` order (ties in the order they joined).
 // A widget builds its quads only when it changed (MarkChanged, or a setter
 // of what it shows); moving it only makes its panel copy the quads again.
+// Its panel learns of moves from the transform's changed flag, which the
+// kit clears on the widgets' transforms.
 //
 // Pivots: 0 top-left, 1 top, 2 top-right, 3 left, 4 centre, 5 right,
 // 6 bottom-left, 7 bottom, 8 bottom-right.
@@ -94,15 +96,19 @@ public:
     // True, after rebuilding the quads, when the widget had changed.
     bool UpdateGeometry();
     QuadBuffer* GetGeometry() { return m_Geometry; }
+    // The widget's transform, asked of the engine once.
+    FenraEngine::Transform* GetCachedTransform();
     // Called when the widget's panel goes away.
     void DetachPanel() { m_Panel = nullptr; }
 
     // Registered for the garbage collector and the class's layout.
     Panel* m_Panel;
+    FenraEngine::Transform* m_Transform;
     QuadBuffer* m_Geometry;
     bool m_Changed;
-    // The widget's matrix into its panel's space when its quads were last copied.
+    // The widget's matrix into its panel's space when its quads were last copied, once m_Placed.
     FenraEngine::Matrix4x4 m_PanelMatrix;
+    bool m_Placed;
 
 protected:
     // Fills the buffer with the widget's quads in its own space.

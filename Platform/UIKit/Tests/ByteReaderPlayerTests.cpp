@@ -60,7 +60,7 @@ Records ReadAll(FenraUI::ByteReader* reader)
 class ByteReaderPlayerTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_Scene.Start()); }
+    void SetUp() override { ASSERT_TRUE(m_Scene.Start()) << m_Scene.Error(); }
     InterfaceScene m_Scene;
 };
 

@@ -20,7 +20,7 @@ using FenraUI::Panel;
 class InterfacePlayerTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_Scene.Start()); }
+    void SetUp() override { ASSERT_TRUE(m_Scene.Start()) << m_Scene.Error(); }
     InterfaceScene m_Scene;
 };
 

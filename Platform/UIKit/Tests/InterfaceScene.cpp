@@ -1,7 +1,5 @@
 #include "Platform/UIKit/Tests/InterfaceScene.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -72,13 +70,13 @@ bool InterfaceScene::Start()
                                        "color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"});
     if (!m_Game.Build(scene.Text()))
     {
-        ADD_FAILURE() << "the scene does not build";
+        m_Error = "the scene does not build";
         return false;
     }
     SetScreenCaptureCallback(&Capture, this);
     if (!m_Game.Start())
     {
-        ADD_FAILURE() << "the player does not start";
+        m_Error = "the player does not start";
         return false;
     }
     GameObject* root = GameObject::Find(orrery::String::New("UI Root"));
@@ -87,7 +85,7 @@ bool InterfaceScene::Start()
     GameObject* sprite = GameObject::Find(orrery::String::New("Sprite"));
     if (m_Root == nullptr || score == nullptr || sprite == nullptr)
     {
-        ADD_FAILURE() << "the scene's interface objects are missing";
+        m_Error = "the scene's interface objects are missing";
         return false;
     }
     m_Label = score->GetComponent<FenraUI::Label>();
@@ -99,7 +97,7 @@ bool InterfaceScene::Start()
     sprite->SetActive(false);
     if (m_Label == nullptr || m_Sprite == nullptr)
     {
-        ADD_FAILURE() << "the scene's label or sprite is missing";
+        m_Error = "the scene's label or sprite is missing";
         return false;
     }
     m_Font = m_Label->font;

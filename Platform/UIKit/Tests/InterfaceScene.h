@@ -44,8 +44,9 @@ inline bool IsBlue(Pixel p)
 class InterfaceScene
 {
 public:
-    // False, with a test failure, when the scene does not build or start.
+    // False, with the reason (Error), when the scene does not build or start.
     bool Start();
+    const std::string& Error() const { return m_Error; }
     void RunFrames(int count) { m_Game.RunFrames(count); }
 
     FenraUI::Root* GetRoot() const { return m_Root; }
@@ -90,6 +91,7 @@ private:
     FenraUI::Atlas* m_Atlas = nullptr;
     FenraUI::Label* m_Label = nullptr;
     FenraUI::AtlasSprite* m_Sprite = nullptr;
+    std::string m_Error;
     std::vector<uint8_t> m_Frame;
     GfxDeviceStats m_Stats{};
     int m_Width = 0, m_Height = 0;

@@ -30,7 +30,7 @@ class WidgetPlayerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Scene.Start());
+        ASSERT_TRUE(m_Scene.Start()) << m_Scene.Error();
         m_Panel = m_Scene.AddPanel("Panel", 0);
     }
     AtlasSprite* White(int32_t width, int32_t height)
