@@ -1,6 +1,7 @@
 #include "Platform/UIKit/Root.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -10,6 +11,12 @@
 namespace FenraUI
 {
 using FenraEngine::Vector3;
+
+namespace
+{
+// Dots per inch when the game gives no density (a desktop screen's).
+constexpr float kFallbackDensity = 96.0f;
+}
 
 Root::Statics& Root::GetStatics()
 {
@@ -32,6 +39,17 @@ void Root::set_manualHeight(int32_t value)
 
 int32_t Root::get_activeHeight()
 {
+    if (adjustByDensity)
+    {
+        const float width = static_cast<float>(FenraEngine::Screen::get_width());
+        const float height = static_cast<float>(FenraEngine::Screen::get_height());
+        const float inches = std::sqrt(width * width + height * height) / get_screenDensity();
+        const FenraEngine::Vector2 range = get_physicalSizeRange();
+        const float t = range.y > range.x ? std::clamp((inches - range.x) / (range.y - range.x), 0.0f, 1.0f)
+                                          : (inches >= range.y ? 1.0f : 0.0f);
+        const float blended = static_cast<float>(minimumHeight) + (maximumHeight - minimumHeight) * t;
+        return std::max(static_cast<int32_t>(std::lround(blended)), 2);
+    }
     if (scalingStyle == 1)
         return std::max(manualHeight, 2);
     const int32_t screen = std::max(FenraEngine::Screen::get_height(), 2);
@@ -94,6 +112,35 @@ void Root::Broadcast(orrery::String* message, orrery::Object* argument)
     for (Root* root : *roots)
         if (FenraEngine::Object::op_Implicit(root))
             root->BroadcastMessage(message, argument, FenraEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+int32_t Root::AdjustByDensity(int32_t size)
+{
+    int32_t adjusted = static_cast<int32_t>(std::lround(size * 326.0f / get_screenDensity()));
+    if (adjusted % 2 != 0)
+        ++adjusted;
+    return adjusted;
+}
+
+float Root::get_screenDensity()
+{
+    const float density = GetStatics().s_ScreenDensity;
+    return density > 0.0f ? density : kFallbackDensity;
+}
+
+void Root::set_screenDensity(float dotsPerInch)
+{
+    GetStatics().s_ScreenDensity = dotsPerInch;
+}
+
+FenraEngine::Vector2 Root::get_physicalSizeRange()
+{
+    return GetStatics().s_PhysicalSizeRange;
+}
+
+void Root::set_physicalSizeRange(FenraEngine::Vector2 inches)
+{
+    GetStatics().s_PhysicalSizeRange = inches;
 }
 
 float Root::get_safeAreaFactor()

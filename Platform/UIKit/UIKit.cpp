@@ -152,7 +152,7 @@ const orrery::MethodDefinition kRunnerMethods[] = {ORRERY_METHOD(PanelRunner, La
 
 const orrery::FieldDefinition kRootFields[] = {
     ORRERY_FIELD(Root, scalingStyle), ORRERY_FIELD(Root, manualHeight), ORRERY_FIELD(Root, minimumHeight),
-    ORRERY_FIELD(Root, maximumHeight)};
+    ORRERY_FIELD(Root, maximumHeight), ORRERY_FIELD(Root, adjustByDensity)};
 const orrery::MethodDefinition kRootMethods[] = {
     ORRERY_CONSTRUCTOR(Root, Construct),
     ORRERY_METHOD(Root, get_manualHeight),
@@ -161,6 +161,11 @@ const orrery::MethodDefinition kRootMethods[] = {
     ORRERY_METHOD(Root, get_pixelSizeAdjustment),
     ORRERY_METHOD_NAMED("Broadcast", static_cast<void (*)(String*)>(&Root::Broadcast)),
     ORRERY_METHOD_NAMED("Broadcast", static_cast<void (*)(String*, orrery::Object*)>(&Root::Broadcast)),
+    ORRERY_METHOD(Root, AdjustByDensity),
+    ORRERY_METHOD(Root, get_screenDensity),
+    ORRERY_METHOD(Root, set_screenDensity),
+    ORRERY_METHOD(Root, get_physicalSizeRange),
+    ORRERY_METHOD(Root, set_physicalSizeRange),
     ORRERY_METHOD(Root, get_safeAreaFactor),
     ORRERY_METHOD(Root, set_safeAreaFactor),
     ORRERY_METHOD(Root, get_list),
@@ -172,6 +177,8 @@ const orrery::FieldDefinition kRootStaticFields[] = {
     ORRERY_STATIC_FIELD(Root::Statics, s_Roots, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(Root::Statics, s_SafeAreaFactor, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(Root::Statics, s_SafeAreaFactorSet, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Root::Statics, s_ScreenDensity, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Root::Statics, s_PhysicalSizeRange, kFieldPrivate | orrery::kFieldStatic),
 };
 
 const orrery::FieldDefinition kLayoutFields[] = {

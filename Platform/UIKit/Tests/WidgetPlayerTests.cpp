@@ -387,6 +387,29 @@ TEST_F(WidgetPlayerTest, TheRootScalesItsTransformToItsActiveHeight)
     m_Scene.RunFrames(1);
     const InterfaceScene::Box box = m_Scene.LitBox();
     EXPECT_EQ(box.x1 - box.x0, 100.0f) << "1440 units over 720 pixels";
+
+    // By the screen's diagonal in inches: 1280 x 720 pixels are 5.87 inches at 250 dots per inch.
+    root->adjustByDensity = true;
+    root->minimumHeight = 600;
+    root->maximumHeight = 900;
+    FenraUI::Root::set_physicalSizeRange(Vector2(5.5f, 7.0f));
+    FenraUI::Root::set_screenDensity(250.0f);
+    EXPECT_EQ(root->get_activeHeight(), 675);
+    FenraUI::Root::set_screenDensity(160.0f);
+    EXPECT_EQ(root->get_activeHeight(), 900) << "9.2 inches: above the range";
+    FenraUI::Root::set_screenDensity(400.0f);
+    EXPECT_EQ(root->get_activeHeight(), 600) << "3.7 inches: below the range";
+
+    struct Case
+    {
+        float density;
+        int32_t size, adjusted;
+    };
+    for (const Case c : {Case{163.0f, 20, 40}, Case{326.0f, 20, 20}, Case{326.0f, 21, 22}, Case{0.0f, 20, 68}})
+    {
+        FenraUI::Root::set_screenDensity(c.density);
+        EXPECT_EQ(FenraUI::Root::AdjustByDensity(c.size), c.adjusted) << c.density << " " << c.size;
+    }
 }
 
 TEST_F(WidgetPlayerTest, ImmediateSetUpMakesTheDrawCallsBeforeTheNextFrame)
