@@ -20,13 +20,19 @@ Asset* EndOfChain(Asset* asset)
     return asset;
 }
 
+// Refuses (logged) a replacement that would forward back to the asset; a set one makes every widget rebuild.
 template<class Asset>
-bool ForwardsTo(Asset* from, Asset* target)
+void Replace(Asset* asset, Asset* value, const char* loopMessage)
 {
+    Asset* from = value;
     for (int i = 0; i < kMaxReplacementChain && FenraEngine::Object::op_Implicit(from); ++i, from = from->replacement)
-        if (from == target)
-            return true;
-    return false;
+        if (from == asset)
+        {
+            FenraEngine::Debug::LogError(orrery::String::New(loopMessage));
+            return;
+        }
+    asset->replacement = value;
+    Panel::MarkAllWidgetsChanged();
 }
 
 bool SameName(orrery::String* a, orrery::String* b)
@@ -50,13 +56,7 @@ Atlas* Atlas::Resolve()
 
 void Atlas::set_replacement(Atlas* value)
 {
-    if (ForwardsTo(value, this))
-    {
-        FenraEngine::Debug::LogError(orrery::String::New("An atlas cannot forward to itself through its replacements"));
-        return;
-    }
-    replacement = value;
-    Panel::MarkAllWidgetsChanged();
+    Replace(this, value, "An atlas cannot forward to itself through its replacements");
 }
 
 const SpriteEntry* Atlas::FindSprite(orrery::String* name)
@@ -82,13 +82,7 @@ BitmapFont* BitmapFont::Resolve()
 
 void BitmapFont::set_replacement(BitmapFont* value)
 {
-    if (ForwardsTo(value, this))
-    {
-        FenraEngine::Debug::LogError(orrery::String::New("A font cannot forward to itself through its replacements"));
-        return;
-    }
-    replacement = value;
-    Panel::MarkAllWidgetsChanged();
+    Replace(this, value, "A font cannot forward to itself through its replacements");
 }
 
 const GlyphEntry* BitmapFont::FindGlyph(int32_t code)
