@@ -1,7 +1,6 @@
 #include "Platform/UIKit/Element.h"
 
 #include "Platform/UIKit/Root.h"
-#include "Platform/UIKit/Widget.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 
@@ -57,8 +56,8 @@ bool Element::TargetSides(const AnchorPoint& anchor, Sides& sides)
     if (!FenraEngine::Object::op_Implicit(anchor.target))
         return false;
     Transform* parent = get_transform()->get_parent();
-    if (auto* widget = anchor.target->GetComponent<Widget>(); FenraEngine::Object::op_Implicit(widget))
-        sides = widget->GetSides(parent);
+    if (auto* element = anchor.target->GetComponent<Element>(); FenraEngine::Object::op_Implicit(element))
+        sides = element->GetSides(parent);
     else
         sides = CameraSides(parent);
     return true;

@@ -6,9 +6,9 @@
 // anchor names a target transform, a relative point on the target's side
 // span (0 its left or bottom side, 1 its right or top, 0.5 its centre) and a
 // whole number of units added to it. A target that carries a widget gives
-// its rectangle; any other target (a panel, a camera, the root) gives the
-// edges of the camera that draws the element, their horizontal spread
-// multiplied by the safe-area factor (Root.h).
+// its rectangle, a clipping panel its clip region; any other target (an
+// unclipped panel, a camera, the root) gives the edges of the camera that
+// draws the element, drawn towards its centre by the safe-area factor (Root.h).
 
 #include <cstdint>
 

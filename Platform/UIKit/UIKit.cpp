@@ -80,6 +80,7 @@ const orrery::MethodDefinition kWidgetMethods[] = {
     ORRERY_METHOD(Widget, get_drawingDimensions), ORRERY_METHOD(Widget, MoveRect),
     ORRERY_METHOD(Widget, get_panel),         ORRERY_METHOD(Widget, MarkChanged),
     ORRERY_METHOD(Widget, OnEnable),          ORRERY_METHOD(Widget, OnDisable),
+    ORRERY_METHOD(Widget, OnTransformParentChanged),
 };
 
 const orrery::FieldDefinition kSpriteFields[] = {

@@ -253,6 +253,21 @@ void Widget::OnEnable()
         panel->AddWidget(this);
 }
 
+void Widget::OnTransformParentChanged()
+{
+    m_Placed = false;
+    if (!get_isActiveAndEnabled())
+        return;
+    Panel* panel = get_gameObject()->GetComponentInParent<Panel>();
+    if (FenraEngine::Object::op_Implicit(panel))
+        panel->AddWidget(this);
+    else if (m_Panel != nullptr)
+    {
+        m_Panel->RemoveWidget(this);
+        m_Panel = nullptr;
+    }
+}
+
 void Widget::OnDisable()
 {
     if (m_Panel != nullptr)

@@ -88,6 +88,8 @@ public:
 
     void OnEnable();
     void OnDisable();
+    // Moved under another panel: the widget joins it.
+    void OnTransformParentChanged();
     void UpdateAnchors() override;
     Sides GetSides(FenraEngine::Transform* relativeTo) override;
 

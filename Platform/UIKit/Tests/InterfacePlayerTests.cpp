@@ -93,6 +93,15 @@ TEST_F(InterfacePlayerTest, PanelsDrawInDepthOrder)
     m_Scene.RunFrames(1);
     EXPECT_TRUE(IsGreen(m_Scene.At(0.0f, 0.0f)));
     EXPECT_GT(low->GetDrawCallRenderer(0)->get_sortingOrder(), high->GetDrawCallRenderer(0)->get_sortingOrder());
+
+    // Moved under the other panel, the green sprite draws with it, over the red one (its depth is higher).
+    FenraUI::Widget* green = low->m_Widgets->get_Item(0);
+    green->get_transform()->SetParent(high->get_transform(), false);
+    m_Scene.RunFrames(1);
+    EXPECT_EQ(low->get_widgetCount(), 0);
+    EXPECT_EQ(high->get_widgetCount(), 2);
+    EXPECT_EQ(low->get_drawCallCount(), 0);
+    EXPECT_TRUE(IsGreen(m_Scene.At(0.0f, 0.0f)));
 }
 
 TEST_F(InterfacePlayerTest, WidgetsOfOneMaterialAndDepthRangeBatchIntoOneDrawCall)

@@ -187,6 +187,13 @@ TEST_F(WidgetPlayerTest, ALabelsOverflowResizesShrinksOrClampsIt)
     EXPECT_EQ(label->get_printedSize().y, line) << "the lines below the rectangle are dropped";
     EXPECT_GE(m_Scene.LitBox().y0, -line * 0.5f - 2.0f);
 
+    label->set_overflow(static_cast<int32_t>(FenraUI::Overflow::ResizeHeight));
+    label->maxLineCount = 2;
+    label->SetDimensions(90, 10);
+    label->ProcessText();
+    EXPECT_EQ(label->get_height(), static_cast<int32_t>(std::ceil(line * 2.0f))) << "two lines at the most";
+    label->maxLineCount = 0;
+
     label->set_overflow(static_cast<int32_t>(FenraUI::Overflow::ShrinkContent));
     label->set_text(orrery::String::New("Score 1234"));
     label->SetDimensions(60, 30);
