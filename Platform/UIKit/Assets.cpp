@@ -46,7 +46,6 @@ bool SameName(orrery::String* a, orrery::String* b)
 void Atlas::Construct()
 {
     pixelSize = 1.0f;
-    FenraEngine::ScriptableObject::Construct();
 }
 
 Atlas* Atlas::Resolve()
@@ -68,11 +67,6 @@ const SpriteEntry* Atlas::FindSprite(orrery::String* name)
         if (SameName(sprite.name, name))
             return &sprite;
     return nullptr;
-}
-
-void BitmapFont::Construct()
-{
-    FenraEngine::ScriptableObject::Construct();
 }
 
 BitmapFont* BitmapFont::Resolve()

@@ -1,15 +1,17 @@
 #pragma once
 
-// The kit's data assets, built by the data builder from the content's atlas
-// and font sources: an atlas (one texture holding many named sprites, each
-// with its nine-slice borders) and a bitmap font (glyphs baked at one pixel
-// size into one texture). Either may forward to a replacement, which every
-// user then draws with; setting one makes every widget rebuild.
+// The kit's atlases and fonts, components of (prefab) game objects whose
+// fields the data builder fills from the content's atlas and font sources:
+// an atlas (one texture holding many named sprites, each with its
+// nine-slice borders) and a bitmap font (glyphs baked at one pixel size into
+// one texture). Either may forward to a replacement (a reference atlas or
+// font), which every user then draws with; setting one makes every widget
+// rebuild.
 
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Material.h"
 
 namespace FenraUI
@@ -42,7 +44,7 @@ struct GlyphEntry
     int32_t advance;
 };
 
-class Atlas : public FenraEngine::ScriptableObject
+class Atlas : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Material* material;
@@ -65,7 +67,7 @@ public:
     bool HasSprite(orrery::String* name) { return FindSprite(name) != nullptr; }
 };
 
-class BitmapFont : public FenraEngine::ScriptableObject
+class BitmapFont : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Material* material;
@@ -80,7 +82,6 @@ public:
     orrery::List<GlyphEntry>* glyphs;
     BitmapFont* replacement;
 
-    void Construct();
     BitmapFont* Resolve();
     FenraEngine::Material* get_material() { return Resolve()->material; }
     BitmapFont* get_replacement() { return replacement; }

@@ -50,7 +50,7 @@ const orrery::FieldDefinition kFontFields[] = {
     ORRERY_FIELD(BitmapFont, glyphs),       ORRERY_FIELD(BitmapFont, replacement),
 };
 const orrery::MethodDefinition kFontMethods[] = {
-    ORRERY_CONSTRUCTOR(BitmapFont, Construct), ORRERY_METHOD(BitmapFont, get_material),
+    ORRERY_METHOD(BitmapFont, get_material),
     ORRERY_METHOD(BitmapFont, get_replacement), ORRERY_METHOD(BitmapFont, set_replacement),
 };
 
@@ -217,9 +217,9 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "AnchorPoint", ORRERY_CLASS(AnchorPoint), .typeAttributes = kRecord,
      .fields = kAnchorFields},
     {.namespaceName = kNamespace, .name = "Atlas", ORRERY_CLASS(Atlas),
-     .parent = &ClassOf<FenraEngine::ScriptableObject>, .fields = kAtlasFields, .methods = kAtlasMethods},
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kAtlasFields, .methods = kAtlasMethods},
     {.namespaceName = kNamespace, .name = "BitmapFont", ORRERY_CLASS(BitmapFont),
-     .parent = &ClassOf<FenraEngine::ScriptableObject>, .fields = kFontFields, .methods = kFontMethods},
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kFontFields, .methods = kFontMethods},
     {.namespaceName = kNamespace, .name = "QuadBuffer", ORRERY_CLASS(QuadBuffer), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .fields = kQuadBufferFields},
     {.namespaceName = kNamespace, .name = "Element", ORRERY_CLASS(Element),

@@ -21,7 +21,8 @@ std::string Ref(int64_t id)
     return SceneDocument::Reference(id);
 }
 
-// The texture, its material and the asset of one atlas or font source.
+// The texture and material of one atlas or font source, and the component that
+// carries them, on a game object of its own; the component's id.
 int64_t AddInterfaceAsset(SceneDocument& scene, int32_t resources, const char* key, const char* source,
                           const char* assetClass)
 {
@@ -33,12 +34,12 @@ int64_t AddInterfaceAsset(SceneDocument& scene, int32_t resources, const char* k
         R"({"class": "Material", "fields": {"m_Name": "UI", "m_Shader": {"fileID": )" + std::to_string(resources) +
         R"(, "pathID": )" + std::to_string(kSpriteShader) +
         R"(}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" + Ref(texture) +
-        R"(}}], "m_Floats": [{"first": "_ColorMask", "second": 15}, {"first": "_StencilComp", "second": 8},
-             {"first": "_StencilReadMask", "second": 255}, {"first": "_StencilWriteMask", "second": 255}],
-             "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
-    return scene.AddObject(R"({"class": "ScriptBehaviour", )" + sourceKey +
-                           R"(, "fields": {"m_Script": "FenraUI.dll:FenraUI.)" + assetClass +
-                           R"(", "material": )" + Ref(material) + "}}");
+        R"(}}], "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    return scene
+        .AddGameObject(assetClass, {R"({"class": "ScriptBehaviour", )" + sourceKey +
+                                    R"(, "fields": {"m_Enabled": 1, "m_Script": "FenraUI.dll:FenraUI.)" + assetClass +
+                                    R"(", "material": )" + Ref(material) + "}}"})
+        .components[0];
 }
 }
 

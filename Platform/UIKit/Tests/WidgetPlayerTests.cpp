@@ -8,7 +8,6 @@
 #include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/Layouts.h"
 #include "Platform/UIKit/Tests/InterfaceScene.h"
-#include "Runtime/Export/Core/ScriptableObject.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace uikit_test
@@ -358,7 +357,7 @@ TEST_F(WidgetPlayerTest, AReplacedAtlasRebuildsItsUsersAndAReplacementLoopIsRefu
     m_Scene.RunFrames(1);
     const int32_t builds = m_Panel->get_rebuildCount();
     FenraUI::Atlas* atlas = m_Scene.GetAtlas();
-    auto* copy = FenraEngine::ScriptableObject::CreateInstance<FenraUI::Atlas>();
+    auto* copy = InterfaceScene::Add<FenraUI::Atlas>("Replacement", nullptr);
     copy->material = atlas->material;
     copy->sprites = atlas->sprites;
     copy->textureWidth = atlas->textureWidth;
