@@ -161,6 +161,20 @@ void Panel::set_alpha(float value)
     if (value == alpha)
         return;
     alpha = value;
+    for (Panel* panel : *get_gameObject()->GetComponentsInChildren<Panel>(true))
+        panel->MarkWidgetsChanged();
+}
+
+float Panel::get_finalAlpha()
+{
+    return m_ParentPanel != nullptr ? alpha * m_ParentPanel->get_finalAlpha() : alpha;
+}
+
+void Panel::OnTransformParentChanged()
+{
+    FenraEngine::Transform* parent = get_transform()->get_parent();
+    Panel* above = parent != nullptr ? parent->get_gameObject()->GetComponentInParent<Panel>() : nullptr;
+    m_ParentPanel = FenraEngine::Object::op_Implicit(above) ? above : nullptr;
     MarkWidgetsChanged();
 }
 
@@ -410,6 +424,7 @@ void Panel::EnsureRunner()
 
 void Panel::OnEnable()
 {
+    OnTransformParentChanged();
     Statics& statics = GetStatics();
     if (statics.s_Panels == nullptr)
         statics.s_Panels = orrery::List<Panel*>::New();

@@ -7,6 +7,8 @@
 // `depth` order (ties in the order they were enabled), their draw calls
 // numbered one after another into the renderers' sorting order.
 //
+// A panel under another draws with both panels' alphas multiplied.
+//
 // A panel rebuilds its meshes only in a frame in which one of its widgets
 // changed, joined, left or moved, or its own alpha or clipping changed; an
 // unchanged interface touches no mesh. With clipping on, quads are cut to the
@@ -63,7 +65,10 @@ public:
     void Construct();
 
     float get_alpha() override { return alpha; }
+    // Marks the widgets of this panel and of the panels under it changed.
     void set_alpha(float value) override;
+    // The alpha drawn with: this panel's times the panels' above it.
+    float get_finalAlpha();
     int32_t get_depth() { return depth; }
     void set_depth(int32_t value);
     int32_t get_clipping() { return clipping; }
@@ -92,6 +97,7 @@ public:
     void OnEnable();
     void OnDisable();
     void OnDestroy();
+    void OnTransformParentChanged();
 
     // Every enabled panel's frame step, in depth order (the runner's late update).
     static void UpdateAll();
@@ -107,6 +113,8 @@ public:
 
     orrery::List<Widget*>* m_Widgets;
     orrery::List<DrawBatch*>* m_Batches;
+    // The nearest panel above this one, found when it is enabled or moved.
+    Panel* m_ParentPanel;
     bool m_Changed;
     int32_t m_RebuildCount;
     // The panel's pose when its draw calls were last placed.

@@ -122,7 +122,7 @@ const orrery::FieldDefinition kPanelFields[] = {
     ORRERY_FIELD(Panel, depth),          ORRERY_FIELD(Panel, alpha),
     ORRERY_FIELD(Panel, clipping),       ORRERY_FIELD(Panel, baseClipRegion),
     ORRERY_FIELD(Panel, clipOffset),     ORRERY_FIELD(Panel, m_Widgets, kRuntimeField),
-    ORRERY_FIELD(Panel, m_Batches, kRuntimeField),
+    ORRERY_FIELD(Panel, m_Batches, kRuntimeField), ORRERY_FIELD(Panel, m_ParentPanel, kRuntimeField),
 };
 const orrery::MethodDefinition kPanelMethods[] = {
     ORRERY_CONSTRUCTOR(Panel, Construct),     ORRERY_METHOD(Panel, get_depth),
@@ -134,6 +134,7 @@ const orrery::MethodDefinition kPanelMethods[] = {
     ORRERY_METHOD(Panel, get_rebuildCount),   ORRERY_METHOD(Panel, GetDrawCallRenderer),
     ORRERY_METHOD(Panel, Refresh),            ORRERY_METHOD(Panel, OnEnable),
     ORRERY_METHOD(Panel, OnDisable),          ORRERY_METHOD(Panel, OnDestroy),
+    ORRERY_METHOD(Panel, OnTransformParentChanged), ORRERY_METHOD(Panel, get_finalAlpha),
 };
 const orrery::FieldDefinition kPanelStaticFields[] = {
     ORRERY_STATIC_FIELD(Panel::Statics, s_Panels, kFieldPrivate | orrery::kFieldStatic),

@@ -63,7 +63,7 @@ void Widget::set_alpha(float value)
 
 float Widget::get_finalAlpha()
 {
-    return m_Panel != nullptr ? color.a * m_Panel->get_alpha() : color.a;
+    return m_Panel != nullptr ? color.a * m_Panel->get_finalAlpha() : color.a;
 }
 
 void Widget::set_width(int32_t value)

@@ -126,6 +126,17 @@ TEST_F(WidgetPlayerTest, APanelClipsItsWidgetsToItsRegionAndItsAlphaDimsThem)
     m_Scene.RunFrames(1);
     EXPECT_NEAR(m_Scene.At(90.0f, 90.0f).r, 128, 8);
     EXPECT_EQ(m_Panel->get_widgetCount(), 1);
+    // A panel under the dimmed one multiplies its alpha by it.
+    Panel* inner = InterfaceScene::Add<Panel>("Inner", m_Panel->get_transform());
+    inner->set_alpha(0.5f);
+    m_Scene.AddSprite(inner, "White", 0, 20, 20, Vector3(-150.0f, 0.0f, 0.0f));
+    m_Scene.RunFrames(1);
+    EXPECT_NEAR(m_Scene.At(-150.0f, 0.0f).r, 64, 8);
+    m_Panel->set_alpha(1.0f);
+    m_Scene.RunFrames(1);
+    EXPECT_NEAR(m_Scene.At(-150.0f, 0.0f).r, 128, 8) << "the inner panel's widgets follow the outer alpha";
+    inner->get_gameObject()->SetActive(false);
+
     m_Panel->set_alpha(0.0f);
     m_Scene.RunFrames(1);
     EXPECT_TRUE(m_Scene.LitBox().empty);
