@@ -45,18 +45,12 @@ void Label::Construct()
     effectDistance = Vector2(1.0f, 1.0f);
 }
 
-void Label::ChangeText()
-{
-    m_TextChanged = true;
-    MarkChanged();
-}
-
 void Label::set_font(BitmapFont* value)
 {
     if (value == font)
         return;
     font = value;
-    ChangeText();
+    MarkChanged();
 }
 
 void Label::set_text(orrery::String* value)
@@ -65,7 +59,7 @@ void Label::set_text(orrery::String* value)
                           std::equal(value->GetChars(), value->GetChars() + value->GetLength(), text->GetChars())))
         return;
     text = value;
-    ChangeText();
+    MarkChanged();
 }
 
 void Label::set_fontSize(int32_t value)
@@ -73,7 +67,7 @@ void Label::set_fontSize(int32_t value)
     if (value == fontSize)
         return;
     fontSize = std::max(value, 0);
-    ChangeText();
+    MarkChanged();
 }
 
 void Label::set_overflow(int32_t value)
@@ -81,7 +75,7 @@ void Label::set_overflow(int32_t value)
     if (value == overflow)
         return;
     overflow = value;
-    ChangeText();
+    MarkChanged();
 }
 
 void Label::set_alignment(int32_t value)
@@ -89,7 +83,7 @@ void Label::set_alignment(int32_t value)
     if (value == alignment)
         return;
     alignment = value;
-    ChangeText();
+    MarkChanged();
 }
 
 void Label::set_effect(int32_t value)
@@ -123,7 +117,7 @@ FenraEngine::Material* Label::get_material()
 
 Vector2 Label::get_printedSize()
 {
-    if (m_TextChanged || m_Changed)
+    if (m_Changed)
         ProcessText();
     return Vector2(m_PrintedWidth, m_PrintedHeight);
 }
@@ -278,7 +272,6 @@ void Label::ProcessText()
 
 void Label::Layout(QuadBuffer* target)
 {
-    m_TextChanged = false;
     m_PrintedWidth = m_PrintedHeight = 0.0f;
     BitmapFont* drawn = FenraEngine::Object::op_Implicit(font) ? font->Resolve() : nullptr;
     if (drawn == nullptr || drawn->size <= 0 || drawn->textureWidth <= 0 || drawn->textureHeight <= 0)

@@ -90,13 +90,11 @@ public:
     float m_PrintedHeight;
     // The text's quads before the effects copy them (kept for the collector).
     QuadBuffer* m_Glyphs;
-    bool m_TextChanged;
 
 protected:
     void OnFill(QuadBuffer* buffer) override;
 
 private:
-    void ChangeText();
     // Breaks the text into lines at the scale and sets the printed size; false when it does not fit the rectangle.
     bool Measure(TextLayout& layout, BitmapFont* drawn, float scale, bool wrap);
     // The measured lines' glyph quads into the buffer.
