@@ -9,6 +9,7 @@
 #include "Platform/InputKit/InputKit.h"
 #include "Platform/SoundEngine/Kit/SoundKit.h"
 #include "Platform/Tween/TweenKit.h"
+#include "Platform/UIKit/UIKit.h"
 
 namespace Game
 {
@@ -24,6 +25,7 @@ void RegisterGameAndKitAssemblies()
     RegisterTweenKit();
     RegisterInputKit();
     RegisterSoundKit();
+    RegisterUIKit();
     orrery::RegisterAssembly(kAssembly);
 }
 
