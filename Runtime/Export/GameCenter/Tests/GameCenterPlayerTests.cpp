@@ -170,8 +170,7 @@ TEST_F(GameCenterPlayerTest, SignInAchievementsProgressAndScoresRunThroughTheSoc
     EXPECT_EQ(s_Log, (std::vector<std::string>{"reported yes", "scores 1099511627776#1"}));
 }
 
-// The board's scores do not arrive yet: its SetScores call finds no scores in the array it is given.
-TEST_F(GameCenterPlayerTest, DISABLED_ABoardLoadFillsTheBoard)
+TEST_F(GameCenterPlayerTest, ABoardLoadFillsTheBoard)
 {
     SignIn();
     Run([] { Platform()->ReportScore(int64_t(1) << 40, orrery::String::New("distance"), GameCenterProbe::Handler<BoolCallback>("Reported")); });
