@@ -271,7 +271,16 @@ void GcUserProfileData::AddToArray(ArrayOf<SocialPlayerProfile*>*& array, int32_
 
 void GcLeaderboard::Finalize()
 {
-    Dispose();
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+        orrery::Object::Finalize();
+        throw;
+    }
+    orrery::Object::Finalize();
 }
 
 void GcLeaderboard::SetScores(ArrayOf<GcScoreData>* scoreDatas)
@@ -446,7 +455,9 @@ void GameCenterPlatform::Authenticate(SocialLocalPlayer* user, BoolCallback* cal
     adapter->m_Callback = callback;
     auto* wrapped = static_cast<AuthenticateCallback*>(orrery::Delegate::Create(
         orrery::ClassOf<AuthenticateCallback>(), adapter, orrery_api_find_method(orrery::ClassOf<AuthenticateCallbackAdapter>(), "Answer", 2)));
-    Authenticate(user, wrapped);
+    void* arguments[] = {user, wrapped};
+    CallService<void(SocialLocalPlayer*, AuthenticateCallback*)>(orrery::ReferenceAs<ISocialService>(this), "Authenticate",
+                                                                 arguments);
 }
 
 void GameCenterPlatform::Authenticate(SocialLocalPlayer*, AuthenticateCallback* callback)
@@ -702,7 +713,11 @@ void GameCenterPlatform::TriggerFriendsCallbackWrapper(orrery::Object* callback,
 {
     Statics& statics = GetStatics();
     if (statics.s_Friends != nullptr)
+    {
+        if (statics.s_LocalUser == nullptr)
+            orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
         statics.s_LocalUser->SetFriends(statics.s_Friends);
+    }
     Answer<BoolCallback>(callback, result == 1);
 }
 
