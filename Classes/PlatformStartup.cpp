@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
+#include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
@@ -118,6 +119,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineCoreModule();
     RegisterEngineJsonModule();
     RegisterEnginePhysics2DModule();
+    RegisterEngineGameCenterModule();
 }
 
 void SetUpScreenOrientations()

@@ -7,6 +7,7 @@
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Game/Flow/RunStats.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::flow_tables
@@ -26,6 +27,9 @@ inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_
 inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
                                                                 ORRERY_METHOD(GameModeList, HasPendingMode)};
+inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
+inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run)};
+inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
 
 #define GAME_FLOW_CLASSES                                                                                            \
@@ -34,6 +38,10 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
      .staticSize = sizeof(GameController::Statics), .staticFields = flow_tables::kControllerStaticFields},           \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
+        {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
+        {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats), .parent = &orrery::ClassOf<Singleton<RunStats>>, \
+         .fields = flow_tables::kRunStatsFields, .methods = flow_tables::kRunStatsMethods},                         \
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
          .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
          .methods = flow_tables::kModeListMethods},                                                                  \

@@ -1,8 +1,10 @@
 #pragma once
 
-// Registration tables of the game's presentation classes, listed by the game's assembly.
+// Registration tables of the game presentation's classes, listed by the game's assembly.
 
+#include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
+#include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::presentation_tables
@@ -12,13 +14,25 @@ inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
 inline constexpr orrery::FieldDefinition kQualityTierFields[] = {ORRERY_FIELD(QualityTier, tier),
                                                                  ORRERY_FIELD(QualityTier, activeProfile)};
+inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
+    ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
+inline constexpr orrery::MethodDefinition kMeshEffectPoolMethods[] = {ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
+inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
     {.namespaceName = "", .name = "QualityProfile", ORRERY_CLASS(QualityProfile),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields},                                                          \
+        {.namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                      \
+         .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields},     \
+        {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,                                                   \
+         .methods = presentation_tables::kMeshEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),      \
+         .staticFields = presentation_tables::kMeshEffectPoolStatics},                                               \
     {                                                                                                                \
-        .namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                       \
-        .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields        \
+        .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
+        .methods = presentation_tables::kVertexGradientMethods                                                       \
     }

@@ -119,8 +119,8 @@ void DrawInstancedSetup(GfxDevice& device, const InstancedDrawSetup& setup, uint
 {
     DrawBuffersRange range = setup.range;
     range.instanceCount = instanceCount;
-    device.DrawBuffers(setup.indexBuffer, setup.indexStride, setup.streams, setup.streamCount, &range, 1,
-                       setup.declaration, setup.channelMask);
+    device.DrawBuffersWithTopology(setup.indexBuffer, setup.indexStride, setup.streams, setup.streamCount, &range, 1,
+                                   setup.declaration, setup.channelMask);
 }
 void DrawInstancedFromSheet(GfxDevice& device, const InstanceDataLayout& layout, ShaderPropertySheet& arraySheet,
                             const InstancedDrawSetup& mesh)

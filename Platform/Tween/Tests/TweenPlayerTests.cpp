@@ -431,6 +431,7 @@ TEST_F(TweenPlayerTest, CallbacksReceiveTheirParametersAndAnEaseCurveShapesTheVa
     RunFrames(30);
     EXPECT_FLOAT_EQ(recorder->m_Last, 0.0f);
     EXPECT_EQ(Recorder::Log().back(), "param complete with done");
+    curve->Finalize();  // the collector may not run before the process ends
 }
 
 TEST_F(TweenPlayerTest, RefusedStartsAndUnknownEasesAreLoggedAndHarmless)

@@ -22,7 +22,7 @@ using FenraEngine::Vector2;
 using FenraEngine::Vector3;
 
 template<class T>
-orrery::ArrayOf<T>* ArrayOf(std::initializer_list<T> values)
+orrery::ArrayOf<T>* ManagedArrayOf(std::initializer_list<T> values)
 {
     auto* array = orrery::ArrayOf<T>::New(int32_t(values.size()));
     int32_t i = 0;
@@ -64,10 +64,10 @@ TEST_F(ManagedMeshTest, AMeshBuiltFromArraysReadsBackItsChannelsAndTriangles)
 {
     FenraEngine::Mesh* mesh = NewMesh();
     ASSERT_NE(ScriptingObjectGetNative<::Mesh>(mesh), nullptr);
-    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {2, 0, 0}, {0, 4, 0}}));
-    mesh->set_uv(ArrayOf<Vector2>({{0, 0}, {1, 0}, {0, 1}}));
-    mesh->set_colors32(ArrayOf<Color32>({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 51}}));
-    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2}));
+    mesh->set_vertices(ManagedArrayOf<Vector3>({{0, 0, 0}, {2, 0, 0}, {0, 4, 0}}));
+    mesh->set_uv(ManagedArrayOf<Vector2>({{0, 0}, {1, 0}, {0, 1}}));
+    mesh->set_colors32(ManagedArrayOf<Color32>({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 51}}));
+    mesh->set_triangles(ManagedArrayOf<int32_t>({0, 1, 2}));
 
     EXPECT_EQ(mesh->get_vertexCount(), 3);
     EXPECT_EQ(mesh->get_subMeshCount(), 1);
@@ -114,13 +114,13 @@ TEST_F(ManagedMeshTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
 {
     FenraEngine::Mesh* mesh = NewMesh();
     mesh->set_name(orrery::String::New("Locked"));
-    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    mesh->set_vertices(ManagedArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     ScriptingObjectGetNative<::Mesh>(mesh)->SetIsReadable(false);
     EXPECT_FALSE(mesh->get_isReadable());
 
     LogCapture log;
     EXPECT_EQ(mesh->get_vertices()->GetLength(), 0);
-    mesh->set_normals(ArrayOf<Vector3>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
+    mesh->set_normals(ManagedArrayOf<Vector3>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
     EXPECT_EQ(mesh->get_colors32()->GetLength(), 0);
     EXPECT_EQ(mesh->get_triangles()->GetLength(), 0);
     EXPECT_EQ(mesh->GetTriangles(0)->GetLength(), 0);
@@ -138,13 +138,13 @@ TEST_F(ManagedMeshTest, AMeshThatIsNotReadableRefusesItsDataWithTheChannelName)
 TEST_F(ManagedMeshTest, SubMeshIndicesAreCheckedBeforeTheNativeCalls)
 {
     FenraEngine::Mesh* mesh = NewMesh();
-    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
-    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2}));
+    mesh->set_vertices(ManagedArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+    mesh->set_triangles(ManagedArrayOf<int32_t>({0, 1, 2}));
     LogCapture log;
     EXPECT_EQ(mesh->GetTriangles(-1)->GetLength(), 0);
     EXPECT_EQ(mesh->GetTriangles(mesh->get_subMeshCount())->GetLength(), 0);
     EXPECT_EQ(mesh->GetIndices(-1)->GetLength(), 0);
-    mesh->SetTriangles(ArrayOf<int32_t>({0, 1, 2}), 1);
+    mesh->SetTriangles(ManagedArrayOf<int32_t>({0, 1, 2}), 1);
     ASSERT_EQ(log.GetEntries().size(), 4u);
     const std::string trianglesError = "Failed accessing triangles. Submesh index is out of bounds.";
     EXPECT_EQ(log.GetEntries()[0].message, trianglesError);
@@ -155,7 +155,7 @@ TEST_F(ManagedMeshTest, SubMeshIndicesAreCheckedBeforeTheNativeCalls)
 
     // What passes the check reaches the native setter and its own errors.
     log.Clear();
-    mesh->SetTriangles(ArrayOf<int32_t>({0, 1, 2, 3}), 0);
+    mesh->SetTriangles(ManagedArrayOf<int32_t>({0, 1, 2, 3}), 0);
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message,
               "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
@@ -168,7 +168,7 @@ TEST_F(ManagedMeshTest, SubMeshIndicesAreCheckedBeforeTheNativeCalls)
         list->Add(index);
     mesh->SetTriangles(list, 2);
     EXPECT_EQ(ToVector(mesh->GetTriangles(2)), (std::vector<int32_t>{1, 3, 2})) << "the list's count, not its capacity";
-    mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2, 1, 3, 2}));
+    mesh->set_triangles(ManagedArrayOf<int32_t>({0, 1, 2, 1, 3, 2}));
     EXPECT_EQ(mesh->get_subMeshCount(), 1);
     EXPECT_EQ(ToVector(mesh->get_triangles()), (std::vector<int32_t>{0, 1, 2, 1, 3, 2}));
 }
@@ -176,8 +176,8 @@ TEST_F(ManagedMeshTest, SubMeshIndicesAreCheckedBeforeTheNativeCalls)
 TEST_F(ManagedMeshTest, CombineMeshesReadsTheScriptRecordsInPlace)
 {
     FenraEngine::Mesh* source = NewMesh();
-    source->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-    source->set_triangles(ArrayOf<int32_t>({0, 1, 2}));
+    source->set_vertices(ManagedArrayOf<Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    source->set_triangles(ManagedArrayOf<int32_t>({0, 1, 2}));
     auto* inputs = orrery::ArrayOf<FenraEngine::CombineInstance>::New(3);
     inputs->Data()[0].set_mesh(source);
     inputs->Data()[0].set_transform(FenraEngine::Matrix4x4::get_identity());

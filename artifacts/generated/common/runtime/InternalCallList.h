@@ -7,6 +7,7 @@
 #define FENRA_BUILD_INTERNAL_CALLS(X) \
     X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
     X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) \
+    X(Animator_SetBoolString) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
@@ -17,6 +18,12 @@
     X(DebugLogHandler_Internal_Log) X(DebugLogHandler_Internal_LogException) \
     X(Device_get_generation) X(NotificationHelper_DestroyLocal) X(NotificationHelper_DestroyRemote) \
     X(FenraLogWriter_WriteStringToFenraLog) \
+    X(GameCenterPlatform_Internal_Authenticate) X(GameCenterPlatform_Internal_Authenticated) X(GameCenterPlatform_Internal_UserName) \
+    X(GameCenterPlatform_Internal_UserID) X(GameCenterPlatform_Internal_Underage) X(GameCenterPlatform_Internal_UserImage) \
+    X(GameCenterPlatform_Internal_LoadFriends) X(GameCenterPlatform_Internal_LoadAchievementDescriptions) X(GameCenterPlatform_Internal_LoadAchievements) \
+    X(GameCenterPlatform_Internal_ReportProgress) X(GameCenterPlatform_Internal_ReportScore) X(GameCenterPlatform_Internal_LoadScores) \
+    X(GameCenterPlatform_Internal_ShowAchievementsUI) X(GameCenterPlatform_Internal_ShowLeaderboardUI) X(GameCenterPlatform_Internal_LoadUsers) \
+    X(GameCenterPlatform_Internal_ResetAllAchievements) X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner) X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI) \
     X(GameObject_Internal_CreateGameObject) X(GameObject_Internal_AddComponentWithType) \
     X(GameObject_GetComponent) X(GameObject_GetComponentFastPath) X(GameObject_GetComponentInChildren) \
     X(GameObject_GetComponentInParent) X(GameObject_GetComponentsInternal) X(GameObject_get_transform) \
@@ -24,6 +31,7 @@
     X(GameObject_get_activeInHierarchy) X(GameObject_set_isStatic) X(GameObject_get_tag) X(GameObject_set_tag) \
     X(GameObject_CompareTag) X(GameObject_FindGameObjectWithTag) X(GameObject_SendMessage) \
     X(GameObject_BroadcastMessage) X(GameObject_Find) \
+    X(GcLeaderboard_Internal_LoadScores) X(GcLeaderboard_Loading) X(GcLeaderboard_Dispose) \
     X(Gradient_Init) X(Gradient_Cleanup) X(Gradient_INTERNAL_CALL_Evaluate) X(Gradient_get_colorKeys) \
     X(Gradient_SetKeys) \
     X(Gyroscope_INTERNAL_CALL_attitude_Internal) \
@@ -183,7 +191,7 @@
     X(Camera_get_allCamerasCount) X(Camera_get_allCameras) X(Camera_GetAllCameras) X(Camera_Render) \
     X(Camera_INTERNAL_CALL_RaycastTry) X(Camera_INTERNAL_CALL_RaycastTry2D) \
     X(CullingGroup_Dispose) X(CullingGroup_FinalizerFailure) \
-    X(GUILayer_INTERNAL_CALL_HitTest) \
+    X(GUILayer_INTERNAL_CALL_HitTest) X(GUIText_get_material) \
     X(GL_Vertex3) X(GL_TexCoord3) X(GL_set_invertCulling) X(GL_PushMatrix) \
     X(GL_PopMatrix) X(GL_LoadOrtho) X(GL_Begin) X(GL_End) \
     X(Graphics_Internal_GetMaxDrawMeshInstanceCount) X(Graphics_Internal_DrawTexture) X(Graphics_Blit) X(Graphics_INTERNAL_CALL_Internal_BlitMaterial) \

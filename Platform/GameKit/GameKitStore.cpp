@@ -1,0 +1,345 @@
+#include "Platform/GameKit/GameKitStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Platform/Host/PlatformFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace GameKit
+{
+namespace
+{
+constexpr int kStoreVersion = 1;
+
+using JsonValue = rapidjson::Value;
+
+bool ReadString(const JsonValue& object, const char* name, std::string& out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString())
+        return false;
+    out.assign(member->value.GetString(), member->value.GetStringLength());
+    return true;
+}
+
+bool ReadNumber(const JsonValue& object, const char* name, double& out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsNumber())
+        return false;
+    out = member->value.GetDouble();
+    return true;
+}
+
+// Optional flags default to false.
+bool ReadFlag(const JsonValue& object, const char* name, bool& out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd())
+        return true;
+    if (!member->value.IsBool())
+        return false;
+    out = member->value.GetBool();
+    return true;
+}
+
+const JsonValue* ArrayMember(const JsonValue& root, const char* name, bool& valid)
+{
+    auto member = root.FindMember(name);
+    if (member == root.MemberEnd())
+        return nullptr;
+    if (!member->value.IsArray())
+        valid = false;
+    return member->value.IsArray() ? &member->value : nullptr;
+}
+
+bool ReadAchievement(const JsonValue& entry, Achievement& achievement)
+{
+    return entry.IsObject() && ReadString(entry, "identifier", achievement.identifier) &&
+           ReadNumber(entry, "percentComplete", achievement.percentComplete) &&
+           ReadNumber(entry, "lastReportedDate", achievement.lastReportedDate) && ReadFlag(entry, "hidden", achievement.hidden);
+}
+
+bool ReadScore(const JsonValue& entry, Score& score)
+{
+    if (!entry.IsObject() || !ReadString(entry, "leaderboard", score.leaderboardIdentifier) ||
+        !ReadString(entry, "player", score.playerID) || !ReadNumber(entry, "date", score.date))
+        return false;
+    auto value = entry.FindMember("value");
+    if (value == entry.MemberEnd() || !value->value.IsInt64())
+        return false;
+    score.value = value->value.GetInt64();
+    return true;
+}
+
+bool ReadDescription(const JsonValue& entry, AchievementDescription& description)
+{
+    double points = 0;
+    if (!entry.IsObject() || !ReadString(entry, "identifier", description.identifier) ||
+        !ReadString(entry, "title", description.title) ||
+        !ReadString(entry, "achievedDescription", description.achievedDescription) ||
+        !ReadString(entry, "unachievedDescription", description.unachievedDescription) ||
+        !ReadFlag(entry, "hidden", description.hidden) || !ReadNumber(entry, "maximumPoints", points))
+        return false;
+    description.maximumPoints = static_cast<int32_t>(points);
+    return true;
+}
+
+template<class Record, class Reader>
+bool ReadList(const JsonValue& root, const char* name, std::vector<Record>& out, Reader read, std::string& error)
+{
+    bool valid = true;
+    const JsonValue* list = ArrayMember(root, name, valid);
+    if (!valid)
+    {
+        error = std::string("\"") + name + "\" is not a list";
+        return false;
+    }
+    if (list == nullptr)
+        return true;
+    for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
+    {
+        Record record;
+        if (!read((*list)[i], record))
+        {
+            error = std::string("entry ") + std::to_string(i) + " of \"" + name + "\" is not well formed";
+            return false;
+        }
+        out.push_back(std::move(record));
+    }
+    return true;
+}
+
+void MakeFolders(const std::string& filePath)
+{
+    for (size_t i = 1; i < filePath.size(); ++i)
+        if (filePath[i] == '/')
+            ::mkdir(filePath.substr(0, i).c_str(), 0700);
+}
+
+// The first free name of "<file>.corrupt", "<file>.corrupt.1", ...; linking never replaces a kept copy.
+std::string MoveAside(const std::string& path)
+{
+    for (int number = 0; number < 1000; ++number)
+    {
+        const std::string aside = path + ".corrupt" + (number == 0 ? "" : "." + std::to_string(number));
+        if (::link(path.c_str(), aside.c_str()) == 0)
+        {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return std::string();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".tmp";
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    size_t done = 0;
+    bool written = true;
+    while (done < text.size())
+    {
+        const ssize_t count = ::write(descriptor, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+        {
+            written = false;
+            break;
+        }
+        done += size_t(count);
+    }
+    written = written && ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        const int reason = errno;
+        ::unlink(temporary.c_str());
+        errno = reason;
+        return false;
+    }
+    return true;
+}
+
+struct LoadedState
+{
+    bool loaded = false;
+    // A damaged file that could not be moved aside stays, and nothing is written over it.
+    bool damagedFileKept = false;
+    StoreData data;
+};
+
+LoadedState& State()
+{
+    static LoadedState s_State;
+    return s_State;
+}
+}
+
+bool ReadStoreText(const std::string& text, StoreData& data, std::string& error)
+{
+    data = StoreData();
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        error = "not a JSON object";
+        return false;
+    }
+    auto version = document.FindMember("version");
+    if (version == document.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != kStoreVersion)
+    {
+        error = "no version 1";
+        return false;
+    }
+    StoreData read;
+    if (!ReadList(document, "achievements", read.achievements, ReadAchievement, error) ||
+        !ReadList(document, "scores", read.scores, ReadScore, error) ||
+        !ReadList(document, "achievementDescriptions", read.achievementDescriptions, ReadDescription, error))
+        return false;
+    data = std::move(read);
+    return true;
+}
+
+std::string WriteStoreText(const StoreData& data)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("version");
+    writer.Int(kStoreVersion);
+    writer.Key("achievements");
+    writer.StartArray();
+    for (const Achievement& achievement : data.achievements)
+    {
+        writer.StartObject();
+        writer.Key("identifier");
+        writer.String(achievement.identifier.c_str(), rapidjson::SizeType(achievement.identifier.size()));
+        writer.Key("percentComplete");
+        writer.Double(achievement.percentComplete);
+        writer.Key("lastReportedDate");
+        writer.Double(achievement.lastReportedDate);
+        writer.Key("hidden");
+        writer.Bool(achievement.hidden);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.Key("scores");
+    writer.StartArray();
+    for (const Score& score : data.scores)
+    {
+        writer.StartObject();
+        writer.Key("leaderboard");
+        writer.String(score.leaderboardIdentifier.c_str(), rapidjson::SizeType(score.leaderboardIdentifier.size()));
+        writer.Key("player");
+        writer.String(score.playerID.c_str(), rapidjson::SizeType(score.playerID.size()));
+        writer.Key("value");
+        writer.Int64(score.value);
+        writer.Key("date");
+        writer.Double(score.date);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.Key("achievementDescriptions");
+    writer.StartArray();
+    for (const AchievementDescription& description : data.achievementDescriptions)
+    {
+        writer.StartObject();
+        for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"identifier", &description.identifier},
+                                        {"title", &description.title},
+                                        {"achievedDescription", &description.achievedDescription},
+                                        {"unachievedDescription", &description.unachievedDescription}})
+        {
+            writer.Key(key);
+            writer.String(text->c_str(), rapidjson::SizeType(text->size()));
+        }
+        writer.Key("hidden");
+        writer.Bool(description.hidden);
+        writer.Key("maximumPoints");
+        writer.Int(description.maximumPoints);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+std::string StoreFilePath()
+{
+    const char* library = PlatformHost::GetLibraryDirectoryPath();
+    if (library == nullptr || library[0] == '\0')
+        return std::string();
+    return std::string(library) + "/GameCenter/GameCenter.json";
+}
+
+StoreData& LoadedStore()
+{
+    LoadedState& state = State();
+    if (state.loaded)
+        return state.data;
+    state.loaded = true;
+    state.data = StoreData();
+    const std::string path = StoreFilePath();
+    if (path.empty())
+        return state.data;
+    ::unlink((path + ".tmp").c_str());
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return state.data;
+    std::ostringstream text;
+    text << file.rdbuf();
+    file.close();
+    std::string error;
+    if (ReadStoreText(text.str(), state.data, error))
+        return state.data;
+    const std::string aside = MoveAside(path);
+    state.damagedFileKept = aside.empty();
+    ErrorString(("GameKit: the store " + path + " is damaged (" + error + "); " +
+                 (aside.empty() ? "it could not be moved aside and is left as it is" : "it was moved to " + aside))
+                    .c_str());
+    // A new, empty store takes its place.
+    if (!aside.empty())
+        SaveStore();
+    return state.data;
+}
+
+bool SaveStore()
+{
+    const std::string path = StoreFilePath();
+    if (path.empty())
+        return false;
+    const StoreData& data = LoadedStore();
+    if (State().damagedFileKept)
+    {
+        ErrorString(("GameKit: the store " + path + " is damaged and kept; nothing is written over it").c_str());
+        return false;
+    }
+    MakeFolders(path);
+    if (WriteWholeFile(path, WriteStoreText(data)))
+        return true;
+    ErrorString(("GameKit: cannot write the store " + path + ": " + std::strerror(errno)).c_str());
+    return false;
+}
+
+void ForgetLoadedStore()
+{
+    State() = LoadedState();
+}
+}
