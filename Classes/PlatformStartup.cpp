@@ -19,6 +19,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Graphics/RenderTexture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Export/Core/CoreModule.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -103,6 +105,7 @@ void SetUpPlatformLayer()
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
+    SetPhysicalMemoryQuery(&QueryPhysicalMemorySize);
     InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
