@@ -65,6 +65,11 @@ protected:
         m_Game.RunFrames(1);
         m_Generator = TerrainMeshGenerator::get_Instance();
         ASSERT_NE(m_Generator, nullptr);
+        // The manager's Start built its anchor into slot 0: each test starts from an empty list and ring.
+        auto* list = orrery::New<Game::TerrainSegmentList>();
+        list->Construct(0.0f, 0.0f);
+        TerrainManager::set_segments(list);
+        m_Generator->slotIndex = -1;
     }
 
     Mesh* FrontMesh(int slot) { return (*m_Generator->frontFilters)[slot]->get_sharedMesh(); }
