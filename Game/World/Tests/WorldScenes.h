@@ -49,8 +49,8 @@ inline void AddTerrainManager(SceneDocument& scene, const std::vector<int64_t>& 
 }
 
 // The camera (a view 40 x 20), the player, the item spawner (look-ahead 15,
-// spacing 5), the biome list and the strip mesh generator.
-inline void AddWorldServices(SceneDocument& scene)
+// spacing 5), the biome list (with biomeFields) and the strip mesh generator.
+inline void AddWorldServices(SceneDocument& scene, const std::string& biomeFields = "")
 {
     scene.AddGameObject("Camera", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "CameraController", "viewWidth": 40, "viewHeight": 20}})"});
@@ -58,7 +58,8 @@ inline void AddWorldServices(SceneDocument& scene)
         "m_Script": "PlayerController"}})"});
     scene.AddGameObject("Items", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "ItemSpawner", "lookAhead": 15, "pointSpacing": 5}})"});
-    scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "BiomeList"}})"});
+    scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "BiomeList")" +
+                                   (biomeFields.empty() ? "" : ", " + biomeFields) + "}}"});
     scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "TerrainMeshGenerator"}})"});
 }
