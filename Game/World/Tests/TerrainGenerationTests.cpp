@@ -27,16 +27,6 @@ using Game::TerrainMeshGenerator;
 using Game::TerrainSegment;
 using Game::TerrainSegmentList;
 
-TerrainSegment Record(float width, float height, bool gap = false, int easeKind = 10)
-{
-    TerrainSegment record{};
-    record.sizeX = width;
-    record.sizeY = height;
-    record.gap = gap;
-    record.easeKind = easeKind;
-    return record;
-}
-
 // A fresh list from the start point with the records appended, made the manager's.
 TerrainSegmentList* InstallList(float startX, float startY, std::vector<TerrainSegment> records)
 {
@@ -182,7 +172,7 @@ TEST_F(TerrainGenerationPlayerTest, TheSameSeedGivesTheSameTerrainInTwoRuns)
 TEST_F(TerrainGenerationPlayerTest, TrimmingDropsTheRecordsBehindThePlayersSegment)
 {
     Play();
-    TerrainSegmentList* list = InstallList(0, 0, {Record(10, 1), Record(10, 1), Record(10, 1), Record(10, 1), Record(10, 1)});
+    TerrainSegmentList* list = InstallList(0, 0, {Segment(10, 1), Segment(10, 1), Segment(10, 1), Segment(10, 1), Segment(10, 1)});
     struct Case
     {
         int generatedEnd;
@@ -193,7 +183,7 @@ TEST_F(TerrainGenerationPlayerTest, TrimmingDropsTheRecordsBehindThePlayersSegme
     // The player in segment 3 (x 25..30) removes three; indices never drop below 0; outside every segment nothing.
     for (const Case& c : {Case{4, 2, 27.0f, 3}, Case{1, 0, 27.0f, 3}, Case{4, 4, 500.0f, 0}})
     {
-        InstallList(0, 0, {Record(10, 1), Record(10, 1), Record(10, 1), Record(10, 1), Record(10, 1)});
+        InstallList(0, 0, {Segment(10, 1), Segment(10, 1), Segment(10, 1), Segment(10, 1), Segment(10, 1)});
         list = TerrainManager::get_segments();
         m_Manager->generatedEnd = c.generatedEnd;
         m_Manager->resetIndex = c.resetIndex;
@@ -211,7 +201,7 @@ TEST_F(TerrainGenerationPlayerTest, SegmentPointsSampleEachSegmentFromItsStart)
 {
     Play();
     m_Generator->pointSpacing = 2;
-    TerrainSegmentList* list = InstallList(0, 10, {Record(5, -3), Record(8, 0, true), Record(4, 2)});
+    TerrainSegmentList* list = InstallList(0, 10, {Segment(5, -3), Segment(8, 0, 10, true), Segment(4, 2)});
     auto* records = list->segments;
 
     // Width 5 at step 2: n = 3, points at the start, +5/3 and +10/3 on the line.
@@ -243,7 +233,7 @@ TEST_F(TerrainGenerationPlayerTest, SegmentPointsSampleEachSegmentFromItsStart)
     EXPECT_EQ(Copy(m_Manager->BuildSegmentPoints(records, 2, 2, true, true, false, 0)), (std::vector<Vector3>{{13, 7, 0}}));
 
     // Width at most one step gives its start only; width 0 gives nothing.
-    InstallList(0, 0, {Record(1.5f, 1), Record(0, 0)});
+    InstallList(0, 0, {Segment(1.5f, 1), Segment(0, 0)});
     EXPECT_EQ(Copy(m_Manager->BuildSegmentPoints(TerrainManager::get_segments()->segments, 0, 2, false, true, false, 0)),
               (std::vector<Vector3>{{0, 0, 0}}));
 }
@@ -252,7 +242,7 @@ TEST_F(TerrainGenerationPlayerTest, QueriesFindSegmentsHeightsAndGaps)
 {
     Play();
     // Anchor at (0, 0); A ends at x 10, B at 20 (rising 5), a gap from 100 to 110.
-    InstallList(0, 0, {Record(10, 0), Record(10, 5), Record(80, 0), Record(10, 0, true), Record(10, 0)});
+    InstallList(0, 0, {Segment(10, 0), Segment(10, 5), Segment(80, 0), Segment(10, 0, 10, true), Segment(10, 0)});
 
     struct At
     {
@@ -292,7 +282,7 @@ TEST_F(TerrainGenerationPlayerTest, QueriesFindSegmentsHeightsAndGaps)
 TEST_F(TerrainGenerationPlayerTest, SurfacePointsGiveHeightNormalAndSlope)
 {
     Play();
-    InstallList(0, 0, {Record(10, 10)});
+    InstallList(0, 0, {Segment(10, 10)});
     EXPECT_FALSE(TerrainManager::GetSurfacePoint(-5, 3).hit) << "only the anchor covers nothing";
 
     const Game::SurfaceHit rising = TerrainManager::GetSurfacePoint(5, 8);
@@ -308,9 +298,9 @@ TEST_F(TerrainGenerationPlayerTest, SurfacePointsGiveHeightNormalAndSlope)
     EXPECT_NEAR(rising.slopeAngle, Game::GameUtil::DirectionToAngle(Vector3(1, 1, 0)), 1e-3f);
     EXPECT_FALSE(TerrainManager::GetSurfacePoint(5, 2).above);
 
-    InstallList(0, 0, {Record(10, 0)});
+    InstallList(0, 0, {Segment(10, 0)});
     EXPECT_FALSE(TerrainManager::GetSurfacePoint(5, 1).hit) << "ground at exactly 0 reports nothing";
-    InstallList(0, 0.001f, {Record(10, 0)});
+    InstallList(0, 0.001f, {Segment(10, 0)});
     const Game::SurfaceHit flat = TerrainManager::GetSurfacePoint(5, 1);
     ASSERT_TRUE(flat.hit);
     EXPECT_NEAR(flat.normalX, 0.0f, 1e-6f);

@@ -30,16 +30,6 @@ using Game::TerrainSegment;
 
 constexpr int kSpacing = 4;
 
-TerrainSegment Segment(float sizeX, float sizeY, int easeKind, bool gap = false)
-{
-    TerrainSegment segment{};
-    segment.sizeX = sizeX;
-    segment.sizeY = sizeY;
-    segment.easeKind = easeKind;
-    segment.gap = gap;
-    return segment;
-}
-
 orrery::List<Vector3>* Points(std::initializer_list<Vector3> points)
 {
     auto* list = orrery::List<Vector3>::New();

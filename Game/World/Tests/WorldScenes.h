@@ -7,10 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "Game/World/TerrainSegment.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace world_test
 {
+// A record of the size; the list gives its end and serial when it is appended.
+inline Game::TerrainSegment Segment(float sizeX, float sizeY, int easeKind = 10, bool gap = false)
+{
+    Game::TerrainSegment segment{};
+    segment.sizeX = sizeX;
+    segment.sizeY = sizeY;
+    segment.easeKind = easeKind;
+    segment.gap = gap;
+    return segment;
+}
+
 // A template of a fixed size (no randomising), linear ease.
 inline std::string FixedTemplate(const std::string& name, float x, float y, float scale = 1.0f)
 {
