@@ -1,0 +1,60 @@
+#pragma once
+
+// The process's list of live web requests (not retained), aborted at
+// shutdown, and the per-frame step of the main-thread delivery handlers.
+// One manager per process, in a runtime static; the module's initialize
+// callback starts it and installs its per-frame step in the player loop.
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+class FenraWebRequest;
+
+// A handler serviced on the main thread every frame until it reports it finished.
+class WebRequestDeliveryHandler
+{
+public:
+    virtual ~WebRequestDeliveryHandler() = default;
+    // True when finished: it is then removed from the list.
+    virtual bool Service() = 0;
+};
+
+class FenraWebRequestManager
+{
+public:
+    FenraWebRequestManager() = default;
+    virtual ~FenraWebRequestManager() = default;
+    FenraWebRequestManager(const FenraWebRequestManager&) = delete;
+    FenraWebRequestManager& operator=(const FenraWebRequestManager&) = delete;
+
+    void Initialize();
+    // Aborts every listed request still in progress.
+    void Shutdown();
+    // Lists the request; logs an error (and does not list it) before Initialize.
+    void AddRequest(FenraWebRequest* request);
+    void RemoveRequest(FenraWebRequest* request);
+    void AddDeliveryHandler(WebRequestDeliveryHandler* handler);
+    // Main thread, every frame.
+    void Update();
+
+    bool IsInitialized() const { return m_Initialized; }
+    size_t LiveRequestCount();
+
+protected:
+    virtual void OnInitialize() {}
+    virtual void OnShutdown() {}
+
+private:
+    dynamic_array<WebRequestDeliveryHandler*> m_DeliveryHandlers{kMemWebRequest};
+    Mutex m_DeliveryMutex;
+    bool m_Initialized = false;
+    dynamic_array<FenraWebRequest*> m_Requests{kMemWebRequest};
+    Mutex m_RequestsMutex;
+};
+
+FenraWebRequestManager& GetFenraWebRequestManager();
+
+// The module's registration (the build's module list) and its callbacks.
+void RegisterModule_WebRequest();
+void WebRequestModuleInitialize();
+void WebRequestModuleCleanup();
