@@ -9,6 +9,7 @@
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
+#include "Classes/WWWConnection.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/ProcessInfo.h"
@@ -106,6 +107,7 @@ void SetUpPlatformLayer()
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
+    InstallWWWConnectionCalls();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)

@@ -142,6 +142,11 @@ int32_t TransportiPhone::Send(const TransportRequest& request)
         std::lock_guard<std::mutex> lock(ConnectionMutex());
         m_Connection = s_ConnectionCalls->create(this, method, headers, request.url.c_str());
     }
+    if (m_Connection == nullptr)
+    {
+        m_CompletionPending.store(false, std::memory_order_release);
+        return kWebErrorUnknown;
+    }
 
     dynamic_array<uint8_t> body(kMemWebRequest);
     uint64_t length = 0;
