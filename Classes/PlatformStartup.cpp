@@ -25,6 +25,7 @@
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -120,6 +121,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineCoreModule();
     RegisterEngineJsonModule();
     RegisterEnginePhysics2DModule();
+    RegisterEngineWebRequestModule();
 }
 
 void SetUpScreenOrientations()
