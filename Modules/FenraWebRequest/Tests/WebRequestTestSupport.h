@@ -1,0 +1,38 @@
+#pragma once
+
+// The web request module as the tests start it: the background job queue,
+// the manager, and a wait for a request's end that runs the main-thread jobs
+// meanwhile (a request ends on a worker; its completions run on the main thread).
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Modules/FenraWebRequest/Public/FenraWebRequest.h"
+#include "Modules/FenraWebRequest/Public/FenraWebRequestManager.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+
+class WebRequestModuleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetBackgroundJobQueueIfExists() == nullptr)
+            CreateBackgroundJobQueue();
+        WebRequestModuleInitialize();
+    }
+    void TearDown() override { WebRequestModuleCleanup(); }
+
+    // True once the request is done and its main-thread jobs ran.
+    static bool WaitUntilDone(FenraWebRequest& request)
+    {
+        for (int pass = 0; pass < 200000; ++pass)
+        {
+            GetBackgroundJobQueue().ExecuteMainThreadJobs();
+            if (request.IsDone() && request.GetRefCount() == 1)
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+};
