@@ -138,6 +138,21 @@ DownloadOperationQueue& GetDownloadOperationQueue()
     return *s_Queue;
 }
 
+// The redirect target as an absolute URL, resolved against the URL of the hop.
+bool AbsoluteLocation(const core::string& base, const core::string& target, core::string& absolute)
+{
+    CURLU* url = curl_url();
+    char* text = nullptr;
+    const bool resolved = url != nullptr && curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+                          curl_url_set(url, CURLUPART_URL, target.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+                          curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
+    if (resolved)
+        absolute.assign(text);
+    curl_free(text);
+    curl_url_cleanup(url);
+    return resolved;
+}
+
 const WebConnectionCalls kWWWConnectionCalls = {
     &WWWConnectionCreate,
     &WWWConnectionStart,
@@ -199,13 +214,14 @@ size_t WWWConnectionCurl::OnHeader(char* text, size_t size, size_t count, void* 
         return length;
     curl_off_t contentLength = -1;
     curl_easy_getinfo(self.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
-    const char* location = nullptr;
     const bool redirect = self.status == 301 || self.status == 302 || self.status == 303 || self.status == 307 ||
                           self.status == 308;
-    if (redirect && self.connection.m_ManuallyHandleRedirect &&
-        curl_easy_getinfo(self.handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+    const core::string* target = self.headers.Find("Location");
+    core::string location(kMemTempAlloc);
+    if (redirect && self.connection.m_ManuallyHandleRedirect && target != nullptr &&
+        AbsoluteLocation(self.connection.m_Url, *target, location))
     {
-        self.headers.SetHeader("Location", location, true);
+        self.headers.SetHeader("Location", location.c_str(), true);
         self.connection.HandleResponse(self.status, self.headers, contentLength);
         self.redirected = true;
         self.connection.CancelConnection();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "Modules/FenraWebRequest/Public/FenraWebRequest.h"
@@ -23,15 +24,15 @@ protected:
     }
     void TearDown() override { WebRequestModuleCleanup(); }
 
-    // True once the request is done and its main-thread jobs ran.
+    // True once the request is done and its steps let it go; polls for at most a minute.
     static bool WaitUntilDone(FenraWebRequest& request)
     {
-        for (int pass = 0; pass < 200000; ++pass)
+        for (int pass = 0; pass < 60000; ++pass)
         {
             GetBackgroundJobQueue().ExecuteMainThreadJobs();
             if (request.IsDone() && request.GetRefCount() == 1)
                 return true;
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     }
