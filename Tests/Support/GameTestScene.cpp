@@ -39,7 +39,8 @@ namespace
 constexpr const char* kGameAssembly = "Game.dll";
 constexpr const char* kScriptAssets = "globalgamemanagers.assets";
 const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
-                                         "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll"};
+                                         "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll",
+                                         "FenraEngine.FenraWebRequestModule.dll", "FenraEngine.FenraWebRequestWWWModule.dll"};
 
 // The player's arguments: the graphics device on a render thread where the test's environment asks.
 const std::vector<const char*>& PlayerArguments()
