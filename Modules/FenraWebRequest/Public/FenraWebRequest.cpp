@@ -48,7 +48,8 @@ FENRA_WEB_PROTO::FenraWebRequestProto()
 FENRA_WEB_PROTO_TEMPLATE
 FENRA_WEB_PROTO::~FenraWebRequestProto()
 {
-    GetFenraWebRequestManager().RemoveRequest(static_cast<FenraWebRequest*>(this));
+    if (FenraWebRequestManager* manager = GetFenraWebRequestManagerIfExists())
+        manager->RemoveRequest(static_cast<FenraWebRequest*>(this));
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Release();
     if (m_UploadHandler != nullptr)
@@ -549,18 +550,7 @@ ScriptingObjectPtr FenraWebRequest::SendFromScript()
     if (code == kWebErrorOK || code == kWebErrorOKCached)
     {
         const FenraWebRequestScriptingClasses* classes = GetFenraWebRequestScriptingClasses();
-        ScriptingObjectPtr wrapper =
-            classes != nullptr && classes->webRequestAsyncOperation != nullptr
-                ? ScriptingObjectNew(classes->webRequestAsyncOperation)
-                : nullptr;
-        if (wrapper == nullptr)
-        {
-            operation->Release();
-            return nullptr;
-        }
-        ScriptingObjectSetCachedPtr(wrapper, operation);
-        operation->SetManagedWrapper(wrapper);
-        return wrapper;
+        return WrapAsyncOperationIn(classes != nullptr ? classes->webRequestAsyncOperation : nullptr, operation);
     }
     operation->Release();
     if (code == kWebErrorAborted)

@@ -39,6 +39,11 @@ FenraWebRequestManager& GetFenraWebRequestManager()
     return s_WebRequestManager.Get();
 }
 
+FenraWebRequestManager* GetFenraWebRequestManagerIfExists()
+{
+    return s_WebRequestManager.GetIfExists();
+}
+
 void FenraWebRequestManager::Initialize()
 {
     if (m_Initialized)
@@ -123,7 +128,7 @@ void WebRequestModuleInitialize()
 
 void WebRequestModuleCleanup()
 {
-    if (FenraWebRequestManager* manager = s_WebRequestManager.GetIfExists())
+    if (FenraWebRequestManager* manager = GetFenraWebRequestManagerIfExists())
         manager->Shutdown();
     GetPlayerLoopCallbacks().slots[kPlayerLoopWebRequestUpdate] = nullptr;
 }

@@ -53,6 +53,8 @@ private:
 };
 
 FenraWebRequestManager& GetFenraWebRequestManager();
+// Null once the runtime's cleanup destroyed it.
+FenraWebRequestManager* GetFenraWebRequestManagerIfExists();
 
 // The module's registration (the build's module list) and its callbacks.
 void RegisterModule_WebRequest();

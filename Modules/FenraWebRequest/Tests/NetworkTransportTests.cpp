@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "Modules/FenraWebRequest/Public/TransportiPhone.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Modules/FenraWebRequest/Tests/WebRequestTestSupport.h"
 #include "Platform/Host/Clock.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -73,10 +75,26 @@ protected:
     TransportiPhone& Send(FenraWebRequest& request)
     {
         EXPECT_EQ(request.BeginWebRequest(), 0);
-        for (int pass = 0; pass < 200000 && m_Connection.starts == 0; ++pass)
-            std::this_thread::yield();
-        EXPECT_EQ(m_Connection.starts, 1);
+        return WaitForStart(1);
+    }
+    // Waits (running the main-thread jobs) until the connection was started that often.
+    TransportiPhone& WaitForStart(int starts)
+    {
+        for (int pass = 0; pass < 60000 && m_Connection.starts < starts; ++pass)
+        {
+            GetBackgroundJobQueue().ExecuteMainThreadJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(m_Connection.starts, starts);
         return *m_Connection.transport;
+    }
+    // A redirect answer of the current hop.
+    static void Redirect(TransportiPhone& transport, int64_t status, const char* location)
+    {
+        transport.OnResponse(status);
+        if (location != nullptr)
+            transport.OnResponseHeader("Location", location);
+        transport.OnHeadersComplete(0);
     }
 
     ScriptedConnection m_Connection;
@@ -243,5 +261,70 @@ TEST_F(NetworkTransportTest, ARequestWithoutHandlersHasNoProgressUntilDone)
     operation->Release();
     ASSERT_TRUE(WaitUntilDone(*request));
     request->Release();
+}
+
+// Without the managed URL resolver each redirect target is empty; the
+// scripted connection answers every hop all the same.
+TEST_F(NetworkTransportTest, The33rdRedirectExceedsTheDefaultLimitAndOneWithoutLocationIsInvalid)
+{
+    LogCapture log("redirect failed");
+    FenraWebRequest* request = FenraWebRequest::Create();
+    request->SetUrl("http://127.0.0.1:9/loop");
+    Redirect(Send(*request), 301, "http://127.0.0.1:9/loop");
+    for (int hop = 2; hop <= 33; ++hop)
+        Redirect(WaitForStart(hop), 301, "http://127.0.0.1:9/loop");
+    ASSERT_TRUE(WaitUntilDone(*request));
+    EXPECT_EQ(request->GetError(), kWebErrorTooManyRedirects);
+    EXPECT_EQ(request->GetResponses().Count(), 33u);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    request->Release();
+
+    m_Connection.starts = 0;
+    FenraWebRequest* invalid = FenraWebRequest::Create();
+    invalid->SetUrl("http://127.0.0.1:9/");
+    Redirect(Send(*invalid), 302, nullptr);
+    ASSERT_TRUE(WaitUntilDone(*invalid));
+    EXPECT_EQ(invalid->GetError(), kWebErrorInvalidRedirect);
+    EXPECT_EQ(invalid->GetResponseCode(), 302);
+    invalid->Release();
+}
+
+TEST_F(NetworkTransportTest, A307SendsTheBodyAgainAndA302TurnsThePostIntoAGetWithoutIt)
+{
+    for (int64_t status : {307, 302})
+    {
+        LogCapture log;
+        m_Connection.starts = 0;
+        FenraWebRequest* request = FenraWebRequest::Create();
+        auto* upload = FENRA_NEW(UploadHandlerRaw, kMemWebRequest)("form=1", 6);
+        request->SetUrl("http://127.0.0.1:9/post");
+        request->SetMethod(kWebRequestMethodPost);
+        request->SetUploadHandler(upload);
+        Redirect(Send(*request), status, "http://127.0.0.1:9/next");
+        TransportiPhone& second = WaitForStart(2);
+        EXPECT_EQ(m_Connection.method, status == 307 ? "POST" : "GET") << status;
+        EXPECT_EQ(m_Connection.body, status == 307 ? "form=1" : "") << status;
+        EXPECT_EQ(log.HasMessage("expects a GET, but DownloadHandler is not set"), status == 302) << status;
+        second.OnResponse(200);
+        second.OnHeadersComplete(0);
+        second.OnFinished();
+        ASSERT_TRUE(WaitUntilDone(*request));
+        EXPECT_EQ(request->GetResponses().Count(), 2u);
+        request->Release();
+        upload->Release();
+    }
+}
+
+TEST_F(NetworkTransportTest, TheModuleInstallsTheManagersFrameStepAndRemovesItAtCleanup)
+{
+    EXPECT_NE(GetPlayerLoopCallbacks().slots[kPlayerLoopWebRequestUpdate], nullptr);
+    WebRequestModuleCleanup();
+    EXPECT_EQ(GetPlayerLoopCallbacks().slots[kPlayerLoopWebRequestUpdate], nullptr);
+    EXPECT_FALSE(GetFenraWebRequestManager().IsInitialized());
+    LogCapture log("Cannot create web request");
+    FenraWebRequest* unlisted = FenraWebRequest::Create();
+    EXPECT_TRUE(log.HasMessage("Cannot create web request without initializing the system"));
+    unlisted->Release();
+    WebRequestModuleInitialize();
 }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Modules/FenraWebRequest/Public/HandlerWrapper.h"
+
 #include "Platform/Host/Clock.h"
 
 DownloadHandler::~DownloadHandler()
@@ -27,21 +29,12 @@ double DownloadHandler::GetEstimatedTimeRemaining() const
 
 void DownloadHandler::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        FENRA_DELETE(this, kMemWebRequest);
+    ReleaseHandler(this, m_RefCount);
 }
 
 void DownloadHandler::SetScriptingObject(ScriptingObjectPtr wrapper)
 {
-    if (m_Wrapper.HasHandle())
-    {
-        OnScriptingObjectUnbound();
-        m_Wrapper.Release();
-    }
-    if (wrapper == nullptr)
-        return;
-    m_Wrapper.AcquireStrong(wrapper);
-    OnScriptingObjectBound();
+    BindHandlerWrapper(*this, m_Wrapper, wrapper);
 }
 
 uint32_t DownloadHandlerBuffer::OnReceiveData(const void* data, uint32_t length)

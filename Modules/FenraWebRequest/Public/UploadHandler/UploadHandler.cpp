@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Modules/FenraWebRequest/Public/HandlerWrapper.h"
+
 UploadHandler::~UploadHandler()
 {
     SetScriptingObject(nullptr);
@@ -10,21 +12,12 @@ UploadHandler::~UploadHandler()
 
 void UploadHandler::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        FENRA_DELETE(this, kMemWebRequest);
+    ReleaseHandler(this, m_RefCount);
 }
 
 void UploadHandler::SetScriptingObject(ScriptingObjectPtr wrapper)
 {
-    if (m_Wrapper.HasHandle())
-    {
-        OnScriptingObjectUnbound();
-        m_Wrapper.Release();
-    }
-    if (wrapper == nullptr)
-        return;
-    m_Wrapper.AcquireStrong(wrapper);
-    OnScriptingObjectBound();
+    BindHandlerWrapper(*this, m_Wrapper, wrapper);
 }
 
 UploadHandlerRaw::UploadHandlerRaw(const void* data, size_t length) : m_Data(kMemWebRequest)
