@@ -89,12 +89,18 @@ bool IsNetworkScheme(const char* url)
 class DownloadOperationQueue
 {
 public:
+    struct Operation
+    {
+        void (*run)(void* userData);
+        void* userData;
+    };
+
     explicit DownloadOperationQueue(size_t maximum) : m_Maximum(maximum) {}
 
-    void Add(FenraWWWConnectionDelegate* connection)
+    void Add(Operation operation)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Queue.push_back(connection);
+        m_Queue.push_back(operation);
         if (m_Idle == 0 && m_Threads < m_Maximum)
         {
             ++m_Threads;
@@ -113,17 +119,17 @@ private:
             ++m_Idle;
             m_Ready.wait(lock, [this] { return !m_Queue.empty(); });
             --m_Idle;
-            FenraWWWConnectionDelegate* connection = m_Queue.front();
+            const Operation operation = m_Queue.front();
             m_Queue.pop_front();
             lock.unlock();
-            connection->Run();
+            operation.run(operation.userData);
             lock.lock();
         }
     }
 
     std::mutex m_Mutex;
     std::condition_variable m_Ready;
-    std::deque<FenraWWWConnectionDelegate*> m_Queue;
+    std::deque<Operation> m_Queue;
     size_t m_Maximum;
     size_t m_Threads = 0;
     size_t m_Idle = 0;
@@ -152,6 +158,97 @@ bool AbsoluteLocation(const core::string& base, const core::string& target, core
     curl_url_cleanup(url);
     return resolved;
 }
+
+// Sets the request's URL, method, body, header fields and timeout on a
+// transfer that only http and https may carry; the header list to free after it.
+curl_slist* ApplyRequest(CURL* curl, const FenraWWWRequest& request)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (request.timeoutInterval > 0.0)
+    {
+        const long seconds = long(request.timeoutInterval);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    }
+    const char* method = request.method.c_str();
+    const bool head = std::strcmp(method, "HEAD") == 0;
+    if (head)
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (!request.streamedBody && !request.body.empty())
+    {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    }
+    // A buffered body makes a POST by itself, which a followed 301 to 303 turns into a GET.
+    const bool buffered = !request.streamedBody && !request.body.empty();
+    const bool plainPost = std::strcmp(method, "POST") == 0 && buffered;
+    const bool plainGet = std::strcmp(method, "GET") == 0 && !buffered && !request.streamedBody;
+    if (!head && !plainPost && !plainGet)
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    curl_slist* fields = curl_slist_append(nullptr, "Expect:");
+    for (const HeaderHelper::Entry& entry : request.headers.Entries())
+    {
+        // libcurl writes the length of a buffered body itself.
+        if (strcasecmp(entry.name.c_str(), "Content-Length") == 0)
+            continue;
+        core::string field(entry.name, kMemTempAlloc);
+        field.append(": ");
+        field.append(entry.value);
+        fields = curl_slist_append(fields, field.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fields);
+    return fields;
+}
+
+size_t AppendToResponseData(char* data, size_t size, size_t count, void* buffer)
+{
+    auto& bytes = *static_cast<dynamic_array<uint8_t>*>(buffer);
+    const size_t length = size * count;
+    const size_t start = bytes.size();
+    bytes.resize_uninitialized(start + length);
+    std::memcpy(bytes.data() + start, data, length);
+    return length;
+}
+
+// One synchronous send on the download operation queue, then its completion.
+struct SynchronousSend
+{
+    FenraWWWRequest request;
+    WWWSendCompletion completion;
+    void* userData;
+
+    static void Run(void* self)
+    {
+        auto* send = static_cast<SynchronousSend*>(self);
+        dynamic_array<uint8_t> data(kMemWebRequest);
+        int64_t status = 0;
+        int64_t failure = 0;
+        if (!IsNetworkScheme(send->request.url.c_str()))
+            failure = kPlatformUnsupportedURL;
+        else if (CURL* curl = curl_easy_init())
+        {
+            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToResponseData);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
+            curl_slist* fields = ApplyRequest(curl, send->request);
+            const CURLcode result = curl_easy_perform(curl);
+            long code = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+            status = code;
+            failure = result == CURLE_OK ? 0 : PlatformCodeOf(result);
+            curl_slist_free_all(fields);
+            curl_easy_cleanup(curl);
+        }
+        else
+            failure = kPlatformUnknown;
+        send->completion(send->userData, status, data, failure);
+        FENRA_DELETE(send, kMemWebRequest);
+    }
+};
 
 const WebConnectionCalls kWWWConnectionCalls = {
     &WWWConnectionCreate,
@@ -373,7 +470,7 @@ void FenraWWWConnectionDelegate::StartConnection()
     {
         std::lock_guard<std::mutex> lock(m_RunMutex);
         m_Queued = true;
-        GetDownloadOperationQueue().Add(this);
+        GetDownloadOperationQueue().Add({[](void* self) { static_cast<FenraWWWConnectionDelegate*>(self)->Run(); }, this});
     }
     m_ConnectionStarted.store(true, std::memory_order_release);
 }
@@ -436,11 +533,6 @@ void FenraWWWConnectionDelegate::Run()
     {
         CURL* curl = transfer.handle;
         const FenraWWWRequest& request = *m_Request;
-        curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WWWConnectionCurl::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WWWConnectionCurl::OnBody);
@@ -455,43 +547,13 @@ void FenraWWWConnectionDelegate::Run()
             curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
             curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
         }
-        if (request.timeoutInterval > 0.0)
-        {
-            const long seconds = long(request.timeoutInterval);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
-        }
-        const char* method = request.method.c_str();
-        if (std::strcmp(method, "HEAD") == 0)
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         if (request.streamedBody)
         {
             curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(curl, CURLOPT_READFUNCTION, &WWWConnectionCurl::OnRead);
             curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
         }
-        else if (!request.body.empty())
-        {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-        }
-        if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0)
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-        else if (!request.body.empty() || request.streamedBody)
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-        curl_slist* fields = curl_slist_append(nullptr, "Expect:");
-        for (const HeaderHelper::Entry& entry : request.headers.Entries())
-        {
-            // libcurl writes the length of a buffered body itself.
-            if (strcasecmp(entry.name.c_str(), "Content-Length") == 0)
-                continue;
-            core::string field(entry.name, kMemTempAlloc);
-            field.append(": ");
-            field.append(entry.value);
-            fields = curl_slist_append(fields, field.c_str());
-        }
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fields);
+        curl_slist* fields = ApplyRequest(curl, request);
         const CURLcode result = curl_easy_perform(curl);
         curl_slist_free_all(fields);
         curl_easy_cleanup(curl);
@@ -511,6 +573,20 @@ void FenraWWWConnectionDelegate::Run()
     std::lock_guard<std::mutex> lock(m_RunMutex);
     m_Queued = false;
     m_RunDone.notify_all();
+}
+
+void WWWCustomSendAsynchronousRequest(const FenraWWWRequest& request, WWWSendCompletion completion, void* userData)
+{
+    auto* send = FENRA_NEW(SynchronousSend, kMemWebRequest)();
+    send->request.method = request.method;
+    send->request.url = request.url;
+    for (const HeaderHelper::Entry& entry : request.headers.Entries())
+        send->request.headers.SetHeader(entry.name.c_str(), entry.value.c_str(), true);
+    send->request.body.assign(request.body.begin(), request.body.end());
+    send->request.timeoutInterval = request.timeoutInterval;
+    send->completion = completion;
+    send->userData = userData;
+    GetDownloadOperationQueue().Add({&SynchronousSend::Run, send});
 }
 
 void SetWWWConnectionDelegateClassName(const char* name)

@@ -108,6 +108,14 @@ public:
     bool HandleAuthenticationChallenge(bool serverTrust) override;
 };
 
+// The connection extension's asynchronous send: one operation on the download
+// operation queue sends a copy of the request synchronously (following
+// redirects within http and https), then calls the completion there with the
+// status, the body and the platform error code (0 for none).
+using WWWSendCompletion = void (*)(void* userData, int64_t status, const dynamic_array<uint8_t>& data,
+                                   int64_t platformError);
+void WWWCustomSendAsynchronousRequest(const FenraWWWRequest& request, WWWSendCompletion completion, void* userData);
+
 // The class-name settings (defaults "FenraWWWConnectionDelegate" and "FenraWWWRequestDefaultProvider").
 void SetWWWConnectionDelegateClassName(const char* name);
 void SetWWWRequestProviderClassName(const char* name);

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "Classes/WWWConnection.h"
 #include "Modules/FenraWebRequest/Public/TransportiPhone.h"
@@ -249,6 +252,44 @@ TEST_F(WWWConnectionTest, ARedirectIsReportedWithItsAbsoluteLocationAndItsBodyIs
     EXPECT_STREQ(first.Headers().Find("Location")->c_str(), m_Server.Url("/echo").c_str());
     EXPECT_EQ(BodyOf(*request->GetDownloadHandler()).find("redirect body"), std::string::npos);
     request->Release();
+}
+
+TEST_F(WWWConnectionTest, TheAsynchronousSendFollowsRedirectsAndCompletesWithStatusAndBody)
+{
+    m_Server.Route("/moved", [](const LoopbackHttpRequest&) {
+        LoopbackHttpResponse response;
+        response.status = 301;
+        response.headers = {{"Location", "/echo"}};
+        return response;
+    });
+    struct Completion
+    {
+        std::atomic<bool> done{false};
+        int64_t status = 0;
+        std::string body;
+        int64_t error = -1;
+    } completion;
+    FenraWWWRequest request;
+    request.method.assign("POST");
+    request.url.assign(m_Server.Url("/moved").c_str());
+    request.body.assign(reinterpret_cast<const uint8_t*>("abc"), reinterpret_cast<const uint8_t*>("abc") + 3);
+    WWWCustomSendAsynchronousRequest(
+        request,
+        [](void* userData, int64_t status, const dynamic_array<uint8_t>& data, int64_t error) {
+            auto& seen = *static_cast<Completion*>(userData);
+            seen.status = status;
+            seen.body.assign(reinterpret_cast<const char*>(data.data()), data.size());
+            seen.error = error;
+            seen.done = true;
+        },
+        &completion);
+    for (int pass = 0; pass < 60000 && !completion.done; ++pass)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(completion.done);
+    EXPECT_EQ(completion.status, 200);
+    EXPECT_EQ(completion.error, 0);
+    EXPECT_EQ(completion.body.rfind("POST abc", 0), std::string::npos) << "a 301 is followed with a GET";
+    EXPECT_EQ(completion.body.rfind("GET", 0), 0u) << completion.body;
 }
 
 TEST(WWWConnectionDelegateTest, UserAndPasswordLeaveTheUrlAndUnknownClassNamesAreRefused)
