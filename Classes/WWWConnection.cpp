@@ -267,6 +267,8 @@ struct WWWConnectionCurl
     int64_t status = 0;
     HeaderHelper headers;
     bool redirected = false;
+    // The answer to a challenge that libcurl answers with the URL's credentials: not reported.
+    bool answeringChallenge = false;
     uint64_t lastBytesSent = 0;
 
     static size_t OnHeader(char* text, size_t size, size_t count, void* userData);
@@ -291,6 +293,7 @@ size_t WWWConnectionCurl::OnHeader(char* text, size_t size, size_t count, void* 
         const char* space = std::strchr(line.c_str(), ' ');
         self.status = space != nullptr ? std::strtoll(space + 1, nullptr, 10) : 0;
         self.headers.Clear();
+        self.answeringChallenge = false;
         return length;
     }
     if (!line.empty())
@@ -309,6 +312,14 @@ size_t WWWConnectionCurl::OnHeader(char* text, size_t size, size_t count, void* 
     // The end of one response's headers; interim responses are not reported.
     if (self.status >= 100 && self.status < 200)
         return length;
+    // The first challenge is answered with the URL's user and password, a second one is not.
+    FenraWWWConnectionDelegate& connection = self.connection;
+    if ((self.status == 401 || self.status == 407) && !connection.m_User.empty() && !connection.m_Password.empty() &&
+        connection.m_RetryCount++ == 0)
+    {
+        self.answeringChallenge = true;
+        return length;
+    }
     curl_off_t contentLength = -1;
     curl_easy_getinfo(self.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     const bool redirect = self.status == 301 || self.status == 302 || self.status == 303 || self.status == 307 ||
@@ -334,6 +345,8 @@ size_t WWWConnectionCurl::OnBody(char* data, size_t size, size_t count, void* us
     const size_t length = size * count;
     if (!self.connection.Reporting())
         return 0;
+    if (self.answeringChallenge)
+        return length;
     self.connection.m_DataReceived += length;
     self.connection.m_UData->OnData(data, static_cast<uint32_t>(length), self.connection.m_EstimatedLength);
     return self.connection.Reporting() ? length : 0;

@@ -254,6 +254,34 @@ TEST_F(WWWConnectionTest, ARedirectIsReportedWithItsAbsoluteLocationAndItsBodyIs
     request->Release();
 }
 
+TEST_F(WWWConnectionTest, TheUrlsUserAndPasswordAnswerTheServersChallenge)
+{
+    m_Server.Route("/private", [](const LoopbackHttpRequest& request) {
+        LoopbackHttpResponse response;
+        if (request.Header("Authorization") == "Basic YW5uOnNlY3JldA==")
+            response.body = "welcome";
+        else
+        {
+            response.status = 401;
+            response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+            response.body = "who are you";
+        }
+        return response;
+    });
+    const std::string address = "127.0.0.1:" + std::to_string(m_Server.Port());
+    FenraWebRequest* known = Run("http://ann:secret@" + address + "/private");
+    EXPECT_EQ(known->GetResponseCode(), 200);
+    EXPECT_EQ(known->GetState(), kWebRequestDone);
+    EXPECT_EQ(BodyOf(*known->GetDownloadHandler()), "welcome");
+    EXPECT_EQ(known->GetResponses().Last()->Headers().Find("WWW-Authenticate"), nullptr);
+    known->Release();
+    FenraWebRequest* wrong = Run("http://ann:wrong@" + address + "/private");
+    EXPECT_EQ(wrong->GetResponseCode(), 401);
+    EXPECT_EQ(wrong->GetState(), kWebRequestHttpError);
+    wrong->Release();
+    EXPECT_EQ(m_Server.Requests().front().Header("Authorization"), "") << "credentials wait for the challenge";
+}
+
 TEST_F(WWWConnectionTest, TheAsynchronousSendFollowsRedirectsAndCompletesWithStatusAndBody)
 {
     m_Server.Route("/moved", [](const LoopbackHttpRequest&) {
