@@ -54,7 +54,7 @@ FENRA_WEB_PROTO::~FenraWebRequestProto()
         m_DownloadHandler->Release();
     if (m_UploadHandler != nullptr)
         m_UploadHandler->Release();
-    FENRA_DELETE(m_Transport, kMemWebRequest);
+    FENRA_DELETE(Transport(), kMemWebRequest);
 }
 
 FENRA_WEB_PROTO_TEMPLATE
@@ -289,11 +289,11 @@ void FENRA_WEB_PROTO::PrepareStep(FenraWebRequestProto& request)
             if (started >= 1)
                 return request.StoreError(started);
         }
-        if (request.m_Transport == nullptr)
-            request.m_Transport = request.CreateTransport();
+        if (request.Transport() == nullptr)
+            request.m_Transport.store(request.CreateTransport(), std::memory_order_release);
         if (IsWebError(request.GetError()))
-            request.m_Transport->Abort();
-        return request.m_Transport->GetCurrentError();
+            request.Transport()->Abort();
+        return request.Transport()->GetCurrentError();
     };
     request.StoreError(prepare());
 }
@@ -328,14 +328,14 @@ void FENRA_WEB_PROTO::SendStep(FenraWebRequestProto& request)
     description.downloadHandler = request.m_DownloadHandler;
     description.response = &request.m_Responses.AddResponse();
     description.request = static_cast<FenraWebRequest*>(&request);
-    const int64_t error = request.StoreError(request.m_Transport->Send(description));
+    const int64_t error = request.StoreError(request.Transport()->Send(description));
     if (IsWebError(error))
     {
         if (StatusHelper* last = request.m_Responses.Last())
-            last->SetStatusCode(request.m_Transport->GetResponseCode());
+            last->SetStatusCode(request.Transport()->GetResponseCode());
         return;
     }
-    if (!request.m_Transport->IsSynchronous())
+    if (!request.Transport()->IsSynchronous())
     {
         request.m_Steps.push_back(nullptr);
         return;
@@ -350,7 +350,7 @@ void FENRA_WEB_PROTO::OnTransportDone(int32_t code)
     if (!IsWebError(StoreError(code)))
         StoreError(HandleFinalResponse());
     else if (StatusHelper* last = m_Responses.Last())
-        last->SetStatusCode(m_Transport->GetResponseCode());
+        last->SetStatusCode(Transport()->GetResponseCode());
     ScheduleSteps();
 }
 
@@ -358,9 +358,9 @@ FENRA_WEB_PROTO_TEMPLATE
 int32_t FENRA_WEB_PROTO::HandleFinalResponse()
 {
     StatusHelper* last = m_Responses.Last();
-    last->SetStatusCode(m_Transport->GetResponseCode());
+    last->SetStatusCode(Transport()->GetResponseCode());
     if (!last->IsRedirectStatus())
-        return m_Transport->GetError();
+        return Transport()->GetError();
     if (m_Redirect.OnRedirect(last->GetStatusCode()))
         return kWebErrorTooManyRedirects;
     if (last->Headers().Find("Location") == nullptr)
@@ -427,24 +427,24 @@ void FENRA_WEB_PROTO::ResolveRedirect()
 FENRA_WEB_PROTO_TEMPLATE
 void FENRA_WEB_PROTO::RedirectMethodStep(FenraWebRequestProto& request)
 {
-    if (RedirectHelper::RequiresGet(request.m_Transport->GetResponseCode()))
+    if (RedirectHelper::RequiresGet(request.Transport()->GetResponseCode()))
     {
         request.m_Method = kWebRequestMethodGet;
         if (request.m_DownloadHandler == nullptr)
             WarningString(FormatString("Redirect to %s expects a GET, but DownloadHandler is not set",
                                        request.m_Url.c_str()).c_str());
     }
-    request.StoreError(request.m_Transport->GetError());
+    request.StoreError(request.Transport()->GetError());
 }
 
 FENRA_WEB_PROTO_TEMPLATE
 void FENRA_WEB_PROTO::FinishStep(FenraWebRequestProto& request)
 {
-    if (request.m_Transport != nullptr)
+    if (request.Transport() != nullptr)
     {
         if (!IsWebError(request.GetError()))
-            request.m_Transport->StopConnection();
-        request.m_Transport->ReleaseConnection();
+            request.Transport()->StopConnection();
+        request.Transport()->ReleaseConnection();
     }
     if (TDownload* handler = request.m_DownloadHandler)
     {
@@ -509,8 +509,11 @@ void FENRA_WEB_PROTO::Abort()
     const WebRequestState state = GetState();
     if (state == kWebRequestInProgress)
     {
-        if (m_Transport != nullptr)
-            m_Transport->Abort();
+        // Before the prepare step made the transport, the code stops it.
+        if (TTransport* transport = Transport())
+            transport->Abort();
+        else
+            StoreError(kWebErrorAborted);
     }
     else if (state == kWebRequestModifiable)
         StoreError(kWebErrorAborted);

@@ -129,6 +129,7 @@ protected:
     // Writes the code unless an error (2 or more) is stored already; the stored code.
     int64_t StoreError(int64_t code);
     void SetState(WebRequestState state) { m_State.store(state, std::memory_order_release); }
+    TTransport* Transport() const { return m_Transport.load(std::memory_order_acquire); }
     void ScheduleSteps();
     void RunSteps();
     int32_t HandleFinalResponse();
@@ -146,7 +147,8 @@ protected:
     static void CompleteStep(FenraWebRequestProto& request);
 
     TRefCounter m_RefCount;
-    TTransport* m_Transport = nullptr;
+    // Written once by the prepare step; an abort from the main thread reads it.
+    std::atomic<TTransport*> m_Transport{nullptr};
     TRedirect m_Redirect;
     THeaders m_RequestHeaders;
     TResponses m_Responses;
