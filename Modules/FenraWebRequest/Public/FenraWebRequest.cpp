@@ -48,8 +48,6 @@ FENRA_WEB_PROTO::FenraWebRequestProto()
 FENRA_WEB_PROTO_TEMPLATE
 FENRA_WEB_PROTO::~FenraWebRequestProto()
 {
-    if (FenraWebRequestManager* manager = GetFenraWebRequestManagerIfExists())
-        manager->RemoveRequest(static_cast<FenraWebRequest*>(this));
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Release();
     if (m_UploadHandler != nullptr)
@@ -527,6 +525,12 @@ template class FenraWebRequestProto<FenraWebRequestTransport, AtomicRefCounter, 
                                     DownloadHandler, UploadHandler, HeaderHelper, FenraWebRequestAsyncOperation>;
 
 FenraWebRequest::FenraWebRequest() = default;
+
+FenraWebRequest::~FenraWebRequest()
+{
+    if (FenraWebRequestManager* manager = GetFenraWebRequestManagerIfExists())
+        manager->RemoveRequest(this);
+}
 
 FenraWebRequest* FenraWebRequest::Create()
 {

@@ -77,7 +77,7 @@ public:
 
     FenraWebRequestProto();
     virtual TTransport* CreateTransport() = 0;
-    // Removes itself from the manager's list and lets go of what it holds.
+    // Lets go of the handlers, the transport and the records.
     virtual ~FenraWebRequestProto();
     FenraWebRequestProto(const FenraWebRequestProto&) = delete;
     FenraWebRequestProto& operator=(const FenraWebRequestProto&) = delete;
@@ -190,6 +190,8 @@ class FenraWebRequest : public FenraWebRequestiPhone
 public:
     // A new modifiable request with one reference, listed with the manager.
     static FenraWebRequest* Create();
+    // Leaves the manager's list.
+    ~FenraWebRequest() override;
 
     // The local file transport for a local file URL, else the network one.
     FenraWebRequestTransport* CreateTransport() override;
