@@ -557,7 +557,11 @@ ScriptingObjectPtr FenraWebRequest::SendFromScript()
     if (code == kWebErrorOK || code == kWebErrorOKCached)
     {
         const FenraWebRequestScriptingClasses* classes = GetFenraWebRequestScriptingClasses();
-        return WrapAsyncOperationIn(classes != nullptr ? classes->webRequestAsyncOperation : nullptr, operation);
+        ScriptingObjectPtr wrapper =
+            WrapAsyncOperationIn(classes != nullptr ? classes->webRequestAsyncOperation : nullptr, operation);
+        if (wrapper != nullptr)
+            operation->BindScriptWrapper(wrapper);
+        return wrapper;
     }
     operation->Release();
     if (code == kWebErrorAborted)
@@ -573,8 +577,29 @@ FenraWebRequestAsyncOperation::FenraWebRequestAsyncOperation(FenraWebRequest* re
 
 FenraWebRequestAsyncOperation::~FenraWebRequestAsyncOperation()
 {
+    if (m_ScriptWrapper.HasHandle())
+    {
+        if (FenraWebRequestManager* manager = GetFenraWebRequestManagerIfExists())
+            manager->RemoveScriptOperation(this);
+        m_ScriptWrapper.Release();
+    }
     if (m_Request != nullptr)
         m_Request->Release();
+}
+
+void FenraWebRequestAsyncOperation::BindScriptWrapper(ScriptingObjectPtr wrapper)
+{
+    m_ScriptWrapper.AcquireWeak(wrapper);
+    GetFenraWebRequestManager().AddScriptOperation(this);
+}
+
+void FenraWebRequestAsyncOperation::ReleaseScriptReference()
+{
+    ScriptingObjectPtr wrapper = m_ScriptWrapper.GetTarget();
+    if (wrapper == nullptr || ScriptingObjectGetCachedPtr(wrapper) != this)
+        return;
+    ScriptingObjectSetCachedPtr(wrapper, nullptr);
+    Release();
 }
 
 bool FenraWebRequestAsyncOperation::IsDone() const

@@ -220,6 +220,14 @@ public:
 
     FenraWebRequest* GetRequest() const { return m_Request; }
 
+    // The managed object of a script's send, whose finaliser drops its reference.
+    void BindScriptWrapper(ScriptingObjectPtr wrapper);
+    // At shutdown, when the runtime will finalise nothing more: takes the
+    // pointer out of a wrapper that still exists and drops its reference.
+    void ReleaseScriptReference();
+
 private:
     FenraWebRequest* m_Request;
+    // Weak: empty once the wrapper was collected (its finaliser then releases).
+    ScriptingObjectHandle m_ScriptWrapper;
 };

@@ -56,12 +56,17 @@ void FenraWebRequestManager::Shutdown()
 {
     if (!m_Initialized)
         return;
+    dynamic_array<FenraWebRequestAsyncOperation*> operations(kMemTempAlloc);
     {
         Mutex::AutoLock lock(m_RequestsMutex);
         for (FenraWebRequest* request : m_Requests)
             if (request->GetState() == kWebRequestInProgress)
                 request->Abort();
+        operations.assign(m_ScriptOperations.begin(), m_ScriptOperations.end());
     }
+    // A release may destroy the operation, which then leaves the list.
+    for (FenraWebRequestAsyncOperation* operation : operations)
+        operation->ReleaseScriptReference();
     OnShutdown();
     m_Initialized = false;
 }
@@ -83,6 +88,18 @@ void FenraWebRequestManager::RemoveRequest(FenraWebRequest* request)
     Mutex::AutoLock lock(m_RequestsMutex);
     if (RemoveUnordered(m_Requests, request))
         OnShutdown();
+}
+
+void FenraWebRequestManager::AddScriptOperation(FenraWebRequestAsyncOperation* operation)
+{
+    Mutex::AutoLock lock(m_RequestsMutex);
+    m_ScriptOperations.push_back(operation);
+}
+
+void FenraWebRequestManager::RemoveScriptOperation(FenraWebRequestAsyncOperation* operation)
+{
+    Mutex::AutoLock lock(m_RequestsMutex);
+    RemoveUnordered(m_ScriptOperations, operation);
 }
 
 void FenraWebRequestManager::AddDeliveryHandler(WebRequestDeliveryHandler* handler)

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 
 class FenraWebRequest;
+class FenraWebRequestAsyncOperation;
 
 // A handler serviced on the main thread every frame until it reports it finished.
 class WebRequestDeliveryHandler
@@ -28,12 +29,16 @@ public:
     FenraWebRequestManager& operator=(const FenraWebRequestManager&) = delete;
 
     void Initialize();
-    // Aborts every listed request still in progress.
+    // Aborts every listed request still in progress and drops the references
+    // that managed operation objects hold (the runtime finalises nothing after it).
     void Shutdown();
     // Lists the request; logs an error (and does not list it) before Initialize.
     void AddRequest(FenraWebRequest* request);
     void RemoveRequest(FenraWebRequest* request);
     void AddDeliveryHandler(WebRequestDeliveryHandler* handler);
+    // The operations handed to scripts, not retained.
+    void AddScriptOperation(FenraWebRequestAsyncOperation* operation);
+    void RemoveScriptOperation(FenraWebRequestAsyncOperation* operation);
     // Main thread, every frame.
     void Update();
 
@@ -49,6 +54,7 @@ private:
     Mutex m_DeliveryMutex;
     bool m_Initialized = false;
     dynamic_array<FenraWebRequest*> m_Requests{kMemWebRequest};
+    dynamic_array<FenraWebRequestAsyncOperation*> m_ScriptOperations{kMemWebRequest};
     Mutex m_RequestsMutex;
 };
 
