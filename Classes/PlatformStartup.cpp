@@ -9,6 +9,7 @@
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
+#include "Classes/WWWConnection.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/ProcessInfo.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -107,6 +109,7 @@ void SetUpPlatformLayer()
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
+    InstallWWWConnectionCalls();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -120,6 +123,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineJsonModule();
     RegisterEnginePhysics2DModule();
     RegisterEngineGameCenterModule();
+    RegisterEngineWebRequestModule();
 }
 
 void SetUpScreenOrientations()
