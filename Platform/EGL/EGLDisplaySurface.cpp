@@ -297,8 +297,9 @@ struct PNGErrorMessage
 void IgnorePNGWarning(png_structp, png_const_charp) {}
 
 // Captured frames are written often and read back rarely: the fastest deflate
-// level, with the cheap "up" filter that still shrinks flat and vertically
-// repeating rows well. Only plain values live in this frame, as the error jump requires.
+// level on unfiltered rows, with a hash table small enough to stay in the
+// cache (memory level 4 of 9), shrinks flat frames well at the least cost.
+// Only plain values live in this frame, as the error jump requires.
 bool EncodeRGBAToPNG(std::FILE* file, const uint8_t* rgba, int width, int height, PNGErrorMessage& error)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &KeepPNGError, &IgnorePNGWarning);
@@ -318,7 +319,8 @@ bool EncodeRGBAToPNG(std::FILE* file, const uint8_t* rgba, int width, int height
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_mem_level(png, 4);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     const size_t rowBytes = size_t(width) * 4;
     for (int row = 0; row < height; ++row)
