@@ -4,6 +4,7 @@
 
 #include "Classes/FenraAppController.h"
 #include "Classes/DisplayManager.h"
+#include "Classes/FrameCapture.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformPauseHooks.h"
@@ -256,6 +257,7 @@ void ShutdownEngine()
     ShutdownTouchInput();
     DestroyDisplayRenderBuffers();
     DestroyGfxDevice();
+    StopFrameCapture();
     CleanupRuntime();
     if (firstSceneFailed)
         FailStart(kFirstSceneFailure);
