@@ -4,11 +4,13 @@
 
 #include "Classes/FenraAppController.h"
 #include "Classes/DisplayManager.h"
+#include "Classes/FrameCapture.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
+#include "Classes/WWWConnection.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/ProcessInfo.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -110,6 +113,7 @@ void SetUpPlatformLayer()
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
+    InstallWWWConnectionCalls();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -123,6 +127,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineJsonModule();
     RegisterEnginePhysics2DModule();
     RegisterEngineGameCenterModule();
+    RegisterEngineWebRequestModule();
 }
 
 void SetUpScreenOrientations()
@@ -255,6 +260,7 @@ void ShutdownEngine()
     ShutdownTouchInput();
     DestroyDisplayRenderBuffers();
     DestroyGfxDevice();
+    StopFrameCapture();
     CleanupRuntime();
     if (firstSceneFailed)
         FailStart(kFirstSceneFailure);

@@ -3,7 +3,9 @@
 
 #include "Game/Creatures/CreaturesClasses.h"
 #include "Game/Flow/FlowClasses.h"
+#include "Game/Player/PlayerClasses.h"
 #include "Game/Presentation/PresentationClasses.h"
+#include "Game/UI/UIClasses.h"
 #include "Game/Util/UtilClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Platform/InputKit/InputKit.h"
@@ -15,8 +17,9 @@ namespace Game
 {
 namespace
 {
-const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES, GAME_PRESENTATION_CLASSES,
-                                             GAME_CREATURES_CLASSES};
+const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_PLAYER_CLASSES,
+                                            GAME_WORLD_CLASSES, GAME_CREATURES_CLASSES, GAME_PRESENTATION_CLASSES,
+                                            GAME_UI_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.

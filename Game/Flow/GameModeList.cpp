@@ -12,6 +12,29 @@ bool GameModeList::HasPendingMode()
     return false;
 }
 
+bool GameModeList::AnyPendingMode()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->category == 0 && mode->queued)
+                return true;
+    return false;
+}
+
+void GameModeList::StartPendingModes()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->queued)
+                mode->StartRoutine();
+}
+
+void GameMode::StartRoutine()
+{
+    queued = false;
+    inProgress = true;
+}
+
 void GameModeList::Construct()
 {
     modes = orrery::List<GameMode*>::New();

@@ -22,6 +22,8 @@ public:
     bool queued;
     // Its levels are running.
     bool inProgress;
+
+    void StartRoutine();
 };
 
 class GameModeList : public Singleton<GameModeList>
@@ -34,6 +36,9 @@ public:
     // A mode in progress while the list is flagged: the pending entry that
     // makes the object pool spawn its placements at once.
     bool HasPendingMode();
+    // A mode of category 0 waits to start.
+    bool AnyPendingMode();
+    void StartPendingModes();
 
     void Construct();
 };

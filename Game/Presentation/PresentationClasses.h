@@ -3,6 +3,7 @@
 // Registration tables of the game presentation's classes, listed by the game's assembly.
 
 #include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
@@ -19,6 +20,9 @@ inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
 inline constexpr orrery::MethodDefinition kMeshEffectPoolMethods[] = {ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
+inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {ORRERY_FIELD(CameraController, viewWidth),
+                                                                      ORRERY_FIELD(CameraController, viewHeight)};
+inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
@@ -31,6 +35,9 @@ inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_MET
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,                                                   \
          .methods = presentation_tables::kMeshEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),      \
          .staticFields = presentation_tables::kMeshEffectPoolStatics},                                               \
+    {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                               \
+     .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraControllerFields, \
+     .methods = presentation_tables::kCameraControllerMethods},                                                      \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
