@@ -3,6 +3,9 @@
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/AtlasSprite.h"
 #include "Platform/UIKit/ByteReader.h"
+#include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Events.h"
 #include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Layouts.h"
@@ -210,6 +213,89 @@ const orrery::MethodDefinition kToolsMethods[] = {
     ORRERY_METHOD(InterfaceTools, SetActive), ORRERY_METHOD(InterfaceTools, SetUpNow),
     ORRERY_METHOD(InterfaceTools, MarkChanged)};
 
+const orrery::FieldDefinition kCallbackFields[] = {
+    ORRERY_FIELD(EventCallback, target), ORRERY_FIELD(EventCallback, methodName), ORRERY_FIELD(EventCallback, oneShot),
+    ORRERY_FIELD(EventCallback, m_Action, kRuntimeField)};
+const orrery::MethodDefinition kCallbackMethods[] = {ORRERY_METHOD(EventCallback, Execute)};
+const orrery::MethodDefinition kCallbacksMethods[] = {
+    ORRERY_METHOD(EventCallbacks, Execute), ORRERY_METHOD(EventCallbacks, Add), ORRERY_METHOD(EventCallbacks, IsValid)};
+
+const orrery::FieldDefinition kPointerFields[] = {
+    ORRERY_FIELD(PointerRecord, position),  ORRERY_FIELD(PointerRecord, delta),      ORRERY_FIELD(PointerRecord, totalDelta),
+    ORRERY_FIELD(PointerRecord, current),   ORRERY_FIELD(PointerRecord, pressed),    ORRERY_FIELD(PointerRecord, last),
+    ORRERY_FIELD(PointerRecord, fingerId),  ORRERY_FIELD(PointerRecord, pressTime),  ORRERY_FIELD(PointerRecord, dragStarted),
+    ORRERY_FIELD(PointerRecord, clickAllowed), ORRERY_FIELD(PointerRecord, isHeld)};
+const orrery::MethodDefinition kPointerMethods[] = {ORRERY_METHOD(PointerRecord, get_isPressed),
+                                                    ORRERY_METHOD(PointerRecord, get_delta)};
+const orrery::FieldDefinition kHitBoxFields[] = {ORRERY_FIELD(HitBox, center), ORRERY_FIELD(HitBox, size)};
+const orrery::MethodDefinition kHitBoxMethods[] = {ORRERY_METHOD(HitBox, OnEnable), ORRERY_METHOD(HitBox, OnDisable)};
+const orrery::FieldDefinition kEventCameraFields[] = {
+    ORRERY_FIELD(EventCamera, useMouse),           ORRERY_FIELD(EventCamera, useTouch),
+    ORRERY_FIELD(EventCamera, useKeyboard),        ORRERY_FIELD(EventCamera, useController),
+    ORRERY_FIELD(EventCamera, allowMultiTouch),    ORRERY_FIELD(EventCamera, mouseDragThreshold),
+    ORRERY_FIELD(EventCamera, mouseClickThreshold), ORRERY_FIELD(EventCamera, touchDragThreshold),
+    ORRERY_FIELD(EventCamera, touchClickThreshold), ORRERY_FIELD(EventCamera, m_Camera, kRuntimeField)};
+const orrery::MethodDefinition kEventCameraMethods[] = {
+    ORRERY_CONSTRUCTOR(EventCamera, Construct),      ORRERY_METHOD(EventCamera, OnEnable),
+    ORRERY_METHOD(EventCamera, OnDisable),           ORRERY_METHOD(EventCamera, Update),
+    ORRERY_METHOD(EventCamera, get_cachedCamera),    ORRERY_METHOD(EventCamera, get_eventHandler),
+    ORRERY_METHOD(EventCamera, get_selectedObject),  ORRERY_METHOD(EventCamera, SetSelection),
+    ORRERY_METHOD(EventCamera, get_currentScheme),   ORRERY_METHOD(EventCamera, set_currentScheme),
+    ORRERY_METHOD(EventCamera, ControlSchemeFromKey), ORRERY_METHOD(EventCamera, get_currentTouch),
+    ORRERY_METHOD(EventCamera, set_currentTouch),    ORRERY_METHOD(EventCamera, get_controller),
+    ORRERY_METHOD(EventCamera, get_lastTouchPosition), ORRERY_METHOD(EventCamera, get_isOverUI),
+    ORRERY_METHOD(EventCamera, get_fallbackSelection), ORRERY_METHOD(EventCamera, set_fallbackSelection),
+    ORRERY_METHOD(EventCamera, get_onCustomInput),   ORRERY_METHOD(EventCamera, set_onCustomInput),
+    ORRERY_METHOD(EventCamera, get_inputHasFocus),   ORRERY_METHOD(EventCamera, set_inputHasFocus),
+    ORRERY_METHOD(EventCamera, GetKey),              ORRERY_METHOD(EventCamera, GetKeyDown),
+    ORRERY_METHOD(EventCamera, Notify),              ORRERY_METHOD(EventCamera, ProcessTouch),
+    ORRERY_METHOD(EventCamera, Raycast)};
+constexpr uint32_t kStaticPrivate = kFieldPrivate | orrery::kFieldStatic;
+const orrery::FieldDefinition kEventCameraStaticFields[] = {
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Cameras, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_HitBoxes, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Touches, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Mouse, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Controller, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Current, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Selected, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Fallback, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_CustomInput, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_LastTouchPosition, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Scheme, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_InputHasFocus, kStaticPrivate)};
+
+const orrery::FieldDefinition kButtonFields[] = {
+    ORRERY_FIELD(Button, tweenTarget), ORRERY_FIELD(Button, hover),      ORRERY_FIELD(Button, pressed),
+    ORRERY_FIELD(Button, disabledColor), ORRERY_FIELD(Button, hoverScale), ORRERY_FIELD(Button, pressedScale),
+    ORRERY_FIELD(Button, onClick),     ORRERY_FIELD(Button, m_DefaultColor, kFieldPrivate),
+    ORRERY_FIELD(Button, m_DefaultScale, kFieldPrivate), ORRERY_FIELD(Button, m_State, kFieldPrivate),
+    ORRERY_FIELD(Button, m_Started, kFieldPrivate)};
+const orrery::MethodDefinition kButtonMethods[] = {
+    ORRERY_CONSTRUCTOR(Button, Construct), ORRERY_METHOD(Button, Start),        ORRERY_METHOD(Button, OnEnable),
+    ORRERY_METHOD(Button, OnPress),        ORRERY_METHOD(Button, OnSelect),     ORRERY_METHOD(Button, OnClick),
+    ORRERY_METHOD(Button, get_isEnabled),  ORRERY_METHOD(Button, set_isEnabled), ORRERY_METHOD(Button, get_defaultColor),
+    ORRERY_METHOD(Button, set_defaultColor), ORRERY_METHOD(Button, get_state),  ORRERY_METHOD(Button, SetState),
+    ORRERY_METHOD(Button, get_current)};
+const orrery::FieldDefinition kButtonStaticFields[] = {ORRERY_STATIC_FIELD(Button::Statics, s_Current, kStaticPrivate)};
+const orrery::FieldDefinition kToggleFields[] = {
+    ORRERY_FIELD(Toggle, group), ORRERY_FIELD(Toggle, startsActive), ORRERY_FIELD(Toggle, activeSprite),
+    ORRERY_FIELD(Toggle, optionCanBeNone), ORRERY_FIELD(Toggle, onChange), ORRERY_FIELD(Toggle, m_Value, kFieldPrivate)};
+const orrery::MethodDefinition kToggleMethods[] = {
+    ORRERY_CONSTRUCTOR(Toggle, Construct), ORRERY_METHOD(Toggle, Awake),     ORRERY_METHOD(Toggle, OnEnable),
+    ORRERY_METHOD(Toggle, OnDisable),      ORRERY_METHOD(Toggle, OnClick),   ORRERY_METHOD(Toggle, get_value),
+    ORRERY_METHOD(Toggle, set_value),      ORRERY_METHOD(Toggle, get_current), ORRERY_METHOD(Toggle, GetActiveToggle)};
+const orrery::FieldDefinition kToggleStaticFields[] = {ORRERY_STATIC_FIELD(Toggle::Statics, s_Toggles, kStaticPrivate),
+                                                       ORRERY_STATIC_FIELD(Toggle::Statics, s_Current, kStaticPrivate)};
+const orrery::FieldDefinition kNavigationFields[] = {
+    ORRERY_FIELD(KeyNavigation, onUp), ORRERY_FIELD(KeyNavigation, onDown), ORRERY_FIELD(KeyNavigation, onLeft),
+    ORRERY_FIELD(KeyNavigation, onRight), ORRERY_FIELD(KeyNavigation, startsSelected)};
+const orrery::MethodDefinition kNavigationMethods[] = {
+    ORRERY_METHOD(KeyNavigation, OnEnable), ORRERY_METHOD(KeyNavigation, OnDisable), ORRERY_METHOD(KeyNavigation, OnKey),
+    ORRERY_METHOD(KeyNavigation, FindNearest)};
+const orrery::FieldDefinition kNavigationStaticFields[] = {
+    ORRERY_STATIC_FIELD(KeyNavigation::Statics, s_List, kStaticPrivate)};
+
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "SpriteEntry", ORRERY_CLASS(SpriteEntry), .typeAttributes = kRecord,
      .fields = kSpriteEntryFields},
@@ -255,6 +341,27 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "InterfaceTools", ORRERY_CLASS(InterfaceTools),
      .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kToolsMethods},
+    {.namespaceName = kNamespace, .name = "EventCallback", ORRERY_CLASS(EventCallback), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kRecord, .fields = kCallbackFields, .methods = kCallbackMethods},
+    {.namespaceName = kNamespace, .name = "EventCallbacks", ORRERY_CLASS(EventCallbacks),
+     .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kCallbacksMethods},
+    {.namespaceName = kNamespace, .name = "PointerRecord", ORRERY_CLASS(PointerRecord), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPointerFields, .methods = kPointerMethods},
+    {.namespaceName = kNamespace, .name = "HitBox", ORRERY_CLASS(HitBox), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kHitBoxFields, .methods = kHitBoxMethods},
+    {.namespaceName = kNamespace, .name = "EventCamera", ORRERY_CLASS(EventCamera),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kEventCameraFields, .methods = kEventCameraMethods,
+     .staticSize = sizeof(EventCamera::Statics), .staticFields = kEventCameraStaticFields},
+    {.namespaceName = kNamespace, .name = "Button", ORRERY_CLASS(Button), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kButtonFields, .methods = kButtonMethods, .staticSize = sizeof(Button::Statics),
+     .staticFields = kButtonStaticFields},
+    {.namespaceName = kNamespace, .name = "Toggle", ORRERY_CLASS(Toggle), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kToggleFields, .methods = kToggleMethods, .staticSize = sizeof(Toggle::Statics),
+     .staticFields = kToggleStaticFields},
+    {.namespaceName = kNamespace, .name = "KeyNavigation", ORRERY_CLASS(KeyNavigation),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kNavigationFields, .methods = kNavigationMethods,
+     .staticSize = sizeof(KeyNavigation::Statics), .staticFields = kNavigationStaticFields},
 };
 const orrery::AssemblyDefinition kAssembly{"FenraUI", kClasses};
 }

@@ -1,0 +1,177 @@
+// The kit's event system in the running player: touches, keys and
+// controller input played in through the host, hit boxes over sprites,
+// and the controls that answer them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Tests/InterfaceScene.h"
+#include "Runtime/Export/Core/Screen.h"
+
+namespace uikit_test
+{
+namespace
+{
+using FenraEngine::GameObject;
+using FenraEngine::Vector3;
+using FenraUI::Button;
+using FenraUI::EventCamera;
+using FenraUI::HitBox;
+using FenraUI::Toggle;
+
+class EventPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Scene.Start()) << m_Scene.Error();
+        GameObject* camera = GameObject::Find(orrery::String::New("UI Camera"));
+        ASSERT_NE(camera, nullptr);
+        m_Camera = camera->AddComponent<EventCamera>();
+        m_Panel = m_Scene.AddPanel("Controls", 0);
+        EventCamera::SetSelection(nullptr);
+    }
+
+    // A 100 x 100 sprite with a hit box at interface units from the centre, carrying T.
+    template<class T>
+    T* AddControl(const char* name, float x, float y, int32_t depth = 0)
+    {
+        FenraUI::AtlasSprite* sprite = m_Scene.AddSprite(m_Panel, "White", depth, 100, 100, Vector3(x, y, 0.0f));
+        sprite->get_gameObject()->set_name(orrery::String::New(name));
+        sprite->get_gameObject()->AddComponent<HitBox>();
+        return sprite->get_gameObject()->template AddComponent<T>();
+    }
+
+    // A script line of a touch at interface units (y up from the centre) in screen points (y down from the top).
+    std::string Touch(int frame, const char* phase, float x, float y)
+    {
+        const float scale = static_cast<float>(m_Scene.Width()) / FenraEngine::Screen::get_width();
+        const float px = (m_Scene.Width() * 0.5f + x) / scale, py = (m_Scene.Height() * 0.5f - y) / scale;
+        return std::to_string(frame) + " touch " + phase + " 0 " + std::to_string(px) + " " + std::to_string(py) + "\n";
+    }
+
+    // Plays the lines, whose frames count from the next frame as 1.
+    void Play(const std::string& lines, int frames)
+    {
+        std::istringstream in(lines);
+        std::string text, line;
+        while (std::getline(in, line))
+        {
+            const size_t space = line.find(' ');
+            text += std::to_string(std::stoi(line.substr(0, space)) + m_Scene.ScriptFrames()) + line.substr(space) + "\n";
+        }
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse(text, error)) << error;
+        m_Scene.RunFrames(frames, script);
+    }
+
+    InterfaceScene m_Scene;
+    EventCamera* m_Camera = nullptr;
+    FenraUI::Panel* m_Panel = nullptr;
+};
+
+TEST_F(EventPlayerTest, ATouchOverAButtonClicksItOnceAndATouchBesideItNever)
+{
+    // The button's click callback flips a toggle: one click leaves it on, two would turn it off again.
+    Toggle* counter = AddControl<Toggle>("Counter", 300.0f, 300.0f);
+    Button* button = AddControl<Button>("Button", 0.0f, 0.0f);
+    auto* callback = orrery::New<FenraUI::EventCallback>();
+    callback->target = counter;
+    callback->methodName = orrery::String::New("OnClick");
+    button->onClick = FenraUI::EventCallbackList::New();
+    button->onClick->Add(callback);
+    m_Scene.RunFrames(1);
+    ASSERT_FALSE(counter->get_value());
+
+    Play(Touch(1, "began", 120.0f, 0.0f) + Touch(3, "ended", 120.0f, 0.0f), 4);
+    EXPECT_FALSE(counter->get_value()) << "a touch beside the button clicks nothing";
+
+    Play(Touch(1, "began", 10.0f, 10.0f) + Touch(2, "stationary", 10.0f, 10.0f) + Touch(3, "ended", 10.0f, 10.0f), 4);
+    EXPECT_TRUE(counter->get_value()) << "the touch over the button clicked it once";
+    EXPECT_EQ(EventCamera::get_selectedObject(), button->get_gameObject()) << "a press selects";
+    EXPECT_EQ(EventCamera::get_currentScheme(), static_cast<int32_t>(FenraUI::ControlScheme::Touch));
+
+    // Dragged off beyond the click threshold before release: no click.
+    Play(Touch(1, "began", 0.0f, 0.0f) + Touch(2, "moved", 45.0f, 0.0f) + Touch(3, "moved", 0.0f, 0.0f) +
+             Touch(4, "ended", 0.0f, 0.0f),
+         5);
+    EXPECT_TRUE(counter->get_value()) << "a drag is no click";
+
+    // A disabled button takes no clicks.
+    button->set_isEnabled(false);
+    Play(Touch(1, "began", 0.0f, 0.0f) + Touch(2, "ended", 0.0f, 0.0f), 3);
+    EXPECT_TRUE(counter->get_value());
+}
+
+TEST_F(EventPlayerTest, TheTopmostHitBoxTakesTheTouch)
+{
+    Toggle* below = AddControl<Toggle>("Below", 0.0f, 0.0f, 1);
+    Toggle* above = AddControl<Toggle>("Above", 20.0f, 0.0f, 2);
+    m_Scene.RunFrames(1);
+    Play(Touch(1, "began", 10.0f, 0.0f) + Touch(2, "ended", 10.0f, 0.0f), 3);
+    EXPECT_TRUE(above->get_value());
+    EXPECT_FALSE(below->get_value());
+}
+
+TEST_F(EventPlayerTest, AToggleGroupKeepsOneOn)
+{
+    Toggle* first = AddControl<Toggle>("First", -150.0f, 0.0f);
+    Toggle* second = AddControl<Toggle>("Second", 0.0f, 0.0f);
+    Toggle* third = AddControl<Toggle>("Third", 150.0f, 0.0f);
+    for (Toggle* toggle : {first, second, third})
+        toggle->group = 7;
+    first->set_value(true);
+    m_Scene.RunFrames(1);
+
+    Play(Touch(1, "began", 0.0f, 0.0f) + Touch(2, "ended", 0.0f, 0.0f), 3);
+    EXPECT_FALSE(first->get_value());
+    EXPECT_TRUE(second->get_value());
+    EXPECT_EQ(Toggle::GetActiveToggle(7), second);
+
+    // Clicking the one that is on leaves it on.
+    Play(Touch(1, "began", 0.0f, 0.0f) + Touch(2, "ended", 0.0f, 0.0f), 3);
+    EXPECT_TRUE(second->get_value());
+    second->set_value(false);
+    EXPECT_TRUE(second->get_value());
+
+    third->set_value(true);
+    EXPECT_EQ(static_cast<int>(first->get_value()) + second->get_value() + third->get_value(), 1);
+
+    // With none allowed, the one on may go off.
+    third->optionCanBeNone = true;
+    third->set_value(false);
+    EXPECT_EQ(Toggle::GetActiveToggle(7), nullptr);
+}
+
+TEST_F(EventPlayerTest, ArrowKeysAndTheDpadMoveTheSelectionToTheNearestNavigableObjectInThatDirection)
+{
+    GameObject* centre = AddControl<FenraUI::KeyNavigation>("Centre", 0.0f, 0.0f)->get_gameObject();
+    GameObject* nearRight = AddControl<FenraUI::KeyNavigation>("NearRight", 150.0f, 30.0f)->get_gameObject();
+    AddControl<FenraUI::KeyNavigation>("FarRight", 300.0f, 0.0f);
+    GameObject* up = AddControl<FenraUI::KeyNavigation>("Up", 20.0f, 200.0f)->get_gameObject();
+    GameObject* upRight = AddControl<FenraUI::KeyNavigation>("UpRight", 140.0f, 130.0f)->get_gameObject();
+    m_Scene.RunFrames(1);
+    EventCamera::SetSelection(centre);
+
+    Play("1 key down right\n2 key up right\n", 3);
+    EXPECT_EQ(EventCamera::get_selectedObject(), nearRight);
+    Play("1 key down left\n2 key up left\n", 3);
+    EXPECT_EQ(EventCamera::get_selectedObject(), centre);
+    // Up: the object above, though the one up and to the right is nearer (it lies beyond 45 degrees).
+    Play("1 controller 0 dpadY 1\n2 controller 0 dpadY 0\n", 3);
+    EXPECT_EQ(EventCamera::get_selectedObject(), up);
+    EXPECT_EQ(EventCamera::get_currentScheme(), static_cast<int32_t>(FenraUI::ControlScheme::Controller));
+    // A set neighbour wins over the nearest.
+    up->GetComponent<FenraUI::KeyNavigation>()->onDown = upRight;
+    Play("1 controller 0 dpadY -1\n2 controller 0 dpadY 0\n", 3);
+    EXPECT_EQ(EventCamera::get_selectedObject(), upRight);
+    // From there up: the only object ahead, then nothing further up, so the selection stays.
+    Play("1 controller 0 dpadY 1\n2 controller 0 dpadY 0\n3 controller 0 dpadY 1\n4 controller 0 dpadY 0\n", 5);
+    EXPECT_EQ(EventCamera::get_selectedObject(), up);
+}
+}
+}
