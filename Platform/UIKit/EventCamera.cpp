@@ -284,7 +284,7 @@ void EventCamera::ProcessTouches()
     {
         const FenraEngine::Touch touch = Input::GetTouch(i);
         // Without multi-touch only the first finger counts.
-        if (!allowMultiTouch && touch.get_fingerId() != 0 && i > 0)
+        if (!allowMultiTouch && i > 0)
             continue;
         const FenraEngine::TouchPhase phase = touch.get_phase();
         const bool pressed = phase == FenraEngine::TouchPhase::Began;

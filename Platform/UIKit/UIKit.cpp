@@ -2,6 +2,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Bars.h"
 #include "Platform/UIKit/ByteReader.h"
 #include "Platform/UIKit/Controls.h"
 #include "Platform/UIKit/EventCamera.h"
@@ -11,6 +12,9 @@
 #include "Platform/UIKit/Layouts.h"
 #include "Platform/UIKit/Panel.h"
 #include "Platform/UIKit/Root.h"
+#include "Platform/UIKit/ScrollView.h"
+#include "Platform/UIKit/TextInput.h"
+#include "Platform/UIKit/Tweens.h"
 
 namespace FenraUI
 {
@@ -296,6 +300,84 @@ const orrery::MethodDefinition kNavigationMethods[] = {
 const orrery::FieldDefinition kNavigationStaticFields[] = {
     ORRERY_STATIC_FIELD(KeyNavigation::Statics, s_List, kStaticPrivate)};
 
+const orrery::FieldDefinition kBarFields[] = {
+    ORRERY_FIELD(ProgressBar, foreground),    ORRERY_FIELD(ProgressBar, thumb),    ORRERY_FIELD(ProgressBar, fillDirection),
+    ORRERY_FIELD(ProgressBar, numberOfSteps), ORRERY_FIELD(ProgressBar, rawValue), ORRERY_FIELD(ProgressBar, onChange),
+    ORRERY_FIELD(ProgressBar, m_FullSize, kFieldPrivate), ORRERY_FIELD(ProgressBar, m_StartPosition, kFieldPrivate),
+    ORRERY_FIELD(ProgressBar, m_Measured, kFieldPrivate)};
+const orrery::MethodDefinition kBarMethods[] = {
+    ORRERY_METHOD(ProgressBar, Start),       ORRERY_METHOD(ProgressBar, get_value), ORRERY_METHOD(ProgressBar, set_value),
+    ORRERY_METHOD(ProgressBar, ForceUpdate), ORRERY_METHOD(ProgressBar, get_current)};
+const orrery::FieldDefinition kBarStaticFields[] = {
+    ORRERY_STATIC_FIELD(ProgressBar::Statics, s_Current, kStaticPrivate)};
+const orrery::MethodDefinition kSliderMethods[] = {ORRERY_METHOD(Slider, OnPress), ORRERY_METHOD(Slider, OnDrag)};
+const orrery::FieldDefinition kScrollBarFields[] = {ORRERY_FIELD(ScrollBar, barSize)};
+const orrery::MethodDefinition kScrollBarMethods[] = {
+    ORRERY_CONSTRUCTOR(ScrollBar, Construct), ORRERY_METHOD(ScrollBar, get_barSize), ORRERY_METHOD(ScrollBar, set_barSize),
+    ORRERY_METHOD(ScrollBar, OnDrag)};
+
+const orrery::FieldDefinition kScrollViewFields[] = {
+    ORRERY_FIELD(ScrollView, movement),        ORRERY_FIELD(ScrollView, dragEffect),
+    ORRERY_FIELD(ScrollView, restrictWithinPanel), ORRERY_FIELD(ScrollView, momentumAmount),
+    ORRERY_FIELD(ScrollView, contentPivot),    ORRERY_FIELD(ScrollView, horizontalScrollBar),
+    ORRERY_FIELD(ScrollView, verticalScrollBar), ORRERY_FIELD(ScrollView, onDragFinished),
+    ORRERY_FIELD(ScrollView, m_Panel, kRuntimeField), ORRERY_FIELD(ScrollView, m_Momentum, kFieldPrivate),
+    ORRERY_FIELD(ScrollView, m_Pressed, kFieldPrivate), ORRERY_FIELD(ScrollView, m_Dragged, kFieldPrivate)};
+const orrery::MethodDefinition kScrollViewMethods[] = {
+    ORRERY_CONSTRUCTOR(ScrollView, Construct), ORRERY_METHOD(ScrollView, Start),
+    ORRERY_METHOD(ScrollView, Update),         ORRERY_METHOD(ScrollView, OnPress),
+    ORRERY_METHOD(ScrollView, OnDrag),         ORRERY_METHOD(ScrollView, Press),
+    ORRERY_METHOD(ScrollView, Drag),           ORRERY_METHOD(ScrollView, MoveRelative),
+    ORRERY_METHOD(ScrollView, RestrictWithinBounds), ORRERY_METHOD(ScrollView, ResetPosition),
+    ORRERY_METHOD(ScrollView, get_isDragging), ORRERY_METHOD(ScrollView, get_momentum),
+    ORRERY_METHOD(ScrollView, get_bounds),     ORRERY_METHOD(ScrollView, get_panel),
+    ORRERY_METHOD(ScrollView, UpdateScrollbars)};
+const orrery::FieldDefinition kDragScrollFields[] = {ORRERY_FIELD(DragScrollView, scrollView)};
+const orrery::MethodDefinition kDragScrollMethods[] = {
+    ORRERY_METHOD(DragScrollView, Start), ORRERY_METHOD(DragScrollView, OnPress), ORRERY_METHOD(DragScrollView, OnDrag)};
+const orrery::FieldDefinition kSpringFields[] = {
+    ORRERY_FIELD(SpringPanel, target), ORRERY_FIELD(SpringPanel, strength), ORRERY_FIELD(SpringPanel, onFinished)};
+const orrery::MethodDefinition kSpringMethods[] = {
+    ORRERY_CONSTRUCTOR(SpringPanel, Construct), ORRERY_METHOD(SpringPanel, Update), ORRERY_METHOD(SpringPanel, Begin),
+    ORRERY_METHOD(SpringPanel, Stop)};
+
+const orrery::FieldDefinition kTextInputFields[] = {
+    ORRERY_FIELD(TextInput, label),    ORRERY_FIELD(TextInput, defaultText), ORRERY_FIELD(TextInput, characterLimit),
+    ORRERY_FIELD(TextInput, value),    ORRERY_FIELD(TextInput, onSubmit),    ORRERY_FIELD(TextInput, onChange),
+    ORRERY_FIELD(TextInput, m_Keyboard, kRuntimeField), ORRERY_FIELD(TextInput, m_KeyboardText, kRuntimeField)};
+const orrery::MethodDefinition kTextInputMethods[] = {
+    ORRERY_METHOD(TextInput, Start),     ORRERY_METHOD(TextInput, Update),    ORRERY_METHOD(TextInput, OnSelect),
+    ORRERY_METHOD(TextInput, OnDisable), ORRERY_METHOD(TextInput, get_value), ORRERY_METHOD(TextInput, set_value),
+    ORRERY_METHOD(TextInput, get_isSelected), ORRERY_METHOD(TextInput, Submit), ORRERY_METHOD(TextInput, Type),
+    ORRERY_METHOD(TextInput, get_current), ORRERY_METHOD(TextInput, get_selection)};
+const orrery::FieldDefinition kTextInputStaticFields[] = {
+    ORRERY_STATIC_FIELD(TextInput::Statics, s_Current, kStaticPrivate),
+    ORRERY_STATIC_FIELD(TextInput::Statics, s_Selection, kStaticPrivate)};
+
+const orrery::FieldDefinition kTweenerFields[] = {
+    ORRERY_FIELD(Tweener, duration), ORRERY_FIELD(Tweener, delay),  ORRERY_FIELD(Tweener, ignoreTimeScale),
+    ORRERY_FIELD(Tweener, style),    ORRERY_FIELD(Tweener, method), ORRERY_FIELD(Tweener, onFinished),
+    ORRERY_FIELD(Tweener, m_Factor, kFieldPrivate), ORRERY_FIELD(Tweener, m_Waited, kFieldPrivate),
+    ORRERY_FIELD(Tweener, m_Direction, kFieldPrivate)};
+const orrery::MethodDefinition kTweenerMethods[] = {
+    ORRERY_CONSTRUCTOR(Tweener, Construct), ORRERY_METHOD(Tweener, Update),      ORRERY_METHOD(Tweener, get_tweenFactor),
+    ORRERY_METHOD(Tweener, Sample),         ORRERY_METHOD(Tweener, PlayForward), ORRERY_METHOD(Tweener, PlayReverse),
+    ORRERY_METHOD(Tweener, Play),           ORRERY_METHOD(Tweener, ResetToBeginning), ORRERY_METHOD(Tweener, get_current)};
+const orrery::FieldDefinition kTweenerStaticFields[] = {ORRERY_STATIC_FIELD(Tweener::Statics, s_Current, kStaticPrivate)};
+const orrery::FieldDefinition kAlphaTweenFields[] = {ORRERY_FIELD(AlphaTween, from), ORRERY_FIELD(AlphaTween, to)};
+const orrery::MethodDefinition kAlphaTweenMethods[] = {
+    ORRERY_CONSTRUCTOR(AlphaTween, Construct), ORRERY_METHOD(AlphaTween, get_value), ORRERY_METHOD(AlphaTween, set_value),
+    ORRERY_METHOD(AlphaTween, Begin)};
+const orrery::FieldDefinition kColorTweenFields[] = {ORRERY_FIELD(ColorTween, from), ORRERY_FIELD(ColorTween, to)};
+const orrery::MethodDefinition kColorTweenMethods[] = {
+    ORRERY_CONSTRUCTOR(ColorTween, Construct), ORRERY_METHOD(ColorTween, get_value), ORRERY_METHOD(ColorTween, set_value),
+    ORRERY_METHOD(ColorTween, Begin)};
+const orrery::FieldDefinition kPositionTweenFields[] = {ORRERY_FIELD(PositionTween, from), ORRERY_FIELD(PositionTween, to)};
+const orrery::MethodDefinition kPositionTweenMethods[] = {ORRERY_METHOD(PositionTween, Begin)};
+const orrery::FieldDefinition kScaleTweenFields[] = {ORRERY_FIELD(ScaleTween, from), ORRERY_FIELD(ScaleTween, to)};
+const orrery::MethodDefinition kScaleTweenMethods[] = {ORRERY_CONSTRUCTOR(ScaleTween, Construct),
+                                                       ORRERY_METHOD(ScaleTween, Begin)};
+
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "SpriteEntry", ORRERY_CLASS(SpriteEntry), .typeAttributes = kRecord,
      .fields = kSpriteEntryFields},
@@ -362,6 +444,33 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "KeyNavigation", ORRERY_CLASS(KeyNavigation),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kNavigationFields, .methods = kNavigationMethods,
      .staticSize = sizeof(KeyNavigation::Statics), .staticFields = kNavigationStaticFields},
+    {.namespaceName = kNamespace, .name = "ProgressBar", ORRERY_CLASS(ProgressBar),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kBarFields, .methods = kBarMethods,
+     .staticSize = sizeof(ProgressBar::Statics), .staticFields = kBarStaticFields},
+    {.namespaceName = kNamespace, .name = "Slider", ORRERY_CLASS(Slider), .parent = &ClassOf<ProgressBar>,
+     .methods = kSliderMethods},
+    {.namespaceName = kNamespace, .name = "ScrollBar", ORRERY_CLASS(ScrollBar), .parent = &ClassOf<ProgressBar>,
+     .fields = kScrollBarFields, .methods = kScrollBarMethods},
+    {.namespaceName = kNamespace, .name = "ScrollView", ORRERY_CLASS(ScrollView),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kScrollViewFields, .methods = kScrollViewMethods},
+    {.namespaceName = kNamespace, .name = "DragScrollView", ORRERY_CLASS(DragScrollView),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kDragScrollFields, .methods = kDragScrollMethods},
+    {.namespaceName = kNamespace, .name = "SpringPanel", ORRERY_CLASS(SpringPanel),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kSpringFields, .methods = kSpringMethods},
+    {.namespaceName = kNamespace, .name = "TextInput", ORRERY_CLASS(TextInput),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kTextInputFields, .methods = kTextInputMethods,
+     .staticSize = sizeof(TextInput::Statics), .staticFields = kTextInputStaticFields},
+    {.namespaceName = kNamespace, .name = "Tweener", ORRERY_CLASS(Tweener), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kTweenerFields, .methods = kTweenerMethods,
+     .staticSize = sizeof(Tweener::Statics), .staticFields = kTweenerStaticFields},
+    {.namespaceName = kNamespace, .name = "AlphaTween", ORRERY_CLASS(AlphaTween), .parent = &ClassOf<Tweener>,
+     .fields = kAlphaTweenFields, .methods = kAlphaTweenMethods},
+    {.namespaceName = kNamespace, .name = "ColorTween", ORRERY_CLASS(ColorTween), .parent = &ClassOf<Tweener>,
+     .fields = kColorTweenFields, .methods = kColorTweenMethods},
+    {.namespaceName = kNamespace, .name = "PositionTween", ORRERY_CLASS(PositionTween), .parent = &ClassOf<Tweener>,
+     .fields = kPositionTweenFields, .methods = kPositionTweenMethods},
+    {.namespaceName = kNamespace, .name = "ScaleTween", ORRERY_CLASS(ScaleTween), .parent = &ClassOf<Tweener>,
+     .fields = kScaleTweenFields, .methods = kScaleTweenMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"FenraUI", kClasses};
 }

@@ -3,13 +3,7 @@
 // and the controls that answer them.
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <string>
-
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Tests/InterfaceScene.h"
-#include "Runtime/Export/Core/Screen.h"
+#include "Platform/UIKit/Tests/EventSceneTest.h"
 
 namespace uikit_test
 {
@@ -22,57 +16,7 @@ using FenraUI::EventCamera;
 using FenraUI::HitBox;
 using FenraUI::Toggle;
 
-class EventPlayerTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Scene.Start()) << m_Scene.Error();
-        GameObject* camera = GameObject::Find(orrery::String::New("UI Camera"));
-        ASSERT_NE(camera, nullptr);
-        m_Camera = camera->AddComponent<EventCamera>();
-        m_Panel = m_Scene.AddPanel("Controls", 0);
-        EventCamera::SetSelection(nullptr);
-    }
-
-    // A 100 x 100 sprite with a hit box at interface units from the centre, carrying T.
-    template<class T>
-    T* AddControl(const char* name, float x, float y, int32_t depth = 0)
-    {
-        FenraUI::AtlasSprite* sprite = m_Scene.AddSprite(m_Panel, "White", depth, 100, 100, Vector3(x, y, 0.0f));
-        sprite->get_gameObject()->set_name(orrery::String::New(name));
-        sprite->get_gameObject()->AddComponent<HitBox>();
-        return sprite->get_gameObject()->template AddComponent<T>();
-    }
-
-    // A script line of a touch at interface units (y up from the centre) in screen points (y down from the top).
-    std::string Touch(int frame, const char* phase, float x, float y)
-    {
-        const float scale = static_cast<float>(m_Scene.Width()) / FenraEngine::Screen::get_width();
-        const float px = (m_Scene.Width() * 0.5f + x) / scale, py = (m_Scene.Height() * 0.5f - y) / scale;
-        return std::to_string(frame) + " touch " + phase + " 0 " + std::to_string(px) + " " + std::to_string(py) + "\n";
-    }
-
-    // Plays the lines, whose frames count from the next frame as 1.
-    void Play(const std::string& lines, int frames)
-    {
-        std::istringstream in(lines);
-        std::string text, line;
-        while (std::getline(in, line))
-        {
-            const size_t space = line.find(' ');
-            text += std::to_string(std::stoi(line.substr(0, space)) + m_Scene.ScriptFrames()) + line.substr(space) + "\n";
-        }
-        InputScript script;
-        std::string error;
-        ASSERT_TRUE(script.Parse(text, error)) << error;
-        m_Scene.RunFrames(frames, script);
-    }
-
-    InterfaceScene m_Scene;
-    EventCamera* m_Camera = nullptr;
-    FenraUI::Panel* m_Panel = nullptr;
-};
+using EventPlayerTest = EventSceneTest;
 
 TEST_F(EventPlayerTest, ATouchOverAButtonClicksItOnceAndATouchBesideItNever)
 {
