@@ -113,6 +113,14 @@ void Slider::OnDrag(Vector2 delta)
         set_value(ValueAt(EventCamera::get_lastTouchPosition()));
 }
 
+void Slider::OnPan(Vector2 delta)
+{
+    if (!get_enabled())
+        return;
+    const float step = IsHorizontal() ? delta.x : delta.y;
+    set_value(get_value() + (IsReversed() ? -step : step));
+}
+
 void ScrollBar::Construct()
 {
     barSize = 1.0f;

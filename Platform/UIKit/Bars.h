@@ -64,6 +64,8 @@ class Slider : public ProgressBar
 public:
     void OnPress(bool pressed);
     void OnDrag(FenraEngine::Vector2 delta);
+    // A controller's sideways push while selected: the value moves by the push along the slider.
+    void OnPan(FenraEngine::Vector2 delta);
 };
 
 class ScrollBar : public ProgressBar

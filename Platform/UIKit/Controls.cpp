@@ -18,6 +18,8 @@ S& ControlStatics()
     return *static_cast<S*>(orrery_api_class_static_data(orrery::ClassOf<T>()));
 }
 
+constexpr int32_t kNotNavigable = 2;
+
 bool IsLiveObject(orrery::Object* object)
 {
     return FenraEngine::Object::op_Implicit(static_cast<FenraEngine::Object*>(object));
@@ -250,7 +252,7 @@ void KeyNavigation::OnDisable()
 
 void KeyNavigation::OnKey(KeyCode key)
 {
-    if (!get_enabled() || EventCamera::get_selectedObject() != get_gameObject())
+    if (!get_enabled() || mode == kNotNavigable || EventCamera::get_selectedObject() != get_gameObject())
         return;
     GameObject* target = nullptr;
     Vector2 direction;
@@ -280,7 +282,7 @@ GameObject* KeyNavigation::FindNearest(Vector2 direction)
     float bestDistance = 0.0f, bestAheadDistance = 0.0f;
     for (KeyNavigation* other : *list)
     {
-        if (other == this || !other->get_isActiveAndEnabled())
+        if (other == this || other->mode == kNotNavigable || !other->get_isActiveAndEnabled())
             continue;
         const Vector2 offset = ScreenCentre(other->get_gameObject()) - origin;
         const float along = offset.x * direction.x + offset.y * direction.y;

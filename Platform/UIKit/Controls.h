@@ -5,7 +5,8 @@
 // (colour) and a transform (scale); FenraUI.Toggle keeps a value that a click
 // flips, one on per group; FenraUI.KeyNavigation moves the selection on the
 // arrow keys and the d-pad, to the set neighbour or else the nearest
-// navigable object in that direction.
+// navigable object in that direction (within 45 degrees of it when there is
+// one, else anywhere ahead).
 
 #include <cstdint>
 
@@ -106,6 +107,8 @@ public:
     FenraEngine::GameObject* onRight;
     // Selected when it is enabled while nothing is selected.
     bool startsSelected;
+    // 0 or 1: takes part in navigation; 2: neither moves the selection nor is found as the nearest.
+    int32_t mode;
 
     void OnEnable();
     void OnDisable();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/InputKit/Devices.h"
+#include "Platform/UIKit/Clock.h"
 #include "Platform/UIKit/Panel.h"
 #include "Platform/UIKit/Widget.h"
 
@@ -355,7 +356,7 @@ void EventCamera::ProcessTouch(PointerRecord* record, bool pressed, bool release
         record->totalDelta = Vector2(0.0f, 0.0f);
         record->dragStarted = false;
         record->clickAllowed = true;
-        record->pressTime = FenraEngine::Time::get_unscaledTime();
+        record->pressTime = Clock::get_time();
         SendNamed(record->pressed, kPressMessage, orrery::Box(true));
         if (record->pressed != nullptr)
             SetSelection(record->pressed);

@@ -30,7 +30,6 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
-#include "Runtime/Export/Core/Time.h"
 
 namespace FenraUI
 {

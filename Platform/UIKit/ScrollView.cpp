@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/Widget.h"
-#include "Runtime/Export/Core/Time.h"
+#include "Platform/UIKit/Clock.h"
 
 namespace FenraUI
 {
@@ -63,23 +64,9 @@ void ScrollView::Start()
 
 Vector4 ScrollView::get_bounds()
 {
-    FenraEngine::Transform* panelTransform = get_transform();
-    auto* widgets = GetComponentsInChildren<Widget>();
-    bool any = false;
-    Vector4 bounds(0.0f, 0.0f, 0.0f, 0.0f);
-    for (Widget* widget : *widgets)
-    {
-        orrery::ArrayOf<Vector3>* corners = widget->get_worldCorners();
-        for (const Vector3& corner : *corners)
-        {
-            const Vector3 p = panelTransform->InverseTransformPoint(corner);
-            if (!any)
-                bounds = Vector4(p.x, p.y, p.x, p.y), any = true;
-            bounds.x = std::min(bounds.x, p.x), bounds.y = std::min(bounds.y, p.y);
-            bounds.z = std::max(bounds.z, p.x), bounds.w = std::max(bounds.w, p.y);
-        }
-    }
-    return bounds;
+    const FenraEngine::Bounds bounds = InterfaceTools::CalculateRelativeBounds(get_transform(), get_transform());
+    const Vector3 min = bounds.get_min(), max = bounds.get_max();
+    return Vector4(min.x, min.y, max.x, max.y);
 }
 
 Vector3 ScrollView::Filter(Vector3 offset)
@@ -198,7 +185,7 @@ void ScrollView::Update()
 {
     if (m_Pressed || m_Momentum.get_sqrMagnitude() < 0.0001f)
         return;
-    const float dt = FenraEngine::Time::get_unscaledDeltaTime();
+    const float dt = Clock::get_deltaTime();
     const float spent = std::min(1.0f, kMomentumDamping * dt);
     MoveRelative(m_Momentum * spent);
     m_Momentum = m_Momentum * (1.0f - spent);
@@ -261,7 +248,7 @@ void SpringPanel::Update()
 {
     FenraEngine::Transform* transform = get_transform();
     const Vector3 before = transform->get_localPosition();
-    const float dt = FenraEngine::Time::get_unscaledDeltaTime();
+    const float dt = Clock::get_deltaTime();
     Vector3 after = before + (target - before) * (1.0f - std::exp(-strength * dt));
     const bool arrived = (target - after).get_sqrMagnitude() < 0.0001f;
     if (arrived)

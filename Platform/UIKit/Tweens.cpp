@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/UIKit/Clock.h"
 #include "Platform/UIKit/Element.h"
 #include "Platform/UIKit/Widget.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -46,7 +47,7 @@ void Tweener::Construct()
 
 void Tweener::Update()
 {
-    const float dt = ignoreTimeScale ? FenraEngine::Time::get_unscaledDeltaTime() : FenraEngine::Time::get_deltaTime();
+    const float dt = ignoreTimeScale ? Clock::get_deltaTime() : FenraEngine::Time::get_deltaTime();
     if (m_Waited < delay)
     {
         m_Waited += dt;

@@ -4,7 +4,9 @@
 #include "Platform/UIKit/AtlasSprite.h"
 #include "Platform/UIKit/Bars.h"
 #include "Platform/UIKit/ByteReader.h"
+#include "Platform/UIKit/Clock.h"
 #include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/DragObject.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Events.h"
 #include "Platform/UIKit/InterfaceTools.h"
@@ -215,7 +217,7 @@ const orrery::MethodDefinition kByteReaderMethods[] = {
 };
 const orrery::MethodDefinition kToolsMethods[] = {
     ORRERY_METHOD(InterfaceTools, SetActive), ORRERY_METHOD(InterfaceTools, SetUpNow),
-    ORRERY_METHOD(InterfaceTools, MarkChanged)};
+    ORRERY_METHOD(InterfaceTools, MarkChanged), ORRERY_METHOD(InterfaceTools, CalculateRelativeBounds)};
 
 const orrery::FieldDefinition kCallbackFields[] = {
     ORRERY_FIELD(EventCallback, target), ORRERY_FIELD(EventCallback, methodName), ORRERY_FIELD(EventCallback, oneShot),
@@ -293,7 +295,7 @@ const orrery::FieldDefinition kToggleStaticFields[] = {ORRERY_STATIC_FIELD(Toggl
                                                        ORRERY_STATIC_FIELD(Toggle::Statics, s_Current, kStaticPrivate)};
 const orrery::FieldDefinition kNavigationFields[] = {
     ORRERY_FIELD(KeyNavigation, onUp), ORRERY_FIELD(KeyNavigation, onDown), ORRERY_FIELD(KeyNavigation, onLeft),
-    ORRERY_FIELD(KeyNavigation, onRight), ORRERY_FIELD(KeyNavigation, startsSelected)};
+    ORRERY_FIELD(KeyNavigation, onRight), ORRERY_FIELD(KeyNavigation, startsSelected), ORRERY_FIELD(KeyNavigation, mode)};
 const orrery::MethodDefinition kNavigationMethods[] = {
     ORRERY_METHOD(KeyNavigation, OnEnable), ORRERY_METHOD(KeyNavigation, OnDisable), ORRERY_METHOD(KeyNavigation, OnKey),
     ORRERY_METHOD(KeyNavigation, FindNearest)};
@@ -310,7 +312,8 @@ const orrery::MethodDefinition kBarMethods[] = {
     ORRERY_METHOD(ProgressBar, ForceUpdate), ORRERY_METHOD(ProgressBar, get_current)};
 const orrery::FieldDefinition kBarStaticFields[] = {
     ORRERY_STATIC_FIELD(ProgressBar::Statics, s_Current, kStaticPrivate)};
-const orrery::MethodDefinition kSliderMethods[] = {ORRERY_METHOD(Slider, OnPress), ORRERY_METHOD(Slider, OnDrag)};
+const orrery::MethodDefinition kSliderMethods[] = {ORRERY_METHOD(Slider, OnPress), ORRERY_METHOD(Slider, OnDrag),
+                                                   ORRERY_METHOD(Slider, OnPan)};
 const orrery::FieldDefinition kScrollBarFields[] = {ORRERY_FIELD(ScrollBar, barSize)};
 const orrery::MethodDefinition kScrollBarMethods[] = {
     ORRERY_CONSTRUCTOR(ScrollBar, Construct), ORRERY_METHOD(ScrollBar, get_barSize), ORRERY_METHOD(ScrollBar, set_barSize),
@@ -377,6 +380,21 @@ const orrery::MethodDefinition kPositionTweenMethods[] = {ORRERY_METHOD(Position
 const orrery::FieldDefinition kScaleTweenFields[] = {ORRERY_FIELD(ScaleTween, from), ORRERY_FIELD(ScaleTween, to)};
 const orrery::MethodDefinition kScaleTweenMethods[] = {ORRERY_CONSTRUCTOR(ScaleTween, Construct),
                                                        ORRERY_METHOD(ScaleTween, Begin)};
+
+const orrery::MethodDefinition kClockMethods[] = {
+    ORRERY_METHOD(Clock, get_time),         ORRERY_METHOD(Clock, get_deltaTime),    ORRERY_METHOD(Clock, get_useOverride),
+    ORRERY_METHOD(Clock, set_useOverride),  ORRERY_METHOD(Clock, get_overrideDelta), ORRERY_METHOD(Clock, set_overrideDelta)};
+const orrery::FieldDefinition kClockStaticFields[] = {
+    ORRERY_STATIC_FIELD(Clock::Statics, s_OverrideDelta, kStaticPrivate),
+    ORRERY_STATIC_FIELD(Clock::Statics, s_UseOverride, kStaticPrivate)};
+const orrery::FieldDefinition kDragObjectFields[] = {
+    ORRERY_FIELD(DragObject, target), ORRERY_FIELD(DragObject, dragMovement), ORRERY_FIELD(DragObject, momentumAmount),
+    ORRERY_FIELD(DragObject, m_Pressed, kFieldPrivate), ORRERY_FIELD(DragObject, m_Dragging, kFieldPrivate),
+    ORRERY_FIELD(DragObject, m_Momentum, kFieldPrivate)};
+const orrery::MethodDefinition kDragObjectMethods[] = {
+    ORRERY_CONSTRUCTOR(DragObject, Construct), ORRERY_METHOD(DragObject, OnPress), ORRERY_METHOD(DragObject, OnDrag),
+    ORRERY_METHOD(DragObject, Update),         ORRERY_METHOD(DragObject, get_isDragging),
+    ORRERY_METHOD(DragObject, CancelMovement)};
 
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "SpriteEntry", ORRERY_CLASS(SpriteEntry), .typeAttributes = kRecord,
@@ -471,6 +489,11 @@ const orrery::ClassDefinition kClasses[] = {
      .fields = kPositionTweenFields, .methods = kPositionTweenMethods},
     {.namespaceName = kNamespace, .name = "ScaleTween", ORRERY_CLASS(ScaleTween), .parent = &ClassOf<Tweener>,
      .fields = kScaleTweenFields, .methods = kScaleTweenMethods},
+    {.namespaceName = kNamespace, .name = "Clock", ORRERY_CLASS(Clock), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kClockMethods,
+     .staticSize = sizeof(Clock::Statics), .staticFields = kClockStaticFields},
+    {.namespaceName = kNamespace, .name = "DragObject", ORRERY_CLASS(DragObject),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kDragObjectFields, .methods = kDragObjectMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"FenraUI", kClasses};
 }

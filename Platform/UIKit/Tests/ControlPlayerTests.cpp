@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UIKit/Bars.h"
+#include "Platform/UIKit/Clock.h"
+#include "Platform/UIKit/DragObject.h"
+#include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/ScrollView.h"
 #include "Platform/UIKit/Tests/EventSceneTest.h"
 #include "Platform/UIKit/TextInput.h"
@@ -197,6 +200,71 @@ TEST_F(ControlPlayerTest, TweensRunFromTheCurrentValueToTheTargetAndFinishOnce)
     FenraUI::ColorTween::Begin(object, 0.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
     m_Scene.RunFrames(1);
     EXPECT_TRUE(IsRed(m_Scene.At(100.0f, 50.0f)));
+}
+
+TEST_F(ControlPlayerTest, TheClocksFrameTimeOverrideDrivesTheKitsUnscaledMotion)
+{
+    FenraUI::AtlasSprite* sprite = m_Scene.AddSprite(m_Panel, "White", 0, 40, 40);
+    FenraUI::Clock::set_useOverride(true);
+    FenraUI::Clock::set_overrideDelta(0.0f);
+    FenraUI::AlphaTween::Begin(sprite->get_gameObject(), 0.5f, 0.0f);
+    m_Scene.RunFrames(10);
+    EXPECT_FLOAT_EQ(sprite->get_alpha(), 1.0f) << "no frame time, no motion";
+    FenraUI::Clock::set_overrideDelta(0.25f);
+    m_Scene.RunFrames(2);
+    EXPECT_FLOAT_EQ(sprite->get_alpha(), 0.0f) << "two frames of a quarter second finish half a second";
+    FenraUI::Clock::set_overrideDelta(-1.0f);
+    EXPECT_EQ(FenraUI::Clock::get_deltaTime(), 0.0f);
+    FenraUI::Clock::set_useOverride(false);
+    EXPECT_GT(FenraUI::Clock::get_deltaTime(), 0.0f);
+}
+
+TEST_F(ControlPlayerTest, ADraggedObjectFollowsThePointerOnItsFreeAxesAndASliderTakesAControllerPush)
+{
+    FenraUI::AtlasSprite* knob = m_Scene.AddSprite(m_Panel, "White", 0, 60, 60);
+    knob->get_gameObject()->AddComponent<HitBox>();
+    auto* drag = knob->get_gameObject()->AddComponent<FenraUI::DragObject>();
+    drag->dragMovement = Vector3(1.0f, 0.0f, 0.0f);
+    drag->momentumAmount = 0.0f;
+    m_Scene.RunFrames(1);
+    const std::unique_ptr<InputScript> script =
+        Script(Touch(1, "began", 0.0f, 0.0f) + Touch(2, "moved", 50.0f, 30.0f) + Touch(3, "moved", 80.0f, 30.0f) +
+               Touch(5, "ended", 80.0f, 30.0f));
+    m_Scene.RunFrames(3, *script);
+    EXPECT_TRUE(drag->get_isDragging());
+    m_Scene.RunFrames(3, *script);
+    EXPECT_FALSE(drag->get_isDragging());
+    // The step that crossed the drag threshold moves it too: the knob followed the pointer's 80 along x, none along y.
+    EXPECT_EQ(knob->get_transform()->get_localPosition(), Vector3(80.0f, 0.0f, 0.0f));
+
+    FenraUI::AtlasSprite* bar = m_Scene.AddSprite(m_Panel, "White", 0, 200, 20, Vector3(0.0f, -200.0f, 0.0f));
+    auto* slider = bar->get_gameObject()->AddComponent<FenraUI::Slider>();
+    slider->foreground = bar;
+    slider->rawValue = 0.5f;
+    m_Scene.RunFrames(1);
+    EventCamera::Notify(bar->get_gameObject(), orrery::String::New(EventCamera::kPanMessage),
+                        orrery::Box(FenraEngine::Vector2(0.0666f, 0.0f)));
+    EXPECT_NEAR(slider->get_value(), 0.5666f, 1e-4f);
+    slider->fillDirection = static_cast<int32_t>(FenraUI::BarDirection::RightToLeft);
+    slider->OnPan(FenraEngine::Vector2(0.0666f, 0.0f));
+    EXPECT_NEAR(slider->get_value(), 0.5f, 1e-4f);
+}
+
+TEST_F(ControlPlayerTest, TheRelativeBoundsOfWidgetsSpanTheirRectanglesInTheOtherSpace)
+{
+    m_Scene.AddSprite(m_Panel, "White", 0, 100, 50, Vector3(-100.0f, 0.0f, 0.0f));
+    m_Scene.AddSprite(m_Panel, "White", 0, 20, 200, Vector3(100.0f, 10.0f, 0.0f));
+    m_Panel->get_transform()->set_localScale(Vector3(2.0f, 2.0f, 1.0f));
+    const FenraEngine::Bounds own =
+        FenraUI::InterfaceTools::CalculateRelativeBounds(m_Panel->get_transform(), m_Panel->get_transform());
+    EXPECT_EQ(own.get_min(), Vector3(-150.0f, -90.0f, 0.0f));
+    EXPECT_EQ(own.get_max(), Vector3(110.0f, 110.0f, 0.0f));
+    const FenraEngine::Bounds inRoot =
+        FenraUI::InterfaceTools::CalculateRelativeBounds(m_Scene.GetRoot()->get_transform(), m_Panel->get_transform());
+    EXPECT_EQ(inRoot.get_size(), Vector3(520.0f, 400.0f, 0.0f));
+    const FenraEngine::Bounds none =
+        FenraUI::InterfaceTools::CalculateRelativeBounds(m_Panel->get_transform(), AddCounter()->get_transform());
+    EXPECT_EQ(none.get_size(), Vector3(0.0f, 0.0f, 0.0f));
 }
 }
 }

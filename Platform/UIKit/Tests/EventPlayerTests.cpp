@@ -117,5 +117,64 @@ TEST_F(EventPlayerTest, ArrowKeysAndTheDpadMoveTheSelectionToTheNearestNavigable
     Play("1 controller 0 dpadY 1\n2 controller 0 dpadY 0\n3 controller 0 dpadY 1\n4 controller 0 dpadY 0\n", 5);
     EXPECT_EQ(EventCamera::get_selectedObject(), up);
 }
+
+TEST_F(EventPlayerTest, TheControllersFirstActionPressesAndClicksTheSelectedButtonWhichShowsItsStates)
+{
+    Toggle* counter = AddCounter();
+    Button* button = AddControl<Button>("Button", 0.0f, 0.0f);
+    button->onClick = Flips(counter);
+    button->pressedScale = Vector3(1.2f, 1.2f, 1.0f);
+    button->pressed = FenraEngine::Color(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Scene.RunFrames(1);
+    EventCamera::SetSelection(button->get_gameObject());
+
+    const std::unique_ptr<InputScript> script = Script("1 controller 0 a 1\n3 controller 0 a 0\n");
+    m_Scene.RunFrames(2, *script);
+    EXPECT_EQ(button->get_state(), 2);
+    EXPECT_EQ(button->get_transform()->get_localScale(), Vector3(1.2f, 1.2f, 1.0f));
+    EXPECT_TRUE(IsRed(m_Scene.At(0.0f, 0.0f))) << "drawn in the pressed colour";
+    EXPECT_FALSE(counter->get_value()) << "no click before the release";
+    m_Scene.RunFrames(2, *script);
+    EXPECT_TRUE(counter->get_value());
+    EXPECT_EQ(button->get_state(), 1) << "still selected under the controller scheme: hover";
+    EXPECT_EQ(button->get_transform()->get_localScale(), Vector3(1.0f, 1.0f, 1.0f));
+
+    // A new normal colour shows at once in the normal state.
+    EventCamera::SetSelection(nullptr);
+    button->set_defaultColor(FenraEngine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    m_Scene.RunFrames(1);
+    EXPECT_EQ(button->get_state(), 0);
+    EXPECT_TRUE(IsGreen(m_Scene.At(0.0f, 0.0f)));
+}
+
+TEST_F(EventPlayerTest, WithoutMultiTouchOnlyTheFirstFingerCounts)
+{
+    for (const bool multiTouch : {true, false})
+    {
+        SCOPED_TRACE(multiTouch ? "multi-touch" : "single touch");
+        Toggle* toggle = AddControl<Toggle>("Toggle", 0.0f, 0.0f);
+        m_Scene.RunFrames(1);
+        EventCamera::get_eventHandler()->allowMultiTouch = multiTouch;
+        // Finger 0 rests beside the toggle while finger 1 taps it.
+        Play(Touch(1, "began", 300.0f, 200.0f) + Touch(2, "began", 0.0f, 0.0f, 1) + Touch(3, "ended", 0.0f, 0.0f, 1) +
+                 Touch(4, "ended", 300.0f, 200.0f),
+             5);
+        EXPECT_EQ(toggle->get_value(), multiTouch);
+        toggle->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(EventPlayerTest, ObjectsSetOutOfNavigationAreSkipped)
+{
+    GameObject* centre = AddControl<FenraUI::KeyNavigation>("Centre", 0.0f, 0.0f)->get_gameObject();
+    auto* nearRight = AddControl<FenraUI::KeyNavigation>("NearRight", 120.0f, 0.0f);
+    GameObject* farRight = AddControl<FenraUI::KeyNavigation>("FarRight", 300.0f, 0.0f)->get_gameObject();
+    nearRight->mode = 2;
+    m_Scene.RunFrames(1);
+    EventCamera::SetSelection(centre);
+    Play("1 key down right\n2 key up right\n", 3);
+    EXPECT_EQ(EventCamera::get_selectedObject(), farRight);
+    EXPECT_EQ(EventCamera::get_currentScheme(), static_cast<int32_t>(FenraUI::ControlScheme::Mouse));
+}
 }
 }

@@ -57,12 +57,12 @@ protected:
         return list;
     }
 
-    // A touch line of finger 0 at interface units, in screen points (y down from the top).
-    std::string Touch(int frame, const char* phase, float x, float y) const
+    // A touch line of the finger at interface units, in screen points (y down from the top).
+    std::string Touch(int frame, const char* phase, float x, float y, int finger = 0) const
     {
         const float scale = static_cast<float>(m_Scene.Width()) / FenraEngine::Screen::get_width();
         const float px = (m_Scene.Width() * 0.5f + x) / scale, py = (m_Scene.Height() * 0.5f - y) / scale;
-        return std::to_string(frame) + " touch " + phase + " 0 " + std::to_string(px) + " " + std::to_string(py) + "\n";
+        return std::to_string(frame) + " touch " + phase + " " + std::to_string(finger) + " " + std::to_string(px) + " " + std::to_string(py) + "\n";
     }
 
     std::unique_ptr<InputScript> Script(const std::string& lines)
