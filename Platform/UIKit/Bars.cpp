@@ -43,10 +43,7 @@ void ProgressBar::set_value(float value)
         return;
     ForceUpdate();
     Statics& statics = *static_cast<Statics*>(orrery_api_class_static_data(orrery::ClassOf<ProgressBar>()));
-    ProgressBar* previous = statics.s_Current;
-    statics.s_Current = this;
-    EventCallbacks::Execute(onChange);
-    statics.s_Current = previous;
+    EventCallbacks::ExecuteAs(statics.s_Current, this, onChange);
 }
 
 ProgressBar* ProgressBar::get_current()

@@ -145,10 +145,7 @@ void Button::OnClick()
     if (!get_isEnabled())
         return;
     Statics& statics = ControlStatics<Statics, Button>();
-    Button* previous = statics.s_Current;
-    statics.s_Current = this;
-    EventCallbacks::Execute(onClick);
-    statics.s_Current = previous;
+    EventCallbacks::ExecuteAs(statics.s_Current, this, onClick);
 }
 
 Button* Button::get_current()
@@ -213,10 +210,7 @@ void Toggle::Apply(bool value)
     m_Value = value;
     if (activeSprite != nullptr)
         activeSprite->set_alpha(value ? 1.0f : 0.0f);
-    Toggle* previous = statics.s_Current;
-    statics.s_Current = this;
-    EventCallbacks::Execute(onChange);
-    statics.s_Current = previous;
+    EventCallbacks::ExecuteAs(statics.s_Current, this, onChange);
 }
 
 Toggle* Toggle::get_current()

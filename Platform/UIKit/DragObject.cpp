@@ -39,18 +39,10 @@ void DragObject::OnPress(bool pressed)
 
 void DragObject::OnDrag(Vector2 delta)
 {
-    EventCamera* handler = EventCamera::get_eventHandler();
-    if (!get_enabled() || !m_Pressed || handler == nullptr || handler->get_cachedCamera() == nullptr)
+    if (!get_enabled() || !m_Pressed)
         return;
-    FenraEngine::Camera* camera = handler->get_cachedCamera();
     FenraEngine::Transform* moved = Target();
-    FenraEngine::Transform* parent = moved->get_parent();
-    const Vector2 now = EventCamera::get_lastTouchPosition(), before = now - delta;
-    Vector3 to = camera->ScreenToWorldPoint(Vector3(now.x, now.y, 0.0f));
-    Vector3 from = camera->ScreenToWorldPoint(Vector3(before.x, before.y, 0.0f));
-    if (parent != nullptr)
-        to = parent->InverseTransformPoint(to), from = parent->InverseTransformPoint(from);
-    const Vector3 step = to - from;
+    const Vector3 step = EventCamera::PointerMovement(moved->get_parent(), delta);
     const Vector3 offset(step.x * dragMovement.x, step.y * dragMovement.y, step.z * dragMovement.z);
     m_Dragging = true;
     moved->set_localPosition(moved->get_localPosition() + offset);

@@ -229,6 +229,20 @@ void EventCamera::Notify(GameObject* target, orrery::String* message, orrery::Ob
     target->SendMessage(message, argument, FenraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
+Vector3 EventCamera::PointerMovement(FenraEngine::Transform* space, Vector2 delta)
+{
+    EventCamera* handler = get_eventHandler();
+    FenraEngine::Camera* camera = handler != nullptr ? handler->get_cachedCamera() : nullptr;
+    if (camera == nullptr)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector2 now = get_lastTouchPosition(), before = now - delta;
+    Vector3 to = camera->ScreenToWorldPoint(Vector3(now.x, now.y, 0.0f));
+    Vector3 from = camera->ScreenToWorldPoint(Vector3(before.x, before.y, 0.0f));
+    if (space != nullptr)
+        to = space->InverseTransformPoint(to), from = space->InverseTransformPoint(from);
+    return to - from;
+}
+
 GameObject* EventCamera::Raycast(Vector2 screenPoint)
 {
     EventCamera* handler = get_eventHandler();

@@ -140,6 +140,9 @@ public:
     static void Notify(FenraEngine::GameObject* target, orrery::String* message, orrery::Object* argument);
     // The press and release steps of a pointer record, as a frame of input gives them.
     static void ProcessTouch(PointerRecord* record, bool pressed, bool released);
+    // A pointer's movement by the screen delta up to the last touch position, in the transform's space (the
+    // world's when null); zero without an event camera.
+    static FenraEngine::Vector3 PointerMovement(FenraEngine::Transform* space, FenraEngine::Vector2 delta);
     // The topmost hit box's object under the screen point, or null.
     static FenraEngine::GameObject* Raycast(FenraEngine::Vector2 screenPoint);
 

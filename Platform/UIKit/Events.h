@@ -31,6 +31,15 @@ class EventCallbacks : public orrery::Object
 public:
     // Runs the callbacks in order; a null list runs nothing.
     static void Execute(EventCallbackList* list);
+    // Runs them with `current` naming the sender (a control's "current" static) for their length.
+    template<class T>
+    static void ExecuteAs(T*& current, T* sender, EventCallbackList* list)
+    {
+        T* previous = current;
+        current = sender;
+        Execute(list);
+        current = previous;
+    }
     // Appends a callback that calls the action (a list made when null); the list.
     static EventCallbackList* Add(EventCallbackList* list, FenraEngine::Events::FenraAction<>* action);
     static bool IsValid(EventCallbackList* list);

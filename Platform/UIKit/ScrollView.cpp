@@ -162,16 +162,9 @@ void ScrollView::Press(bool pressed)
 
 void ScrollView::Drag(Vector2 delta)
 {
-    EventCamera* handler = EventCamera::get_eventHandler();
-    if (!get_enabled() || !m_Pressed || handler == nullptr || handler->get_cachedCamera() == nullptr)
+    if (!get_enabled() || !m_Pressed)
         return;
-    FenraEngine::Camera* camera = handler->get_cachedCamera();
-    const Vector2 now = EventCamera::get_lastTouchPosition();
-    const Vector2 before = now - delta;
-    FenraEngine::Transform* transform = get_transform();
-    const Vector3 to = transform->InverseTransformPoint(camera->ScreenToWorldPoint(Vector3(now.x, now.y, 0.0f)));
-    const Vector3 from = transform->InverseTransformPoint(camera->ScreenToWorldPoint(Vector3(before.x, before.y, 0.0f)));
-    Vector3 offset = Filter(to - from);
+    Vector3 offset = Filter(EventCamera::PointerMovement(get_transform(), delta));
     m_Dragged = true;
     if (restrictWithinPanel && dragEffect == static_cast<int32_t>(DragEffect::MomentumAndSpring) &&
         ConstrainOffset(false).get_sqrMagnitude() > 0.01f)

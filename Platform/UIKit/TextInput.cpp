@@ -67,10 +67,7 @@ void TextInput::set_value(orrery::String* text)
     }
     ShowText();
     Statics& statics = InputStatics();
-    TextInput* previous = statics.s_Current;
-    statics.s_Current = this;
-    EventCallbacks::Execute(onChange);
-    statics.s_Current = previous;
+    EventCallbacks::ExecuteAs(statics.s_Current, this, onChange);
 }
 
 bool TextInput::get_isSelected()
@@ -129,10 +126,7 @@ void TextInput::OnDisable()
 void TextInput::Submit()
 {
     Statics& statics = InputStatics();
-    TextInput* previous = statics.s_Current;
-    statics.s_Current = this;
-    EventCallbacks::Execute(onSubmit);
-    statics.s_Current = previous;
+    EventCallbacks::ExecuteAs(statics.s_Current, this, onSubmit);
 }
 
 void TextInput::Type(orrery::String* text)

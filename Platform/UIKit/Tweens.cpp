@@ -70,10 +70,7 @@ void Tweener::Update()
         return;
     set_enabled(false);
     Statics& statics = TweenStatics();
-    Tweener* previous = statics.s_Current;
-    statics.s_Current = this;
-    EventCallbacks::Execute(onFinished);
-    statics.s_Current = previous;
+    EventCallbacks::ExecuteAs(statics.s_Current, this, onFinished);
 }
 
 void Tweener::Sample(float factor, bool finished)

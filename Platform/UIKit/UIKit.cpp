@@ -255,7 +255,7 @@ const orrery::MethodDefinition kEventCameraMethods[] = {
     ORRERY_METHOD(EventCamera, get_inputHasFocus),   ORRERY_METHOD(EventCamera, set_inputHasFocus),
     ORRERY_METHOD(EventCamera, GetKey),              ORRERY_METHOD(EventCamera, GetKeyDown),
     ORRERY_METHOD(EventCamera, Notify),              ORRERY_METHOD(EventCamera, ProcessTouch),
-    ORRERY_METHOD(EventCamera, Raycast)};
+    ORRERY_METHOD(EventCamera, PointerMovement), ORRERY_METHOD(EventCamera, Raycast)};
 constexpr uint32_t kStaticPrivate = kFieldPrivate | orrery::kFieldStatic;
 const orrery::FieldDefinition kEventCameraStaticFields[] = {
     ORRERY_STATIC_FIELD(EventCamera::Statics, s_Cameras, kStaticPrivate),
