@@ -40,4 +40,25 @@ void InterfaceTools::MarkChanged(FenraEngine::GameObject* gameObject)
     for (Widget* widget : *gameObject->GetComponentsInChildren<Widget>(false))
         widget->MarkChanged();
 }
+
+FenraEngine::Bounds InterfaceTools::CalculateRelativeBounds(FenraEngine::Transform* relativeTo,
+                                                            FenraEngine::Transform* content)
+{
+    FenraEngine::Bounds bounds;
+    bool any = false;
+    for (Widget* widget : *orrery::NullCheck(content)->GetComponentsInChildren<Widget>(false))
+    {
+        if (!widget->get_enabled())
+            continue;
+        for (const FenraEngine::Vector3& corner : *widget->get_worldCorners())
+        {
+            const FenraEngine::Vector3 point = orrery::NullCheck(relativeTo)->InverseTransformPoint(corner);
+            if (!any)
+                bounds = FenraEngine::Bounds(point, FenraEngine::Vector3(0.0f, 0.0f, 0.0f)), any = true;
+            else
+                bounds.Encapsulate(point);
+        }
+    }
+    return bounds;
+}
 }

@@ -3,6 +3,7 @@
 // FenraUI.InterfaceTools: operations on a part of an interface as a whole.
 
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Rect.h"
 
 namespace FenraUI
 {
@@ -16,5 +17,9 @@ public:
     static void SetUpNow(FenraEngine::GameObject* gameObject);
     // The refresh message to every widget under the object.
     static void MarkChanged(FenraEngine::GameObject* gameObject);
+    // The box of the active widgets under the content, in the space of the other transform (empty at its origin
+    // when there are none).
+    static FenraEngine::Bounds CalculateRelativeBounds(FenraEngine::Transform* relativeTo,
+                                                       FenraEngine::Transform* content);
 };
 }

@@ -2,12 +2,21 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Bars.h"
 #include "Platform/UIKit/ByteReader.h"
+#include "Platform/UIKit/Clock.h"
+#include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/DragObject.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Events.h"
 #include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Layouts.h"
 #include "Platform/UIKit/Panel.h"
 #include "Platform/UIKit/Root.h"
+#include "Platform/UIKit/ScrollView.h"
+#include "Platform/UIKit/TextInput.h"
+#include "Platform/UIKit/Tweens.h"
 
 namespace FenraUI
 {
@@ -208,7 +217,184 @@ const orrery::MethodDefinition kByteReaderMethods[] = {
 };
 const orrery::MethodDefinition kToolsMethods[] = {
     ORRERY_METHOD(InterfaceTools, SetActive), ORRERY_METHOD(InterfaceTools, SetUpNow),
-    ORRERY_METHOD(InterfaceTools, MarkChanged)};
+    ORRERY_METHOD(InterfaceTools, MarkChanged), ORRERY_METHOD(InterfaceTools, CalculateRelativeBounds)};
+
+const orrery::FieldDefinition kCallbackFields[] = {
+    ORRERY_FIELD(EventCallback, target), ORRERY_FIELD(EventCallback, methodName), ORRERY_FIELD(EventCallback, oneShot),
+    ORRERY_FIELD(EventCallback, m_Action, kRuntimeField)};
+const orrery::MethodDefinition kCallbackMethods[] = {ORRERY_METHOD(EventCallback, Execute)};
+const orrery::MethodDefinition kCallbacksMethods[] = {
+    ORRERY_METHOD(EventCallbacks, Execute), ORRERY_METHOD(EventCallbacks, Add), ORRERY_METHOD(EventCallbacks, IsValid)};
+
+const orrery::FieldDefinition kPointerFields[] = {
+    ORRERY_FIELD(PointerRecord, position),  ORRERY_FIELD(PointerRecord, delta),      ORRERY_FIELD(PointerRecord, totalDelta),
+    ORRERY_FIELD(PointerRecord, current),   ORRERY_FIELD(PointerRecord, pressed),    ORRERY_FIELD(PointerRecord, last),
+    ORRERY_FIELD(PointerRecord, fingerId),  ORRERY_FIELD(PointerRecord, pressTime),  ORRERY_FIELD(PointerRecord, dragStarted),
+    ORRERY_FIELD(PointerRecord, clickAllowed), ORRERY_FIELD(PointerRecord, isHeld)};
+const orrery::MethodDefinition kPointerMethods[] = {ORRERY_METHOD(PointerRecord, get_isPressed),
+                                                    ORRERY_METHOD(PointerRecord, get_delta)};
+const orrery::FieldDefinition kHitBoxFields[] = {ORRERY_FIELD(HitBox, center), ORRERY_FIELD(HitBox, size)};
+const orrery::MethodDefinition kHitBoxMethods[] = {ORRERY_METHOD(HitBox, OnEnable), ORRERY_METHOD(HitBox, OnDisable)};
+const orrery::FieldDefinition kEventCameraFields[] = {
+    ORRERY_FIELD(EventCamera, useMouse),           ORRERY_FIELD(EventCamera, useTouch),
+    ORRERY_FIELD(EventCamera, useKeyboard),        ORRERY_FIELD(EventCamera, useController),
+    ORRERY_FIELD(EventCamera, allowMultiTouch),    ORRERY_FIELD(EventCamera, mouseDragThreshold),
+    ORRERY_FIELD(EventCamera, mouseClickThreshold), ORRERY_FIELD(EventCamera, touchDragThreshold),
+    ORRERY_FIELD(EventCamera, touchClickThreshold), ORRERY_FIELD(EventCamera, m_Camera, kRuntimeField)};
+const orrery::MethodDefinition kEventCameraMethods[] = {
+    ORRERY_CONSTRUCTOR(EventCamera, Construct),      ORRERY_METHOD(EventCamera, OnEnable),
+    ORRERY_METHOD(EventCamera, OnDisable),           ORRERY_METHOD(EventCamera, Update),
+    ORRERY_METHOD(EventCamera, get_cachedCamera),    ORRERY_METHOD(EventCamera, get_eventHandler),
+    ORRERY_METHOD(EventCamera, get_selectedObject),  ORRERY_METHOD(EventCamera, SetSelection),
+    ORRERY_METHOD(EventCamera, get_currentScheme),   ORRERY_METHOD(EventCamera, set_currentScheme),
+    ORRERY_METHOD(EventCamera, ControlSchemeFromKey), ORRERY_METHOD(EventCamera, get_currentTouch),
+    ORRERY_METHOD(EventCamera, set_currentTouch),    ORRERY_METHOD(EventCamera, get_controller),
+    ORRERY_METHOD(EventCamera, get_lastTouchPosition), ORRERY_METHOD(EventCamera, get_isOverUI),
+    ORRERY_METHOD(EventCamera, get_fallbackSelection), ORRERY_METHOD(EventCamera, set_fallbackSelection),
+    ORRERY_METHOD(EventCamera, get_onCustomInput),   ORRERY_METHOD(EventCamera, set_onCustomInput),
+    ORRERY_METHOD(EventCamera, get_inputHasFocus),   ORRERY_METHOD(EventCamera, set_inputHasFocus),
+    ORRERY_METHOD(EventCamera, GetKey),              ORRERY_METHOD(EventCamera, GetKeyDown),
+    ORRERY_METHOD(EventCamera, Notify),              ORRERY_METHOD(EventCamera, ProcessTouch),
+    ORRERY_METHOD(EventCamera, PointerMovement), ORRERY_METHOD(EventCamera, Raycast)};
+constexpr uint32_t kStaticPrivate = kFieldPrivate | orrery::kFieldStatic;
+const orrery::FieldDefinition kEventCameraStaticFields[] = {
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Cameras, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_HitBoxes, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Touches, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Mouse, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Controller, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Current, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Selected, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Fallback, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_CustomInput, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_LastTouchPosition, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_Scheme, kStaticPrivate),
+    ORRERY_STATIC_FIELD(EventCamera::Statics, s_InputHasFocus, kStaticPrivate)};
+
+const orrery::FieldDefinition kButtonFields[] = {
+    ORRERY_FIELD(Button, tweenTarget), ORRERY_FIELD(Button, hover),      ORRERY_FIELD(Button, pressed),
+    ORRERY_FIELD(Button, disabledColor), ORRERY_FIELD(Button, hoverScale), ORRERY_FIELD(Button, pressedScale),
+    ORRERY_FIELD(Button, onClick),     ORRERY_FIELD(Button, m_DefaultColor, kFieldPrivate),
+    ORRERY_FIELD(Button, m_DefaultScale, kFieldPrivate), ORRERY_FIELD(Button, m_State, kFieldPrivate),
+    ORRERY_FIELD(Button, m_Started, kFieldPrivate)};
+const orrery::MethodDefinition kButtonMethods[] = {
+    ORRERY_CONSTRUCTOR(Button, Construct), ORRERY_METHOD(Button, Start),        ORRERY_METHOD(Button, OnEnable),
+    ORRERY_METHOD(Button, OnPress),        ORRERY_METHOD(Button, OnSelect),     ORRERY_METHOD(Button, OnClick),
+    ORRERY_METHOD(Button, get_isEnabled),  ORRERY_METHOD(Button, set_isEnabled), ORRERY_METHOD(Button, get_defaultColor),
+    ORRERY_METHOD(Button, set_defaultColor), ORRERY_METHOD(Button, get_state),  ORRERY_METHOD(Button, SetState),
+    ORRERY_METHOD(Button, get_current)};
+const orrery::FieldDefinition kButtonStaticFields[] = {ORRERY_STATIC_FIELD(Button::Statics, s_Current, kStaticPrivate)};
+const orrery::FieldDefinition kToggleFields[] = {
+    ORRERY_FIELD(Toggle, group), ORRERY_FIELD(Toggle, startsActive), ORRERY_FIELD(Toggle, activeSprite),
+    ORRERY_FIELD(Toggle, optionCanBeNone), ORRERY_FIELD(Toggle, onChange), ORRERY_FIELD(Toggle, m_Value, kFieldPrivate)};
+const orrery::MethodDefinition kToggleMethods[] = {
+    ORRERY_CONSTRUCTOR(Toggle, Construct), ORRERY_METHOD(Toggle, Awake),     ORRERY_METHOD(Toggle, OnEnable),
+    ORRERY_METHOD(Toggle, OnDisable),      ORRERY_METHOD(Toggle, OnClick),   ORRERY_METHOD(Toggle, get_value),
+    ORRERY_METHOD(Toggle, set_value),      ORRERY_METHOD(Toggle, get_current), ORRERY_METHOD(Toggle, GetActiveToggle)};
+const orrery::FieldDefinition kToggleStaticFields[] = {ORRERY_STATIC_FIELD(Toggle::Statics, s_Toggles, kStaticPrivate),
+                                                       ORRERY_STATIC_FIELD(Toggle::Statics, s_Current, kStaticPrivate)};
+const orrery::FieldDefinition kNavigationFields[] = {
+    ORRERY_FIELD(KeyNavigation, onUp), ORRERY_FIELD(KeyNavigation, onDown), ORRERY_FIELD(KeyNavigation, onLeft),
+    ORRERY_FIELD(KeyNavigation, onRight), ORRERY_FIELD(KeyNavigation, startsSelected), ORRERY_FIELD(KeyNavigation, mode)};
+const orrery::MethodDefinition kNavigationMethods[] = {
+    ORRERY_METHOD(KeyNavigation, OnEnable), ORRERY_METHOD(KeyNavigation, OnDisable), ORRERY_METHOD(KeyNavigation, OnKey),
+    ORRERY_METHOD(KeyNavigation, FindNearest)};
+const orrery::FieldDefinition kNavigationStaticFields[] = {
+    ORRERY_STATIC_FIELD(KeyNavigation::Statics, s_List, kStaticPrivate)};
+
+const orrery::FieldDefinition kBarFields[] = {
+    ORRERY_FIELD(ProgressBar, foreground),    ORRERY_FIELD(ProgressBar, thumb),    ORRERY_FIELD(ProgressBar, fillDirection),
+    ORRERY_FIELD(ProgressBar, numberOfSteps), ORRERY_FIELD(ProgressBar, rawValue), ORRERY_FIELD(ProgressBar, onChange),
+    ORRERY_FIELD(ProgressBar, m_FullSize, kFieldPrivate), ORRERY_FIELD(ProgressBar, m_StartPosition, kFieldPrivate),
+    ORRERY_FIELD(ProgressBar, m_Measured, kFieldPrivate)};
+const orrery::MethodDefinition kBarMethods[] = {
+    ORRERY_METHOD(ProgressBar, Start),       ORRERY_METHOD(ProgressBar, get_value), ORRERY_METHOD(ProgressBar, set_value),
+    ORRERY_METHOD(ProgressBar, ForceUpdate), ORRERY_METHOD(ProgressBar, get_current)};
+const orrery::FieldDefinition kBarStaticFields[] = {
+    ORRERY_STATIC_FIELD(ProgressBar::Statics, s_Current, kStaticPrivate)};
+const orrery::MethodDefinition kSliderMethods[] = {ORRERY_METHOD(Slider, OnPress), ORRERY_METHOD(Slider, OnDrag),
+                                                   ORRERY_METHOD(Slider, OnPan)};
+const orrery::FieldDefinition kScrollBarFields[] = {ORRERY_FIELD(ScrollBar, barSize)};
+const orrery::MethodDefinition kScrollBarMethods[] = {
+    ORRERY_CONSTRUCTOR(ScrollBar, Construct), ORRERY_METHOD(ScrollBar, get_barSize), ORRERY_METHOD(ScrollBar, set_barSize),
+    ORRERY_METHOD(ScrollBar, OnDrag)};
+
+const orrery::FieldDefinition kScrollViewFields[] = {
+    ORRERY_FIELD(ScrollView, movement),        ORRERY_FIELD(ScrollView, dragEffect),
+    ORRERY_FIELD(ScrollView, restrictWithinPanel), ORRERY_FIELD(ScrollView, momentumAmount),
+    ORRERY_FIELD(ScrollView, contentPivot),    ORRERY_FIELD(ScrollView, horizontalScrollBar),
+    ORRERY_FIELD(ScrollView, verticalScrollBar), ORRERY_FIELD(ScrollView, onDragFinished),
+    ORRERY_FIELD(ScrollView, m_Panel, kRuntimeField), ORRERY_FIELD(ScrollView, m_Momentum, kFieldPrivate),
+    ORRERY_FIELD(ScrollView, m_Pressed, kFieldPrivate), ORRERY_FIELD(ScrollView, m_Dragged, kFieldPrivate)};
+const orrery::MethodDefinition kScrollViewMethods[] = {
+    ORRERY_CONSTRUCTOR(ScrollView, Construct), ORRERY_METHOD(ScrollView, Start),
+    ORRERY_METHOD(ScrollView, Update),         ORRERY_METHOD(ScrollView, OnPress),
+    ORRERY_METHOD(ScrollView, OnDrag),         ORRERY_METHOD(ScrollView, Press),
+    ORRERY_METHOD(ScrollView, Drag),           ORRERY_METHOD(ScrollView, MoveRelative),
+    ORRERY_METHOD(ScrollView, RestrictWithinBounds), ORRERY_METHOD(ScrollView, ResetPosition),
+    ORRERY_METHOD(ScrollView, get_isDragging), ORRERY_METHOD(ScrollView, get_momentum),
+    ORRERY_METHOD(ScrollView, get_bounds),     ORRERY_METHOD(ScrollView, get_panel),
+    ORRERY_METHOD(ScrollView, UpdateScrollbars)};
+const orrery::FieldDefinition kDragScrollFields[] = {ORRERY_FIELD(DragScrollView, scrollView)};
+const orrery::MethodDefinition kDragScrollMethods[] = {
+    ORRERY_METHOD(DragScrollView, Start), ORRERY_METHOD(DragScrollView, OnPress), ORRERY_METHOD(DragScrollView, OnDrag)};
+const orrery::FieldDefinition kSpringFields[] = {
+    ORRERY_FIELD(SpringPanel, target), ORRERY_FIELD(SpringPanel, strength), ORRERY_FIELD(SpringPanel, onFinished)};
+const orrery::MethodDefinition kSpringMethods[] = {
+    ORRERY_CONSTRUCTOR(SpringPanel, Construct), ORRERY_METHOD(SpringPanel, Update), ORRERY_METHOD(SpringPanel, Begin),
+    ORRERY_METHOD(SpringPanel, Stop)};
+
+const orrery::FieldDefinition kTextInputFields[] = {
+    ORRERY_FIELD(TextInput, label),    ORRERY_FIELD(TextInput, defaultText), ORRERY_FIELD(TextInput, characterLimit),
+    ORRERY_FIELD(TextInput, value),    ORRERY_FIELD(TextInput, onSubmit),    ORRERY_FIELD(TextInput, onChange),
+    ORRERY_FIELD(TextInput, m_Keyboard, kRuntimeField), ORRERY_FIELD(TextInput, m_KeyboardText, kRuntimeField)};
+const orrery::MethodDefinition kTextInputMethods[] = {
+    ORRERY_METHOD(TextInput, Start),     ORRERY_METHOD(TextInput, Update),    ORRERY_METHOD(TextInput, OnSelect),
+    ORRERY_METHOD(TextInput, OnDisable), ORRERY_METHOD(TextInput, get_value), ORRERY_METHOD(TextInput, set_value),
+    ORRERY_METHOD(TextInput, get_isSelected), ORRERY_METHOD(TextInput, Submit), ORRERY_METHOD(TextInput, Type),
+    ORRERY_METHOD(TextInput, get_current), ORRERY_METHOD(TextInput, get_selection)};
+const orrery::FieldDefinition kTextInputStaticFields[] = {
+    ORRERY_STATIC_FIELD(TextInput::Statics, s_Current, kStaticPrivate),
+    ORRERY_STATIC_FIELD(TextInput::Statics, s_Selection, kStaticPrivate)};
+
+const orrery::FieldDefinition kTweenerFields[] = {
+    ORRERY_FIELD(Tweener, duration), ORRERY_FIELD(Tweener, delay),  ORRERY_FIELD(Tweener, ignoreTimeScale),
+    ORRERY_FIELD(Tweener, style),    ORRERY_FIELD(Tweener, method), ORRERY_FIELD(Tweener, onFinished),
+    ORRERY_FIELD(Tweener, m_Factor, kFieldPrivate), ORRERY_FIELD(Tweener, m_Waited, kFieldPrivate),
+    ORRERY_FIELD(Tweener, m_Direction, kFieldPrivate)};
+const orrery::MethodDefinition kTweenerMethods[] = {
+    ORRERY_CONSTRUCTOR(Tweener, Construct), ORRERY_METHOD(Tweener, Update),      ORRERY_METHOD(Tweener, get_tweenFactor),
+    ORRERY_METHOD(Tweener, Sample),         ORRERY_METHOD(Tweener, PlayForward), ORRERY_METHOD(Tweener, PlayReverse),
+    ORRERY_METHOD(Tweener, Play),           ORRERY_METHOD(Tweener, ResetToBeginning), ORRERY_METHOD(Tweener, get_current)};
+const orrery::FieldDefinition kTweenerStaticFields[] = {ORRERY_STATIC_FIELD(Tweener::Statics, s_Current, kStaticPrivate)};
+const orrery::FieldDefinition kAlphaTweenFields[] = {ORRERY_FIELD(AlphaTween, from), ORRERY_FIELD(AlphaTween, to)};
+const orrery::MethodDefinition kAlphaTweenMethods[] = {
+    ORRERY_CONSTRUCTOR(AlphaTween, Construct), ORRERY_METHOD(AlphaTween, get_value), ORRERY_METHOD(AlphaTween, set_value),
+    ORRERY_METHOD(AlphaTween, Begin)};
+const orrery::FieldDefinition kColorTweenFields[] = {ORRERY_FIELD(ColorTween, from), ORRERY_FIELD(ColorTween, to)};
+const orrery::MethodDefinition kColorTweenMethods[] = {
+    ORRERY_CONSTRUCTOR(ColorTween, Construct), ORRERY_METHOD(ColorTween, get_value), ORRERY_METHOD(ColorTween, set_value),
+    ORRERY_METHOD(ColorTween, Begin)};
+const orrery::FieldDefinition kPositionTweenFields[] = {ORRERY_FIELD(PositionTween, from), ORRERY_FIELD(PositionTween, to)};
+const orrery::MethodDefinition kPositionTweenMethods[] = {ORRERY_METHOD(PositionTween, Begin)};
+const orrery::FieldDefinition kScaleTweenFields[] = {ORRERY_FIELD(ScaleTween, from), ORRERY_FIELD(ScaleTween, to)};
+const orrery::MethodDefinition kScaleTweenMethods[] = {ORRERY_CONSTRUCTOR(ScaleTween, Construct),
+                                                       ORRERY_METHOD(ScaleTween, Begin)};
+
+const orrery::MethodDefinition kClockMethods[] = {
+    ORRERY_METHOD(Clock, get_time),         ORRERY_METHOD(Clock, get_deltaTime),    ORRERY_METHOD(Clock, get_useOverride),
+    ORRERY_METHOD(Clock, set_useOverride),  ORRERY_METHOD(Clock, get_overrideDelta), ORRERY_METHOD(Clock, set_overrideDelta)};
+const orrery::FieldDefinition kClockStaticFields[] = {
+    ORRERY_STATIC_FIELD(Clock::Statics, s_OverrideDelta, kStaticPrivate),
+    ORRERY_STATIC_FIELD(Clock::Statics, s_UseOverride, kStaticPrivate)};
+const orrery::FieldDefinition kDragObjectFields[] = {
+    ORRERY_FIELD(DragObject, target), ORRERY_FIELD(DragObject, dragMovement), ORRERY_FIELD(DragObject, momentumAmount),
+    ORRERY_FIELD(DragObject, m_Pressed, kFieldPrivate), ORRERY_FIELD(DragObject, m_Dragging, kFieldPrivate),
+    ORRERY_FIELD(DragObject, m_Momentum, kFieldPrivate)};
+const orrery::MethodDefinition kDragObjectMethods[] = {
+    ORRERY_CONSTRUCTOR(DragObject, Construct), ORRERY_METHOD(DragObject, OnPress), ORRERY_METHOD(DragObject, OnDrag),
+    ORRERY_METHOD(DragObject, Update),         ORRERY_METHOD(DragObject, get_isDragging),
+    ORRERY_METHOD(DragObject, CancelMovement)};
 
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "SpriteEntry", ORRERY_CLASS(SpriteEntry), .typeAttributes = kRecord,
@@ -255,6 +441,59 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "InterfaceTools", ORRERY_CLASS(InterfaceTools),
      .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kToolsMethods},
+    {.namespaceName = kNamespace, .name = "EventCallback", ORRERY_CLASS(EventCallback), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kRecord, .fields = kCallbackFields, .methods = kCallbackMethods},
+    {.namespaceName = kNamespace, .name = "EventCallbacks", ORRERY_CLASS(EventCallbacks),
+     .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kCallbacksMethods},
+    {.namespaceName = kNamespace, .name = "PointerRecord", ORRERY_CLASS(PointerRecord), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPointerFields, .methods = kPointerMethods},
+    {.namespaceName = kNamespace, .name = "HitBox", ORRERY_CLASS(HitBox), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kHitBoxFields, .methods = kHitBoxMethods},
+    {.namespaceName = kNamespace, .name = "EventCamera", ORRERY_CLASS(EventCamera),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kEventCameraFields, .methods = kEventCameraMethods,
+     .staticSize = sizeof(EventCamera::Statics), .staticFields = kEventCameraStaticFields},
+    {.namespaceName = kNamespace, .name = "Button", ORRERY_CLASS(Button), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kButtonFields, .methods = kButtonMethods, .staticSize = sizeof(Button::Statics),
+     .staticFields = kButtonStaticFields},
+    {.namespaceName = kNamespace, .name = "Toggle", ORRERY_CLASS(Toggle), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kToggleFields, .methods = kToggleMethods, .staticSize = sizeof(Toggle::Statics),
+     .staticFields = kToggleStaticFields},
+    {.namespaceName = kNamespace, .name = "KeyNavigation", ORRERY_CLASS(KeyNavigation),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kNavigationFields, .methods = kNavigationMethods,
+     .staticSize = sizeof(KeyNavigation::Statics), .staticFields = kNavigationStaticFields},
+    {.namespaceName = kNamespace, .name = "ProgressBar", ORRERY_CLASS(ProgressBar),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kBarFields, .methods = kBarMethods,
+     .staticSize = sizeof(ProgressBar::Statics), .staticFields = kBarStaticFields},
+    {.namespaceName = kNamespace, .name = "Slider", ORRERY_CLASS(Slider), .parent = &ClassOf<ProgressBar>,
+     .methods = kSliderMethods},
+    {.namespaceName = kNamespace, .name = "ScrollBar", ORRERY_CLASS(ScrollBar), .parent = &ClassOf<ProgressBar>,
+     .fields = kScrollBarFields, .methods = kScrollBarMethods},
+    {.namespaceName = kNamespace, .name = "ScrollView", ORRERY_CLASS(ScrollView),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kScrollViewFields, .methods = kScrollViewMethods},
+    {.namespaceName = kNamespace, .name = "DragScrollView", ORRERY_CLASS(DragScrollView),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kDragScrollFields, .methods = kDragScrollMethods},
+    {.namespaceName = kNamespace, .name = "SpringPanel", ORRERY_CLASS(SpringPanel),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kSpringFields, .methods = kSpringMethods},
+    {.namespaceName = kNamespace, .name = "TextInput", ORRERY_CLASS(TextInput),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kTextInputFields, .methods = kTextInputMethods,
+     .staticSize = sizeof(TextInput::Statics), .staticFields = kTextInputStaticFields},
+    {.namespaceName = kNamespace, .name = "Tweener", ORRERY_CLASS(Tweener), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kTweenerFields, .methods = kTweenerMethods,
+     .staticSize = sizeof(Tweener::Statics), .staticFields = kTweenerStaticFields},
+    {.namespaceName = kNamespace, .name = "AlphaTween", ORRERY_CLASS(AlphaTween), .parent = &ClassOf<Tweener>,
+     .fields = kAlphaTweenFields, .methods = kAlphaTweenMethods},
+    {.namespaceName = kNamespace, .name = "ColorTween", ORRERY_CLASS(ColorTween), .parent = &ClassOf<Tweener>,
+     .fields = kColorTweenFields, .methods = kColorTweenMethods},
+    {.namespaceName = kNamespace, .name = "PositionTween", ORRERY_CLASS(PositionTween), .parent = &ClassOf<Tweener>,
+     .fields = kPositionTweenFields, .methods = kPositionTweenMethods},
+    {.namespaceName = kNamespace, .name = "ScaleTween", ORRERY_CLASS(ScaleTween), .parent = &ClassOf<Tweener>,
+     .fields = kScaleTweenFields, .methods = kScaleTweenMethods},
+    {.namespaceName = kNamespace, .name = "Clock", ORRERY_CLASS(Clock), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed, .methods = kClockMethods,
+     .staticSize = sizeof(Clock::Statics), .staticFields = kClockStaticFields},
+    {.namespaceName = kNamespace, .name = "DragObject", ORRERY_CLASS(DragObject),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kDragObjectFields, .methods = kDragObjectMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"FenraUI", kClasses};
 }

@@ -48,6 +48,9 @@ public:
     bool Start();
     const std::string& Error() const { return m_Error; }
     void RunFrames(int count) { m_Game.RunFrames(count); }
+    void RunFrames(int count, InputScript& script) { m_Game.RunFrames(count, script); }
+    // Frames run with input scripts so far (a script's frames count on from them).
+    int ScriptFrames() const { return m_Game.FrameCount(); }
 
     FenraUI::Root* GetRoot() const { return m_Root; }
     FenraUI::BitmapFont* GetFont() const { return m_Font; }
