@@ -269,7 +269,7 @@ void InspectorActionInvoker::BuildActionList()
         for (FenraEngine::ScriptBehaviour* behaviour : *node->GetComponents<FenraEngine::ScriptBehaviour>())
             for (orrery::MethodInfo* method : *orrery::GetMethods(behaviour->GetClass(), ownMethods))
             {
-                auto* attributes = static_cast<orrery::ArrayOf<InspectorActionAttribute*>*>(orrery::GetCustomAttributes(
+                auto* attributes = orrery::ReferenceAs<orrery::ArrayOf<InspectorActionAttribute*>>(orrery::GetCustomAttributes(
                     method->GetMethod(), orrery::ClassOf<InspectorActionAttribute>(), true));
                 for (InspectorActionAttribute* attribute : *attributes)
                 {

@@ -240,6 +240,9 @@ TEST_F(TransformComponentPlayerTest, TheCurveAnimatorWrapsItsPhaseAndFadesItsGra
     Game::RunStats::get_Instance()->run->time = 0.014f;
     m_Game.RunFrames(1);
     EXPECT_NEAR((*gradient->colors)[0].a, 0.0f, 1e-4f) << "fade value 0.014: gone";
+    // The collector may not run before the process ends: the curves release their native sides here.
+    for (FenraEngine::AnimationCurve* curve : {animator->curveX, animator->curveY, animator->curveZ, animator->alphaCurve})
+        curve->Finalize();
 }
 }
 }

@@ -119,6 +119,10 @@ protected:
     }
     static void Forget()
     {
+        // The collector may not run before the process ends: the boards release their native records here.
+        orrery::List<GameCenter::GcLeaderboard*>* boards = GameCenterPlatform::GetStatics().s_Leaderboards;
+        for (int32_t i = 0; i < boards->get_Count(); ++i)
+            boards->get_Item(i)->Dispose();
         ResetGameCenterPlatform();
         GameCenter::ResetGameCenterPlatformStatics();
         *static_cast<SocialPlatformHolder::Statics*>(orrery_api_class_static_data(orrery::ClassOf<SocialPlatformHolder>())) = {};
