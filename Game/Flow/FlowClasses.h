@@ -2,7 +2,10 @@
 
 // Registration tables of the game flow's classes, listed by the game's assembly.
 
+#include "Game/Flow/Bootstrap.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ZoneSettings.h"
@@ -11,10 +14,73 @@
 
 namespace Game::flow_tables
 {
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kStatic = orrery::kFieldPublic | orrery::kFieldStatic;
 inline constexpr orrery::FieldDefinition kControllerStaticFields[] = {
-    ORRERY_STATIC_FIELD(GameController::Statics, state, orrery::kFieldPublic | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(GameController::Statics, previousState, orrery::kFieldPublic | orrery::kFieldStatic)};
-inline constexpr orrery::MethodDefinition kControllerMethods[] = {ORRERY_CONSTRUCTOR(GameController, Construct)};
+    ORRERY_STATIC_FIELD(GameController::Statics, state, kStatic),
+    ORRERY_STATIC_FIELD(GameController::Statics, previousState, kStatic),
+    ORRERY_STATIC_FIELD(GameController::Statics, statePages, kStatic)};
+inline constexpr orrery::FieldDefinition kControllerFields[] = {
+    ORRERY_FIELD(GameController, allowedTransitions), ORRERY_FIELD(GameController, zenMode),
+    ORRERY_FIELD(GameController, skipStartEvent), ORRERY_FIELD(GameController, runRequested),
+    ORRERY_FIELD(GameController, zenRunRequested), ORRERY_FIELD(GameController, waitForLaunchDelay),
+    ORRERY_FIELD(GameController, launchDelay), ORRERY_FIELD(GameController, runStarted, kFieldPrivate),
+    ORRERY_FIELD(GameController, introRunning, kFieldPrivate), ORRERY_FIELD(GameController, titleFadeDuration),
+    ORRERY_FIELD(GameController, screenTransition, kFieldPrivate), ORRERY_FIELD(GameController, zoomDuration),
+    ORRERY_FIELD(GameController, respawning, kFieldPrivate), ORRERY_FIELD(GameController, unloadInterval),
+    ORRERY_FIELD(GameController, unloadCountdown, kFieldPrivate), ORRERY_FIELD(GameController, titleSkipped, kFieldPrivate),
+    ORRERY_FIELD(GameController, transitionRunning, kFieldPrivate),
+    ORRERY_FIELD(GameController, sceneReloaded, kFieldPrivate), ORRERY_FIELD(GameController, started, kFieldPrivate),
+    ORRERY_FIELD(GameController, menuEntered, kFieldPrivate), ORRERY_FIELD(GameController, speedSlot, kFieldPrivate),
+    ORRERY_FIELD(GameController, startEventSent, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kControllerMethods[] = {
+    ORRERY_CONSTRUCTOR(GameController, Construct), ORRERY_METHOD(GameController, SetState),
+    ORRERY_METHOD(GameController, SetStateFromObject), ORRERY_METHOD(GameController, EnterMenu),
+    ORRERY_METHOD(GameController, SetPaused), ORRERY_METHOD(GameController, StartOnce),
+    ORRERY_METHOD(GameController, HandleQuickAction), ORRERY_METHOD(GameController, UnloadUnusedAssets),
+    ORRERY_METHOD(GameController, ResetSceneState), ORRERY_METHOD(GameController, OnSceneLoaded),
+    ORRERY_METHOD(GameController, Start), ORRERY_METHOD(GameController, OnEnable),
+    ORRERY_METHOD(GameController, OnDisable), ORRERY_METHOD(GameController, Update),
+    ORRERY_METHOD(GameController, MakeTransitionRoutine), ORRERY_METHOD(GameController, MakeStartRunRoutine),
+    ORRERY_METHOD(GameController, MakeDelayRoutine), ORRERY_METHOD(GameController, MakeSkipTitleRoutine),
+    ORRERY_METHOD(GameController, MakeRunIntroRoutine)};
+inline constexpr orrery::FieldDefinition kAllowedStatesFields[] = {ORRERY_FIELD(AllowedStates, states)};
+inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
+    ORRERY_FIELD(StateChangeButton, requiredState), ORRERY_FIELD(StateChangeButton, toPreviousState),
+    ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
+    ORRERY_FIELD(StateChangeButton, fadeDuration)};
+inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
+inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow)};
+inline constexpr orrery::FieldDefinition kAchievementFields[] = {
+    ORRERY_FIELD(AchievementManager, reports, kFieldPrivate), ORRERY_FIELD(AchievementManager, authentications, kFieldPrivate),
+    ORRERY_FIELD(AchievementManager, promptDone, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
+    ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, signInState),
+    ORRERY_FIELD(PlayerData, wingsuitUnlocked), ORRERY_FIELD(PlayerData, currentBiome),
+    ORRERY_FIELD(PlayerData, previousBiome)};
+inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
+inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
+                                                             ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
+    ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
+inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
+    ORRERY_FIELD(ControllerBootstrap, childBuilders), ORRERY_FIELD(ControllerBootstrap, soundInitialised, kFieldPrivate),
+    ORRERY_FIELD(ControllerBootstrap, startEventSent, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kBootstrapMethods[] = {
+    ORRERY_METHOD(ControllerBootstrap, Awake), ORRERY_METHOD(ControllerBootstrap, PostStartEvent),
+    ORRERY_METHOD(ControllerBootstrap, MakeReparentRoutine)};
+inline constexpr orrery::FieldDefinition kWarmupFields[] = {ORRERY_FIELD(StartupWarmup, reducedDevices),
+                                                           ORRERY_FIELD(StartupWarmup, fullVariants),
+                                                           ORRERY_FIELD(StartupWarmup, reducedVariants)};
+inline constexpr orrery::MethodDefinition kWarmupMethods[] = {ORRERY_CONSTRUCTOR(StartupWarmup, Construct),
+                                                             ORRERY_METHOD(StartupWarmup, Awake),
+                                                             ORRERY_METHOD(StartupWarmup, MakeWarmupRoutine)};
+inline constexpr orrery::FieldDefinition kLoaderFields[] = {
+    ORRERY_FIELD(StartupLoader, started, kFieldPrivate), ORRERY_FIELD(StartupLoader, sceneIndex),
+    ORRERY_FIELD(StartupLoader, crossFadeTargets), ORRERY_FIELD(StartupLoader, fadeTargets)};
+inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
+    ORRERY_METHOD(StartupLoader, Start), ORRERY_METHOD(StartupLoader, CrossFade), ORRERY_METHOD(StartupLoader, Fade),
+    ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
 inline constexpr orrery::FieldDefinition kGameModeFields[] = {
     ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
     ORRERY_FIELD(GameMode, inProgress)};
@@ -30,8 +96,34 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
 
 #define GAME_FLOW_CLASSES                                                                                            \
     {.namespaceName = "", .name = "GameController", ORRERY_CLASS(GameController),                                    \
-     .parent = &orrery::ClassOf<Singleton<GameController>>, .methods = flow_tables::kControllerMethods,             \
-     .staticSize = sizeof(GameController::Statics), .staticFields = flow_tables::kControllerStaticFields},           \
+     .parent = &orrery::ClassOf<Singleton<GameController>>, .fields = flow_tables::kControllerFields,               \
+     .methods = flow_tables::kControllerMethods, .staticSize = sizeof(GameController::Statics),                     \
+     .staticFields = flow_tables::kControllerStaticFields},                                                         \
+        {.namespaceName = "", .name = "AllowedStates", ORRERY_CLASS(AllowedStates),                                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = flow_tables::kAllowedStatesFields},                                                               \
+        {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
+         .methods = flow_tables::kStateButtonMethods},                                                               \
+        {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
+         .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields},             \
+        {.namespaceName = "", .name = "AchievementManager", ORRERY_CLASS(AchievementManager),                        \
+         .parent = &orrery::ClassOf<Singleton<AchievementManager>>, .fields = flow_tables::kAchievementFields},      \
+        {.namespaceName = "", .name = "PlayerData", ORRERY_CLASS(PlayerData), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPlayerDataFields}, \
+        {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats),                                            \
+         .parent = &orrery::ClassOf<Singleton<RunStats>>, .fields = flow_tables::kRunStatsFields,                    \
+         .staticSize = sizeof(RunStats::Statics), .staticFields = flow_tables::kRunStatsStaticFields},               \
+        {.namespaceName = "", .name = "ControllerBootstrap", ORRERY_CLASS(ControllerBootstrap),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kBootstrapFields,          \
+         .methods = flow_tables::kBootstrapMethods, .staticSize = sizeof(ControllerBootstrap::Statics),              \
+         .staticFields = flow_tables::kBootstrapStaticFields},                                                       \
+        {.namespaceName = "", .name = "StartupWarmup", ORRERY_CLASS(StartupWarmup),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kWarmupFields,             \
+         .methods = flow_tables::kWarmupMethods},                                                                    \
+        {.namespaceName = "", .name = "StartupLoader", ORRERY_CLASS(StartupLoader),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
+         .methods = flow_tables::kLoaderMethods},                                                                    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \

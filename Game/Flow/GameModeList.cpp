@@ -12,6 +12,53 @@ bool GameModeList::HasPendingMode()
     return false;
 }
 
+bool GameModeList::IsModeRunning()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->category == 0 && mode->inProgress)
+                return true;
+    return false;
+}
+
+bool GameModeList::AnyQueuedRunMode()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->category == 0 && mode->queued)
+                return true;
+    return false;
+}
+
+bool GameModeList::AnyQueued()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->queued)
+                return true;
+    return false;
+}
+
+void GameModeList::StartQueuedMode()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->queued)
+            {
+                mode->queued = false;
+                mode->inProgress = true;
+                return;
+            }
+}
+
+void GameModeList::Run(bool, GameMode*)
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode))
+                mode->inProgress = false;
+}
+
 void GameModeList::Construct()
 {
     modes = orrery::List<GameMode*>::New();

@@ -2,7 +2,10 @@
 
 // Registration tables of the game's presentation classes, listed by the game's assembly.
 
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
+#include "Game/Presentation/ScreenTransition.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::presentation_tables
@@ -12,13 +15,72 @@ inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
 inline constexpr orrery::FieldDefinition kQualityTierFields[] = {ORRERY_FIELD(QualityTier, tier),
                                                                  ORRERY_FIELD(QualityTier, activeProfile)};
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr orrery::FieldDefinition kWeatherFields[] = {
+    ORRERY_FIELD(WeatherEntry, name), ORRERY_FIELD(WeatherEntry, intensity), ORRERY_FIELD(WeatherEntry, timer)};
+inline constexpr orrery::FieldDefinition kLightingFields[] = {
+    ORRERY_FIELD(LightingManager, fade), ORRERY_FIELD(LightingManager, timeOfDay),
+    ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
+    ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
+    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour)};
+inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
+inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
+    ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
+    ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
+    ORRERY_FIELD(ScreenTransitionPart, endTime), ORRERY_FIELD(ScreenTransitionPart, ease),
+    ORRERY_FIELD(ScreenTransitionPart, target),  ORRERY_FIELD(ScreenTransitionPart, from),
+    ORRERY_FIELD(ScreenTransitionPart, to)};
+inline constexpr orrery::FieldDefinition kTransitionFields[] = {
+    ORRERY_FIELD(ScreenTransition, onComplete, kFieldPrivate), ORRERY_FIELD(ScreenTransition, parts),
+    ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
+inline constexpr orrery::FieldDefinition kEffectEntryFields[] = {ORRERY_FIELD(MeshEffectEntry, owner),
+                                                                ORRERY_FIELD(MeshEffectEntry, value),
+                                                                ORRERY_FIELD(MeshEffectEntry, fading)};
+inline constexpr orrery::FieldDefinition kEffectPoolFields[] = {ORRERY_FIELD(MeshEffectPool, entries, kFieldPrivate),
+                                                               ORRERY_FIELD(MeshEffectPool, hold, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRUCTOR(MeshEffectPool, Construct)};
+inline constexpr orrery::FieldDefinition kCameraFields[] = {ORRERY_FIELD(CameraController, zoomed, kFieldPrivate),
+                                                           ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
+                                                           ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVolumeSettings, musicVolume),
+                                                          ORRERY_FIELD(AudioVolumeSettings, soundVolume),
+                                                          ORRERY_FIELD(AudioVolumeSettings, muted)};
+inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
+inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(EffectTable, effects)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
     {.namespaceName = "", .name = "QualityProfile", ORRERY_CLASS(QualityProfile),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields},                                                          \
+        {.namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                      \
+         .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields},     \
+        {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
+        {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
+         .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
+         .methods = presentation_tables::kLightingMethods},                                                          \
+        {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
+         .fields = presentation_tables::kTransitionPartFields},                                                      \
+        {.namespaceName = "", .name = "ScreenTransition", ORRERY_CLASS(ScreenTransition),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kTransitionFields, \
+         .methods = presentation_tables::kTransitionMethods},                                                        \
+        {.namespaceName = "", .name = "MeshEffectEntry", ORRERY_CLASS(MeshEffectEntry),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
+         .fields = presentation_tables::kEffectEntryFields},                                                         \
+        {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                \
+         .parent = &orrery::ClassOf<Singleton<MeshEffectPool>>, .fields = presentation_tables::kEffectPoolFields,    \
+         .methods = presentation_tables::kEffectPoolMethods},                                                        \
+        {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                            \
+         .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraFields},     \
+        {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
+         .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
+        {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields}, \
     {                                                                                                                \
-        .namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                       \
-        .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields        \
+        .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
+        .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = presentation_tables::kEffectTableFields        \
     }

@@ -2,6 +2,8 @@
 
 // Registration tables of the game utilities' classes, listed by the game's assembly.
 
+#include "Game/Util/ChildObjectBuilder.h"
+#include "Game/Util/DebugSettings.h"
 #include "Game/Util/Easing.h"
 #include "Game/Util/EnumFlags.h"
 #include "Game/Util/FixedList.h"
@@ -18,6 +20,10 @@
 
 namespace Game::util_tables
 {
+inline constexpr orrery::FieldDefinition kDebugSettingsFields[] = {ORRERY_FIELD(DebugSettings, loggingEnabled),
+                                                                  ORRERY_FIELD(DebugSettings, noCrash)};
+inline constexpr orrery::FieldDefinition kChildBuilderFields[] = {ORRERY_FIELD(ChildObjectBuilder, enabled),
+                                                                 ORRERY_FIELD(ChildObjectBuilder, childName)};
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
@@ -169,6 +175,11 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
 // The generic definitions, then the classes; instantiations of the generic
 // ones are made on first request (ManagedGenerics.h).
 #define GAME_UTIL_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "DebugSettings", ORRERY_CLASS(DebugSettings),                                      \
+     .parent = &orrery::ClassOf<Singleton<DebugSettings>>, .fields = util_tables::kDebugSettingsFields},             \
+        {.namespaceName = "", .name = "ChildObjectBuilder", ORRERY_CLASS(ChildObjectBuilder),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
+         .fields = util_tables::kChildBuilderFields},                                                                \
     {.namespaceName = "", .name = "Singleton`1", ORRERY_CLASS(SingletonDefinition),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},            \
         {.namespaceName = "", .name = "PersistentSingleton`1", ORRERY_CLASS(PersistentSingletonDefinition),          \

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
+
+namespace Game
+{
+class WeatherEntry : public orrery::Object
+{
+public:
+    orrery::String* name;
+    float intensity;
+    float timer;
+};
+
+class LightingManager : public Singleton<LightingManager>
+{
+public:
+    float fade;
+    float timeOfDay;
+    float secondValue;
+    int32_t setting;
+    int32_t weatherAdvances;
+    RandomizedFloat weatherInterval;
+    orrery::ArrayOf<WeatherEntry*>* weather;
+    FenraEngine::Behaviour* runBehaviour;
+
+    void SetFade(float value) { fade = value; }
+    void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }
+    void AdvanceWeather(bool) { ++weatherAdvances; }
+};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class SaveManager : public Singleton<SaveManager>
+{
+public:
+    bool cloudSync;
+    bool saving;
+    bool skipStartupSync;
+    int32_t startupSyncs;
+    int32_t dataApplied;
+
+    void SyncOnStart() { ++startupSyncs; }
+    void ApplyLoadedData() { ++dataApplied; }
+    void Construct()
+    {
+        saving = true;
+        Singleton::Construct();
+    }
+};
+
+class PluginEventHandler
+{
+public:
+    static bool ForwardCall09() { return false; }
+    static bool ForwardCall19() { return false; }
+    static void RequestCall03() {}
+    static void RequestCall05() {}
+};
+}
