@@ -19,7 +19,8 @@
 // A data asset (a scriptable object) is a script behaviour without
 // "m_GameObject". Script classes are looked up in the game's assembly, or in
 // "<Assembly>.dll" for a name written "<Assembly>.dll:<Class>". One scene at a
-// time; main thread.
+// time, or two (the second
+// as build index 1, as scenes load it); main thread.
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,8 @@ public:
     // Builds the data folder with the level as "level0"; false (the build's
     // errors are logged) when a document does not build.
     bool Build(const std::string& level);
+    // Two scenes: `level` as "level0" and `secondLevel` as "level1", both in the build settings.
+    bool Build(const std::string& level, const std::string& secondLevel);
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
     bool Start();
@@ -89,7 +92,7 @@ public:
     const std::string& DataFolder() const { return m_Data; }
 
 private:
-    std::string WriteScriptAssets(std::string& level);
+    std::string WriteScriptAssets(std::vector<std::string>& levels);
 
     std::vector<std::string> m_TestAssemblies;
     TemporaryFolder m_Root;

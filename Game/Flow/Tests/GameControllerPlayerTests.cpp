@@ -1,0 +1,221 @@
+// The game controller in scenes played by the real player: its state table
+// through SetState, the sound calls of each step in order, the periodic
+// release of unused assets and the restart transition's scene reload.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/UI/UIPages.h"
+#include "Game/Util/DebugSettings.h"
+#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Object;
+using SoundMixer::SoundSystem;
+using State = GameController::GameState;
+
+std::string Script(const std::string& name, const std::string& fields = "")
+{
+    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")" + name + "\"" +
+           (fields.empty() ? "" : ", " + fields) + "}}";
+}
+
+// Menu (2) may only be followed by Playing (5) or SideMenu (3); every other state allows all.
+const char* const kAllowed = R"("allowedTransitions": [{}, {}, {"states": [5, 3]}])";
+
+SceneDocument GameScene(const std::string& controllerFields, bool logging)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Bootstrap", {Script("ControllerBootstrap"), Script("GameController", controllerFields)});
+    const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode"}})");
+    scene.AddGameObject("Modes", {Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
+    scene.AddGameObject("Debug", {Script("DebugSettings", std::string("\"loggingEnabled\": ") + (logging ? "1" : "0"))});
+    scene.AddGameObject("Goals", {Script("GoalManager"), Script("RunStats"), Script("PathRecorder")});
+    scene.AddGameObject("Pages", {Script("UIPages"), Script("StatePage", R"("stateId": 6)")});
+    return scene;
+}
+
+class GameControllerPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override { SoundSystem::SetManualMixing(true); }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        SoundSystem::Get().Shutdown();
+        SoundSystem::SetManualMixing(false);
+    }
+    bool Play(const SceneDocument& scene)
+    {
+        return m_Game.Build(scene.Text()) && m_Game.Start();
+    }
+    static GameController* Controller() { return Object::FindObjectOfType<GameController>(); }
+    static GameController::Statics& Statics() { return GameController::GetStatics(); }
+    static std::vector<std::string> Lines(const LogCapture& log, LogType type, const std::string& prefix)
+    {
+        std::vector<std::string> lines;
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            if (entry.logType == type && entry.message.rfind(prefix, 0) == 0)
+                lines.push_back(entry.message);
+        return lines;
+    }
+
+    GameTestScene m_Game;
+};
+
+TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
+{
+    ASSERT_TRUE(Play(GameScene(kAllowed, false)));
+    m_Game.RunFrames(1);
+    GameController* controller = Controller();
+    ASSERT_NE(controller, nullptr);
+    GameModeList* modes = GameModeList::get_Instance();
+    GoalManager* goals = GoalManager::get_Instance();
+    DebugSettings* debug = DebugSettings::get_Instance();
+    ASSERT_EQ(modes->modes->get_Count(), 1);
+    GameMode* mode = modes->modes->get_Item(0);
+
+    const struct
+    {
+        const char* what;
+        int32_t from;
+        int32_t request;
+        bool zen, modeRunning, noCrash, completion;
+        int32_t expected;
+        int warnings;
+    } cases[] = {
+        {"None to Title", State::kNone, State::kTitle, false, false, false, false, State::kTitle, 0},
+        {"Title to Menu", State::kTitle, State::kMenu, false, false, false, false, State::kMenu, 0},
+        {"the same state is refused", State::kMenu, State::kMenu, false, false, false, false, State::kMenu, 1},
+        {"Menu to Paused is not allowed", State::kMenu, State::kPaused, false, false, false, false, State::kMenu, 1},
+        {"Menu to SideMenu", State::kMenu, State::kSideMenu, false, false, false, false, State::kSideMenu, 0},
+        {"Menu to Playing", State::kMenu, State::kPlaying, false, false, false, false, State::kPlaying, 0},
+        {"Playing to Paused", State::kPlaying, State::kPaused, false, false, false, false, State::kPaused, 0},
+        {"Paused while a mode runs", State::kPlaying, State::kPaused, false, true, false, false, State::kModePaused, 0},
+        {"Paused in zen mode", State::kPlaying, State::kPaused, true, false, false, false, State::kZenPaused, 0},
+        {"Paused back to Playing", State::kPaused, State::kPlaying, false, false, false, false, State::kPlaying, 0},
+        {"Playing to Crashed", State::kPlaying, State::kCrashed, false, false, false, false, State::kCrashed, 0},
+        {"Crashed refused in zen mode", State::kPlaying, State::kCrashed, true, false, false, false, State::kPlaying, 0},
+        {"Crashed refused while a mode runs", State::kPlaying, State::kCrashed, false, true, false, false, State::kPlaying, 0},
+        {"Crashed refused with no-crash", State::kPlaying, State::kCrashed, false, false, true, false, State::kPlaying, 0},
+        {"GoalReview without a completion", State::kCrashed, State::kGoalReview, false, false, false, false, State::kRunOver, 0},
+        {"GoalReview with a completion", State::kCrashed, State::kGoalReview, false, false, false, true, State::kGoalReview, 0},
+        {"10 is refused silently", State::kPlaying, State::kRefused, false, false, false, false, State::kPlaying, 0},
+        {"RunOver to Menu", State::kRunOver, State::kMenu, false, false, false, false, State::kMenu, 0},
+        {"Menu to PagedMenu is not allowed", State::kMenu, State::kPagedMenu, false, false, false, false, State::kMenu, 1},
+        {"PagedMenu from Title", State::kTitle, State::kPagedMenu, false, false, false, false, State::kPagedMenu, 0},
+        {"Overlay", State::kPlaying, State::kOverlay, false, false, false, false, State::kOverlay, 0},
+        {"Overlay back to Playing", State::kOverlay, State::kPlaying, false, false, false, false, State::kPlaying, 0},
+        {"a state without a step (4)", State::kPlaying, 4, false, false, false, false, 4, 0},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.what);
+        Statics().state = entry.from;
+        Statics().previousState = State::kNone;
+        controller->zenMode = entry.zen;
+        mode->inProgress = entry.modeRunning;
+        debug->noCrash = entry.noCrash;
+        goals->completionToShow = entry.completion;
+        LogCapture log;
+        controller->SetState(entry.request, -1.0f);
+        EXPECT_EQ(Statics().state, entry.expected);
+        const bool changed = entry.expected != entry.from;
+        EXPECT_EQ(Statics().previousState, changed ? entry.from : State::kNone);
+        EXPECT_EQ(Lines(log, kLogTypeWarning, "GameController").size(), size_t(entry.warnings));
+    }
+}
+
+TEST_F(GameControllerPlayerTest, EachStepsSoundCallsReachTheSoundEngineInOrder)
+{
+    ASSERT_TRUE(Play(GameScene("", true)));
+    m_Game.RunFrames(1);
+    GameController* controller = Controller();
+    ASSERT_NE(controller, nullptr);
+    Statics().state = State::kNone;
+    LogCapture log;
+    controller->SetState(State::kMenu, -1.0f);
+    controller->SetState(State::kPlaying, -1.0f);
+    controller->SetState(State::kPaused, -1.0f);
+    controller->SetState(State::kPlaying, -1.0f);
+    controller->SetState(State::kCrashed, -1.0f);
+    controller->SetState(State::kRunOver, -1.0f);
+    controller->SetState(State::kMenu, -1.0f);
+    const std::vector<std::string> expected = {
+        "Sound event Play_MenuFirstTime", "Sound event Play_Menu",    "Sound state GameState Menu",
+        "Sound event Play_Run",           "Sound state GameState Playing",
+        "Sound state GameState Paused",   "Sound event Play_Pause",   "Sound event Play_Resume",
+        "Sound state GameState Playing",  "Sound state GameState Crashed", "Sound event Play_Crash",
+        "Sound event Play_RunOver",       "Sound state GameState RunOver", "Sound event Play_Menu",
+        "Sound state GameState Menu"};
+    EXPECT_EQ(Lines(log, kLogTypeLog, "Sound "), expected);
+    EXPECT_TRUE(Lines(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has every event";
+    EXPECT_EQ(RunStats::get_Instance()->finishedRuns, 1);
+    EXPECT_EQ(PathRecorder::get_Instance()->saves, 1);
+    EXPECT_TRUE(UIPages::get_Instance()->inputBlockers->get_Count() == 0);
+}
+
+TEST_F(GameControllerPlayerTest, UnusedAssetsAreReleasedEveryIntervalOfPlayOnly)
+{
+    ASSERT_TRUE(Play(GameScene(R"("unloadInterval": 0.25)", true)));
+    m_Game.RunFrames(1);
+    GameController* controller = Controller();
+    EXPECT_FLOAT_EQ(controller->launchDelay, 10.0f) << "the constructor's defaults stand";
+    EXPECT_FLOAT_EQ(controller->titleFadeDuration, 14.0f);
+    Statics().state = State::kMenu;
+    LogCapture log;
+    m_Game.RunFrames(60);
+    EXPECT_TRUE(Lines(log, kLogTypeLog, "GameController: releasing").empty()) << "not in the menu";
+    controller->SetState(State::kPlaying, -1.0f);
+    const float start = FenraEngine::Time::get_time();
+    m_Game.RunFrames(60);
+    const float played = FenraEngine::Time::get_time() - start;
+    // A release about each interval of game time (the frame of a release is not counted down).
+    const size_t released = Lines(log, kLogTypeLog, "GameController: releasing").size();
+    EXPECT_NEAR(double(released), played / 0.25f, 2.0) << played << " s played";
+    EXPECT_GE(released, 2u);
+}
+
+TEST_F(GameControllerPlayerTest, TheRestartTransitionReloadsTheGameSceneAndReturnsToMenuKeepingTheStaticState)
+{
+    SceneDocument first = GameScene("", false);
+    SceneDocument second = GameScene("", false);
+    second.AddGameObject("SecondSceneMarker", {});
+    ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()));
+    ASSERT_TRUE(m_Game.Start());
+    m_Game.RunFrames(1);
+    GameController* controller = Controller();
+    ASSERT_NE(controller, nullptr);
+    controller->StartOnce();
+    EXPECT_EQ(Statics().state, State::kTitle);
+    controller->SetState(State::kMenu, -1.0f);
+    controller->SetState(State::kPlaying, -1.0f);
+    controller->SetState(State::kCrashed, -1.0f);
+    controller->SetState(State::kRunOver, -1.0f);
+    controller->StartCoroutine(controller->MakeTransitionRoutine(State::kMenu, false, false, false, 0.5f, 0.0f));
+    m_Game.RunFrames(5);
+    EXPECT_TRUE(controller->transitionRunning);
+    EXPECT_EQ(FenraEngine::GameObject::Find(orrery::String::New("SecondSceneMarker")), nullptr);
+    m_Game.RunFrames(60);
+    EXPECT_NE(FenraEngine::GameObject::Find(orrery::String::New("SecondSceneMarker")), nullptr) << "the game scene is loaded";
+    EXPECT_EQ(Controller(), controller) << "the controller kept under its bootstrap";
+    EXPECT_FALSE(controller->transitionRunning);
+    EXPECT_EQ(Statics().state, State::kMenu);
+    EXPECT_EQ(Statics().previousState, State::kNone);
+    EXPECT_TRUE(controller->menuEntered);
+}
+}
+}
