@@ -3,6 +3,7 @@
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameSounds.h"
+#include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
@@ -19,13 +20,6 @@ using FenraEngine::GameObject;
 namespace
 {
 using namespace flow_texts;
-
-template<class D, class T>
-D* BootstrapHandler(T* target, const char* method, int parameters)
-{
-    return static_cast<D*>(orrery::Delegate::Create(orrery::ClassOf<D>(), target,
-                                                    orrery::FindMethodInHierarchy(orrery::ClassOf<T>(), method, parameters)));
-}
 
 void ParentNamedObject(const char* name, FenraEngine::Transform* parent)
 {
@@ -150,7 +144,7 @@ orrery::Enumerator StartupLoader::MakeLoadRoutine()
 {
     using FenraEngine::Events::FenraAction;
     Fade(1.0f);
-    FenraTween::Tweens::Value(get_gameObject(), BootstrapHandler<FenraAction<float>>(this, "CrossFade", 1), 1.0f, 0.0f,
+    FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "CrossFade", 1), 1.0f, 0.0f,
                               0.3f);
     auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
     wait->Construct(0.3f);
@@ -158,7 +152,7 @@ orrery::Enumerator StartupLoader::MakeLoadRoutine()
     FenraEngine::AsyncOperation* load = FenraEngine::SceneManagement::SceneManager::LoadSceneAsync(sceneIndex);
     while (load != nullptr && !load->get_isDone())
         co_yield nullptr;
-    FenraTween::Tweens::Value(get_gameObject(), BootstrapHandler<FenraAction<float>>(this, "Fade", 1), 1.0f, 0.0f, 0.5f)
-        ->SetOnComplete(BootstrapHandler<FenraAction<>>(this, "Hide", 0));
+    FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "Fade", 1), 1.0f, 0.0f, 0.5f)
+        ->SetOnComplete(MethodDelegate<FenraAction<>>(this, "Hide", 0));
 }
 }

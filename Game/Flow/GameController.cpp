@@ -5,6 +5,7 @@
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GameSounds.h"
+#include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
@@ -31,14 +32,6 @@ template<class T>
 bool Exists(T* object)
 {
     return Object::op_Implicit(object);
-}
-
-// A delegate of type D calling the named method of the target.
-template<class D, class T>
-D* MethodHandler(T* target, const char* method, int parameters)
-{
-    return static_cast<D*>(orrery::Delegate::Create(orrery::ClassOf<D>(), target,
-                                                    orrery::FindMethodInHierarchy(orrery::ClassOf<T>(), method, parameters)));
 }
 
 bool Contains(orrery::List<int32_t>* states, int32_t state)
@@ -182,7 +175,7 @@ void GameController::RunStateStep(float)
         GameObject* holder = GameObject::Find(Text(kScreenTransitionObject));
         screenTransition = Exists(holder) ? holder->GetComponent<ScreenTransition>() : nullptr;
         if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
-            FenraTween::Tweens::Value(lighting->get_gameObject(), MethodHandler<FenraAction<float>>(lighting, "SetFade", 1),
+            FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
                                       0.0f, 1.0f, titleFadeDuration)
                 ->SetIgnoreTimeScale(true)
                 ->SetUseManualTime(true);
@@ -190,7 +183,7 @@ void GameController::RunStateStep(float)
         {
             screenTransition->Begin();
             screenTransition->onComplete = static_cast<FenraAction<>*>(
-                orrery::MulticastDelegate::Combine(screenTransition->onComplete, MethodHandler<FenraAction<>>(this, "EnterMenu", 0)));
+                orrery::MulticastDelegate::Combine(screenTransition->onComplete, MethodDelegate<FenraAction<>>(this, "EnterMenu", 0)));
         }
         break;
     }
@@ -421,7 +414,7 @@ void GameController::Start()
 
 FenraEngine::SceneManagement::SceneManager::LoadedHandler* GameController::SceneLoadedHandler()
 {
-    return MethodHandler<FenraEngine::SceneManagement::SceneManager::LoadedHandler>(this, "OnSceneLoaded", 2);
+    return MethodDelegate<FenraEngine::SceneManagement::SceneManager::LoadedHandler>(this, "OnSceneLoaded", 2);
 }
 
 void GameController::OnEnable()
@@ -467,7 +460,7 @@ void GameController::FadeLighting(float to, float duration)
     LightingManager* lighting = LightingManager::get_Instance();
     if (!Exists(lighting))
         return;
-    FenraTween::Tweens::Value(lighting->get_gameObject(), MethodHandler<FenraAction<float>>(lighting, "SetFade", 1),
+    FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
                               lighting->fade, to, duration)
         ->SetIgnoreTimeScale(true);
 }
