@@ -1,6 +1,7 @@
 // The game's assembly: each folder lists its classes (<Folder>Classes.h).
 #include "Game/GameAssembly.h"
 
+#include "Game/Creatures/CreaturesClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Presentation/PresentationClasses.h"
@@ -11,14 +12,15 @@
 #include "Platform/InputKit/InputKit.h"
 #include "Platform/SoundEngine/Kit/SoundKit.h"
 #include "Platform/Tween/TweenKit.h"
+#include "Platform/UIKit/UIKit.h"
 
 namespace Game
 {
 namespace
 {
-const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES, GAME_FLOW_CLASSES, GAME_WORLD_CLASSES,
+const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES,     GAME_FLOW_CLASSES,      GAME_WORLD_CLASSES,
                                             GAME_PRESENTATION_CLASSES, GAME_PLAYER_CLASSES, GAME_UI_CLASSES,
-                                            GAME_SERVICES_CLASSES};
+                                            GAME_SERVICES_CLASSES, GAME_CREATURES_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.
@@ -27,6 +29,7 @@ void RegisterGameAndKitAssemblies()
     RegisterTweenKit();
     RegisterInputKit();
     RegisterSoundKit();
+    RegisterUIKit();
     orrery::RegisterAssembly(kAssembly);
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/Tween/Tweens.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -52,7 +53,7 @@ void ControllerBootstrap::Awake()
     if (childBuilders != nullptr)
         for (int32_t i = 0; i < childBuilders->get_Count(); ++i)
             if (ChildObjectBuilder* builder = childBuilders->get_Item(i); builder != nullptr)
-                builder->CreateNamedChild(this);
+                builder->CreateNamedChild();
     statics.instanceExists = true;
     Object::DontDestroyOnLoad(get_gameObject());
     if (!soundInitialised)

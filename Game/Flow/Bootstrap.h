@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Util/ChildObjectBuilder.h"
+#include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Graphics/Material.h"
 

@@ -4,9 +4,9 @@
 
 #include "Game/Flow/Bootstrap.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
-#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
@@ -59,7 +59,8 @@ inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
     ORRERY_FIELD(PlayerData, wingsuitUnlocked), ORRERY_FIELD(PlayerData, currentBiome),
     ORRERY_FIELD(PlayerData, previousBiome)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
-inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
+inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
+                                                             ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
                                                              ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
@@ -92,6 +93,8 @@ inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_
 inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
                                                                 ORRERY_METHOD(GameModeList, HasPendingMode)};
+inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
+inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
 
 #define GAME_FLOW_CLASSES                                                                                            \
@@ -113,7 +116,8 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPlayerDataFields}, \
         {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats),                                            \
          .parent = &orrery::ClassOf<Singleton<RunStats>>, .fields = flow_tables::kRunStatsFields,                    \
-         .staticSize = sizeof(RunStats::Statics), .staticFields = flow_tables::kRunStatsStaticFields},               \
+         .methods = flow_tables::kRunStatsMethods, .staticSize = sizeof(RunStats::Statics),                          \
+         .staticFields = flow_tables::kRunStatsStaticFields},                                                        \
         {.namespaceName = "", .name = "ControllerBootstrap", ORRERY_CLASS(ControllerBootstrap),                      \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kBootstrapFields,          \
          .methods = flow_tables::kBootstrapMethods, .staticSize = sizeof(ControllerBootstrap::Statics),              \
@@ -126,6 +130,8 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCT
          .methods = flow_tables::kLoaderMethods},                                                                    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
+        {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
          .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
          .methods = flow_tables::kModeListMethods},                                                                  \

@@ -7,6 +7,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"

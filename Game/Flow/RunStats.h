@@ -1,21 +1,16 @@
 #pragma once
 
+// The statistics service: the stored player data, the current run's record
+// and, through its transform, the default parent of the built child objects.
+
 #include <cstdint>
 
+#include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunRecord.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
 {
-class PlayerData : public orrery::Object
-{
-public:
-    int32_t totalDistance;
-    int32_t signInState;
-    int32_t wingsuitUnlocked;
-    int32_t currentBiome;
-    int32_t previousBiome;
-};
-
 class RunStats : public Singleton<RunStats>
 {
 public:
@@ -23,9 +18,15 @@ public:
     {
         PlayerData* data;
     };
+    RunRecord* run;
     bool sampling;
     int32_t finishedRuns;
 
+    void Construct()
+    {
+        run = orrery::New<RunRecord>();
+        Singleton::Construct();
+    }
     static PlayerData* GetData()
     {
         PlayerData*& data = StaticsOf<Statics>(orrery::ClassOf<RunStats>()).data;

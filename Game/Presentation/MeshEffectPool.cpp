@@ -1,7 +1,5 @@
 #include "Game/Presentation/MeshEffectPool.h"
 
-#include "Platform/Tween/Tweens.h"
-
 namespace Game
 {
 MeshEffectEntry* MeshEffectPool::GetFree(FenraEngine::GameObject* owner)
@@ -25,17 +23,5 @@ void MeshEffectPool::Construct()
     for (int32_t i = 0; i < kEntries; ++i)
         entries->Add(orrery::New<MeshEffectEntry>());
     Singleton::Construct();
-}
-
-void CameraController::CancelTweens()
-{
-    ++tweenCancels;
-    FenraTween::Tweens::Cancel(get_gameObject());
-}
-
-void CameraController::SetZoomed(bool value, float, float, float duration, float)
-{
-    zoomed = value;
-    zoomDuration = duration;
 }
 }

@@ -1,59 +1,29 @@
 #pragma once
 
+// The screen effects' pool: entries claimed by their owners, the hold flag
+// around a scene reload, and the game's speed factor.
+
+#include "Game/Presentation/MeshEffectEntry.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Time.h"
 
 namespace Game
 {
-class MeshEffectEntry : public orrery::Object
-{
-public:
-    FenraEngine::GameObject* owner;
-    float value;
-    bool fading;
-};
-
 class MeshEffectPool : public Singleton<MeshEffectPool>
 {
 public:
+    struct Statics
+    {
+        float speedFactor;
+    };
     static constexpr int32_t kEntries = 20;
     orrery::List<MeshEffectEntry*>* entries;
     bool hold;
 
+    static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<MeshEffectPool>()); }
+    static float GetTimeScale() { return GetStatics().speedFactor * FenraEngine::Time::get_timeScale(); }
     MeshEffectEntry* GetFree(FenraEngine::GameObject* owner);
     void Construct();
-};
-
-class CameraController : public Singleton<CameraController>
-{
-public:
-    bool zoomed;
-    float zoomDuration;
-    int32_t tweenCancels;
-
-    void CancelTweens();
-    void SetZoomed(bool value, float, float, float duration, float hold);
-};
-
-class AudioVolumeSettings : public Singleton<AudioVolumeSettings>
-{
-public:
-    float musicVolume;
-    float soundVolume;
-    bool muted;
-};
-
-class EffectPlayer : public FenraEngine::ScriptBehaviour
-{
-public:
-    bool playing;
-
-    void Stop() { playing = false; }
-};
-
-class EffectTable : public Singleton<EffectTable>
-{
-public:
-    orrery::ArrayOf<EffectPlayer*>* effects;
 };
 }

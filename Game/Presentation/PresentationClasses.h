@@ -1,11 +1,15 @@
 #pragma once
 
-// Registration tables of the game's presentation classes, listed by the game's assembly.
+// Registration tables of the game presentation's classes, listed by the game's assembly.
 
+#include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::presentation_tables
@@ -40,7 +44,8 @@ inline constexpr orrery::FieldDefinition kEffectEntryFields[] = {ORRERY_FIELD(Me
                                                                 ORRERY_FIELD(MeshEffectEntry, fading)};
 inline constexpr orrery::FieldDefinition kEffectPoolFields[] = {ORRERY_FIELD(MeshEffectPool, entries, kFieldPrivate),
                                                                ORRERY_FIELD(MeshEffectPool, hold, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRUCTOR(MeshEffectPool, Construct)};
+inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRUCTOR(MeshEffectPool, Construct),
+                                                                   ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
 inline constexpr orrery::FieldDefinition kCameraFields[] = {ORRERY_FIELD(CameraController, zoomed, kFieldPrivate),
                                                            ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
                                                            ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
@@ -48,7 +53,10 @@ inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVol
                                                           ORRERY_FIELD(AudioVolumeSettings, soundVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, muted)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
-inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(EffectTable, effects)};
+inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
+    ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
+inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
@@ -73,7 +81,8 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
          .fields = presentation_tables::kEffectEntryFields},                                                         \
         {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                \
          .parent = &orrery::ClassOf<Singleton<MeshEffectPool>>, .fields = presentation_tables::kEffectPoolFields,    \
-         .methods = presentation_tables::kEffectPoolMethods},                                                        \
+         .methods = presentation_tables::kEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),      \
+         .staticFields = presentation_tables::kMeshEffectPoolStatics},                                                        \
         {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                            \
          .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraFields},     \
         {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
@@ -81,6 +90,7 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields}, \
     {                                                                                                                \
-        .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
-        .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = presentation_tables::kEffectTableFields        \
+        .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
+        .methods = presentation_tables::kVertexGradientMethods                                                       \
     }

@@ -1,30 +1,33 @@
 #pragma once
 
-#include "Game/Util/Singleton.h"
-#include "Runtime/Export/Core/Transform.h"
+// An entry that names a prefab to be made once as a child of a chosen parent,
+// named like the prefab, with a reset local transform. Controllers hold
+// arrays of them and build them in order when they start; a derived entry
+// may choose another parent.
+
+#include <cstdint>
+
+#include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
 {
 class ChildObjectBuilder : public orrery::Object
 {
 public:
-    bool enabled;
-    orrery::String* childName;
+    static constexpr int32_t kBuildWhenAsked = 1;
 
-    void CreateNamedChild(FenraEngine::Component* owner)
-    {
-        if (!enabled || childName == nullptr || !FenraEngine::Object::op_Implicit(owner))
-            return;
-        FenraEngine::Transform* parent = owner->get_transform();
-        FenraEngine::Transform* child = parent->Find(childName);
-        if (!FenraEngine::Object::op_Implicit(child))
-        {
-            child = NewCarrier(childName->ToUtf8())->get_transform();
-            child->set_parent(parent);
-        }
-        child->set_localPosition(FenraEngine::Vector3{});
-        child->set_localRotation(FenraEngine::Quaternion::get_identity());
-        child->set_localScale(FenraEngine::Vector3{1.0f, 1.0f, 1.0f});
-    }
+    FenraEngine::GameObject* prefab;
+    // The made child; a destroyed one counts as none.
+    FenraEngine::GameObject* instance;
+    // Bit 0: build when asked; bits 1 to 3 are the derived entries'.
+    int32_t options;
+
+    void Construct() { options = 15; }
+    // The run statistics' transform.
+    virtual FenraEngine::Transform* GetParent();
+    // Nothing when bit 0 is clear; a warning when the child exists already.
+    void CreateNamedChild();
+    // Destroyed at the end of the frame; the reference stays.
+    void DestroyInstance();
 };
 }

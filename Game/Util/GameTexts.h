@@ -33,6 +33,34 @@ inline constexpr const char* kPoolContainerSuffix = " pool";
 inline constexpr const char* kPoolCopySeparator = " #";
 inline constexpr const char* kPoolNoInvoker = "A spawned copy has no action invoker to run its action on; prefab ";
 
+// Inspector actions.
+inline constexpr const char* kActionUnsetPlaceholder = "(none)";
+inline constexpr const char* kActionNoKinds = "The action request has no argument kinds: ";
+inline constexpr const char* kActionNotListed = "The action request names no listed action: ";
+inline constexpr const char* kActionUnsupportedKinds = "No action signature takes the argument kinds ";
+inline constexpr const char* kActionNoArgumentBefore = "The action request has no argument named ";
+inline constexpr const char* kActionNoArgumentAfter = "; its arguments: ";
+inline constexpr const char* kActionInstallerNoTarget = "The action installer has no target game object: ";
+
+// Transform components.
+inline constexpr const char* kFollowedTag = "Player";
+
+// Message relays: the messages the child relay broadcasts.
+inline constexpr const char* kRelayGamePaused = "OnGamePaused";
+inline constexpr const char* kRelayGameResumed = "OnGameResumed";
+inline constexpr const char* kRelayRunStarted = "OnRunStarted";
+inline constexpr const char* kRelayRunEnded = "OnRunEnded";
+inline constexpr const char* kRelayRefresh = "OnRefresh";
+inline constexpr const char* kRelayVisibilityChanged = "OnVisibilityChanged";
+inline constexpr const char* kRelayControlsEnabled = "OnControlsEnabled";
+
+// Child object builder.
+inline constexpr const char* kChildExists = "The child object is built already: ";
+
+// Presentation components.
+inline constexpr const char* kFadingTextWithoutMaterial = "The fading text has no GUI text material to fade: ";
+inline constexpr const char* kAnimatorStateFlag = "InState";
+
 // Fixed-capacity list.
 inline constexpr const char* kFixedListFull = "The fixed list is full; the item is dropped.";
 inline constexpr const char* kFixedListBadIndex = "The fixed list has no slot to insert at: ";

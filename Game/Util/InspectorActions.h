@@ -1,11 +1,16 @@
 #pragma once
 
-// Inspector actions as the object pool uses them: a request, stored with the
-// data that carries it, that names an entry of an invoker's numbered action
-// list and gives its arguments, and the invoker behaviour that runs it.
+// Inspector actions: methods of game scripts marked as named commands with
+// up to four typed arguments. An invoker behaviour lists the marked methods
+// of the behaviours in its hierarchy; a request, stored with the data that
+// carries it, names an entry of that numbered list and gives its arguments;
+// the invoker calls the method through a delegate of the arguments' types,
+// fired once through a parameterless event. The installer adds an invoker to
+// another object when play starts. Main thread only.
 
 #include <cstdint>
 
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -23,6 +28,25 @@ enum ArgumentKind : int32_t
     kArgObject = 7,
 };
 
+// Marks a method as an action: its label, one kind code per argument and the
+// arguments' labels (none for the one-argument form without a label).
+class InspectorActionAttribute : public orrery::Attribute
+{
+public:
+    orrery::String* label;
+    orrery::ArrayOf<int32_t>* kinds;
+    orrery::ArrayOf<orrery::Object*>* argumentLabels;
+
+    void Construct(orrery::String* text, int32_t kind);
+    void Construct(orrery::String* text, int32_t kind, orrery::Object* argumentLabel);
+    void Construct(orrery::String* text, int32_t kind0, orrery::Object* label0, int32_t kind1, orrery::Object* label1);
+    void Construct(orrery::String* text, int32_t kind0, orrery::Object* label0, int32_t kind1, orrery::Object* label1,
+                   int32_t kind2, orrery::Object* label2);
+    void Construct(orrery::String* text, int32_t kind0, orrery::Object* label0, int32_t kind1, orrery::Object* label1,
+                   int32_t kind2, orrery::Object* label2, int32_t kind3, orrery::Object* label3);
+    bool HasKinds() { return kinds != nullptr; }
+};
+
 // One argument's value: every kind's field at once.
 class InvokerArgument : public orrery::Object
 {
@@ -33,6 +57,9 @@ public:
     bool flag;
     FenraEngine::Vector3 vector;
     FenraEngine::Object* objectReference;
+
+    // The field the kind selects, boxed for value types; null for kind 1 and unknown codes.
+    orrery::Object* GetValue(int32_t kind);
 };
 
 class InspectorActionRequest : public orrery::Object
@@ -48,6 +75,8 @@ public:
 
     // The name is null, empty or the placeholder of a request never chosen.
     bool IsUnset();
+    // The value of the first argument of that name; a warning and null when none has it.
+    orrery::Object* GetArgument(orrery::String* argumentName);
 
     void Construct() {}
 };
@@ -58,7 +87,7 @@ class InspectorActionEntry : public orrery::Object
 public:
     orrery::ArrayOf<int32_t>* kinds;
     FenraEngine::Component* component;
-    orrery::Object* method;
+    orrery::MethodInfo* method;
 };
 
 class InspectorActionInvoker : public FenraEngine::ScriptBehaviour
@@ -66,11 +95,37 @@ class InspectorActionInvoker : public FenraEngine::ScriptBehaviour
 public:
     orrery::List<InspectorActionEntry*>* actions;
 
-    // A request without kinds, or whose number is beyond the list, is logged
-    // as a warning and runs nothing. The list is filled, and a listed action
-    // run through its typed delegate, by the invoker's action-list builder.
+    // Appends every marked method of the behaviours of this object and its
+    // descendants (inactive ones too), one entry per attribute.
+    void BuildActionList();
+    void Rebuild() { BuildActionList(); }
+    // Runs the request's action with its values. A request without kinds or
+    // whose number is beyond the list is a warning, a kind combination
+    // without a delegate type an error; neither runs anything.
     void Invoke(InspectorActionRequest* request);
 
     void Construct();
+};
+
+// What an action's event calls: the typed delegate with the request's values
+// read by the delegate's argument kinds.
+class InspectorActionClosure : public orrery::Object
+{
+public:
+    orrery::Delegate* action;
+    InspectorActionRequest* request;
+    orrery::ArrayOf<int32_t>* argumentKinds;
+
+    void Run();
+};
+
+class InspectorActionInstaller : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::GameObject* target;
+
+    void Start();
+    // Outside play: the target becomes the root of this object's hierarchy.
+    void Reset();
 };
 }

@@ -2,7 +2,7 @@
 
 // Registration tables of the game utilities' classes, listed by the game's assembly.
 
-#include "Game/Util/ChildObjectBuilder.h"
+#include "Game/Util/ComponentClasses.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/Easing.h"
 #include "Game/Util/EnumFlags.h"
@@ -22,8 +22,6 @@ namespace Game::util_tables
 {
 inline constexpr orrery::FieldDefinition kDebugSettingsFields[] = {ORRERY_FIELD(DebugSettings, loggingEnabled),
                                                                   ORRERY_FIELD(DebugSettings, noCrash)};
-inline constexpr orrery::FieldDefinition kChildBuilderFields[] = {ORRERY_FIELD(ChildObjectBuilder, enabled),
-                                                                 ORRERY_FIELD(ChildObjectBuilder, childName)};
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
@@ -103,6 +101,21 @@ inline constexpr orrery::MethodDefinition kGameUtilMethods[] = {
                         static_cast<void (*)(FenraEngine::Texture*, int32_t, FenraEngine::Vector2, FenraEngine::Vector2)>(
                             &GameUtil::DrawTiledGuiLine))};
 
+using orrery::Object;
+using orrery::String;
+
+inline constexpr orrery::FieldDefinition kActionAttributeFields[] = {
+    ORRERY_FIELD(InspectorActionAttribute, label), ORRERY_FIELD(InspectorActionAttribute, kinds),
+    ORRERY_FIELD(InspectorActionAttribute, argumentLabels)};
+inline constexpr orrery::MethodDefinition kActionAttributeMethods[] = {
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*, int32_t, Object*),
+    GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*, int32_t, Object*, int32_t,
+                          Object*),
+    ORRERY_METHOD(InspectorActionAttribute, HasKinds)};
+inline constexpr orrery::MethodDefinition kInvokerArgumentMethods[] = {ORRERY_METHOD(InvokerArgument, GetValue)};
 inline constexpr orrery::FieldDefinition kInvokerArgumentFields[] = {
     ORRERY_FIELD(InvokerArgument, text),   ORRERY_FIELD(InvokerArgument, integer),
     ORRERY_FIELD(InvokerArgument, number), ORRERY_FIELD(InvokerArgument, flag),
@@ -112,14 +125,23 @@ inline constexpr orrery::FieldDefinition kActionRequestFields[] = {
     ORRERY_FIELD(InspectorActionRequest, name),         ORRERY_FIELD(InspectorActionRequest, kinds),
     ORRERY_FIELD(InspectorActionRequest, argumentNames), ORRERY_FIELD(InspectorActionRequest, values)};
 inline constexpr orrery::MethodDefinition kActionRequestMethods[] = {
-    ORRERY_CONSTRUCTOR(InspectorActionRequest, Construct), ORRERY_METHOD(InspectorActionRequest, IsUnset)};
+    ORRERY_CONSTRUCTOR(InspectorActionRequest, Construct), ORRERY_METHOD(InspectorActionRequest, IsUnset),
+    ORRERY_METHOD(InspectorActionRequest, GetArgument)};
 inline constexpr orrery::FieldDefinition kActionEntryFields[] = {
     ORRERY_FIELD(InspectorActionEntry, kinds), ORRERY_FIELD(InspectorActionEntry, component),
     ORRERY_FIELD(InspectorActionEntry, method)};
 inline constexpr orrery::FieldDefinition kActionInvokerFields[] = {
     ORRERY_FIELD(InspectorActionInvoker, actions, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kActionInvokerMethods[] = {
-    ORRERY_CONSTRUCTOR(InspectorActionInvoker, Construct), ORRERY_METHOD(InspectorActionInvoker, Invoke)};
+    ORRERY_CONSTRUCTOR(InspectorActionInvoker, Construct), ORRERY_METHOD(InspectorActionInvoker, BuildActionList),
+    ORRERY_METHOD(InspectorActionInvoker, Rebuild), ORRERY_METHOD(InspectorActionInvoker, Invoke)};
+inline constexpr orrery::FieldDefinition kActionClosureFields[] = {
+    ORRERY_FIELD(InspectorActionClosure, action), ORRERY_FIELD(InspectorActionClosure, request),
+    ORRERY_FIELD(InspectorActionClosure, argumentKinds)};
+inline constexpr orrery::MethodDefinition kActionClosureMethods[] = {ORRERY_METHOD(InspectorActionClosure, Run)};
+inline constexpr orrery::FieldDefinition kActionInstallerFields[] = {ORRERY_FIELD(InspectorActionInstaller, target)};
+inline constexpr orrery::MethodDefinition kActionInstallerMethods[] = {ORRERY_METHOD(InspectorActionInstaller, Start),
+                                                                       ORRERY_METHOD(InspectorActionInstaller, Reset)};
 
 inline constexpr orrery::FieldDefinition kPrefabPoolFields[] = {
     ORRERY_FIELD(PrefabPool, name),      ORRERY_FIELD(PrefabPool, prefab),    ORRERY_FIELD(PrefabPool, count),
@@ -177,9 +199,6 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
 #define GAME_UTIL_CLASSES                                                                                            \
     {.namespaceName = "", .name = "DebugSettings", ORRERY_CLASS(DebugSettings),                                      \
      .parent = &orrery::ClassOf<Singleton<DebugSettings>>, .fields = util_tables::kDebugSettingsFields},             \
-        {.namespaceName = "", .name = "ChildObjectBuilder", ORRERY_CLASS(ChildObjectBuilder),                        \
-         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
-         .fields = util_tables::kChildBuilderFields},                                                                \
     {.namespaceName = "", .name = "Singleton`1", ORRERY_CLASS(SingletonDefinition),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},            \
         {.namespaceName = "", .name = "PersistentSingleton`1", ORRERY_CLASS(PersistentSingletonDefinition),          \
@@ -188,9 +207,12 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},        \
         {.namespaceName = "", .name = "FixedList`1", ORRERY_CLASS(FixedListDefinition),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .flags = orrery::kClassGenericDefinition},                      \
+        {.namespaceName = "", .name = "InspectorActionAttribute", ORRERY_CLASS(InspectorActionAttribute),            \
+         .parent = &orrery::ClassOf<orrery::Attribute>, .fields = util_tables::kActionAttributeFields,              \
+         .methods = util_tables::kActionAttributeMethods},                                                           \
         {.namespaceName = "", .name = "InvokerArgument", ORRERY_CLASS(InvokerArgument),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
-         .fields = util_tables::kInvokerArgumentFields},                                                             \
+         .fields = util_tables::kInvokerArgumentFields, .methods = util_tables::kInvokerArgumentMethods},            \
         {.namespaceName = "", .name = "InspectorActionRequest", ORRERY_CLASS(InspectorActionRequest),                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = util_tables::kSerializable,                   \
          .fields = util_tables::kActionRequestFields, .methods = util_tables::kActionRequestMethods},                \
@@ -199,6 +221,12 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         {.namespaceName = "", .name = "InspectorActionInvoker", ORRERY_CLASS(InspectorActionInvoker),                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kActionInvokerFields,      \
          .methods = util_tables::kActionInvokerMethods},                                                             \
+        {.namespaceName = "", .name = "InspectorActionClosure", ORRERY_CLASS(InspectorActionClosure),                \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = util_tables::kActionClosureFields,                    \
+         .methods = util_tables::kActionClosureMethods},                                                             \
+        {.namespaceName = "", .name = "InspectorActionInstaller", ORRERY_CLASS(InspectorActionInstaller),            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = util_tables::kActionInstallerFields,    \
+         .methods = util_tables::kActionInstallerMethods},                                                           \
         {.namespaceName = "", .name = "PrefabPool", ORRERY_CLASS(PrefabPool), .parent = &orrery::ClassOf<orrery::Object>, \
          .fields = util_tables::kPrefabPoolFields},                                                                  \
         {.namespaceName = "", .name = "ObjectPool", ORRERY_CLASS(ObjectPool),                                        \
@@ -223,4 +251,5 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         {.namespaceName = "", .name = "SpriteMeshData", ORRERY_CLASS(SpriteMeshData),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .fields = util_tables::kSpriteMeshDataFields,                   \
          .methods = util_tables::kSpriteMeshDataMethods},                                                            \
-        GAME_UTIL_JSON_CLASSES(GameJson, kGameJsonDialect), GAME_UTIL_JSON_CLASSES(PluginJson, kPluginJsonDialect)
+        GAME_UTIL_JSON_CLASSES(GameJson, kGameJsonDialect), GAME_UTIL_JSON_CLASSES(PluginJson, kPluginJsonDialect),        \
+        GAME_UTIL_COMPONENT_CLASSES

@@ -5,6 +5,8 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/EffectTable.h"
+#include "Game/World/MeshAnimator.h"
 #include "Game/World/PoolItemSettings.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/SeededSequence.h"
@@ -164,6 +166,11 @@ inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
     ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
     ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
 inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt)};
+inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
+                                                                  ORRERY_FIELD(MeshAnimator, origin),
+                                                                  ORRERY_FIELD(MeshAnimator, timing)};
+inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHOD(MeshAnimator, Play)};
+inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(EffectTable, effects)};
 }
 
 #define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
@@ -208,7 +215,14 @@ inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(B
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
         GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
+        {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
+         .methods = world_tables::kMeshAnimatorMethods},                                                             \
     {                                                                                                                \
         .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
         .parent = &orrery::ClassOf<Singleton<BiomeList>>, .methods = world_tables::kBiomeListMethods                 \
+    },                                                                                                               \
+    {                                                                                                                \
+        .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
+        .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields               \
     }

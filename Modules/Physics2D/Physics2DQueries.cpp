@@ -133,7 +133,7 @@ public:
         if (startInside || (settings != nullptr && settings->m_QueriesStartInColliders))
         {
             dynamic_array<Collider2D*> inside(kMemTempAlloc);
-            Physics2DQueries::OverlapPointAll(m_Start, m_Filter, inside);
+            GetPhysicsQuery2D()->OverlapPointAll(m_Start, m_Filter, inside);
             const Vector2f back = lengthSquared > kSmallestCastLengthSquared ? NormalizedOrZero(-along) : Vector2f(0.0f, 0.0f);
             for (Collider2D* collider : inside)
             {
@@ -439,10 +439,10 @@ bool RayEnd(const Vector2f& origin, const Vector2f& direction, float& distance, 
     normalizedDirection = NormalizedOrZero(direction);
     infinite = distance == INFINITY;
     if (infinite)
-        distance = Physics2DQueries::kInfiniteCastDistance;
+        distance = PhysicsQuery2D::kInfiniteCastDistance;
     end = origin + normalizedDirection * distance;
     if (!IsFinite(end - origin) || !std::isfinite(Magnitude(end - origin)))
-        end = origin + normalizedDirection * Physics2DQueries::kInfiniteCastDistance;
+        end = origin + normalizedDirection * PhysicsQuery2D::kInfiniteCastDistance;
     return true;
 }
 
@@ -459,7 +459,7 @@ int RunRaycast(const Vector2f& origin, const Vector2f& direction, float distance
     if (infinite)
     {
         for (RaycastHit2D& hit : hits)
-            hit.fraction *= Physics2DQueries::kInfiniteCastDistance;
+            hit.fraction *= PhysicsQuery2D::kInfiniteCastDistance;
     }
     return count;
 }
@@ -516,10 +516,8 @@ bool ContactFilter2D::AcceptsNormal(const Vector2f& normal) const
     return IsInsideRange(angle, m_MinNormalAngle, m_MaxNormalAngle, m_UseOutsideNormalAngle);
 }
 
-namespace Physics2DQueries
-{
-int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
-            RaycastHit2D* results, int limit)
+int PhysicsQuery2D::Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                            const ContactFilter2D& filter, RaycastHit2D* results, int limit) const
 {
     if (limit <= 0)
         return 0;
@@ -529,15 +527,15 @@ int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, c
     return count;
 }
 
-int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
-               RaycastHit2DList& results)
+int PhysicsQuery2D::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance,
+                               const ContactFilter2D& filter, RaycastHit2DList& results) const
 {
     results.clear();
     return RunRaycast(origin, direction, distance, filter, results);
 }
 
-int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
-               const ContactFilter2D& filter, RaycastHit2D* results, int limit)
+int PhysicsQuery2D::CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
+                               const ContactFilter2D& filter, RaycastHit2D* results, int limit) const
 {
     b2World2D* world = PrepareWorld(true);
     if (world == nullptr || limit <= 0 || !(radius > kSmallestCircleRadius))
@@ -563,8 +561,8 @@ int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, 
     return count;
 }
 
-int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
-                          RaycastHit2DList& results)
+int PhysicsQuery2D::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
+                                          int32_t layerMask, RaycastHit2DList& results) const
 {
     results.clear();
     b2World2D* world = PrepareWorld(true);
@@ -619,13 +617,14 @@ int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, flo
     return int(results.size());
 }
 
-Collider2D* OverlapPoint(const Vector2f& point, const ContactFilter2D& filter)
+Collider2D* PhysicsQuery2D::OverlapPoint(const Vector2f& point, const ContactFilter2D& filter) const
 {
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     return OverlapPointAll(point, filter, colliders) > 0 ? colliders[0] : nullptr;
 }
 
-int OverlapPointAll(const Vector2f& point, const ContactFilter2D& filter, dynamic_array<Collider2D*>& results)
+int PhysicsQuery2D::OverlapPointAll(const Vector2f& point, const ContactFilter2D& filter,
+                                    dynamic_array<Collider2D*>& results) const
 {
     results.clear();
     b2World2D* world = PrepareWorld(true);
@@ -633,7 +632,6 @@ int OverlapPointAll(const Vector2f& point, const ContactFilter2D& filter, dynami
         return 0;
     OverlapPointQuery2D query(filter, point, results);
     return query.Run(*world);
-}
 }
 
 namespace
@@ -782,10 +780,8 @@ void CollideParticle(const ParticleCollisionQuery2D& query, const ParticleBlock2
 }
 }
 
-namespace Physics2DQueries
-{
-void QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleCollisionList& collisions,
-                             ParticleForceList& forces)
+void PhysicsQuery2D::QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleCollisionList& collisions,
+                                             ParticleForceList& forces) const
 {
     b2World2D* world = PrepareWorld(false);
     if (world == nullptr || query.maxCollisionShapes < 1 || query.blocks == nullptr)
@@ -832,7 +828,7 @@ void QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleColl
     }
 }
 
-void TestParticleTriggers(ParticleTriggerQuery2D& query)
+void PhysicsQuery2D::TestParticleTriggers(ParticleTriggerQuery2D& query) const
 {
     if (PrepareWorld(false) == nullptr || query.blocks == nullptr || query.colliders == nullptr)
         return;
@@ -878,5 +874,4 @@ void TestParticleTriggers(ParticleTriggerQuery2D& query)
             }
         }
     }
-}
 }

@@ -98,28 +98,32 @@ struct ParticleTriggerQuery2D
     int32_t colliderCount = 0;
 };
 
-namespace Physics2DQueries
+// The queries' home, embedded in the 2D physics manager (GetPhysicsQuery2D);
+// it keeps no state between calls.
+class PhysicsQuery2D
 {
-// Distances of +infinity are taken as 100000 and the fractions returned scaled back by it.
-inline constexpr float kInfiniteCastDistance = 100000.0f;
+public:
+    // Distances of +infinity are taken as 100000 and the fractions returned scaled back by it.
+    static constexpr float kInfiniteCastDistance = 100000.0f;
 
-// The nearest hits along the ray, at most limit of them, one per collider.
-int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
-            RaycastHit2D* results, int limit);
-int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
-               RaycastHit2DList& results);
-// A circle of the radius swept along the direction; none for a radius of at most 1e-4 or non-finite input.
-int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
-               const ContactFilter2D& filter, RaycastHit2D* results, int limit);
-// Colliders the 3D ray meets at their own depth, in the ray's order.
-int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
-                          RaycastHit2DList& results);
-// The collider with the lowest Transform z containing the point, or null.
-Collider2D* OverlapPoint(const Vector2f& point, const ContactFilter2D& filter);
-// The colliders containing the point, lowest Transform z first.
-int OverlapPointAll(const Vector2f& point, const ContactFilter2D& filter, dynamic_array<Collider2D*>& results);
+    // The nearest hits along the ray, at most limit of them, one per collider.
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
+                RaycastHit2D* results, int limit) const;
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
+                   RaycastHit2DList& results) const;
+    // A circle of the radius swept along the direction; none for a radius of at most 1e-4 or non-finite input.
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
+                   const ContactFilter2D& filter, RaycastHit2D* results, int limit) const;
+    // Colliders the 3D ray meets at their own depth, in the ray's order.
+    int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
+                              RaycastHit2DList& results) const;
+    // The collider with the lowest Transform z containing the point, or null.
+    Collider2D* OverlapPoint(const Vector2f& point, const ContactFilter2D& filter) const;
+    // The colliders containing the point, lowest Transform z first.
+    int OverlapPointAll(const Vector2f& point, const ContactFilter2D& filter,
+                        dynamic_array<Collider2D*>& results) const;
 
-void QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleCollisionList& collisions,
-                             ParticleForceList& forces);
-void TestParticleTriggers(ParticleTriggerQuery2D& query);
-}
+    void QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleCollisionList& collisions,
+                                 ParticleForceList& forces) const;
+    void TestParticleTriggers(ParticleTriggerQuery2D& query) const;
+};

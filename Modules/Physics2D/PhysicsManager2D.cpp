@@ -82,6 +82,11 @@ PhysicsManager2D& GetPhysicsManager2D()
     return *s_Manager;
 }
 
+const PhysicsQuery2D* GetPhysicsQuery2D()
+{
+    return s_Manager != nullptr ? &s_Manager->GetQuery() : nullptr;
+}
+
 void RegisterModule_Physics2D()
 {
     for (ClassTypeRecord* record :

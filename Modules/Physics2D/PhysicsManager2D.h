@@ -9,6 +9,7 @@
 
 #include "Modules/Physics2D/ContactPairs2D.h"
 #include "Modules/Physics2D/ListNode2D.h"
+#include "Modules/Physics2D/Physics2DQueries.h"
 #include "Modules/Physics2D/Public/IPhysics2D.h"
 #include "Modules/Physics2D/Solver/World.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
@@ -112,6 +113,7 @@ public:
 
     b2World2D* GetWorld() const { return m_World; }
     b2Body2D* GetGroundBody() const { return m_GroundBody; }
+    const PhysicsQuery2D& GetQuery() const { return m_Query; }
 
 private:
     class WorldContactFilter2D;
@@ -133,6 +135,7 @@ private:
     static void OnColliderParentChanged(const TransformAccess* accesses, size_t count);
 
     ColliderPairTable m_IgnoredPairs;
+    PhysicsQuery2D m_Query;
     b2World2D* m_World = nullptr;
     b2Body2D* m_GroundBody = nullptr;
     WorldContactFilter2D* m_ContactFilter = nullptr;
@@ -160,6 +163,8 @@ private:
 // The manager while the module is loaded, else null.
 PhysicsManager2D* GetPhysicsManager2DPtr();
 PhysicsManager2D& GetPhysicsManager2D();
+// The manager's query object, which every query internal call goes through; null while the module is not loaded.
+const PhysicsQuery2D* GetPhysicsQuery2D();
 
 // The module's registration: its classes' module name and its three module callbacks.
 void RegisterModule_Physics2D();

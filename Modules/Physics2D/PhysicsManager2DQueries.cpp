@@ -9,7 +9,7 @@
 bool PhysicsManager2D::GetRayIntersection(const Ray& ray, float distance, int32_t layerMask, RaycastHit2D& hit)
 {
     RaycastHit2DList hits(kMemTempAlloc);
-    if (Physics2DQueries::GetRayIntersectionAll(ray.m_Origin, ray.m_Direction, distance, layerMask, hits) == 0)
+    if (m_Query.GetRayIntersectionAll(ray.m_Origin, ray.m_Direction, distance, layerMask, hits) == 0)
         return false;
     hit = hits[0];
     return true;
@@ -27,10 +27,10 @@ GameObject* PhysicsManager2D::GetRayIntersectionGameObject(const RaycastHit2D& h
 void PhysicsManager2D::QueryParticleCollisions(const ParticleCollisionQuery2D& query, ParticleCollisionList& collisions,
                                                ParticleForceList& forces)
 {
-    Physics2DQueries::QueryParticleCollisions(query, collisions, forces);
+    m_Query.QueryParticleCollisions(query, collisions, forces);
 }
 
 void PhysicsManager2D::TestParticleTriggers(ParticleTriggerQuery2D& query)
 {
-    Physics2DQueries::TestParticleTriggers(query);
+    m_Query.TestParticleTriggers(query);
 }

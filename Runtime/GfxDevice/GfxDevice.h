@@ -317,6 +317,15 @@ public:
                              VertexDeclaration* /*declaration*/, uint32_t /*channelMask*/)
     {
     }
+    // The draw of mesh ranges: sub-meshes, static-batch runs, instanced runs.
+    // Each range carries the topology it is drawn with (vertex declarations
+    // are shared by every topology of a layout), so this adds none of its own.
+    void DrawBuffersWithTopology(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams,
+                                 int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                 VertexDeclaration* declaration, uint32_t channelMask)
+    {
+        DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration, channelMask);
+    }
     // The indirect draw: its arguments come from the compute buffer with that id, at the byte offset.
     virtual void DrawBuffersEx(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
                                VertexDeclaration* /*declaration*/, uint32_t /*channelMask*/, uint32_t /*topology*/,

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -140,12 +141,23 @@ void DeviceFrameCallback()
         update();
 }
 
+void CreateVertexDeclarationCache()
+{
+    ThreadedVertexDeclarationCache::Acquire();
+}
+
+void DestroyVertexDeclarationCache()
+{
+    ThreadedVertexDeclarationCache::Release();
+}
+
 GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
 {
     GfxThreadingMode previousMode = s_ThreadingMode;
     s_ThreadingMode = ChooseGfxThreadingMode(info);
     GlobalCallbacks::Get().initializingGfxDevice.Invoke();
     TextureIdMap::Initialize();
+    CreateVertexDeclarationCache();
 
     GfxDeviceRenderer renderer = GetRendererFromRenderingAPI(info.renderingAPI);
     s_ThreadingMode = AdjustThreadingModeForRenderer(s_ThreadingMode, renderer);
@@ -153,6 +165,7 @@ GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info)
     if (device == nullptr)
     {
         s_ThreadingMode = previousMode;
+        DestroyVertexDeclarationCache();
         TextureIdMap::Uninitialize();
         return nullptr;
     }
@@ -189,6 +202,7 @@ void DestroyGfxDevice()
     if (isReal)
         SetRealGfxDevice(nullptr);
     GetGraphicsCaps().ClearStrings();
+    DestroyVertexDeclarationCache();
     TextureIdMap::Uninitialize();
 }
 

@@ -51,6 +51,11 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, GfxThreadingMode mode);
 // finished asynchronous GPU requests.
 void DeviceFrameCallback();
 
+// The process-wide vertex declaration cache that the threaded clients share:
+// the device's start creates it (holding one reference), its end destroys it.
+void CreateVertexDeclarationCache();
+void DestroyVertexDeclarationCache();
+
 // Main thread, at graphics start: the device, or null (the mode is then restored).
 GfxDevice* InitializeGfxDevice(const GfxDeviceStartInfo& info);
 // The device the main thread uses, with the texture id map and the capabilities' strings.

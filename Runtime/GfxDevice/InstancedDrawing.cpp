@@ -140,8 +140,8 @@ void DrawSetup(GfxDevice& device, const InstancedDrawSetup& setup, uint32_t inst
 {
     DrawBuffersRange range = setup.range;
     range.instanceCount = instanceCount;
-    device.DrawBuffers(setup.indexBuffer, setup.indexStride, setup.streams, setup.streamCount, &range, 1,
-                       setup.declaration, setup.channelMask);
+    device.DrawBuffersWithTopology(setup.indexBuffer, setup.indexStride, setup.streams, setup.streamCount, &range, 1,
+                                   setup.declaration, setup.channelMask);
 }
 } // namespace
 

@@ -255,6 +255,8 @@ bool InitializeEngine()
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
     InstallScenePlayerCalls();
+    // AddComponent's rules (several scripts on one object, conflicts, requirements).
+    InstallComponentRequirementTables();
     state.engineInitialized = true;
     return true;
 }

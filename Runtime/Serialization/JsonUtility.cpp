@@ -84,7 +84,7 @@ void PrecomputeJsonCommandLists(ScriptingClassPtr klass, SerializationCommandCac
 {
     for (const JsonKindTable& table : kJsonKindTables)
     {
-        if (GetBuiltinTransferTable(table.kind) != nullptr)
+        if (GetSerializationCommandProvider(table.kind) != nullptr)
             AppendCommandListToCache(table.kind, klass, cache, depthReported);
     }
 }

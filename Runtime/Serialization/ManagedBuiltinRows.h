@@ -108,11 +108,11 @@ inline ScriptingClassPtr GetBuiltinRowClass(const BuiltinRowEntry& entry, const 
 
 // Empties the provider's rows and appends the table with the kind's operations.
 template<typename Kind>
-void AppendBuiltinRows(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void AppendBuiltinRows(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     ClearBindings(provider);
     auto add = [&]<BuiltinRow kRow>(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer, bool references) {
-        BuiltinTransferRow binding = Kind::template Row<kRow>();
+        BuiltinTypeBinding binding = Kind::template Row<kRow>();
         binding.klass = klass;
         binding.metaFlags = metaFlags;
         if (!fixedBuffer)

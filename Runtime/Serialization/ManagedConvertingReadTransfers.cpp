@@ -172,7 +172,7 @@ void ReadFixedBuffer(const SerializationCommandData& command, CommandExecutionSt
 struct ConvertingReadKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         return {nullptr, &ReadField<kRow>, &ReadArray<kRow>, &ReadFixedBuffer<kRow>};
     }
@@ -254,7 +254,7 @@ void ReadRecordArray(const SerializationCommandData& command, CommandExecutionSt
 }
 }
 
-void BuildConvertingReadTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildConvertingReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<ConvertingReadKind>(provider, classes);
     provider.callbackOperation = &RunReadCallbackCommand;

@@ -76,7 +76,7 @@ SerializationCommandData FieldDescriptor(const ManagedFieldInfo& info)
 
 // The commands of a serializable class or struct one level below the field,
 // into children; the depth flag travels both ways.
-void BuildNestedCommands(const ManagedFieldInfo& info, ScriptingClassPtr klass, BuiltinTransferTable& provider,
+void BuildNestedCommands(const ManagedFieldInfo& info, ScriptingClassPtr klass, SerializationCommandProvider& provider,
                          SerializationCommandList& list, SerializationCommandList& children)
 {
     SerializationBuildContext context;
@@ -99,7 +99,7 @@ void AppendWithChildren(SerializationCommandList& list, SerializationCommand& co
     DestroySerializationCommandList(children);
 }
 
-void BuildArrayOrListCommand(BuiltinTransferTable& provider, const ManagedFieldInfo& info,
+void BuildArrayOrListCommand(SerializationCommandProvider& provider, const ManagedFieldInfo& info,
                              SerializationCommandList& list)
 {
     SerializationCommand command;
@@ -115,7 +115,7 @@ void BuildArrayOrListCommand(BuiltinTransferTable& provider, const ManagedFieldI
     command.data.elementClass = elementClass;
     command.data.elementTypeCode = ClassTypeCode(elementClass);
 
-    if (const BuiltinTransferRow* binding = FindBuiltinTypeBinding(provider, elementClass, info.field, info.classes))
+    if (const BuiltinTypeBinding* binding = FindBuiltinTypeBinding(provider, elementClass, info.field, info.classes))
     {
         command.data.metaFlags |= binding->metaFlags;
         if (binding->arrayOperation == nullptr || (IsReferencesOnly(info) && !binding->carriesReferences))
@@ -146,14 +146,14 @@ bool IsFixedBuffer(const ManagedFieldInfo& info)
            ScriptingFieldHasAttribute(nullptr, info.field, common->fixedBufferAttribute);
 }
 
-void BuildFixedBufferCommand(BuiltinTransferTable& provider, const ManagedFieldInfo& info,
+void BuildFixedBufferCommand(SerializationCommandProvider& provider, const ManagedFieldInfo& info,
                              SerializationCommandList& list)
 {
     ScriptingFieldPtr elementField = ScriptingClassGetFieldFromName(info.fieldClass, "FixedElementField");
     if (elementField == nullptr)
         return;
     ScriptingClassPtr elementClass = ScriptingClassFromType(ScriptingFieldGetType(elementField));
-    for (const BuiltinTransferRow& binding : provider.bindings)
+    for (const BuiltinTypeBinding& binding : provider.bindings)
     {
         if (binding.klass == nullptr || binding.klass != elementClass)
             continue;
@@ -179,7 +179,7 @@ bool IsExposedReference(const ManagedFieldInfo& info)
 }
 
 void AddCallbackCommand(ScriptingMethodPtr interfaceMethod, ScriptingClassPtr klass, SerializationCommandList& list,
-                        BuiltinTransferTable& provider, bool after, bool before)
+                        SerializationCommandProvider& provider, bool after, bool before)
 {
     if (interfaceMethod == nullptr || provider.callbackOperation == nullptr)
         return;
@@ -257,7 +257,7 @@ void BuildSerializationCommands(const SerializationBuildContext& context, Serial
                            false);
 }
 
-void BuildClassSerializationCommands(ScriptingClassPtr klass, TransferKindId kind, BuiltinTransferTable& provider,
+void BuildClassSerializationCommands(ScriptingClassPtr klass, TransferKindId kind, SerializationCommandProvider& provider,
                                      SerializationCommandList& list)
 {
     SerializationBuildContext context;
@@ -320,7 +320,7 @@ bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr declari
     return core->serializeField != nullptr && ScriptingFieldHasAttribute(nullptr, info.field, core->serializeField);
 }
 
-void BuildFieldCommand(BuiltinTransferTable& provider, const ManagedFieldInfo& info, SerializationCommandList& list)
+void BuildFieldCommand(SerializationCommandProvider& provider, const ManagedFieldInfo& info, SerializationCommandList& list)
 {
     if (IsListOrArray(info))
     {
@@ -335,7 +335,7 @@ void BuildFieldCommand(BuiltinTransferTable& provider, const ManagedFieldInfo& i
 
     SerializationCommand command;
     command.data = FieldDescriptor(info);
-    if (const BuiltinTransferRow* binding = FindBuiltinTypeBinding(provider, info.fieldClass, info.field, info.classes))
+    if (const BuiltinTypeBinding* binding = FindBuiltinTypeBinding(provider, info.fieldClass, info.field, info.classes))
     {
         command.data.metaFlags |= binding->metaFlags;
         if (binding->fieldOperation == nullptr || (IsReferencesOnly(info) && !binding->carriesReferences))
@@ -356,7 +356,7 @@ void BuildFieldCommand(BuiltinTransferTable& provider, const ManagedFieldInfo& i
     AppendWithChildren(list, command, children);
 }
 
-const BuiltinTransferRow* FindBuiltinTypeBinding(const BuiltinTransferTable& provider, ScriptingClassPtr klass,
+const BuiltinTypeBinding* FindBuiltinTypeBinding(const SerializationCommandProvider& provider, ScriptingClassPtr klass,
                                                  ScriptingFieldPtr field, const ManagedSerializationClasses& classes)
 {
     if (klass == nullptr)
@@ -375,7 +375,7 @@ const BuiltinTransferRow* FindBuiltinTypeBinding(const BuiltinTransferTable& pro
         }
         klass = ScriptingClassFromType(underlying);
     }
-    for (const BuiltinTransferRow& binding : provider.bindings)
+    for (const BuiltinTypeBinding& binding : provider.bindings)
     {
         if (binding.klass != nullptr && binding.klass == klass)
             return &binding;

@@ -50,7 +50,7 @@ struct SerializationBuildContext
     ManagedSerializationClasses classes;
     int32_t depth = 0;
     TransferKindId kind = 0;
-    BuiltinTransferTable* provider = nullptr;
+    SerializationCommandProvider* provider = nullptr;
 };
 
 // The class walk: callbacks, the base's fields first, then the declared fields;
@@ -58,7 +58,7 @@ struct SerializationBuildContext
 void BuildSerializationCommands(const SerializationBuildContext& context, SerializationCommandList& list, bool baseWalk,
                                 const ManagedFieldInfo* parent);
 // The whole list of a script class for the kind (depth 0, no parent).
-void BuildClassSerializationCommands(ScriptingClassPtr klass, TransferKindId kind, BuiltinTransferTable& provider,
+void BuildClassSerializationCommands(ScriptingClassPtr klass, TransferKindId kind, SerializationCommandProvider& provider,
                                      SerializationCommandList& list);
 
 // Fills the field info for a declared field of the walked class and answers IsFieldSerialized.
@@ -69,11 +69,11 @@ bool FillManagedFieldInfo(ManagedFieldInfo& info, const ManagedFieldInfo* parent
 bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr declaringClass, int32_t depth,
                        const ManagedFieldInfo& info, const ManagedSerializationClasses& classes);
 // Emits the commands of one accepted field.
-void BuildFieldCommand(BuiltinTransferTable& provider, const ManagedFieldInfo& info, SerializationCommandList& list);
+void BuildFieldCommand(SerializationCommandProvider& provider, const ManagedFieldInfo& info, SerializationCommandList& list);
 
 // The row of the class (enums by their integer type), the object-reference row
 // for engine object classes, or null; 64-bit enums are reported and get none.
-const BuiltinTransferRow* FindBuiltinTypeBinding(const BuiltinTransferTable& provider, ScriptingClassPtr klass,
+const BuiltinTypeBinding* FindBuiltinTypeBinding(const SerializationCommandProvider& provider, ScriptingClassPtr klass,
                                                  ScriptingFieldPtr field, const ManagedSerializationClasses& classes);
 bool IsSerializableManagedClass(ScriptingClassPtr klass);
 // "Namespace::Class.field", or "Class.field" without a namespace.

@@ -22,9 +22,9 @@
 // name alone, member by member. Absent fields keep their values; array
 // counts larger than the data left are refused and leave the field as it was.
 
-struct BuiltinTransferTable;
+struct SerializationCommandProvider;
 struct ManagedSerializationClasses;
 
-void BuildTypeTreeTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
-void BuildRemapTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
-void BuildConvertingReadTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
+void BuildTypeTreeTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
+void BuildRemapTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
+void BuildConvertingReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);

@@ -189,7 +189,7 @@ void WriteFixedBuffer(const SerializationCommandData& command, CommandExecutionS
 struct JsonReadKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         if constexpr (ManagedRowForm<kRow>::kShape == Shape::kPrimitive)
             return {nullptr, &ReadField<kRow>, &ReadArray<kRow>, &ReadFixedBuffer<kRow>};
@@ -201,7 +201,7 @@ struct JsonReadKind
 struct JsonWriteKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         if constexpr (ManagedRowForm<kRow>::kShape == Shape::kPrimitive)
             return {nullptr, &WriteField<kRow>, &WriteArray<kRow>, &WriteFixedBuffer<kRow>};
@@ -443,7 +443,7 @@ void ReadArrayField(const SerializationCommandData& command, CommandExecutionSta
 
 }
 
-void BuildJsonReadTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildJsonReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<JsonReadKind>(provider, classes);
     provider.callbackOperation = &RunReadCallbackCommand;
@@ -454,7 +454,7 @@ void BuildJsonReadTransferTable(BuiltinTransferTable& provider, const ManagedSer
                                        &ReadReferenceArray, nullptr, 0, 1};
 }
 
-void BuildJsonWriteTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildJsonWriteTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<JsonWriteKind>(provider, classes);
     provider.callbackOperation = &RunWriteCallbackCommand;

@@ -13,10 +13,10 @@ class JsonReadTransfer;
 class JsonWriteTransfer;
 struct ManagedSerializationClasses;
 struct ScriptClassCache;
-struct BuiltinTransferTable;
+struct SerializationCommandProvider;
 
-void BuildJsonReadTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
-void BuildJsonWriteTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
+void BuildJsonReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
+void BuildJsonWriteTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
 
 // Keys (9, 0) and (8, 0): the cached lists of the script cache, or lists built for the call.
 void TransferManagedObjectJsonRead(JsonReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,

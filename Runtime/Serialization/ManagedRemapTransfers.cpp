@@ -81,7 +81,7 @@ void RemapWrapperArray(const SerializationCommandData& command, CommandExecution
 struct RemapKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         if constexpr (ManagedRowForm<kRow>::kShape == Shape::kWrapper)
             return {nullptr, &RemapWrapperField<kRow>, &RemapWrapperArray<kRow>, nullptr};
@@ -181,7 +181,7 @@ void RemapCallback(const SerializationCommandData& command, CommandExecutionStat
 }
 }
 
-void BuildRemapTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildRemapTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<RemapKind>(provider, classes);
     provider.callbackOperation = &RemapCallback;

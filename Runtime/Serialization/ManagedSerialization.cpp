@@ -40,11 +40,11 @@ void SetupManagedSerialization()
 
 void BuildAndRegisterProvider(ManagedTransferKind kind, ProviderBuilder build, const ManagedSerializationClasses& classes)
 {
-    BuiltinTransferTable* provider = GetBuiltinTransferTable(kind);
+    SerializationCommandProvider* provider = GetSerializationCommandProvider(kind);
     if (provider == nullptr)
-        provider = FENRA_NEW_ALIGNED(BuiltinTransferTable, kMemSerialization, 16)();
+        provider = FENRA_NEW_ALIGNED(SerializationCommandProvider, kMemSerialization, 16)();
     build(*provider, classes);
-    RegisterBuiltinTransferTable(kind, provider);
+    RegisterSerializationCommandProvider(kind, provider);
 }
 
 void TransferManagedObjectStreamRead(StreamReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,

@@ -12,7 +12,7 @@ class StreamWriteTransfer;
 class TypeTreeBuildTransfer;
 struct ManagedSerializationClasses;
 struct ScriptClassCache;
-struct BuiltinTransferTable;
+struct SerializationCommandProvider;
 
 // Builds the tables of the managed stream transfer kinds and registers their
 // providers, once the managed assemblies and the common managed classes exist
@@ -21,7 +21,7 @@ struct BuiltinTransferTable;
 void SetupManagedSerialization();
 
 // Fills the kind's provider (made on first use) with the builder and registers it.
-using ProviderBuilder = void (*)(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
+using ProviderBuilder = void (*)(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
 void BuildAndRegisterProvider(ManagedTransferKind kind, ProviderBuilder build, const ManagedSerializationClasses& classes);
 
 // The serialized fields of a managed object for one transfer, with the

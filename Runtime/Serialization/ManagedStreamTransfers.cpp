@@ -157,13 +157,13 @@ void WriteFixedBuffer(const SerializationCommandData& command, CommandExecutionS
 }
 
 template<typename Row, bool kSwap>
-BuiltinTransferRow ReadRow()
+BuiltinTypeBinding ReadRow()
 {
     return {nullptr, &ReadPlainField<Row, kSwap>, &ReadPlainArray<Row, kSwap>, &ReadFixedBuffer<Row, kSwap>};
 }
 
 template<typename Row>
-BuiltinTransferRow WriteRow()
+BuiltinTypeBinding WriteRow()
 {
     return {nullptr, &WritePlainField<Row>, &WritePlainArray<Row>, &WriteFixedBuffer<Row>};
 }
@@ -531,13 +531,13 @@ void WriteCodecArray(const SerializationCommandData& command, CommandExecutionSt
 }
 
 template<typename Codec, bool kSwap>
-BuiltinTransferRow ReadCodecRow()
+BuiltinTypeBinding ReadCodecRow()
 {
     return {nullptr, &ReadCodecField<Codec, kSwap>, &ReadCodecArray<Codec, kSwap>};
 }
 
 template<typename Codec>
-BuiltinTransferRow WriteCodecRow()
+BuiltinTypeBinding WriteCodecRow()
 {
     return {nullptr, &WriteCodecField<Codec>, &WriteCodecArray<Codec>};
 }
@@ -614,7 +614,7 @@ template<bool kSwap>
 struct ReadKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         if constexpr (kIsPlainRow<kRow>)
             return ReadRow<typename StreamForm<kRow>::Plain, kSwap>();
@@ -626,7 +626,7 @@ struct ReadKind
 struct WriteKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         if constexpr (kIsPlainRow<kRow>)
             return WriteRow<typename StreamForm<kRow>::Plain>();
@@ -636,24 +636,24 @@ struct WriteKind
 };
 
 template<bool kSwap>
-void BuildReadBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildReadBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<ReadKind<kSwap>>(provider, classes);
     SetStreamReadStructuralOperations(provider, classes.core != nullptr ? classes.core->object : nullptr, kSwap);
 }
 }
 
-void BuildStreamReadBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildStreamReadBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     BuildReadBindings<false>(provider, classes);
 }
 
-void BuildSwappedStreamReadBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildSwappedStreamReadBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     BuildReadBindings<true>(provider, classes);
 }
 
-void BuildStreamWriteBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildStreamWriteBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<WriteKind>(provider, classes);
     SetStreamWriteStructuralOperations(provider, classes.core != nullptr ? classes.core->object : nullptr);

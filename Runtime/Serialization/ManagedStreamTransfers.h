@@ -13,9 +13,9 @@
 // bytes left before anything is allocated: a count that does not fit fails
 // the read and leaves the field as it was.
 
-struct BuiltinTransferTable;
+struct SerializationCommandProvider;
 struct ManagedSerializationClasses;
 
-void BuildStreamReadBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
-void BuildSwappedStreamReadBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
-void BuildStreamWriteBindings(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes);
+void BuildStreamReadBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
+void BuildSwappedStreamReadBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);
+void BuildStreamWriteBindings(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes);

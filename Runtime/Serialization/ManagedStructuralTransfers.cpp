@@ -173,7 +173,7 @@ void WriteObjectReferenceArray(const SerializationCommandData&, CommandExecution
 }
 }
 
-void SetStreamReadStructuralOperations(BuiltinTransferTable& provider, ScriptingClassPtr engineObject, bool swapped)
+void SetStreamReadStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject, bool swapped)
 {
     provider.callbackOperation = &RunReadCallbackCommand;
     provider.arrayOrListOperation = &ReadArrayOrListField;
@@ -185,7 +185,7 @@ void SetStreamReadStructuralOperations(BuiltinTransferTable& provider, Scripting
                                        nullptr, 0, 1};
 }
 
-void SetStreamWriteStructuralOperations(BuiltinTransferTable& provider, ScriptingClassPtr engineObject)
+void SetStreamWriteStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject)
 {
     provider.callbackOperation = &RunWriteCallbackCommand;
     provider.arrayOrListOperation = &WriteArrayOrListField;

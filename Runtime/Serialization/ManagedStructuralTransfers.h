@@ -7,7 +7,7 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-struct BuiltinTransferTable;
+struct SerializationCommandProvider;
 struct SerializationCommandData;
 struct CommandExecutionState;
 
@@ -24,6 +24,6 @@ void ReadArrayOrListField(const SerializationCommandData& command, CommandExecut
 void WriteArrayOrListField(const SerializationCommandData& command, CommandExecutionState& state);
 
 // Kinds 1 and 2 (swapped); engineObject is FenraEngine.Object, the class of the reference row.
-void SetStreamReadStructuralOperations(BuiltinTransferTable& provider, ScriptingClassPtr engineObject, bool swapped);
+void SetStreamReadStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject, bool swapped);
 // Kind 3.
-void SetStreamWriteStructuralOperations(BuiltinTransferTable& provider, ScriptingClassPtr engineObject);
+void SetStreamWriteStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject);

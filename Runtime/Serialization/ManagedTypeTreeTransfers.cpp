@@ -72,7 +72,7 @@ void DescribeArray(const SerializationCommandData& command, CommandExecutionStat
 struct TypeTreeKind
 {
     template<BuiltinRow kRow>
-    static BuiltinTransferRow Row()
+    static BuiltinTypeBinding Row()
     {
         return {nullptr, &DescribeField<kRow>, &DescribeArray<kRow>, &DescribeArray<kRow>};
     }
@@ -165,7 +165,7 @@ void DescribeArrayField(const SerializationCommandData& command, CommandExecutio
 void SkipCallback(const SerializationCommandData&, CommandExecutionState&) {}
 }
 
-void BuildTypeTreeTransferTable(BuiltinTransferTable& provider, const ManagedSerializationClasses& classes)
+void BuildTypeTreeTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<TypeTreeKind>(provider, classes);
     provider.callbackOperation = &SkipCallback;

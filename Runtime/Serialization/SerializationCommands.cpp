@@ -17,7 +17,7 @@ constexpr size_t kTemporaryCommandCapacity = 64;
 
 struct ManagedSerializationRegistry
 {
-    dynamic_array<BuiltinTransferTable*> providers{kMemSerialization};
+    dynamic_array<SerializationCommandProvider*> providers{kMemSerialization};
     // Ordered by function address, each held once.
     dynamic_array<CommandCacheBuilder> builders{kMemSerialization};
 };
@@ -40,7 +40,7 @@ void DestroyRegistry(void*)
 {
     if (s_Registry == nullptr)
         return;
-    for (BuiltinTransferTable* provider : s_Registry->providers)
+    for (SerializationCommandProvider* provider : s_Registry->providers)
         FENRA_DELETE(provider, kMemSerialization);
     FENRA_DELETE(s_Registry, kMemSerialization);
     s_Registry = nullptr;
@@ -58,7 +58,7 @@ SerializationCommandCache* BuildCommandCache(ScriptingClassPtr klass, uint8_t& d
     for (TransferKindId kind : kStandardCachedKinds)
     {
         // A kind whose provider is not registered yet gets no slot and runs with temporary lists.
-        if (GetBuiltinTransferTable(kind) != nullptr)
+        if (GetSerializationCommandProvider(kind) != nullptr)
             AppendCommandListToCache(kind, klass, *cache, depthReported);
     }
     // Copied: a builder may register or unregister others.
@@ -69,14 +69,14 @@ SerializationCommandCache* BuildCommandCache(ScriptingClassPtr klass, uint8_t& d
 }
 }
 
-BuiltinTransferTable::BuiltinTransferTable() : bindings(kMemSerialization) {}
+SerializationCommandProvider::SerializationCommandProvider() : bindings(kMemSerialization) {}
 
-void ClearBindings(BuiltinTransferTable& provider)
+void ClearBindings(SerializationCommandProvider& provider)
 {
     provider.bindings.clear_dealloc();
 }
 
-void AddBinding(BuiltinTransferTable& provider, const BuiltinTransferRow& binding)
+void AddBinding(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding)
 {
     provider.bindings.push_back(binding);
 }
@@ -91,7 +91,7 @@ void DestroySerializationCommandList(SerializationCommandList& list)
     list.commands.clear_dealloc();
 }
 
-void RegisterBuiltinTransferTable(uint8_t kindNumber, BuiltinTransferTable* provider)
+void RegisterSerializationCommandProvider(uint8_t kindNumber, SerializationCommandProvider* provider)
 {
     auto& providers = GetRegistry().providers;
     if (providers.size() <= kindNumber)
@@ -101,7 +101,7 @@ void RegisterBuiltinTransferTable(uint8_t kindNumber, BuiltinTransferTable* prov
     providers[kindNumber] = provider;
 }
 
-BuiltinTransferTable* GetBuiltinTransferTable(TransferKindId kind)
+SerializationCommandProvider* GetSerializationCommandProvider(TransferKindId kind)
 {
     auto& providers = GetRegistry().providers;
     const uint8_t number = GetTransferKindNumber(kind);
@@ -133,7 +133,7 @@ bool UnregisterCommandCacheBuilder(CommandCacheBuilder builder)
 bool AppendCommandListToCache(TransferKindId kind, ScriptingClassPtr klass, SerializationCommandCache& cache,
                               uint8_t& depthReported)
 {
-    BuiltinTransferTable* provider = GetBuiltinTransferTable(kind);
+    SerializationCommandProvider* provider = GetSerializationCommandProvider(kind);
     if (provider == nullptr)
     {
         ErrorString(FormatString("No managed serialization provider for transfer kind %d", GetTransferKindNumber(kind)));
@@ -233,7 +233,7 @@ void TransferManagedObject(TransferBase& transfer, TransferKindId kind, Scriptin
         RunSerializationCommands(*cached, state);
         return;
     }
-    BuiltinTransferTable* provider = GetBuiltinTransferTable(kind);
+    SerializationCommandProvider* provider = GetSerializationCommandProvider(kind);
     if (provider == nullptr)
         return;
     // A list for this call only: temporary memory with room for a class of some fifty fields.

@@ -3,7 +3,7 @@
 // The serialized fields of a managed class as a flat list of transfer
 // commands, one list per class and transfer kind. A list is compiled once from
 // the class's field metadata (ManagedFieldSelection.h) with the kind's
-// built-in transfer table and then run against any object of the class
+// command provider and then run against any object of the class
 // without metadata lookups. A command with children (a nested class, an array
 // of classes) is followed directly by them: the list is the pre-order
 // flattening of the class's field tree.
@@ -52,7 +52,7 @@ struct CommandExecutionState;
 using SerializationOperation = void (*)(const SerializationCommandData& command, CommandExecutionState& state);
 
 // A managed type that a kind moves natively.
-struct BuiltinTransferRow
+struct BuiltinTypeBinding
 {
     ScriptingClassPtr klass = nullptr;
     SerializationOperation fieldOperation = nullptr;
@@ -66,23 +66,23 @@ struct BuiltinTransferRow
 };
 
 // What one transfer kind knows: its built-in rows and its structural operations.
-struct BuiltinTransferTable
+struct SerializationCommandProvider
 {
-    dynamic_array<BuiltinTransferRow> bindings;
+    dynamic_array<BuiltinTypeBinding> bindings;
     SerializationOperation callbackOperation = nullptr;
     SerializationOperation arrayOrListOperation = nullptr;
     SerializationOperation nestedClassOperation = nullptr;
     // Inner array operation of arrays and lists of serializable classes and structs.
     SerializationOperation arrayOfClassesOperation = nullptr;
     // Used for every class derived from FenraEngine.Object without a row of its own.
-    BuiltinTransferRow objectReferenceBinding;
+    BuiltinTypeBinding objectReferenceBinding;
 
-    BuiltinTransferTable();
+    SerializationCommandProvider();
 };
 
 // Empties the rows; AddBinding appends one, doubling the capacity when full.
-void ClearBindings(BuiltinTransferTable& provider);
-void AddBinding(BuiltinTransferTable& provider, const BuiltinTransferRow& binding);
+void ClearBindings(SerializationCommandProvider& provider);
+void AddBinding(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding);
 
 struct SerializationCommandData
 {
@@ -185,10 +185,10 @@ struct CommandExecutionState
     }
 };
 
-// The tables by kind number; registered once at start-up, never freed.
-void RegisterBuiltinTransferTable(uint8_t kindNumber, BuiltinTransferTable* provider);
-// Null for a kind without a table.
-BuiltinTransferTable* GetBuiltinTransferTable(TransferKindId kind);
+// The providers by kind number; registered once at start-up, never freed.
+void RegisterSerializationCommandProvider(uint8_t kindNumber, SerializationCommandProvider* provider);
+// Null for a kind without a provider.
+SerializationCommandProvider* GetSerializationCommandProvider(TransferKindId kind);
 
 // Extra builders that append more lists to a class's cache (the JSON kinds).
 using CommandCacheBuilder = void (*)(ScriptingClassPtr klass, SerializationCommandCache& cache, uint8_t& depthReported);
@@ -196,7 +196,7 @@ void RegisterCommandCacheBuilder(CommandCacheBuilder builder);
 bool UnregisterCommandCacheBuilder(CommandCacheBuilder builder);
 
 // Builds the list of the kind for the class and appends it as the next slot;
-// false (logged) when the kind has no table or every slot is taken.
+// false (logged) when the kind has no provider or every slot is taken.
 bool AppendCommandListToCache(TransferKindId kind, ScriptingClassPtr klass, SerializationCommandCache& cache,
                               uint8_t& depthReported);
 // The cached list of the kind (both bytes compared), building the class's cache

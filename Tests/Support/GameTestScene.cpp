@@ -40,7 +40,8 @@ constexpr const char* kGameAssembly = "Game.dll";
 constexpr const char* kScriptAssets = "globalgamemanagers.assets";
 const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
                                          "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll",
-                                         "FenraEngine.GameCenterModule.dll"};
+                                         "FenraEngine.GameCenterModule.dll", "FenraTween.dll", "FenraInput.dll",
+                                         "FenraSound.dll", "FenraUI.dll"};
 
 // The player's arguments: the graphics device on a render thread where the test's environment asks.
 const std::vector<const char*>& PlayerArguments()
@@ -92,7 +93,7 @@ std::string Printed(const rapidjson::Document& document)
 bool WriteDocument(const std::string& folder, const char* name, const std::string& json)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (!BuildSerializedFileFromJson(name, json.c_str(), bytes))
+    if (!BuildSerializedFileFromJson(name, json.c_str(), bytes, FENRA_CONTENT_DIR))
         return false;
     std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.begin()), static_cast<std::streamsize>(bytes.size()));
@@ -165,6 +166,12 @@ int64_t SceneDocument::AddObject(const std::string& object)
     return id;
 }
 
+int32_t SceneDocument::AddExternal(const std::string& file)
+{
+    m_Externals.push_back(file);
+    return static_cast<int32_t>(m_Externals.size()) + 1;
+}
+
 std::string SceneDocument::Reference(int64_t id)
 {
     return "{\"fileID\": 0, \"pathID\": " + std::to_string(id) + "}";
@@ -172,7 +179,10 @@ std::string SceneDocument::Reference(int64_t id)
 
 std::string SceneDocument::Text() const
 {
-    std::string text = "{\"externals\": [\"globalgamemanagers.assets\"], \"objects\": [";
+    std::string text = "{\"externals\": [\"globalgamemanagers.assets\"";
+    for (const std::string& external : m_Externals)
+        text += ", \"" + external + "\"";
+    text += "], \"objects\": [";
     for (size_t i = 0; i < m_Objects.size(); ++i)
         text += (i == 0 ? "" : ", ") + m_Objects[i];
     return text + "]}";
@@ -236,8 +246,12 @@ std::string GameTestScene::WriteScriptAssets(std::vector<std::string>& levels)
     {
         const size_t colon = name.find(':');
         const std::string assembly = colon == std::string::npos ? kGameAssembly : name.substr(0, colon);
-        const std::string className = colon == std::string::npos ? name : name.substr(colon + 1);
+        const std::string qualified = colon == std::string::npos ? name : name.substr(colon + 1);
+        const size_t dot = qualified.rfind('.');
+        const std::string className = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+        const std::string scriptNamespace = dot == std::string::npos ? std::string() : qualified.substr(0, dot);
         rapidjson::Value fields(rapidjson::kObjectType);
+        fields.AddMember("m_Namespace", rapidjson::Value(scriptNamespace.c_str(), assetAllocator), assetAllocator);
         fields.AddMember("m_Name", rapidjson::Value(className.c_str(), assetAllocator), assetAllocator);
         fields.AddMember("m_ClassName", rapidjson::Value(className.c_str(), assetAllocator), assetAllocator);
         fields.AddMember("m_AssemblyName", rapidjson::Value(assembly.c_str(), assetAllocator), assetAllocator);

@@ -18,9 +18,10 @@
 //
 // A data asset (a scriptable object) is a script behaviour without
 // "m_GameObject". Script classes are looked up in the game's assembly, or in
-// "<Assembly>.dll" for a name written "<Assembly>.dll:<Class>". One scene at a
-// time, or two (the second
-// as build index 1, as scenes load it); main thread.
+// "<Assembly>.dll" for a name written "<Assembly>.dll:<Class>" (or
+// "<Assembly>.dll:<Namespace>.<Class>"). Objects built from content sources
+// ("png", "atlas", "font") read them from the content folder. One scene at a
+// time, or two (the second as build index 1, as scenes load it); main thread.
 
 #include <cstdint>
 #include <memory>
@@ -55,12 +56,15 @@ public:
                          const std::string& transformFields = "{}", bool active = true);
     // An object of its own (a data asset, a prefab's part); its id.
     int64_t AddObject(const std::string& object);
+    // Another file of the data folder that the level refers to ("Library/fenra default resources"); its file id.
+    int32_t AddExternal(const std::string& file);
     // {"fileID": 0, "pathID": id}
     static std::string Reference(int64_t id);
     std::string Text() const;
 
 private:
     std::vector<std::string> m_Objects;
+    std::vector<std::string> m_Externals;
     int64_t m_NextID = 1;
 };
 

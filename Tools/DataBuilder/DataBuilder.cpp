@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
+#include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/SoundBankWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -50,6 +51,8 @@ namespace
 constexpr const char* kBootConfigSource = "boot.config.json";
 // Shader sources, which content objects name ("shader"); no output files of their own.
 constexpr const char* kShaderSourceFolder = "Shaders/";
+// The UI kit's atlas and font sources, which content objects name ("atlas", "font"); no output files of their own.
+constexpr const char* kInterfaceSourceFolder = "UI/";
 
 // An object of the file: its type tree from the object, its stream the encoded bytes.
 class EncodedObject : public SerializedFileWritable
@@ -134,6 +137,26 @@ std::string OutputNameOf(const char* sourceName)
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
         name.resize(name.size() - 5);
     return name;
+}
+
+// Whether a value nests more than `limit` arrays or objects deep, walked without recursion.
+bool NestsDeeperThan(const rapidjson::Value& value, size_t limit)
+{
+    std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&value, 0}};
+    while (!pending.empty())
+    {
+        const auto [current, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit)
+            return true;
+        if (current->IsArray())
+            for (const rapidjson::Value& element : current->GetArray())
+                pending.emplace_back(&element, depth + 1);
+        else if (current->IsObject())
+            for (const auto& member : current->GetObject())
+                pending.emplace_back(&member.value, depth + 1);
+    }
+    return false;
 }
 
 bool IsScriptBehaviourClass(const ClassTypeRecord& type)
@@ -255,7 +278,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0 &&
             std::strcmp(name, "generate") != 0 &&
             (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
-            (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0))
+            (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
+            ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
+             (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0)))
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -304,9 +329,49 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         }
     }
 
-    const rapidjson::Value empty(rapidjson::kObjectType);
-    const rapidjson::Value& fields = description.HasMember("fields") ? description["fields"] : empty;
+    // An atlas or font source: the texture's pixels, or the asset's generated fields beside its own.
+    const bool isAtlas = description.HasMember("atlas");
+    const rapidjson::Value* interfaceSource = isAtlas ? &description["atlas"]
+                                              : description.HasMember("font") ? &description["font"]
+                                                                              : nullptr;
+    const InterfaceSourceKind interfaceKind = isAtlas ? InterfaceSourceKind::Atlas : InterfaceSourceKind::Font;
+    // Only an atlas or font asset's fields are copied, and only when they nest shallowly: the copy recurses.
+    constexpr size_t kMostInterfaceFieldNesting = 64;
+    rapidjson::Document withGenerated(rapidjson::kObjectType);
+    if (interfaceSource != nullptr && description.HasMember("fields"))
+    {
+        if (NestsDeeperThan(description["fields"], kMostInterfaceFieldNesting))
+        {
+            ReportBuildError(FormatString("%s: the fields of an atlas or font nest more than %zu levels deep",
+                                          where.c_str(), kMostInterfaceFieldNesting));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        withGenerated.CopyFrom(description["fields"], withGenerated.GetAllocator());
+    }
     core::string error;
+    if (interfaceSource != nullptr)
+    {
+        const bool isTexture = object->IsDerivedFrom(Texture2D::s_ClassTypeRecord);
+        if (!interfaceSource->IsString() || contentFolder == nullptr || !withGenerated.IsObject() ||
+            !(isTexture ? FillInterfaceTexture(contentFolder, interfaceKind, interfaceSource->GetString(),
+                                               static_cast<Texture2D&>(*object), error)
+                        : AddInterfaceFields(contentFolder, interfaceKind, interfaceSource->GetString(), withGenerated,
+                                             error)))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !interfaceSource->IsString() ? "an atlas or font names its source file"
+                                          : contentFolder == nullptr
+                                              ? "an atlas or font is built only from a content folder"
+                                              : error.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+    const rapidjson::Value empty(rapidjson::kObjectType);
+    const rapidjson::Value& fields = interfaceSource != nullptr ? withGenerated
+                                     : description.HasMember("fields") ? description["fields"]
+                                                                       : empty;
     const bool isScript = IsScriptBehaviourClass(*type);
     if (isScript &&
         !AssignScript(static_cast<ScriptBehaviour&>(*object), fields, OutputNameOf(sourceName), externals, error))
@@ -704,8 +769,9 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     std::vector<fs::path> sources;
     for (fs::recursive_directory_iterator it(contentFolder, failure), end; !failure && it != end; it.increment(failure))
     {
-        if (it->is_regular_file() && it->path().extension() == ".json" &&
-            fs::relative(it->path(), contentFolder).generic_string().rfind(kShaderSourceFolder, 0) != 0)
+        const std::string relative = fs::relative(it->path(), contentFolder).generic_string();
+        if (it->is_regular_file() && it->path().extension() == ".json" && relative.rfind(kShaderSourceFolder, 0) != 0 &&
+            relative.rfind(kInterfaceSourceFolder, 0) != 0)
             sources.push_back(it->path());
     }
     if (failure)

@@ -74,6 +74,8 @@ inline ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const ch
 bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
                                  const char* contentFolder = nullptr);
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text);
-// Every source of the content folder (but the shader sources under "Shaders/") into the output folder; with packArchive
+// An atlas or a bitmap font of the UI kit is built from its source under "UI/"
+// (InterfaceSources.h): {"class": "Texture2D", "id": N, "font": "UI/DefaultFont.json"}.
+// Every source of the content folder (but the shader sources under "Shaders/" and the UI kit's under "UI/") into the output folder; with packArchive
 // the written files are also packed into "data.fenra3d" there.
 bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive);

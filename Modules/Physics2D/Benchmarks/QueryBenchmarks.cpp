@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Modules/Physics2D/Benchmarks/PeerPhysics.h"
-#include "Modules/Physics2D/Physics2DQueries.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 
@@ -46,7 +46,7 @@ void BM_RaycastOntoEdgeChainVsPeer(benchmark::State& state)
         for (int i = 0; i < kRays; ++i)
         {
             const float x = kChainLength * (float(i) + 0.5f) / float(kRays);
-            hits += Physics2DQueries::Raycast(Vector2f(x, 10.0f), Vector2f(0.0f, -1.0f), 20.0f, filter, &hit, 1);
+            hits += GetPhysicsQuery2D()->Raycast(Vector2f(x, 10.0f), Vector2f(0.0f, -1.0f), 20.0f, filter, &hit, 1);
         }
         return hits;
     };

@@ -38,29 +38,29 @@ protected:
 
 TEST_F(Physics2DQueriesTest, AnEmptyWorldAndAZeroLimitGiveNothing)
 {
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 0);
-    EXPECT_EQ(Physics2DQueries::OverlapPoint(Vector2f(0, 0), filter), nullptr);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->OverlapPoint(Vector2f(0, 0), filter), nullptr);
     Box(Vector3f(5, 0, 0));
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 0), 0);
-    EXPECT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), 10, filter, hits, 0), 0);
-    EXPECT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), 1e-4f, Vector2f(1, 0), 10, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 0), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), 10, filter, hits, 0), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), 1e-4f, Vector2f(1, 0), 10, filter, hits, 8), 0);
 }
 
 TEST_F(Physics2DQueriesTest, RaysHitTheNearestFirstOncePerColliderAndScaleInfiniteFractions)
 {
     BoxCollider2D& near = Box(Vector3f(3, 0, 0));
     BoxCollider2D& far = Box(Vector3f(6, 0, 0), Vector2f(1, 4));
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(2, 0), 10, filter, hits, 8), 2);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(2, 0), 10, filter, hits, 8), 2);
     EXPECT_EQ(hits[0].m_Collider, &near);
     EXPECT_EQ(hits[1].m_Collider, &far);
     EXPECT_NEAR(hits[0].point.x, 2.5f, 1e-4f);
     EXPECT_NEAR(hits[0].distance, 2.5f, 1e-4f);
     EXPECT_NEAR(hits[0].fraction, 0.25f, 1e-4f);
     EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-5f);
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 1), 1);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 1), 1);
     EXPECT_EQ(hits[0].m_Collider, &near);
 
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), kInfinity, filter, hits, 8), 2);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), kInfinity, filter, hits, 8), 2);
     EXPECT_NEAR(hits[0].fraction, 2.5f, 1e-3f);
     EXPECT_NEAR(hits[0].distance, 2.5f, 1e-3f);
 
@@ -73,7 +73,7 @@ TEST_F(Physics2DQueriesTest, RaysHitTheNearestFirstOncePerColliderAndScaleInfini
     second.m_Offset = Vector2f(4, 0);
     pair.Activate();
     RaycastHit2DList all(kMemTest);
-    ASSERT_EQ(Physics2DQueries::RaycastAll(Vector2f(0, 5), Vector2f(1, 0), 10, filter, all), 2);
+    ASSERT_EQ(GetPhysicsQuery2D()->RaycastAll(Vector2f(0, 5), Vector2f(1, 0), 10, filter, all), 2);
     EXPECT_EQ(all[0].m_Collider, &first);
     EXPECT_EQ(all[1].m_Collider, &second);
 }
@@ -82,18 +82,18 @@ TEST_F(Physics2DQueriesTest, RaysStartingInsideHitAtTheOriginWhenTheSettingsSayS
 {
     BoxCollider2D& box = Box(Vector3f(0, 0, 0), Vector2f(2, 2));
     settings->m_QueriesStartInColliders = true;
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0.5f, 0), Vector2f(1, 0), 5, filter, hits, 8), 1);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0.5f, 0), Vector2f(1, 0), 5, filter, hits, 8), 1);
     EXPECT_EQ(hits[0].m_Collider, &box);
     EXPECT_EQ(hits[0].fraction, 0.0f);
     EXPECT_EQ(hits[0].distance, 0.0f);
     EXPECT_EQ(hits[0].point, Vector2f(0.5f, 0));
     EXPECT_EQ(hits[0].normal, Vector2f(-1, 0));
     // A ray of no length: only the start-inside hit, without a normal.
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0.5f, 0), Vector2f(1, 0), 0, filter, hits, 8), 1);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0.5f, 0), Vector2f(1, 0), 0, filter, hits, 8), 1);
     EXPECT_EQ(hits[0].normal, Vector2f(0, 0));
 
     settings->m_QueriesStartInColliders = false;
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0.5f, 0), Vector2f(1, 0), 0, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0.5f, 0), Vector2f(1, 0), 0, filter, hits, 8), 0);
 }
 
 TEST_F(Physics2DQueriesTest, FiltersSelectTriggersLayersDepthsAndNormalAngles)
@@ -103,17 +103,17 @@ TEST_F(Physics2DQueriesTest, FiltersSelectTriggersLayersDepthsAndNormalAngles)
     BoxCollider2D& deep = Box(Vector3f(6, 0, 5));
     deep.GetGameObjectPtr()->SetLayer(8);
 
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 1);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 1);
     filter.m_UseTriggers = true;
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 2);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 2);
     settings->m_QueriesHitTriggers = false;
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 1);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, filter, hits, 8), 1);
     settings->m_QueriesHitTriggers = true;
 
     ContactFilter2D layers = filter;
     layers.m_UseLayerMask = true;
     layers.m_LayerMask = 1 << 8;
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, layers, hits, 8), 1);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, layers, hits, 8), 1);
     EXPECT_EQ(hits[0].m_Collider, &deep);
 
     ContactFilter2D depth = filter;
@@ -121,10 +121,10 @@ TEST_F(Physics2DQueriesTest, FiltersSelectTriggersLayersDepthsAndNormalAngles)
     // An infinite minimum is the lowest float: the range runs up to 1.
     depth.m_MinDepth = kInfinity;
     depth.m_MaxDepth = 1;
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, depth, hits, 8), 1);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, depth, hits, 8), 1);
     EXPECT_EQ(hits[0].m_Collider, &trigger);
     depth.m_UseOutsideDepth = true;
-    ASSERT_EQ(Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, depth, hits, 8), 1);
+    ASSERT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, depth, hits, 8), 1);
     EXPECT_EQ(hits[0].m_Collider, &deep);
 
     // The range (350, 10) becomes (10, 350); outside it lie the normals near 0 degrees.
@@ -137,9 +137,9 @@ TEST_F(Physics2DQueriesTest, FiltersSelectTriggersLayersDepthsAndNormalAngles)
     EXPECT_EQ(normalized.m_MinNormalAngle, 10.0f);
     EXPECT_EQ(normalized.m_MaxNormalAngle, 350.0f);
     // Hit from the right, the normals point along +x (0 degrees).
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(10, 0), Vector2f(-1, 0), 20, angles, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(10, 0), Vector2f(-1, 0), 20, angles, hits, 8), 0);
     angles.m_UseOutsideNormalAngle = true;
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(10, 0), Vector2f(-1, 0), 20, angles, hits, 8), 2);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(10, 0), Vector2f(-1, 0), 20, angles, hits, 8), 2);
 
     ContactFilter2D wild;
     wild.m_MinNormalAngle = kNaN;
@@ -157,7 +157,7 @@ TEST_F(Physics2DQueriesTest, CircleCastsTouchTheNearestSurfacesAndRefuseNaN)
 {
     BoxCollider2D& wall = Box(Vector3f(5, 0, 0), Vector2f(1, 4));
     CircleCollider2D& ball = Circle(Vector3f(9, 0, 0), 0.5f);
-    ASSERT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), 20, filter, hits, 8), 2);
+    ASSERT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), 20, filter, hits, 8), 2);
     EXPECT_EQ(hits[0].m_Collider, &wall);
     EXPECT_EQ(hits[1].m_Collider, &ball);
     // The circle touches the wall's face at x = 4.5 with its centre at 4.
@@ -167,48 +167,51 @@ TEST_F(Physics2DQueriesTest, CircleCastsTouchTheNearestSurfacesAndRefuseNaN)
     EXPECT_NEAR(hits[0].fraction, 0.2f, 0.002f);
     EXPECT_NEAR(hits[0].distance, 4.0f, 0.02f);
 
-    ASSERT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), kInfinity, filter, hits, 1), 1);
+    ASSERT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), kInfinity, filter, hits, 1), 1);
     EXPECT_NEAR(hits[0].fraction, 4.0f, 0.02f);
 
     // Starting on the wall gives no hit of it.
-    EXPECT_EQ(Physics2DQueries::CircleCast(Vector2f(5, 0), 0.5f, Vector2f(0, 1), 1, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(5, 0), 0.5f, Vector2f(0, 1), 1, filter, hits, 8), 0);
 
     const Vector2f bad[] = {{kNaN, 0}, {0, kNaN}};
     for (const Vector2f& v : bad)
     {
-        EXPECT_EQ(Physics2DQueries::CircleCast(v, 0.5f, Vector2f(1, 0), 20, filter, hits, 8), 0);
-        EXPECT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), 0.5f, v, 20, filter, hits, 8), 0);
+        EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(v, 0.5f, Vector2f(1, 0), 20, filter, hits, 8), 0);
+        EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), 0.5f, v, 20, filter, hits, 8), 0);
     }
-    EXPECT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), kNaN, filter, hits, 8), 0);
-    EXPECT_EQ(Physics2DQueries::CircleCast(Vector2f(0, 0), kNaN, Vector2f(1, 0), 20, filter, hits, 8), 0);
-    EXPECT_EQ(Physics2DQueries::Raycast(Vector2f(kNaN, 0), Vector2f(1, 0), 20, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), 0.5f, Vector2f(1, 0), kNaN, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->CircleCast(Vector2f(0, 0), kNaN, Vector2f(1, 0), 20, filter, hits, 8), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->Raycast(Vector2f(kNaN, 0), Vector2f(1, 0), 20, filter, hits, 8), 0);
 }
 
 TEST_F(Physics2DQueriesTest, PointsFindTheLowestColliderAndRaysMeetCollidersAtTheirDepth)
 {
     BoxCollider2D& high = Box(Vector3f(0, 0, 3), Vector2f(2, 2));
     BoxCollider2D& low = Box(Vector3f(0, 0, -2), Vector2f(2, 2));
-    EXPECT_EQ(Physics2DQueries::OverlapPoint(Vector2f(0.5f, 0.5f), filter), &low);
+    EXPECT_EQ(GetPhysicsQuery2D()->OverlapPoint(Vector2f(0.5f, 0.5f), filter), &low);
     dynamic_array<Collider2D*> found(kMemTest);
-    ASSERT_EQ(Physics2DQueries::OverlapPointAll(Vector2f(0.5f, 0.5f), filter, found), 2);
+    ASSERT_EQ(GetPhysicsQuery2D()->OverlapPointAll(Vector2f(0.5f, 0.5f), filter, found), 2);
     EXPECT_EQ(found[1], &high);
-    EXPECT_EQ(Physics2DQueries::OverlapPoint(Vector2f(5, 5), filter), nullptr);
+    EXPECT_EQ(GetPhysicsQuery2D()->OverlapPoint(Vector2f(5, 5), filter), nullptr);
 
     RaycastHit2DList results(kMemTest);
     // From in front, slanted: each collider is met where the ray crosses its depth.
-    ASSERT_EQ(Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(0.05f, 0, 1), kInfinity, -1, results), 2);
+    ASSERT_EQ(
+        GetPhysicsQuery2D()->GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(0.05f, 0, 1), kInfinity, -1, results),
+        2);
     EXPECT_EQ(results[0].m_Collider, &low);
     EXPECT_EQ(results[1].m_Collider, &high);
     EXPECT_NEAR(results[0].point.x, 0.4f, 1e-3f);
     EXPECT_NEAR(results[1].point.x, 0.65f, 2e-3f);
     EXPECT_NEAR(results[0].distance, 8.01f, 0.01f);
     // From behind the order turns round; a layer mask without their layer finds none.
-    ASSERT_EQ(Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, 10), Vector3f(0, 0, -1), 100, -1, results), 2);
+    ASSERT_EQ(GetPhysicsQuery2D()->GetRayIntersectionAll(Vector3f(0, 0, 10), Vector3f(0, 0, -1), 100, -1, results), 2);
     EXPECT_EQ(results[0].m_Collider, &high);
     EXPECT_NEAR(results[0].fraction, 0.07f, 1e-5f);
-    EXPECT_EQ(Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, 10), Vector3f(0, 0, -1), 100, 1 << 4, results), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->GetRayIntersectionAll(Vector3f(0, 0, 10), Vector3f(0, 0, -1), 100, 1 << 4, results),
+              0);
     // A ray along the plane crosses no depth.
-    EXPECT_EQ(Physics2DQueries::GetRayIntersectionAll(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 100, -1, results), 0);
+    EXPECT_EQ(GetPhysicsQuery2D()->GetRayIntersectionAll(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 100, -1, results), 0);
 
     RaycastHit2D first;
     ASSERT_TRUE(GetPhysicsManager2D().GetRayIntersection(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), 100, -1, first));

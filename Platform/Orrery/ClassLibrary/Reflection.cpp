@@ -204,17 +204,83 @@ Object* InvokeMember(ReflectionType* type, String* name, int32_t bindingFlags, O
     return result;
 }
 
-Array* GetCustomAttributes(const Class* klass, Class* attributeClass, bool inherit)
+namespace
 {
-    std::vector<Object*> found;
-    for (const Class* owner = klass; owner != nullptr; owner = inherit ? owner->parent : nullptr)
-        for (Object* attribute : owner->attributes)
-            if (ClassHasAncestor(attribute->GetClass(), attributeClass))
-                found.push_back(attribute);
+void AppendAttributesOf(const std::vector<Object*>& attributes, Class* attributeClass, std::vector<Object*>& found)
+{
+    for (Object* attribute : attributes)
+        if (ClassHasAncestor(attribute->GetClass(), attributeClass))
+            found.push_back(attribute);
+}
+
+Array* AttributeArray(Class* attributeClass, const std::vector<Object*>& found)
+{
     Array* attributes = NewArray(attributeClass, static_cast<int64_t>(found.size()));
     for (size_t i = 0; i < found.size(); ++i)
         static_cast<Object**>(attributes->GetData())[i] = found[i];
     return attributes;
+}
+
+bool IsConstructor(const Method& method)
+{
+    return (method.flags & kMethodRTSpecialName) != 0;
+}
+
+bool SameParameters(const Method& a, const Method& b)
+{
+    if (a.parameters.size() != b.parameters.size())
+        return false;
+    for (size_t i = 0; i < a.parameters.size(); ++i)
+        if (a.parameters[i]->klass != b.parameters[i]->klass || a.parameters[i]->byRef != b.parameters[i]->byRef)
+            return false;
+    return true;
+}
+
+// The virtual method of a base class that the method overrides, or null.
+const Method* OverriddenMethod(const Method& method)
+{
+    if ((method.flags & kMethodVirtual) == 0)
+        return nullptr;
+    for (const Class* base = method.owner->parent; base != nullptr; base = base->parent)
+        for (const Method& candidate : base->methods)
+            if ((candidate.flags & kMethodVirtual) != 0 && std::string_view(candidate.name) == method.name &&
+                SameParameters(candidate, method))
+                return &candidate;
+    return nullptr;
+}
+}
+
+Array* GetCustomAttributes(const Class* klass, Class* attributeClass, bool inherit)
+{
+    std::vector<Object*> found;
+    for (const Class* owner = klass; owner != nullptr; owner = inherit ? owner->parent : nullptr)
+        AppendAttributesOf(owner->attributes, attributeClass, found);
+    return AttributeArray(attributeClass, found);
+}
+
+Array* GetCustomAttributes(const Method* method, Class* attributeClass, bool inherit)
+{
+    std::vector<Object*> found;
+    for (const Method* current = method; current != nullptr; current = inherit ? OverriddenMethod(*current) : nullptr)
+        AppendAttributesOf(current->attributes, attributeClass, found);
+    return AttributeArray(attributeClass, found);
+}
+
+ArrayOf<MethodInfo*>* GetMethods(const Class* klass, int32_t bindingFlags)
+{
+    std::vector<const Method*> found;
+    for (const Class* current = klass; current != nullptr; current = current->parent)
+    {
+        for (const Method& method : current->methods)
+            if (!IsConstructor(method) && MatchesBinding(method, bindingFlags, current != klass))
+                found.push_back(&method);
+        if ((bindingFlags & kBindingDeclaredOnly) != 0)
+            break;
+    }
+    auto* methods = ArrayOf<MethodInfo*>::New(static_cast<int32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        (*methods)[static_cast<int32_t>(i)] = MethodInfo::Of(found[i]);
+    return methods;
 }
 
 bool IsPrimitiveClass(const Class* klass)

@@ -16,6 +16,7 @@ namespace orrery
 {
 struct Method;
 class Delegate;
+class MethodInfo;
 class ReflectionType;
 
 // System.Reflection.BindingFlags.
@@ -51,6 +52,16 @@ Object* InvokeMember(ReflectionType* type, String* name, int32_t bindingFlags, O
 // class, in an array of that class; with inherit those of its bases follow,
 // nearest base first.
 Array* GetCustomAttributes(const Class* klass, Class* attributeClass, bool inherit);
+
+// Type.GetMethods (flags): the methods that the flags select, constructors
+// excluded, in table order: the class's own, then (unless
+// kBindingDeclaredOnly) the non-private instance ones of each base, nearest first.
+ArrayOf<MethodInfo*>* GetMethods(const Class* klass, int32_t bindingFlags);
+
+// MethodInfo.GetCustomAttributes (attributeType, inherit): the method's
+// attributes that are instances of the attribute class; with inherit those of
+// the virtual methods it overrides follow, nearest base first.
+Array* GetCustomAttributes(const Method* method, Class* attributeClass, bool inherit);
 
 // Type.IsPrimitive: booleans, characters, the integer and floating-point numbers and the pointer-sized integers.
 bool IsPrimitiveClass(const Class* klass);

@@ -5,7 +5,7 @@
 // of which the ray hits one.
 #include <cmath>
 
-#include "Modules/Physics2D/Physics2DQueries.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -96,7 +96,7 @@ void BM_ManagedRaycastVsNativeQuery(benchmark::State& state)
             for (int i = 0; i < kCount; ++i)
             {
                 RaycastHit2D hit;
-                benchmark::DoNotOptimize(Physics2DQueries::Raycast(kOrigin, kDirection, INFINITY, filter, &hit, 1));
+                benchmark::DoNotOptimize(GetPhysicsQuery2D()->Raycast(kOrigin, kDirection, INFINITY, filter, &hit, 1));
                 benchmark::DoNotOptimize(hit);
             }
         });
@@ -121,7 +121,8 @@ void BM_ManagedRaycastNonAllocVsNativeQuery(benchmark::State& state)
         },
         [&] {
             for (int i = 0; i < kCount; ++i)
-                benchmark::DoNotOptimize(Physics2DQueries::Raycast(kOrigin, kDirection, INFINITY, filter, nativeResults, 4));
+                benchmark::DoNotOptimize(
+                    GetPhysicsQuery2D()->Raycast(kOrigin, kDirection, INFINITY, filter, nativeResults, 4));
         });
     ReportManagedBytes(state, managedBytes);
 }

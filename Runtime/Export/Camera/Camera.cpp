@@ -531,4 +531,10 @@ GUIElement* GUILayer::HitTest(Vector3 screenPosition)
         "FenraEngine.GUILayer::INTERNAL_CALL_HitTest(FenraEngine.GUILayer,FenraEngine.Vector3&)");
     return s_Call(this, &screenPosition);
 }
+
+Material* GUIText::get_material()
+{
+    static InternalCall<Material*(GUIText*)> s_Call("FenraEngine.GUIText::get_material()");
+    return s_Call(this);
+}
 }

@@ -198,6 +198,15 @@ class GUIElement : public Behaviour
 {
 };
 
+class Material;
+
+// The legacy on-screen text; its material may be null.
+class GUIText : public GUIElement
+{
+public:
+    Material* get_material();
+};
+
 class GUILayer : public Behaviour
 {
 public:

@@ -52,6 +52,9 @@ inline const MethodDefinition kAssetMenuMethods[] = {
     ORRERY_METHOD(AssetMenuAttribute, set_fileName),
     ORRERY_METHOD(AssetMenuAttribute, set_order),
 };
+inline const FieldDefinition kPropertyFields[] = {ORRERY_FIELD(PropertyAttribute, order)};
+inline const MethodDefinition kPropertyMethods[] = {ORRERY_METHOD(PropertyAttribute, get_order),
+                                                    ORRERY_METHOD(PropertyAttribute, set_order)};
 inline const FieldDefinition kHeaderFields[] = {ORRERY_FIELD(HeaderAttribute, header)};
 inline const MethodDefinition kHeaderMethods[] = {FENRA_ATTRIBUTE_CONSTRUCTOR(HeaderAttribute, String*)};
 inline const FieldDefinition kTooltipFields[] = {ORRERY_FIELD(TooltipAttribute, tooltip)};
@@ -128,6 +131,9 @@ inline const MethodDefinition kDerivedFunctionMethods[] = {FENRA_ATTRIBUTE_CONST
 inline const FieldDefinition kNameFields[] = {ORRERY_FIELD(BindingNameAttribute, m_Name)};
 inline const MethodDefinition kNameMethods[] = {FENRA_ATTRIBUTE_CONSTRUCTOR(BindingNameAttribute, String*),
                                                 ORRERY_METHOD(BindingNameAttribute, set_Name)};
+inline const FieldDefinition kPropertyFields[] = {ORRERY_FIELD(PropertyAttribute, order)};
+inline const MethodDefinition kPropertyMethods[] = {ORRERY_METHOD(PropertyAttribute, get_order),
+                                                    ORRERY_METHOD(PropertyAttribute, set_order)};
 inline const FieldDefinition kHeaderFields[] = {ORRERY_FIELD(BindingHeaderAttribute, m_Header)};
 inline const MethodDefinition kHeaderMethods[] = {FENRA_ATTRIBUTE_CONSTRUCTOR(BindingHeaderAttribute, String*),
                                                   ORRERY_METHOD(BindingHeaderAttribute, set_Header)};
@@ -175,7 +181,8 @@ inline const MethodDefinition kEngineStringMethods[] = {ORRERY_METHOD_NAMED(
 // The attribute classes and AttributeHelperEngine.
 #define FENRA_ATTRIBUTE_CLASSES                                                                                       \
     {.namespaceName = "FenraEngine", .name = "PropertyAttribute", ORRERY_CLASS(PropertyAttribute),                  \
-     .parent = &::orrery::ClassOf<::orrery::Attribute>, .typeAttributes = ::orrery::kTypePublic | ::orrery::kTypeAbstract}, \
+     .parent = &::orrery::ClassOf<::orrery::Attribute>, .typeAttributes = ::orrery::kTypePublic | ::orrery::kTypeAbstract, \
+     .fields = attribute_tables::kPropertyFields, .methods = attribute_tables::kPropertyMethods},                     \
     FENRA_ATTRIBUTE_CLASS("FenraEngine", ComponentMenuAttribute, ::orrery::Attribute, attribute_tables::kComponentMenuFields, \
                           attribute_tables::kComponentMenuMethods),                                                   \
     FENRA_ATTRIBUTE_CLASS("FenraEngine", ContextMenu, ::orrery::Attribute, attribute_tables::kContextMenuFields,     \

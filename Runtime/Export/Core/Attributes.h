@@ -17,9 +17,14 @@
 
 namespace FenraEngine
 {
-// Base of the inspector attributes.
+// Base of the inspector attributes: the order in which the inspector draws them.
 class PropertyAttribute : public orrery::Attribute
 {
+public:
+    int32_t get_order() const { return order; }
+    void set_order(int32_t value) { order = value; }
+
+    int32_t order;
 };
 
 class ComponentMenuAttribute : public orrery::Attribute

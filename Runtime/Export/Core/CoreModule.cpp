@@ -43,6 +43,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
+#include "Runtime/Export/Animation/AnimationClasses.h"
 #include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
 #include "Runtime/Export/Graphics/MeshRendererClasses.h"
@@ -1197,6 +1198,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_PLAYER_CONNECTION_CLASSES,
     // Cameras, displays, culling groups, GUI layers, immediate drawing, settings and mouse events.
     FENRA_CAMERA_CLASSES,
+    // Animator flags and the behaviours of animator states.
+    FENRA_ANIMATION_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

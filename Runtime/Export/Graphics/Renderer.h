@@ -139,7 +139,7 @@ public:
     void set_flipX(bool flip);
 };
 
-// Draws its game object's mesh filter.
+// Draws its game object's mesh filter's mesh with its materials.
 class MeshRenderer : public Renderer
 {
 };

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -102,18 +103,25 @@ TEST(GfxDeviceSetup, InitializationCreatesADirectDeviceOrRestoresTheMode)
     EXPECT_EQ(before, GetGfxThreadingMode());
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_FALSE(TextureIdMap::IsInitialized());
+    EXPECT_EQ(ThreadedVertexDeclarationCache::Get(), nullptr);
 
     // A threaded mode puts the client in front of the real device; its end
-    // ends the real device too.
+    // ends the real device too. The client's declarations live in the cache
+    // that the start made, which the end destroys.
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, &MakeFakeDevice);
     GfxDevice* client = InitializeGfxDevice(Interactive(4));
     ASSERT_NE(nullptr, client);
     EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
     EXPECT_EQ(client, &GetGfxDevice());
     EXPECT_NE(client, &GetRealGfxDevice());
+    ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::Get();
+    ASSERT_NE(cache, nullptr);
+    client->GetVertexDeclaration(VertexChannelsLayout());
+    EXPECT_EQ(cache->GetPendingCount(), 1u);
     DestroyGfxDevice();
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_FALSE(IsRealGfxDeviceCreated());
+    EXPECT_EQ(ThreadedVertexDeclarationCache::Get(), nullptr);
 
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &MakeFakeDevice);
     GfxDevice* device = InitializeGfxDevice(Interactive(3));
@@ -123,11 +131,13 @@ TEST(GfxDeviceSetup, InitializationCreatesADirectDeviceOrRestoresTheMode)
     EXPECT_EQ(device, &GetRealGfxDevice());
     EXPECT_TRUE(IsRealGfxDeviceThread());
     EXPECT_TRUE(TextureIdMap::IsInitialized());
+    EXPECT_NE(ThreadedVertexDeclarationCache::Get(), nullptr);
 
     DestroyGfxDevice();
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_FALSE(IsRealGfxDeviceCreated());
     EXPECT_FALSE(TextureIdMap::IsInitialized());
+    EXPECT_EQ(ThreadedVertexDeclarationCache::Get(), nullptr);
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, nullptr);
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
 }

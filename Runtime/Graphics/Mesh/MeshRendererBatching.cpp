@@ -87,9 +87,9 @@ void DrawStaticBatchRanges(GfxDevice& device, const PreparedNode* run, int count
     }
     const PreparedNode& first = run[0];
     device.SetWorldMatrixAndType(first.node->worldMatrix, int(first.node->transformType));
-    device.DrawBuffers(first.streams.indexBuffer, uint32_t(first.mesh->sharedData->GetIndexSize()),
-                       first.streams.streams, first.streams.streamCount, ranges.data(), int(ranges.size()),
-                       first.streams.declaration, channels);
+    device.DrawBuffersWithTopology(first.streams.indexBuffer, uint32_t(first.mesh->sharedData->GetIndexSize()),
+                                   first.streams.streams, first.streams.streamCount, ranges.data(),
+                                   int(ranges.size()), first.streams.declaration, channels);
 }
 
 // The bytes of one vertex of the copied channels.

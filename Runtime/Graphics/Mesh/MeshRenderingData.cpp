@@ -83,8 +83,8 @@ void DrawMeshRange(GfxDevice& device, const MeshVertexStreams& streams, const Me
     const DrawBuffersRange draw = {uint32_t(range.topology), range.firstByte,  range.indexCount,
                                    int32_t(range.baseVertex), range.firstVertex, range.vertexCount,
                                    1,                         0};
-    device.DrawBuffers(streams.indexBuffer, indexSize, streams.streams, streams.streamCount, &draw, 1,
-                       streams.declaration, channels);
+    device.DrawBuffersWithTopology(streams.indexBuffer, indexSize, streams.streams, streams.streamCount, &draw, 1,
+                                   streams.declaration, channels);
 }
 
 bool DrawMeshNode(const RenderNodeQueue& queue, int nodeIndex, uint32_t wantedChannels, int subMeshIndex)

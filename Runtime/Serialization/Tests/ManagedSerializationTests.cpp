@@ -37,7 +37,7 @@ protected:
     std::vector<SerializationCommand> Commands(const char* className, TransferKindId kind = kManagedStreamRead)
     {
         SerializationCommandList list;
-        BuildClassSerializationCommands(GameClass(className), kind, *GetBuiltinTransferTable(kind), list);
+        BuildClassSerializationCommands(GameClass(className), kind, *GetSerializationCommandProvider(kind), list);
         std::vector<SerializationCommand> commands(list.commands.begin(), list.commands.end());
         DestroySerializationCommandList(list);
         return commands;
@@ -97,7 +97,7 @@ TEST_F(ManagedSerializationTest, NestedCommandsCarryTheirChildCount)
     const std::vector<SerializationCommand> commands = Commands("Selection");
     ASSERT_EQ(commands.size(), 8u);
     EXPECT_EQ(commands[5].data.childCount, 2);
-    EXPECT_EQ(commands[5].operation, GetBuiltinTransferTable(kManagedStreamRead)->nestedClassOperation);
+    EXPECT_EQ(commands[5].operation, GetSerializationCommandProvider(kManagedStreamRead)->nestedClassOperation);
     // References-only builds keep only what can hold a reference.
     const std::vector<std::string> referencing = FieldNames("Selection", kReferencesOnlyKindFlag | kManagedStreamRead);
     EXPECT_EQ(referencing, (std::vector<std::string>{"m_Self", "m_Texture"}));

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain(
             {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraTween.dll",
-             "FenraInput.dll", "FenraSound.dll", "Game.dll"});
+             "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
+             "Game.dll"});
         built = BuildDataFolder(argv[1], argv[2], pack);
         DestroyAndFreeObject(domain);
         ScriptingRuntimeCleanup();

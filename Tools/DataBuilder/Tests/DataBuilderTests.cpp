@@ -113,6 +113,8 @@ TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
         {OneObject("PreloadData", ("{\"m_Name\": " + deep + "}").c_str()),
          "q.json: PreloadData 1: field \"m_Name[0]\": expected an integer"},
         {deep, "q.json: expected an object with an \"objects\" array"},
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "atlas": "A.json", "fields": {"m_Name": )" + deep + "}}]}",
+         "q.json: Texture2D 1: the fields of an atlas or font nest more than 64 levels deep"},
     };
     for (const Case& c : cases)
     {

@@ -209,6 +209,18 @@ public:
 
 const orrery::MethodDefinition kQuadPainterMethods[] = {ORRERY_METHOD(QuadPainter, Start)};
 
+// An image effect: records each time its camera hands it the rendered image.
+class ImageEffectProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnRenderImage(FenraEngine::RenderTexture* source, FenraEngine::RenderTexture*)
+    {
+        Steps().push_back(source != nullptr ? "render image" : "render image without a source");
+    }
+};
+
+const orrery::MethodDefinition kImageEffectProbeMethods[] = {ORRERY_METHOD(ImageEffectProbe, OnRenderImage)};
+
 const orrery::FieldDefinition kWalkerFields[] = {ORRERY_FIELD(Walker, m_Speed), ORRERY_FIELD(Walker, m_Label)};
 const orrery::MethodDefinition kWalkerMethods[] = {ORRERY_METHOD(Walker, Awake), ORRERY_METHOD(Walker, Start),
                                                    ORRERY_METHOD(Walker, Ping)};
@@ -220,6 +232,8 @@ const orrery::ClassDefinition kPlayerScriptClasses[] = {
      .methods = kAtlasLoaderMethods},
     {.namespaceName = "PlayerTests", .name = "QuadPainter", ORRERY_CLASS(QuadPainter),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kQuadPainterMethods},
+    {.namespaceName = "PlayerTests", .name = "ImageEffectProbe", ORRERY_CLASS(ImageEffectProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kImageEffectProbeMethods},
 };
 const orrery::AssemblyDefinition kPlayerScriptAssembly{"PlayerScriptTests", kPlayerScriptClasses};
 
@@ -594,6 +608,16 @@ protected:
     // The player on the llvmpipe device without the splash screen, its camera drawing into a 16 x 16 target.
     void StartOnLlvmpipe()
     {
+        StartSceneOnLlvmpipe();
+        if (HasFatalFailure())
+            return;
+        dynamic_array<int> cameras(kMemTest);
+        ::Object::FindInstanceIDsOfClass(::Camera::s_ClassTypeRecord, cameras, false);
+        ASSERT_EQ(cameras.size(), 1u);
+        DrawIntoTarget(*static_cast<::Camera*>(::Object::FindLiveObject(cameras[0])));
+    }
+    void StartSceneOnLlvmpipe()
+    {
         ASSERT_TRUE(PlayerInitEngineNoGraphics(core::string(m_Data.c_str()), core::string(m_Folder.Path().c_str())));
         auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
         ASSERT_NE(player, nullptr);
@@ -606,7 +630,10 @@ protected:
         bool failed = true;
         StartFirstSceneLoad(false, &failed);
         ASSERT_FALSE(failed);
-
+    }
+    // The camera draws into a new 16 x 16 target, cleared to black.
+    void DrawIntoTarget(::Camera& camera)
+    {
         m_Target = static_cast<RenderTexture*>(::Object::ProduceObject(
             RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
         m_Target->ResetToDefaults();
@@ -615,15 +642,11 @@ protected:
         m_Target->SetDepthFormat(2);
         m_Target->AwakeAfterLoad(kAwakeAfterScriptCreation);
         ASSERT_TRUE(m_Target->Create());
-        dynamic_array<int> cameras(kMemTest);
-        ::Object::FindInstanceIDsOfClass(::Camera::s_ClassTypeRecord, cameras, false);
-        ASSERT_EQ(cameras.size(), 1u);
         RenderTextureReference target;
         target.instanceID = m_Target->GetInstanceID();
-        m_CameraID = cameras[0];
-        auto* camera = static_cast<::Camera*>(::Object::FindLiveObject(m_CameraID));
-        camera->SetTargetTexture(target);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        m_CameraID = camera.GetInstanceID();
+        camera.SetTargetTexture(target);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     }
     ColorRGBA32 TargetPixel(int x, int y)
     {
@@ -660,6 +683,54 @@ TEST_F(MeshPlayerTest, AScriptBuiltQuadDrawsInTheColourItsScriptGaveTheRenderers
     EXPECT_EQ(TargetPixel(1, 1), ColorRGBA32(0, 0, 0, 255));
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
+// A game object with an image-effect script and no camera yet.
+constexpr const char* kImageEffectAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
+    {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "ImageEffectProbe", "m_ClassName": "ImageEffectProbe",
+        "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerScriptTests.dll"}}]})";
+constexpr const char* kImageEffectLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Viewer", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}}},
+    {"class": "ScriptBehaviour", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1},
+        "m_Enabled": 1, "m_Script": {"fileID": 1, "pathID": 2}}}]})";
+
+class ImageEffectPlayerTest : public MeshPlayerTest
+{
+protected:
+    const char* ManagerAssets() const override { return kImageEffectAssets; }
+    const char* Level() const override { return kImageEffectLevel; }
+};
+
+// The script was enabled while its game object had no camera, so nothing took
+// its effect then; the camera a script adds later takes it when it wakes.
+TEST_F(ImageEffectPlayerTest, ACameraAddedByScriptRunsTheEnabledScriptsImageEffect)
+{
+    StartSceneOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    dynamic_array<int> behaviours(kMemTest);
+    ::Object::FindInstanceIDsOfClass(::ScriptBehaviour::s_ClassTypeRecord, behaviours, false);
+    ASSERT_EQ(behaviours.size(), 1u);
+    auto* probe = static_cast<ImageEffectProbe*>(
+        static_cast<::ScriptBehaviour*>(::Object::FindLiveObject(behaviours[0]))->GetInstance());
+    ASSERT_NE(probe, nullptr);
+    FenraEngine::Camera* added = probe->get_gameObject()->AddComponent<FenraEngine::Camera>();
+    ASSERT_NE(added, nullptr);
+    added->set_orthographic(true);
+    dynamic_array<int> cameras(kMemTest);
+    ::Object::FindInstanceIDsOfClass(::Camera::s_ClassTypeRecord, cameras, false);
+    ASSERT_EQ(cameras.size(), 1u);
+    DrawIntoTarget(*static_cast<::Camera*>(::Object::FindLiveObject(cameras[0])));
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SetRenderingEnabledForFrame(true);
+        RunFrame();
+    }
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"render image", "render image"}));
 }
 
 constexpr int kMouseButton0 = 323;

@@ -7,6 +7,7 @@
 #define FENRA_BUILD_INTERNAL_CALLS(X) \
     X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
     X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) \
+    X(Animator_SetBoolString) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
@@ -190,7 +191,7 @@
     X(Camera_get_allCamerasCount) X(Camera_get_allCameras) X(Camera_GetAllCameras) X(Camera_Render) \
     X(Camera_INTERNAL_CALL_RaycastTry) X(Camera_INTERNAL_CALL_RaycastTry2D) \
     X(CullingGroup_Dispose) X(CullingGroup_FinalizerFailure) \
-    X(GUILayer_INTERNAL_CALL_HitTest) \
+    X(GUILayer_INTERNAL_CALL_HitTest) X(GUIText_get_material) \
     X(GL_Vertex3) X(GL_TexCoord3) X(GL_set_invertCulling) X(GL_PushMatrix) \
     X(GL_PopMatrix) X(GL_LoadOrtho) X(GL_Begin) X(GL_End) \
     X(Graphics_Internal_GetMaxDrawMeshInstanceCount) X(Graphics_Internal_DrawTexture) X(Graphics_Blit) X(Graphics_INTERNAL_CALL_Internal_BlitMaterial) \

@@ -86,7 +86,8 @@ const Vector2f* PointsOf(ScriptingArrayPtr points, size_t& count)
 void Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance,
                                               const ContactFilter2D* filter, RaycastHit2D* hit)
 {
-    if (Physics2DQueries::Raycast(*origin, *direction, distance, *filter, hit, 1) == 1)
+    const PhysicsQuery2D* query = GetPhysicsQuery2D();
+    if (query != nullptr && query->Raycast(*origin, *direction, distance, *filter, hit, 1) == 1)
         ConvertHitCollider(*hit);
 }
 
@@ -94,7 +95,8 @@ ScriptingArrayPtr Physics2D_INTERNAL_CALL_Internal_RaycastAll(const Vector2f* or
                                                               float distance, const ContactFilter2D* filter)
 {
     RaycastHit2DList hits(kMemTempAlloc);
-    Physics2DQueries::RaycastAll(*origin, *direction, distance, *filter, hits);
+    if (const PhysicsQuery2D* query = GetPhysicsQuery2D())
+        query->RaycastAll(*origin, *direction, distance, *filter, hits);
     return ConvertHitsToManagedArray(hits.data(), hits.size());
 }
 
@@ -102,11 +104,12 @@ int32_t Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc(const Vector2f* origin,
                                                          float distance, const ContactFilter2D* filter,
                                                          ScriptingArrayPtr results)
 {
+    const PhysicsQuery2D* query = GetPhysicsQuery2D();
     const int32_t limit = ScriptingArrayLength(results);
-    if (limit == 0)
+    if (query == nullptr || limit == 0)
         return 0;
     auto* hits = static_cast<RaycastHit2D*>(ScriptingArrayElementAddress(results, 0, sizeof(RaycastHit2D)));
-    const int32_t count = Physics2DQueries::Raycast(*origin, *direction, distance, *filter, hits, limit);
+    const int32_t count = query->Raycast(*origin, *direction, distance, *filter, hits, limit);
     for (int32_t i = 0; i < count; ++i)
         ConvertHitCollider(hits[i]);
     return count;
@@ -115,26 +118,30 @@ int32_t Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc(const Vector2f* origin,
 void Physics2D_INTERNAL_CALL_Internal_CircleCast(const Vector2f* origin, float radius, const Vector2f* direction,
                                                  float distance, const ContactFilter2D* filter, RaycastHit2D* hit)
 {
-    if (Physics2DQueries::CircleCast(*origin, radius, *direction, distance, *filter, hit, 1) == 1)
+    const PhysicsQuery2D* query = GetPhysicsQuery2D();
+    if (query != nullptr && query->CircleCast(*origin, radius, *direction, distance, *filter, hit, 1) == 1)
         ConvertHitCollider(*hit);
 }
 
 ScriptingArrayPtr Physics2D_INTERNAL_CALL_GetRayIntersectionAll(const ScriptingRay* ray, float distance, int32_t layerMask)
 {
     RaycastHit2DList hits(kMemTempAlloc);
-    Physics2DQueries::GetRayIntersectionAll(ray->origin, ray->direction, distance, layerMask, hits);
+    if (const PhysicsQuery2D* query = GetPhysicsQuery2D())
+        query->GetRayIntersectionAll(ray->origin, ray->direction, distance, layerMask, hits);
     return ConvertHitsToManagedArray(hits.data(), hits.size());
 }
 
 ScriptingObjectPtr Physics2D_INTERNAL_CALL_Internal_OverlapPoint(const Vector2f* point, const ContactFilter2D* filter)
 {
-    return GetOrCreateScriptingObject(Physics2DQueries::OverlapPoint(*point, *filter));
+    const PhysicsQuery2D* query = GetPhysicsQuery2D();
+    return GetOrCreateScriptingObject(query != nullptr ? query->OverlapPoint(*point, *filter) : nullptr);
 }
 
 ScriptingArrayPtr Physics2D_INTERNAL_CALL_Internal_OverlapPointAll(const Vector2f* point, const ContactFilter2D* filter)
 {
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapPointAll(*point, *filter, colliders);
+    if (const PhysicsQuery2D* query = GetPhysicsQuery2D())
+        query->OverlapPointAll(*point, *filter, colliders);
     return ScriptingArrayFromObjects(GetManagedClassOfNativeType(Collider2D::s_ClassTypeRecord), colliders.data(),
                                      colliders.size());
 }

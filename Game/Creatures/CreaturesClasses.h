@@ -1,0 +1,25 @@
+#pragma once
+
+// Registration tables of the creatures' classes, listed by the game's assembly.
+
+#include "Game/Creatures/FlockMember.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::creature_tables
+{
+inline constexpr orrery::FieldDefinition kFlockMemberFields[] = {
+    ORRERY_FIELD(FlockMember, stateFlag), ORRERY_FIELD(FlockMember, markerScale), ORRERY_FIELD(FlockMember, tint),
+    ORRERY_FIELD(FlockMember, secondFlag),
+    ORRERY_FIELD(FlockMember, cachedTransform, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
+    ORRERY_CONSTRUCTOR(FlockMember, Construct), ORRERY_METHOD(FlockMember, GetTargetPosition),
+    ORRERY_METHOD(FlockMember, Awake),          ORRERY_METHOD(FlockMember, OnEnable),
+    ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos)};
+}
+
+#define GAME_CREATURES_CLASSES                                                                                       \
+    {                                                                                                                \
+        .namespaceName = "", .name = "FlockMember", ORRERY_CLASS(FlockMember),                                       \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = creature_tables::kFlockMemberFields,     \
+        .methods = creature_tables::kFlockMemberMethods                                                              \
+    }

@@ -1,0 +1,53 @@
+#include "Game/Creatures/FlockMember.h"
+
+#include "Game/Util/FlockRegistry.h"
+#include "Runtime/Export/Camera/Drawing.h"
+
+namespace Game
+{
+using FenraEngine::Gizmos;
+using FenraEngine::Vector3;
+
+Vector3 FlockMember::GetTargetPosition()
+{
+    return get_transform()->get_position();
+}
+
+void FlockMember::Awake()
+{
+    cachedTransform = get_transform();
+}
+
+void FlockMember::OnEnable()
+{
+    cachedTransform = get_transform();
+    if (FlockRegistry* registry = FlockRegistry::get_Instance())
+        registry->Register(this);
+    stateFlag = true;
+}
+
+void FlockMember::OnDisable()
+{
+    if (FlockRegistry* registry = FlockRegistry::get_Instance())
+        registry->Unregister(this);
+}
+
+void FlockMember::OnDrawGizmos()
+{
+    Gizmos::set_color(stateFlag ? FenraEngine::Color(0.0f, 1.0f, 0.0f, 1.0f) : FenraEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const Vector3 p = GetTargetPosition();
+    Gizmos::DrawWireSphere(p, 0.1f);
+    const Vector3 u = get_transform()->get_up() * markerScale;
+    const Vector3 r = get_transform()->get_right() * markerScale;
+    Gizmos::DrawLine(p, p + u);
+    Gizmos::DrawLine(p + u, p + u / 2.0f - r / 4.0f);
+    Gizmos::DrawLine(p + u, p + u / 2.0f + r / 4.0f);
+}
+
+void FlockMember::Construct()
+{
+    stateFlag = true;
+    markerScale = 1.0f;
+    secondFlag = true;
+}
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The vertex-colour gradient as the game utilities write it: its colour list.
+
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+class VertexGradient : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::ArrayOf<FenraEngine::Color>* colors;
+    void Apply() {}
+};
+}

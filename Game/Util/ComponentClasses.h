@@ -1,0 +1,246 @@
+#pragma once
+
+// Registration tables of the game utilities' small components (the chain
+// solver, the transform, presentation and relay components, the child
+// builder and the group registry), one block of GAME_UTIL_CLASSES.
+
+#include "Game/Util/ChainSolver2D.h"
+#include "Game/Util/ChildObjectBuilder.h"
+#include "Game/Util/FlockRegistry.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/Util/MessageRelays.h"
+#include "Game/Util/PresentationComponents.h"
+#include "Game/Util/TransformComponents.h"
+#include "Platform/Orrery/Registration.h"
+
+// The constructor of T with the parameter types given.
+#define GAME_UTIL_CONSTRUCTOR(T, ...)                                                                              \
+    ::orrery::DefineMethod<static_cast<void (T::*)(__VA_ARGS__)>(&T::Construct)>(                                  \
+        ".ctor", ::orrery::kMethodPublic | ::orrery::kMethodSpecialName | ::orrery::kMethodRTSpecialName)
+
+namespace Game::component_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+
+inline constexpr orrery::FieldDefinition kAngleLimitFields[] = {
+    ORRERY_FIELD(AngleLimit2D, joint), ORRERY_FIELD(AngleLimit2D, min), ORRERY_FIELD(AngleLimit2D, max)};
+inline constexpr orrery::FieldDefinition kChainSolverFields[] = {
+    ORRERY_FIELD(ChainSolver2D, iterations),   ORRERY_FIELD(ChainSolver2D, weight),
+    ORRERY_FIELD(ChainSolver2D, useTargetPoint), ORRERY_FIELD(ChainSolver2D, targetPoint),
+    ORRERY_FIELD(ChainSolver2D, target),       ORRERY_FIELD(ChainSolver2D, endEffector),
+    ORRERY_FIELD(ChainSolver2D, angleLimits),  ORRERY_FIELD(ChainSolver2D, limitLookup, kRuntime)};
+inline constexpr orrery::MethodDefinition kChainSolverMethods[] = {
+    ORRERY_CONSTRUCTOR(ChainSolver2D, Construct), ORRERY_METHOD(ChainSolver2D, OnValidate),
+    ORRERY_METHOD(ChainSolver2D, Start),          ORRERY_METHOD(ChainSolver2D, Update),
+    ORRERY_METHOD(ChainSolver2D, SignedAngle2D),  ORRERY_METHOD(ChainSolver2D, ClampAngle)};
+
+inline constexpr orrery::FieldDefinition kAxisLockFields[] = {
+    ORRERY_FIELD(PositionAxisLock, lockX), ORRERY_FIELD(PositionAxisLock, lockY), ORRERY_FIELD(PositionAxisLock, lockZ),
+    ORRERY_FIELD(PositionAxisLock, startPosition), ORRERY_FIELD(PositionAxisLock, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kAxisLockMethods[] = {ORRERY_METHOD(PositionAxisLock, Start),
+                                                                ORRERY_METHOD(PositionAxisLock, Update)};
+inline constexpr orrery::FieldDefinition kLookAtFields[] = {ORRERY_FIELD(LookAtTarget, target),
+                                                            ORRERY_FIELD(LookAtTarget, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kLookAtMethods[] = {ORRERY_METHOD(LookAtTarget, Awake),
+                                                              ORRERY_METHOD(LookAtTarget, Update)};
+inline constexpr orrery::FieldDefinition kScaleCopierFields[] = {ORRERY_FIELD(ScaleCopier, target),
+                                                                 ORRERY_FIELD(ScaleCopier, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kScaleCopierMethods[] = {ORRERY_METHOD(ScaleCopier, Start),
+                                                                   ORRERY_METHOD(ScaleCopier, Update)};
+inline constexpr orrery::FieldDefinition kFollowAnchorFields[] = {ORRERY_FIELD(FollowAnchor, anchor)};
+inline constexpr orrery::FieldDefinition kTaggedFollowerFields[] = {
+    ORRERY_FIELD(TaggedTransformFollower, followed), ORRERY_FIELD(TaggedTransformFollower, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kTaggedFollowerMethods[] = {ORRERY_METHOD(TaggedTransformFollower, Awake),
+                                                                      ORRERY_METHOD(TaggedTransformFollower, Update)};
+inline constexpr orrery::FieldDefinition kPositionKeeperFields[] = {
+    ORRERY_FIELD(LocalPositionKeeper, cachedTransform, kRuntime), ORRERY_FIELD(LocalPositionKeeper, storedLocalPosition)};
+inline constexpr orrery::MethodDefinition kPositionKeeperMethods[] = {
+    ORRERY_METHOD(LocalPositionKeeper, Start), ORRERY_METHOD(LocalPositionKeeper, Update),
+    ORRERY_METHOD(LocalPositionKeeper, Restore)};
+inline constexpr orrery::FieldDefinition kRotatorFields[] = {
+    ORRERY_FIELD(Rotator, mode),       ORRERY_FIELD(Rotator, space),           ORRERY_FIELD(Rotator, source),
+    ORRERY_FIELD(Rotator, eulerSpeed), ORRERY_FIELD(Rotator, useUnscaledTime), ORRERY_FIELD(Rotator, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kRotatorMethods[] = {ORRERY_METHOD(Rotator, Awake), ORRERY_METHOD(Rotator, Update)};
+inline constexpr orrery::FieldDefinition kRotationLagFields[] = {
+    ORRERY_FIELD(RotationLag, cachedTransform, kRuntime), ORRERY_FIELD(RotationLag, target),
+    ORRERY_FIELD(RotationLag, speed),                      ORRERY_FIELD(RotationLag, localState, kRuntime),
+    ORRERY_FIELD(RotationLag, worldState, kRuntime),       ORRERY_FIELD(RotationLag, restLocalRotation, kRuntime),
+    ORRERY_FIELD(RotationLag, returnToRest)};
+inline constexpr orrery::MethodDefinition kRotationLagMethods[] = {
+    ORRERY_CONSTRUCTOR(RotationLag, Construct), ORRERY_METHOD(RotationLag, Awake), ORRERY_METHOD(RotationLag, Start),
+    ORRERY_METHOD(RotationLag, Update)};
+inline constexpr orrery::FieldDefinition kRotatorGroupFields[] = {ORRERY_FIELD(RotatorGroup, storedFlag),
+                                                                  ORRERY_FIELD(RotatorGroup, members, kRuntime)};
+inline constexpr orrery::MethodDefinition kRotatorGroupMethods[] = {
+    ORRERY_METHOD(RotatorGroup, Start),     ORRERY_METHOD(RotatorGroup, SetAllReturnToRest),
+    ORRERY_METHOD(RotatorGroup, EnableAll), ORRERY_METHOD(RotatorGroup, DisableAll),
+    ORRERY_METHOD(RotatorGroup, ApplyStored)};
+inline constexpr orrery::FieldDefinition kRandomRotationFields[] = {
+    ORRERY_FIELD(RandomRotation, euler), ORRERY_FIELD(RandomRotation, randomize), ORRERY_FIELD(RandomRotation, range)};
+inline constexpr orrery::MethodDefinition kRandomRotationMethods[] = {ORRERY_METHOD(RandomRotation, Start)};
+inline constexpr orrery::FieldDefinition kSmoothedFollowerFields[] = {
+    ORRERY_FIELD(SmoothedFollower2D, target),      ORRERY_FIELD(SmoothedFollower2D, snapRange),
+    ORRERY_FIELD(SmoothedFollower2D, speedRange),  ORRERY_FIELD(SmoothedFollower2D, cachedTransform, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, lastTarget, kRuntime), ORRERY_FIELD(SmoothedFollower2D, ownPosition, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, velocity, kRuntime)};
+inline constexpr orrery::MethodDefinition kSmoothedFollowerMethods[] = {
+    ORRERY_CONSTRUCTOR(SmoothedFollower2D, Construct), ORRERY_METHOD(SmoothedFollower2D, Start),
+    ORRERY_METHOD(SmoothedFollower2D, ResetLocal),     ORRERY_METHOD(SmoothedFollower2D, Update)};
+inline constexpr orrery::FieldDefinition kCurveAnimatorFields[] = {
+    ORRERY_FIELD(CurvePositionAnimator, curveX),     ORRERY_FIELD(CurvePositionAnimator, curveY),
+    ORRERY_FIELD(CurvePositionAnimator, curveZ),     ORRERY_FIELD(CurvePositionAnimator, period),
+    ORRERY_FIELD(CurvePositionAnimator, cachedTransform, kRuntime), ORRERY_FIELD(CurvePositionAnimator, phase, kRuntime),
+    ORRERY_FIELD(CurvePositionAnimator, basePosition, kRuntime),    ORRERY_FIELD(CurvePositionAnimator, gradient),
+    ORRERY_FIELD(CurvePositionAnimator, alphaCurve), ORRERY_FIELD(CurvePositionAnimator, firstColor),
+    ORRERY_FIELD(CurvePositionAnimator, otherColor)};
+inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METHOD(CurvePositionAnimator, Start),
+                                                                     ORRERY_METHOD(CurvePositionAnimator, Update)};
+
+inline constexpr orrery::MethodDefinition kChildRelayMethods[] = {
+    ORRERY_METHOD(ChildMessageRelay, RelayGamePaused),
+    ORRERY_METHOD(ChildMessageRelay, RelayGameResumed),
+    ORRERY_METHOD(ChildMessageRelay, RelayRunStarted),
+    ORRERY_METHOD(ChildMessageRelay, RelayRunEnded),
+    ORRERY_METHOD_NAMED("RelayRefresh", static_cast<void (ChildMessageRelay::*)()>(&ChildMessageRelay::RelayRefresh)),
+    ORRERY_METHOD_NAMED("RelayRefresh", static_cast<void (ChildMessageRelay::*)(bool)>(&ChildMessageRelay::RelayRefresh)),
+    ORRERY_METHOD(ChildMessageRelay, RelayVisibilityChanged),
+    ORRERY_METHOD(ChildMessageRelay, RelayControlsEnabled),
+    ORRERY_METHOD_NAMED("RelayToChildren",
+                        static_cast<void (ChildMessageRelay::*)(orrery::String*)>(&ChildMessageRelay::RelayToChildren)),
+    ORRERY_METHOD_NAMED("RelayToChildren", static_cast<void (ChildMessageRelay::*)(orrery::String*, bool)>(
+                                               &ChildMessageRelay::RelayToChildren))};
+inline constexpr orrery::FieldDefinition kRaycastProbeFields[] = {
+    ORRERY_FIELD(RaycastProbe, probe), ORRERY_FIELD(RaycastProbe, rayLength), ORRERY_FIELD(RaycastProbe, reflectScale),
+    ORRERY_FIELD(RaycastProbe, liftScale)};
+inline constexpr orrery::MethodDefinition kRaycastProbeMethods[] = {
+    ORRERY_CONSTRUCTOR(RaycastProbe, Construct), ORRERY_METHOD(RaycastProbe, Update),
+    ORRERY_METHOD(RaycastProbe, OnDrawGizmos), ORRERY_METHOD(RaycastProbe, ReflectedRay)};
+
+inline constexpr orrery::FieldDefinition kChildBuilderFields[] = {
+    ORRERY_FIELD(ChildObjectBuilder, prefab), ORRERY_FIELD(ChildObjectBuilder, instance),
+    ORRERY_FIELD(ChildObjectBuilder, options)};
+inline constexpr orrery::MethodDefinition kChildBuilderMethods[] = {
+    ORRERY_CONSTRUCTOR(ChildObjectBuilder, Construct),
+    ORRERY_METHOD(ChildObjectBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(ChildObjectBuilder, CreateNamedChild), ORRERY_METHOD(ChildObjectBuilder, DestroyInstance)};
+
+inline constexpr orrery::FieldDefinition kFlockRegistryFields[] = {ORRERY_FIELD(FlockRegistry, members, kRuntime)};
+inline constexpr orrery::FieldDefinition kFlockRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(FlockRegistry::Statics, MemberAdded, kFieldPublic | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(FlockRegistry::Statics, MemberRemoved, kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kFlockRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(FlockRegistry, Construct),     ORRERY_METHOD(FlockRegistry, Register),
+    ORRERY_METHOD(FlockRegistry, Unregister),         ORRERY_METHOD(FlockRegistry, add_MemberAdded),
+    ORRERY_METHOD(FlockRegistry, remove_MemberAdded), ORRERY_METHOD(FlockRegistry, add_MemberRemoved),
+    ORRERY_METHOD(FlockRegistry, remove_MemberRemoved)};
+
+inline constexpr std::span<const orrery::FieldDefinition> kNoFields{};
+inline constexpr orrery::MethodDefinition kButtonCallbackMethods[] = {ORRERY_METHOD(InspectorButtonCallback, Invoke)};
+inline constexpr orrery::FieldDefinition kButtonFields[] = {ORRERY_FIELD(InspectorButtonAttribute, ownerType),
+                                                            ORRERY_FIELD(InspectorButtonAttribute, methodName),
+                                                            ORRERY_FIELD(InspectorButtonAttribute, size)};
+inline constexpr orrery::MethodDefinition kButtonMethods[] = {
+    GAME_UTIL_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*),
+    GAME_UTIL_CONSTRUCTOR(InspectorButtonAttribute, orrery::ReflectionType*, orrery::String*, int32_t)};
+inline constexpr orrery::FieldDefinition kLabelFields[] = {ORRERY_FIELD(LabelAttribute, label)};
+inline constexpr orrery::MethodDefinition kLabelMethods[] = {GAME_UTIL_CONSTRUCTOR(LabelAttribute, orrery::String*)};
+inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(MarkerAttribute, value)};
+inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_UTIL_CONSTRUCTOR(MarkerAttribute)};
+inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeC)};
+inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
+inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
+
+inline constexpr orrery::FieldDefinition kSortingOrderFields[] = {ORRERY_FIELD(SortingOrderSetter, renderer),
+                                                                  ORRERY_FIELD(SortingOrderSetter, order)};
+inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_METHOD(SortingOrderSetter, Update)};
+inline constexpr orrery::FieldDefinition kGlobalTextureEntryFields[] = {ORRERY_FIELD(GlobalTextureEntry, name),
+                                                                        ORRERY_FIELD(GlobalTextureEntry, texture)};
+inline constexpr orrery::FieldDefinition kGlobalTextureFields[] = {ORRERY_FIELD(GlobalTextureSetter, entries)};
+inline constexpr orrery::MethodDefinition kGlobalTextureMethods[] = {ORRERY_METHOD(GlobalTextureSetter, Start),
+                                                                     ORRERY_METHOD(GlobalTextureSetter, Apply)};
+inline constexpr orrery::FieldDefinition kTweenStarterFields[] = {ORRERY_FIELD(TweenStarter, duration),
+                                                                  ORRERY_FIELD(TweenStarter, value, kRuntime)};
+inline constexpr orrery::MethodDefinition kTweenStarterMethods[] = {ORRERY_METHOD(TweenStarter, Start),
+                                                                    ORRERY_METHOD(TweenStarter, OnTweenStep)};
+inline constexpr orrery::FieldDefinition kFadingTextFields[] = {
+    ORRERY_FIELD(FadingGuiText, delay),      ORRERY_FIELD(FadingGuiText, fadeDuration),
+    ORRERY_FIELD(FadingGuiText, elapsed),    ORRERY_FIELD(FadingGuiText, fading),
+    ORRERY_FIELD(FadingGuiText, startAlpha), ORRERY_FIELD(FadingGuiText, guiText, kRuntime)};
+inline constexpr orrery::MethodDefinition kFadingTextMethods[] = {
+    ORRERY_CONSTRUCTOR(FadingGuiText, Construct), ORRERY_METHOD(FadingGuiText, Start), ORRERY_METHOD(FadingGuiText, Update),
+    ORRERY_METHOD(FadingGuiText, FadeAlpha)};
+inline constexpr uint32_t kOverride = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr orrery::MethodDefinition kStateFlagMethods[] = {ORRERY_METHOD(AnimatorBoolStateFlag, OnStateEnter, kOverride),
+                                                                 ORRERY_METHOD(AnimatorBoolStateFlag, OnStateExit, kOverride)};
+inline constexpr orrery::FieldDefinition kSaveRestoreFields[] = {ORRERY_FIELD(ValueSaveRestore, value),
+                                                                 ORRERY_FIELD(ValueSaveRestore, saved),
+                                                                 ORRERY_FIELD(ValueSaveRestore, savedValue)};
+inline constexpr orrery::MethodDefinition kSaveRestoreMethods[] = {ORRERY_METHOD(ValueSaveRestore, Save),
+                                                                   ORRERY_METHOD(ValueSaveRestore, Restore)};
+inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
+    ORRERY_METHOD(PreferencesResetter, ErasePreferences)};
+}
+
+// One behaviour with its field and method tables.
+#define GAME_UTIL_BEHAVIOUR(T, fieldTable, methodTable)                                                              \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,   \
+     .fields = component_tables::fieldTable, .methods = component_tables::methodTable}
+
+// One attribute class with its field and method tables.
+#define GAME_UTIL_ATTRIBUTE(T, Parent, fieldTable, methodTable)                                                      \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<Parent>,                         \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = component_tables::fieldTable,           \
+     .methods = component_tables::methodTable}
+
+#define GAME_UTIL_COMPONENT_CLASSES                                                                                  \
+    {.namespaceName = "", .name = "AngleLimit2D", ORRERY_CLASS(AngleLimit2D), .parent = &orrery::ClassOf<orrery::Object>, \
+     .typeAttributes = component_tables::kSerializable, .fields = component_tables::kAngleLimitFields},             \
+        GAME_UTIL_BEHAVIOUR(ChainSolver2D, kChainSolverFields, kChainSolverMethods),                                 \
+        GAME_UTIL_BEHAVIOUR(PositionAxisLock, kAxisLockFields, kAxisLockMethods),                                    \
+        GAME_UTIL_BEHAVIOUR(LookAtTarget, kLookAtFields, kLookAtMethods),                                            \
+        GAME_UTIL_BEHAVIOUR(ScaleCopier, kScaleCopierFields, kScaleCopierMethods),                                   \
+        {.namespaceName = "", .name = "FollowAnchor", ORRERY_CLASS(FollowAnchor),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kFollowAnchorFields}, \
+        GAME_UTIL_BEHAVIOUR(TaggedTransformFollower, kTaggedFollowerFields, kTaggedFollowerMethods),                 \
+        GAME_UTIL_BEHAVIOUR(LocalPositionKeeper, kPositionKeeperFields, kPositionKeeperMethods),                     \
+        GAME_UTIL_BEHAVIOUR(Rotator, kRotatorFields, kRotatorMethods),                                               \
+        GAME_UTIL_BEHAVIOUR(RotationLag, kRotationLagFields, kRotationLagMethods),                                   \
+        GAME_UTIL_BEHAVIOUR(RotatorGroup, kRotatorGroupFields, kRotatorGroupMethods),                                \
+        GAME_UTIL_BEHAVIOUR(RandomRotation, kRandomRotationFields, kRandomRotationMethods),                          \
+        GAME_UTIL_BEHAVIOUR(SmoothedFollower2D, kSmoothedFollowerFields, kSmoothedFollowerMethods),                  \
+        GAME_UTIL_BEHAVIOUR(CurvePositionAnimator, kCurveAnimatorFields, kCurveAnimatorMethods),                    \
+        {.namespaceName = "", .name = "ChildMessageRelay", ORRERY_CLASS(ChildMessageRelay),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kChildRelayMethods}, \
+        GAME_UTIL_BEHAVIOUR(RaycastProbe, kRaycastProbeFields, kRaycastProbeMethods),                                \
+        {.namespaceName = "", .name = "ChildObjectBuilder", ORRERY_CLASS(ChildObjectBuilder),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
+         .fields = component_tables::kChildBuilderFields, .methods = component_tables::kChildBuilderMethods},       \
+        {.namespaceName = "", .name = "FlockRegistry", ORRERY_CLASS(FlockRegistry),                                  \
+         .parent = &orrery::ClassOf<Singleton<FlockRegistry>>, .fields = component_tables::kFlockRegistryFields,    \
+         .methods = component_tables::kFlockRegistryMethods, .staticSize = sizeof(FlockRegistry::Statics),          \
+         .staticFields = component_tables::kFlockRegistryStatics},                                                  \
+        {.namespaceName = "", .name = "InspectorButtonCallback", ORRERY_CLASS(InspectorButtonCallback),              \
+         .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+         .methods = component_tables::kButtonCallbackMethods},                                                      \
+        GAME_UTIL_ATTRIBUTE(InspectorButtonAttribute, FenraEngine::PropertyAttribute, kButtonFields, kButtonMethods), \
+        GAME_UTIL_ATTRIBUTE(LabelAttribute, orrery::Attribute, kLabelFields, kLabelMethods),                         \
+        GAME_UTIL_ATTRIBUTE(MarkerAttribute, orrery::Attribute, kMarkerFields, kMarkerMethods),                      \
+        GAME_UTIL_ATTRIBUTE(InspectorAttributeC, FenraEngine::PropertyAttribute, kNoFields, kAttributeCMethods),            \
+        GAME_UTIL_ATTRIBUTE(OrderedPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kOrderedMethods),          \
+        GAME_UTIL_ATTRIBUTE(PlainPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kPlainMethods),              \
+        GAME_UTIL_BEHAVIOUR(SortingOrderSetter, kSortingOrderFields, kSortingOrderMethods),                          \
+        {.namespaceName = "", .name = "GlobalTextureEntry", ORRERY_CLASS(GlobalTextureEntry),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
+         .fields = component_tables::kGlobalTextureEntryFields},                                                    \
+        GAME_UTIL_BEHAVIOUR(GlobalTextureSetter, kGlobalTextureFields, kGlobalTextureMethods),                       \
+        GAME_UTIL_BEHAVIOUR(TweenStarter, kTweenStarterFields, kTweenStarterMethods),                                \
+        GAME_UTIL_BEHAVIOUR(FadingGuiText, kFadingTextFields, kFadingTextMethods),                                   \
+        {.namespaceName = "", .name = "AnimatorBoolStateFlag", ORRERY_CLASS(AnimatorBoolStateFlag),                  \
+         .parent = &orrery::ClassOf<FenraEngine::StateMachineBehaviour>, .methods = component_tables::kStateFlagMethods}, \
+        GAME_UTIL_BEHAVIOUR(ValueSaveRestore, kSaveRestoreFields, kSaveRestoreMethods),                              \
+        {.namespaceName = "", .name = "PreferencesResetter", ORRERY_CLASS(PreferencesResetter),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kPreferencesResetterMethods}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The attributes the game puts on its serialized fields and methods for the
+// editor's inspector: a button that calls a named method of a component, a
+// label, a marker and three property attributes. They carry data only.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Runtime/Export/Core/Attributes.h"
+
+namespace Game
+{
+// What a button calls: no argument, no result.
+class InspectorButtonCallback : public orrery::MulticastDelegate
+{
+public:
+    void Invoke() { DynamicInvoke(nullptr); }
+};
+
+// A button for the method of that name of the owner type; drawn first.
+class InspectorButtonAttribute : public FenraEngine::PropertyAttribute
+{
+public:
+    orrery::ReflectionType* ownerType;
+    orrery::String* methodName;
+    int32_t size;
+
+    void Construct(orrery::ReflectionType* owner, orrery::String* method)
+    {
+        ownerType = owner;
+        methodName = method;
+        order = 1;
+    }
+    void Construct(orrery::ReflectionType* owner, orrery::String* method, int32_t buttonSize)
+    {
+        Construct(owner, method);
+        size = buttonSize;
+    }
+};
+
+class LabelAttribute : public orrery::Attribute
+{
+public:
+    orrery::String* label;
+    void Construct(orrery::String* text) { label = text; }
+};
+
+class MarkerAttribute : public orrery::Attribute
+{
+public:
+    orrery::Object* value;
+    void Construct() { value = nullptr; }
+};
+
+class InspectorAttributeC : public FenraEngine::PropertyAttribute
+{
+public:
+    void Construct() {}
+};
+
+class OrderedPropertyAttribute : public FenraEngine::PropertyAttribute
+{
+public:
+    void Construct(int32_t drawOrder) { order = drawOrder; }
+};
+
+class PlainPropertyAttribute : public FenraEngine::PropertyAttribute
+{
+public:
+    void Construct() { order = 0; }
+};
+}

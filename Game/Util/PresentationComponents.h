@@ -1,0 +1,107 @@
+#pragma once
+
+// Small behaviours for presentation details: a renderer's draw order, textures
+// published to all shaders, a started value tween, an on-screen text that
+// fades and goes, one value saved and restored, an animator flag held while an
+// animator state is active, and the erasing of all player preferences.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Graphics/Texture.h"
+
+namespace Game
+{
+// Keeps the renderer's sorting order at the integer part of order.
+class SortingOrderSetter : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::Renderer* renderer;
+    float order;
+
+    void Update();
+};
+
+class GlobalTextureEntry : public orrery::Object
+{
+public:
+    // A shader property name.
+    orrery::String* name;
+    FenraEngine::Texture* texture;
+};
+
+class GlobalTextureSetter : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::List<GlobalTextureEntry*>* entries;
+
+    void Start() { Apply(); }
+    // In order: a later entry of the same name wins.
+    void Apply();
+};
+
+// At start, replaces its object's tweens by one value tween from 0 to 1.
+class TweenStarter : public FenraEngine::ScriptBehaviour
+{
+public:
+    float duration;
+    float value;
+
+    void Start();
+    // The tween's step: the current value.
+    void OnTweenStep(float current) { value = current; }
+};
+
+// Shows its GUI text unchanged for delay seconds, then fades it out over
+// fadeDuration seconds along a smooth curve and removes its object. A text
+// without a material (or no GUI text at all) is a warning: the component
+// disables itself and the text stays as it is.
+class FadingGuiText : public FenraEngine::ScriptBehaviour
+{
+public:
+    float delay;
+    float fadeDuration;
+    float elapsed;
+    bool fading;
+    float startAlpha;
+    FenraEngine::GUIText* guiText;
+
+    // startAlpha x (3c^2 - 2c^3) with c = (fadeDuration - elapsed) / fadeDuration in 0..1.
+    static float FadeAlpha(float startAlpha, float elapsed, float fadeDuration);
+
+    void Start();
+    void Update();
+    void Construct();
+};
+
+// Holds an animator flag set while its animator state is active.
+class AnimatorBoolStateFlag : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override;
+    void OnStateExit(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override;
+};
+
+class ValueSaveRestore : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t value;
+    bool saved;
+    int32_t savedValue;
+
+    // Nested saves keep the first value.
+    void Save();
+    // Nothing without a save.
+    void Restore();
+};
+
+class PreferencesResetter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void ErasePreferences();
+};
+}

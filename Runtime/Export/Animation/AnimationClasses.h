@@ -1,0 +1,32 @@
+#pragma once
+
+// Registration tables of the animation classes, one block of the class table
+// of "FenraEngine.CoreModule".
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Animation/Animator.h"
+
+namespace FenraEngine::animation_tables
+{
+inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr orrery::FieldDefinition kStateInfoFields[] = {
+    ORRERY_FIELD(AnimatorStateInfo, m_Name, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Path, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_FullPath, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_NormalizedTime, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash),
+                                                                 ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime)};
+inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {ORRERY_METHOD(Animator, SetBool)};
+inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
+    ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
+}
+
+#define FENRA_ANIMATION_CLASSES                                                                                       \
+    {.namespaceName = "FenraEngine", .name = "AnimatorStateInfo", ORRERY_CLASS(AnimatorStateInfo),                    \
+     .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,       \
+     .fields = animation_tables::kStateInfoFields, .methods = animation_tables::kStateInfoMethods},                   \
+        {.namespaceName = "FenraEngine", .name = "Animator", ORRERY_CLASS(Animator), .parent = &orrery::ClassOf<Behaviour>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = animation_tables::kAnimatorMethods}, \
+        {.namespaceName = "FenraEngine", .name = "StateMachineBehaviour", ORRERY_CLASS(StateMachineBehaviour),        \
+         .parent = &orrery::ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,  \
+         .methods = animation_tables::kStateMachineBehaviourMethods}

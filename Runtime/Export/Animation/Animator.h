@@ -1,0 +1,39 @@
+#pragma once
+
+// FenraEngine.Animator, FenraEngine.AnimatorStateInfo and
+// FenraEngine.StateMachineBehaviour as far as the game sets animator flags
+// from animator states. All animation work is native.
+
+#include <cstdint>
+
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace FenraEngine
+{
+// Filled natively; shared with native code in this field order.
+struct AnimatorStateInfo
+{
+    int32_t m_Name;
+    int32_t m_Path;
+    int32_t m_FullPath;
+    float m_NormalizedTime;
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    float get_normalizedTime() const { return m_NormalizedTime; }
+};
+
+class Animator : public Behaviour
+{
+public:
+    // A missing parameter, or one of another type, leaves the animator unchanged.
+    void SetBool(orrery::String* name, bool value);
+};
+
+// A behaviour of an animator state: the animator calls it as its state is entered and left.
+class StateMachineBehaviour : public ScriptableObject
+{
+public:
+    virtual void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+};
+}
