@@ -6,6 +6,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ZoneSettings.h"
@@ -50,14 +51,36 @@ inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
     ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
     ORRERY_FIELD(StateChangeButton, fadeDuration)};
 inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
-inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow)};
+inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
+                                                                 ORRERY_FIELD(GoalManager, goals)};
+inline constexpr orrery::FieldDefinition kTextPartFields[] = {
+    ORRERY_FIELD(TextPart, token), ORRERY_FIELD(TextPart, reserved), ORRERY_FIELD(TextPart, index)};
+inline constexpr orrery::MethodDefinition kTextPartMethods[] = {ORRERY_CONSTRUCTOR(TextPart, Construct)};
+inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, text), ORRERY_FIELD(Goal, textParts)};
+inline constexpr orrery::MethodDefinition kGoalMethods[] = {ORRERY_METHOD(Goal, SplitText)};
+inline constexpr orrery::FieldDefinition kPresetBootstrapStaticFields[] = {
+    ORRERY_STATIC_FIELD(PresetStateBootstrap::Statics, instanceExists, kStatic)};
+inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
+    ORRERY_METHOD(PresetStateBootstrap, Awake), ORRERY_METHOD(PresetStateBootstrap, OnEnable),
+    ORRERY_METHOD(PresetStateBootstrap, OnDisable), ORRERY_METHOD(PresetStateBootstrap, ApplyLighting),
+    ORRERY_METHOD(PresetStateBootstrap, OnSceneLoaded)};
 inline constexpr orrery::FieldDefinition kAchievementFields[] = {
     ORRERY_FIELD(AchievementManager, reports, kFieldPrivate), ORRERY_FIELD(AchievementManager, authentications, kFieldPrivate),
     ORRERY_FIELD(AchievementManager, promptDone, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
-    ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, signInState),
-    ORRERY_FIELD(PlayerData, wingsuitUnlocked), ORRERY_FIELD(PlayerData, currentBiome),
-    ORRERY_FIELD(PlayerData, previousBiome)};
+    ORRERY_FIELD(PlayerData, coins), ORRERY_FIELD(PlayerData, wingsuitUnlocked), ORRERY_FIELD(PlayerData, entry003),
+    ORRERY_FIELD(PlayerData, entry009), ORRERY_FIELD(PlayerData, entry010), ORRERY_FIELD(PlayerData, entry011),
+    ORRERY_FIELD(PlayerData, entry012), ORRERY_FIELD(PlayerData, entry013), ORRERY_FIELD(PlayerData, entry014),
+    ORRERY_FIELD(PlayerData, entry015), ORRERY_FIELD(PlayerData, entry016), ORRERY_FIELD(PlayerData, entry017),
+    ORRERY_FIELD(PlayerData, entry018), ORRERY_FIELD(PlayerData, entry019), ORRERY_FIELD(PlayerData, bestTotal),
+    ORRERY_FIELD(PlayerData, bestComboPoints), ORRERY_FIELD(PlayerData, bestComboMultiplier), ORRERY_FIELD(PlayerData, bestDistance),
+    ORRERY_FIELD(PlayerData, goalSetIndex), ORRERY_FIELD(PlayerData, signInState), ORRERY_FIELD(PlayerData, modeUnlocked0),
+    ORRERY_FIELD(PlayerData, modeUnlocked2), ORRERY_FIELD(PlayerData, totalTime), ORRERY_FIELD(PlayerData, stat04),
+    ORRERY_FIELD(PlayerData, stat36), ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, totalDescent),
+    ORRERY_FIELD(PlayerData, bestHeight), ORRERY_FIELD(PlayerData, stat11), ORRERY_FIELD(PlayerData, noticeShown),
+    ORRERY_FIELD(PlayerData, currentBiome), ORRERY_FIELD(PlayerData, previousBiome), ORRERY_FIELD(PlayerData, stat80),
+    ORRERY_FIELD(PlayerData, stat81)};
+inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRUCTOR(PlayerData, Construct)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
 inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
                                                              ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
@@ -110,10 +133,21 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
          .methods = flow_tables::kStateButtonMethods},                                                               \
         {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
          .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields},             \
+        {.namespaceName = "", .name = "TextPart", ORRERY_CLASS(TextPart), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kTextPartFields,   \
+         .methods = flow_tables::kTextPartMethods},                                                                  \
+        {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
+         .methods = flow_tables::kGoalMethods},                                                                      \
+        {.namespaceName = "", .name = "PresetStateBootstrap", ORRERY_CLASS(PresetStateBootstrap),                    \
+         .parent = &orrery::ClassOf<Singleton<PresetStateBootstrap>>, .methods = flow_tables::kPresetBootstrapMethods, \
+         .staticSize = sizeof(PresetStateBootstrap::Statics),                                                        \
+         .staticFields = flow_tables::kPresetBootstrapStaticFields},                                                 \
         {.namespaceName = "", .name = "AchievementManager", ORRERY_CLASS(AchievementManager),                        \
          .parent = &orrery::ClassOf<Singleton<AchievementManager>>, .fields = flow_tables::kAchievementFields},      \
         {.namespaceName = "", .name = "PlayerData", ORRERY_CLASS(PlayerData), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPlayerDataFields}, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPlayerDataFields,      \
+         .methods = flow_tables::kPlayerDataMethods},                                                                \
         {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats),                                            \
          .parent = &orrery::ClassOf<Singleton<RunStats>>, .fields = flow_tables::kRunStatsFields,                    \
          .methods = flow_tables::kRunStatsMethods, .staticSize = sizeof(RunStats::Statics),                          \

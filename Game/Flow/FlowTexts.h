@@ -50,4 +50,10 @@ inline constexpr const char* kBankLoaded = "ControllerBootstrap: sound bank load
 
 inline constexpr const char* kReducedShadersKey = "ReducedShaders";
 inline constexpr const char* kFullShadersKeyword = "FULL_SHADERS";
+
+// The goal texts' markers: three fixed areas, a random area, the area before.
+inline constexpr const char* kGoalTextMarkers[] = {"A", "B", "C", "?", ">"};
+inline constexpr const char* kPresetGoalText = "Ride A, then B, then C";
+inline constexpr const char* kPresetTransitionPart = "PresetFade";
+inline constexpr const char* kPresetApplied = "PresetStateBootstrap: demonstration state applied";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/Goal.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -10,6 +11,7 @@ class GoalManager : public Singleton<GoalManager>
 {
 public:
     bool completionToShow;
+    orrery::ArrayOf<Goal*>* goals;
 
     bool HasCompletionToShow() { return completionToShow; }
 };

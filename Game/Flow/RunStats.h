@@ -27,11 +27,15 @@ public:
         run = orrery::New<RunRecord>();
         Singleton::Construct();
     }
+    static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<RunStats>()); }
     static PlayerData* GetData()
     {
-        PlayerData*& data = StaticsOf<Statics>(orrery::ClassOf<RunStats>()).data;
+        PlayerData*& data = GetStatics().data;
         if (data == nullptr)
+        {
             data = orrery::New<PlayerData>();
+            data->Construct();
+        }
         return data;
     }
     void StartSampling() { sampling = true; }
