@@ -2,13 +2,16 @@
 
 // Registration tables of the game flow's classes, listed by the game's assembly.
 
-#include "Game/Flow/Bootstrap.h"
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Flow/StartupLoader.h"
+#include "Game/Flow/StartupWarmup.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GameSounds.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/CameraController.h"

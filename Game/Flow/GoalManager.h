@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "Game/Flow/Goal.h"
 #include "Game/Util/Singleton.h"
 
@@ -15,22 +13,4 @@ public:
 
     bool HasCompletionToShow() { return completionToShow; }
 };
-
-class AchievementManager : public Singleton<AchievementManager>
-{
-public:
-    int32_t reports;
-    int32_t authentications;
-    bool promptDone;
-
-    void ReportAll() { ++reports; }
-    void AuthenticateIfRequested() { ++authentications; }
-    orrery::Enumerator MakeSignInPromptRoutine();
-};
-
-inline orrery::Enumerator AchievementManager::MakeSignInPromptRoutine()
-{
-    promptDone = true;
-    co_return;
-}
 }

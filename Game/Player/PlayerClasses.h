@@ -2,6 +2,8 @@
 
 // Registration tables of the game's player classes, listed by the game's assembly.
 
+#include "Game/Player/BoostGauge.h"
+#include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Platform/Orrery/Registration.h"
 

@@ -1,5 +1,7 @@
 #include "Game/Player/PlayerController.h"
 
+#include "Game/Player/BoostGauge.h"
+
 namespace Game
 {
 orrery::Enumerator PlayerController::MakeIntroFlightRoutine()

@@ -6,12 +6,6 @@
 
 namespace Game
 {
-class BoostGauge : public Singleton<BoostGauge>
-{
-public:
-    bool active;
-};
-
 class PlayerController : public Singleton<PlayerController>
 {
 public:
@@ -26,16 +20,4 @@ public:
     void Construct();
 };
 
-class PathRecorder : public Singleton<PathRecorder>
-{
-public:
-    bool recording;
-    bool paused;
-    int32_t saves;
-
-    void StartRecording() { recording = true; paused = false; }
-    void StopAndSave() { recording = false; ++saves; }
-    void Pause() { paused = true; }
-    void Resume() { paused = false; }
-};
 }

@@ -3,19 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Game/Presentation/WeatherEntry.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 
 namespace Game
 {
-class WeatherEntry : public orrery::Object
-{
-public:
-    orrery::String* name;
-    float intensity;
-    float timer;
-};
-
 class LightingManager : public Singleton<LightingManager>
 {
 public:

@@ -3,26 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Game/Presentation/ScreenTransitionPart.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
 #include "Runtime/Export/Core/Time.h"
 
 namespace Game
 {
-class ScreenTransitionPart : public orrery::Object
-{
-public:
-    orrery::String* name;
-    int32_t kind;
-    bool enabled;
-    float startTime;
-    float endTime;
-    int32_t ease;
-    FenraEngine::Component* target;
-    float from;
-    float to;
-};
-
 class ScreenTransition : public FenraEngine::ScriptBehaviour
 {
 public:

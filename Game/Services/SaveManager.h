@@ -24,12 +24,4 @@ public:
     }
 };
 
-class PluginEventHandler
-{
-public:
-    static bool ForwardCall09() { return false; }
-    static bool ForwardCall19() { return false; }
-    static void RequestCall03() {}
-    static void RequestCall05() {}
-};
 }

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Game/Flow/Bootstrap.h"
+#include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/Goal.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/StartupLoader.h"
+#include "Game/Flow/StartupWarmup.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"

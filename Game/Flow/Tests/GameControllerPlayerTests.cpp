@@ -10,6 +10,7 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
