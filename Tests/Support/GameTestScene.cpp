@@ -177,6 +177,12 @@ std::string SceneDocument::Reference(int64_t id)
     return "{\"fileID\": 0, \"pathID\": " + std::to_string(id) + "}";
 }
 
+std::string SceneDocument::Script(const std::string& className, const std::string& fields)
+{
+    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")" + className + "\"" +
+           (fields.empty() ? "" : ", " + fields) + "}}";
+}
+
 std::string SceneDocument::Text() const
 {
     std::string text = "{\"externals\": [\"globalgamemanagers.assets\"";

@@ -13,40 +13,32 @@
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Flow/StartupLoader.h"
 #include "Game/Flow/StartupWarmup.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/UIPages.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
-#include "Tests/Support/GameTestScene.h"
 
 namespace Game
 {
 namespace
 {
 using FenraEngine::Object;
-using SoundMixer::SoundSystem;
-
-std::string Component(const std::string& name, const std::string& fields = "")
-{
-    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")" + name + "\"" +
-           (fields.empty() ? "" : ", " + fields) + "}}";
-}
 
 // Goals named "G0", "G1", ... in the goal manager's array.
 SceneDocument PresetScene(int goalCount)
 {
     SceneDocument scene;
-    scene.AddGameObject("Preset", {Component("PresetStateBootstrap")});
+    scene.AddGameObject("Preset", {SceneDocument::Script("PresetStateBootstrap")});
     scene.AddGameObject(flow_texts::kScreenTransitionObject,
-                        {Component("ScreenTransition", R"("parts": [{"name": "Kept", "kind": 1, "enabled": 1,
+                        {SceneDocument::Script("ScreenTransition", R"("parts": [{"name": "Kept", "kind": 1, "enabled": 1,
                                                                      "startTime": 0, "endTime": 1, "ease": 0,
                                                                      "from": 0, "to": 1}])")});
     std::string goals;
@@ -56,9 +48,9 @@ SceneDocument PresetScene(int goalCount)
                                              std::to_string(i) + R"(", "text": "x"}})");
         goals += (i == 0 ? "" : ", ") + SceneDocument::Reference(goal);
     }
-    scene.AddGameObject("Managers", {Component("SaveManager"), Component("RunStats"),
-                                     Component("GoalManager", R"("goals": [)" + goals + "]"),
-                                     Component("LightingManager", R"("setting": 7, "secondValue": 1)")});
+    scene.AddGameObject("Managers", {SceneDocument::Script("SaveManager"), SceneDocument::Script("RunStats"),
+                                     SceneDocument::Script("GoalManager", R"("goals": [)" + goals + "]"),
+                                     SceneDocument::Script("LightingManager", R"("setting": 7, "secondValue": 1)")});
     return scene;
 }
 
@@ -78,19 +70,7 @@ std::string TokensOf(const Goal* goal)
     return tokens;
 }
 
-class BootstrapPlayerTest : public testing::Test
-{
-protected:
-    void SetUp() override { SoundSystem::SetManualMixing(true); }
-    void TearDown() override
-    {
-        m_Game.Stop();
-        SoundSystem::Get().Shutdown();
-        SoundSystem::SetManualMixing(false);
-    }
-
-    GameTestScene m_Game;
-};
+using BootstrapPlayerTest = ManualMixingPlayerTest;
 
 TEST_F(BootstrapPlayerTest, ThePresetStateReplacesThePlayerDataStopsSavingAndAppendsItsTransitionPart)
 {
@@ -220,9 +200,9 @@ TEST_F(BootstrapPlayerTest, ThePresetStateWipesTheStoredPreferencesUnlessItsSetU
 TEST_F(BootstrapPlayerTest, ASecondSceneWithEitherBootstrapDestroysItsCopyAndTheFirstInstanceStays)
 {
     SceneDocument first = PresetScene(3);
-    first.AddGameObject("Bootstrap", {Component("ControllerBootstrap")});
+    first.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap")});
     SceneDocument second = PresetScene(3);
-    second.AddGameObject("Bootstrap", {Component("ControllerBootstrap")});
+    second.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap")});
     second.AddGameObject("SecondSceneMarker", {});
     ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()));
     ASSERT_TRUE(m_Game.Start());
@@ -264,7 +244,7 @@ TEST_F(BootstrapPlayerTest, TheWarmUpStoresTheReducedFlagAtEveryStartAndSwitches
     {
         SCOPED_TRACE(c.reducedDevices);
         SceneDocument scene;
-        scene.AddGameObject("Warmup", {Component("StartupWarmup", std::string("\"reducedDevices\": ") + c.reducedDevices)});
+        scene.AddGameObject("Warmup", {SceneDocument::Script("StartupWarmup", std::string("\"reducedDevices\": ") + c.reducedDevices)});
         GameTestScene game;
         ASSERT_TRUE(game.Build(scene.Text()));
         ASSERT_TRUE(game.Start());
@@ -283,11 +263,11 @@ TEST_F(BootstrapPlayerTest, TheLoaderCrossFadesLoadsTheSceneFadesOutAndHidesItse
     SceneDocument loading;
     // Ids in order: the targets' object 1, its transform 2, the targets 3 and 4; the loader's object 5, its transform 6.
     const char* opaque = R"("color": {"r": 1, "g": 1, "b": 1, "a": 1})";
-    const auto screen = loading.AddGameObject("Screen", {Component("FadeTarget", opaque), Component("FadeTarget", opaque)},
+    const auto screen = loading.AddGameObject("Screen", {SceneDocument::Script("FadeTarget", opaque), SceneDocument::Script("FadeTarget", opaque)},
                                               R"({"m_Father": )" + SceneDocument::Reference(6) + "}");
     const auto placed = loading.AddGameObject(
-        "Loader", {Component("StartupWarmup"),
-                   Component("StartupLoader", R"("sceneIndex": 1, "crossFadeTargets": [)" +
+        "Loader", {SceneDocument::Script("StartupWarmup"),
+                   SceneDocument::Script("StartupLoader", R"("sceneIndex": 1, "crossFadeTargets": [)" +
                                                   SceneDocument::Reference(screen.components[0]) + R"(], "fadeTargets": [)" +
                                                   SceneDocument::Reference(screen.components[1]) + "]")});
     ASSERT_EQ(placed.transform, 6);

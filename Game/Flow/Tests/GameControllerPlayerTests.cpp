@@ -10,14 +10,13 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
-#include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -25,14 +24,7 @@ namespace Game
 namespace
 {
 using FenraEngine::Object;
-using SoundMixer::SoundSystem;
 using State = GameController::GameState;
-
-std::string Script(const std::string& name, const std::string& fields = "")
-{
-    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")" + name + "\"" +
-           (fields.empty() ? "" : ", " + fields) + "}}";
-}
 
 // Menu (2) may only be followed by Playing (5) or SideMenu (3); every other state allows all.
 const char* const kAllowed = R"("allowedTransitions": [{}, {}, {"states": [5, 3]}])";
@@ -40,25 +32,18 @@ const char* const kAllowed = R"("allowedTransitions": [{}, {}, {"states": [5, 3]
 SceneDocument GameScene(const std::string& controllerFields, bool logging)
 {
     SceneDocument scene;
-    scene.AddGameObject("Bootstrap", {Script("ControllerBootstrap"), Script("GameController", controllerFields)});
+    scene.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap"), SceneDocument::Script("GameController", controllerFields)});
     const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode"}})");
-    scene.AddGameObject("Modes", {Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
-    scene.AddGameObject("Debug", {Script("DebugSettings", std::string("\"loggingEnabled\": ") + (logging ? "1" : "0"))});
-    scene.AddGameObject("Goals", {Script("GoalManager"), Script("RunStats"), Script("PathRecorder")});
-    scene.AddGameObject("Pages", {Script("UIPages"), Script("StatePage", R"("stateId": 6)")});
+    scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
+    scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", std::string("\"loggingEnabled\": ") + (logging ? "1" : "0"))});
+    scene.AddGameObject("Goals", {SceneDocument::Script("GoalManager"), SceneDocument::Script("RunStats"), SceneDocument::Script("PathRecorder")});
+    scene.AddGameObject("Pages", {SceneDocument::Script("UIPages"), SceneDocument::Script("StatePage", R"("stateId": 6)")});
     return scene;
 }
 
-class GameControllerPlayerTest : public testing::Test
+class GameControllerPlayerTest : public ManualMixingPlayerTest
 {
 protected:
-    void SetUp() override { SoundSystem::SetManualMixing(true); }
-    void TearDown() override
-    {
-        m_Game.Stop();
-        SoundSystem::Get().Shutdown();
-        SoundSystem::SetManualMixing(false);
-    }
     bool Play(const SceneDocument& scene)
     {
         return m_Game.Build(scene.Text()) && m_Game.Start();
@@ -73,8 +58,6 @@ protected:
                 lines.push_back(entry.message);
         return lines;
     }
-
-    GameTestScene m_Game;
 };
 
 TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
