@@ -179,7 +179,7 @@ void PlatformGfxInited();
 void PlatformPresent(const void* frameStatistics);
 // "callbackFramerateChange:" (0 or less: the engine's target).
 void PlatformFramerateChanged(int framesPerSecond);
-// The frame: no batch mode, rendering enabled unless skipped, the player
+// The frame: batch mode as "-batchmode" sets it, rendering enabled unless skipped, the player
 // loop, the first-scene activation behind the splash screen, then the quit
 // checks (quit: shutdown and quit; stop: shutdown and no display link).
 void RunPlayerFrame(bool skipRendering = false);

@@ -62,7 +62,9 @@ void PlatformFramerateChanged(int framesPerSecond)
 void RunPlayerFrame(bool skipRendering)
 {
     PlatformHost::CountFrameTowardsLimit();
-    SetBatchMode(false);
+    // The host takes "-batchmode" as the platform's own batch flag: such a run
+    // never renders, even with a device.
+    SetBatchMode(HasCommandLineArgument("batchmode"));
     SetRenderingEnabledForFrame(!skipRendering);
     PlayerLoop();
     FenraAppController* controller = GetAppController();

@@ -9,14 +9,21 @@
 namespace
 {
 std::optional<egl::FrameWriter> s_Writer;
+bool s_FailureReported = false;
+
+void ReportCaptureFailure()
+{
+    std::string reason;
+    s_Writer->Finish(reason);
+    ErrorString(("Frame capture stopped: " + reason).c_str());
+    s_FailureReported = true;
+    SetScreenCaptureCallback(nullptr, nullptr);
+}
 
 void WriteCapturedFrame(const uint8_t* rgba, int width, int height, void*)
 {
-    std::string reason;
-    if (s_Writer->WriteFrame(rgba, width, height, reason))
-        return;
-    ErrorString(("Frame capture stopped: " + reason).c_str());
-    SetScreenCaptureCallback(nullptr, nullptr);
+    if (!s_Writer->QueueFrame(rgba, width, height))
+        ReportCaptureFailure();
 }
 }
 
@@ -26,11 +33,17 @@ void StartFrameCapture(const std::string& folder)
     if (folder.empty())
         return;
     s_Writer.emplace(folder);
+    s_FailureReported = false;
     SetScreenCaptureCallback(&WriteCapturedFrame, nullptr);
 }
 
 void StopFrameCapture()
 {
     SetScreenCaptureCallback(nullptr, nullptr);
+    if (!s_Writer)
+        return;
+    std::string reason;
+    if (!s_Writer->Finish(reason) && !s_FailureReported)
+        ErrorString(("Frame capture stopped: " + reason).c_str());
     s_Writer.reset();
 }

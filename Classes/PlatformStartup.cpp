@@ -4,11 +4,13 @@
 
 #include "Classes/FenraAppController.h"
 #include "Classes/DisplayManager.h"
+#include "Classes/FrameCapture.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
+#include "Classes/WWWConnection.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/ProcessInfo.h"
@@ -19,18 +21,21 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Graphics/RenderTexture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -103,10 +108,12 @@ void SetUpPlatformLayer()
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
+    SetPhysicalMemoryQuery(&QueryPhysicalMemorySize);
     InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
+    InstallWWWConnectionCalls();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -120,6 +127,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineJsonModule();
     RegisterEnginePhysics2DModule();
     RegisterEngineGameCenterModule();
+    RegisterEngineWebRequestModule();
 }
 
 void SetUpScreenOrientations()
@@ -252,6 +260,7 @@ void ShutdownEngine()
     ShutdownTouchInput();
     DestroyDisplayRenderBuffers();
     DestroyGfxDevice();
+    StopFrameCapture();
     CleanupRuntime();
     if (firstSceneFailed)
         FailStart(kFirstSceneFailure);

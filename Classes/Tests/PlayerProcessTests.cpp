@@ -583,6 +583,15 @@ TEST_F(DefaultSceneFrames, TheWindowUnderXvfbShowsTheSameFrames)
     ExpectPixels(m_Expected.sprite);
 }
 
+// Batch mode renders nothing, so nothing is shown or captured; the frame limit still ends the run.
+TEST_F(PlayerProcessTest, BatchModeRunsItsFramesWithoutWritingAnyFrame)
+{
+    const fs::path frames = fs::path(m_Bundle.Path()) / "frames";
+    const PlayerRun run = Run({"-batchmode", "-frames", "1000", "-capture-frames", frames.string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(fs::exists(frames / "frame-0001.png")) << run.output;
+}
+
 // A folder that cannot be made logs one error at the first shown frame, and the run goes on to its end.
 TEST_F(PlayerProcessTest, AnUnwritableCaptureFolderLogsOneErrorAndTheRunGoesOn)
 {

@@ -3,6 +3,7 @@
 // Registration tables of the creatures' classes, listed by the game's assembly.
 
 #include "Game/Creatures/FlockMember.h"
+#include "Game/Creatures/LemurSpawner.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::creature_tables
@@ -15,11 +16,18 @@ inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
     ORRERY_CONSTRUCTOR(FlockMember, Construct), ORRERY_METHOD(FlockMember, GetTargetPosition),
     ORRERY_METHOD(FlockMember, Awake),          ORRERY_METHOD(FlockMember, OnEnable),
     ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos)};
+inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
+    ORRERY_FIELD(LemurSpawner, nextSpawnX), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
+    ORRERY_FIELD(LemurSpawner, deliveryX), ORRERY_FIELD(LemurSpawner, escortSequences)};
+inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHOD(LemurSpawner, AllowsSequence)};
 }
 
 #define GAME_CREATURES_CLASSES                                                                                       \
+    {.namespaceName = "", .name = "FlockMember", ORRERY_CLASS(FlockMember),                                          \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = creature_tables::kFlockMemberFields,        \
+     .methods = creature_tables::kFlockMemberMethods},                                                               \
     {                                                                                                                \
-        .namespaceName = "", .name = "FlockMember", ORRERY_CLASS(FlockMember),                                       \
-        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = creature_tables::kFlockMemberFields,     \
-        .methods = creature_tables::kFlockMemberMethods                                                              \
+        .namespaceName = "", .name = "LemurSpawner", ORRERY_CLASS(LemurSpawner),                                     \
+        .parent = &orrery::ClassOf<Singleton<LemurSpawner>>, .fields = creature_tables::kLemurSpawnerFields,         \
+        .methods = creature_tables::kLemurSpawnerMethods                                                             \
     }

@@ -4,6 +4,7 @@
 
 #include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/ControllerBootstrap.h"
+#include "Game/Flow/CustomSequence.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
@@ -54,12 +55,9 @@ inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
     ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
     ORRERY_FIELD(StateChangeButton, fadeDuration)};
 inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
-inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
-                                                                 ORRERY_FIELD(GoalManager, goals)};
 inline constexpr orrery::FieldDefinition kTextPartFields[] = {
     ORRERY_FIELD(TextPart, token), ORRERY_FIELD(TextPart, reserved), ORRERY_FIELD(TextPart, index)};
 inline constexpr orrery::MethodDefinition kTextPartMethods[] = {ORRERY_CONSTRUCTOR(TextPart, Construct)};
-inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, text), ORRERY_FIELD(Goal, textParts)};
 inline constexpr orrery::MethodDefinition kGoalMethods[] = {ORRERY_METHOD(Goal, SplitText)};
 inline constexpr orrery::FieldDefinition kPresetBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(PresetStateBootstrap::Statics, instanceExists, kStatic)};
@@ -87,7 +85,8 @@ inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRU
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
 inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
                                                              ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
-                                                             ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate)};
+                                                             ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate),
+                                                             ORRERY_FIELD(RunStats, profileValue)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
@@ -117,8 +116,29 @@ inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD
 inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
 inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
-inline constexpr orrery::MethodDefinition kModeListMethods[] = {ORRERY_CONSTRUCTOR(GameModeList, Construct),
-                                                                ORRERY_METHOD(GameModeList, HasPendingMode)};
+inline constexpr orrery::MethodDefinition kModeListMethods[] = {
+    ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
+    ORRERY_METHOD(GameModeList, AnyPendingMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
+inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
+inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
+    ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
+    ORRERY_FIELD(CustomSequence, boostMultiplier),    ORRERY_FIELD(CustomSequence, useSpawnerMask),
+    ORRERY_FIELD(CustomSequence, items),              ORRERY_FIELD(CustomSequence, excludedCharacters),
+    ORRERY_FIELD(CustomSequence, itemFlags),          ORRERY_FIELD(CustomSequence, segments),
+    ORRERY_FIELD(CustomSequence, requiresProfileValue)};
+inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {
+    ORRERY_METHOD(CustomSequence, GetWeight), ORRERY_METHOD(CustomSequence, ExcludesCurrentCharacter)};
+inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
+                                                                         ORRERY_FIELD(SequenceRequirement, multiplier)};
+inline constexpr orrery::FieldDefinition kGoalEntryFields[] = {ORRERY_FIELD(GoalEntry, complete),
+                                                               ORRERY_FIELD(GoalEntry, sequences)};
+inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries), ORRERY_FIELD(Goal, text),
+                                                          ORRERY_FIELD(Goal, textParts)};
+inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
+                                                                 ORRERY_FIELD(GoalManager, goals),
+                                                                 ORRERY_FIELD(GoalManager, currentIndex)};
+inline constexpr orrery::MethodDefinition kGoalManagerMethods[] = {ORRERY_METHOD(GoalManager, IsSetFinished),
+                                                                   ORRERY_METHOD(GoalManager, GetCurrentGoal)};
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
 inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
@@ -134,14 +154,9 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
         {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
          .methods = flow_tables::kStateButtonMethods},                                                               \
-        {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
-         .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields},             \
         {.namespaceName = "", .name = "TextPart", ORRERY_CLASS(TextPart), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kTextPartFields,   \
          .methods = flow_tables::kTextPartMethods},                                                                  \
-        {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
-         .methods = flow_tables::kGoalMethods},                                                                      \
         {.namespaceName = "", .name = "PresetStateBootstrap", ORRERY_CLASS(PresetStateBootstrap),                    \
          .parent = &orrery::ClassOf<Singleton<PresetStateBootstrap>>, .methods = flow_tables::kPresetBootstrapMethods, \
          .staticSize = sizeof(PresetStateBootstrap::Statics),                                                        \
@@ -166,9 +181,25 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
          .methods = flow_tables::kLoaderMethods},                                                                    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields},         \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields,          \
+         .methods = flow_tables::kGameModeMethods},                                                                  \
         {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
+        {.namespaceName = "", .name = "CustomSequence", ORRERY_CLASS(CustomSequence),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kCustomSequenceFields,    \
+         .methods = flow_tables::kCustomSequenceMethods},                                                            \
+        {.namespaceName = "", .name = "SequenceRequirement", ORRERY_CLASS(SequenceRequirement),                      \
+         .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
+         .fields = flow_tables::kSequenceRequirementFields},                                                         \
+        {.namespaceName = "", .name = "GoalEntry", ORRERY_CLASS(GoalEntry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kGoalEntryFields}, \
+        {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
+         .methods = flow_tables::kGoalMethods},                                                                      \
+        {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
+         .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields,              \
+         .methods = flow_tables::kGoalManagerMethods},                                                               \
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
          .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
          .methods = flow_tables::kModeListMethods},                                                                  \

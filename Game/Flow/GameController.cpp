@@ -20,6 +20,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/EffectTable.h"
+#include "Game/World/TerrainManager.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Tween/Tweens.h"
 #include "Runtime/Export/Core/Resources.h"
@@ -271,10 +272,24 @@ void GameController::EnterPlaying()
         if (PathRecorder* recorder = PathRecorder::get_Instance(); Exists(recorder))
             recorder->StartRecording();
         GameModeList* modes = GameModeList::get_Instance();
-        if (Exists(modes) && modes->AnyQueuedRunMode() && Exists(player))
+        TerrainManager* terrain = TerrainManager::get_Instance();
+        const bool modePending = Exists(modes) && modes->AnyPendingMode();
+        if (modePending && Exists(player))
             player->ApplyLookOptions(false);
+        else if (!modePending && Exists(terrain))
+            terrain->GenerateAhead(terrain->runStartSegments, false);
+        if (Exists(terrain))
+            terrain->ApplyGoalSequenceBoosts();
         if (Exists(modes) && modes->AnyQueued())
+        {
             modes->StartQueuedMode();
+            // A mode's run starts where the player stands, not past the preset start.
+            if (Exists(terrain) && Exists(player))
+            {
+                terrain->runStartX = player->get_transform()->get_position().x;
+                terrain->ResetZoneMarkers(terrain->runStartX);
+            }
+        }
         PlayerData* data = RunStats::GetData();
         if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Exists(popups))
         {

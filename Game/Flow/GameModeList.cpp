@@ -21,7 +21,7 @@ bool GameModeList::IsModeRunning()
     return false;
 }
 
-bool GameModeList::AnyQueuedRunMode()
+bool GameModeList::AnyPendingMode()
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
@@ -39,14 +39,21 @@ bool GameModeList::AnyQueued()
     return false;
 }
 
+void GameModeList::StartPendingModes()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->queued)
+                mode->StartRoutine();
+}
+
 void GameModeList::StartQueuedMode()
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
             if (Object::op_Implicit(mode) && mode->queued)
             {
-                mode->queued = false;
-                mode->inProgress = true;
+                mode->StartRoutine();
                 return;
             }
 }
@@ -57,6 +64,12 @@ void GameModeList::Run(bool, GameMode*)
         for (GameMode* mode : *modes)
             if (Object::op_Implicit(mode))
                 mode->inProgress = false;
+}
+
+void GameMode::StartRoutine()
+{
+    queued = false;
+    inProgress = true;
 }
 
 void GameModeList::Construct()

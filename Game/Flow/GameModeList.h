@@ -22,6 +22,8 @@ public:
     bool queued;
     // Its levels are running.
     bool inProgress;
+
+    void StartRoutine();
 };
 
 class GameModeList : public Singleton<GameModeList>
@@ -36,9 +38,12 @@ public:
     bool HasPendingMode();
     // A mode of category 0 in progress holds the run.
     bool IsModeRunning();
-    bool AnyQueuedRunMode();
+    // A mode of category 0 waits to start.
+    bool AnyPendingMode();
     bool AnyQueued();
-    // The first queued mode begins its levels.
+    // Every queued mode begins its levels.
+    void StartPendingModes();
+    // Only the first queued mode begins its levels.
     void StartQueuedMode();
     // Without a dialog: finishes the mode in progress.
     void Run(bool withDialog, GameMode* mode);

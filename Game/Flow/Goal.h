@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Flow/GoalEntry.h"
 #include "Game/Flow/TextPart.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
@@ -8,6 +9,7 @@ namespace Game
 class Goal : public FenraEngine::ScriptableObject
 {
 public:
+    orrery::ArrayOf<GoalEntry*>* entries;
     orrery::String* text;
     orrery::ArrayOf<TextPart*>* textParts;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Game/Flow/Goal.h"
 #include "Game/Util/Singleton.h"
 
@@ -10,7 +12,10 @@ class GoalManager : public Singleton<GoalManager>
 public:
     bool completionToShow;
     orrery::ArrayOf<Goal*>* goals;
+    int32_t currentIndex;
 
     bool HasCompletionToShow() { return completionToShow; }
+    bool IsSetFinished() { return goals == nullptr || currentIndex >= goals->GetLength(); }
+    Goal* GetCurrentGoal() { return IsSetFinished() || currentIndex < 0 ? nullptr : (*goals)[currentIndex]; }
 };
 }

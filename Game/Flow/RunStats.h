@@ -1,7 +1,9 @@
 #pragma once
 
-// The statistics service: the stored player data, the current run's record
-// and, through its transform, the default parent of the built child objects.
+// The statistics service: the stored player data, the current run's record,
+// whose run time supplies the curve animators' fade value, its transform, the
+// default parent of the built child objects, and the profile value the
+// terrain's sequences are placed by.
 
 #include <cstdint>
 
@@ -21,6 +23,7 @@ public:
     RunRecord* run;
     bool sampling;
     int32_t finishedRuns;
+    int32_t profileValue;
 
     void Construct()
     {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Registration tables of the game's player classes, listed by the game's assembly.
+// Registration tables of the player's classes, listed by the game's assembly.
 
 #include "Game/Player/BoostGauge.h"
+#include "Game/Player/CharacterSet.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Platform/Orrery/Registration.h"
@@ -20,6 +21,9 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
+                                                                  ORRERY_FIELD(CharacterSet, currentId)};
+inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \
@@ -28,7 +32,10 @@ inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathR
         {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
          .methods = player_tables::kPlayerMethods},                                                                  \
+        {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
+         .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
     {                                                                                                                \
-        .namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                     \
-        .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields                \
+        .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
+        .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \
+        .methods = player_tables::kCharacterSetMethods                                                               \
     }

@@ -46,9 +46,6 @@ inline constexpr orrery::FieldDefinition kEffectPoolFields[] = {ORRERY_FIELD(Mes
                                                                ORRERY_FIELD(MeshEffectPool, hold, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRUCTOR(MeshEffectPool, Construct),
                                                                    ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
-inline constexpr orrery::FieldDefinition kCameraFields[] = {ORRERY_FIELD(CameraController, zoomed, kFieldPrivate),
-                                                           ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
-                                                           ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVolumeSettings, musicVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, soundVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, muted)};
@@ -57,6 +54,11 @@ inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
+inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
+    ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
+    ORRERY_FIELD(CameraController, zoomed, kFieldPrivate), ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
+    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
@@ -81,10 +83,11 @@ inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_MET
          .fields = presentation_tables::kEffectEntryFields},                                                         \
         {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                \
          .parent = &orrery::ClassOf<Singleton<MeshEffectPool>>, .fields = presentation_tables::kEffectPoolFields,    \
-         .methods = presentation_tables::kEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),      \
-         .staticFields = presentation_tables::kMeshEffectPoolStatics},                                                        \
+         .methods = presentation_tables::kEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),          \
+         .staticFields = presentation_tables::kMeshEffectPoolStatics},                                               \
         {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                            \
-         .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraFields},     \
+         .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraControllerFields, \
+         .methods = presentation_tables::kCameraControllerMethods},                                                  \
         {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
          .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \

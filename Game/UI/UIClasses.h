@@ -1,7 +1,8 @@
 #pragma once
 
-// Registration tables of the game's menu and HUD classes, listed by the game's assembly.
+// Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
+#include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -26,6 +27,7 @@ inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(Menu
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows)};
+inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
@@ -44,6 +46,8 @@ inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UI
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
+        {.namespaceName = "", .name = "PopupPage", ORRERY_CLASS(PopupPage),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = ui_tables::kPopupPageMethods},         \
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \

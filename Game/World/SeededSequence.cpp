@@ -135,7 +135,7 @@ void SeededSequence::PlaceEntry(SequenceValue* entry)
     if (IsClassNamed(entry->item, world_texts::kZoneSettingsTypeName))
         terrain->PlaceZone(static_cast<ZoneSettings*>(entry->item));
     else if (IsClassNamed(entry->item, world_texts::kTerrainZoneTypeName))
-        terrain->PlaceSequence(static_cast<TerrainZone*>(entry->item), entry->length);
+        terrain->PlaceZoneForDistance(static_cast<TerrainZone*>(entry->item), entry->length);
 }
 
 orrery::Enumerator SeededSequence::PlaySequence()

@@ -1,15 +1,47 @@
 #include "Game/World/TerrainManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
-#include "Game/Flow/ZoneSettings.h"
+#include "Game/Creatures/LemurSpawner.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Util/Easing.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/World/ItemSpawner.h"
+#include "Game/World/SeededSequence.h"
 #include "Game/World/TerrainMeshGenerator.h"
+#include "Game/World/WorldTexts.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/ImmediateGui.h"
 
 namespace Game
 {
+namespace
+{
+using FenraEngine::Object;
 using FenraEngine::Vector3;
-using FenraEngine::Events::FenraAction;
+
+bool IsLive(Object* object)
+{
+    return Object::op_Implicit(object);
+}
+
+// Swaps the handler field by compare and exchange, so that subscribers on any thread are kept.
+template<typename Change>
+void SwapHandlers(TerrainManager::SequenceNeededHandler*& field, Change change)
+{
+    std::atomic_ref<TerrainManager::SequenceNeededHandler*> handlers(field);
+    TerrainManager::SequenceNeededHandler* seen = handlers.load();
+    while (!handlers.compare_exchange_weak(seen, change(seen)))
+    {
+    }
+}
+}
 
 TerrainManager::Statics& TerrainManager::GetStatics()
 {
@@ -18,87 +50,209 @@ TerrainManager::Statics& TerrainManager::GetStatics()
 
 void TerrainManager::Construct()
 {
-    stripPoints = orrery::List<Vector3>::New();
+    recentCapacity = 10;
+    autoSwitchZones = true;
+    autoPlaceSequences = true;
+    pendingMeshPoints = PointList::New();
+    stripPoints = PointList::New();
+    debugStyle = orrery::New<FenraEngine::GUIStyle>();
+    debugFontSize = 20.0f;
     Singleton::Construct();
 }
 
 void TerrainManager::Awake()
 {
+    seededSequence = SeededSequence::get_Instance();
+    gameModes = GameModeList::get_Instance();
+    cameraController = CameraController::get_Instance();
+    itemSpawner = ItemSpawner::get_Instance();
+
     auto* list = orrery::New<TerrainSegmentList>();
     list->Construct(startPoint.x, startPoint.y);
     set_segments(list);
+
+    if (IsLive(cameraController))
+        cameraTransform = cameraController->get_transform();
+    else
+        FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoCameraController));
+    get_transform()->set_position(Vector3(0.0f, 0.0f, 0.0f));
+
+    presetWidth = 0.0f;
+    for (SegmentArray* presets : {introSegments, runStartSegments})
+        if (presets != nullptr)
+            for (const TerrainSegment& record : *presets)
+                presetWidth += record.sizeX;
+    ResetZoneMarkers(presetWidth);
+
+    if (IsSeeded())
+        StartCoroutine(orrery::String::New("WatchSequences"));
+    else
+        InvokeRepeating(orrery::String::New("CheckZones"), 10.0f, 5.0f);
+    recentSequences = orrery::ArrayOf<CustomSequence*>::New(std::max(recentCapacity, 0));
 }
 
-TerrainSegmentList* TerrainManager::get_segments()
+void TerrainManager::Start()
 {
-    return GetStatics().segments;
+    GenerateAhead(introSegments, true);
 }
 
-void TerrainManager::set_segments(TerrainSegmentList* list)
+bool TerrainManager::IsSeeded()
 {
-    GetStatics().segments = list;
+    return IsLive(seededSequence) && seededSequence->get_enabled();
 }
 
-void TerrainManager::add_SequenceNeeded(FenraAction<>* handler)
+float TerrainManager::LastBuiltX()
 {
-    Statics& statics = GetStatics();
-    statics.SequenceNeeded = static_cast<FenraAction<>*>(orrery::MulticastDelegate::Combine(statics.SequenceNeeded, handler));
+    TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
+    return IsLive(generator) ? generator->lastBuiltPoint.x : 0.0f;
 }
 
-void TerrainManager::remove_SequenceNeeded(FenraAction<>* handler)
+void TerrainManager::ResetZoneMarkers(float x)
 {
-    Statics& statics = GetStatics();
-    statics.SequenceNeeded = static_cast<FenraAction<>*>(orrery::MulticastDelegate::Remove(statics.SequenceNeeded, handler));
+    const float spacing = IsSeeded() ? seededSequence->NextPair().x : sequenceSpacing.Sample();
+    nextSequenceX = spacing + x;
+    zoneSwitchX = x;
+    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); IsLive(lemurs))
+        lemurs->nextSpawnX = x + lemurs->firstSpawnOffset;
 }
 
-void TerrainManager::RaiseSequenceNeeded()
+void TerrainManager::Update()
 {
-    if (FenraAction<>* handlers = GetStatics().SequenceNeeded)
-        handlers->Invoke();
-}
-
-TerrainZone* TerrainManager::GetCurrentZone()
-{
-    if (zones == nullptr || zoneIndex < 0 || zoneIndex >= zones->GetLength())
-        return nullptr;
-    return (*zones)[zoneIndex];
-}
-
-void TerrainManager::PlaceZone(ZoneSettings* zone)
-{
-    orrery::NullCheck(zone);
-    if (TerrainSegmentList* list = get_segments(); list != nullptr && zone->entries != nullptr)
-        list->AppendSegments(zone->entries);
-}
-
-void TerrainManager::PlaceSequence(TerrainZone* zone, float length)
-{
-    orrery::NullCheck(zone);
-    for (int32_t i = 0; zones != nullptr && i < zones->GetLength(); ++i)
-        if ((*zones)[i] == zone)
-            zoneIndex = i;
-    TerrainSegmentList* list = get_segments();
-    if (list == nullptr)
+    if (!GameController::IsPlayingState())
         return;
-    const float end = list->lastEndX + (length != 0.0f ? length : zone->length.Sample());
-    while (list->lastEndX < end && list->current + 1 < TerrainSegmentList::kCapacity)
+    const bool modePending = IsLive(gameModes) && gameModes->AnyPendingMode();
+    if (modePending)
+        gameModes->StartPendingModes();
+
+    Statics& statics = GetStatics();
+    TerrainSegmentList* list = statics.segments;
+    TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
+    if (list == nullptr || !IsLive(generator) || !IsLive(cameraController))
+        return;
+    statics.hasChasm = std::any_of(list->segments->begin(), list->segments->end(),
+                                   [](const TerrainSegment& slot) { return slot.gap; });
+
+    const float viewMaxX = cameraController->GetViewBounds().get_max().x;
+    if (viewMaxX + 0.0f < generator->lastBuiltPoint.x)
+        return;
+    TrimBehindPlayer();
+
+    const int32_t oldEnd = generatedEnd;
+    const float target = generator->lastBuiltPoint.x + GetChunkLength();
+    const float limit = target + (IsLive(itemSpawner) ? itemSpawner->lookAhead : 0.0f);
+    AdvanceGeneratedEnd(limit, modePending);
+    if (generatedEnd > oldEnd)
+        BuildRange(oldEnd, generatedEnd);
+    FlushMeshPoints(target);
+    StartCoroutine(SpawnZoneItemsLater(generator->lastBuiltPoint.x));
+}
+
+void TerrainManager::AdvanceGeneratedEnd(float limit, bool existingOnly)
+{
+    TerrainSegmentList* list = get_segments();
+    if (existingOnly)
     {
-        const int32_t before = list->current;
-        list->GetSegment(list->current + 1);
-        if (list->current == before)
+        while (list->HasIndex(generatedEnd + 1) && (*list->segments)[generatedEnd].endX < limit)
+            ++generatedEnd;
+        return;
+    }
+    // A full list, or a zone without templates, ends the advance rather than looping on a stale slot.
+    TerrainSegment record = list->GetSegment(generatedEnd);
+    while (record.endX < limit && generatedEnd + 1 < TerrainSegmentList::kCapacity)
+    {
+        record = list->GetSegment(generatedEnd + 1);
+        if (!list->HasIndex(generatedEnd + 1))
             break;
+        ++generatedEnd;
     }
 }
 
-orrery::List<Vector3>* TerrainManager::BuildSegmentPoints(orrery::ArrayOf<TerrainSegment>* records, int32_t from,
-                                                          int32_t to, bool addEndPoint, bool chasmWidthInZ,
-                                                          bool useGivenStep, float step)
+float TerrainManager::GetChunkLength()
+{
+    if (chunkLength != 0.0f)
+        return chunkLength;
+    TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
+    // One slot would divide by zero: the whole view is then one chunk.
+    const int32_t chunks = IsLive(generator) ? std::max(generator->slotCount - 1, 1) : 4;
+    chunkLength = (IsLive(cameraController) ? cameraController->viewWidth : 0.0f) / static_cast<float>(chunks);
+    return chunkLength;
+}
+
+void TerrainManager::TrimBehindPlayer()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    TerrainSegmentList* list = get_segments();
+    if (!IsLive(player) || list == nullptr)
+        return;
+    const int32_t i = FindSegmentIndex(player->get_transform()->get_position().x);
+    if (i == -1)
+        return;
+    list->RemoveFirst(i);
+    generatedEnd = std::max(generatedEnd - i, 0);
+    resetIndex = std::max(resetIndex - i, 0);
+}
+
+void TerrainManager::ResetToGenerated()
+{
+    TrimBehindPlayer();
+    get_segments()->SetCurrent(generatedEnd);
+    resetIndex = generatedEnd;
+}
+
+void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
+{
+    TerrainSegmentList* list = get_segments();
+    if (list == nullptr)
+        return;
+    if (reset)
+        ResetToGenerated();
+    const int32_t oldEnd = generatedEnd;
+    const bool hasSpawner = IsLive(itemSpawner);
+    if (presets != nullptr)
+    {
+        list->AppendSegments(presets);
+        if (hasSpawner)
+        {
+            itemSpawner->CollectZones(presets);
+            for (const TerrainSegment& record : *presets)
+                if (record.gap)
+                    itemSpawner->SpawnItemAt(record);
+        }
+    }
+    if (!reset)
+        return;
+    generatedEnd = std::max(list->current, 0);
+    if (TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance(); IsLive(generator))
+        generator->BuildSegments(oldEnd, generatedEnd);
+    if (!hasSpawner)
+        return;
+    itemSpawner->SpawnForSegment(
+        BuildSegmentPoints(list->segments, oldEnd, generatedEnd, false, false, true, itemSpawner->pointSpacing));
+    itemSpawner->AddSpawnPoints(list->segments, oldEnd, generatedEnd);
+}
+
+void TerrainManager::BuildRange(int32_t from, int32_t to)
+{
+    TerrainSegmentList* list = get_segments();
+    const bool hasSpawner = IsLive(itemSpawner);
+    if (hasSpawner)
+        itemSpawner->AddSpawnPoints(list->segments, from, generatedEnd);
+    PointList* mesh = BuildSegmentPoints(list->segments, from, to, false, true, false, 2.0f);
+    for (int32_t i = 0; i < mesh->get_Count(); ++i)
+        pendingMeshPoints->Add(mesh->get_Item(i));
+    if (hasSpawner)
+        itemSpawner->SpawnForSegment(
+            BuildSegmentPoints(list->segments, from, to, false, false, true, itemSpawner->pointSpacing));
+}
+
+TerrainManager::PointList* TerrainManager::BuildSegmentPoints(SegmentArray* records, int32_t from, int32_t to,
+                                                              bool addEndPoint, bool chasmWidthInZ,
+                                                              bool useGivenStep, float step)
 {
     orrery::NullCheck(records);
     stripPoints->Clear();
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    const float spacing =
-        FenraEngine::Object::op_Inequality(generator, nullptr) ? static_cast<float>(generator->pointSpacing) : 2.0f;
+    const float spacing = IsLive(generator) ? static_cast<float>(generator->pointSpacing) : 2.0f;
     const TerrainSegment* previous = &records->At(from);
     for (int32_t i = from + 1; i <= to; ++i)
     {
@@ -132,5 +286,64 @@ orrery::List<Vector3>* TerrainManager::BuildSegmentPoints(orrery::ArrayOf<Terrai
         stripPoints->Add(Vector3(last.endX, last.endY, 0.0f));
     }
     return stripPoints;
+}
+
+void TerrainManager::FlushMeshPoints(float x)
+{
+    stripPoints->Clear();
+    for (int32_t n = pendingMeshPoints->get_Count() - 1; n >= 0; --n)
+    {
+        const Vector3 point = pendingMeshPoints->get_Item(n);
+        if (x >= point.x)
+        {
+            stripPoints->Insert(0, point);
+            pendingMeshPoints->RemoveAt(n);
+        }
+    }
+    TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
+    if (stripPoints->get_Count() == 0 || !IsLive(generator))
+        return;
+    // The strip joins the last one at its last point, unless it already starts there.
+    const Vector3 joint = generator->lastBuiltPoint;
+    const Vector3 first = stripPoints->get_Item(0);
+    if (first.x != joint.x || first.y != joint.y)
+        stripPoints->Insert(0, joint);
+    generator->BuildStripMesh(stripPoints, nullptr, nullptr, nullptr, 0.0f);
+}
+
+orrery::Enumerator TerrainManager::SpawnZoneItemsLater(float x)
+{
+    co_yield nullptr;
+    ItemZoneSpawner::Spawn(itemSpawner, x);
+}
+
+TerrainSegmentList* TerrainManager::get_segments()
+{
+    return GetStatics().segments;
+}
+
+void TerrainManager::set_segments(TerrainSegmentList* list)
+{
+    GetStatics().segments = list;
+}
+
+void TerrainManager::add_SequenceNeeded(SequenceNeededHandler* handler)
+{
+    SwapHandlers(GetStatics().SequenceNeeded, [handler](SequenceNeededHandler* current) {
+        return static_cast<SequenceNeededHandler*>(orrery::MulticastDelegate::Combine(current, handler));
+    });
+}
+
+void TerrainManager::remove_SequenceNeeded(SequenceNeededHandler* handler)
+{
+    SwapHandlers(GetStatics().SequenceNeeded, [handler](SequenceNeededHandler* current) {
+        return static_cast<SequenceNeededHandler*>(orrery::MulticastDelegate::Remove(current, handler));
+    });
+}
+
+void TerrainManager::RaiseSequenceNeeded()
+{
+    if (SequenceNeededHandler* handlers = GetStatics().SequenceNeeded)
+        handlers->Invoke();
 }
 }

@@ -1,45 +1,151 @@
 #pragma once
 
+// The one writer of the run's ground: it keeps the static segment list
+// extended ahead of the camera while a run is played, trims it behind the
+// player, samples new segments into points for the strip meshes and the
+// items, switches terrain zones and drops custom sequences in. Everything
+// else reads the ground through its static queries.
+
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
+#include "Game/World/SurfaceHit.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
+#include "Runtime/Export/Core/Rect.h"
+
+namespace FenraEngine
+{
+class GUIStyle;
+}
 
 namespace Game
 {
+class CameraController;
+class CustomSequence;
+class GameModeList;
+class ItemSpawner;
+class SeededSequence;
 class ZoneSettings;
 
 class TerrainManager : public Singleton<TerrainManager>
 {
 public:
+    using Vector3 = FenraEngine::Vector3;
+    using SequenceNeededHandler = FenraEngine::Events::FenraAction<>;
+    using PointList = orrery::List<Vector3>;
+    using SegmentArray = orrery::ArrayOf<TerrainSegment>;
+
     struct Statics
     {
         TerrainSegmentList* segments;
-        FenraEngine::Events::FenraAction<>* SequenceNeeded;
+        // Some slot of the list's array holds a gap; refreshed every playing frame.
+        bool hasChasm;
+        SequenceNeededHandler* SequenceNeeded;
     };
 
     FenraEngine::Vector2 startPoint;
+    SegmentArray* introSegments;
+    SegmentArray* runStartSegments;
+    float runStartX;
+    float presetWidth;
+    // The last segment whose points, meshes and items are made.
+    int32_t generatedEnd;
+    int32_t resetIndex;
     orrery::ArrayOf<TerrainZone*>* zones;
     int32_t zoneIndex;
-    orrery::List<FenraEngine::Vector3>* stripPoints;
+    float zoneSwitchX;
+    orrery::ArrayOf<CustomSequence*>* customSequences;
+    RandomizedFloat sequenceSpacing;
+    int32_t recentCapacity;
+    float nextSequenceX;
+    // The last sequences placed, oldest first.
+    orrery::ArrayOf<CustomSequence*>* recentSequences;
+    bool autoSwitchZones;
+    bool autoPlaceSequences;
+    // Sampled points not yet in a strip; z carries a gap's width.
+    PointList* pendingMeshPoints;
+    PointList* stripPoints;
+    float chunkLength;
+    FenraEngine::Transform* cameraTransform;
+    SeededSequence* seededSequence;
+    GameModeList* gameModes;
+    CameraController* cameraController;
+    ItemSpawner* itemSpawner;
+    FenraEngine::LayerMask probeMask;
+    FenraEngine::LayerMask probeMaskAlt;
+    bool showDebug;
+    bool showSegmentList;
+    bool showPoints;
+    FenraEngine::Vector2 debugOffset;
+    FenraEngine::Color debugColor;
+    FenraEngine::GUIStyle* debugStyle;
+    float debugFontSize;
 
     void Construct();
     void Awake();
+    void Start();
+    void Update();
+
+    void GenerateAhead(SegmentArray* presets, bool reset);
+    void ResetZoneMarkers(float x);
+    // Fills and returns stripPoints: each segment's start and inner points from..to.
+    PointList* BuildSegmentPoints(SegmentArray* records, int32_t from, int32_t to, bool addEndPoint,
+                                  bool chasmWidthInZ, bool useGivenStep, float step);
+    float GetChunkLength();
+    void TrimBehindPlayer();
+    void ResetToGenerated();
+    void BuildRange(int32_t from, int32_t to);
+    void FlushMeshPoints(float x);
+    orrery::Enumerator SpawnZoneItemsLater(float x);
+
+    // Zones and custom sequences.
+    void CheckZones();
+    void PlaceRandomCustomSequence();
+    bool CanPlaceSequence(CustomSequence* sequence);
+    void PlaceCustomSequence(CustomSequence* sequence);
+    void ChooseNextZone();
+    void SetZone(int32_t index);
+    TerrainZone* GetCurrentZone();
+    void PlaceZoneForDistance(TerrainZone* zone, float distance);
+    // A zone-settings asset's segments appended ahead.
+    void PlaceZone(ZoneSettings* zone);
+    void AppendSegmentFromTemplate(SegmentTemplate* segmentTemplate);
+    void RememberSequence(CustomSequence* sequence);
+    bool IsRecentSequence(CustomSequence* sequence);
+    void ApplyGoalSequenceBoosts();
+    void FetchAllCustomSequences();
+    orrery::Enumerator WatchSequences();
 
     static TerrainSegmentList* get_segments();
     static void set_segments(TerrainSegmentList* list);
-    static void add_SequenceNeeded(FenraEngine::Events::FenraAction<>* handler);
-    static void remove_SequenceNeeded(FenraEngine::Events::FenraAction<>* handler);
+    static void add_SequenceNeeded(SequenceNeededHandler* handler);
+    static void remove_SequenceNeeded(SequenceNeededHandler* handler);
     static void RaiseSequenceNeeded();
 
-    TerrainZone* GetCurrentZone();
-    void PlaceZone(ZoneSettings* zone);
-    void PlaceSequence(TerrainZone* zone, float length);
-    orrery::List<FenraEngine::Vector3>* BuildSegmentPoints(orrery::ArrayOf<TerrainSegment>* records, int32_t from,
-                                                           int32_t to, bool addEndPoint, bool chasmWidthInZ,
-                                                           bool useGivenStep, float step);
+    // Ground queries over the live records.
+    static TerrainSegment GetSegmentAt(float x);
+    static float GetHeightAt(float x);
+    static float GetHeightAndSegmentAt(float x, TerrainSegment* segment);
+    static int32_t FindSegmentIndex(float x);
+    static bool SegmentContains(TerrainSegment segment, float x);
+    static bool SegmentIndexContains(int32_t index, float x);
+    static bool IsNearChasm(float x, float margin);
+    static bool HasChasm();
+    static SurfaceHit GetSurfacePoint(float x, float y);
+    static SurfaceHit ProbeDown(bool useAlt, Vector3 position, float lift);
 
     static Statics& GetStatics();
+
+private:
+    bool IsSeeded();
+    // The end of the segment the on-demand getter gives at index.
+    float EndXAt(int32_t index);
+    // Advances generatedEnd until its segment ends at or past limit; existingOnly
+    // keeps to the records already in the list.
+    void AdvanceGeneratedEnd(float limit, bool existingOnly);
+    float LastBuiltX();
 };
 }

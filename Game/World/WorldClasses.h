@@ -7,11 +7,14 @@
 #include "Game/World/BiomeList.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/MeshAnimator.h"
+#include "Game/World/ItemSpawner.h"
 #include "Game/World/PoolItemSettings.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/SurfaceHit.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
+#include "Game/World/TerrainSnap.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
@@ -67,16 +70,89 @@ inline constexpr orrery::MethodDefinition kSegmentListMethods[] = {
     ORRERY_METHOD(TerrainSegmentList, RelinkArray),     ORRERY_METHOD(TerrainSegmentList, RelinkList)};
 
 inline constexpr orrery::FieldDefinition kTerrainManagerFields[] = {
-    ORRERY_FIELD(TerrainManager, startPoint), ORRERY_FIELD(TerrainManager, zones),
-    ORRERY_FIELD(TerrainManager, zoneIndex), ORRERY_FIELD(TerrainManager, stripPoints, kFieldPrivate)};
+    ORRERY_FIELD(TerrainManager, startPoint),          ORRERY_FIELD(TerrainManager, introSegments),
+    ORRERY_FIELD(TerrainManager, runStartSegments),    ORRERY_FIELD(TerrainManager, runStartX),
+    ORRERY_FIELD(TerrainManager, presetWidth),         ORRERY_FIELD(TerrainManager, generatedEnd),
+    ORRERY_FIELD(TerrainManager, resetIndex),          ORRERY_FIELD(TerrainManager, zones),
+    ORRERY_FIELD(TerrainManager, zoneIndex),           ORRERY_FIELD(TerrainManager, zoneSwitchX),
+    ORRERY_FIELD(TerrainManager, customSequences),     ORRERY_FIELD(TerrainManager, sequenceSpacing),
+    ORRERY_FIELD(TerrainManager, recentCapacity),      ORRERY_FIELD(TerrainManager, nextSequenceX),
+    ORRERY_FIELD(TerrainManager, recentSequences),     ORRERY_FIELD(TerrainManager, autoSwitchZones),
+    ORRERY_FIELD(TerrainManager, autoPlaceSequences),  ORRERY_FIELD(TerrainManager, pendingMeshPoints, kFieldPrivate),
+    ORRERY_FIELD(TerrainManager, stripPoints, kFieldPrivate), ORRERY_FIELD(TerrainManager, chunkLength, kFieldPrivate),
+    ORRERY_FIELD(TerrainManager, cameraTransform, kRuntime), ORRERY_FIELD(TerrainManager, seededSequence, kRuntime),
+    ORRERY_FIELD(TerrainManager, gameModes, kRuntime), ORRERY_FIELD(TerrainManager, cameraController, kRuntime),
+    ORRERY_FIELD(TerrainManager, itemSpawner, kRuntime), ORRERY_FIELD(TerrainManager, probeMask),
+    ORRERY_FIELD(TerrainManager, probeMaskAlt),        ORRERY_FIELD(TerrainManager, showDebug),
+    ORRERY_FIELD(TerrainManager, showSegmentList),     ORRERY_FIELD(TerrainManager, showPoints),
+    ORRERY_FIELD(TerrainManager, debugOffset),         ORRERY_FIELD(TerrainManager, debugColor),
+    ORRERY_FIELD(TerrainManager, debugStyle, kRuntime), ORRERY_FIELD(TerrainManager, debugFontSize)};
 inline constexpr orrery::FieldDefinition kTerrainManagerStaticFields[] = {
     ORRERY_STATIC_FIELD(TerrainManager::Statics, segments, kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(TerrainManager::Statics, hasChasm, kFieldPublic | kFieldStatic),
     ORRERY_STATIC_FIELD(TerrainManager::Statics, SequenceNeeded, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kTerrainManagerMethods[] = {
-    ORRERY_CONSTRUCTOR(TerrainManager, Construct),        ORRERY_METHOD(TerrainManager, Awake),
-    ORRERY_METHOD(TerrainManager, add_SequenceNeeded),    ORRERY_METHOD(TerrainManager, remove_SequenceNeeded),
-    ORRERY_METHOD(TerrainManager, GetCurrentZone),        ORRERY_METHOD(TerrainManager, PlaceZone),
-    ORRERY_METHOD(TerrainManager, PlaceSequence),         ORRERY_METHOD(TerrainManager, BuildSegmentPoints)};
+    ORRERY_CONSTRUCTOR(TerrainManager, Construct),           ORRERY_METHOD(TerrainManager, Awake),
+    ORRERY_METHOD(TerrainManager, Start),                    ORRERY_METHOD(TerrainManager, Update),
+    ORRERY_METHOD(TerrainManager, GenerateAhead),            ORRERY_METHOD(TerrainManager, ResetZoneMarkers),
+    ORRERY_METHOD(TerrainManager, BuildSegmentPoints),       ORRERY_METHOD(TerrainManager, GetChunkLength),
+    ORRERY_METHOD(TerrainManager, TrimBehindPlayer),         ORRERY_METHOD(TerrainManager, ResetToGenerated),
+    ORRERY_METHOD(TerrainManager, BuildRange),               ORRERY_METHOD(TerrainManager, FlushMeshPoints),
+    ORRERY_METHOD(TerrainManager, SpawnZoneItemsLater),      ORRERY_METHOD(TerrainManager, CheckZones),
+    ORRERY_METHOD(TerrainManager, PlaceRandomCustomSequence), ORRERY_METHOD(TerrainManager, CanPlaceSequence),
+    ORRERY_METHOD(TerrainManager, PlaceCustomSequence),      ORRERY_METHOD(TerrainManager, ChooseNextZone),
+    ORRERY_METHOD(TerrainManager, SetZone),                  ORRERY_METHOD(TerrainManager, GetCurrentZone),
+    ORRERY_METHOD(TerrainManager, PlaceZoneForDistance),     ORRERY_METHOD(TerrainManager, PlaceZone),
+    ORRERY_METHOD(TerrainManager, AppendSegmentFromTemplate), ORRERY_METHOD(TerrainManager, RememberSequence),
+    ORRERY_METHOD(TerrainManager, IsRecentSequence),         ORRERY_METHOD(TerrainManager, ApplyGoalSequenceBoosts),
+    ORRERY_METHOD(TerrainManager, FetchAllCustomSequences),  ORRERY_METHOD(TerrainManager, WatchSequences),
+    ORRERY_METHOD(TerrainManager, add_SequenceNeeded),       ORRERY_METHOD(TerrainManager, remove_SequenceNeeded),
+    ORRERY_METHOD(TerrainManager, GetSegmentAt),             ORRERY_METHOD(TerrainManager, GetHeightAt),
+    ORRERY_METHOD(TerrainManager, GetHeightAndSegmentAt),    ORRERY_METHOD(TerrainManager, FindSegmentIndex),
+    ORRERY_METHOD(TerrainManager, SegmentContains),          ORRERY_METHOD(TerrainManager, SegmentIndexContains),
+    ORRERY_METHOD(TerrainManager, IsNearChasm),              ORRERY_METHOD(TerrainManager, HasChasm),
+    ORRERY_METHOD(TerrainManager, GetSurfacePoint),          ORRERY_METHOD(TerrainManager, ProbeDown)};
+
+inline constexpr orrery::FieldDefinition kSurfaceHitFields[] = {
+    ORRERY_FIELD(SurfaceHit, hit),        ORRERY_FIELD(SurfaceHit, above),       ORRERY_FIELD(SurfaceHit, ground),
+    ORRERY_FIELD(SurfaceHit, segment),    ORRERY_FIELD(SurfaceHit, gameObject),  ORRERY_FIELD(SurfaceHit, grindPoint),
+    ORRERY_FIELD(SurfaceHit, heightAbove), ORRERY_FIELD(SurfaceHit, slopeAngle), ORRERY_FIELD(SurfaceHit, pointX),
+    ORRERY_FIELD(SurfaceHit, pointY),     ORRERY_FIELD(SurfaceHit, extra),       ORRERY_FIELD(SurfaceHit, normalX),
+    ORRERY_FIELD(SurfaceHit, normalY),    ORRERY_FIELD(SurfaceHit, tangentX),    ORRERY_FIELD(SurfaceHit, tangentY)};
+inline constexpr orrery::MethodDefinition kSurfaceHitMethods[] = {
+    ORRERY_METHOD(SurfaceHit, get_Empty),  ORRERY_METHOD(SurfaceHit, GetPoint),   ORRERY_METHOD(SurfaceHit, SetPoint),
+    ORRERY_METHOD(SurfaceHit, GetNormal),  ORRERY_METHOD(SurfaceHit, SetNormal),  ORRERY_METHOD(SurfaceHit, GetTangent),
+    ORRERY_METHOD(SurfaceHit, SetTangent)};
+
+inline constexpr orrery::FieldDefinition kTerrainSnapFields[] = {
+    ORRERY_FIELD(TerrainSnap, mode),          ORRERY_FIELD(TerrainSnap, snapOnce),     ORRERY_FIELD(TerrainSnap, snapEveryFrame),
+    ORRERY_FIELD(TerrainSnap, hideOverChasm), ORRERY_FIELD(TerrainSnap, variant),      ORRERY_FIELD(TerrainSnap, alignToSlope),
+    ORRERY_FIELD(TerrainSnap, keepZ),         ORRERY_FIELD(TerrainSnap, heightOffset), ORRERY_FIELD(TerrainSnap, offset),
+    ORRERY_FIELD(TerrainSnap, angle),         ORRERY_FIELD(TerrainSnap, target),       ORRERY_FIELD(TerrainSnap, children),
+    ORRERY_FIELD(TerrainSnap, popup),         ORRERY_FIELD(TerrainSnap, ownTransform, kRuntime),
+    ORRERY_FIELD(TerrainSnap, hit, kRuntime), ORRERY_FIELD(TerrainSnap, snapped, kRuntime), ORRERY_FIELD(TerrainSnap, marked)};
+inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {
+    ORRERY_METHOD(TerrainSnap, OnEnable),        ORRERY_METHOD(TerrainSnap, Update),
+    ORRERY_METHOD(TerrainSnap, OnDestroy),       ORRERY_METHOD(TerrainSnap, CacheTransforms),
+    ORRERY_METHOD(TerrainSnap, Snap),            ORRERY_METHOD(TerrainSnap, ClearSnapped),
+    ORRERY_METHOD(TerrainSnap, ClearPopup)};
+inline constexpr orrery::MethodDefinition kSnapConditionsMethods[] = {
+    ORRERY_METHOD(TerrainSnap::Conditions, Always), ORRERY_METHOD(TerrainSnap::Conditions, Passes)};
+
+inline constexpr orrery::FieldDefinition kItemRangeFields[] = {
+    ORRERY_FIELD(ItemRange, mask), ORRERY_FIELD(ItemRange, fromX), ORRERY_FIELD(ItemRange, toX)};
+inline constexpr orrery::FieldDefinition kItemSpawnerFields[] = {
+    ORRERY_FIELD(ItemSpawner, lookAhead), ORRERY_FIELD(ItemSpawner, pointSpacing), ORRERY_FIELD(ItemSpawner, itemMask),
+    ORRERY_FIELD(ItemSpawner, queuedRanges, kRuntime)};
+inline constexpr orrery::MethodDefinition kItemSpawnerMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemSpawner, Construct),    ORRERY_METHOD(ItemSpawner, CollectZones),
+    ORRERY_METHOD(ItemSpawner, SpawnItemAt),       ORRERY_METHOD(ItemSpawner, SpawnForSegment),
+    ORRERY_METHOD(ItemSpawner, AddSpawnPoints),    ORRERY_METHOD(ItemSpawner, AddSpawnPoint)};
+inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_METHOD(ItemZoneSpawner, Spawn)};
+inline constexpr orrery::FieldDefinition kBiomeFields[] = {
+    ORRERY_FIELD(Biome, startX), ORRERY_FIELD(Biome, customSequences), ORRERY_FIELD(Biome, totalWeight, kRuntime)};
+inline constexpr orrery::MethodDefinition kBiomeMethods[] = {ORRERY_METHOD(Biome, ResetSequences)};
+inline constexpr orrery::FieldDefinition kBiomeListFields[] = {ORRERY_FIELD(BiomeList, biomes)};
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
@@ -165,7 +241,8 @@ inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
     ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
     ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
     ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
-inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt)};
+inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt),
+                                                                 ORRERY_METHOD(BiomeList, GetBiomeAt)};
 inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
                                                                   ORRERY_FIELD(MeshAnimator, origin),
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
@@ -218,9 +295,27 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
+        {.namespaceName = "", .name = "GrindPoint", ORRERY_CLASS(GrindPoint),                                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},                                                  \
+        {.namespaceName = "", .name = "SurfaceHit", ORRERY_CLASS(SurfaceHit),                                        \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
+         .fields = world_tables::kSurfaceHitFields, .methods = world_tables::kSurfaceHitMethods},                   \
+        GAME_WORLD_CLASS(TerrainSnap, FenraEngine::ScriptBehaviour, kTerrainSnapFields, kTerrainSnapMethods),        \
+        {.namespaceName = "", .name = "TerrainSnapConditions", ORRERY_CLASS(TerrainSnap::Conditions),                \
+         .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kSnapConditionsMethods},              \
+        {.namespaceName = "", .name = "ItemRange", ORRERY_CLASS(ItemRange),                                          \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
+         .fields = world_tables::kItemRangeFields},                                                                  \
+        GAME_WORLD_CLASS(ItemSpawner, Singleton<ItemSpawner>, kItemSpawnerFields, kItemSpawnerMethods),              \
+        {.namespaceName = "", .name = "ItemZoneSpawner", ORRERY_CLASS(ItemZoneSpawner),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kItemZoneSpawnerMethods},             \
+        {.namespaceName = "", .name = "Biome", ORRERY_CLASS(Biome), .parent = &orrery::ClassOf<orrery::Object>,      \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kBiomeFields,    \
+         .methods = world_tables::kBiomeMethods},                                                                    \
     {                                                                                                                \
         .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
-        .parent = &orrery::ClassOf<Singleton<BiomeList>>, .methods = world_tables::kBiomeListMethods                 \
+        .parent = &orrery::ClassOf<Singleton<BiomeList>>, .fields = world_tables::kBiomeListFields,                 \
+        .methods = world_tables::kBiomeListMethods                                                                   \
     },                                                                                                               \
     {                                                                                                                \
         .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \

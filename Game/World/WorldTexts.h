@@ -17,6 +17,10 @@ inline constexpr const char* kMarkerAhead = "  ";
 inline constexpr const char* kSegmentWord = "segment";
 inline constexpr const char* kGapWord = " gap";
 
+// Terrain manager.
+inline constexpr const char* kNoCameraController = "The terrain manager found no camera controller: no terrain is generated ahead.";
+inline constexpr const char* kNoBiomeForSequence = "No biome with custom sequences covers the generated end; no sequence is placed.";
+
 // Seeded sequence.
 inline constexpr const char* kEmptySequence = "The automated sequence has no entries; nothing is placed.";
 inline constexpr const char* kTemplateNotFound = "No segment template is named ";

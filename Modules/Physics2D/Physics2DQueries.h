@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -38,16 +38,6 @@ struct ContactFilter2D
     // Triggers, layer and depth.
     bool AcceptsFixture(const b2Fixture2D& fixture) const;
     bool AcceptsNormal(const Vector2f& normal) const;
-};
-
-struct RaycastHit2D
-{
-    Vector2f centroid{0.0f, 0.0f};
-    Vector2f point{0.0f, 0.0f};
-    Vector2f normal{0.0f, 0.0f};
-    float distance = 0.0f;
-    float fraction = 0.0f;
-    Collider2D* m_Collider = nullptr;
 };
 
 using RaycastHit2DList = dynamic_array<RaycastHit2D>;

@@ -10,7 +10,7 @@
 #include "Modules/Physics2D/ContactPairs2D.h"
 #include "Modules/Physics2D/ListNode2D.h"
 #include "Modules/Physics2D/Physics2DQueries.h"
-#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Modules/Physics2D/Solver/World.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Math/Vector2.h"

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -277,19 +279,87 @@ bool CaptureFrameToPNG(const char* path)
     return false;
 }
 
-bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height, std::string& reason)
+namespace
 {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path, 0, rgba, 0, nullptr))
+// libpng reports an error by a jump out of its call: the message is kept here first.
+struct PNGErrorMessage
+{
+    char text[200] = {};
+};
+
+[[noreturn]] void KeepPNGError(png_structp png, png_const_charp message)
+{
+    auto* kept = static_cast<PNGErrorMessage*>(png_get_error_ptr(png));
+    std::snprintf(kept->text, sizeof(kept->text), "%s", message);
+    png_longjmp(png, 1);
+}
+
+void IgnorePNGWarning(png_structp, png_const_charp) {}
+
+// Captured frames are written often and read back rarely: the fastest deflate
+// level on unfiltered rows, with a hash table small enough to stay in the
+// cache (memory level 4 of 9), shrinks flat frames well at the least cost.
+// Only plain values live in this frame, as the error jump requires.
+bool EncodeRGBAToPNG(std::FILE* file, const uint8_t* rgba, int width, int height, PNGErrorMessage& error)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &KeepPNGError, &IgnorePNGWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr)
     {
-        reason = std::string("cannot write the frame to ") + path + ": " + image.message;
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(error.text, sizeof(error.text), "out of memory");
         return false;
     }
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_compression_mem_level(png, 4);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(width) * 4;
+    for (int row = 0; row < height; ++row)
+        png_write_row(png, rgba + row * rowBytes);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return true;
+}
+}
+
+bool WriteRGBAToPNG(const char* path, const uint8_t* rgba, int width, int height, std::string& reason)
+{
+    const std::string failure = std::string("cannot write the frame to ") + path + ": ";
+    if (width <= 0 || height <= 0)
+    {
+        reason = failure + "the frame has no pixels";
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+    {
+        reason = failure + std::strerror(errno);
+        return false;
+    }
+    PNGErrorMessage error;
+    errno = 0;
+    const bool encoded = EncodeRGBAToPNG(file, rgba, width, height, error);
+    // The system's reason (a full disk) beats libpng's "Write Error"; it may
+    // only show when the last bytes go out.
+    int writeError = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    if (writeError == 0 && std::fflush(file) != 0)
+        writeError = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
+    if (encoded && writeError == 0)
+        return true;
+    reason = failure + (writeError != 0 ? std::strerror(writeError) : error.text);
+    // No partial frame stays behind.
+    std::remove(path);
+    return false;
 }
 } // namespace egl

@@ -2,10 +2,17 @@
 
 // The frames of a run written as numbered PNG files: <folder>/frame-0001.png
 // for the first frame handed over, then frame-0002.png and so on. The folder
-// (and its parents) is made at the first frame when it does not exist.
+// (and its parents) is made at the first frame when it does not exist. The
+// files are encoded and written in order on the writer's own thread, so that
+// the frame that hands one over goes on at once.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace egl
 {
@@ -13,18 +20,43 @@ class FrameWriter
 {
 public:
     explicit FrameWriter(std::string folder) : m_Folder(std::move(folder)) {}
+    // Writes every frame still queued first.
+    ~FrameWriter();
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
 
-    // Writes top-down RGBA8 rows as the next frame's file; false with the
-    // reason when the folder or the file cannot be written (the frame's
-    // number is then used again by the next frame).
-    bool WriteFrame(const uint8_t* rgba, int width, int height, std::string& reason);
-    // The path the next frame is written to.
-    std::string NextFramePath() const;
-    int GetWrittenFrameCount() const { return m_Written; }
+    // Copies top-down RGBA8 rows and queues them as the next frame's file;
+    // waits while kMaxQueuedFrames wait to be written. False, queueing
+    // nothing, once a frame has failed (the reason is Finish's): the frames
+    // after a failed one are not written.
+    bool QueueFrame(const uint8_t* rgba, int width, int height);
+    // Waits until every queued frame is written; false with the reason of the failed frame.
+    bool Finish(std::string& reason);
     const std::string& GetFolder() const { return m_Folder; }
 
+    // Frames waiting for the writer at most: a few frames' pixels, enough to
+    // ride out one slow write without holding many frames in memory.
+    static constexpr size_t kMaxQueuedFrames = 3;
+
 private:
+    struct Frame
+    {
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        int number = 0;
+    };
+
+    void WriteQueuedFrames();
+    std::string FramePath(int number) const;
+
     std::string m_Folder;
-    int m_Written = 0;
+    int m_Queued = 0;  // frames handed over, the calling thread's count
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::deque<Frame> m_Pending;          // oldest first; the front is being written
+    std::vector<std::vector<uint8_t>> m_SpareBuffers;
+    std::string m_Failure;                // the first failure's reason, empty while none
+    bool m_Stopping = false;
+    std::thread m_Thread;                 // started with the first frame
 };
 } // namespace egl

@@ -25,9 +25,9 @@ ErrorPtr NotSignedIn()
     return MakeError("The requested operation could not be completed because local player has not been authenticated.");
 }
 
-bool SignInFails()
+bool EnvironmentFlagSet(const char* variable)
 {
-    const char* value = std::getenv(kSignInFailsVariable);
+    const char* value = std::getenv(variable);
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
@@ -75,6 +75,11 @@ Player LocalAsPlayer()
 }
 }
 
+bool IsAvailable()
+{
+    return !EnvironmentFlagSet(kUnavailableVariable);
+}
+
 LocalPlayer& LocalPlayer::Get()
 {
     static LocalPlayer s_Player;
@@ -94,7 +99,7 @@ std::string LocalPlayer::GetPlayerID() const
 void LocalPlayer::SetAuthenticateHandler(AuthenticateHandler handler)
 {
     PlatformHost::DispatchOnMainQueue([this, handler = std::move(handler)] {
-        if (SignInFails())
+        if (EnvironmentFlagSet(kSignInFailsVariable))
         {
             m_Authenticated = false;
             handler(false, MakeError("The local player could not be signed in."));

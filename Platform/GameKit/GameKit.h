@@ -8,8 +8,9 @@
 // pass of the application loop, in the order the requests were made.
 // Main thread.
 //
-// The environment variable named by kSignInFailsVariable, set to anything
-// but "" or "0", makes every sign-in fail, so that callers' failure paths run.
+// Two environment variables, each set to anything but "" or "0", make
+// callers' failure paths run: kSignInFailsVariable makes every sign-in fail,
+// kUnavailableVariable makes the framework missing (IsAvailable answers false).
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,10 @@
 namespace GameKit
 {
 inline constexpr const char* kSignInFailsVariable = "FENRA_GAMEKIT_SIGN_IN_FAILS";
+inline constexpr const char* kUnavailableVariable = "FENRA_GAMEKIT_UNAVAILABLE";
+
+// Whether the framework and its classes are there; asked afresh on each call.
+bool IsAvailable();
 
 // The error of a failed request; a handler receives none on success.
 struct Error

@@ -15,6 +15,7 @@
 #include <rapidjson/writer.h>
 
 #include "Platform/Host/PlatformFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace GameKit
 {
@@ -169,7 +170,9 @@ bool WriteWholeFile(const std::string& path, const std::string& text)
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
+        const int reason = errno;
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     return true;
@@ -178,6 +181,8 @@ bool WriteWholeFile(const std::string& path, const std::string& text)
 struct LoadedState
 {
     bool loaded = false;
+    // A damaged file that could not be moved aside stays, and nothing is written over it.
+    bool damagedFileKept = false;
     StoreData data;
 };
 
@@ -305,8 +310,10 @@ StoreData& LoadedStore()
     if (ReadStoreText(text.str(), state.data, error))
         return state.data;
     const std::string aside = MoveAside(path);
-    std::fprintf(stderr, "GameKit: the store %s is damaged (%s); %s\n", path.c_str(), error.c_str(),
-                 aside.empty() ? "it could not be moved aside" : ("it was moved to " + aside).c_str());
+    state.damagedFileKept = aside.empty();
+    ErrorString(("GameKit: the store " + path + " is damaged (" + error + "); " +
+                 (aside.empty() ? "it could not be moved aside and is left as it is" : "it was moved to " + aside))
+                    .c_str());
     // A new, empty store takes its place.
     if (!aside.empty())
         SaveStore();
@@ -318,10 +325,16 @@ bool SaveStore()
     const std::string path = StoreFilePath();
     if (path.empty())
         return false;
+    const StoreData& data = LoadedStore();
+    if (State().damagedFileKept)
+    {
+        ErrorString(("GameKit: the store " + path + " is damaged and kept; nothing is written over it").c_str());
+        return false;
+    }
     MakeFolders(path);
-    if (WriteWholeFile(path, WriteStoreText(LoadedStore())))
+    if (WriteWholeFile(path, WriteStoreText(data)))
         return true;
-    std::fprintf(stderr, "GameKit: cannot write the store %s: %s\n", path.c_str(), std::strerror(errno));
+    ErrorString(("GameKit: cannot write the store " + path + ": " + std::strerror(errno)).c_str());
     return false;
 }
 

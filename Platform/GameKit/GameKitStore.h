@@ -11,7 +11,8 @@
 //
 // Written whole on every change: a temporary file, synced, then renamed over
 // the old one. A file that does not read as that form is moved aside to
-// "GameCenter.json.corrupt" (then ".corrupt.1", ...) and the store starts empty.
+// "GameCenter.json.corrupt" (then ".corrupt.1", ...) and the store starts empty;
+// one that cannot be moved aside is left in place and never written over.
 
 #include <string>
 #include <vector>

@@ -3,18 +3,18 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <strings.h>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/GameControllers.h"
+#include "Platform/Host/HostSDL.h"
 #include "Platform/Host/HostView.h"
 
 namespace PlatformHost
@@ -30,59 +30,11 @@ struct HostWindow
 
 namespace
 {
-// SDL2 is opened when windowing starts, not linked: the runs that never open
-// a window (the tests, the headless player) then skip loading it and the
-// fifty libraries it needs, which dominated their start-up.
-#define FENRA_SDL2_FUNCTIONS(X) \
-    X(CreateWindow) \
-    X(DestroyWindow) \
-    X(GameControllerClose) \
-    X(GameControllerGetAxis) \
-    X(GameControllerGetButton) \
-    X(GameControllerGetJoystick) \
-    X(GameControllerName) \
-    X(GameControllerOpen) \
-    X(GetError) \
-    X(GetWindowID) \
-    X(GetWindowWMInfo) \
-    X(InitSubSystem) \
-    X(JoystickInstanceID) \
-    X(PollEvent) \
-    X(Quit) \
-    X(QuitSubSystem) \
-    X(SetHint)
+static_assert(std::is_same_v<decltype(HostSDLFunctions::GetWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>);
 
-struct SDL2Functions
-{
-#define FENRA_SDL2_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
-    FENRA_SDL2_FUNCTIONS(FENRA_SDL2_MEMBER)
-#undef FENRA_SDL2_MEMBER
-};
-SDL2Functions s_SDL2;
-
-// Opens SDL2 once; false (printed) when it or one of its functions is missing.
-bool LoadSDL2()
-{
-    static const bool loaded = [] {
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-        {
-            std::fprintf(stderr, "Host window: cannot open SDL2: %s\n", dlerror());
-            return false;
-        }
-        bool complete = true;
-#define FENRA_SDL2_LOOKUP(name) \
-    s_SDL2.name = reinterpret_cast<decltype(&::SDL_##name)>(dlsym(library, "SDL_" #name)); \
-    complete = complete && s_SDL2.name != nullptr;
-        FENRA_SDL2_FUNCTIONS(FENRA_SDL2_LOOKUP)
-#undef FENRA_SDL2_LOOKUP
-        if (!complete)
-            std::fprintf(stderr, "Host window: the SDL2 library lacks a function it needs\n");
-        return complete;
-    }();
-    return loaded;
-}
-
+constexpr uint32_t kWindowingSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+// Set when windowing first starts.
+const HostSDLFunctions* s_SDL = nullptr;
 bool s_Started = false;
 HostKeyHandler s_KeyHandler = nullptr;
 HostQuitHandler s_QuitHandler = nullptr;
@@ -208,19 +160,19 @@ int EngineKeyCodeForSDLKey(int key)
 
 void AddController(int deviceIndex)
 {
-    SDL_GameController* controller = s_SDL2.GameControllerOpen(deviceIndex);
+    SDL_GameController* controller = s_SDL->GameControllerOpen(deviceIndex);
     if (controller == nullptr)
         return;
-    const SDL_JoystickID instance = s_SDL2.JoystickInstanceID(s_SDL2.GameControllerGetJoystick(controller));
+    const SDL_JoystickID instance = s_SDL->JoystickInstanceID(s_SDL->GameControllerGetJoystick(controller));
     for (const OpenController& open : s_Controllers)
         if (open.instance == instance)
         {
-            s_SDL2.GameControllerClose(controller);
+            s_SDL->GameControllerClose(controller);
             return;
         }
     GameController entry;
     entry.gamepad = ControllerGamepad::kExtended;
-    const char* name = s_SDL2.GameControllerName(controller);
+    const char* name = s_SDL->GameControllerName(controller);
     entry.vendorName = name != nullptr ? name : "";
     GetGameControllers().push_back(entry);
     s_Controllers.push_back(OpenController{controller, instance, false});
@@ -233,7 +185,7 @@ void RemoveController(SDL_JoystickID instance)
     {
         if (s_Controllers[i].instance != instance)
             continue;
-        s_SDL2.GameControllerClose(s_Controllers[i].controller);
+        s_SDL->GameControllerClose(s_Controllers[i].controller);
         s_Controllers.erase(s_Controllers.begin() + static_cast<std::ptrdiff_t>(i));
         if (i < entries.size())
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
@@ -243,13 +195,13 @@ void RemoveController(SDL_JoystickID instance)
 
 ControllerButton ButtonOf(SDL_GameController* controller, SDL_GameControllerButton button)
 {
-    const bool pressed = s_SDL2.GameControllerGetButton(controller, button) != 0;
+    const bool pressed = s_SDL->GameControllerGetButton(controller, button) != 0;
     return ControllerButton{pressed ? 1.0f : 0.0f, pressed};
 }
 
 float AxisOf(SDL_GameController* controller, SDL_GameControllerAxis axis)
 {
-    return std::max(-1.0f, s_SDL2.GameControllerGetAxis(controller, axis) / 32767.0f);
+    return std::max(-1.0f, s_SDL->GameControllerGetAxis(controller, axis) / 32767.0f);
 }
 
 ControllerButton TriggerOf(SDL_GameController* controller, SDL_GameControllerAxis axis)
@@ -295,7 +247,7 @@ void CopyControllerStates()
         SetStick(entry.rightThumbstick, AxisOf(controller, SDL_CONTROLLER_AXIS_RIGHTX),
                  -AxisOf(controller, SDL_CONTROLLER_AXIS_RIGHTY));
         // The start button stands for the controller's pause button: one press, one pause.
-        const bool start = s_SDL2.GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_START) != 0;
+        const bool start = s_SDL->GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_START) != 0;
         if (start && !s_Controllers[i].startHeld)
             PressControllerPause(i);
         s_Controllers[i].startHeld = start;
@@ -311,18 +263,22 @@ bool StartHostWindowing(int argc, const char* const* argv)
         return false;
     // SDL's X11 video needs a display; without one the run stays headless.
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0' || !LoadSDL2())
+    if (display == nullptr || display[0] == '\0')
+        return false;
+    const HostSDLFunctions* sdl = GetHostSDL();
+    if (sdl == nullptr)
         return false;
     // The window surfaces are X11 windows.
-    s_SDL2.SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    sdl->SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // SIGTERM and SIGINT stay the application loop's.
-    s_SDL2.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (s_SDL2.InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!StartHostSDLSubsystems(kWindowingSubsystems))
     {
         // A display was named but answers no window system: say why the run stays headless.
-        std::fprintf(stderr, "Host window: no SDL2 video on %s: %s\n", display, s_SDL2.GetError());
+        std::fprintf(stderr, "Host window: no SDL2 video on %s: %s\n", display, sdl->GetError());
         return false;
     }
+    s_SDL = sdl;
     s_Started = true;
     return true;
 }
@@ -338,8 +294,7 @@ void StopHostWindowing()
         return;
     while (!s_Controllers.empty())
         RemoveController(s_Controllers.back().instance);
-    s_SDL2.QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    s_SDL2.Quit();
+    StopHostSDLSubsystems(kWindowingSubsystems);
     s_Started = false;
 }
 
@@ -347,17 +302,17 @@ HostWindow* OpenHostWindow(HostView* view, int width, int height)
 {
     if (!s_Started || width <= 0 || height <= 0)
         return nullptr;
-    SDL_Window* sdlWindow = s_SDL2.CreateWindow("Fenra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+    SDL_Window* sdlWindow = s_SDL->CreateWindow("Fenra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (sdlWindow == nullptr)
     {
-        std::fprintf(stderr, "Host window: SDL2 refused a %dx%d window: %s\n", width, height, s_SDL2.GetError());
+        std::fprintf(stderr, "Host window: SDL2 refused a %dx%d window: %s\n", width, height, s_SDL->GetError());
         return nullptr;
     }
     auto* window = new HostWindow();
     window->window = sdlWindow;
     window->view = view;
-    window->windowID = s_SDL2.GetWindowID(sdlWindow);
+    window->windowID = s_SDL->GetWindowID(sdlWindow);
     s_Windows.push_back(window);
     std::printf("Host window: SDL2 %dx%d\n", width, height);
     std::fflush(stdout);
@@ -369,7 +324,7 @@ void CloseHostWindow(HostWindow* window)
     if (window == nullptr)
         return;
     s_Windows.erase(std::remove(s_Windows.begin(), s_Windows.end(), window), s_Windows.end());
-    s_SDL2.DestroyWindow(window->window);
+    s_SDL->DestroyWindow(window->window);
     delete window;
 }
 
@@ -379,7 +334,7 @@ void* GetHostWindowNativeHandle(const HostWindow* window)
         return nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!s_SDL2.GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!s_SDL->GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11)
         return nullptr;
     return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
 }
@@ -410,7 +365,7 @@ void PumpHostWindowEvents()
     if (!s_Started)
         return;
     SDL_Event event;
-    while (s_SDL2.PollEvent(&event))
+    while (s_SDL->PollEvent(&event))
     {
         switch (event.type)
         {

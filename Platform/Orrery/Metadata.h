@@ -114,6 +114,8 @@ bool ClassHasAncestor(const Class* klass, const Class* ancestor);
 Class* FindClassInImage(const Image* image, const char* namespaceName, const char* name);
 // First method of that name (any parameter count when -1) in the class, then its bases.
 const Method* FindMethodInHierarchy(const Class* klass, const char* name, int parameterCount);
+// Same name and the same parameter types: an implementation or override of the other method.
+bool SameNameAndParameters(const Method& method, const Method& other);
 const Method* VirtualTarget(const Class* klass, const Method* method);
 const Field* FindFieldInHierarchy(const Class* klass, const char* name);
 Image* GetCoreLibraryImage();

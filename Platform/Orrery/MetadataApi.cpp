@@ -65,6 +65,28 @@ const Method* FindMethodInHierarchy(const Class* klass, const char* name, int pa
     return nullptr;
 }
 
+bool SameNameAndParameters(const Method& method, const Method& other)
+{
+    return std::strcmp(method.name, other.name) == 0 && method.parameters == other.parameters;
+}
+
+const Method* FindMethodWithParameters(Class* klass, const char* name, std::span<const ParameterDefinition> parameters)
+{
+    std::vector<Type*> types;
+    for (const ParameterDefinition& parameter : parameters)
+    {
+        Class* parameterClass = parameter.type != nullptr ? parameter.type() : nullptr;
+        if (parameterClass == nullptr)
+            return nullptr;
+        types.push_back(TypeOfClass(parameterClass, parameter.byRef));
+    }
+    for (const Class* current = klass; current != nullptr; current = current->parent)
+        for (const Method& method : current->methods)
+            if (std::strcmp(method.name, name) == 0 && method.parameters == types)
+                return &method;
+    return nullptr;
+}
+
 const Field* FindFieldInHierarchy(const Class* klass, const char* name)
 {
     for (const Class* current = klass; current != nullptr; current = current->parent)
@@ -87,8 +109,7 @@ const Method* VirtualTarget(const Class* klass, const Method* method)
     }
     for (const Class* current = klass; current != nullptr && current != method->owner; current = current->parent)
         for (const Method& candidate : current->methods)
-            if ((candidate.flags & kMethodVirtual) != 0 && std::strcmp(candidate.name, method->name) == 0 &&
-                candidate.parameters.size() == method->parameters.size())
+            if ((candidate.flags & kMethodVirtual) != 0 && SameNameAndParameters(candidate, *method))
                 return &candidate;
     return method;
 }

@@ -275,6 +275,27 @@ constexpr MethodDefinition DefineMethod(const char* name, uint32_t flags = kMeth
 // Calls the implementation that the object's class provides for an interface method.
 Object* InvokeInterfaceMethod(const Method* method, void* self, void** arguments);
 
+// The method of that name in the class, then its bases, whose parameters are
+// exactly these: overloads with the same parameter count are told apart.
+const Method* FindMethodWithParameters(Class* klass, const char* name, std::span<const ParameterDefinition> parameters);
+
+// The same for the parameters of a C++ signature: FindMethodOf<void(String*, Object*)>(klass, "Load").
+template<class Signature>
+struct MethodOfSignature;
+template<class R, class... P>
+struct MethodOfSignature<R(P...)>
+{
+    static const Method* Find(Class* klass, const char* name)
+    {
+        return FindMethodWithParameters(klass, name, detail::ParameterList<std::tuple<P...>>::kValue);
+    }
+};
+template<class Signature>
+const Method* FindMethodOf(Class* klass, const char* name)
+{
+    return MethodOfSignature<Signature>::Find(klass, name);
+}
+
 template<class Signature>
 struct InterfaceMethod;
 template<class R, class... P>

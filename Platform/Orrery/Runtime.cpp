@@ -194,8 +194,7 @@ const Method* FindImplementation(const Class* klass, const Method* interfaceMeth
 {
     for (const Class* current = klass; current != nullptr; current = current->parent)
         for (const Method& method : current->methods)
-            if ((method.flags & kMethodAbstract) == 0 && std::strcmp(method.name, interfaceMethod->name) == 0 &&
-                method.parameters.size() == interfaceMethod->parameters.size())
+            if ((method.flags & kMethodAbstract) == 0 && SameNameAndParameters(method, *interfaceMethod))
                 return &method;
     return nullptr;
 }

@@ -26,7 +26,8 @@ struct GameCenterPlatformState
     ScriptingObjectHandle localPlayerImage;
 };
 
-// Made on first use; GameKit is looked up then.
+// Made on first use; GameKit is looked up then. Without it, Authenticate answers
+// "GameCenter is not supported" and the other requests do nothing.
 GameCenterPlatformState& GetGameCenterPlatform();
 
 void Authenticate(GameCenterPlatformState& state);
@@ -52,6 +53,8 @@ void SetShowCompletionBanner(bool show);
 void ShowAchievementsUI();
 
 // Leaderboards and scores; the leaderboard object is a managed GcLeaderboard.
+// Its record (in its pointer field) is made by each load and freed by
+// DisposeLeaderboard or by the next load, once no pending lookup needs it.
 void ReportScore(int64_t value, const core::string& leaderboardID, ScriptingObjectPtr callback);
 void LoadScores(const core::string& leaderboardID, ScriptingObjectPtr callback);
 void LoadLeaderboardScores(ScriptingObjectPtr leaderboard, const core::string& leaderboardID, int32_t from, int32_t count,
@@ -65,6 +68,8 @@ void ShowSpecificLeaderboardUI(const core::string& leaderboardID, int32_t timeSc
 void DeliverGameCenterResults();
 // Queued result calls not yet delivered.
 int GetPendingGameCenterCallCount();
+// Native leaderboard records not yet freed (disposed or not).
+int GetLeaderboardRecordCount();
 // Forgets the process's Game Center state and its queued calls (a new run of
 // the player in the same process): the local session, the achievement cache,
 // the completion-banner flag and the counters.

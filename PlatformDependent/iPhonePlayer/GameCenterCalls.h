@@ -95,14 +95,15 @@ struct GameCenterCallArguments
 };
 void QueueGameCenterCall(const char* name, const GameCenterCallArguments& arguments);
 
-// Holds a request's callback strongly until its result call has been made.
-class HeldCallback
+// Holds a managed object strongly while a request runs: its callback until
+// the result call has been made, a leaderboard object until it is filled.
+class HeldObject
 {
 public:
-    explicit HeldCallback(ScriptingObjectPtr callback);
-    HeldCallback(const HeldCallback&) = delete;
-    HeldCallback& operator=(const HeldCallback&) = delete;
-    ~HeldCallback() { m_Handle.Release(); }
+    explicit HeldObject(ScriptingObjectPtr object);
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    ~HeldObject() { m_Handle.Release(); }
     ScriptingObjectPtr Get() const { return m_Handle.GetTarget(); }
 
 private:

@@ -155,8 +155,7 @@ GameCenterPlatformState& GetGameCenterPlatform()
     if (!Flags().stateMade)
     {
         Flags().stateMade = true;
-        // The stand-in framework is linked in: the local player's class is always there.
-        state.supported = true;
+        state.supported = GameKit::IsAvailable();
     }
     return state;
 }
@@ -299,9 +298,9 @@ void QueueGameCenterCall(const char* name, const GameCenterCallArguments& argume
         call.callback.AcquireStrong(arguments.callback);
 }
 
-HeldCallback::HeldCallback(ScriptingObjectPtr callback)
+HeldObject::HeldObject(ScriptingObjectPtr object)
 {
-    m_Handle.AcquireStrong(callback);
+    m_Handle.AcquireStrong(object);
 }
 
 void QueueCallbackCall(const char* name, ScriptingObjectPtr callback, std::initializer_list<int32_t> values)

@@ -15,7 +15,7 @@
 namespace
 {
 using GameKit::ErrorPtr;
-using HeldPtr = std::shared_ptr<HeldCallback>;
+using HeldPtr = std::shared_ptr<HeldObject>;
 
 // Finished pictures of the current batch: one counter each for the process.
 struct GameCenterCounters
@@ -151,16 +151,47 @@ void MakeCache(const std::vector<GameKit::Achievement>& achievements)
 
 // Leaderboards --------------------------------------------------------------------------------
 
-// The native record behind a GcLeaderboard's pointer field.
+// The native record behind a GcLeaderboard's pointer field. The field holds
+// one reference and a pending load another, so that a record disposed or
+// replaced while its load runs is freed once the load has ended.
 struct GcLeaderboardRecord
 {
     std::shared_ptr<GameKit::Leaderboard> leaderboard;
-    ScriptingObjectPtr object;
+    ScriptingObjectPtr object = nullptr;
+    int32_t references = 1;
 };
+using PendingRecord = std::shared_ptr<GcLeaderboardRecord>;
+
+int32_t& LiveRecordCount()
+{
+    static int32_t s_Count = 0;
+    return s_Count;
+}
+
+void ReleaseRecord(GcLeaderboardRecord* record)
+{
+    if (--record->references > 0)
+        return;
+    FENRA_DELETE(record, kMemBaseObject);
+    --LiveRecordCount();
+}
+
+// A reference for a pending load, dropped when the last copy of it goes.
+PendingRecord RetainForLoad(GcLeaderboardRecord* record)
+{
+    ++record->references;
+    return PendingRecord(record, &ReleaseRecord);
+}
 
 GcLeaderboardRecord* RecordOf(ScriptingObjectPtr object)
 {
     return object != nullptr ? static_cast<GcLeaderboardRecord*>(ScriptingObjectGetCachedPtr(object)) : nullptr;
+}
+
+// Without the framework, requests do nothing and their callbacks never come.
+bool GameKitMissing()
+{
+    return !GetGameCenterPlatform().supported;
 }
 
 GcScoreData ScoreRecord(const GameKit::Score& score)
@@ -172,9 +203,10 @@ GcScoreData ScoreRecord(const GameKit::Score& score)
 void LoadLeaderboardScoresInto(const std::shared_ptr<GameKit::Leaderboard>& leaderboard, ScriptingObjectPtr object,
                                ScriptingObjectPtr callback)
 {
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
-    // The managed object is kept alive by the platform's list of leaderboards.
-    leaderboard->LoadScores([leaderboard, object, held](GameKit::Leaderboard::Result result, ErrorPtr error) {
+    HeldPtr held = std::make_shared<HeldObject>(callback);
+    // The leaderboard object stays alive until it has been filled.
+    HeldPtr heldObject = object != nullptr ? std::make_shared<HeldObject>(object) : nullptr;
+    leaderboard->LoadScores([leaderboard, object, held, heldObject](GameKit::Leaderboard::Result result, ErrorPtr error) {
         const GameCenterScriptingClasses& classes = GetGameCenterScriptingClasses();
         const int64_t count = error == nullptr ? int64_t(result.scores.size()) : 0;
         ScriptingArrayPtr array = ScriptingArrayNew(classes.scoreData, sizeof(GcScoreData), count);
@@ -244,7 +276,9 @@ void ResetGameCenterCounters()
 
 void LoadFriends(ScriptingObjectPtr callback)
 {
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
+    if (GameKitMissing())
+        return;
+    HeldPtr held = std::make_shared<HeldObject>(callback);
     UserCallback done = [held] { QueueCallbackCall("TriggerFriendsCallbackWrapper", held->Get(), {1}); };
     GameKit::LocalPlayer::Get().LoadFriendPlayers([done](std::vector<GameKit::Player> players, ErrorPtr) {
         ProcessUsers(players, true, done, [](const GameKit::Player&) { return true; });
@@ -253,14 +287,18 @@ void LoadFriends(ScriptingObjectPtr callback)
 
 void LoadUsers(ScriptingArrayPtr userIDs, ScriptingObjectPtr callback)
 {
+    if (GameKitMissing())
+        return;
     const std::vector<std::string> ids = StringsOfArray(userIDs);
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
+    HeldPtr held = std::make_shared<HeldObject>(callback);
     LoadUserIDs(ids, false, [held] { QueueCallbackCall("TriggerUsersCallbackWrapper", held->Get(), {}); });
 }
 
 void LoadAchievementDescriptions(ScriptingObjectPtr callback)
 {
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
+    if (GameKitMissing())
+        return;
+    HeldPtr held = std::make_shared<HeldObject>(callback);
     GameKit::LoadAchievementDescriptions([held](std::vector<GameKit::AchievementDescription> descriptions, ErrorPtr error) {
         if (error != nullptr)
         {
@@ -306,7 +344,9 @@ void LoadAchievementDescriptions(ScriptingObjectPtr callback)
 
 void LoadAchievements(ScriptingObjectPtr callback)
 {
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
+    if (GameKitMissing())
+        return;
+    HeldPtr held = std::make_shared<HeldObject>(callback);
     GameKit::LoadAchievements([held](std::vector<GameKit::Achievement> achievements, ErrorPtr error) {
         const GameCenterScriptingClasses& classes = GetGameCenterScriptingClasses();
         if (error != nullptr)
@@ -338,7 +378,9 @@ void LoadAchievements(ScriptingObjectPtr callback)
 
 void ReportProgress(const core::string& identifier, double percent, ScriptingObjectPtr callback)
 {
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
+    if (GameKitMissing())
+        return;
+    HeldPtr held = std::make_shared<HeldObject>(callback);
     auto done = [held](int32_t success) { QueueCallbackCall("ProgressCallbackWrapper", held->Get(), {success}); };
     const std::string id(identifier.c_str(), identifier.size());
     if (Achievements().cache)
@@ -354,6 +396,8 @@ void ReportProgress(const core::string& identifier, double percent, ScriptingObj
 
 void ResetAllAchievements()
 {
+    if (GameKitMissing())
+        return;
     GameKit::ResetAchievements([](ErrorPtr error) {
         GameCenterCallArguments arguments;
         arguments.ints[0] = error == nullptr ? 1 : 0;
@@ -369,7 +413,7 @@ void SetShowCompletionBanner(bool show)
 
 void ShowAchievementsUI()
 {
-    if (GameKit::GetPresentedGameCenterView() != nullptr)
+    if (GameKitMissing() || GameKit::GetPresentedGameCenterView() != nullptr)
         return;
     GameKit::GameCenterView view;
     view.viewState = 1;
@@ -378,10 +422,12 @@ void ShowAchievementsUI()
 
 void ReportScore(int64_t value, const core::string& leaderboardID, ScriptingObjectPtr callback)
 {
+    if (GameKitMissing())
+        return;
     GameKit::Score score;
     score.leaderboardIdentifier.assign(leaderboardID.c_str(), leaderboardID.size());
     score.value = value;
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
+    HeldPtr held = std::make_shared<HeldObject>(callback);
     GameKit::ReportScores({score}, [held](ErrorPtr error) {
         QueueCallbackCall("ScoreCallbackWrapper", held->Get(), {error == nullptr ? 1 : 0});
     });
@@ -389,6 +435,8 @@ void ReportScore(int64_t value, const core::string& leaderboardID, ScriptingObje
 
 void LoadScores(const core::string& leaderboardID, ScriptingObjectPtr callback)
 {
+    if (GameKitMissing())
+        return;
     auto leaderboard = std::make_shared<GameKit::Leaderboard>();
     leaderboard->identifier.assign(leaderboardID.c_str(), leaderboardID.size());
     leaderboard->timeScope = 2;
@@ -400,16 +448,23 @@ void LoadScores(const core::string& leaderboardID, ScriptingObjectPtr callback)
 void LoadLeaderboardScores(ScriptingObjectPtr object, const core::string& leaderboardID, int32_t from, int32_t count,
                            ScriptingArrayPtr userIDs, int32_t playerScope, int32_t timeScope, ScriptingObjectPtr callback)
 {
-    // A record whose load has ended is freed when a new load replaces it.
-    GcLeaderboardRecord* previous = RecordOf(object);
-    if (previous != nullptr && (previous->leaderboard == nullptr || !previous->leaderboard->IsLoading()))
-        FENRA_DELETE(previous, kMemBaseObject);
+    // A record replaced by a new load is freed now, or once its pending player lookup has ended.
+    if (GcLeaderboardRecord* previous = RecordOf(object))
+        ReleaseRecord(previous);
     auto* record = FENRA_NEW(GcLeaderboardRecord, kMemBaseObject)();
+    ++LiveRecordCount();
     record->object = object;
     ScriptingObjectSetCachedPtr(object, record);
+    if (GameKitMissing())
+        return;
     const std::string identifier(leaderboardID.c_str(), leaderboardID.size());
-    HeldPtr held = std::make_shared<HeldCallback>(callback);
-    auto configure = [record, identifier, from, count, playerScope, timeScope, held](std::shared_ptr<GameKit::Leaderboard> board) {
+    HeldPtr held = std::make_shared<HeldObject>(callback);
+    // The record and the object outlive a disposal or a new load while the players are looked up.
+    PendingRecord pending = RetainForLoad(record);
+    HeldPtr heldObject = std::make_shared<HeldObject>(object);
+    auto configure = [pending, heldObject, identifier, from, count, playerScope, timeScope,
+                      held](std::shared_ptr<GameKit::Leaderboard> board) {
+        GcLeaderboardRecord* record = pending.get();
         record->leaderboard = board;
         board->identifier = identifier;
         board->timeScope = timeScope;
@@ -441,20 +496,25 @@ void DisposeLeaderboard(ScriptingObjectPtr object)
     GcLeaderboardRecord* record = RecordOf(object);
     if (record == nullptr)
         return;
-    FENRA_DELETE(record, kMemBaseObject);
     ScriptingObjectSetCachedPtr(object, nullptr);
+    ReleaseRecord(record);
+}
+
+int GetLeaderboardRecordCount()
+{
+    return LiveRecordCount();
 }
 
 void ShowLeaderboardUI()
 {
-    if (GameKit::GetPresentedGameCenterView() != nullptr)
+    if (GameKitMissing() || GameKit::GetPresentedGameCenterView() != nullptr)
         return;
     ShowGameCenterView(GameKit::GameCenterView{0, std::string(), 2});
 }
 
 void ShowSpecificLeaderboardUI(const core::string& leaderboardID, int32_t timeScope)
 {
-    if (GameKit::GetPresentedGameCenterView() != nullptr)
+    if (GameKitMissing() || GameKit::GetPresentedGameCenterView() != nullptr)
         return;
     ShowGameCenterView(GameKit::GameCenterView{0, std::string(leaderboardID.c_str(), leaderboardID.size()), timeScope});
 }

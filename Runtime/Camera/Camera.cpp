@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -87,15 +88,39 @@ constexpr RenderTextureCameraCalls kRenderTextureCameraCalls = {
     .renderTextureDestroyed = &Camera::OnRenderTextureDestroyed,
 };
 
-// Render textures reach the cameras wherever cameras exist, from the runtime's start.
+Camera* CurrentCamera()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+}
+
+bool TargetTextureSize(const Camera& camera, int32_t& width, int32_t& height)
+{
+    RenderTexture* target = camera.GetTargetTexture();
+    if (target == nullptr)
+        return false;
+    GetRenderTextureSize(*target, false, width, height);
+    return true;
+}
+
+constexpr GrabCameraCalls kGrabCameraCalls = {
+    .current = &CurrentCamera,
+    .pixelRect = [](const Camera& camera) { return RectfToRectInt(camera.GetCameraRect(true)); },
+    .hdr = [](const Camera& camera) { return camera.GetHDR(); },
+    .targetTextureSize = &TargetTextureSize,
+};
+
+// Render textures and grab passes reach the cameras wherever cameras exist, from the runtime's start.
 void InstallRenderTextureCameraCalls(void*)
 {
     SetRenderTextureCameraCalls(&kRenderTextureCameraCalls);
+    SetGrabCameraCalls(&kGrabCameraCalls);
 }
 
 void RemoveRenderTextureCameraCalls(void*)
 {
     SetRenderTextureCameraCalls(nullptr);
+    SetGrabCameraCalls(nullptr);
 }
 
 RegisterRuntimeInitializeAndCleanup s_RenderTextureCameraCalls(&InstallRenderTextureCameraCalls,

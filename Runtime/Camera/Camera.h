@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/BitField.h"
+#include "Runtime/Serialization/BitField.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/DynamicArray.h"

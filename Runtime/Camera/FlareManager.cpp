@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -11,7 +11,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Modules/Physics2D/Physics2DQueries.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
@@ -27,7 +26,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/Shader.h"

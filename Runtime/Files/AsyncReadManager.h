@@ -13,7 +13,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Utilities/File.h"
+#include "Runtime/Files/File.h"
 
 enum AsyncReadStatus : int32_t
 {

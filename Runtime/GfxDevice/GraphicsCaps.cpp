@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -15,6 +14,13 @@ RuntimeStatic<GraphicsCaps> gGraphicsCaps(kMemGfxDevice, "GraphicsCaps", "gGraph
 
 // Deferred shading needs more than this much physical memory (an unknown size counts as enough).
 constexpr int kDeferredMemoryThresholdMB = 449;
+
+PhysicalMemoryQuery gPhysicalMemoryQuery = nullptr;
+}
+
+void SetPhysicalMemoryQuery(PhysicalMemoryQuery query)
+{
+    gPhysicalMemoryQuery = query;
 }
 
 GraphicsCaps::GraphicsCaps()
@@ -87,7 +93,7 @@ core::string GraphicsCaps::CheckGPUSupported(int renderer) const
 
 void GraphicsCaps::UpdateDeferredSupport()
 {
-    UpdateDeferredSupport(QueryPhysicalMemorySize(), GetRunningRenderer());
+    UpdateDeferredSupport(gPhysicalMemoryQuery != nullptr ? gPhysicalMemoryQuery() : 0, GetRunningRenderer());
 }
 
 void GraphicsCaps::UpdateDeferredSupport(int physicalMemoryMB, int renderer)

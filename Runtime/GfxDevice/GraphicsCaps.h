@@ -48,8 +48,8 @@ struct GraphicsCaps
     core::string CheckGPUSupported() const;
     core::string CheckGPUSupported(int renderer) const;
     // After the device is created: the deferred flags from the physical
-    // memory (MB, 0 when unknown), then the list of callbacks that follows
-    // the capability set-up.
+    // memory (MB, 0 when unknown: the platform's query below), then the list
+    // of callbacks that follows the capability set-up.
     void UpdateDeferredSupport();
     void UpdateDeferredSupport(int physicalMemoryMB, int renderer);
     // When the device is destroyed.
@@ -219,6 +219,12 @@ struct GraphicsCaps
     bool hasBlendLogicOps = false;
     bool hasBlendAdvanced = false;
 };
+
+// The device's physical memory in megabytes, installed by the platform layer
+// (which sits above the device) at its set-up; while none is installed the
+// size counts as unknown (0).
+using PhysicalMemoryQuery = int32_t (*)();
+void SetPhysicalMemoryQuery(PhysicalMemoryQuery query);
 
 // The record; created by the runtime initialisations (or on first use).
 GraphicsCaps& GetGraphicsCaps();

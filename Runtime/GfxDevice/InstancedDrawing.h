@@ -1,12 +1,15 @@
 #pragma once
 
-// Instanced draws over an InstanceDataLayout: batches of render nodes, the
-// arrays of a command buffer's property sheet, and the shader warm-up's one
-// neutral instance. Per-instance buffers are filled by jobs the device waits for.
+// Instanced draws over an InstanceDataLayout: the arrays of a command
+// buffer's property sheet and the shader warm-up's one neutral instance, with
+// the upload and draw steps the renderers' batches of render nodes
+// (Runtime/Graphics/Mesh/InstancedNodeDrawing.h) share. Per-instance buffers
+// are filled by jobs the device waits for.
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 
@@ -32,22 +35,37 @@ inline constexpr uint32_t kInstancedSetupDraw = 1u << 0;
 using InstancedDrawSetupFunction = uint32_t (*)(void* rendererDrawData, int passArgument, int subMeshIndex,
                                                 InstancedDrawSetup& out);
 
-struct InstanceBatchRun
+// What a fill job copies of the layout and of the draw's buffer blocks.
+struct InstanceFillCopies
 {
-    uint32_t start;
-    uint32_t length;
-    // The run's first instance inside the fill it is drawn from.
-    uint32_t baseInstance;
-    bool needsSetup;
+    InstanceFillCopies(const InstanceDataLayout& layout, void* const* buffers, uint32_t firstInstance, uint32_t instanceCount);
+
+    dynamic_array<InstancePropertyEntry> entries{kMemTempJobAlloc};
+    dynamic_array<void*> data{kMemTempJobAlloc};
+    uint32_t first = 0;
+    uint32_t count = 0;
+    const ShaderPropertySheet* defaultSheet = nullptr;
 };
 
-// Runs of one geometry and sub-mesh, each within maxInstances of its fill.
-void SplitInstanceRuns(const RenderNodeQueue& queue, const InstanceNodeRef* instances, uint32_t count,
-                       uint32_t maxInstances, dynamic_array<InstanceBatchRun>& runs);
+// The per-draw state of one instanced draw call.
+struct InstanceUpload
+{
+    explicit InstanceUpload(const InstanceDataLayout& layout);
 
-void DrawInstancedNodeBatch(GfxDevice& device, const InstanceDataLayout& layout, RenderNodeQueue& queue,
-                            const InstanceNodeRef* instances, uint32_t count, int passArgument,
-                            InstancedDrawSetupFunction setup);
+    void Prepare(const InstanceDataLayout& layout, GfxDevice& device, uint32_t count);
+    // The blocks go to the buffers of the identities the draw binds, the resized ones when run-time sized.
+    void Submit(GfxDevice& device, JobFence& fence);
+    // Re-points the per-instance buffers to the layout's own and clears the run-time array size.
+    void Restore(const InstanceDataLayout& layout, GfxDevice& device);
+
+    dynamic_array<void*> data;
+    dynamic_array<int> sizes;
+    dynamic_array<uint64_t> identities{kMemTempAlloc};
+};
+
+// One draw of the setup's range with instanceCount instances.
+void DrawInstancedSetup(GfxDevice& device, const InstancedDrawSetup& setup, uint32_t instanceCount);
+
 // Draws the sheet's "fenra_ObjectToWorldArray" instances of one sub-mesh range.
 void DrawInstancedFromSheet(GfxDevice& device, const InstanceDataLayout& layout, ShaderPropertySheet& arraySheet,
                             const InstancedDrawSetup& mesh);

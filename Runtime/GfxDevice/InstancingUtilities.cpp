@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // GPU instancing: where each per-instance property of a pass lives in its
-// per-instance constant buffers, and the fills that write those buffers for
-// a run of instances (from render nodes or from a sheet of arrays).
+// per-instance constant buffers, and the fill that writes those buffers for
+// a run of instances from a sheet of arrays.
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +12,6 @@
 class GfxDevice;
 class GpuProgramParamTable;
 class ShaderPropertySheet;
-class RenderNodeQueue;
 struct Matrix4x4f;
 
 enum InstancingSupportFlags : uint32_t
@@ -110,24 +109,31 @@ bool IsPropertySheetInstanceable(const InstanceDataLayout& layout, const ShaderP
 void PrepareInstanceBufferUpdates(const InstanceDataLayout& layout, GfxDevice& device, void** outData,
                                   dynamic_array<uint64_t>& identities, int* outSizes, uint32_t instanceCount);
 
-struct InstanceNodeRef
+// The value helpers the fills share (the render nodes' fill sits with the
+// renderers, Runtime/Graphics/Mesh/InstancedNodeDrawing.h).
+inline constexpr int kMaxInstanceComponents = 32;
+// What a fill does with an entry.
+enum class InstanceEntryAction
 {
-    int32_t nodeIndex;
-    int32_t subMeshIndex;
+    kOrdinary,
+    kBuiltin,
+    kUnhandled,
+    kUnsupported,
 };
+InstanceEntryAction ClassifyInstanceEntry(const InstancePropertyEntry& entry);
+// Warns about an entry that cannot be filled; true when it cannot.
+bool ReportIfNotFillable(const InstancePropertyEntry& entry, InstanceEntryAction action);
+void WriteInstanceElements(uint8_t* destination, int type, const float* values, int components);
+// Copies element `element` of a sheet value of the kind (a ShaderPropertyKind)
+// into `out`, zero-padded to components.
+void ReadInstanceSheetValue(const ShaderPropertySheet& sheet, int index, int element, int kind, float* out, int components);
+// The default sheet's value of the name, or zeros.
+void ReadInstanceDefault(const ShaderPropertySheet* defaultSheet, int nameId, int kind, float* out, int components);
+float InstanceLODFadeValue(float fade);
+// The world matrix, its inverse or both (out may be unaligned buffer memory).
+void WriteInstanceMatrixValues(const Matrix4x4f& world, int builtin, void* out);
+bool IsSpriteInstancingBuiltin(int builtin);
 
-// What sprite renderers put at the start of their nodes' type data.
-struct InstancedSpriteData
-{
-    float color[4];
-    uint8_t flipX;
-    uint8_t flipY;
-};
-inline constexpr int kSpriteRendererType = 3;
-
-void FillInstanceDataFromNodes(const InstancePropertyEntry* entries, int entryCount, void* const* data, uint32_t first,
-                               uint32_t count, const ShaderPropertySheet* defaultSheet, const RenderNodeQueue& queue,
-                               const InstanceNodeRef* instances);
 void FillInstanceDataFromSheet(const InstancePropertyEntry* entries, int entryCount, void* const* data, uint32_t first,
                                uint32_t count, const ShaderPropertySheet* defaultSheet, const Matrix4x4f* matrices,
                                const ShaderPropertySheet& arraySheet);

@@ -12,13 +12,21 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/DecrunchTexture.h"
-#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
 {
 AsyncUploadManager* s_Manager = nullptr;
+AsyncUploadQualityQuery s_QualityQuery = nullptr;
+
+AsyncUploadQualityValues CurrentQualityValues()
+{
+    AsyncUploadQualityValues values;
+    if (s_QualityQuery == nullptr || !s_QualityQuery(values))
+        values = {4, 2};
+    return values;
+}
 
 // The device's upload step and wait run on the manager.
 void StepOnDevice(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
@@ -567,19 +575,22 @@ void AsyncUploadManager::WaitForRequest(GfxDevice& device, int32_t textureID, co
     }
 }
 
+void SetAsyncUploadQualityQuery(AsyncUploadQualityQuery query)
+{
+    s_QualityQuery = query;
+}
+
 int GetAsyncUploadBufferSize()
 {
-    QualitySettings* settings = GetQualitySettingsPtr();
-    return settings != nullptr ? settings->GetCurrent().asyncUploadBufferSize : 4;
+    return CurrentQualityValues().bufferSizeMB;
 }
 
 void ScheduleAsyncUploadStep()
 {
     if (!IsGfxDeviceCreated())
         return;
-    QualitySettings* settings = GetQualitySettingsPtr();
-    const int timeSlice = settings != nullptr ? settings->GetCurrent().asyncUploadTimeSlice : 2;
-    GetGfxDevice().AsyncUploadStep(timeSlice, GetAsyncUploadBufferSize(), 0);
+    const AsyncUploadQualityValues values = CurrentQualityValues();
+    GetGfxDevice().AsyncUploadStep(values.timeSliceMs, values.bufferSizeMB, 0);
 }
 
 AsyncUploadTicket AsyncUploadManager::GetTextureRequest(const Object* object)

@@ -255,8 +255,19 @@ bool UploadAsyncRequest(GfxDevice& device, AsyncUploadRequest& request);
 // Fills the request's upload and unscaled images from its pixels.
 void BuildDerivedImages(AsyncUploadRequest& request);
 
+// The current quality level's upload buffer size and time slice, installed by
+// the quality settings (which sit above the textures) while the runtime runs;
+// false while there are no settings.
+struct AsyncUploadQualityValues
+{
+    int bufferSizeMB;
+    int timeSliceMs;
+};
+using AsyncUploadQualityQuery = bool (*)(AsyncUploadQualityValues& out);
+void SetAsyncUploadQualityQuery(AsyncUploadQualityQuery query);
+
 // The frame's step on the current device with the current quality level's
-// time slice and buffer size; nothing without a device.
+// time slice and buffer size (2 ms without settings); nothing without a device.
 void ScheduleAsyncUploadStep();
 // The current quality level's buffer size in megabytes (4 without settings).
 int GetAsyncUploadBufferSize();

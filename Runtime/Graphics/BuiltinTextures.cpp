@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/GI/LightAttenuation.h"
+#include "Runtime/Graphics/LightAttenuation.h"
 #include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/PlayerPause.h"
 
-#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/Objects/Modules/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineGraphicsCalls.h"

@@ -43,7 +43,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringComparison.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/AsyncOperation.h"
 
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
 
@@ -58,4 +59,19 @@ void AsyncOperation::SetManagedWrapper(ScriptingObjectPtr wrapper)
 {
     m_ManagedWrapper.Release();
     m_ManagedWrapper.Acquire(wrapper, kScriptingGCHandleWeak);
+}
+
+ScriptingObjectPtr WrapAsyncOperationIn(ScriptingClassPtr managedClass, AsyncOperation* operation)
+{
+    if (operation == nullptr)
+        return nullptr;
+    ScriptingObjectPtr wrapper = managedClass != nullptr ? ScriptingObjectNew(managedClass) : nullptr;
+    if (wrapper == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    ScriptingObjectSetCachedPtr(wrapper, operation);
+    operation->SetManagedWrapper(wrapper);
+    return wrapper;
 }

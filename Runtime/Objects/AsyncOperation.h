@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/SharedObject.h"
 
 class Object;
@@ -55,3 +56,8 @@ private:
     int32_t m_TargetInstanceID = 0;
     ScriptingObjectHandle m_ManagedWrapper;
 };
+
+// A new managed object of the class holding the operation, which it keeps
+// weakly; it takes over the caller's reference (released, and null answered,
+// when the object cannot be made).
+ScriptingObjectPtr WrapAsyncOperationIn(ScriptingClassPtr managedClass, AsyncOperation* operation);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 
 // An animation binding over a fixed table of float properties registered by
 // name, each with a getter and a setter. Names are matched by their CRC-32

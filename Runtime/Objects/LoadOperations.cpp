@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/Objects/Modules/IAudio.h"
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/Objects/Modules/IEnlighten.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"

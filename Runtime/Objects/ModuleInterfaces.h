@@ -7,8 +7,9 @@
 // Slots are written on the main thread during start-up and shutdown and read
 // afterwards from any thread without locking.
 //
-// Each module's interface class is defined with the module; its operations
-// belong to it.
+// The interface classes that layers below a module call sit here, in
+// Runtime/Objects/Modules/, so that the engine core never includes a module's
+// folder; the module implements them.
 
 // One slot per interface, with the implementation that fills it.
 #define FENRA_MODULE_INTERFACES(X)                                     \

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "Modules/Audio/Public/IAudio.h"
-#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IAudio.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/PlainTypes.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptClassCache.h"

@@ -2,7 +2,7 @@
 // serialized form with the managed fields of the script, the animation
 // binding of its enabled flag and the class's registration.
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"

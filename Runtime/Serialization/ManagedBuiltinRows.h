@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Utilities/StringComparison.h"
 #include "Runtime/Utilities/StringFormat.h"
 

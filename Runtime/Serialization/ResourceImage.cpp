@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 
 ResourceImage::ResourceImage(const core::string& path) : m_Data(nullptr), m_Size(0), m_Loaded(false)
 {

@@ -40,7 +40,8 @@ constexpr const char* kGameAssembly = "Game.dll";
 constexpr const char* kScriptAssets = "globalgamemanagers.assets";
 const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
                                          "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll",
-                                         "FenraEngine.GameCenterModule.dll", "FenraTween.dll", "FenraInput.dll",
+                                         "FenraEngine.GameCenterModule.dll", "FenraEngine.FenraWebRequestModule.dll",
+                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraTween.dll", "FenraInput.dll",
                                          "FenraSound.dll", "FenraUI.dll"};
 
 // The player's arguments: the graphics device on a render thread where the test's environment asks.

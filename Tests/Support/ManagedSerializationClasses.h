@@ -15,7 +15,7 @@
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Serialization/GUIStyle.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
 
 class ScriptDomainManager;

@@ -85,8 +85,9 @@ class Encoder
 public:
     // base: the stream position of out's first byte.
     Encoder(dynamic_array<uint8_t>& out, core::string& error, int32_t externalCount,
-            std::vector<ContentReference>* references, size_t base = 0)
-        : m_Out(out), m_Error(error), m_ExternalCount(externalCount), m_References(references), m_Base(base)
+            std::vector<ContentReference>* references, const ElementDefaults* elementDefaults, size_t base = 0)
+        : m_Out(out), m_Error(error), m_ExternalCount(externalCount), m_References(references),
+          m_ElementDefaults(elementDefaults), m_Base(base)
     {
     }
 
@@ -294,7 +295,8 @@ private:
         dynamic_array<uint8_t> scratch(kMemTempAlloc);
         {
             // Copied behind the count when the JSON leaves the array as it is.
-            Encoder skipper(scratch, m_Error, m_ExternalCount, nullptr, m_Base + m_Out.size() + sizeof(int32_t));
+            Encoder skipper(scratch, m_Error, m_ExternalCount, nullptr, nullptr,
+                            m_Base + m_Out.size() + sizeof(int32_t));
             for (int32_t i = 0; i < defaultCount && defaults.position < defaults.end; ++i)
             {
                 starts.push_back(defaults.position);
@@ -322,12 +324,19 @@ private:
         {
             const int32_t count = static_cast<int32_t>(json->Size());
             Append(&count, sizeof(count));
+            // The elements past the default ones start from a new element; its
+            // positions count from its own start, as it was written.
+            dynamic_array<uint8_t> newElement(kMemTempAlloc);
+            const bool hasNewElement = count >= static_cast<int32_t>(starts.size()) && m_ElementDefaults != nullptr &&
+                                       *m_ElementDefaults && (*m_ElementDefaults)(path, newElement);
             for (int32_t i = 0; i < count; ++i)
             {
                 DefaultBytes elementDefaults;
                 if (static_cast<size_t>(i) + 1 < starts.size())
                     elementDefaults = DefaultBytes{defaults.data, starts[static_cast<size_t>(i)],
                                                    starts[static_cast<size_t>(i) + 1]};
+                else if (hasNewElement)
+                    elementDefaults = DefaultBytes{newElement.data(), 0, newElement.size()};
                 if (!Node(element, &(*json)[static_cast<rapidjson::SizeType>(i)], elementDefaults,
                           FormatString("%s[%d]", path.c_str(), i)))
                     return false;
@@ -345,16 +354,17 @@ private:
     core::string& m_Error;
     int32_t m_ExternalCount;
     std::vector<ContentReference>* m_References;
+    const ElementDefaults* m_ElementDefaults;
     size_t m_Base;
 };
 }
 
 bool EncodeContentFields(const TypeTree& tree, const dynamic_array<uint8_t>& defaults, const rapidjson::Value& fields,
                          int32_t externalCount, dynamic_array<uint8_t>& out, std::vector<ContentReference>& references,
-                         core::string& error)
+                         core::string& error, const ElementDefaults& elementDefaults)
 {
     out.clear();
     DefaultBytes defaultBytes{defaults.data(), 0, defaults.size()};
-    Encoder encoder(out, error, externalCount, &references);
+    Encoder encoder(out, error, externalCount, &references, &elementDefaults);
     return encoder.Node(tree.Root(), &fields, defaultBytes, core::string());
 }

@@ -42,6 +42,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
 #include "Tools/DataBuilder/InterfaceSources.h"
+#include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/SoundBankWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -399,8 +400,15 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         }
         bytes.clear();
         references.clear();
+        // A script's new array elements of its serializable classes start from the classes' defaults.
+        ElementDefaults elementDefaults;
+        if (isScript)
+            elementDefaults = [klass = static_cast<ScriptBehaviour&>(*object).GetScriptClass()](
+                                  const core::string& arrayPath, dynamic_array<uint8_t>& elementBytes) {
+                return WriteManagedElementDefaults(klass, arrayPath, elementBytes);
+            };
         if (!EncodeContentFields(tree, defaults, fields, static_cast<int32_t>(externals.size()), bytes, references,
-                                 error))
+                                 error, elementDefaults))
         {
             ReportBuildError(FormatString("%s: %s", where.c_str(), error.c_str()));
             return false;

@@ -19,7 +19,8 @@
 // belong in "globalgamemanagers.assets"). The script class is looked up in
 // the running managed runtime's script domain, and the behaviour's fields
 // then include the class's serialized fields by name, encoded by the type
-// tree the class gives:
+// tree the class gives; a new element of an array or list of a serializable
+// class starts from a new instance of the class (ManagedElementDefaults.h):
 //
 //     globalgamemanagers.assets: {"class": "ScriptAsset", "id": 5, "fields": {"m_ClassName": "Walker",
 //                                 "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}}

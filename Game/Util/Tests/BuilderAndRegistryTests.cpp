@@ -36,7 +36,7 @@ protected:
         const std::string entry = R"({"prefab": )" + SceneDocument::Reference(prefab.gameObject);
         scene.AddGameObject("Stats", {Script("RunStats")}, R"({"m_LocalPosition": {"x": 1, "y": 0, "z": 0}})");
         scene.AddGameObject("Host", {Script("GameComponentTests.dll:BuilderHost",
-                                            R"("builders": [)" + entry + R"(, "options": 15}, )" + entry + R"(, "options": 14}])")});
+                                            R"("builders": [)" + entry + R"(}, )" + entry + R"(, "options": 14}])")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         LogCapture log;
         ASSERT_TRUE(m_Game.Start());
@@ -63,6 +63,7 @@ TEST_F(ChildObjectBuilderPlayerTest, AnEntryBuildsOneChildNamedLikeThePrefabWith
     EXPECT_EQ(child->get_transform()->get_parent(), m_Stats->get_transform());
     EXPECT_EQ(child->get_transform()->get_localPosition(), Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(child->get_transform()->get_localScale(), Vector3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(Entry(0)->options, 15) << "left out, it keeps the entry's default";
     EXPECT_EQ(Entry(1)->instance, nullptr);
     EXPECT_EQ(Entry(1)->options, 14);
 

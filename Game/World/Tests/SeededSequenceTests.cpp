@@ -116,6 +116,9 @@ TEST_F(SeededSequencePlayerTest, TheSeedGivesTheSameValuesAndTheSameTerrainEvery
 TEST_F(SeededSequencePlayerTest, CursorsAdvanceBeforeReadingAndWrapIndependently)
 {
     Play({.quantity = 3});
+    // The terrain manager's Awake read one pair for its sequence spacing.
+    EXPECT_EQ(m_Sequence->pairCursor, 1);
+    m_Sequence->pairCursor = 0;
     std::vector<float> xs;
     for (int i = 0; i < 6; ++i)
         xs.push_back(m_Sequence->NextPair().x);
@@ -138,21 +141,21 @@ TEST_F(SeededSequencePlayerTest, ALoopingSequencePlacesOneEntryPerSignalAndResta
     Play({.startEntry = 1, .entryZones = {2, 1}});
     TerrainSegmentList* list = TerrainManager::get_segments();
     m_Game.RunFrames(3);
-    EXPECT_EQ(list->get_Count(), 0) << "nothing before the first signal";
+    EXPECT_EQ(list->get_Count(), 1) << "only the anchor, live since Start, before the first signal";
 
     TerrainManager::RaiseSequenceNeeded();
     m_Game.RunFrames(1);
     EXPECT_EQ(m_Sequence->currentEntry, 0) << "entry 1 was the last: the loop has wrapped";
     EXPECT_TRUE(m_Sequence->waiting);
     EXPECT_EQ(TerrainManager::get_Instance()->zoneIndex, 1) << "entry 1 names zone 1";
-    EXPECT_EQ(list->get_Count(), 5) << "segments of 10 over 50 units";
+    EXPECT_EQ(list->get_Count(), 6) << "segments of 10 over 50 units after the anchor";
     m_Game.RunFrames(2);
-    EXPECT_EQ(list->get_Count(), 5) << "one entry per signal";
+    EXPECT_EQ(list->get_Count(), 6) << "one entry per signal";
 
     TerrainManager::RaiseSequenceNeeded();
     m_Game.RunFrames(2);
-    EXPECT_EQ(list->get_Count(), 10) << "restarted at entry 1: zone 1 again";
-    EXPECT_EQ(list->GetSegment(9).sizeX, 10.0f);
+    EXPECT_EQ(list->get_Count(), 11) << "restarted at entry 1: zone 1 again";
+    EXPECT_EQ(list->GetSegment(10).sizeX, 10.0f);
 }
 
 TEST_F(SeededSequencePlayerTest, ASequenceThatDoesNotLoopEndsAfterItsLastEntry)
@@ -161,10 +164,10 @@ TEST_F(SeededSequencePlayerTest, ASequenceThatDoesNotLoopEndsAfterItsLastEntry)
     TerrainSegmentList* list = TerrainManager::get_segments();
     TerrainManager::RaiseSequenceNeeded();
     m_Game.RunFrames(1);
-    EXPECT_EQ(list->get_Count(), 5);
+    EXPECT_EQ(list->get_Count(), 6);
     TerrainManager::RaiseSequenceNeeded();
     m_Game.RunFrames(2);
-    EXPECT_EQ(list->get_Count(), 5);
+    EXPECT_EQ(list->get_Count(), 6);
 }
 
 TEST_F(SeededSequencePlayerTest, DisablingSwitchesSeededValuesOffAndStopsListening)

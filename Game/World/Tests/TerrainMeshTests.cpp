@@ -30,16 +30,6 @@ using Game::TerrainSegment;
 
 constexpr int kSpacing = 4;
 
-TerrainSegment Segment(float sizeX, float sizeY, int easeKind, bool gap = false)
-{
-    TerrainSegment segment{};
-    segment.sizeX = sizeX;
-    segment.sizeY = sizeY;
-    segment.easeKind = easeKind;
-    segment.gap = gap;
-    return segment;
-}
-
 orrery::List<Vector3>* Points(std::initializer_list<Vector3> points)
 {
     auto* list = orrery::List<Vector3>::New();
@@ -65,6 +55,11 @@ protected:
         m_Game.RunFrames(1);
         m_Generator = TerrainMeshGenerator::get_Instance();
         ASSERT_NE(m_Generator, nullptr);
+        // The manager's Start built its anchor into slot 0: each test starts from an empty list and ring.
+        auto* list = orrery::New<Game::TerrainSegmentList>();
+        list->Construct(0.0f, 0.0f);
+        TerrainManager::set_segments(list);
+        m_Generator->slotIndex = -1;
     }
 
     Mesh* FrontMesh(int slot) { return (*m_Generator->frontFilters)[slot]->get_sharedMesh(); }

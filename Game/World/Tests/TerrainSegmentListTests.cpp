@@ -58,7 +58,7 @@ TEST_F(SegmentListPlayerTest, TheManagersAwakeMakesTheListAndAddedSegmentsChainF
 {
     TerrainSegmentList* made = TerrainManager::get_segments();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->get_Count(), 0);
+    EXPECT_EQ(made->get_Count(), 1) << "the manager's Start made the anchor live";
 
     TerrainSegmentList* list = NewList(0, 0);
     EXPECT_EQ(list->get_Count(), 0);

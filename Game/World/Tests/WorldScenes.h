@@ -7,10 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "Game/World/TerrainSegment.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace world_test
 {
+// A record of the size; the list gives its end and serial when it is appended.
+inline Game::TerrainSegment Segment(float sizeX, float sizeY, int easeKind = 10, bool gap = false)
+{
+    Game::TerrainSegment segment{};
+    segment.sizeX = sizeX;
+    segment.sizeY = sizeY;
+    segment.easeKind = easeKind;
+    segment.gap = gap;
+    return segment;
+}
+
 // A template of a fixed size (no randomising), linear ease.
 inline std::string FixedTemplate(const std::string& name, float x, float y, float scale = 1.0f)
 {
@@ -46,6 +58,22 @@ inline void AddTerrainManager(SceneDocument& scene, const std::vector<int64_t>& 
     scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 0}, "zones": [)" + list + R"(],
         "zoneIndex": )" + std::to_string(zoneIndex) + "}}"});
+}
+
+// The camera (a view 40 x 20), the player, the item spawner (look-ahead 15,
+// spacing 5), the biome list (with biomeFields) and the strip mesh generator.
+inline void AddWorldServices(SceneDocument& scene, const std::string& biomeFields = "")
+{
+    scene.AddGameObject("Camera", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "CameraController", "viewWidth": 40, "viewHeight": 20}})"});
+    scene.AddGameObject("Player", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "PlayerController"}})"});
+    scene.AddGameObject("Items", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "ItemSpawner", "lookAhead": 15, "pointSpacing": 5}})"});
+    scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "BiomeList")" +
+                                   (biomeFields.empty() ? "" : ", " + biomeFields) + "}}"});
+    scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "TerrainMeshGenerator"}})"});
 }
 
 inline void AddMeshGenerator(SceneDocument& scene)

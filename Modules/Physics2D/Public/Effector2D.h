@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Modules/Physics2D/ListNode2D.h"
-#include "Runtime/Camera/BitField.h"
+#include "Runtime/Serialization/BitField.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
 

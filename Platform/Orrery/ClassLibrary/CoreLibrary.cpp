@@ -293,6 +293,7 @@ const ClassDefinition kCoreClasses[] = {
     ORRERY_EXCEPTION("System", MissingMethodException, MissingMemberException),
     ORRERY_EXCEPTION("System.Collections.Generic", KeyNotFoundException, SystemException),
     ORRERY_EXCEPTION("System", FormatException, SystemException),
+    ORRERY_EXCEPTION("System", UriFormatException, FormatException),
 
     {.namespaceName = "System.Reflection", .name = "ParameterInfo", ORRERY_CLASS(ParameterInfo), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kParameterInfoFields, .methods = kParameterInfoMethods},

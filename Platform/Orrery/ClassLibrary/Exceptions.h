@@ -90,6 +90,9 @@ class KeyNotFoundException : public SystemException
 class FormatException : public SystemException
 {
 };
+class UriFormatException : public FormatException
+{
+};
 
 // A new exception of the class with a UTF-8 message (null: no message); null for a null class.
 Exception* MakeException(Class* exceptionClass, const char* message);

@@ -105,6 +105,46 @@ TEST_F(InvocationTest, InterfaceAndVirtualMethodsDispatchOnTheObjectsClass)
     EXPECT_EQ(orrery_api_class_of_object(exception), ClassOf<MissingMethodException>());
 }
 
+TEST_F(InvocationTest, OverloadsOfOneParameterCountDispatchByTheirParameterTypes)
+{
+    Class* measure = TestClass("IMeasure");
+    const Method* byText = FindMethodOf<int32_t(String*)>(measure, "Measure");
+    const Method* byNumber = FindMethodOf<int32_t(int32_t)>(measure, "Measure");
+    ASSERT_NE(byText, nullptr);
+    ASSERT_NE(byNumber, nullptr);
+    EXPECT_NE(byText, byNumber);
+    EXPECT_EQ(FindMethodOf<int32_t(bool)>(measure, "Measure"), nullptr);
+
+    auto* node = static_cast<Node*>(orrery_api_make_object(TestClass("Node")));
+    auto* derived = static_cast<Node*>(orrery_api_make_object(TestClass("DerivedNode")));
+    String* text = String::New("abc");
+    int32_t number = 5;
+    struct Case
+    {
+        Node* target;
+        const Method* method;
+        void* argument;
+        int32_t expected;
+    };
+    // The derived class overrides only the text overload; the number overload stays its base's.
+    for (const Case& call : {Case{node, byNumber, &number, 5}, Case{node, byText, text, 103}, Case{derived, byNumber, &number, 5},
+                             Case{derived, byText, text, 203}})
+    {
+        void* arguments[] = {call.argument};
+        OrreryObject* exception = nullptr;
+        OrreryObject* result = orrery_api_call_method(const_cast<Method*>(call.method), call.target, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(Unbox<int32_t>(result), call.expected) << orrery_api_class_name(orrery_api_class_of_object(call.target));
+    }
+
+    // A class override is found for its own overload only.
+    Class* nodeClass = TestClass("Node");
+    OrreryMethod* baseNumber = const_cast<Method*>(FindMethodOf<int32_t(int32_t)>(nodeClass, "Measure"));
+    OrreryMethod* baseText = const_cast<Method*>(FindMethodOf<int32_t(String*)>(nodeClass, "Measure"));
+    EXPECT_EQ(orrery_api_virtual_target_of(derived, baseNumber), baseNumber);
+    EXPECT_EQ(orrery_api_virtual_target_of(derived, baseText), FindMethodOf<int32_t(String*)>(TestClass("DerivedNode"), "Measure"));
+}
+
 int32_t TwiceNative(int32_t value)
 {
     return value * 2;

@@ -32,6 +32,10 @@ namespace
 {
 const ClassResolver kCounterInterfaces[] = {&ClassOf<ICounter>};
 const MethodDefinition kCounterInterfaceMethods[] = {InterfaceMethod<int32_t()>::Define("Count")};
+const ClassResolver kNodeInterfaces[] = {&ClassOf<ICounter>, &ClassOf<IMeasure>};
+// Declared in the other order than Node registers its implementations.
+const MethodDefinition kMeasureInterfaceMethods[] = {InterfaceMethod<int32_t(String*)>::Define("Measure"),
+                                                     InterfaceMethod<int32_t(int32_t)>::Define("Measure")};
 
 const AttributeDefinition kMarked[] = {{&ClassOf<MarkerAttribute>, []() -> Object* {
                                             auto* marker = New<MarkerAttribute>();
@@ -50,12 +54,17 @@ const MethodDefinition kNodeMethods[] = {
     ORRERY_METHOD(Node, SetValue),
     ORRERY_METHOD(Node, Count),
     ORRERY_METHOD(Node, Describe, kMethodPublic | kMethodVirtual),
+    ORRERY_METHOD_NAMED("Measure", static_cast<int32_t (Node::*)(int32_t)>(&Node::Measure), kMethodPublic | kMethodVirtual),
+    ORRERY_METHOD_NAMED("Measure", static_cast<int32_t (Node::*)(String*)>(&Node::Measure), kMethodPublic | kMethodVirtual),
     ORRERY_METHOD(Node, Add),
     ORRERY_METHOD(Node, Nothing),
     ORRERY_METHOD(Node, Fail),
     ORRERY_METHOD(Node, Fill),
 };
-const MethodDefinition kDerivedNodeMethods[] = {ORRERY_METHOD(DerivedNode, Describe, kMethodPublic | kMethodVirtual)};
+const MethodDefinition kDerivedNodeMethods[] = {
+    ORRERY_METHOD(DerivedNode, Describe, kMethodPublic | kMethodVirtual),
+    ORRERY_METHOD_NAMED("Measure", static_cast<int32_t (DerivedNode::*)(String*)>(&DerivedNode::Measure),
+                        kMethodPublic | kMethodVirtual)};
 const MethodDefinition kThrowingNodeMethods[] = {ORRERY_CONSTRUCTOR(ThrowingNode, Construct)};
 
 const FieldDefinition kPointFields[] = {ORRERY_FIELD(Point, x), ORRERY_FIELD(Point, y), ORRERY_FIELD(Point, tag)};
@@ -82,9 +91,11 @@ const MethodDefinition kCounterMethods[] = {
 const ClassDefinition kTestClasses[] = {
     {.namespaceName = "OrreryTests", .name = "ICounter", ORRERY_CLASS(ICounter),
      .typeAttributes = kTypePublic | kTypeInterface | kTypeAbstract, .methods = kCounterInterfaceMethods},
+    {.namespaceName = "OrreryTests", .name = "IMeasure", ORRERY_CLASS(IMeasure),
+     .typeAttributes = kTypePublic | kTypeInterface | kTypeAbstract, .methods = kMeasureInterfaceMethods},
     {.namespaceName = "OrreryTests", .name = "Node", ORRERY_CLASS(Node), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kNodeFields, .methods = kNodeMethods,
-     .interfaces = kCounterInterfaces, .attributes = kMarked},
+     .interfaces = kNodeInterfaces, .attributes = kMarked},
     {.namespaceName = "OrreryTests", .name = "DerivedNode", ORRERY_CLASS(DerivedNode), .parent = &ClassOf<Node>,
      .methods = kDerivedNodeMethods},
     {.namespaceName = "OrreryTests", .name = "ThrowingNode", ORRERY_CLASS(ThrowingNode), .parent = &ClassOf<Node>,

@@ -21,6 +21,11 @@ class ICounter : public Interface
 {
 };
 
+// Overloads with one parameter each.
+class IMeasure : public Interface
+{
+};
+
 class Node : public Object
 {
 public:
@@ -29,6 +34,8 @@ public:
     void SetValue(int32_t value) { m_Value = value; }
     int32_t Count() { return m_Value * 10; }
     virtual int32_t Describe() { return 1; }
+    virtual int32_t Measure(int32_t value) { return value; }
+    virtual int32_t Measure(String* text) { return 100 + text->GetLength(); }
     static int32_t Add(int32_t a, int32_t b) { return a + b; }
     static void Nothing() {}
     static void Fail(String* message) { Throw(MakeException(ClassOf<ArgumentException>(), message->ToUtf8().c_str())); }
@@ -47,6 +54,8 @@ class DerivedNode : public Node
 {
 public:
     int32_t Describe() override { return 2; }
+    using Node::Measure;
+    int32_t Measure(String* text) override { return 200 + text->GetLength(); }
 };
 
 class ThrowingNode : public Node

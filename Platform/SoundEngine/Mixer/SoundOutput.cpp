@@ -1,59 +1,15 @@
 #include "Platform/SoundEngine/Mixer/SoundOutput.h"
 
-#include <SDL2/SDL.h>
-
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdio>
 
+#include "Platform/Host/HostSDL.h"
 #include "Platform/Host/HostWindow.h"
 
 namespace SoundMixer
 {
 namespace
 {
-#define FENRA_SDL2_AUDIO_FUNCTIONS(X) \
-    X(CloseAudioDevice) \
-    X(GetError) \
-    X(GetQueuedAudioSize) \
-    X(InitSubSystem) \
-    X(OpenAudioDevice) \
-    X(PauseAudioDevice) \
-    X(QueueAudio) \
-    X(QuitSubSystem)
-
-struct SDL2AudioFunctions
-{
-#define FENRA_SDL2_AUDIO_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
-    FENRA_SDL2_AUDIO_FUNCTIONS(FENRA_SDL2_AUDIO_MEMBER)
-#undef FENRA_SDL2_AUDIO_MEMBER
-};
-SDL2AudioFunctions s_Audio;
-
-// Opens SDL2 once; false (printed) when it or one of its functions is missing.
-bool LoadSDL2Audio()
-{
-    static const bool loaded = [] {
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-        {
-            std::fprintf(stderr, "Sound output: cannot open SDL2: %s\n", dlerror());
-            return false;
-        }
-        bool complete = true;
-#define FENRA_SDL2_AUDIO_LOOKUP(name) \
-    s_Audio.name = reinterpret_cast<decltype(&::SDL_##name)>(dlsym(library, "SDL_" #name)); \
-    complete = complete && s_Audio.name != nullptr;
-        FENRA_SDL2_AUDIO_FUNCTIONS(FENRA_SDL2_AUDIO_LOOKUP)
-#undef FENRA_SDL2_AUDIO_LOOKUP
-        if (!complete)
-            std::fprintf(stderr, "Sound output: the SDL2 library lacks a function it needs\n");
-        return complete;
-    }();
-    return loaded;
-}
-
 constexpr size_t kBlockBytes = sizeof(float) * kBlockFrames * kOutputChannels;
 }
 
@@ -83,11 +39,12 @@ SoundOutput::~SoundOutput()
 
 bool SoundOutput::OpenDevice()
 {
-    if (!LoadSDL2Audio())
+    m_SDL = PlatformHost::GetHostSDL();
+    if (m_SDL == nullptr)
         return false;
-    if (s_Audio.InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!PlatformHost::StartHostSDLSubsystems(SDL_INIT_AUDIO))
     {
-        std::fprintf(stderr, "Sound output: no SDL2 audio: %s\n", s_Audio.GetError());
+        std::fprintf(stderr, "Sound output: no SDL2 audio: %s\n", m_SDL->GetError());
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -97,22 +54,22 @@ bool SoundOutput::OpenDevice()
     wanted.samples = kBlockFrames;
     SDL_AudioSpec obtained{};
     // No allowed changes: SDL converts to the device's own format.
-    m_Device = s_Audio.OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    m_Device = m_SDL->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (m_Device == 0)
     {
-        std::fprintf(stderr, "Sound output: no audio device: %s\n", s_Audio.GetError());
-        s_Audio.QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(stderr, "Sound output: no audio device: %s\n", m_SDL->GetError());
+        PlatformHost::StopHostSDLSubsystems(SDL_INIT_AUDIO);
         return false;
     }
-    s_Audio.PauseAudioDevice(m_Device, 0);
+    m_SDL->PauseAudioDevice(m_Device, 0);
     std::fprintf(stderr, "Sound output: SDL2 %d Hz stereo\n", kMixRate);
     return true;
 }
 
 void SoundOutput::CloseDevice()
 {
-    s_Audio.CloseAudioDevice(m_Device);
-    s_Audio.QuitSubSystem(SDL_INIT_AUDIO);
+    m_SDL->CloseAudioDevice(m_Device);
+    PlatformHost::StopHostSDLSubsystems(SDL_INIT_AUDIO);
     m_Device = 0;
 }
 
@@ -121,7 +78,7 @@ void SoundOutput::RunDevice()
     std::vector<float> block(kBlockFrames * kOutputChannels);
     while (m_Running)
     {
-        if (s_Audio.GetQueuedAudioSize(m_Device) >= 2 * kBlockBytes)
+        if (m_SDL->GetQueuedAudioSize(m_Device) >= 2 * kBlockBytes)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
@@ -129,7 +86,7 @@ void SoundOutput::RunDevice()
         m_Mixer.MixBlock(block.data());
         for (float& sample : block)
             sample = sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample);
-        s_Audio.QueueAudio(m_Device, block.data(), kBlockBytes);
+        m_SDL->QueueAudio(m_Device, block.data(), kBlockBytes);
     }
 }
 

@@ -6,7 +6,7 @@
 // otherwise the null sink: the output's thread mixes a block per block's
 // worth of wall-clock time and drops it. A manual null sink has no thread:
 // its owner mixes blocks when it pumps them and may keep what they held.
-// SDL2 is opened at run time (dlopen), as the host's windows do.
+// SDL2 comes from the host (HostSDL.h), opened when a device is.
 
 #include <atomic>
 #include <memory>
@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "Platform/SoundEngine/Mixer/Mixer.h"
+
+namespace PlatformHost
+{
+struct HostSDLFunctions;
+}
 
 namespace SoundMixer
 {
@@ -49,6 +54,7 @@ private:
 
     Mixer& m_Mixer;
     Kind m_Kind = Kind::ManualNullSink;
+    const PlatformHost::HostSDLFunctions* m_SDL = nullptr;
     unsigned m_Device = 0;
     std::atomic<bool> m_Running{false};
     std::thread m_Thread;

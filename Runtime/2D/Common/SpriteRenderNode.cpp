@@ -12,7 +12,7 @@
 #include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/Graphics/Mesh/InstancedNodeDrawing.h"
 #include "Runtime/GfxDevice/TransformBatchVertices.h"
 #include "Runtime/Graphics/Mesh/MeshRendererBatching.h"
 #include "Runtime/GfxDevice/MeshTopology.h"

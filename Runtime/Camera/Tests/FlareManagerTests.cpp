@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
 
 namespace
 {

@@ -51,6 +51,8 @@ const GrabTextureCalls kFakeCalls = {
     [](const Texture&) { return reinterpret_cast<RenderSurfaceHandle>(&s_Surface); },
     [](const Texture& texture) { return gPool->descriptions.at(&texture); },
     []() { return gPool->active; },
+    [](Texture& texture, const char* name) { texture.SetName(name); },
+    [](Texture& texture) { texture.SetFilterMode(kTexFilterBilinear); },
 };
 
 class GrabPassTest : public CameraFixture

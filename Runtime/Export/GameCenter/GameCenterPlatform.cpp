@@ -41,26 +41,27 @@ void Notice(const char* text)
     Debug::Log(Text(text));
 }
 
-// Calls an ISocialService method on the service's own implementation.
-void CallService(ISocialService* service, const char* name, int parameterCount, void** arguments)
+// Calls the ISocialService method of that name and signature (its overloads share a
+// parameter count) on the service's own implementation.
+template<class Signature>
+void CallService(ISocialService* service, const char* name, void** arguments)
 {
     if (service == nullptr)
         orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
-    const orrery::Method* method = orrery_api_find_method(orrery::ClassOf<ISocialService>(), name, parameterCount);
-    orrery::InvokeInterfaceMethod(method, service, arguments);
+    orrery::InvokeInterfaceMethod(orrery::FindMethodOf<Signature>(orrery::ClassOf<ISocialService>(), name), service, arguments);
 }
 }
 
 void AuthenticateThroughService(ISocialService* service, SocialLocalPlayer* user, BoolCallback* callback)
 {
     void* arguments[] = {user, callback};
-    CallService(service, "Authenticate", 2, arguments);
+    CallService<void(SocialLocalPlayer*, BoolCallback*)>(service, "Authenticate", arguments);
 }
 
 void LoadBoardThroughService(ISocialService* service, SocialBoard* board, BoolCallback* callback)
 {
     void* arguments[] = {board, callback};
-    CallService(service, "LoadScores", 2, arguments);
+    CallService<void(SocialBoard*, BoolCallback*)>(service, "LoadScores", arguments);
 }
 
 ISocialService* SocialPlatformHolder::get_Instance()
@@ -79,7 +80,7 @@ ISocialService* SocialPlatformHolder::SelectPlatform()
 void SocialApi::ReportProgress(String* achievementID, double progress, BoolCallback* callback)
 {
     void* arguments[] = {achievementID, &progress, callback};
-    CallService(get_Active(), "ReportProgress", 3, arguments);
+    CallService<void(String*, double, BoolCallback*)>(get_Active(), "ReportProgress", arguments);
 }
 
 // Records -------------------------------------------------------------------------------------
@@ -270,7 +271,16 @@ void GcUserProfileData::AddToArray(ArrayOf<SocialPlayerProfile*>*& array, int32_
 
 void GcLeaderboard::Finalize()
 {
-    Dispose();
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+        orrery::Object::Finalize();
+        throw;
+    }
+    orrery::Object::Finalize();
 }
 
 void GcLeaderboard::SetScores(ArrayOf<GcScoreData>* scoreDatas)
@@ -445,7 +455,9 @@ void GameCenterPlatform::Authenticate(SocialLocalPlayer* user, BoolCallback* cal
     adapter->m_Callback = callback;
     auto* wrapped = static_cast<AuthenticateCallback*>(orrery::Delegate::Create(
         orrery::ClassOf<AuthenticateCallback>(), adapter, orrery_api_find_method(orrery::ClassOf<AuthenticateCallbackAdapter>(), "Answer", 2)));
-    Authenticate(user, wrapped);
+    void* arguments[] = {user, wrapped};
+    CallService<void(SocialLocalPlayer*, AuthenticateCallback*)>(orrery::ReferenceAs<ISocialService>(this), "Authenticate",
+                                                                 arguments);
 }
 
 void GameCenterPlatform::Authenticate(SocialLocalPlayer*, AuthenticateCallback* callback)
@@ -701,7 +713,11 @@ void GameCenterPlatform::TriggerFriendsCallbackWrapper(orrery::Object* callback,
 {
     Statics& statics = GetStatics();
     if (statics.s_Friends != nullptr)
+    {
+        if (statics.s_LocalUser == nullptr)
+            orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
         statics.s_LocalUser->SetFriends(statics.s_Friends);
+    }
     Answer<BoolCallback>(callback, result == 1);
 }
 

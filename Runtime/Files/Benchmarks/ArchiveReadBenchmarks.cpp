@@ -17,7 +17,7 @@
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
-#include "Runtime/Misc/RuntimeSetup.h"
+#include "Tests/Support/PlayerClasses.h"
 
 namespace
 {

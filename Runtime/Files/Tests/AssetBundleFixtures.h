@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/SerializedMap.h"

@@ -7,7 +7,7 @@
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Files/CachingManager.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Geometry/Tests/GeometryTestSupport.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"

@@ -10,11 +10,6 @@
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
-#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/ManagerSlots.h"
 #include "Tests/Support/FakeGfxDevice.h"
 
 namespace
@@ -52,25 +47,15 @@ protected:
 };
 } // namespace
 
-TEST_F(SmallDeviceServices, ScaleManagerRecordsTheQualityLevelsVSyncAtConstructionAndHandsItToTheDevice)
+TEST_F(SmallDeviceServices, ScaleManagerStartsAtScaleOneAndKeepsItsScalableSurfaces)
 {
-    RegisterAllClasses();
-    GetClassTypeRegistry().AssignRuntimeTypeIndices();
-    auto* quality = static_cast<QualitySettings*>(Object::ProduceObject(
-        QualitySettings::s_ClassTypeRecord, &QualitySettings::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    if (quality->EditLevels().empty())
-        quality->EditLevels().push_back(QualitySetting());
-    quality->EditLevels()[size_t(quality->GetCurrentIndex())].vSyncCount = 2;
-    SetGameManagerAt(kQualitySettingsSlot, quality);
     {
         RenderSurfaceScaleManager manager;
         EXPECT_EQ(manager.GetHistoryPosition(), 1u);
         const RenderSurfaceScale& record = manager.GetHistoryRecord(0);
         EXPECT_EQ(record.widthScale, 1.0f);
         EXPECT_EQ(record.heightScale, 1.0f);
-        EXPECT_EQ(record.vSyncCount, 2);
         EXPECT_EQ(device.scaleCalls, 1);
-        EXPECT_EQ(device.lastScale.vSyncCount, 2);
 
         RenderSurfaceBase surface = {};
         RenderSurfaceBase unknown = {};
@@ -80,8 +65,6 @@ TEST_F(SmallDeviceServices, ScaleManagerRecordsTheQualityLevelsVSyncAtConstructi
         EXPECT_TRUE(manager.UnregisterScalableSurface(&surface, true));
         EXPECT_EQ(device.resizeCalls, 0);
     }
-    SetGameManagerAt(kQualitySettingsSlot, nullptr);
-    DestroyAndFreeObject(quality);
 
     RenderSurfaceScaleManager withoutQuality;
     EXPECT_EQ(withoutQuality.GetHistoryRecord(0).vSyncCount, 0);

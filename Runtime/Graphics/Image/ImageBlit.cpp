@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GI/ResampleImage.h"
+#include "Runtime/Graphics/Image/ResampleImage.h"
 #include "Runtime/Graphics/Image/PixelConverter.h"
 #include "Runtime/Graphics/Image/PixelLayout.h"
 #include "Runtime/Math/FloatToHalf.h"

@@ -4,7 +4,7 @@
 // curves named "blendShape." followed by a channel name drive the weight of
 // that channel of the renderer's mesh. Registered under binding type 20.
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 
 inline constexpr int kBlendShapeBindingType = 20;
 

@@ -9,8 +9,8 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimatorSkinning.h"
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Geometry/AABBUtility.h"

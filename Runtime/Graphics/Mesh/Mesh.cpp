@@ -12,7 +12,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 #include "Runtime/Utilities/StringFormat.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
-#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/Graphics/Mesh/InstancedNodeDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"

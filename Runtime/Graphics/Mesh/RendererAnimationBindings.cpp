@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/Objects/Modules/IEnlighten.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Objects/GenericPropertyBinding.h"

@@ -5,7 +5,7 @@
 // curves ("material.<name>[.<component>]", type 22) written into the
 // renderer's own property block, and "m_ReceiveShadows" (type 26).
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 
 inline constexpr int kRendererMaterialSlotBindingType = 21;
 inline constexpr int kRendererMaterialPropertyBindingType = 22;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobBatch.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Objects/Modules/AnimatorSkinning.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"

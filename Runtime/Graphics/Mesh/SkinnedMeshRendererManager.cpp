@@ -3,8 +3,8 @@
 #include <atomic>
 #include <new>
 
-#include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimatorSkinning.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Containers/IntHashMap.h"

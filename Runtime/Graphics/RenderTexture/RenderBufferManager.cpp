@@ -115,6 +115,8 @@ const GrabTextureCalls kGrabTextureCalls = {
     },
     [](const Texture& texture) { return AsRenderTexture(texture).GetDescriptor(); },
     []() -> Texture* { return RenderTexture::GetActive(0); },
+    [](Texture& texture, const char* name) { texture.SetName(name); },
+    [](Texture& texture) { texture.SetFilterMode(kTexFilterBilinear); },
 };
 
 const RenderTextureQueries kRenderTextureQueries = {

@@ -11,7 +11,7 @@
 #include <list>
 #include <map>
 
-#include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/GfxDevice/RenderTextureDescriptor.h"
 #include "Runtime/Utilities/FixedBlockPool.h"
 
 class RenderTexture;

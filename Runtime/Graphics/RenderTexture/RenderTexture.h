@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/GfxDevice/RenderTextureDescriptor.h"
 #include "Runtime/Graphics/Texture.h"
 
 class ShaderPropertySheet;

@@ -4,7 +4,7 @@
 // one that both eyes share, taken from the temporary pool and given back
 // together.
 
-#include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/GfxDevice/RenderTextureDescriptor.h"
 
 class RenderTexture;
 

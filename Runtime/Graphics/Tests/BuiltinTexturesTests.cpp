@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GI/LightAttenuation.h"
+#include "Runtime/Graphics/LightAttenuation.h"
 #include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/Objects/Modules/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/Tests/BehaviourTestSupport.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/Objects/Modules/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/Objects/Modules/IEnlighten.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"

@@ -13,8 +13,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
-#include "Runtime/Misc/RuntimeSetup.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"

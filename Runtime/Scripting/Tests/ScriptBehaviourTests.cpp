@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Modules/Audio/Public/IAudio.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/Modules/IAudio.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -13,7 +13,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Tests/Support/LogCapture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
@@ -20,7 +20,7 @@
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Misc/RuntimeSetup.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Serialization/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Serialization/Tests/PersistentTestClasses.h"
 
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Component.h"

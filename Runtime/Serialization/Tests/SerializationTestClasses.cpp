@@ -1,6 +1,6 @@
 #include "Runtime/Serialization/Tests/SerializationTestClasses.h"
 
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 
 constinit ClassTypeRecord ReferenceTarget::s_ClassTypeRecord{.base = &Object::s_ClassTypeRecord,

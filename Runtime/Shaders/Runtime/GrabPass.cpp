@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
@@ -22,7 +18,6 @@ constexpr const char* kGrabTextureName = "GrabPass Temp";
 constexpr uint32_t kGrabTextureFlags = 0x86;
 // Added for an sRGB target on a device with sRGB targets.
 constexpr uint32_t kGrabTextureSRGBFlags = 0x400;
-constexpr int kFilterBilinear = 1;
 
 enum GrabRecordFlags : uint8_t
 {
@@ -37,6 +32,7 @@ struct NamedGrab
 };
 
 const GrabTextureCalls* gCalls = nullptr;
+const GrabCameraCalls* gCameraCalls = nullptr;
 Texture* gUnnamedGrab = nullptr;
 dynamic_array<NamedGrab> gNamedGrabs(kMemDynamicArray);
 
@@ -87,11 +83,11 @@ RenderTextureDescriptor DescribeGrab(const Camera& camera, RectInt& copyRect)
     }
     else
     {
-        copyRect = RectfToRectInt(camera.GetCameraRect(true));
+        copyRect = gCameraCalls->pixelRect(camera);
         description.width = copyRect.width;
         description.height = copyRect.height;
         description.volumeDepth = 1;
-        description.colorFormat = camera.GetHDR() ? kRTFormatDefaultHDR : kRTFormatDefault;
+        description.colorFormat = gCameraCalls->hdr(camera) ? kRTFormatDefaultHDR : kRTFormatDefault;
         description.dimension = 2;
         sRGB = GetActiveColorSpace() == kLinearColorSpace;
     }
@@ -111,16 +107,16 @@ void SetGrabTexture(ShaderPropertySheet& sheet, int nameID, const Texture& textu
     sheet.AssignTextureWithScaleOffset(PropertyOf(nameID), &texture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
-Camera* CurrentCamera()
-{
-    RenderManager* manager = GetRenderManagerPtr();
-    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-}
 }  // namespace
 
 void SetGrabTextureCalls(const GrabTextureCalls* calls)
 {
     gCalls = calls;
+}
+
+void SetGrabCameraCalls(const GrabCameraCalls* calls)
+{
+    gCameraCalls = calls;
 }
 
 int GetGrabTextureName()
@@ -146,7 +142,7 @@ Texture* GetGrabTexture(Camera& camera, int nameID, bool unnamed, bool copyNow, 
 {
     if (reused != nullptr)
         *reused = false;
-    if (gCalls == nullptr)
+    if (gCalls == nullptr || gCameraCalls == nullptr)
         return nullptr;
     RectInt copyRect;
     RenderTextureDescriptor description = DescribeGrab(camera, copyRect);
@@ -174,12 +170,12 @@ Texture* GetGrabTexture(Camera& camera, int nameID, bool unnamed, bool copyNow, 
     }
     if (texture == nullptr)
         return nullptr;
-    texture->SetName(kGrabTextureName);
+    gCalls->setName(*texture, kGrabTextureName);
     gCalls->create(*texture);
     gCalls->setContentFlipped(*texture, false);
     if (copyNow)
         gCalls->grabPixels(*texture, copyRect);
-    texture->SetFilterMode(kFilterBilinear);
+    gCalls->setBilinearFilter(*texture);
     return texture;
 }
 
@@ -200,14 +196,11 @@ bool PrepareGrabPass(GrabTextureMap& map, const GloamtexPass& pass, Camera& came
     GrabTextureMap::Record* record = FENRA_NEW(GrabTextureMap::Record, map.GetLabel())(map.GetLabel());
     record->colorSurface = surface;
     record->description = gCalls->getDescriptor(*texture);
-    RectInt rect = RectfToRectInt(camera.GetCameraRect(true));
-    if (RenderTexture* target = camera.GetTargetTexture())
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        GetRenderTextureSize(*target, false, width, height);
+    RectInt rect = gCameraCalls->pixelRect(camera);
+    int32_t width = 0;
+    int32_t height = 0;
+    if (gCameraCalls->targetTextureSize(camera, width, height))
         rect = {0, 0, width, height};
-    }
     record->rect = ClampToTexture(rect, record->description);
     SetGrabTexture(record->sheet, nameID, *texture);
     record->flags = uint8_t((unnamed ? kGrabUnnamed : 0) | (reused ? kGrabCopied : 0));
@@ -234,7 +227,7 @@ void ApplyPreparedGrab(int nameID, PassApplyContext& context, GrabTextureMap& ma
 
 void GrabPassImmediate(int nameID, PassApplyContext& context)
 {
-    Camera* camera = CurrentCamera();
+    Camera* camera = gCameraCalls != nullptr ? gCameraCalls->current() : nullptr;
     if (camera == nullptr)
         return;
     const int name = ResolveName(nameID);

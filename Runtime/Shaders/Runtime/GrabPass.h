@@ -7,9 +7,9 @@
 // using that name. The forward render loop prepares its grabs in a map
 // before it draws; other applications grab at once.
 //
-// Render textures and their temporary pool belong to the texture code,
-// which installs the calls below; until it does (and while no camera is
-// rendering) nothing is grabbed. The global lists take no lock: the grabs
+// Render textures and their temporary pool belong to the texture code, and
+// cameras to the camera code: each installs its calls below; until both do
+// (and while no camera is rendering) nothing is grabbed. The global lists take no lock: the grabs
 // and the release after a camera run on the main thread.
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/GfxDevice/RenderTextureDescriptor.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 class Camera;
@@ -43,8 +43,23 @@ struct GrabTextureCalls
     RenderTextureDescriptor (*getDescriptor)(const Texture& texture);
     // The render texture bound as colour target 0; null for the back buffer.
     Texture* (*getActive)();
+    void (*setName)(Texture& texture, const char* name);
+    void (*setBilinearFilter)(Texture& texture);
 };
 void SetGrabTextureCalls(const GrabTextureCalls* calls);
+
+// What grab passes ask of cameras.
+struct GrabCameraCalls
+{
+    // The camera rendering now; null outside a camera's rendering.
+    Camera* (*current)();
+    // The camera's rectangle in pixels (with the dynamic scale).
+    RectInt (*pixelRect)(const Camera& camera);
+    bool (*hdr)(const Camera& camera);
+    // The unscaled size of the camera's target texture; false when it draws to the screen.
+    bool (*targetTextureSize)(const Camera& camera, int32_t& width, int32_t& height);
+};
+void SetGrabCameraCalls(const GrabCameraCalls* calls);
 
 // The property id of "_GrabTexture".
 int GetGrabTextureName();

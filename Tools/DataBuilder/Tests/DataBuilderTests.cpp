@@ -11,8 +11,10 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -221,6 +223,43 @@ TEST(DataBuilderTest, WrittenFieldsLoadBackOverTheDefaultsWithTheirReferences)
         DestroyAndFreeObject(object);
     DestroyPersistentManager();
 }
+// A script's array and list elements of a serializable class start from the
+// class's constructor defaults, as a single field of that class does.
+TEST(DataBuilderTest, NewElementsOfAScriptsArrayAndListOfAClassKeepTheClassDefaultsTheJsonLeavesOut)
+{
+    using managed_test::Collections;
+    // The test core module lacks some engine classes, which the domain's start reports.
+    const LogCapture startupLog("Unable to find");
+    managed_test::ManagedSerializationDomain domain;
+    const char* source = R"({"objects": [
+        {"class": "ScriptAsset", "id": 1, "fields": {"m_ClassName": "Collections", "m_Namespace": "Game",
+                                                     "m_AssemblyName": "Game.dll"}},
+        {"class": "ScriptBehaviour", "id": 2, "fields": {"m_Script": {"fileID": 0, "pathID": 1},
+            "m_Items": [{"m_Label": "first"}, {"m_Weight": 2}], "m_ItemList": [{}]}}]})";
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("scripts.json", source, bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("scripts", std::string(bytes.begin(), bytes.end()));
+
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+    auto load = [&](int64_t id) { return Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), id)); };
+    auto* behaviour = static_cast<ScriptBehaviour*>(load(2));
+    ASSERT_NE(behaviour, nullptr);
+    auto* collections = reinterpret_cast<Collections*>(behaviour->GetInstance());
+    ASSERT_NE(collections, nullptr);
+    ASSERT_TRUE(collections->m_Items != nullptr && collections->m_Items->GetLength() == 2);
+    EXPECT_EQ((*collections->m_Items)[0]->m_Weight, 5) << "left out: the constructor's value";
+    EXPECT_EQ((*collections->m_Items)[0]->m_Label->ToUtf8(), "first");
+    EXPECT_EQ((*collections->m_Items)[1]->m_Weight, 2);
+    ASSERT_TRUE(collections->m_ItemList != nullptr && collections->m_ItemList->get_Count() == 1);
+    EXPECT_EQ(collections->m_ItemList->get_Item(0)->m_Weight, 5);
+    DestroyAndFreeObject(behaviour);
+    DestroyAndFreeObject(load(1));
+    DestroyPersistentManager();
+}
+
 TEST(DataBuilderTest, ATexturesPNGIsDecodedIntoRGBA32WithMipsAndABadOneFailsTheObject)
 {
     const char* source = R"({"objects": [{"class": "Texture2D", "id": 1, "png": "Textures/FenraSplash-cube.png",

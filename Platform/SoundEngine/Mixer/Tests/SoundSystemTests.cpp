@@ -1,11 +1,16 @@
 // The sound system mixing into the manual null sink: what each event's
-// actions do to the mixed samples, block by block.
+// actions do to the mixed samples, block by block; the outputs it mixes into.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostSDL.h"
+#include "Platform/Host/HostWindow.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
@@ -288,6 +293,45 @@ TEST(SoundOutputTest, WithoutHostWindowingTheOutputIsTheNullSinkOnItsOwnThreadAn
     const std::vector<float> kept = manual.TakeKept();
     EXPECT_EQ(kept.size(), size_t(2 * SoundMixer::kBlockFrames * SoundMixer::kOutputChannels));
     EXPECT_TRUE(manual.TakeKept().empty()) << "handed over once";
+}
+
+// The windows and the audio device share the process's SDL: each side's
+// stop ends its own subsystems only, whichever side stops first.
+TEST(SharedSDLUnderXvfb, WindowingAndAnAudioDeviceEachEndOnlyTheirOwnSubsystemsInEitherOrder)
+{
+    ScopedXvfb xvfb;
+    if (!xvfb.found)
+        GTEST_SKIP() << kXvfbMissing;
+    ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", xvfb.display.c_str(), 1);
+    // SDL's dummy audio driver: a device on a machine without sound.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    constexpr uint32_t kWindowing = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    const char* windowed[] = {"player"};
+    SoundMixer::Mixer mixer;
+    for (const bool windowingStopsFirst : {true, false})
+    {
+        SCOPED_TRACE(windowingStopsFirst ? "windowing stops first" : "the audio device closes first");
+        ASSERT_TRUE(PlatformHost::StartHostWindowing(1, windowed));
+        auto output = std::make_unique<SoundOutput>(mixer, false);
+        ASSERT_EQ(output->GetKind(), SoundOutput::Kind::Device);
+        const PlatformHost::HostSDLFunctions& sdl = *PlatformHost::GetHostSDL();
+        if (windowingStopsFirst)
+        {
+            PlatformHost::StopHostWindowing();
+            EXPECT_EQ(sdl.WasInit(kWindowing), 0u);
+            EXPECT_EQ(sdl.WasInit(SDL_INIT_AUDIO), uint32_t(SDL_INIT_AUDIO)) << "the device keeps its audio";
+            output.reset();
+        }
+        else
+        {
+            output.reset();
+            EXPECT_EQ(sdl.WasInit(SDL_INIT_AUDIO), 0u);
+            EXPECT_EQ(sdl.WasInit(kWindowing), kWindowing) << "the windows keep their video and controllers";
+            PlatformHost::StopHostWindowing();
+        }
+        EXPECT_EQ(sdl.WasInit(0), 0u) << "the last stop ends SDL";
+    }
 }
 }
 }

@@ -25,6 +25,8 @@ namespace game_center_test
 namespace
 {
 using FenraEngine::SocialPlatforms::AchievementsCallback;
+using FenraEngine::SocialPlatforms::AuthenticateCallback;
+using FenraEngine::SocialPlatforms::BoardTimeScope;
 using FenraEngine::SocialPlatforms::BoolCallback;
 using FenraEngine::SocialPlatforms::ScoresCallback;
 using FenraEngine::SocialPlatforms::SocialAchievement;
@@ -50,6 +52,10 @@ public:
             orrery::ClassOf<Callback>(), nullptr, orrery_api_find_method(orrery::ClassOf<GameCenterProbe>(), method, -1)));
     }
     static void Signed(bool success) { s_Log.push_back(std::string("signed in ") + (success ? "yes" : "no")); }
+    static void SignedWithError(bool success, orrery::String* error)
+    {
+        s_Log.push_back(std::string("signed in ") + (success ? "yes" : "no") + ": " + (error != nullptr ? error->ToUtf8() : "-"));
+    }
     static void Reported(bool success) { s_Log.push_back(std::string("reported ") + (success ? "yes" : "no")); }
     static void Achievements(orrery::ArrayOf<SocialAchievement*>* achievements)
     {
@@ -79,6 +85,7 @@ public:
 };
 const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(GameCenterProbe, Update),   ORRERY_METHOD(GameCenterProbe, Signed),
+    ORRERY_METHOD(GameCenterProbe, SignedWithError),
     ORRERY_METHOD(GameCenterProbe, Reported), ORRERY_METHOD(GameCenterProbe, Achievements),
     ORRERY_METHOD(GameCenterProbe, Scores),   ORRERY_METHOD(GameCenterProbe, Board)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "GameCenterProbe", ORRERY_CLASS(GameCenterProbe),
@@ -106,6 +113,7 @@ protected:
     void TearDown() override
     {
         unsetenv(GameKit::kSignInFailsVariable);
+        unsetenv(GameKit::kUnavailableVariable);
         Forget();
         m_Game.Stop();
     }
@@ -170,8 +178,7 @@ TEST_F(GameCenterPlayerTest, SignInAchievementsProgressAndScoresRunThroughTheSoc
     EXPECT_EQ(s_Log, (std::vector<std::string>{"reported yes", "scores 1099511627776#1"}));
 }
 
-// The board's scores do not arrive yet: its SetScores call finds no scores in the array it is given.
-TEST_F(GameCenterPlayerTest, DISABLED_ABoardLoadFillsTheBoard)
+TEST_F(GameCenterPlayerTest, ABoardLoadFillsTheBoard)
 {
     SignIn();
     Run([] { Platform()->ReportScore(int64_t(1) << 40, orrery::String::New("distance"), GameCenterProbe::Handler<BoolCallback>("Reported")); });
@@ -190,6 +197,74 @@ TEST_F(GameCenterPlayerTest, DISABLED_ABoardLoadFillsTheBoard)
     EXPECT_EQ(board->get_maxRange(), 1u);
     EXPECT_EQ(board->get_title()->ToUtf8(), "distance");
     EXPECT_FALSE(Platform()->GetLoading(board));
+}
+
+// A board restricted to the local player, so that its load first looks the players up.
+SocialBoard* RestrictedBoard()
+{
+    SocialBoard* board = Platform()->CreateLeaderboard();
+    board->set_id(orrery::String::New("distance"));
+    auto* filter = orrery::ArrayOf<orrery::String*>::New(1);
+    (*filter)[0] = orrery::String::New(GameKit::LocalPlayer::Get().GetPlayerID().c_str());
+    board->SetUserFilter(filter);
+    return board;
+}
+
+TEST_F(GameCenterPlayerTest, ALeaderboardReloadedAndDisposedWhileItsPlayersAreLookedUpIsFreedOnceTheLookupsEnd)
+{
+    SignIn();
+    Run([] { Platform()->ReportScore(77, orrery::String::New("distance"), GameCenterProbe::Handler<BoolCallback>("Reported")); });
+    s_Log.clear();
+    const int recordsBefore = GetLeaderboardRecordCount();
+    SocialBoard* board = nullptr;
+    Run([&board, recordsBefore] {
+        board = RestrictedBoard();
+        board->LoadScores(GameCenterProbe::Handler<BoolCallback>("Board"));
+        orrery::List<GameCenter::GcLeaderboard*>* list = GameCenterPlatform::GetStatics().s_Leaderboards;
+        GameCenter::GcLeaderboard* leaderboard = list->get_Item(list->get_Count() - 1);
+        void* first = leaderboard->m_InternalLeaderboard;
+        // A second load replaces the record in the pointer field; disposing then empties the field.
+        leaderboard->Internal_LoadScores(board->get_id(), 1, 10, board->GetUserFilter(), 0, 2,
+                                         GameCenterProbe::Handler<BoolCallback>("Board"));
+        EXPECT_NE(leaderboard->m_InternalLeaderboard, first);
+        leaderboard->Dispose();
+        EXPECT_EQ(leaderboard->m_InternalLeaderboard, nullptr);
+        EXPECT_FALSE(leaderboard->Loading());
+        // Both lookups are pending: both records are kept for them.
+        EXPECT_EQ(GetLeaderboardRecordCount(), recordsBefore + 2);
+    });
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"board yes", "board yes"}));
+    ASSERT_EQ(board->get_scores()->GetLength(), 1);
+    EXPECT_EQ((*board->get_scores())[0]->get_value(), 77);
+    EXPECT_EQ(GetLeaderboardRecordCount(), recordsBefore);
+    EXPECT_EQ(GetPendingGameCenterCallCount(), 0);
+}
+
+TEST_F(GameCenterPlayerTest, WithoutTheFrameworkSignInIsRefusedAtOnceAndOtherRequestsDoNothing)
+{
+    setenv(GameKit::kUnavailableVariable, "1", 1);
+    Run([] {
+        Platform()->Authenticate(Platform()->get_localUser(), GameCenterProbe::Handler<AuthenticateCallback>("SignedWithError"));
+        s_Log.push_back("after request");
+        // Requests without the sign-in guard reach the native side, which has nothing to send them to.
+        GameCenterPlatform::ResetAllAchievements(GameCenterProbe::Handler<BoolCallback>("Reported"));
+        GameCenterPlatform::ShowSpecificLeaderboardUI(orrery::String::New("distance"), BoardTimeScope::AllTime);
+    });
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"signed in no: GameCenter is not supported", "after request"}));
+    EXPECT_EQ(GameKit::GetPresentedGameCenterView(), nullptr);
+    EXPECT_EQ(GetPendingGameCenterCallCount(), 0);
+
+    SocialLocalPlayer* user = Platform()->get_localUser();
+    EXPECT_FALSE(user->get_authenticated());
+    EXPECT_EQ(user->get_userName()->ToUtf8(), "");
+    EXPECT_EQ(user->get_id()->ToUtf8(), "");
+    FenraEngine::Texture2D* image = user->get_image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->get_width(), 76);
+    EXPECT_EQ(image->get_height(), 76);
+    // Every refresh makes a new placeholder.
+    GameCenterPlatform::PopulateLocalUser();
+    EXPECT_NE(user->get_image(), image);
 }
 
 TEST_F(GameCenterPlayerTest, ReportedProgressSurvivesARestartOfThePlayer)

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Graphics/RenderTextureDescriptor.h"
+#include "Runtime/GfxDevice/RenderTextureDescriptor.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -40,17 +41,30 @@ int CurrentLevelVSyncCount()
     return quality->GetCurrent().vSyncCount;
 }
 
-void InstallVSyncCountQuery(void*)
+// The asynchronous texture upload reads the current level's buffer size and time slice.
+bool CurrentLevelAsyncUploadValues(AsyncUploadQualityValues& out)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr)
+        return false;
+    out.bufferSizeMB = quality->GetCurrent().asyncUploadBufferSize;
+    out.timeSliceMs = quality->GetCurrent().asyncUploadTimeSlice;
+    return true;
+}
+
+void InstallQualityQueries(void*)
 {
     SetVSyncCountQuery(&CurrentLevelVSyncCount);
+    SetAsyncUploadQualityQuery(&CurrentLevelAsyncUploadValues);
 }
 
-void RemoveVSyncCountQuery(void*)
+void RemoveQualityQueries(void*)
 {
     SetVSyncCountQuery(nullptr);
+    SetAsyncUploadQualityQuery(nullptr);
 }
 
-RegisterRuntimeInitializeAndCleanup s_VSyncCountQuery(&InstallVSyncCountQuery, &RemoveVSyncCountQuery);
+RegisterRuntimeInitializeAndCleanup s_QualityQueries(&InstallQualityQueries, &RemoveQualityQueries);
 }
 
 namespace

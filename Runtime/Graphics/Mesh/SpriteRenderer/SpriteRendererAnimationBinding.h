@@ -3,7 +3,7 @@
 // Lets animation clips swap the sprite a sprite renderer shows: an
 // object-reference curve on "m_Sprite" sets the sprite at every evaluation.
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 
 class SpriteRendererAnimationBinding final : public IAnimationBinding
 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/GI/Enlighten/IEnlighten.h"
+#include "Runtime/Objects/Modules/IEnlighten.h"
 #include "Runtime/Graphics/Mesh/RendererAnimationBindings.h"
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"
 #include "Runtime/Objects/GameObject.h"

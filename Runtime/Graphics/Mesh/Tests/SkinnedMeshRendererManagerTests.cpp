@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/CachedSkeleton.h"

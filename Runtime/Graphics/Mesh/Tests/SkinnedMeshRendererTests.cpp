@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

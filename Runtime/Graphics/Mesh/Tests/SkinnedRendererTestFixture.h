@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Objects/Modules/AnimatorSkinning.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"

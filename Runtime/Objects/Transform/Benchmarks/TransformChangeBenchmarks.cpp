@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Runtime/Misc/RuntimeSetup.h"
+#include "Tests/Support/PlayerClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"

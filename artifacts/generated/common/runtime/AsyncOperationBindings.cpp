@@ -11,17 +11,7 @@
 
 ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
 {
-    if (operation == nullptr)
-        return nullptr;
-    ScriptingObjectPtr wrapper = ScriptingObjectNew(GetCoreScriptingClasses()->asyncOperation);
-    if (wrapper == nullptr)
-    {
-        operation->Release();
-        return nullptr;
-    }
-    ScriptingObjectSetCachedPtr(wrapper, operation);
-    operation->SetManagedWrapper(wrapper);
-    return wrapper;
+    return WrapAsyncOperationIn(GetCoreScriptingClasses()->asyncOperation, operation);
 }
 
 namespace

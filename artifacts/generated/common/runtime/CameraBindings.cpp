@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Modules/Physics2D/Physics2DQueries.h"
-#include "Modules/Physics2D/Public/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -22,7 +22,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Objects/Modules/IRaycast.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"

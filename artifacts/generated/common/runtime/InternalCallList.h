@@ -200,4 +200,12 @@
     X(Gizmos_INTERNAL_get_color) \
     X(RenderSettings_get_fogColor_Injected) X(RenderSettings_set_fogColor_Injected) X(RenderSettings_set_fogDensity) X(RenderSettings_get_ambientLight_Injected) \
     X(RenderSettings_set_ambientLight_Injected) \
-    X(Light_get_color_Injected) X(Light_set_color_Injected)
+    X(Light_get_color_Injected) X(Light_set_color_Injected) \
+    X(FenraWebRequest_Create) X(FenraWebRequest_Release) X(FenraWebRequest_BeginWebRequest) X(FenraWebRequest_Abort) \
+    X(FenraWebRequest_SetMethod) X(FenraWebRequest_SetCustomMethod) X(FenraWebRequest_GetError) \
+    X(FenraWebRequest_GetUrl) X(FenraWebRequest_SetUrl) X(FenraWebRequest_get_responseCode) \
+    X(FenraWebRequest_get_isModifiable) X(FenraWebRequest_get_isDone) X(FenraWebRequest_get_isNetworkError) \
+    X(FenraWebRequest_get_isHttpError) X(FenraWebRequest_SetChunked) X(FenraWebRequest_InternalSetRequestHeader) \
+    X(FenraWebRequest_SetUploadHandler) X(FenraWebRequest_SetDownloadHandler) X(FenraWebRequest_GetWebErrorString) \
+    X(DownloadHandler_Release) X(DownloadHandler_InternalGetByteArray) X(DownloadHandlerBuffer_Create) \
+    X(UploadHandler_Release) X(UploadHandlerRaw_Create)

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GI/ILighting.h"
+#include "Runtime/Objects/Modules/ILighting.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Objects/ModuleInterfaces.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
