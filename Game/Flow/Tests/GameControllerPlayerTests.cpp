@@ -1,6 +1,7 @@
 // The game controller in scenes played by the real player: its state table
-// through SetState, the sound calls of each step in order, the periodic
-// release of unused assets and the restart transition's scene reload.
+// through SetState, the sound calls of each step in order, the run start's
+// terrain, the periodic release of unused assets and the restart
+// transition's scene reload.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +16,11 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -150,6 +154,62 @@ TEST_F(GameControllerPlayerTest, EachStepsSoundCallsReachTheSoundEngineInOrder)
     EXPECT_EQ(RunStats::get_Instance()->finishedRuns, 1);
     EXPECT_EQ(PathRecorder::get_Instance()->saves, 1);
     EXPECT_TRUE(UIPages::get_Instance()->inputBlockers->get_Count() == 0);
+}
+
+// A controller, one game mode (queued or not), a terrain manager whose run
+// start is two segments (25 wide) and the world's services; the player at x 37.
+SceneDocument RunStartScene(bool modeQueued)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Bootstrap", {SceneDocument::Script("GameController")});
+    const int64_t mode = scene.AddObject(std::string(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode",
+        "category": 0, "queued": )") + (modeQueued ? "1" : "0") + "}}");
+    scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
+    const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
+    scene.AddGameObject("Terrain", {SceneDocument::Script("TerrainManager", R"("zones": [)" + SceneDocument::Reference(zone) +
+        R"(], "sequenceSpacing": {"randomize": 0, "value": 30, "length": 0},
+        "runStartSegments": [{"sizeX": 10, "sizeY": 0, "easeKind": 10}, {"sizeX": 15, "sizeY": -5, "easeKind": 10}])")});
+    world_test::AddWorldServices(scene);
+    return scene;
+}
+
+class RunStartPlayerTest : public GameControllerPlayerTest
+{
+protected:
+    // Plays the scene to the menu, then enters Playing; returns the segment count before.
+    int32_t StartRun(bool modeQueued)
+    {
+        EXPECT_TRUE(Play(RunStartScene(modeQueued)));
+        m_Game.RunFrames(1);
+        PlayerController::get_Instance()->get_transform()->set_position(FenraEngine::Vector3(37, 0, 0));
+        EXPECT_FLOAT_EQ(TerrainManager::get_Instance()->zoneSwitchX, 25.0f) << "the preset width";
+        const int32_t before = TerrainManager::get_segments()->get_Count();
+        Statics().state = State::kMenu;
+        Controller()->SetState(State::kPlaying, -1.0f);
+        EXPECT_EQ(Statics().state, State::kPlaying);
+        return before;
+    }
+};
+
+TEST_F(RunStartPlayerTest, ANormalRunAppendsTheRunStartSegmentsAndKeepsTheZoneMarkers)
+{
+    const int32_t before = StartRun(false);
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    EXPECT_EQ(TerrainManager::get_segments()->get_Count(), before + 2);
+    EXPECT_FALSE(GameModeList::get_Instance()->modes->get_Item(0)->inProgress);
+    EXPECT_FLOAT_EQ(terrain->zoneSwitchX, 25.0f);
+    EXPECT_FLOAT_EQ(terrain->nextSequenceX, 55.0f);
+}
+
+TEST_F(RunStartPlayerTest, AQueuedGameModeStartsWithoutTheRunStartSegmentsAndRebasesTheMarkersOnThePlayer)
+{
+    const int32_t before = StartRun(true);
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    EXPECT_EQ(TerrainManager::get_segments()->get_Count(), before);
+    EXPECT_TRUE(GameModeList::get_Instance()->modes->get_Item(0)->inProgress);
+    EXPECT_FLOAT_EQ(terrain->runStartX, 37.0f);
+    EXPECT_FLOAT_EQ(terrain->zoneSwitchX, 37.0f);
+    EXPECT_FLOAT_EQ(terrain->nextSequenceX, 67.0f);
 }
 
 TEST_F(GameControllerPlayerTest, UnusedAssetsAreReleasedEveryIntervalOfPlayOnly)
