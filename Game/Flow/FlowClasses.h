@@ -2,22 +2,111 @@
 
 // Registration tables of the game flow's classes, listed by the game's assembly.
 
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/CustomSequence.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Flow/StartupLoader.h"
+#include "Game/Flow/StartupWarmup.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::flow_tables
 {
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kStatic = orrery::kFieldPublic | orrery::kFieldStatic;
 inline constexpr orrery::FieldDefinition kControllerStaticFields[] = {
-    ORRERY_STATIC_FIELD(GameController::Statics, state, orrery::kFieldPublic | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(GameController::Statics, previousState, orrery::kFieldPublic | orrery::kFieldStatic)};
-inline constexpr orrery::MethodDefinition kControllerMethods[] = {ORRERY_CONSTRUCTOR(GameController, Construct)};
+    ORRERY_STATIC_FIELD(GameController::Statics, state, kStatic),
+    ORRERY_STATIC_FIELD(GameController::Statics, previousState, kStatic),
+    ORRERY_STATIC_FIELD(GameController::Statics, statePages, kStatic)};
+inline constexpr orrery::FieldDefinition kControllerFields[] = {
+    ORRERY_FIELD(GameController, allowedTransitions), ORRERY_FIELD(GameController, zenMode),
+    ORRERY_FIELD(GameController, skipStartEvent), ORRERY_FIELD(GameController, runRequested),
+    ORRERY_FIELD(GameController, zenRunRequested), ORRERY_FIELD(GameController, waitForLaunchDelay),
+    ORRERY_FIELD(GameController, launchDelay), ORRERY_FIELD(GameController, runStarted, kFieldPrivate),
+    ORRERY_FIELD(GameController, introRunning, kFieldPrivate), ORRERY_FIELD(GameController, titleFadeDuration),
+    ORRERY_FIELD(GameController, screenTransition, kFieldPrivate), ORRERY_FIELD(GameController, zoomDuration),
+    ORRERY_FIELD(GameController, respawning, kFieldPrivate), ORRERY_FIELD(GameController, unloadInterval),
+    ORRERY_FIELD(GameController, unloadCountdown, kFieldPrivate), ORRERY_FIELD(GameController, titleSkipped, kFieldPrivate),
+    ORRERY_FIELD(GameController, transitionRunning, kFieldPrivate),
+    ORRERY_FIELD(GameController, sceneReloaded, kFieldPrivate), ORRERY_FIELD(GameController, started, kFieldPrivate),
+    ORRERY_FIELD(GameController, menuEntered, kFieldPrivate), ORRERY_FIELD(GameController, speedSlot, kFieldPrivate),
+    ORRERY_FIELD(GameController, startEventSent, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kControllerMethods[] = {
+    ORRERY_CONSTRUCTOR(GameController, Construct), ORRERY_METHOD(GameController, SetState),
+    ORRERY_METHOD(GameController, SetStateFromObject), ORRERY_METHOD(GameController, EnterMenu),
+    ORRERY_METHOD(GameController, SetPaused), ORRERY_METHOD(GameController, StartOnce),
+    ORRERY_METHOD(GameController, HandleQuickAction), ORRERY_METHOD(GameController, UnloadUnusedAssets),
+    ORRERY_METHOD(GameController, ResetSceneState), ORRERY_METHOD(GameController, OnSceneLoaded),
+    ORRERY_METHOD(GameController, Start), ORRERY_METHOD(GameController, OnEnable),
+    ORRERY_METHOD(GameController, OnDisable), ORRERY_METHOD(GameController, Update),
+    ORRERY_METHOD(GameController, MakeTransitionRoutine), ORRERY_METHOD(GameController, MakeStartRunRoutine),
+    ORRERY_METHOD(GameController, MakeDelayRoutine), ORRERY_METHOD(GameController, MakeSkipTitleRoutine),
+    ORRERY_METHOD(GameController, MakeRunIntroRoutine)};
+inline constexpr orrery::FieldDefinition kAllowedStatesFields[] = {ORRERY_FIELD(AllowedStates, states)};
+inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
+    ORRERY_FIELD(StateChangeButton, requiredState), ORRERY_FIELD(StateChangeButton, toPreviousState),
+    ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
+    ORRERY_FIELD(StateChangeButton, fadeDuration)};
+inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
+inline constexpr orrery::FieldDefinition kTextPartFields[] = {
+    ORRERY_FIELD(TextPart, token), ORRERY_FIELD(TextPart, reserved), ORRERY_FIELD(TextPart, index)};
+inline constexpr orrery::MethodDefinition kTextPartMethods[] = {ORRERY_CONSTRUCTOR(TextPart, Construct)};
+inline constexpr orrery::MethodDefinition kGoalMethods[] = {ORRERY_METHOD(Goal, SplitText)};
+inline constexpr orrery::FieldDefinition kPresetBootstrapStaticFields[] = {
+    ORRERY_STATIC_FIELD(PresetStateBootstrap::Statics, instanceExists, kStatic)};
+inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
+    ORRERY_METHOD(PresetStateBootstrap, Awake), ORRERY_METHOD(PresetStateBootstrap, OnEnable),
+    ORRERY_METHOD(PresetStateBootstrap, OnDisable), ORRERY_METHOD(PresetStateBootstrap, ApplyLighting),
+    ORRERY_METHOD(PresetStateBootstrap, OnSceneLoaded)};
+inline constexpr orrery::FieldDefinition kAchievementFields[] = {
+    ORRERY_FIELD(AchievementManager, reports, kFieldPrivate), ORRERY_FIELD(AchievementManager, authentications, kFieldPrivate),
+    ORRERY_FIELD(AchievementManager, promptDone, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
+    ORRERY_FIELD(PlayerData, coins), ORRERY_FIELD(PlayerData, wingsuitUnlocked), ORRERY_FIELD(PlayerData, entry003),
+    ORRERY_FIELD(PlayerData, entry009), ORRERY_FIELD(PlayerData, entry010), ORRERY_FIELD(PlayerData, entry011),
+    ORRERY_FIELD(PlayerData, entry012), ORRERY_FIELD(PlayerData, entry013), ORRERY_FIELD(PlayerData, entry014),
+    ORRERY_FIELD(PlayerData, entry015), ORRERY_FIELD(PlayerData, entry016), ORRERY_FIELD(PlayerData, entry017),
+    ORRERY_FIELD(PlayerData, entry018), ORRERY_FIELD(PlayerData, entry019), ORRERY_FIELD(PlayerData, bestTotal),
+    ORRERY_FIELD(PlayerData, bestComboPoints), ORRERY_FIELD(PlayerData, bestComboMultiplier), ORRERY_FIELD(PlayerData, bestDistance),
+    ORRERY_FIELD(PlayerData, goalSetIndex), ORRERY_FIELD(PlayerData, signInState), ORRERY_FIELD(PlayerData, modeUnlocked0),
+    ORRERY_FIELD(PlayerData, modeUnlocked2), ORRERY_FIELD(PlayerData, totalTime), ORRERY_FIELD(PlayerData, stat04),
+    ORRERY_FIELD(PlayerData, stat36), ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, totalDescent),
+    ORRERY_FIELD(PlayerData, bestHeight), ORRERY_FIELD(PlayerData, stat11), ORRERY_FIELD(PlayerData, noticeShown),
+    ORRERY_FIELD(PlayerData, currentBiome), ORRERY_FIELD(PlayerData, previousBiome), ORRERY_FIELD(PlayerData, stat80),
+    ORRERY_FIELD(PlayerData, stat81)};
+inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRUCTOR(PlayerData, Construct)};
+inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
+inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
+                                                             ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
+                                                             ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate),
+                                                             ORRERY_FIELD(RunStats, profileValue)};
+inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
+    ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
+inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
+    ORRERY_FIELD(ControllerBootstrap, childBuilders), ORRERY_FIELD(ControllerBootstrap, soundInitialised, kFieldPrivate),
+    ORRERY_FIELD(ControllerBootstrap, startEventSent, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kBootstrapMethods[] = {
+    ORRERY_METHOD(ControllerBootstrap, Awake), ORRERY_METHOD(ControllerBootstrap, PostStartEvent),
+    ORRERY_METHOD(ControllerBootstrap, MakeReparentRoutine)};
+inline constexpr orrery::FieldDefinition kWarmupFields[] = {ORRERY_FIELD(StartupWarmup, reducedDevices),
+                                                           ORRERY_FIELD(StartupWarmup, fullVariants),
+                                                           ORRERY_FIELD(StartupWarmup, reducedVariants)};
+inline constexpr orrery::MethodDefinition kWarmupMethods[] = {ORRERY_CONSTRUCTOR(StartupWarmup, Construct),
+                                                             ORRERY_METHOD(StartupWarmup, Awake),
+                                                             ORRERY_METHOD(StartupWarmup, MakeWarmupRoutine)};
+inline constexpr orrery::FieldDefinition kLoaderFields[] = {
+    ORRERY_FIELD(StartupLoader, started, kFieldPrivate), ORRERY_FIELD(StartupLoader, sceneIndex),
+    ORRERY_FIELD(StartupLoader, crossFadeTargets), ORRERY_FIELD(StartupLoader, fadeTargets)};
+inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
+    ORRERY_METHOD(StartupLoader, Start), ORRERY_METHOD(StartupLoader, CrossFade), ORRERY_METHOD(StartupLoader, Fade),
+    ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
 inline constexpr orrery::FieldDefinition kGameModeFields[] = {
     ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
     ORRERY_FIELD(GameMode, inProgress)};
@@ -43,27 +132,59 @@ inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_
                                                                          ORRERY_FIELD(SequenceRequirement, multiplier)};
 inline constexpr orrery::FieldDefinition kGoalEntryFields[] = {ORRERY_FIELD(GoalEntry, complete),
                                                                ORRERY_FIELD(GoalEntry, sequences)};
-inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries)};
-inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, goals),
+inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries), ORRERY_FIELD(Goal, text),
+                                                          ORRERY_FIELD(Goal, textParts)};
+inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
+                                                                 ORRERY_FIELD(GoalManager, goals),
                                                                  ORRERY_FIELD(GoalManager, currentIndex)};
 inline constexpr orrery::MethodDefinition kGoalManagerMethods[] = {ORRERY_METHOD(GoalManager, IsSetFinished),
                                                                    ORRERY_METHOD(GoalManager, GetCurrentGoal)};
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
-inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run), ORRERY_FIELD(RunStats, profileValue)};
 inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
 
 #define GAME_FLOW_CLASSES                                                                                            \
     {.namespaceName = "", .name = "GameController", ORRERY_CLASS(GameController),                                    \
-     .parent = &orrery::ClassOf<Singleton<GameController>>, .methods = flow_tables::kControllerMethods,             \
-     .staticSize = sizeof(GameController::Statics), .staticFields = flow_tables::kControllerStaticFields},           \
+     .parent = &orrery::ClassOf<Singleton<GameController>>, .fields = flow_tables::kControllerFields,               \
+     .methods = flow_tables::kControllerMethods, .staticSize = sizeof(GameController::Statics),                     \
+     .staticFields = flow_tables::kControllerStaticFields},                                                         \
+        {.namespaceName = "", .name = "AllowedStates", ORRERY_CLASS(AllowedStates),                                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = flow_tables::kAllowedStatesFields},                                                               \
+        {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
+         .methods = flow_tables::kStateButtonMethods},                                                               \
+        {.namespaceName = "", .name = "TextPart", ORRERY_CLASS(TextPart), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kTextPartFields,   \
+         .methods = flow_tables::kTextPartMethods},                                                                  \
+        {.namespaceName = "", .name = "PresetStateBootstrap", ORRERY_CLASS(PresetStateBootstrap),                    \
+         .parent = &orrery::ClassOf<Singleton<PresetStateBootstrap>>, .methods = flow_tables::kPresetBootstrapMethods, \
+         .staticSize = sizeof(PresetStateBootstrap::Statics),                                                        \
+         .staticFields = flow_tables::kPresetBootstrapStaticFields},                                                 \
+        {.namespaceName = "", .name = "AchievementManager", ORRERY_CLASS(AchievementManager),                        \
+         .parent = &orrery::ClassOf<Singleton<AchievementManager>>, .fields = flow_tables::kAchievementFields},      \
+        {.namespaceName = "", .name = "PlayerData", ORRERY_CLASS(PlayerData), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPlayerDataFields,      \
+         .methods = flow_tables::kPlayerDataMethods},                                                                \
+        {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats),                                            \
+         .parent = &orrery::ClassOf<Singleton<RunStats>>, .fields = flow_tables::kRunStatsFields,                    \
+         .methods = flow_tables::kRunStatsMethods, .staticSize = sizeof(RunStats::Statics),                          \
+         .staticFields = flow_tables::kRunStatsStaticFields},                                                        \
+        {.namespaceName = "", .name = "ControllerBootstrap", ORRERY_CLASS(ControllerBootstrap),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kBootstrapFields,          \
+         .methods = flow_tables::kBootstrapMethods, .staticSize = sizeof(ControllerBootstrap::Statics),              \
+         .staticFields = flow_tables::kBootstrapStaticFields},                                                       \
+        {.namespaceName = "", .name = "StartupWarmup", ORRERY_CLASS(StartupWarmup),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kWarmupFields,             \
+         .methods = flow_tables::kWarmupMethods},                                                                    \
+        {.namespaceName = "", .name = "StartupLoader", ORRERY_CLASS(StartupLoader),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
+         .methods = flow_tables::kLoaderMethods},                                                                    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields,          \
          .methods = flow_tables::kGameModeMethods},                                                                  \
         {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
-        {.namespaceName = "", .name = "RunStats", ORRERY_CLASS(RunStats), .parent = &orrery::ClassOf<Singleton<RunStats>>, \
-         .fields = flow_tables::kRunStatsFields, .methods = flow_tables::kRunStatsMethods},                         \
         {.namespaceName = "", .name = "CustomSequence", ORRERY_CLASS(CustomSequence),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kCustomSequenceFields,    \
          .methods = flow_tables::kCustomSequenceMethods},                                                            \
@@ -74,7 +195,8 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
         {.namespaceName = "", .name = "GoalEntry", ORRERY_CLASS(GoalEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kGoalEntryFields}, \
         {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields},             \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
+         .methods = flow_tables::kGoalMethods},                                                                      \
         {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
          .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields,              \
          .methods = flow_tables::kGoalManagerMethods},                                                               \

@@ -1,31 +1,136 @@
 #pragma once
 
-// The game controller's static game state, as the game systems read it. The
-// controller itself (its states' steps, routines and transitions) is built on
-// this class.
+// The game controller: the only writer of the static game state, the side
+// effects of every state change, pausing, the periodic release of unused
+// assets, and the coroutines that unfold over several frames (restart
+// transition, run start, delayed state change, title skip, run intro).
 
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
+class MeshEffectEntry;
+class ScreenTransition;
+class StatePage;
+
+// The states that may follow one state; none (or an empty list) allows every state.
+class AllowedStates : public orrery::Object
+{
+public:
+    orrery::List<int32_t>* states;
+};
+
 class GameController : public Singleton<GameController>
 {
 public:
+    enum GameState : int32_t
+    {
+        kNone = 0,
+        kTitle = 1,
+        kMenu = 2,
+        kSideMenu = 3,
+        kPlaying = 5,
+        kPaused = 6,
+        kCrashed = 7,
+        kGoalReview = 8,
+        kRunOver = 9,
+        kRefused = 10,
+        kPagedMenu = 12,
+        kZenPaused = 16,
+        kOverlay = 17,
+        kModePaused = 19,
+    };
+
     // Shared by all instances and kept across scene loads.
     struct Statics
     {
         int32_t state;
         int32_t previousState;
+        orrery::List<StatePage*>* statePages;
     };
-    static constexpr int32_t kPlaying = 5;
-    static constexpr int32_t kCrashed = 7;
 
-    static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<GameController>()); }
+    orrery::ArrayOf<AllowedStates*>* allowedTransitions;
+    bool zenMode;
+    bool skipStartEvent;
+    bool runRequested;
+    bool zenRunRequested;
+    bool waitForLaunchDelay;
+    float launchDelay;
+    bool runStarted;
+    bool introRunning;
+    float titleFadeDuration;
+    ScreenTransition* screenTransition;
+    float zoomDuration;
+    bool respawning;
+    float unloadInterval;
+    float unloadCountdown;
+    bool titleSkipped;
+    bool transitionRunning;
+    bool sceneReloaded;
+    bool started;
+    bool menuEntered;
+    MeshEffectEntry* speedSlot;
+    bool startEventSent;
+
+    static Statics& GetStatics();
     // The two playing states.
     static bool IsPlayingState() { return GetStatics().state == kPlaying || GetStatics().state == kCrashed; }
 
-    void Construct() { Singleton::Construct(); }
+    void SetState(int32_t newState, float pageDuration);
+    void SetStateFromObject(orrery::Object* value);
+    void EnterMenu();
+    void SetPaused(bool paused);
+    void StartOnce();
+    void HandleQuickAction(bool alreadyHandled);
+    static void RegisterUnique(StatePage* page);
+    static StatePage* FindStatePage(int32_t stateId);
+    static StatePage* GetCurrentStatePage() { return FindStatePage(GetStatics().state); }
+    static StatePage* GetPreviousStatePage() { return FindStatePage(GetStatics().previousState); }
+    AllowedStates* GetAllowedTransitions();
+    void UnloadUnusedAssets();
+    void ResetSceneState();
+    void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
+
+    void Start();
+    void OnEnable();
+    void OnDisable();
+    void Update();
+
+    orrery::Enumerator MakeTransitionRoutine(int32_t targetState, bool zen, bool resetWeatherTimers, bool advanceWeather,
+                                             float fadeDuration, float timeOfDay);
+    orrery::Enumerator MakeStartRunRoutine(bool withTransition, bool zen, float fadeDuration);
+    orrery::Enumerator MakeDelayRoutine(int32_t state, float delay);
+    orrery::Enumerator MakeSkipTitleRoutine();
+    orrery::Enumerator MakeRunIntroRoutine();
+
+    void Construct();
+
+private:
+    bool AcceptsTransition(int32_t& newState);
+    void SwapPages(float pageDuration);
+    void SetMultiTouch(bool on);
+    void RunStateStep(float pageDuration);
+    void EnterPlaying();
+    void FadeLighting(float to, float duration);
+    void HideCurrentPage();
+    void RemoveInputBlocker();
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
+};
+
+// A UI button's request of a state, wired to the button in the scene data.
+class StateChangeButton : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t requiredState;
+    bool toPreviousState;
+    int32_t targetState;
+    bool withTransition;
+    float fadeDuration;
+
+    void OnClick();
 };
 }

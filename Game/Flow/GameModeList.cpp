@@ -12,11 +12,29 @@ bool GameModeList::HasPendingMode()
     return false;
 }
 
+bool GameModeList::IsModeRunning()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->category == 0 && mode->inProgress)
+                return true;
+    return false;
+}
+
 bool GameModeList::AnyPendingMode()
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
             if (Object::op_Implicit(mode) && mode->category == 0 && mode->queued)
+                return true;
+    return false;
+}
+
+bool GameModeList::AnyQueued()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->queued)
                 return true;
     return false;
 }
@@ -27,6 +45,25 @@ void GameModeList::StartPendingModes()
         for (GameMode* mode : *modes)
             if (Object::op_Implicit(mode) && mode->queued)
                 mode->StartRoutine();
+}
+
+void GameModeList::StartQueuedMode()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->queued)
+            {
+                mode->StartRoutine();
+                return;
+            }
+}
+
+void GameModeList::Run(bool, GameMode*)
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode))
+                mode->inProgress = false;
 }
 
 void GameMode::StartRoutine()

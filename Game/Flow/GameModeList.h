@@ -36,9 +36,17 @@ public:
     // A mode in progress while the list is flagged: the pending entry that
     // makes the object pool spawn its placements at once.
     bool HasPendingMode();
+    // A mode of category 0 in progress holds the run.
+    bool IsModeRunning();
     // A mode of category 0 waits to start.
     bool AnyPendingMode();
+    bool AnyQueued();
+    // Every queued mode begins its levels.
     void StartPendingModes();
+    // Only the first queued mode begins its levels.
+    void StartQueuedMode();
+    // Without a dialog: finishes the mode in progress.
+    void Run(bool withDialog, GameMode* mode);
 
     void Construct();
 };

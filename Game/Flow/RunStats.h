@@ -1,31 +1,51 @@
 #pragma once
 
-// The statistics service as the game's parts read it so far: the current
-// run's record, whose run time supplies the curve animators' fade value, its
-// transform, the default parent of the built child objects, and the profile
-// value the terrain's sequences are placed by.
+// The statistics service: the stored player data, the current run's record,
+// whose run time supplies the curve animators' fade value, its transform, the
+// default parent of the built child objects, and the profile value the
+// terrain's sequences are placed by.
 
 #include <cstdint>
 
+#include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunRecord.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
 {
-class RunRecord : public orrery::Object
-{
-public:
-    float time;
-};
-
 class RunStats : public Singleton<RunStats>
 {
 public:
+    struct Statics
+    {
+        PlayerData* data;
+    };
     RunRecord* run;
+    bool sampling;
+    int32_t finishedRuns;
     int32_t profileValue;
+
     void Construct()
     {
         run = orrery::New<RunRecord>();
         Singleton::Construct();
+    }
+    static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<RunStats>()); }
+    static PlayerData* GetData()
+    {
+        PlayerData*& data = GetStatics().data;
+        if (data == nullptr)
+        {
+            data = orrery::New<PlayerData>();
+            data->Construct();
+        }
+        return data;
+    }
+    void StartSampling() { sampling = true; }
+    void FinishRun()
+    {
+        sampling = false;
+        ++finishedRuns;
     }
 };
 }

@@ -2,20 +2,38 @@
 
 // Registration tables of the player's classes, listed by the game's assembly.
 
+#include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
+#include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::player_tables
 {
+using orrery::kFieldPrivate;
+inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active)};
+inline constexpr orrery::FieldDefinition kPlayerFields[] = {
+    ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
+                                                             ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine)};
+inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
+                                                             ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
+                                                             ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
                                                                   ORRERY_FIELD(CharacterSet, currentId)};
 inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \
-    {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                                \
-     .parent = &orrery::ClassOf<Singleton<PlayerController>>},                                                       \
+    {.namespaceName = "", .name = "BoostGauge", ORRERY_CLASS(BoostGauge),                                            \
+     .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = player_tables::kGaugeFields},                      \
+        {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
+         .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
+         .methods = player_tables::kPlayerMethods},                                                                  \
+        {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
+         .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
     {                                                                                                                \
         .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
         .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -11,6 +13,9 @@ class CameraController : public Singleton<CameraController>
 public:
     float viewWidth;
     float viewHeight;
+    bool zoomed;
+    float zoomDuration;
+    int32_t tweenCancels;
 
     // The view at depth 0 around the camera's position.
     FenraEngine::Bounds GetViewBounds()
@@ -19,5 +24,7 @@ public:
         return FenraEngine::Bounds(FenraEngine::Vector3(centre.x, centre.y, 0.0f),
                                    FenraEngine::Vector3(viewWidth, viewHeight, 0.0f));
     }
+    void CancelTweens();
+    void SetZoomed(bool value, float, float, float duration, float hold);
 };
 }

@@ -2,9 +2,13 @@
 
 // Registration tables of the game presentation's classes, listed by the game's assembly.
 
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
+#include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -15,13 +19,45 @@ inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
 inline constexpr orrery::FieldDefinition kQualityTierFields[] = {ORRERY_FIELD(QualityTier, tier),
                                                                  ORRERY_FIELD(QualityTier, activeProfile)};
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr orrery::FieldDefinition kWeatherFields[] = {
+    ORRERY_FIELD(WeatherEntry, name), ORRERY_FIELD(WeatherEntry, intensity), ORRERY_FIELD(WeatherEntry, timer)};
+inline constexpr orrery::FieldDefinition kLightingFields[] = {
+    ORRERY_FIELD(LightingManager, fade), ORRERY_FIELD(LightingManager, timeOfDay),
+    ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
+    ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
+    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour)};
+inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
+inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
+    ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
+    ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
+    ORRERY_FIELD(ScreenTransitionPart, endTime), ORRERY_FIELD(ScreenTransitionPart, ease),
+    ORRERY_FIELD(ScreenTransitionPart, target),  ORRERY_FIELD(ScreenTransitionPart, from),
+    ORRERY_FIELD(ScreenTransitionPart, to)};
+inline constexpr orrery::FieldDefinition kTransitionFields[] = {
+    ORRERY_FIELD(ScreenTransition, onComplete, kFieldPrivate), ORRERY_FIELD(ScreenTransition, parts),
+    ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
+inline constexpr orrery::FieldDefinition kEffectEntryFields[] = {ORRERY_FIELD(MeshEffectEntry, owner),
+                                                                ORRERY_FIELD(MeshEffectEntry, value),
+                                                                ORRERY_FIELD(MeshEffectEntry, fading)};
+inline constexpr orrery::FieldDefinition kEffectPoolFields[] = {ORRERY_FIELD(MeshEffectPool, entries, kFieldPrivate),
+                                                               ORRERY_FIELD(MeshEffectPool, hold, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRUCTOR(MeshEffectPool, Construct),
+                                                                   ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
+inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVolumeSettings, musicVolume),
+                                                          ORRERY_FIELD(AudioVolumeSettings, soundVolume),
+                                                          ORRERY_FIELD(AudioVolumeSettings, muted)};
+inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
-inline constexpr orrery::MethodDefinition kMeshEffectPoolMethods[] = {ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
-inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {ORRERY_FIELD(CameraController, viewWidth),
-                                                                      ORRERY_FIELD(CameraController, viewHeight)};
+inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
+    ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
+    ORRERY_FIELD(CameraController, zoomed, kFieldPrivate), ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
+    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
 }
 
@@ -31,13 +67,31 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
      .fields = presentation_tables::kQualityProfileFields},                                                          \
         {.namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                      \
          .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields},     \
+        {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
+        {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
+         .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
+         .methods = presentation_tables::kLightingMethods},                                                          \
+        {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
+         .fields = presentation_tables::kTransitionPartFields},                                                      \
+        {.namespaceName = "", .name = "ScreenTransition", ORRERY_CLASS(ScreenTransition),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kTransitionFields, \
+         .methods = presentation_tables::kTransitionMethods},                                                        \
+        {.namespaceName = "", .name = "MeshEffectEntry", ORRERY_CLASS(MeshEffectEntry),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
+         .fields = presentation_tables::kEffectEntryFields},                                                         \
         {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,                                                   \
-         .methods = presentation_tables::kMeshEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),      \
+         .parent = &orrery::ClassOf<Singleton<MeshEffectPool>>, .fields = presentation_tables::kEffectPoolFields,    \
+         .methods = presentation_tables::kEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),          \
          .staticFields = presentation_tables::kMeshEffectPoolStatics},                                               \
-    {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                               \
-     .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraControllerFields, \
-     .methods = presentation_tables::kCameraControllerMethods},                                                      \
+        {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                            \
+         .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraControllerFields, \
+         .methods = presentation_tables::kCameraControllerMethods},                                                  \
+        {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
+         .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
+        {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields}, \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \

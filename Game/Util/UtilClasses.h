@@ -2,9 +2,10 @@
 
 // Registration tables of the game utilities' classes, listed by the game's assembly.
 
+#include "Game/Util/ComponentClasses.h"
+#include "Game/Util/DebugSettings.h"
 #include "Game/Util/Easing.h"
 #include "Game/Util/EnumFlags.h"
-#include "Game/Util/ComponentClasses.h"
 #include "Game/Util/FixedList.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/Util/InspectorActions.h"
@@ -19,6 +20,8 @@
 
 namespace Game::util_tables
 {
+inline constexpr orrery::FieldDefinition kDebugSettingsFields[] = {ORRERY_FIELD(DebugSettings, loggingEnabled),
+                                                                  ORRERY_FIELD(DebugSettings, noCrash)};
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
@@ -194,6 +197,8 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
 // The generic definitions, then the classes; instantiations of the generic
 // ones are made on first request (ManagedGenerics.h).
 #define GAME_UTIL_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "DebugSettings", ORRERY_CLASS(DebugSettings),                                      \
+     .parent = &orrery::ClassOf<Singleton<DebugSettings>>, .fields = util_tables::kDebugSettingsFields},             \
     {.namespaceName = "", .name = "Singleton`1", ORRERY_CLASS(SingletonDefinition),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},            \
         {.namespaceName = "", .name = "PersistentSingleton`1", ORRERY_CLASS(PersistentSingletonDefinition),          \

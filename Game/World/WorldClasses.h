@@ -5,6 +5,7 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/EffectTable.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/PoolItemSettings.h"
@@ -246,6 +247,7 @@ inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(M
                                                                   ORRERY_FIELD(MeshAnimator, origin),
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
 inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHOD(MeshAnimator, Play)};
+inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(EffectTable, effects)};
 }
 
 #define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
@@ -313,5 +315,9 @@ inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHO
     {                                                                                                                \
         .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
         .parent = &orrery::ClassOf<Singleton<BiomeList>>, .fields = world_tables::kBiomeListFields,                 \
-        .methods = world_tables::kBiomeListMethods                 \
+        .methods = world_tables::kBiomeListMethods                                                                   \
+    },                                                                                                               \
+    {                                                                                                                \
+        .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
+        .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields               \
     }

@@ -178,6 +178,12 @@ std::string SceneDocument::Reference(int64_t id)
     return "{\"fileID\": 0, \"pathID\": " + std::to_string(id) + "}";
 }
 
+std::string SceneDocument::Script(const std::string& className, const std::string& fields)
+{
+    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")" + className + "\"" +
+           (fields.empty() ? "" : ", " + fields) + "}}";
+}
+
 std::string SceneDocument::Text() const
 {
     std::string text = "{\"externals\": [\"globalgamemanagers.assets\"";
@@ -203,36 +209,39 @@ GameTestScene::~GameTestScene()
 }
 
 // The script names of the level's behaviours become references to ScriptAssets of "globalgamemanagers.assets".
-std::string GameTestScene::WriteScriptAssets(std::string& level)
+std::string GameTestScene::WriteScriptAssets(std::vector<std::string>& levels)
 {
-    rapidjson::Document document;
-    document.Parse(level.c_str());
-    if (document.HasParseError() || !document.IsObject() || !document.HasMember("objects") ||
-        !document["objects"].IsArray())
-        return std::string();  // the build reports the document
     std::map<std::string, int64_t> scripts;
-    auto& allocator = document.GetAllocator();
-    for (auto& object : document["objects"].GetArray())
+    for (std::string& level : levels)
     {
-        if (!object.IsObject() || !object.HasMember("fields") || !object["fields"].IsObject())
-            continue;
-        rapidjson::Value& fields = object["fields"];
-        if (!fields.HasMember("m_Script") || !fields["m_Script"].IsString())
-            continue;
-        const std::string name = fields["m_Script"].GetString();
-        const auto [entry, added] = scripts.emplace(name, static_cast<int64_t>(scripts.size()) + 2);
-        rapidjson::Value reference(rapidjson::kObjectType);
-        reference.AddMember("fileID", 1, allocator);
-        reference.AddMember("pathID", entry->second, allocator);
-        fields["m_Script"] = reference;
+        rapidjson::Document document;
+        document.Parse(level.c_str());
+        if (document.HasParseError() || !document.IsObject() || !document.HasMember("objects") ||
+            !document["objects"].IsArray())
+            return std::string();  // the build reports the document
+        auto& allocator = document.GetAllocator();
+        for (auto& object : document["objects"].GetArray())
+        {
+            if (!object.IsObject() || !object.HasMember("fields") || !object["fields"].IsObject())
+                continue;
+            rapidjson::Value& fields = object["fields"];
+            if (!fields.HasMember("m_Script") || !fields["m_Script"].IsString())
+                continue;
+            const std::string name = fields["m_Script"].GetString();
+            const auto [entry, added] = scripts.emplace(name, static_cast<int64_t>(scripts.size()) + 2);
+            rapidjson::Value reference(rapidjson::kObjectType);
+            reference.AddMember("fileID", 1, allocator);
+            reference.AddMember("pathID", entry->second, allocator);
+            fields["m_Script"] = reference;
+        }
+        if (!document.HasMember("externals"))
+        {
+            rapidjson::Value externals(rapidjson::kArrayType);
+            externals.PushBack(rapidjson::Value(kScriptAssets, allocator), allocator);
+            document.AddMember("externals", externals, allocator);
+        }
+        level = Printed(document);
     }
-    if (!document.HasMember("externals"))
-    {
-        rapidjson::Value externals(rapidjson::kArrayType);
-        externals.PushBack(rapidjson::Value(kScriptAssets, allocator), allocator);
-        document.AddMember("externals", externals, allocator);
-    }
-    level = Printed(document);
 
     rapidjson::Document assets(rapidjson::kObjectType);
     auto& assetAllocator = assets.GetAllocator();
@@ -264,6 +273,11 @@ std::string GameTestScene::WriteScriptAssets(std::string& level)
 
 bool GameTestScene::Build(const std::string& level)
 {
+    return Build(level, std::string());
+}
+
+bool GameTestScene::Build(const std::string& level, const std::string& secondLevel)
+{
     std::filesystem::create_directories(std::filesystem::path(m_Data).parent_path());
     if (!CopyBuiltDataFolder(m_Data, false))
         return false;
@@ -275,9 +289,14 @@ bool GameTestScene::Build(const std::string& level)
             for (const std::string& assembly : m_TestAssemblies)
                 object["fields"]["m_AssemblyNames"].PushBack(
                     rapidjson::Value(assembly.c_str(), managers.GetAllocator()), managers.GetAllocator());
+        else if (!secondLevel.empty() && std::strcmp(object["class"].GetString(), "BuildSettings") == 0)
+            object["fields"]["scenes"].PushBack(rapidjson::Value("Assets/Scenes/Second.fenra", managers.GetAllocator()),
+                                                managers.GetAllocator());
 
-    std::string levelText = level;
-    const std::string assets = WriteScriptAssets(levelText);
+    std::vector<std::string> levels = {level};
+    if (!secondLevel.empty())
+        levels.push_back(secondLevel);
+    const std::string assets = WriteScriptAssets(levels);
 
     // The build finds script classes in a script domain of the player's assemblies and the test's.
     InitEngineRuntime(static_cast<int>(PlayerArguments().size()), PlayerArguments().data());
@@ -290,7 +309,8 @@ bool GameTestScene::Build(const std::string& level)
         assemblies.push_back(assembly.c_str());
     ScriptDomainManager* domain = OpenBuildScriptDomain(assemblies);
     const bool built = WriteDocument(m_Data, "globalgamemanagers", Printed(managers)) &&
-                       WriteDocument(m_Data, kScriptAssets, assets) && WriteDocument(m_Data, "level0", levelText);
+                       WriteDocument(m_Data, kScriptAssets, assets) && WriteDocument(m_Data, "level0", levels[0]) &&
+                       (levels.size() < 2 || WriteDocument(m_Data, "level1", levels[1]));
     DestroyAndFreeObject(domain);
     ScriptingRuntimeCleanup();
     return built;

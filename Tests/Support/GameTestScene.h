@@ -21,7 +21,7 @@
 // "<Assembly>.dll" for a name written "<Assembly>.dll:<Class>" (or
 // "<Assembly>.dll:<Namespace>.<Class>"). Objects built from content sources
 // ("png", "atlas", "font") read them from the content folder. One scene at a
-// time; main thread.
+// time, or two (the second as build index 1, as scenes load it); main thread.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +60,8 @@ public:
     int32_t AddExternal(const std::string& file);
     // {"fileID": 0, "pathID": id}
     static std::string Reference(int64_t id);
+    // An enabled script component of the class ("Assembly.dll:Class" for a probe) with further fields as JSON members.
+    static std::string Script(const std::string& className, const std::string& fields = "");
     std::string Text() const;
 
 private:
@@ -80,6 +82,8 @@ public:
     // Builds the data folder with the level as "level0"; false (the build's
     // errors are logged) when a document does not build.
     bool Build(const std::string& level);
+    // Two scenes: `level` as "level0" and `secondLevel` as "level1", both in the build settings.
+    bool Build(const std::string& level, const std::string& secondLevel);
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
     bool Start();
@@ -94,7 +98,7 @@ public:
     const std::string& DataFolder() const { return m_Data; }
 
 private:
-    std::string WriteScriptAssets(std::string& level);
+    std::string WriteScriptAssets(std::vector<std::string>& levels);
 
     std::vector<std::string> m_TestAssemblies;
     TemporaryFolder m_Root;

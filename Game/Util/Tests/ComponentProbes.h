@@ -11,6 +11,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Game/Util/Tests/UtilProbes.h"
+#include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -120,8 +121,7 @@ public:
 // for a probe) and further fields as JSON members.
 inline std::string Script(const char* name, const std::string& fields = "")
 {
-    return std::string(R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")") + name + "\"" +
-           (fields.empty() ? "" : ", " + fields) + "}}";
+    return SceneDocument::Script(name, fields);
 }
 
 // The transform of the named game object, or null.

@@ -1,0 +1,500 @@
+#include "Game/Flow/GameController.h"
+
+#include <string>
+
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/FlowTexts.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/PathRecorder.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/ScreenTransition.h"
+#include "Game/Services/SaveManager.h"
+#include "Game/UI/UIPages.h"
+#include "Game/Util/DebugSettings.h"
+#include "Game/World/EffectTable.h"
+#include "Game/World/TerrainManager.h"
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Tween/Tweens.h"
+#include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
+
+namespace Game
+{
+using FenraEngine::GameObject;
+namespace
+{
+using namespace flow_texts;
+using FenraEngine::Events::FenraAction;
+
+template<class T>
+bool Exists(T* object)
+{
+    return Object::op_Implicit(object);
+}
+
+bool Contains(orrery::List<int32_t>* states, int32_t state)
+{
+    for (int32_t i = 0; i < states->get_Count(); ++i)
+        if (states->get_Item(i) == state)
+            return true;
+    return false;
+}
+
+bool IsModeRunning()
+{
+    GameModeList* modes = GameModeList::get_Instance();
+    return Exists(modes) && modes->IsModeRunning();
+}
+
+void SetAudioMuted(bool muted)
+{
+    if (AudioVolumeSettings* audio = AudioVolumeSettings::get_Instance(); Exists(audio))
+        audio->muted = muted;
+}
+}
+
+GameController::Statics& GameController::GetStatics()
+{
+    Statics& statics = StaticsOf<Statics>(orrery::ClassOf<GameController>());
+    if (statics.statePages == nullptr)
+        statics.statePages = orrery::List<StatePage*>::New();
+    return statics;
+}
+
+void GameController::Construct()
+{
+    launchDelay = 10.0f;
+    titleFadeDuration = 14.0f;
+    zoomDuration = 1.0f;
+    unloadInterval = 120.0f;
+    Singleton::Construct();
+}
+
+AllowedStates* GameController::GetAllowedTransitions()
+{
+    const int32_t state = GetStatics().state;
+    if (allowedTransitions == nullptr || state < 0 || state >= allowedTransitions->GetLength())
+        return nullptr;
+    return (*allowedTransitions)[state];
+}
+
+// Steps 1 to 7 of a state change: false when it is refused; pausing while a
+// mode holds the run or in zen mode turns the request into its own pause state.
+bool GameController::AcceptsTransition(int32_t& newState)
+{
+    const int32_t state = GetStatics().state;
+    if (newState == state)
+    {
+        FenraEngine::Debug::LogWarning(Text(kRepeatedState + std::to_string(state)));
+        return false;
+    }
+    AllowedStates* allowed = GetAllowedTransitions();
+    if (allowed != nullptr && allowed->states != nullptr && allowed->states->get_Count() > 0 &&
+        !Contains(allowed->states, newState))
+    {
+        FenraEngine::Debug::LogWarning(
+            Text(kRefusedTransition + std::to_string(state) + " -> " + std::to_string(newState)));
+        return false;
+    }
+    if (newState == kGoalReview)
+    {
+        GoalManager* goals = GoalManager::get_Instance();
+        if (!Exists(goals) || !goals->HasCompletionToShow())
+            newState = kRunOver;
+    }
+    const bool modeRunning = IsModeRunning();
+    if (modeRunning && newState == kPaused && state == kPlaying)
+    {
+        SetPaused(true);
+        newState = kModePaused;
+        return true;
+    }
+    if (zenMode && newState == kPaused && state == kPlaying)
+    {
+        newState = kZenPaused;
+        return true;
+    }
+    if (newState == kRefused)
+        return false;
+    if (newState == kCrashed)
+    {
+        DebugSettings* debug = DebugSettings::get_Instance();
+        if ((Exists(debug) && debug->noCrash) || modeRunning || zenMode)
+            return false;
+    }
+    return true;
+}
+
+void GameController::SetState(int32_t newState, float pageDuration)
+{
+    if (!AcceptsTransition(newState))
+        return;
+    Statics& statics = GetStatics();
+    statics.previousState = statics.state;
+    statics.state = newState;
+    SwapPages(pageDuration);
+
+    const int32_t state = statics.state;
+    SetMultiTouch(state == kPagedMenu || state == kPaused || state == kPlaying || state == kZenPaused);
+    const int32_t previous = statics.previousState;
+    if (previous == kSideMenu)
+        PostGameSound(kEventSideMenuExit, get_gameObject());
+    if (previous == kModePaused || previous == kPagedMenu)
+        PostGameSound(kEventPauseExit, get_gameObject());
+    if (previous == kPagedMenu)
+        SetMultiTouch(false);
+    RunStateStep(pageDuration);
+}
+
+void GameController::SwapPages(float pageDuration)
+{
+    UIPages* pages = UIPages::get_Instance();
+    if (!Exists(pages))
+        return;
+    if (StatePage* page = GetPreviousStatePage(); page != nullptr)
+        pages->StartPageRoutine(page, false, pageDuration, page->pageDelay);
+    if (StatePage* page = GetCurrentStatePage(); page != nullptr)
+        pages->StartPageRoutine(page, true, pageDuration, page->pageDelay);
+}
+
+void GameController::SetMultiTouch(bool on)
+{
+    if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
+        pages->multiTouch = on;
+}
+
+void GameController::RunStateStep(float)
+{
+    GameObject* self = get_gameObject();
+    switch (GetStatics().state)
+    {
+    case kTitle:
+    {
+        GameObject* holder = GameObject::Find(Text(kScreenTransitionObject));
+        screenTransition = Exists(holder) ? holder->GetComponent<ScreenTransition>() : nullptr;
+        if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
+            FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
+                                      0.0f, 1.0f, titleFadeDuration)
+                ->SetIgnoreTimeScale(true)
+                ->SetUseManualTime(true);
+        if (Exists(screenTransition))
+        {
+            screenTransition->Begin();
+            screenTransition->onComplete = static_cast<FenraAction<>*>(
+                orrery::MulticastDelegate::Combine(screenTransition->onComplete, MethodDelegate<FenraAction<>>(this, "EnterMenu", 0)));
+        }
+        break;
+    }
+    case kMenu:
+        SetAudioMuted(false);
+        if (PlayerController* player = PlayerController::get_Instance(); Exists(player))
+            player->ApplyLookOptions(!zenMode);
+        if (!menuEntered)
+        {
+            menuEntered = true;
+            PostGameSound(kEventMenuFirstTime, self);
+        }
+        PostGameSound(kEventMenu, self);
+        SetGameSoundState(kStateMenu);
+        break;
+    case kSideMenu:
+        PostGameSound(kEventSideMenuEnter, self);
+        SetGameSoundState(kStateSideMenu);
+        break;
+    case kPlaying:
+        EnterPlaying();
+        break;
+    case kPaused:
+        SetPaused(true);
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
+            achievements->ReportAll();
+        [[fallthrough]];
+    case kModePaused:
+        SetGameSoundState(kStatePaused);
+        PostGameSound(kEventPause, self);
+        break;
+    case kCrashed:
+    {
+        SetGameSoundState(kStateCrashed);
+        PostGameSound(kEventCrash, self);
+        if (PathRecorder* recorder = PathRecorder::get_Instance(); Exists(recorder))
+            recorder->StopAndSave();
+        SetPaused(false);
+        EffectTable* effects = EffectTable::get_Instance();
+        if (Exists(effects) && effects->effects != nullptr)
+            for (EffectPlayer* effect : *effects->effects)
+                if (Exists(effect))
+                    effect->Stop();
+        break;
+    }
+    case kRunOver:
+        PostGameSound(kEventRunOver, self);
+        SetGameSoundState(kStateRunOver);
+        if (RunStats* stats = RunStats::get_Instance(); Exists(stats))
+            stats->FinishRun();
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
+            achievements->ReportAll();
+        break;
+    case kPagedMenu:
+        PostGameSound(kEventPagedMenuEnter, self);
+        SetGameSoundState(kStatePagedMenu);
+        SetMultiTouch(true);
+        break;
+    case kZenPaused:
+        SetPaused(true);
+        if (CameraController* camera = CameraController::get_Instance(); Exists(camera))
+            camera->CancelTweens();
+        SetGameSoundState(kStateZenPaused);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameController::EnterPlaying()
+{
+    GameObject* self = get_gameObject();
+    LightingManager* lighting = LightingManager::get_Instance();
+    if (Exists(lighting) && Exists(lighting->runBehaviour))
+        lighting->runBehaviour->set_enabled(true);
+    const int32_t previous = GetStatics().previousState;
+    PlayerController* player = PlayerController::get_Instance();
+    if (previous == kMenu)
+    {
+        if (PathRecorder* recorder = PathRecorder::get_Instance(); Exists(recorder))
+            recorder->StartRecording();
+        GameModeList* modes = GameModeList::get_Instance();
+        TerrainManager* terrain = TerrainManager::get_Instance();
+        const bool modePending = Exists(modes) && modes->AnyPendingMode();
+        if (modePending && Exists(player))
+            player->ApplyLookOptions(false);
+        else if (!modePending && Exists(terrain))
+            terrain->GenerateAhead(terrain->runStartSegments, false);
+        if (Exists(terrain))
+            terrain->ApplyGoalSequenceBoosts();
+        if (Exists(modes) && modes->AnyQueued())
+        {
+            modes->StartQueuedMode();
+            // A mode's run starts where the player stands, not past the preset start.
+            if (Exists(terrain) && Exists(player))
+            {
+                terrain->runStartX = player->get_transform()->get_position().x;
+                terrain->ResetZoneMarkers(terrain->runStartX);
+            }
+        }
+        PlayerData* data = RunStats::GetData();
+        if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Exists(popups))
+        {
+            if (zenMode)
+                popups->Flush();
+            else
+                popups->ShowModeUnlock();
+        }
+        if (zenMode)
+            data->previousBiome = data->currentBiome;
+        StartCoroutine(Text("MakeRunIntroRoutine"));
+        if (Exists(player))
+            player->wingsuitUnlocked = data->wingsuitUnlocked == 1;
+        if (zenMode)
+            PostGameSound(kEventPlayZen, self);
+        else
+        {
+            if (RunStats* stats = RunStats::get_Instance(); Exists(stats))
+                stats->StartSampling();
+            PostGameSound(IsModeRunning() ? kEventPlayMode : kEventPlay, self);
+        }
+        if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+            hud->messageText = orrery::String::New("");
+    }
+    else if (previous == kPaused || previous == kZenPaused || previous == kOverlay || previous == kModePaused)
+    {
+        if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+            hud->SetPauseShown(0, 0.0f);
+        else
+            SetPaused(false);
+        PostGameSound(kEventResume, self);
+    }
+    else if (previous == kCrashed)
+        SetAudioMuted(false);
+    SetGameSoundState(zenMode ? kStateZenPlaying : kStatePlaying);
+}
+
+void GameController::SetStateFromObject(orrery::Object* value)
+{
+    SetState(orrery::Unbox<int32_t>(value), -1.0f);
+}
+
+void GameController::EnterMenu()
+{
+    SetState(kMenu, -1.0f);
+}
+
+void GameController::SetPaused(bool paused)
+{
+    PathRecorder* recorder = PathRecorder::get_Instance();
+    if (paused)
+    {
+        if (Exists(recorder))
+            recorder->Pause();
+        if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+            hud->StopHudRoutine();
+        UnloadUnusedAssets();
+    }
+    else if (Exists(recorder))
+        recorder->Resume();
+    if (speedSlot != nullptr)
+        speedSlot->value = paused ? 0.0f : 1.0f;
+}
+
+void GameController::UnloadUnusedAssets()
+{
+    LogFlowDebug(kUnloadingAssets);
+    FenraEngine::Resources::UnloadUnusedAssets();
+    unloadCountdown = unloadInterval;
+}
+
+void GameController::StartOnce()
+{
+    if (!startEventSent && !skipStartEvent)
+    {
+        startEventSent = true;
+        PostGameSound(kEventStart, get_gameObject());
+    }
+    if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
+        lighting->SetFade(0.0f);
+    if (sceneReloaded)
+        return;
+    SetState(kTitle, -1.0f);
+    if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
+    {
+        pages->ShowPage(true, 0.0f, 0.0f);
+        pages->ShowPage(false, 3.0f, 0.0f);
+    }
+    runStarted = false;
+    started = true;
+}
+
+void GameController::HandleQuickAction(bool alreadyHandled)
+{
+    if (alreadyHandled)
+        return;
+    if (MenuPages* menu = MenuPages::get_Instance(); Exists(menu))
+        menu->RefreshCharacters();
+    if (GetStatics().state != kPlaying)
+        return;
+    if (speedSlot != nullptr)
+        speedSlot->value = 0.0f;
+    if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+        hud->SetPauseShown(0, 0.0f);
+}
+
+void GameController::RegisterUnique(StatePage* page)
+{
+    orrery::List<StatePage*>* pages = GetStatics().statePages;
+    for (int32_t i = 0; i < pages->get_Count(); ++i)
+        if (pages->get_Item(i) == page)
+            return;
+    pages->Add(page);
+}
+
+// Pages of an unloaded scene stay listed; they are skipped.
+StatePage* GameController::FindStatePage(int32_t stateId)
+{
+    orrery::List<StatePage*>* pages = GetStatics().statePages;
+    for (int32_t i = 0; i < pages->get_Count(); ++i)
+        if (StatePage* page = pages->get_Item(i); Exists(page) && page->stateId == stateId)
+            return page;
+    return nullptr;
+}
+
+void GameController::ResetSceneState()
+{
+    transitionRunning = false;
+    FenraEngine::Physics2D::set_gravity({0.0f, -25.0f});
+}
+
+void GameController::Start()
+{
+    if (MeshEffectPool* pool = MeshEffectPool::get_Instance(); Exists(pool))
+        speedSlot = pool->GetFree(get_gameObject());
+    ResetSceneState();
+    if (SaveManager* save = SaveManager::get_Instance(); Exists(save) && !save->skipStartupSync)
+        save->SyncOnStart();
+    if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
+        achievements->AuthenticateIfRequested();
+}
+
+FenraEngine::SceneManagement::SceneManager::LoadedHandler* GameController::SceneLoadedHandler()
+{
+    return MethodDelegate<FenraEngine::SceneManagement::SceneManager::LoadedHandler>(this, "OnSceneLoaded", 2);
+}
+
+void GameController::OnEnable()
+{
+    FenraEngine::SceneManagement::SceneManager::add_sceneLoaded(SceneLoadedHandler());
+}
+
+void GameController::OnDisable()
+{
+    FenraEngine::SceneManagement::SceneManager::remove_sceneLoaded(SceneLoadedHandler());
+}
+
+void GameController::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
+{
+    ResetSceneState();
+    if (started)
+        sceneReloaded = true;
+    unloadCountdown = unloadInterval;
+}
+
+void GameController::Update()
+{
+    if (runRequested)
+    {
+        runRequested = false;
+        StartCoroutine(MakeStartRunRoutine(true, false, 1.0f));
+    }
+    if (zenRunRequested)
+    {
+        zenRunRequested = false;
+        StartCoroutine(MakeStartRunRoutine(true, true, 1.0f));
+    }
+    if (GetStatics().state != kPlaying)
+        return;
+    if (unloadCountdown <= 0.0f)
+        UnloadUnusedAssets();
+    else
+        unloadCountdown -= FenraEngine::Time::get_deltaTime();
+}
+
+void GameController::FadeLighting(float to, float duration)
+{
+    LightingManager* lighting = LightingManager::get_Instance();
+    if (!Exists(lighting))
+        return;
+    FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
+                              lighting->fade, to, duration)
+        ->SetIgnoreTimeScale(true);
+}
+
+void GameController::HideCurrentPage()
+{
+    UIPages* pages = UIPages::get_Instance();
+    if (StatePage* page = GetCurrentStatePage(); page != nullptr && Exists(pages))
+        pages->StartPageRoutine(page, false, 0.0f, 0.0f);
+}
+
+void GameController::RemoveInputBlocker()
+{
+    if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
+        pages->inputBlockers->Remove(get_gameObject());
+}
+}

@@ -1,0 +1,224 @@
+// The game controller's coroutines and the state buttons.
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/FlowTexts.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/BoostGauge.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/ScreenTransition.h"
+#include "Game/Services/PluginEventHandler.h"
+#include "Game/Services/SaveManager.h"
+#include "Game/UI/UIPages.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+using FenraEngine::GameObject;
+namespace
+{
+using FenraEngine::Time;
+
+template<class T>
+bool IsPresent(T* object)
+{
+    return Object::op_Implicit(object);
+}
+
+void SetPoolHold(bool hold)
+{
+    if (MeshEffectPool* pool = MeshEffectPool::get_Instance(); IsPresent(pool))
+        pool->hold = hold;
+}
+}
+
+orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bool zen, bool resetWeatherTimers,
+                                                         bool advanceWeather, float fadeDuration, float timeOfDay)
+{
+    if (GetStatics().state == kRunOver && RunStats::GetData()->signInState == 0)
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); IsPresent(achievements))
+        {
+            achievements->promptDone = false;
+            achievements->StartCoroutine(achievements->MakeSignInPromptRoutine());
+            while (!achievements->promptDone)
+                co_yield nullptr;
+        }
+    if (transitionRunning)
+        co_return;
+    transitionRunning = true;
+    UIPages* pages = UIPages::get_Instance();
+    if (IsPresent(pages))
+        pages->inputBlockers->Add(get_gameObject());
+    StopCoroutine(Text("MakeRunIntroRoutine"));
+
+    FadeLighting(0.0f, fadeDuration);
+    if (IsPresent(pages))
+        pages->ShowPage(true, fadeDuration, 0.0f);
+    const float fadeEnd = Time::get_realtimeSinceStartup() + fadeDuration;
+    while (Time::get_realtimeSinceStartup() < fadeEnd)
+        co_yield nullptr;
+
+    if (PluginEventHandler::ForwardCall09() && !PluginEventHandler::ForwardCall19())
+        PluginEventHandler::RequestCall03();
+    PluginEventHandler::RequestCall05();
+
+    zenMode = zen;
+    SetPoolHold(true);
+    sceneReloaded = false;
+    FenraEngine::SceneManagement::SceneManager::LoadScene(1);
+    while (!sceneReloaded)
+        co_yield nullptr;
+
+    LightingManager* lighting = LightingManager::get_Instance();
+    if (IsPresent(lighting))
+    {
+        if (timeOfDay != 0.0f)
+        {
+            float difference = timeOfDay - lighting->timeOfDay;
+            if (difference < 0.0f)
+                difference += 100.0f;
+            lighting->AddTime(difference);
+        }
+        if (resetWeatherTimers && lighting->weather != nullptr)
+            for (WeatherEntry* entry : *lighting->weather)
+                if (entry != nullptr)
+                    entry->timer = 0.0f;
+        if (advanceWeather)
+            lighting->AdvanceWeather(true);
+    }
+    SetPoolHold(false);
+    SetPaused(false);
+    HideCurrentPage();
+    GetStatics().state = kNone;
+    SetState(kMenu, 0.0f);
+    if (targetState != kMenu)
+    {
+        co_yield nullptr;
+        zenMode = zen;
+        SetState(targetState, 0.0f);
+    }
+    pages = UIPages::get_Instance();
+    if (IsPresent(pages))
+        pages->ShowPage(false, 1.0f, 0.8f);
+    FadeLighting(1.0f, fadeDuration);
+    RemoveInputBlocker();
+    transitionRunning = false;
+}
+
+orrery::Enumerator GameController::MakeStartRunRoutine(bool withTransition, bool zen, float fadeDuration)
+{
+    runStarted = true;
+    if (withTransition)
+    {
+        StartCoroutine(MakeTransitionRoutine(kPlaying, zen, false, false, 0.3f, 0.0f));
+        while (transitionRunning)
+            co_yield nullptr;
+        if (zen)
+            if (GameObject* intro = GameObject::Find(Text(flow_texts::kZenIntroObject)); IsPresent(intro))
+                if (ZenIntro* component = intro->GetComponentInChildren<ZenIntro>(); IsPresent(component))
+                    component->Play(FenraEngine::Vector3{});
+        co_return;
+    }
+    zenMode = zen;
+    SetPoolHold(false);
+    if (speedSlot != nullptr)
+        SetPaused(false);
+    HideCurrentPage();
+    GetStatics().state = kNone;
+    SetState(kMenu, 0.0f);
+    co_yield nullptr;
+    zenMode = zen;
+    SetState(kPlaying, 0.0f);
+    FadeLighting(1.0f, fadeDuration);
+    RemoveInputBlocker();
+}
+
+orrery::Enumerator GameController::MakeDelayRoutine(int32_t state, float delay)
+{
+    const float end = Time::get_unscaledTime() + delay;
+    while (Time::get_unscaledTime() < end)
+        co_yield nullptr;
+    SetState(state, -1.0f);
+}
+
+orrery::Enumerator GameController::MakeSkipTitleRoutine()
+{
+    if (titleSkipped || Time::get_realtimeSinceStartup() < 2.0f || GetStatics().state != kTitle ||
+        RunStats::GetData()->totalDistance < 10)
+        co_return;
+    titleSkipped = true;
+    PostGameSound(flow_texts::kEventTitleSkip, get_gameObject());
+    UIPages* pages = UIPages::get_Instance();
+    if (IsPresent(pages))
+        pages->ShowPage(true, 2.0f * 0.5f, 0.0f);
+    const float end = Time::get_time() + 1.0f;
+    while (Time::get_time() < end)
+        co_yield nullptr;
+    if (IsPresent(screenTransition))
+    {
+        screenTransition->End();
+        screenTransition->SetProgress(0.0f);
+    }
+    pages = UIPages::get_Instance();
+    if (IsPresent(pages))
+        pages->ShowPage(false, 1.0f, 0.0f);
+}
+
+orrery::Enumerator GameController::MakeRunIntroRoutine()
+{
+    respawning = true;
+    introRunning = true;
+    if (waitForLaunchDelay)
+        while (Time::get_time() < launchDelay)
+            co_yield nullptr;
+    introRunning = false;
+    PlayerController* player = PlayerController::get_Instance();
+    float pressDelay = 0.0f;
+    float holdTime = 0.0f;
+    if (IsPresent(player))
+    {
+        player->StartCoroutine(player->MakeIntroFlightRoutine());
+        pressDelay = player->introPressDelay;
+        holdTime = player->introHoldTime;
+    }
+    const float end = Time::get_time() + 0.2f + pressDelay + holdTime;
+    while (Time::get_time() < end)
+        co_yield nullptr;
+    if (CameraController* camera = CameraController::get_Instance(); IsPresent(camera))
+        camera->SetZoomed(true, 0.0f, 0.0f, zoomDuration, 0.0f);
+    if (BoostGauge* gauge = BoostGauge::get_Instance(); IsPresent(gauge))
+        gauge->active = true;
+    respawning = false;
+}
+
+void StateChangeButton::OnClick()
+{
+    GameController* controller = GameController::get_Instance();
+    if (!IsPresent(controller) || controller->introRunning)
+        return;
+    const GameController::Statics& statics = GameController::GetStatics();
+    if (toPreviousState)
+        targetState = statics.previousState;
+    if (requiredState != 0 && requiredState != statics.state)
+        return;
+    if (UIWindowStack* windows = UIWindowStack::get_Instance(); IsPresent(windows) && windows->AnyOpen())
+        return;
+    if (!withTransition)
+    {
+        controller->SetState(targetState, -1.0f);
+        return;
+    }
+    GameModeList* modes = GameModeList::get_Instance();
+    if (IsPresent(modes) && modes->IsModeRunning())
+        modes->Run(false, nullptr);
+    else
+        controller->StartCoroutine(
+            controller->MakeTransitionRoutine(targetState, controller->zenMode, false, false, fadeDuration, 0.0f));
+}
+}

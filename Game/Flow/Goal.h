@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Game/Flow/GoalEntry.h"
+#include "Game/Flow/TextPart.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace Game
+{
+class Goal : public FenraEngine::ScriptableObject
+{
+public:
+    orrery::ArrayOf<GoalEntry*>* entries;
+    orrery::String* text;
+    orrery::ArrayOf<TextPart*>* textParts;
+
+    // One part per character of `text`, in order.
+    void SplitText();
+};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Game/Flow/CustomSequence.h"
+
+namespace Game
+{
+struct SequenceRequirement
+{
+    CustomSequence* sequence;
+    float multiplier;
+};
+}

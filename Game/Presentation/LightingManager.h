@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "Game/Presentation/WeatherEntry.h"
+#include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
+
+namespace Game
+{
+class LightingManager : public Singleton<LightingManager>
+{
+public:
+    float fade;
+    float timeOfDay;
+    float secondValue;
+    int32_t setting;
+    int32_t weatherAdvances;
+    RandomizedFloat weatherInterval;
+    orrery::ArrayOf<WeatherEntry*>* weather;
+    FenraEngine::Behaviour* runBehaviour;
+
+    void SetFade(float value) { fade = value; }
+    void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }
+    void AdvanceWeather(bool) { ++weatherAdvances; }
+};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class SaveManager : public Singleton<SaveManager>
+{
+public:
+    bool cloudSync;
+    bool saving;
+    bool skipStartupSync;
+    int32_t startupSyncs;
+    int32_t dataApplied;
+
+    void SyncOnStart() { ++startupSyncs; }
+    void ApplyLoadedData() { ++dataApplied; }
+    void Construct()
+    {
+        saving = true;
+        Singleton::Construct();
+    }
+};
+
+}
