@@ -61,6 +61,12 @@ bool FrameWriter::QueueFrame(const uint8_t* rgba, int width, int height)
     std::memcpy(pixels.data(), rgba, bytes);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        // The writer may have failed while the copy was made: the capture has ended then.
+        if (!m_Failure.empty())
+        {
+            m_SpareBuffers.push_back(std::move(pixels));
+            return false;
+        }
         m_Pending.push_back(Frame{std::move(pixels), width, height, ++m_Queued});
     }
     m_Changed.notify_all();
