@@ -10,6 +10,8 @@ namespace
 {
 // The innermost live capture receives the console lines.
 LogCapture* s_ActiveCapture = nullptr;
+// Set while this thread records: a line logged while recording (an allocation's) is not recorded again.
+thread_local bool t_Recording = false;
 }
 
 LogCapture::LogCapture(std::string filter) : m_Filter(std::move(filter)), m_Previous(s_ActiveCapture)
@@ -53,20 +55,23 @@ void LogCapture::Clear()
 void LogCapture::OnLogEntry(void* self, const LogEntry& entry, LogType logType, bool onMainThread)
 {
     LogCapture& capture = *static_cast<LogCapture*>(self);
-    if (capture.m_Recording || std::string_view(entry.message).find(capture.m_Filter) == std::string_view::npos)
+    if (t_Recording || std::string_view(entry.message).find(capture.m_Filter) == std::string_view::npos)
         return;
-    capture.m_Recording = true;
-    capture.m_Entries.push_back(
-        Entry{entry.message, entry.processedStackTrace, entry.mode, logType, entry.instanceID, onMainThread});
-    capture.m_Recording = false;
+    t_Recording = true;
+    {
+        std::lock_guard<std::mutex> lock(capture.m_Mutex);
+        capture.m_Entries.push_back(
+            Entry{entry.message, entry.processedStackTrace, entry.mode, logType, entry.instanceID, onMainThread});
+    }
+    t_Recording = false;
 }
 
 int LogCapture::OnConsoleLine(int level, const char* format, va_list arguments)
 {
     LogCapture& capture = *s_ActiveCapture;
-    if (capture.m_Recording)
+    if (t_Recording)
         return 0;
-    capture.m_Recording = true;
+    t_Recording = true;
     va_list sizing;
     va_copy(sizing, arguments);
     int length = std::vsnprintf(nullptr, 0, format, sizing);
@@ -74,7 +79,10 @@ int LogCapture::OnConsoleLine(int level, const char* format, va_list arguments)
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, arguments);
     if (text.find(capture.m_Filter) != std::string::npos)
+    {
+        std::lock_guard<std::mutex> lock(capture.m_Mutex);
         capture.m_ConsoleLines.push_back(ConsoleLine{level, std::move(text)});
-    capture.m_Recording = false;
+    }
+    t_Recording = false;
     return 0;
 }

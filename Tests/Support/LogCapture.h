@@ -5,6 +5,7 @@
 // it records only entries and lines that contain the filter text, so that
 // what the engine logs on its own meanwhile (an allocator's report) is left out.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,6 @@ private:
     std::vector<Entry> m_Entries;
     std::vector<ConsoleLine> m_ConsoleLines;
     LogCapture* m_Previous;
-    // Set while recording: the log reported by the recording's own
-    // allocations is not recorded.
-    bool m_Recording = false;
+    // Lines come from any thread (the loading thread prints too).
+    std::mutex m_Mutex;
 };
