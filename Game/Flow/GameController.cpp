@@ -273,7 +273,7 @@ void GameController::EnterPlaying()
             recorder->StartRecording();
         GameModeList* modes = GameModeList::get_Instance();
         TerrainManager* terrain = TerrainManager::get_Instance();
-        const bool modePending = Exists(modes) && modes->AnyPendingMode();
+        const bool modePending = Exists(modes) && modes->AnyQueuedRunMode();
         if (modePending && Exists(player))
             player->ApplyLookOptions(false);
         else if (!modePending && Exists(terrain))

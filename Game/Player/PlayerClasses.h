@@ -2,6 +2,7 @@
 
 // Registration tables of the player's classes, listed by the game's assembly.
 
+#include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PathRecorder.h"
@@ -15,7 +16,14 @@ inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGau
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
     ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, board), ORRERY_FIELD(PlayerController, speed, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, overGap, kFieldPrivate), ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {ORRERY_STATIC_FIELD(
+    PlayerController::Statics, onLandingEvaluated, orrery::kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::FieldDefinition kBoardFields[] = {ORRERY_FIELD(BoardController, actionLockTimer, kFieldPrivate),
+                                                          ORRERY_FIELD(BoardController, crashedByTerrain, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
                                                              ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
@@ -23,7 +31,8 @@ inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathR
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
                                                                   ORRERY_FIELD(CharacterSet, currentId)};
-inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
+inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
+                                                                   ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \
@@ -31,7 +40,10 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
      .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = player_tables::kGaugeFields},                      \
         {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
-         .methods = player_tables::kPlayerMethods},                                                                  \
+         .methods = player_tables::kPlayerMethods, .staticSize = sizeof(PlayerController::Statics),                  \
+         .staticFields = player_tables::kPlayerStaticFields},                                                        \
+        {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields},           \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
     {                                                                                                                \

@@ -12,6 +12,24 @@ orrery::Enumerator PlayerController::MakeIntroFlightRoutine()
     co_return;
 }
 
+void PlayerController::add_onLandingEvaluated(LandingHandler* handler)
+{
+    LandingHandler*& handlers = GetStatics().onLandingEvaluated;
+    handlers = static_cast<LandingHandler*>(orrery::MulticastDelegate::Combine(handlers, handler));
+}
+
+void PlayerController::remove_onLandingEvaluated(LandingHandler* handler)
+{
+    LandingHandler*& handlers = GetStatics().onLandingEvaluated;
+    handlers = static_cast<LandingHandler*>(orrery::MulticastDelegate::Remove(handlers, handler));
+}
+
+void PlayerController::RaiseLandingEvaluated(bool clean)
+{
+    if (LandingHandler* handlers = GetStatics().onLandingEvaluated)
+        handlers->Invoke(clean);
+}
+
 void PlayerController::Construct()
 {
     introPressDelay = 1.12f;

@@ -6,9 +6,15 @@
 #include "Game/Presentation/WeatherEntry.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace Game
 {
+// A lighting scheme that the zone switch blends toward.
+class LightingScheme : public FenraEngine::ScriptableObject
+{
+};
+
 class LightingManager : public Singleton<LightingManager>
 {
 public:
@@ -20,9 +26,25 @@ public:
     RandomizedFloat weatherInterval;
     orrery::ArrayOf<WeatherEntry*>* weather;
     FenraEngine::Behaviour* runBehaviour;
+    bool weatherEnabled;
+    bool weatherActive;
+    float weatherCountdown;
+    int32_t colorApplies;
+    LightingScheme* blendedScheme;
+    float schemeBlend;
+    int32_t skyRefreshes;
+    int32_t refreshes;
 
     void SetFade(float value) { fade = value; }
     void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }
     void AdvanceWeather(bool) { ++weatherAdvances; }
+    void ApplyColors() { ++colorApplies; }
+    void ApplySchemeBlend(LightingScheme* scheme, float blend)
+    {
+        blendedScheme = scheme;
+        schemeBlend = blend;
+    }
+    void RefreshWeatherAndSky() { ++skyRefreshes; }
+    void Refresh(bool) { ++refreshes; }
 };
 }

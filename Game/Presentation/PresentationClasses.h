@@ -27,7 +27,11 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, fade), ORRERY_FIELD(LightingManager, timeOfDay),
     ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
     ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
-    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour)};
+    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
+    ORRERY_FIELD(LightingManager, weatherEnabled), ORRERY_FIELD(LightingManager, weatherActive, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
@@ -52,12 +56,15 @@ inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVol
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
+                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
     ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
     ORRERY_FIELD(CameraController, zoomed, kFieldPrivate), ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
-    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
+    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate), ORRERY_FIELD(CameraController, fixedTarget, kFieldPrivate),
+    ORRERY_FIELD(CameraController, target, kFieldPrivate), ORRERY_FIELD(CameraController, framingMode, kFieldPrivate),
+    ORRERY_FIELD(CameraController, zoomValue, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
 }
 
@@ -69,6 +76,8 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
          .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields},     \
         {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
+        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
          .methods = presentation_tables::kLightingMethods},                                                          \

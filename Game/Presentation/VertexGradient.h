@@ -11,6 +11,12 @@ class VertexGradient : public FenraEngine::ScriptBehaviour
 {
 public:
     orrery::ArrayOf<FenraEngine::Color>* colors;
+    float blend;
     void Apply() {}
+    void SetBlend(float value)
+    {
+        blend = value;
+        Apply();
+    }
 };
 }

@@ -5,9 +5,14 @@
 
 namespace Game
 {
+class PopupData;
+
 class PopupPage : public FenraEngine::ScriptBehaviour
 {
 public:
+    PopupData* data;
+    bool shown;
+
     void Open() { get_gameObject()->SetActive(true); }
 };
 }

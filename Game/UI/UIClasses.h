@@ -2,6 +2,10 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/FeedbackPanel.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Orrery/Registration.h"
@@ -20,7 +24,8 @@ inline constexpr orrery::FieldDefinition kPagesFields[] = {
 inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct)};
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText)};
+    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
+    ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate), ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate)};
@@ -28,6 +33,28 @@ inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIn
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
+inline constexpr orrery::FieldDefinition kPopupPageFields[] = {ORRERY_FIELD(PopupPage, data, kFieldPrivate),
+                                                              ORRERY_FIELD(PopupPage, shown, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kDialogFields[] = {
+    ORRERY_FIELD(DialogBox, answered, kFieldPrivate), ORRERY_FIELD(DialogBox, confirmed, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, visible, kFieldPrivate),  ORRERY_FIELD(DialogBox, kind, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, title, kFieldPrivate),    ORRERY_FIELD(DialogBox, message, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, buttonText, kFieldPrivate), ORRERY_FIELD(DialogBox, thirdText, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kDialogMethods[] = {
+    ORRERY_METHOD(DialogBox, Show), ORRERY_METHOD(DialogBox, SetVisible), ORRERY_METHOD(DialogBox, Confirm),
+    ORRERY_METHOD(DialogBox, Decline)};
+inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
+    ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
+    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
+inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {ORRERY_METHOD(Localization, Get)};
+inline constexpr orrery::FieldDefinition kPopupDataFields[] = {ORRERY_FIELD(PopupData, titleKey),
+                                                              ORRERY_FIELD(PopupData, bodyKey)};
+inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
+    ORRERY_FIELD(PopupManager, pages), ORRERY_FIELD(PopupManager, queuedItems, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, rewardPopups, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
+    ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Show), ORRERY_METHOD(PopupManager, Enqueue),
+    ORRERY_METHOD(PopupManager, ShowRewardPopup)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
@@ -47,7 +74,20 @@ inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(P
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
         {.namespaceName = "", .name = "PopupPage", ORRERY_CLASS(PopupPage),                                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = ui_tables::kPopupPageMethods},         \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupPageFields,           \
+         .methods = ui_tables::kPopupPageMethods},                                                                   \
+        {.namespaceName = "", .name = "DialogBox", ORRERY_CLASS(DialogBox),                                          \
+         .parent = &orrery::ClassOf<Singleton<DialogBox>>, .fields = ui_tables::kDialogFields,                       \
+         .methods = ui_tables::kDialogMethods},                                                                      \
+        {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
+        {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization),                                    \
+         .parent = &orrery::ClassOf<orrery::Object>, .methods = ui_tables::kLocalizationMethods},                    \
+        {.namespaceName = "", .name = "PopupData", ORRERY_CLASS(PopupData), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = ui_tables::kPopupDataFields},   \
+        {.namespaceName = "", .name = "PopupManager", ORRERY_CLASS(PopupManager),                                    \
+         .parent = &orrery::ClassOf<Singleton<PopupManager>>, .fields = ui_tables::kPopupManagerFields,              \
+         .methods = ui_tables::kPopupManagerMethods},                                                                \
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \

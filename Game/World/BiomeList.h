@@ -23,6 +23,8 @@ class BiomeList : public Singleton<BiomeList>
 {
 public:
     orrery::ArrayOf<Biome*>* biomes;
+    // The area the player is in.
+    int32_t activeIndex;
 
     float GetBackgroundOffsetAt(float) { return 0.0f; }
     // The last biome starting at or before x; null when none does.

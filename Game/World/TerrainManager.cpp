@@ -120,9 +120,9 @@ void TerrainManager::Update()
 {
     if (!GameController::IsPlayingState())
         return;
-    const bool modePending = IsLive(gameModes) && gameModes->AnyPendingMode();
+    const bool modePending = IsLive(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending)
-        gameModes->StartPendingModes();
+        gameModes->StartQueuedMode();
 
     Statics& statics = GetStatics();
     TerrainSegmentList* list = statics.segments;

@@ -152,7 +152,8 @@ inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_ME
 inline constexpr orrery::FieldDefinition kBiomeFields[] = {
     ORRERY_FIELD(Biome, startX), ORRERY_FIELD(Biome, customSequences), ORRERY_FIELD(Biome, totalWeight, kRuntime)};
 inline constexpr orrery::MethodDefinition kBiomeMethods[] = {ORRERY_METHOD(Biome, ResetSequences)};
-inline constexpr orrery::FieldDefinition kBiomeListFields[] = {ORRERY_FIELD(BiomeList, biomes)};
+inline constexpr orrery::FieldDefinition kBiomeListFields[] = {ORRERY_FIELD(BiomeList, biomes),
+                                                               ORRERY_FIELD(BiomeList, activeIndex)};
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
