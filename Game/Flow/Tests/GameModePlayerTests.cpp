@@ -1,0 +1,409 @@
+// Game modes in scenes played by the real player: a queued mode starting with
+// the run and holding it, its levels placed at the end of the terrain, their
+// progress and finish, the persistent unlock flags, and the mode list's
+// dialogs, fall-back monitor and popup helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIPages.h"
+#include "Game/World/BiomeList.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/TerrainSegmentList.h"
+#include "Game/World/Tests/WorldScenes.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Object;
+using FenraEngine::Vector3;
+using State = GameController::GameState;
+
+// A level of two zones (10 x -2 and 15 x 3), with the given fields and items.
+struct LevelForm
+{
+    std::string fields;
+    std::string items;
+    bool withGoal = false;
+};
+
+int64_t AddLevel(SceneDocument& scene, const LevelForm& level)
+{
+    const int64_t first = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ZoneSettings",
+        "entries": [{"sizeX": 10, "sizeY": -2, "easeKind": 10}]}})");
+    const int64_t second = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ZoneSettings",
+        "entries": [{"sizeX": 15, "sizeY": 3, "easeKind": 10}]}})");
+    std::string items = level.items;
+    if (const size_t at = items.find("GOAL"); at != std::string::npos)
+        items.replace(at, 4, SceneDocument::Reference(scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal"}})")));
+    std::string goals;
+    if (level.withGoal)
+        goals = SceneDocument::Reference(scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal"}})"));
+    return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameModeLevel", "zones": [)" +
+                           SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + R"(], "goals": [)" +
+                           goals + R"(], "items": [)" + items + "]" + (level.fields.empty() ? "" : ", " + level.fields) +
+                           "}}");
+}
+
+// An item; with a goal, the level makes a goal asset for it.
+std::string Item(int kind, bool shown, bool withGoal = false)
+{
+    return R"({"shown": )" + std::string(shown ? "1" : "0") + R"(, "counter": 3, "kind": )" + std::to_string(kind) +
+           R"(, "linkLevel": 0, "goal": )" + (withGoal ? "GOAL" : SceneDocument::Reference(0)) + "}";
+}
+
+struct ModeForm
+{
+    int category = 0;
+    int kind = 0;
+    bool queued = false;
+    std::vector<LevelForm> levels = {LevelForm{}};
+    std::string fields;
+};
+
+// The controller, the mode list over the modes, the statistics, the HUD's and
+// menus' least forms, the lighting and a terrain manager whose run start is one
+// segment, with the world's services (the player among them).
+SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& listFields = "")
+{
+    SceneDocument scene;
+    scene.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap"), SceneDocument::Script("GameController")});
+    std::string references;
+    for (const ModeForm& mode : modes)
+    {
+        std::string levels;
+        for (const LevelForm& level : mode.levels)
+            levels += (levels.empty() ? "" : ", ") + SceneDocument::Reference(AddLevel(scene, level));
+        const int64_t popup = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode",
+            "category": )" + std::to_string(mode.category) + R"(, "kind": )" + std::to_string(mode.kind) +
+            R"(, "queued": )" + (mode.queued ? "1" : "0") + R"(, "titleKey": "ModeTitle)" + std::to_string(mode.kind) +
+            R"(", "biome": 2, "levels": [)" + levels + R"(], "startPopup": {"titleKey": "Start", "bodyKey": ""},
+            "fallPopup": {"titleKey": "Fall", "bodyKey": ""})" + (mode.fields.empty() ? "" : ", " + mode.fields) + "}}");
+        references += (references.empty() ? "" : ", ") + SceneDocument::Reference(popup);
+    }
+    scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + references +
+        R"(], "pagedTextKey": "PagedText", "pagedSecondKey": "PagedSecond", "otherTextKey": "OtherText",
+        "otherSecondKey": "OtherSecond", "lastKey": "Last")" + (listFields.empty() ? "" : ", " + listFields))});
+    scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+    scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
+    scene.AddGameObject("Ui", {SceneDocument::Script("UIPages"), SceneDocument::Script("GameHUD"),
+                               SceneDocument::Script("ModeUnlockPopups"), SceneDocument::Script("DialogBox")});
+    const auto page = scene.AddGameObject("Page", {SceneDocument::Script("PopupPage")}, "{}", false);
+    scene.AddGameObject("Popups", {SceneDocument::Script("PopupManager", R"("pages": [)" +
+                                                         SceneDocument::Reference(page.components[0]) + "]")});
+    scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager",
+        R"("weatherInterval": {"randomize": 0, "value": 42, "length": 0})")});
+    const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
+    scene.AddGameObject("Terrain", {SceneDocument::Script("TerrainManager", R"("zones": [)" + SceneDocument::Reference(zone) +
+        R"(], "sequenceSpacing": {"randomize": 0, "value": 30, "length": 0},
+        "runStartSegments": [{"sizeX": 10, "sizeY": 0, "easeKind": 10}])")});
+    world_test::AddWorldServices(scene, R"("activeIndex": 1)");
+    scene.AddGameObject("Board", {SceneDocument::Script("BoardController")});
+    return scene;
+}
+
+class GameModePlayerTest : public ManualMixingPlayerTest
+{
+protected:
+    void Play(const SceneDocument& scene)
+    {
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+        Player()->board = Object::FindObjectOfType<BoardController>();
+    }
+    static GameController* Controller() { return GameController::get_Instance(); }
+    static GameController::Statics& Statics() { return GameController::GetStatics(); }
+    static GameModeList* List() { return GameModeList::get_Instance(); }
+    static GameMode* Mode(int index) { return List()->modes->get_Item(index); }
+    static PlayerController* Player() { return PlayerController::get_Instance(); }
+    static DialogBox* Dialog() { return DialogBox::get_Instance(); }
+    // From the menu into Playing: the run starts.
+    static void StartRun()
+    {
+        Statics().state = State::kMenu;
+        Controller()->SetState(State::kPlaying, -1.0f);
+    }
+    static std::vector<std::string> Lines(const LogCapture& log, LogType type, const std::string& prefix)
+    {
+        std::vector<std::string> lines;
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            if (entry.logType == type && entry.message.rfind(prefix, 0) == 0)
+                lines.push_back(entry.message);
+        return lines;
+    }
+};
+
+TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheRun)
+{
+    ModeForm mode;
+    mode.queued = true;
+    mode.levels = {LevelForm{R"("queueFlag": 1)", Item(4, true)}};
+    Play(ModeScene({mode}));
+    TerrainSegmentList* segments = TerrainManager::get_segments();
+    const Vector3 end(segments->lastEndX, segments->lastEndY, 0.0f);
+    const int32_t before = segments->get_Count();
+    LogCapture log;
+    StartRun();
+
+    GameMode* running = Mode(0);
+    EXPECT_FALSE(running->queued);
+    EXPECT_TRUE(running->inProgress);
+    EXPECT_TRUE(List()->IsModeRunning());
+    GameModeLevel* level = running->GetCurrentLevel();
+    EXPECT_EQ(level->attempts, 0);
+    EXPECT_TRUE(List()->flagged) << "the placed level's queue flag";
+    EXPECT_EQ(level->startPoint, end);
+    EXPECT_EQ(level->endPoint, end + Vector3(25.0f, 1.0f, 0.0f)) << "both zones' lengths and heights";
+    EXPECT_EQ(segments->get_Count(), before + 2) << "the zones, not the run start's segment";
+    EXPECT_FALSE(level->items->get_Item(0)->shown) << "placing resets the goals; starting the levels the items";
+    EXPECT_EQ(level->items->get_Item(0)->counter, 0);
+    EXPECT_EQ(ModeUnlockPopups::get_Instance()->flushes, 1);
+    EXPECT_FALSE(GameHUD::get_Instance()->goalPanelShown);
+    LightingManager* lighting = LightingManager::get_Instance();
+    EXPECT_FALSE(lighting->weatherEnabled);
+    EXPECT_FLOAT_EQ(lighting->weatherCountdown, 10000.0f);
+    EXPECT_EQ(Lines(log, kLogTypeLog, "Sound state GameState Mode"), std::vector<std::string>{"Sound state GameState ModePlaying"});
+
+    // The mode holds the run: a pause becomes the mode's pause and a crash is refused.
+    Controller()->SetState(State::kPaused, -1.0f);
+    EXPECT_EQ(Statics().state, State::kModePaused);
+    Controller()->SetState(State::kPlaying, -1.0f);
+    Controller()->SetState(State::kCrashed, -1.0f);
+    EXPECT_EQ(Statics().state, State::kPlaying);
+}
+
+TEST_F(GameModePlayerTest, UnlockFlagsByKind)
+{
+    ModeForm kind0, kind2, kind3;
+    kind2.kind = 2;
+    kind3.kind = 3;
+    Play(ModeScene({kind0, kind2, kind3}));
+    PlayerData* data = RunStats::GetData();
+    const struct
+    {
+        int mode;
+        int value;
+        bool unlocked;
+        int32_t PlayerData::* flag;
+    } cases[] = {{0, 1, true, &PlayerData::modeUnlocked0}, {0, 2, false, &PlayerData::modeUnlocked0},
+                 {1, 1, true, &PlayerData::modeUnlocked2}, {1, 0, false, &PlayerData::modeUnlocked2},
+                 {2, 1, false, nullptr}};
+    for (const auto& c : cases)
+    {
+        data->modeUnlocked0 = data->modeUnlocked2 = 0;
+        Mode(c.mode)->SetUnlocked(c.value);
+        if (c.flag != nullptr)
+            EXPECT_EQ(data->*c.flag, c.value) << "mode " << c.mode;
+        else
+            EXPECT_TRUE(data->modeUnlocked0 == 0 && data->modeUnlocked2 == 0) << "kind 3 writes nothing";
+        EXPECT_EQ(Mode(c.mode)->IsUnlocked(), c.unlocked) << "mode " << c.mode << " value " << c.value;
+    }
+    data->modeUnlocked2 = 1;
+    EXPECT_TRUE(List()->IsAvailable(2));
+    EXPECT_FALSE(List()->IsAvailable(0));
+
+    LogCapture log;
+    EXPECT_EQ(List()->GetByKind(1), nullptr);
+    EXPECT_EQ(Lines(log, kLogTypeError, "GameModeList: no game mode of kind 1").size(), 1u);
+
+    // Without the statistics service nothing is written.
+    Object::DestroyImmediate(RunStats::get_Instance()->get_gameObject());
+    Mode(0)->SetUnlocked(1);
+    EXPECT_EQ(data->modeUnlocked0, 0);
+}
+
+TEST_F(GameModePlayerTest, ItemsResetOnPlacementEveryRepeatOnly)
+{
+    const struct
+    {
+        const char* fields;
+        std::vector<int> resetAttempts;
+    } cases[] = {{R"("repeatEvery": 0)", {}},
+                 {R"("repeatEvery": 2)", {2, 4}},
+                 {R"("repeatEvery": 2, "repeatEnabled": 0)", {}}};
+    std::vector<ModeForm> modes(3);
+    for (int i = 0; i < 3; ++i)
+        modes[i].levels = {LevelForm{cases[i].fields, Item(4, true)}};
+    Play(ModeScene(modes));
+    for (int i = 0; i < 3; ++i)
+    {
+        GameModeLevel* level = Mode(i)->GetCurrentLevel();
+        std::vector<int> resets;
+        for (int place = 0; place < 5; ++place)
+        {
+            level->items->get_Item(0)->shown = true;
+            level->Place();
+            if (!level->items->get_Item(0)->shown)
+                resets.push_back(level->attempts);
+        }
+        EXPECT_EQ(resets, cases[i].resetAttempts) << cases[i].fields;
+    }
+}
+
+TEST_F(GameModePlayerTest, CompletedLevelsAdvanceAndTheLastFinishesTheMode)
+{
+    ModeForm mode;
+    mode.queued = true;
+    mode.levels = {LevelForm{}, LevelForm{}};
+    Play(ModeScene({mode}));
+    StartRun();
+    GameMode* running = Mode(0);
+    running->GetCurrentLevel()->endPoint.x = 0.0f;
+    LogCapture log;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(running->levelIndex, 1) << "a level without goals is complete once its end is in view";
+    GameModeLevel* second = running->GetCurrentLevel();
+    EXPECT_EQ(second->attempts, 0);
+    EXPECT_EQ(second->endPoint - second->startPoint, Vector3(25.0f, 1.0f, 0.0f));
+
+    second->endPoint.x = 1.0e6f;
+    m_Game.RunFrames(3);
+    EXPECT_TRUE(running->inProgress) << "the end is not in view yet";
+    second->endPoint.x = 0.0f;
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(running->inProgress);
+    EXPECT_EQ(RunStats::GetData()->modeUnlocked0, 1);
+    EXPECT_FALSE(List()->flagged);
+    EXPECT_EQ(Statics().state, State::kPlaying) << "finishing without the menu keeps the run";
+    EXPECT_TRUE(Player()->lookOptions);
+    EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherCountdown, 42.0f);
+    EXPECT_TRUE(LightingManager::get_Instance()->weatherEnabled);
+    EXPECT_EQ(Lines(log, kLogTypeLog, "Sound "),
+              (std::vector<std::string>{"Sound state GameState ModeFinished", "Sound event Play_ModeFinished"}));
+    EXPECT_TRUE(Lines(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has the event";
+}
+
+TEST_F(GameModePlayerTest, AnUnmetLevelIsPlacedAgainOrRespawnsTheRider)
+{
+    const int advanceKinds[] = {1, 0, 2};
+    std::vector<ModeForm> modes(3);
+    for (int i = 0; i < 3; ++i)
+        modes[i].levels = {LevelForm{R"("advanceKind": )" + std::to_string(advanceKinds[i]), "", true}};
+    Play(ModeScene(modes));
+    StartRun();
+    for (int i = 0; i < 3; ++i)
+    {
+        GameMode* mode = Mode(i);
+        mode->BeginLevels();
+        GameModeLevel* level = mode->GetCurrentLevel();
+        const Vector3 start = level->startPoint;
+        const int32_t respawns = Player()->respawns;
+        level->endPoint.x = 0.0f;
+        mode->CheckProgress();
+        EXPECT_EQ(level->attempts, advanceKinds[i] == 1 ? 1 : 0) << advanceKinds[i];
+        EXPECT_EQ(Player()->respawns - respawns, advanceKinds[i] == 0 ? 1 : 0) << advanceKinds[i];
+        if (advanceKinds[i] == 0)
+            EXPECT_EQ(Player()->respawnPoint, start);
+        EXPECT_TRUE(mode->inProgress) << "its goal is open";
+        EXPECT_EQ(mode->levelIndex, 0);
+    }
+}
+
+TEST_F(GameModePlayerTest, FinishingASideModeLeavesTheBiomeAndStateAlone)
+{
+    ModeForm side;
+    side.category = 1;
+    side.kind = 1;
+    side.fields = R"("savedBiome": 0)";
+    Play(ModeScene({side}));
+    StartRun();
+    GameMode* mode = Mode(0);
+    mode->inProgress = true;
+    RunStats::GetData()->currentBiome = 1;
+    LogCapture log;
+    mode->Finish(true);
+    EXPECT_FALSE(mode->inProgress);
+    EXPECT_EQ(mode->savedBiome, 0);
+    EXPECT_EQ(RunStats::GetData()->currentBiome, 1);
+    EXPECT_FALSE(Controller()->transitionRunning) << "no way back to the menu";
+    EXPECT_TRUE(Lines(log, kLogTypeLog, "Sound ").empty());
+}
+
+TEST_F(GameModePlayerTest, ARestoredBiomeThatDiffersIsReportedCorrectedAndGoesToTheMenu)
+{
+    ModeForm mode;
+    mode.fields = R"("savedBiome": 0)";
+    Play(ModeScene({mode}));
+    StartRun();
+    Mode(0)->inProgress = true;
+    LogCapture log;
+    Mode(0)->Finish(false);
+    EXPECT_EQ(Lines(log, kLogTypeError, "GameMode: the saved biome differs").size(), 1u);
+    EXPECT_EQ(RunStats::GetData()->currentBiome, 0);
+    EXPECT_EQ(Mode(0)->savedBiome, -1);
+    EXPECT_TRUE(Controller()->transitionRunning) << "the restart transition into the menu";
+}
+
+TEST_F(GameModePlayerTest, StartingWithTheIntroSavesTheBiomeAndRestartsIntoTheMenu)
+{
+    ModeForm other;
+    other.kind = 1;
+    Play(ModeScene({ModeForm{}, other}));
+    const struct
+    {
+        int mode;
+        bool keepBiome;
+        int savedBiome;
+        int currentBiome;
+    } cases[] = {{0, false, 1, 2}, {1, true, -1, 0}};
+    for (const auto& c : cases)
+    {
+        RunStats::GetData()->currentBiome = 0;
+        Controller()->zenMode = true;
+        Mode(c.mode)->StartWithIntro(c.keepBiome);
+        EXPECT_TRUE(Mode(c.mode)->queued);
+        EXPECT_EQ(Mode(c.mode)->savedBiome, c.savedBiome) << "the biome list's active area";
+        EXPECT_EQ(RunStats::GetData()->currentBiome, c.currentBiome) << "the mode's biome";
+        EXPECT_FALSE(Controller()->zenMode);
+        EXPECT_TRUE(Controller()->transitionRunning);
+        EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherCountdown, 10000.0f);
+    }
+}
+
+TEST_F(GameModePlayerTest, TheFirstModeIsFlaggedOnceWhileLocked)
+{
+    Play(ModeScene({ModeForm{}}));
+    Mode(0)->levelIndex = 1;
+    List()->FlagFirstMode();
+    EXPECT_TRUE(Mode(0)->queued);
+    EXPECT_EQ(Mode(0)->levelIndex, 0) << "every mode is reset first";
+    Mode(0)->queued = false;
+    List()->FlagFirstMode();
+    EXPECT_FALSE(Mode(0)->queued) << "once per list";
+}
+
+TEST_F(GameModePlayerTest, LandingsReachTheModeOnlyWhileItsLevelsRun)
+{
+    ModeForm mode;
+    mode.queued = true;
+    mode.levels = {LevelForm{"", Item(3, false, true)}};
+    Play(ModeScene({mode}));
+    StartRun();
+    {
+        LogCapture log;
+        PlayerController::RaiseLandingEvaluated(true);
+        EXPECT_EQ(Lines(log, kLogTypeLog, "GameMode: landing judged").size(), 1u);
+    }
+    Mode(0)->Finish(false);
+    LogCapture log;
+    PlayerController::RaiseLandingEvaluated(false);
+    EXPECT_TRUE(Lines(log, kLogTypeLog, "GameMode: landing judged").empty()) << "unsubscribed";
+}
+}
+}
