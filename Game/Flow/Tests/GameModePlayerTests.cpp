@@ -405,5 +405,199 @@ TEST_F(GameModePlayerTest, LandingsReachTheModeOnlyWhileItsLevelsRun)
     PlayerController::RaiseLandingEvaluated(false);
     EXPECT_TRUE(Lines(log, kLogTypeLog, "GameMode: landing judged").empty()) << "unsubscribed";
 }
+
+class GameModeRoutinesPlayerTest : public GameModePlayerTest
+{
+protected:
+    // Frames until the condition holds; false after the limit.
+    template<class Condition>
+    bool RunUntil(Condition condition, int limit = 600)
+    {
+        for (int frame = 0; frame < limit; ++frame)
+        {
+            if (condition())
+                return true;
+            m_Game.RunFrames(1);
+        }
+        return condition();
+    }
+};
+
+TEST_F(GameModeRoutinesPlayerTest, TheRestartDialogAsksWithTheTextsOfTheStateAndActsOnTheAnswer)
+{
+    ModeForm wingsuit;
+    wingsuit.kind = 2;
+    wingsuit.levels = {LevelForm{R"("advanceKind": 2)", "", true}};  // an open goal keeps it in progress
+    Play(ModeScene({ModeForm{}, wingsuit}));
+    const struct
+    {
+        const char* what;
+        int mode;
+        int32_t state;
+        bool confirm;
+        const char* text;
+        const char* second;
+        bool queued, inProgress;
+        int32_t stateAfter;
+    } cases[] = {
+        {"kind 0 confirmed in the paged menu", 0, State::kPagedMenu, true, "PagedText", "PagedSecond", true, false, State::kPagedMenu},
+        {"kind 0 declined elsewhere", 0, State::kMenu, false, "OtherText", "OtherSecond", false, false, State::kMenu},
+        {"kind 2 confirmed while paused", 1, State::kPaused, true, "PagedText", "PagedSecond", false, true, State::kPlaying},
+        {"kind 2 confirmed in the paged menu", 1, State::kPagedMenu, true, "PagedText", "PagedSecond", true, false, State::kMenu},
+        {"kind 2 declined", 1, State::kPaused, false, "PagedText", "PagedSecond", false, false, State::kPaused},
+    };
+    for (const auto& c : cases)
+    {
+        GameMode* mode = Mode(c.mode);
+        mode->ResetLevels();
+        Controller()->transitionRunning = true;  // a started transition is dropped, the state stays
+        Statics().state = c.state;
+        List()->Run(true, mode);
+        DialogBox* dialog = Dialog();
+        EXPECT_TRUE(dialog->visible) << c.what;
+        EXPECT_EQ(dialog->kind, 2);
+        EXPECT_EQ(dialog->title->ToUtf8(), std::string("ModeTitle") + std::to_string(mode->kind)) << c.what;
+        EXPECT_EQ(dialog->message->ToUtf8(), c.text) << c.what;
+        EXPECT_EQ(dialog->buttonText->ToUtf8(), c.second) << c.what;
+        EXPECT_EQ(dialog->thirdText->ToUtf8(), "Last") << c.what;
+        m_Game.RunFrames(2);
+        EXPECT_TRUE(dialog->visible) << "it waits for the answer: " << c.what;
+        if (c.confirm)
+            dialog->Confirm();
+        else
+            dialog->Decline();
+        m_Game.RunFrames(2);
+        EXPECT_FALSE(dialog->visible) << c.what;
+        EXPECT_EQ(mode->queued, c.queued) << c.what;
+        EXPECT_EQ(mode->inProgress, c.inProgress) << c.what;
+        EXPECT_EQ(Statics().state, c.stateAfter) << c.what;
+    }
+}
+
+TEST_F(GameModeRoutinesPlayerTest, TheSideModeStartsAfterItsAnnouncementWhateverTheAnswer)
+{
+    ModeForm side;
+    side.category = 1;
+    side.kind = 1;
+    Play(ModeScene({ModeForm{}, side}));
+    Dialog()->Show(1, nullptr, nullptr, nullptr, nullptr, false);
+    List()->StartCoroutine(List()->MakeSideModeStartRoutine());
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(Mode(1)->queued);
+    Dialog()->Decline();
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(Mode(1)->queued);
+    EXPECT_FALSE(Mode(0)->queued);
+}
+
+TEST_F(GameModeRoutinesPlayerTest, RunWithoutTheDialogFinishesTheModeInProgressOnly)
+{
+    Play(ModeScene({ModeForm{}}));
+    StartRun();
+    List()->Run(false, nullptr);
+    EXPECT_FALSE(Controller()->transitionRunning) << "no mode in progress: nothing";
+    Mode(0)->BeginLevels();
+    List()->Run(false, nullptr);
+    EXPECT_FALSE(Mode(0)->inProgress);
+    EXPECT_TRUE(Controller()->transitionRunning) << "back to the menu";
+}
+
+TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecondAndARearmedTimerWaitsLonger)
+{
+    ModeForm mode;
+    mode.queued = true;
+    Play(ModeScene({mode}));
+    StartRun();
+    GameModeLevel* level = Mode(0)->GetCurrentLevel();
+    level->endPoint.x = 1.0e6f;
+    PlayerController* player = Player();
+    player->get_transform()->set_position(Vector3(20.0f, 0.0f, 0.0f));
+    player->state = 6;  // tumbling: no respawn here
+    player->board->crashedByTerrain = true;
+    m_Game.RunFrames(1);
+    ASSERT_TRUE(List()->monitorRunning) << "started by name from the mode's progress check";
+    EXPECT_FLOAT_EQ(player->board->actionLockTimer, 100.0f);
+
+    // Stalled for a while, then moving for one frame: the timer is rearmed to 0.7 s.
+    m_Game.RunFrames(10);
+    player->board->crashedByTerrain = false;
+    m_Game.RunFrames(1);
+    player->board->crashedByTerrain = true;
+    const float rearmed = FenraEngine::Time::get_realtimeSinceStartup();
+    ASSERT_TRUE(RunUntil([] { return GameModeList::get_Instance()->currentPopup != nullptr; }));
+    const float waited = FenraEngine::Time::get_realtimeSinceStartup() - rearmed;
+    const float frame = FenraEngine::Time::get_unscaledDeltaTime();
+    EXPECT_GT(waited, 0.7f - 2 * frame);
+    EXPECT_LT(waited, 0.7f + 2 * frame);
+    PopupPage* popup = List()->currentPopup;
+    EXPECT_TRUE(popup->shown);
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(popup->data, Mode(0)->fallPopup);
+    EXPECT_EQ(player->respawns, 0) << "not over a gap";
+
+    m_Game.RunFrames(2);
+    EXPECT_FLOAT_EQ(player->board->actionLockTimer, 0.0f) << "the popup has appeared";
+    EXPECT_TRUE(List()->monitorRunning);
+    player->state = 1;
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(List()->monitorRunning) << "riding again";
+}
+
+TEST_F(GameModeRoutinesPlayerTest, ARiderOverAGapIsRespawnedPastTheSegmentItIsOver)
+{
+    ModeForm mode;
+    mode.queued = true;
+    Play(ModeScene({mode}));
+    StartRun();
+    Mode(0)->GetCurrentLevel()->endPoint.x = 1.0e6f;
+    PlayerController* player = Player();
+    player->get_transform()->set_position(Vector3(12.0f, 0.0f, 0.0f));
+    player->state = 6;
+    player->overGap = true;
+    player->board->crashedByTerrain = true;
+    ASSERT_TRUE(RunUntil([player] { return player->respawns > 0; }));
+    const int32_t index = TerrainManager::FindSegmentIndex(12.0f);
+    ASSERT_NE(index, -1);
+    const TerrainSegment segment = TerrainManager::get_segments()->GetSegment(index);
+    EXPECT_EQ(player->respawnPoint, Vector3(segment.endX + 5.0f, segment.endY, 0.0f));
+    EXPECT_EQ(List()->currentPopup, nullptr);
+}
+
+TEST_F(GameModeRoutinesPlayerTest, PopupHelpersOfTheModeInProgress)
+{
+    ModeForm mode;
+    mode.queued = true;
+    mode.levels = {LevelForm{"", Item(4, true) + ", " + Item(3, false) + ", " + Item(4, false) + ", " + Item(4, false)}};
+    SceneDocument scene = ModeScene({mode});
+    scene.AddGameObject("Trigger", {SceneDocument::Script("UnlockPopupTrigger")});
+    Play(scene);
+    StartRun();
+    GameModeLevel* level = Mode(0)->GetCurrentLevel();
+    level->endPoint.x = 1.0e6f;
+    for (GameModeItem* item : *level->items)
+        item->shown = item->kind == 4 && item == level->items->get_Item(0);
+    Object::FindObjectOfType<UnlockPopupTrigger>()->Trigger();
+    PopupManager* popups = PopupManager::get_Instance();
+    ASSERT_EQ(popups->queuedItems->get_Count(), 1) << "at most one item per mode";
+    EXPECT_EQ(popups->queuedItems->get_Item(0), level->items->get_Item(2)) << "the first unshown unlock popup";
+
+    List()->ShowCurrentPopup();
+    ASSERT_NE(List()->currentPopup, nullptr);
+    EXPECT_EQ(List()->currentPopup->data, Mode(0)->startPopup);
+
+    const int32_t rewards = popups->rewardPopups;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(popups->rewardPopups - rewards, 4) << "each item of the level, every frame";
+
+    Player()->get_transform()->set_position(Vector3(33.0f, 0.0f, 0.0f));
+    GameModeList::RestartDistance();
+    EXPECT_FLOAT_EQ(TerrainManager::get_Instance()->runStartX, 33.0f);
+    EXPECT_TRUE(GameHUD::get_Instance()->goalPanelShown);
+    GameModeList::PlayGoalTween();
+    EXPECT_EQ(GameHUD::get_Instance()->goalTweens, 1);
+
+    List()->StopAll();
+    EXPECT_FALSE(List()->flagged);
+}
 }
 }
