@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameModeList.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -16,7 +17,12 @@ public:
     int32_t dataApplied;
 
     void SyncOnStart() { ++startupSyncs; }
-    void ApplyLoadedData() { ++dataApplied; }
+    void ApplyLoadedData()
+    {
+        ++dataApplied;
+        if (GameModeList* modes = GameModeList::get_Instance(); Object::op_Implicit(modes))
+            modes->FlagFirstMode();
+    }
     void Construct()
     {
         saving = true;
