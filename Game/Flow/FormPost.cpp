@@ -16,15 +16,9 @@ namespace
 {
 constexpr int32_t kNoticeDialog = 1;
 
-template<class T>
-bool PostExists(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 void SetPanelObjectActive(FenraEngine::GameObject* object, bool active)
 {
-    if (PostExists(object))
+    if (Present(object))
         object->SetActive(active);
 }
 
@@ -39,7 +33,7 @@ bool IsWebAddress(orrery::String* address)
 void ShowFailure()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    if (!PostExists(dialog))
+    if (!Present(dialog))
         return;
     dialog->Show(kNoticeDialog, Localization::Get(Text(flow_texts::kFormErrorTitleKey), true),
                  Localization::Get(Text(flow_texts::kFormErrorTextKey), true),
@@ -50,7 +44,7 @@ void ShowFailure()
 orrery::Enumerator FormPost::MakePostRoutine(FeedbackPanel* owner, orrery::String* text)
 {
     FormPost* settings = get_Instance();
-    orrery::String* address = PostExists(settings) ? settings->url : nullptr;
+    orrery::String* address = Present(settings) ? settings->url : nullptr;
     if (!IsWebAddress(address))
     {
         FenraEngine::Debug::LogWarning(Text(flow_texts::kFormNoAddress));
@@ -73,7 +67,7 @@ orrery::Enumerator FormPost::MakePostRoutine(FeedbackPanel* owner, orrery::Strin
         ShowFailure();
         co_return;
     }
-    if (PostExists(owner))
+    if (Present(owner))
     {
         SetPanelObjectActive(owner->formObject, false);
         SetPanelObjectActive(owner->confirmationObject, true);

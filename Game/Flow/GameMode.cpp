@@ -29,12 +29,6 @@ namespace
 {
 using FenraEngine::Vector3;
 
-template<class T>
-bool ModeExists(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 constexpr int32_t kScoreGoalType = 1;
 constexpr float kWeatherHeld = 10000.0f;
 constexpr const char* kTrickResultHandler = "OnTrickResult";
@@ -44,7 +38,7 @@ struct GoalCalls
 {
     static bool IsOpenScoreGoal(Goal* goal)
     {
-        if (!ModeExists(goal))
+        if (!Present(goal))
             return false;
         bool* complete = FieldByName<bool>(goal, "complete", orrery::kTypeBoolean);
         int32_t* type = FieldByName<int32_t>(goal, "type", orrery::kTypeI4);
@@ -54,7 +48,7 @@ struct GoalCalls
     {
         static const orrery::Method* method = MethodByName(orrery::ClassOf<Goal>(), "Reset", 1);
         void* arguments[] = {&keepProgress};
-        if (method != nullptr && ModeExists(goal))
+        if (method != nullptr && Present(goal))
             method->invoker(method, goal, arguments);
     }
     static void OnScoreEvent(Goal* goal, orrery::Object* scoreEvent)
@@ -102,7 +96,7 @@ void SetDataField(const char* name, int32_t value)
 void StartTransition(bool resetWeatherTimers, float timeOfDay)
 {
     GameController* controller = GameController::get_Instance();
-    if (ModeExists(controller))
+    if (Present(controller))
         controller->StartCoroutine(controller->MakeTransitionRoutine(GameController::kMenu, false, resetWeatherTimers,
                                                                      false, 0.5f, timeOfDay));
 }
@@ -137,7 +131,7 @@ void GameModeLevel::ResetGoals()
             continue;
         if (item->linkLevel)
             item->level = this;
-        else if (ModeExists(item->goal))
+        else if (Present(item->goal))
             GoalCalls::Reset(item->goal, true);
     }
     for (Goal* goal : *goals)
@@ -147,14 +141,14 @@ void GameModeLevel::ResetGoals()
 void GameModeLevel::Place()
 {
     attempts += 1;
-    if (GameModeList* list = GameModeList::get_Instance(); ModeExists(list))
+    if (GameModeList* list = GameModeList::get_Instance(); Present(list))
         list->flagged = queueFlag;
     TerrainSegmentList* segments = TerrainManager::get_segments();
     const Vector3 end = segments != nullptr ? Vector3(segments->lastEndX, segments->lastEndY, 0.0f) : Vector3();
     startPoint = end;
     endPoint = end;
     for (ZoneSettings* zone : *zones)
-        if (ModeExists(zone) && zone->entries != nullptr)
+        if (Present(zone) && zone->entries != nullptr)
             for (const TerrainSegment& segment : *zone->entries)
             {
                 endPoint.x += segment.sizeX;
@@ -162,7 +156,7 @@ void GameModeLevel::Place()
             }
     TerrainManager* terrain = TerrainManager::get_Instance();
     for (ZoneSettings* zone : *zones)
-        if (ModeExists(zone) && ModeExists(terrain))
+        if (Present(zone) && Present(terrain))
             terrain->PlaceZone(zone);
     if (repeatEnabled && repeatEvery > 0 && attempts > 0 && attempts % repeatEvery == 0)
         ResetItems();
@@ -192,7 +186,7 @@ bool GameMode::IsUnlocked()
 
 void GameMode::SetUnlocked(int32_t value)
 {
-    if (!ModeExists(RunStats::get_Instance()))
+    if (!Present(RunStats::get_Instance()))
         return;
     if (int32_t* flag = UnlockFlag(kind))
         *flag = value;
@@ -203,13 +197,18 @@ GameModeLevel* GameMode::GetCurrentLevel()
     return levels->get_Item(levelIndex);
 }
 
+GameModeLevel* GameMode::FindCurrentLevel()
+{
+    return levelIndex >= 0 && levelIndex < levels->get_Count() ? levels->get_Item(levelIndex) : nullptr;
+}
+
 void GameMode::ResetLevels()
 {
     queued = false;
     inProgress = false;
     levelIndex = 0;
     for (GameModeLevel* level : *levels)
-        if (ModeExists(level))
+        if (Present(level))
         {
             level->ResetItems();
             level->ResetGoals();
@@ -226,19 +225,19 @@ void GameMode::StartWithIntro(bool keepBiome)
     else if (category == kRunCategory && savedBiome == kNoSavedBiome)
     {
         BiomeList* biomes = BiomeList::get_Instance();
-        savedBiome = ModeExists(biomes) ? biomes->activeIndex : 0;
+        savedBiome = Present(biomes) ? biomes->activeIndex : 0;
         RunStats::GetData()->currentBiome = biome;
     }
-    if (CharacterSet* characters = CharacterSet::get_Instance(); ModeExists(characters))
+    if (CharacterSet* characters = CharacterSet::get_Instance(); Present(characters))
         characters->SelectCharacter(0);
     SetDataField("selectedCharacter", 0);
     GameController* controller = GameController::get_Instance();
-    if (ModeExists(controller))
+    if (Present(controller))
         controller->zenMode = false;
     LightingManager* lighting = LightingManager::get_Instance();
     if (resetWeather)
     {
-        if (ModeExists(lighting))
+        if (Present(lighting))
         {
             lighting->weatherEnabled = false;
             lighting->weatherCountdown = kWeatherHeld;
@@ -254,28 +253,28 @@ void GameMode::BeginLevels()
     queued = false;
     inProgress = true;
     if (resetWeather)
-        if (LightingManager* lighting = LightingManager::get_Instance(); ModeExists(lighting))
+        if (LightingManager* lighting = LightingManager::get_Instance(); Present(lighting))
         {
             lighting->weatherEnabled = false;
             lighting->weatherActive = false;
             lighting->weatherCountdown = kWeatherHeld;
         }
-    if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); ModeExists(popups))
+    if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Present(popups))
         popups->Flush();
     Subscribe();
     for (GameModeLevel* level : *levels)
-        if (ModeExists(level))
+        if (Present(level))
         {
             level->ResetItems();
             level->ResetGoals();
             level->attempts = -1;
         }
     levelIndex = 0;
-    if (levels->get_Count() > 0)
-        GetCurrentLevel()->Place();
+    if (GameModeLevel* first = FindCurrentLevel(); Present(first))
+        first->Place();
     if (category != kRunCategory)
         return;
-    if (GameHUD* hud = GameHUD::get_Instance(); ModeExists(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Present(hud))
         hud->SetGoalPanelShown(false);
     SetGameSoundState(flow_texts::kStateModePlaying);
 }
@@ -284,11 +283,11 @@ void GameMode::CheckProgress()
 {
     GameModeLevel* level = GetCurrentLevel();
     PopupManager* popups = PopupManager::get_Instance();
-    if (ModeExists(popups))
+    if (Present(popups))
         for (GameModeItem* item : *level->items)
             popups->ShowRewardPopup(item);
     CameraController* camera = CameraController::get_Instance();
-    if (ModeExists(camera) && level->endPoint.x <= camera->GetViewBounds().get_max().x)
+    if (Present(camera) && level->endPoint.x <= camera->GetViewBounds().get_max().x)
     {
         if (level->AllGoalsComplete())
         {
@@ -304,20 +303,20 @@ void GameMode::CheckProgress()
             level->Place();
         else if (level->advanceKind == GameModeLevel::kAdvanceRespawn)
         {
-            if (PlayerController* player = PlayerController::get_Instance(); ModeExists(player))
+            if (PlayerController* player = PlayerController::get_Instance(); Present(player))
                 player->StartRespawn(level->startPoint);
         }
     }
     PlayerController* player = PlayerController::get_Instance();
     GameModeList* list = GameModeList::get_Instance();
-    if (ModeExists(player) && ModeExists(list) && player->get_transform()->get_position().x > 10.0f && !list->monitorRunning &&
+    if (Present(player) && Present(list) && player->get_transform()->get_position().x > 10.0f && !list->monitorRunning &&
         (player->state == 0 || player->state == 6))
         list->StartCoroutine(Text(GameModeList::kMonitorRoutine));
 }
 
 void GameMode::Finish(bool toMenu)
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); ModeExists(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Present(lighting))
     {
         lighting->weatherEnabled = true;
         lighting->weatherCountdown = lighting->weatherInterval.Sample();
@@ -326,12 +325,12 @@ void GameMode::Finish(bool toMenu)
     inProgress = false;
     Unsubscribe();
     GameModeList* list = GameModeList::get_Instance();
-    if (ModeExists(list))
+    if (Present(list))
         list->flagged = false;
     if (category != kRunCategory)
         return;
     BiomeList* biomes = BiomeList::get_Instance();
-    const int32_t current = ModeExists(biomes) ? biomes->activeIndex : savedBiome;
+    const int32_t current = Present(biomes) ? biomes->activeIndex : savedBiome;
     if (savedBiome != kNoSavedBiome && savedBiome != current)
     {
         FenraEngine::Debug::LogError(Text(std::string(flow_texts::kModeBiomeMismatch) + std::to_string(savedBiome) +
@@ -343,15 +342,15 @@ void GameMode::Finish(bool toMenu)
     GameController* controller = GameController::get_Instance();
     if (toMenu)
     {
-        if (ModeExists(controller))
+        if (Present(controller))
             controller->StartCoroutine(
                 controller->MakeTransitionRoutine(GameController::kMenu, controller->zenMode, false, false, 0.5f, 0.0f));
         return;
     }
-    if (PlayerController* player = PlayerController::get_Instance(); ModeExists(player))
+    if (PlayerController* player = PlayerController::get_Instance(); Present(player))
         player->ApplyLookOptions(true);
     SetGameSoundState(flow_texts::kStateModeFinished);
-    PostGameSound(flow_texts::kEventModeFinished, ModeExists(list) ? list->get_gameObject() : nullptr);
+    PostGameSound(flow_texts::kEventModeFinished, Present(list) ? list->get_gameObject() : nullptr);
 }
 
 void GameMode::Subscribe()
@@ -368,7 +367,9 @@ void GameMode::Unsubscribe()
 
 void GameMode::OnScoreEvent(orrery::Object* scoreEvent)
 {
-    GameModeLevel* level = GetCurrentLevel();
+    GameModeLevel* level = FindCurrentLevel();
+    if (level == nullptr)
+        return;
     for (Goal* goal : *level->goals)
         if (GoalCalls::IsOpenScoreGoal(goal))
             GoalCalls::OnScoreEvent(goal, scoreEvent);
@@ -379,7 +380,9 @@ void GameMode::OnScoreEvent(orrery::Object* scoreEvent)
 
 void GameMode::OnTrickResult(bool result)
 {
-    GameModeLevel* level = GetCurrentLevel();
+    GameModeLevel* level = FindCurrentLevel();
+    if (level == nullptr)
+        return;
     for (Goal* goal : *level->goals)
         if (GoalCalls::IsOpenScoreGoal(goal))
         {
@@ -389,7 +392,7 @@ void GameMode::OnTrickResult(bool result)
         }
     for (GameModeItem* item : *level->items)
     {
-        if (item == nullptr || !ModeExists(item->goal))
+        if (item == nullptr || !Present(item->goal))
             continue;
         FenraEngine::Debug::Log(Text(std::string(flow_texts::kModeItemGoal) + item->goal->get_name()->ToUtf8()));
         if (item->kind == GameModeItem::kGoalItem && GoalCalls::IsOpenScoreGoal(item->goal))

@@ -90,6 +90,8 @@ public:
     // Writes the kind's flag; nothing without the statistics service or for another kind.
     void SetUnlocked(int32_t value);
     GameModeLevel* GetCurrentLevel();
+    // The current level; null when the mode has none at its index.
+    GameModeLevel* FindCurrentLevel();
     void ResetLevels();
     // Prepares and queues the mode, then restarts into the menu.
     void StartWithIntro(bool keepBiome);

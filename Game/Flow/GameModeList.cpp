@@ -15,18 +15,12 @@ namespace Game
 {
 namespace
 {
-template<class T>
-bool ListExists(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 template<class Predicate>
 GameMode* FirstMode(orrery::List<GameMode*>* modes, Predicate predicate)
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
-            if (ListExists(mode) && predicate(mode))
+            if (Present(mode) && predicate(mode))
                 return mode;
     return nullptr;
 }
@@ -132,7 +126,7 @@ void GameModeList::FlagFirstMode()
 void GameModeList::QueueWingsuitMode()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!ListExists(player) || !player->wingsuitUnlocked)
+    if (!Present(player) || !player->wingsuitUnlocked)
         return;
     if (GameMode* wingsuit = GetByKind(2); wingsuit != nullptr && !wingsuit->IsUnlocked())
         wingsuit->queued = true;
@@ -141,21 +135,21 @@ void GameModeList::QueueWingsuitMode()
 void GameModeList::ResetAll()
 {
     for (GameMode* mode : *modes)
-        if (ListExists(mode))
+        if (Present(mode))
             mode->ResetLevels();
 }
 
 void GameModeList::ResetLocked()
 {
     for (GameMode* mode : *modes)
-        if (ListExists(mode) && !mode->IsUnlocked())
+        if (Present(mode) && !mode->IsUnlocked())
             mode->ResetLevels();
 }
 
 void GameModeList::StopAll()
 {
     for (GameMode* mode : *modes)
-        if (ListExists(mode))
+        if (Present(mode))
             mode->Unsubscribe();
     StopAllCoroutines();
     monitorRunning = false;
@@ -165,12 +159,12 @@ void GameModeList::StopAll()
 void GameModeList::ShowSideModeRewards()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    if (!ListExists(popups))
+    if (!Present(popups))
         return;
     for (GameMode* mode : *modes)
-        if (ListExists(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
+        if (Present(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
             for (GameModeLevel* level : *mode->levels)
-                if (ListExists(level))
+                if (Present(level))
                     for (GameModeItem* item : *level->items)
                         popups->ShowRewardPopup(item);
 }
@@ -179,7 +173,7 @@ void GameModeList::ShowCurrentPopup()
 {
     GameMode* mode = GetInProgress();
     PopupManager* popups = PopupManager::get_Instance();
-    if (mode != nullptr && ListExists(popups))
+    if (mode != nullptr && Present(popups))
         currentPopup = popups->Show(mode->startPopup, false);
 }
 
@@ -195,13 +189,14 @@ void GameModeList::FinishInProgress()
 void GameModeList::QueueUnlockPopups()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    if (!ListExists(popups))
+    if (!Present(popups))
         return;
     for (GameMode* mode : *modes)
     {
-        if (!ListExists(mode) || !mode->inProgress || mode->levels->get_Count() == 0)
+        GameModeLevel* level = Present(mode) && mode->inProgress ? mode->FindCurrentLevel() : nullptr;
+        if (!Present(level))
             continue;
-        for (GameModeItem* item : *mode->GetCurrentLevel()->items)
+        for (GameModeItem* item : *level->items)
             if (item != nullptr && !item->shown && item->kind == GameModeItem::kUnlockPopupItem)
             {
                 popups->Enqueue(item);
@@ -223,13 +218,13 @@ void GameModeList::Update()
     if (FenraEngine::Time::get_timeScale() <= 0.0f || GameController::GetStatics().state != GameController::kPlaying)
         return;
     for (GameMode* mode : *modes)
-        if (ListExists(mode) && mode->inProgress && mode->levels->get_Count() > 0)
+        if (Present(mode) && mode->inProgress && Present(mode->FindCurrentLevel()))
             mode->CheckProgress();
 }
 
 void UnlockPopupTrigger::Trigger()
 {
-    if (GameModeList* list = GameModeList::get_Instance(); ListExists(list))
+    if (GameModeList* list = GameModeList::get_Instance(); Present(list))
         list->QueueUnlockPopups();
 }
 }

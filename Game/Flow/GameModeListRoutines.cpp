@@ -22,12 +22,6 @@ namespace
 {
 using FenraEngine::Vector3;
 
-template<class T>
-bool RoutineExists(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 constexpr int32_t kQuestionDialog = 2;
 constexpr float kInputLocked = 100.0f;
 constexpr float kStallTime = 0.5f;
@@ -43,7 +37,7 @@ orrery::String* Localized(orrery::String* key)
 
 void SetActionLock(PlayerController* player, float value)
 {
-    if (RoutineExists(player) && RoutineExists(player->board))
+    if (Present(player) && Present(player->board))
         player->board->actionLockTimer = value;
 }
 
@@ -58,7 +52,7 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
     if (mode == nullptr)
         mode = GetInProgress();
     DialogBox* dialog = DialogBox::get_Instance();
-    if (mode == nullptr || !RoutineExists(dialog))
+    if (mode == nullptr || !Present(dialog))
         co_return;
     const bool paged = CurrentState() == GameController::kPagedMenu;
     if (mode->kind != 2)
@@ -77,12 +71,12 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
         {
             mode->ResetLevels();
             GameController* controller = GameController::get_Instance();
-            if (CurrentState() == GameController::kPaused && RoutineExists(controller))
+            if (CurrentState() == GameController::kPaused && Present(controller))
             {
                 controller->SetState(GameController::kPlaying, -1.0f);
                 mode->inProgress = true;
             }
-            else if (CurrentState() == GameController::kPagedMenu && RoutineExists(controller))
+            else if (CurrentState() == GameController::kPagedMenu && Present(controller))
             {
                 controller->SetState(GameController::kMenu, -1.0f);
                 mode->queued = true;
@@ -95,7 +89,7 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
 orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    while (RoutineExists(dialog) && !dialog->answered)
+    while (Present(dialog) && !dialog->answered)
         co_yield nullptr;
     if (GameMode* side = GetByKind(1))
         side->StartWithIntro(false);
@@ -104,7 +98,7 @@ orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
 orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!RoutineExists(player))
+    if (!Present(player))
         co_return;
     monitorRunning = true;
     SetActionLock(player, kInputLocked);
@@ -125,22 +119,22 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
                 }
             }
             else if (GameMode* mode = GetInProgress(); mode != nullptr)
-                if (PopupManager* popups = PopupManager::get_Instance(); RoutineExists(popups))
+                if (PopupManager* popups = PopupManager::get_Instance(); Present(popups))
                 {
                     currentPopup = popups->Show(mode->fallPopup, false);
-                    if (RoutineExists(currentPopup))
+                    if (Present(currentPopup))
                         currentPopup->shown = true;
                 }
             break;
         }
         BoardController* board = player->board;
-        if ((RoutineExists(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
+        if ((Present(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
             timer -= FenraEngine::Time::get_unscaledDeltaTime();
         else
             timer = kMovingRearm;
         co_yield nullptr;
     }
-    while (!RoutineExists(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3())
+    while (!Present(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3())
         co_yield nullptr;
     SetActionLock(player, 0.0f);
     while (player->state != 1)
@@ -150,7 +144,7 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
 
 void GameModeList::PlayGoalTween()
 {
-    if (GameHUD* hud = GameHUD::get_Instance(); RoutineExists(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Present(hud))
         hud->PlayGoalTween();
 }
 
@@ -160,22 +154,22 @@ void GameModeList::RestartDistance()
         return;
     PlayerController* player = PlayerController::get_Instance();
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (RoutineExists(player) && RoutineExists(terrain))
+    if (Present(player) && Present(terrain))
     {
         terrain->runStartX = player->get_transform()->get_position().x;
         terrain->ResetZoneMarkers(terrain->runStartX);
     }
-    if (RunStats* stats = RunStats::get_Instance(); RoutineExists(stats))
+    if (RunStats* stats = RunStats::get_Instance(); Present(stats))
         if (float* distance = FieldByName<float>(stats->run, "distance", orrery::kTypeR4))
             *distance = 0.0f;
-    if (GameHUD* hud = GameHUD::get_Instance(); RoutineExists(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Present(hud))
         hud->SetGoalPanelShown(true);
 }
 
 bool GameModeList::CanRespawnHere()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return RoutineExists(player) && player->state == 0 &&
+    return Present(player) && player->state == 0 &&
            !TerrainManager::IsNearChasm(player->get_transform()->get_position().x, kGapMargin);
 }
 }

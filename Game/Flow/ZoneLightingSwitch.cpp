@@ -16,12 +16,6 @@ namespace
 {
 using FenraEngine::Vector3;
 
-template<class T>
-bool SwitchExists(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 constexpr float kActiveAmount = 0.01f;
 constexpr float kAnchorLift = 300.0f;
 constexpr int32_t kFixedFraming = 1;
@@ -34,7 +28,7 @@ float Sample(FenraEngine::AnimationCurve* curve, float at)
 
 void SetObjectActive(FenraEngine::GameObject* object, bool active)
 {
-    if (SwitchExists(object))
+    if (Present(object))
         object->SetActive(active);
 }
 
@@ -79,14 +73,14 @@ void ZoneLightingSwitch::SetAmount(float amount)
 
     if (amount > 0.0f)
     {
-        if (CameraController* camera = CameraController::get_Instance(); SwitchExists(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Present(camera))
         {
             camera->fixedTarget = true;
-            camera->target = Vector3(SwitchExists(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
+            camera->target = Vector3(Present(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
             camera->framingMode = kFixedFraming;
             camera->zoomValue = 2.0f * Sample(cameraCurve, amount * 0.5f);
         }
-        if (SwitchExists(scenery))
+        if (Present(scenery))
         {
             FenraEngine::Transform* transform = scenery->get_transform();
             transform->set_position(sceneryPath.Lerp(amount));
@@ -94,16 +88,16 @@ void ZoneLightingSwitch::SetAmount(float amount)
             angles.y = FenraEngine::Mathf::Lerp(0.0f, sceneryTurn, amount);
             transform->set_localEulerAngles(angles);
         }
-        if (LightingManager* lighting = LightingManager::get_Instance(); SwitchExists(lighting))
+        if (LightingManager* lighting = LightingManager::get_Instance(); Present(lighting))
         {
             lighting->ApplyColors();
             lighting->ApplySchemeBlend(scheme, Sample(schemeCurve, amount));
             lighting->RefreshWeatherAndSky();
         }
-        if (SwitchExists(tintTarget))
+        if (Present(tintTarget))
             tintTarget->SendMessage(Text(kTintMessage), orrery::Box(Sample(tintCurve, amount)),
                                     FenraEngine::SendMessageOptions::DontRequireReceiver);
-        if (SwitchExists(gradient))
+        if (Present(gradient))
             gradient->SetBlend(Sample(gradientCurve, amount));
     }
 
@@ -124,7 +118,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
     LightingManager* lighting = LightingManager::get_Instance();
     if (active)
     {
-        if (SwitchExists(lighting))
+        if (Present(lighting))
         {
             lighting->set_enabled(false);
             savedLightingValue = lighting->secondValue;
@@ -135,7 +129,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         SetObjectActive(scenery, true);
         SetObjectActive(zenShownObject, true);
         ApplyZenLook(false);
-        if (SwitchExists(lightAnchor))
+        if (Present(lightAnchor))
         {
             FenraEngine::Transform* anchor = lightAnchor->get_transform();
             savedAnchorPosition = anchor->get_position();
@@ -143,7 +137,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         }
         return;
     }
-    if (SwitchExists(lighting))
+    if (Present(lighting))
     {
         lighting->secondValue = savedLightingValue;
         lighting->weatherEnabled = true;
@@ -153,9 +147,9 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
     hasSavedLighting = false;
     SetObjectActive(scenery, false);
     SetObjectActive(zenShownObject, false);
-    if (SwitchExists(lightAnchor))
+    if (Present(lightAnchor))
         lightAnchor->get_transform()->set_position(savedAnchorPosition);
-    if (CameraController* camera = CameraController::get_Instance(); SwitchExists(camera))
+    if (CameraController* camera = CameraController::get_Instance(); Present(camera))
     {
         camera->zoomValue = 0.0f;
         camera->framingMode = kNormalFraming;
@@ -168,7 +162,7 @@ void ZoneLightingSwitch::ApplyZenLook(bool on)
     SetObjectActive(normalOnlyObject, !on);
     if (normalRenderedObjects != nullptr)
         for (FenraEngine::GameObject* root : *normalRenderedObjects)
-            if (SwitchExists(root))
+            if (Present(root))
             {
                 EnableRenderers<FenraEngine::MeshRenderer>(root, !on);
                 EnableRenderers<FenraEngine::SpriteRenderer>(root, !on);
@@ -180,7 +174,7 @@ void ZoneLightingSwitch::ApplyZenLook(bool on)
 
 void ZoneLightingSwitch::EnableMenuBehaviour()
 {
-    if (MenuPages* menu = MenuPages::get_Instance(); SwitchExists(menu))
+    if (MenuPages* menu = MenuPages::get_Instance(); Present(menu))
         menu->set_enabled(true);
     SetObjectActive(zenShownObject, false);
 }

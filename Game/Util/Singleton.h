@@ -31,6 +31,13 @@ namespace Game
 {
 using FenraEngine::Object;
 
+// Not absent: set, and not a destroyed object.
+template<class T>
+bool Present(T* object)
+{
+    return Object::op_Implicit(object);
+}
+
 // An absent instance takes the scene's first object of type T (null when there is none).
 template<class T>
 T* FindWhenAbsent(T*& instance)

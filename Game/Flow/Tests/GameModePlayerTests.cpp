@@ -393,12 +393,17 @@ TEST_F(GameModePlayerTest, LandingsReachTheModeOnlyWhileItsLevelsRun)
     ModeForm mode;
     mode.queued = true;
     mode.levels = {LevelForm{"", Item(3, false, true)}};
-    Play(ModeScene({mode}));
+    ModeForm empty;
+    empty.kind = 1;
+    empty.queued = true;
+    empty.levels = {};
+    Play(ModeScene({mode, empty}));
     StartRun();
+    Mode(1)->BeginLevels();
     {
         LogCapture log;
         PlayerController::RaiseLandingEvaluated(true);
-        EXPECT_EQ(Lines(log, kLogTypeLog, "GameMode: landing judged").size(), 1u);
+        EXPECT_EQ(Lines(log, kLogTypeLog, "GameMode: landing judged").size(), 1u) << "a mode without levels ignores it";
     }
     Mode(0)->Finish(false);
     LogCapture log;
