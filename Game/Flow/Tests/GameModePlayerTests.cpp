@@ -24,7 +24,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Tests/Support/LogCapture.h"
+#include "Game/Flow/Tests/LogLines.h"
 
 namespace Game
 {
@@ -139,14 +139,6 @@ protected:
         Statics().state = State::kMenu;
         Controller()->SetState(State::kPlaying, -1.0f);
     }
-    static std::vector<std::string> Lines(const LogCapture& log, LogType type, const std::string& prefix)
-    {
-        std::vector<std::string> lines;
-        for (const LogCapture::Entry& entry : log.GetEntries())
-            if (entry.logType == type && entry.message.rfind(prefix, 0) == 0)
-                lines.push_back(entry.message);
-        return lines;
-    }
 };
 
 TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheRun)
@@ -178,7 +170,7 @@ TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheR
     LightingManager* lighting = LightingManager::get_Instance();
     EXPECT_FALSE(lighting->weatherEnabled);
     EXPECT_FLOAT_EQ(lighting->weatherCountdown, 10000.0f);
-    EXPECT_EQ(Lines(log, kLogTypeLog, "Sound state GameState Mode"), std::vector<std::string>{"Sound state GameState ModePlaying"});
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound state GameState Mode"), std::vector<std::string>{"Sound state GameState ModePlaying"});
 
     // The mode holds the run: a pause becomes the mode's pause and a crash is refused.
     Controller()->SetState(State::kPaused, -1.0f);
@@ -220,7 +212,7 @@ TEST_F(GameModePlayerTest, UnlockFlagsByKind)
 
     LogCapture log;
     EXPECT_EQ(List()->GetByKind(1), nullptr);
-    EXPECT_EQ(Lines(log, kLogTypeError, "GameModeList: no game mode of kind 1").size(), 1u);
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeError, "GameModeList: no game mode of kind 1").size(), 1u);
 
     // Without the statistics service nothing is written.
     Object::DestroyImmediate(RunStats::get_Instance()->get_gameObject());
@@ -284,9 +276,9 @@ TEST_F(GameModePlayerTest, CompletedLevelsAdvanceAndTheLastFinishesTheMode)
     EXPECT_TRUE(Player()->lookOptions);
     EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherCountdown, 42.0f);
     EXPECT_TRUE(LightingManager::get_Instance()->weatherEnabled);
-    EXPECT_EQ(Lines(log, kLogTypeLog, "Sound "),
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound "),
               (std::vector<std::string>{"Sound state GameState ModeFinished", "Sound event Play_ModeFinished"}));
-    EXPECT_TRUE(Lines(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has the event";
+    EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has the event";
 }
 
 TEST_F(GameModePlayerTest, AnUnmetLevelIsPlacedAgainOrRespawnsTheRider)
@@ -332,7 +324,7 @@ TEST_F(GameModePlayerTest, FinishingASideModeLeavesTheBiomeAndStateAlone)
     EXPECT_EQ(mode->savedBiome, 0);
     EXPECT_EQ(RunStats::GetData()->currentBiome, 1);
     EXPECT_FALSE(Controller()->transitionRunning) << "no way back to the menu";
-    EXPECT_TRUE(Lines(log, kLogTypeLog, "Sound ").empty());
+    EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeLog, "Sound ").empty());
 }
 
 TEST_F(GameModePlayerTest, ARestoredBiomeThatDiffersIsReportedCorrectedAndGoesToTheMenu)
@@ -344,7 +336,7 @@ TEST_F(GameModePlayerTest, ARestoredBiomeThatDiffersIsReportedCorrectedAndGoesTo
     Mode(0)->inProgress = true;
     LogCapture log;
     Mode(0)->Finish(false);
-    EXPECT_EQ(Lines(log, kLogTypeError, "GameMode: the saved biome differs").size(), 1u);
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeError, "GameMode: the saved biome differs").size(), 1u);
     EXPECT_EQ(RunStats::GetData()->currentBiome, 0);
     EXPECT_EQ(Mode(0)->savedBiome, -1);
     EXPECT_TRUE(Controller()->transitionRunning) << "the restart transition into the menu";
@@ -403,12 +395,12 @@ TEST_F(GameModePlayerTest, LandingsReachTheModeOnlyWhileItsLevelsRun)
     {
         LogCapture log;
         PlayerController::RaiseLandingEvaluated(true);
-        EXPECT_EQ(Lines(log, kLogTypeLog, "GameMode: landing judged").size(), 1u) << "a mode without levels ignores it";
+        EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "GameMode: landing judged").size(), 1u) << "a mode without levels ignores it";
     }
     Mode(0)->Finish(false);
     LogCapture log;
     PlayerController::RaiseLandingEvaluated(false);
-    EXPECT_TRUE(Lines(log, kLogTypeLog, "GameMode: landing judged").empty()) << "unsubscribed";
+    EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeLog, "GameMode: landing judged").empty()) << "unsubscribed";
 }
 
 class GameModeRoutinesPlayerTest : public GameModePlayerTest

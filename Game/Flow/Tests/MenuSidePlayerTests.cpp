@@ -21,7 +21,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/WebRequest/WebForm.h"
-#include "Tests/Support/LogCapture.h"
+#include "Game/Flow/Tests/LogLines.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
 namespace Game
@@ -31,15 +31,6 @@ namespace
 using FenraEngine::GameObject;
 using FenraEngine::Object;
 using FenraEngine::Vector3;
-
-std::vector<std::string> LinesStartingWith(const LogCapture& log, LogType type, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        if (entry.logType == type && entry.message.rfind(prefix, 0) == 0)
-            lines.push_back(entry.message);
-    return lines;
-}
 
 class FormPostPlayerTest : public ManualMixingPlayerTest
 {
@@ -132,7 +123,7 @@ TEST_F(FormPostPlayerTest, AnAddressThatIsNotHttpSendsNothing)
 {
     LogCapture log;
     FeedbackPanel* panel = Post("file:///etc/passwd", "hello");
-    EXPECT_EQ(LinesStartingWith(log, kLogTypeWarning, "FormPost:").size(), 1u);
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeWarning, "FormPost:").size(), 1u);
     EXPECT_TRUE(DialogBox::get_Instance()->visible);
     EXPECT_TRUE(panel->formObject->get_activeSelf());
     EXPECT_TRUE(m_Server.Requests().empty());
@@ -212,9 +203,9 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         EXPECT_EQ(Named("NormalSet") != nullptr, !step.zen) << at;
         EXPECT_EQ(Named("NormalOnly") != nullptr, !step.zen) << at;
         EXPECT_EQ(Object::FindObjectOfType<FenraEngine::SpriteRenderer>()->get_enabled(), !step.zen) << at;
-        const std::vector<std::string> sounds = LinesStartingWith(log, kLogTypeLog, "Sound event Play_Zen");
+        const std::vector<std::string> sounds = LogLinesStartingWith(log, kLogTypeLog, "Sound event Play_Zen");
         EXPECT_EQ(sounds, step.sound ? std::vector<std::string>{step.sound} : std::vector<std::string>{}) << at;
-        EXPECT_TRUE(LinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has the events";
+        EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has the events";
         if (step.amount > 0.0f)
         {
             EXPECT_TRUE(camera->fixedTarget) << at;
