@@ -7,9 +7,10 @@
 #include "Game/Flow/CustomSequence.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
-#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/StatCounter.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/StartupLoader.h"
 #include "Game/Flow/StartupWarmup.h"
@@ -55,10 +56,6 @@ inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
     ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
     ORRERY_FIELD(StateChangeButton, fadeDuration)};
 inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
-inline constexpr orrery::FieldDefinition kTextPartFields[] = {
-    ORRERY_FIELD(TextPart, token), ORRERY_FIELD(TextPart, reserved), ORRERY_FIELD(TextPart, index)};
-inline constexpr orrery::MethodDefinition kTextPartMethods[] = {ORRERY_CONSTRUCTOR(TextPart, Construct)};
-inline constexpr orrery::MethodDefinition kGoalMethods[] = {ORRERY_METHOD(Goal, SplitText)};
 inline constexpr orrery::FieldDefinition kPresetBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(PresetStateBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
@@ -80,7 +77,10 @@ inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
     ORRERY_FIELD(PlayerData, stat36), ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, totalDescent),
     ORRERY_FIELD(PlayerData, bestHeight), ORRERY_FIELD(PlayerData, stat11), ORRERY_FIELD(PlayerData, noticeShown),
     ORRERY_FIELD(PlayerData, currentBiome), ORRERY_FIELD(PlayerData, previousBiome), ORRERY_FIELD(PlayerData, stat80),
-    ORRERY_FIELD(PlayerData, stat81)};
+    ORRERY_FIELD(PlayerData, stat81), ORRERY_FIELD(PlayerData, goalProgress0), ORRERY_FIELD(PlayerData, goalProgress1),
+    ORRERY_FIELD(PlayerData, goalProgress2), ORRERY_FIELD(PlayerData, goalFlag), ORRERY_FIELD(PlayerData, selectedCharacter),
+    ORRERY_FIELD(PlayerData, stat13), ORRERY_FIELD(PlayerData, stat14), ORRERY_FIELD(PlayerData, stat19),
+    ORRERY_FIELD(PlayerData, badLandings), ORRERY_FIELD(PlayerData, stat50)};
 inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRUCTOR(PlayerData, Construct)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
 inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
@@ -130,16 +130,19 @@ inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {
     ORRERY_METHOD(CustomSequence, GetWeight), ORRERY_METHOD(CustomSequence, ExcludesCurrentCharacter)};
 inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
                                                                          ORRERY_FIELD(SequenceRequirement, multiplier)};
-inline constexpr orrery::FieldDefinition kGoalEntryFields[] = {ORRERY_FIELD(GoalEntry, complete),
-                                                               ORRERY_FIELD(GoalEntry, sequences)};
-inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries), ORRERY_FIELD(Goal, text),
-                                                          ORRERY_FIELD(Goal, textParts)};
-inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
-                                                                 ORRERY_FIELD(GoalManager, goals),
-                                                                 ORRERY_FIELD(GoalManager, currentIndex)};
-inline constexpr orrery::MethodDefinition kGoalManagerMethods[] = {ORRERY_METHOD(GoalManager, IsSetFinished),
-                                                                   ORRERY_METHOD(GoalManager, GetCurrentGoal)};
-inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
+inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
+    ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, goalsCompleted),
+    ORRERY_FIELD(RunRecord, flips), ORRERY_FIELD(RunRecord, stat54), ORRERY_FIELD(RunRecord, stat55),
+    ORRERY_FIELD(RunRecord, stat13)};
+inline constexpr orrery::FieldDefinition kScoreEventFields[] = {ORRERY_FIELD(ScoreEvent, relatedObjects)};
+inline constexpr orrery::FieldDefinition kScoreManagerStaticFields[] = {
+    ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoreEventAdded, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ScoreManager::Statics, ComboChanged, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoresCleared, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::FieldDefinition kStatCounterFields[] = {
+    ORRERY_FIELD(StatCounter, scope), ORRERY_FIELD(StatCounter, kind), ORRERY_FIELD(StatCounter, index1),
+    ORRERY_FIELD(StatCounter, index2), ORRERY_FIELD(StatCounter, lastValue)};
+inline constexpr orrery::MethodDefinition kStatCounterMethods[] = {ORRERY_CONSTRUCTOR(StatCounter, Construct)};
 inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
 
@@ -154,9 +157,6 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
         {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
          .methods = flow_tables::kStateButtonMethods},                                                               \
-        {.namespaceName = "", .name = "TextPart", ORRERY_CLASS(TextPart), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kTextPartFields,   \
-         .methods = flow_tables::kTextPartMethods},                                                                  \
         {.namespaceName = "", .name = "PresetStateBootstrap", ORRERY_CLASS(PresetStateBootstrap),                    \
          .parent = &orrery::ClassOf<Singleton<PresetStateBootstrap>>, .methods = flow_tables::kPresetBootstrapMethods, \
          .staticSize = sizeof(PresetStateBootstrap::Statics),                                                        \
@@ -185,6 +185,14 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
          .methods = flow_tables::kGameModeMethods},                                                                  \
         {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
+        {.namespaceName = "", .name = "ScoreEvent", ORRERY_CLASS(ScoreEvent),                                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kScoreEventFields},      \
+        {.namespaceName = "", .name = "ScoreManager", ORRERY_CLASS(ScoreManager),                                    \
+         .parent = &orrery::ClassOf<Singleton<ScoreManager>>, .staticSize = sizeof(ScoreManager::Statics),         \
+         .staticFields = flow_tables::kScoreManagerStaticFields},                                                    \
+        {.namespaceName = "", .name = "StatCounter", ORRERY_CLASS(StatCounter), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kStatCounterFields, \
+         .methods = flow_tables::kStatCounterMethods},                                                               \
         {.namespaceName = "", .name = "CustomSequence", ORRERY_CLASS(CustomSequence),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kCustomSequenceFields,    \
          .methods = flow_tables::kCustomSequenceMethods},                                                            \
@@ -192,14 +200,6 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
          .fields = flow_tables::kSequenceRequirementFields},                                                         \
-        {.namespaceName = "", .name = "GoalEntry", ORRERY_CLASS(GoalEntry), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kGoalEntryFields}, \
-        {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
-         .methods = flow_tables::kGoalMethods},                                                                      \
-        {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
-         .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields,              \
-         .methods = flow_tables::kGoalManagerMethods},                                                               \
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
          .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
          .methods = flow_tables::kModeListMethods},                                                                  \

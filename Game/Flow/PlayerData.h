@@ -43,12 +43,24 @@ public:
     int32_t previousBiome;
     int32_t stat80;
     int32_t stat81;
+    int32_t goalProgress0;
+    int32_t goalProgress1;
+    int32_t goalProgress2;
+    int32_t goalFlag;
+    int32_t selectedCharacter;
+    int32_t stat13;
+    int32_t stat14;
+    int32_t stat19;
+    int32_t badLandings;
+    int32_t stat50;
 
     // The settings page's values, 1 in a new record.
     static constexpr int32_t PlayerData::*kSettingEntries[] = {
         &PlayerData::entry009, &PlayerData::entry010, &PlayerData::entry011, &PlayerData::entry012,
         &PlayerData::entry013, &PlayerData::entry014, &PlayerData::entry015, &PlayerData::entry016,
         &PlayerData::entry017, &PlayerData::entry018, &PlayerData::entry019};
+
+    int32_t GetTotal() { return stat14 + stat19 + badLandings + stat50; }
 
     void Construct()
     {

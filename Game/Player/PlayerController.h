@@ -6,6 +6,8 @@
 
 namespace Game
 {
+class BoardController;
+
 class PlayerController : public Singleton<PlayerController>
 {
 public:
@@ -14,6 +16,15 @@ public:
     float introPressDelay;
     float introHoldTime;
     int32_t introFlights;
+    int32_t state;
+    int32_t surfaceKind;
+    BoardController* board;
+    float speed;
+    bool overGap;
+    float heightAboveGround;
+    float boardAngle;
+    float boomTimeLeft;
+    bool wallJumped;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
     orrery::Enumerator MakeIntroFlightRoutine();

@@ -60,8 +60,10 @@ class MenuPages : public Singleton<MenuPages>
 {
 public:
     int32_t characterRefreshes;
+    int32_t itemRefreshes;
 
     void RefreshCharacters() { ++characterRefreshes; }
+    void RefreshItems() { ++itemRefreshes; }
 };
 
 class ZenIntro : public FenraEngine::ScriptBehaviour
@@ -85,7 +87,17 @@ class UIWindowStack : public Singleton<UIWindowStack>
 {
 public:
     int32_t openWindows;
+    int32_t notices;
+    orrery::String* lastNotice;
 
     bool AnyOpen() { return openWindows > 0; }
+    static orrery::Enumerator MakeOpenRoutine(UIWindowStack* owner, orrery::String* text);
 };
+
+inline orrery::Enumerator UIWindowStack::MakeOpenRoutine(UIWindowStack* owner, orrery::String* text)
+{
+    ++owner->notices;
+    owner->lastNotice = text;
+    co_return;
+}
 }

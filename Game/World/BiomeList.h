@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Game/World/BiomeArea.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
@@ -23,6 +25,14 @@ class BiomeList : public Singleton<BiomeList>
 {
 public:
     orrery::ArrayOf<Biome*>* biomes;
+    orrery::List<BiomeArea*>* areas;
+    int32_t previousIndex;
+    int32_t activeIndex;
+
+    // The area the camera has reached; null when the index is outside the list.
+    BiomeArea* get_ActiveArea();
+    // A uniform draw among the unlocked areas; 0 when none is unlocked.
+    int32_t PickRandomUnlocked();
 
     float GetBackgroundOffsetAt(float) { return 0.0f; }
     // The last biome starting at or before x; null when none does.

@@ -11,6 +11,8 @@ namespace Game
 {
 class GrindPoint : public FenraEngine::ScriptBehaviour
 {
+public:
+    int32_t kind;
 };
 
 struct SurfaceHit

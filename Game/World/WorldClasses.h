@@ -5,6 +5,7 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/ItemZoneManager.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemSpawner.h"
@@ -152,7 +153,15 @@ inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_ME
 inline constexpr orrery::FieldDefinition kBiomeFields[] = {
     ORRERY_FIELD(Biome, startX), ORRERY_FIELD(Biome, customSequences), ORRERY_FIELD(Biome, totalWeight, kRuntime)};
 inline constexpr orrery::MethodDefinition kBiomeMethods[] = {ORRERY_METHOD(Biome, ResetSequences)};
-inline constexpr orrery::FieldDefinition kBiomeListFields[] = {ORRERY_FIELD(BiomeList, biomes)};
+inline constexpr orrery::FieldDefinition kBiomeListFields[] = {
+    ORRERY_FIELD(BiomeList, biomes), ORRERY_FIELD(BiomeList, areas), ORRERY_FIELD(BiomeList, previousIndex),
+    ORRERY_FIELD(BiomeList, activeIndex)};
+inline constexpr orrery::FieldDefinition kBiomeAreaFields[] = {
+    ORRERY_FIELD(BiomeArea, biome), ORRERY_FIELD(BiomeArea, enabled), ORRERY_FIELD(BiomeArea, requiredLevel)};
+inline constexpr orrery::MethodDefinition kBiomeAreaMethods[] = {ORRERY_CONSTRUCTOR(BiomeArea, Construct),
+                                                                 ORRERY_METHOD(BiomeArea, IsUnlocked)};
+inline constexpr orrery::FieldDefinition kItemZoneManagerFields[] = {ORRERY_FIELD(ItemZoneManager, currentZone)};
+inline constexpr orrery::FieldDefinition kGrindPointFields[] = {ORRERY_FIELD(GrindPoint, kind)};
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
@@ -242,7 +251,9 @@ inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
     ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
     ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
 inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt),
-                                                                 ORRERY_METHOD(BiomeList, GetBiomeAt)};
+                                                                 ORRERY_METHOD(BiomeList, GetBiomeAt),
+                                                                 ORRERY_METHOD(BiomeList, get_ActiveArea),
+                                                                 ORRERY_METHOD(BiomeList, PickRandomUnlocked)};
 inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
                                                                   ORRERY_FIELD(MeshAnimator, origin),
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
@@ -296,7 +307,7 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
         {.namespaceName = "", .name = "GrindPoint", ORRERY_CLASS(GrindPoint),                                        \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},                                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kGrindPointFields},      \
         {.namespaceName = "", .name = "SurfaceHit", ORRERY_CLASS(SurfaceHit),                                        \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
          .fields = world_tables::kSurfaceHitFields, .methods = world_tables::kSurfaceHitMethods},                   \
@@ -312,6 +323,13 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         {.namespaceName = "", .name = "Biome", ORRERY_CLASS(Biome), .parent = &orrery::ClassOf<orrery::Object>,      \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kBiomeFields,    \
          .methods = world_tables::kBiomeMethods},                                                                    \
+        {.namespaceName = "", .name = "BiomeArea", ORRERY_CLASS(BiomeArea),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kBiomeAreaFields,        \
+         .methods = world_tables::kBiomeAreaMethods},                                                                \
+        {.namespaceName = "", .name = "ItemZone", ORRERY_CLASS(ItemZone),                                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+        {.namespaceName = "", .name = "ItemZoneManager", ORRERY_CLASS(ItemZoneManager),                              \
+         .parent = &orrery::ClassOf<Singleton<ItemZoneManager>>, .fields = world_tables::kItemZoneManagerFields},   \
     {                                                                                                                \
         .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
         .parent = &orrery::ClassOf<Singleton<BiomeList>>, .fields = world_tables::kBiomeListFields,                 \
