@@ -176,11 +176,10 @@ orrery::Enumerator Goal::GoalTimeWindowRoutine()
     timeLeft = timeWindow;
     while (timeLeft > 0.0f && !complete)
     {
+        co_yield nullptr;
         timeLeft -= FenraEngine::Time::get_deltaTime();
         if (timeLeft <= 0.0f)
             progress = 0;
-        else
-            co_yield nullptr;
     }
 }
 
