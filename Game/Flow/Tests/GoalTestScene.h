@@ -1,7 +1,8 @@
 #pragma once
 
 // A played scene with the goal manager and the services its goals read: the
-// run statistics, the player, the window stack, the biome list with three
+// run statistics, the player and its board, the window stack, the lighting,
+// the character set, the biome list with three
 // areas, and score events "A", "B" and "C" (which also stand for the areas'
 // biome assets: any asset does). Levels are given as JSON lists
 // of goal fields; "$A" in them stands for a reference to score event A.
@@ -60,8 +61,9 @@ protected:
         }
         scene.AddGameObject("Goals", {SceneDocument::Script("GoalManager", R"("levels": [)" + levelList + "]" +
                                                                              (managerFields.empty() ? "" : ", " + managerFields)),
-                                      SceneDocument::Script("RunStats"), SceneDocument::Script("UIWindowStack")});
-        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
+                                      SceneDocument::Script("RunStats"), SceneDocument::Script("UIWindowStack"),
+                                      SceneDocument::Script("LightingManager"), SceneDocument::Script("CharacterSet")});
+        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController"), SceneDocument::Script("BoardController")});
         std::string areas;
         for (int i = 0; i < 3; ++i)
         {
