@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Game/Flow/Tests/GoalTestScene.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/UI/DialogBox.h"
 #include "Game/UI/UIPages.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -194,6 +196,38 @@ TEST_F(GoalManagerPlayerTest, MissingGoalsAreLoggedAndSkipped)
     EXPECT_TRUE(Goal::AllComplete(goals, false));
     EXPECT_TRUE(log.HasMessage("index 0"));
     EXPECT_TRUE(Goal::AllComplete(orrery::ArrayOf<Goal*>::New(0), true));
+}
+
+TEST_F(GoalManagerPlayerTest, AcceptingTheOfferMovesThePlayerToTheFirstNormalLevelForGood)
+{
+    ASSERT_TRUE(Play({{{kStat13}}}, R"("alternateSetEnabled": 1, "alternateLevels": [])"));
+    PlayerData* data = RunStats::GetData();
+    DialogBox* dialog = DialogBox::get_Instance();
+    CharacterSet::get_Instance()->currentIndex = 3;
+    data->selectedCharacter = 3;
+    for (const bool accept : {false, true})
+    {
+        SCOPED_TRACE(accept);
+        m_Manager->setMode = 1;
+        m_Manager->currentLevel = 2;
+        m_Manager->OfferNormalSet();
+        m_Game.RunFrames(2);
+        EXPECT_TRUE(dialog->visible);
+        EXPECT_EQ(dialog->kind, 2) << "a two-button question";
+        EXPECT_EQ(m_Manager->setMode, 1) << "waiting for the answer";
+        dialog->answered = true;
+        dialog->firstChosen = accept;
+        m_Game.RunFrames(2);
+        EXPECT_FALSE(dialog->visible);
+        EXPECT_EQ(m_Manager->setMode, accept ? 0 : 1);
+        EXPECT_EQ(m_Manager->currentLevel, accept ? 0 : 2);
+        EXPECT_EQ(data->goalFlag, accept ? 1 : 0);
+        EXPECT_EQ(data->selectedCharacter, accept ? 0 : 3);
+        EXPECT_EQ(CharacterSet::get_Instance()->currentIndex, accept ? 0 : 3);
+        EXPECT_EQ(MenuPages::get_Instance()->itemRefreshes, accept ? 1 : 0);
+    }
+    m_Manager->LoadProgress();
+    EXPECT_EQ(m_Manager->setMode, 0) << "later loads keep the normal list";
 }
 }
 }

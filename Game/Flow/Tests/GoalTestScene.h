@@ -2,7 +2,7 @@
 
 // A played scene with the goal manager and the services its goals read: the
 // run statistics, the player and its board, the window stack, the lighting,
-// the character set, the biome list with three
+// the character set, the dialog box, the menu pages, the biome list with three
 // areas, and score events "A", "B" and "C" (which also stand for the areas'
 // biome assets: any asset does). Levels are given as JSON lists
 // of goal fields; "$A" in them stands for a reference to score event A.
@@ -28,7 +28,7 @@ protected:
     struct LevelSource
     {
         std::vector<std::string> goals;
-        std::string fields;
+        std::string fields = "";
     };
 
     bool Play(const std::vector<LevelSource>& levels, const std::string& managerFields = "")
@@ -62,7 +62,8 @@ protected:
         scene.AddGameObject("Goals", {SceneDocument::Script("GoalManager", R"("levels": [)" + levelList + "]" +
                                                                              (managerFields.empty() ? "" : ", " + managerFields)),
                                       SceneDocument::Script("RunStats"), SceneDocument::Script("UIWindowStack"),
-                                      SceneDocument::Script("LightingManager"), SceneDocument::Script("CharacterSet")});
+                                      SceneDocument::Script("LightingManager"), SceneDocument::Script("CharacterSet"),
+                                      SceneDocument::Script("DialogBox"), SceneDocument::Script("MenuPages")});
         scene.AddGameObject("Player", {SceneDocument::Script("PlayerController"), SceneDocument::Script("BoardController")});
         std::string areas;
         for (int i = 0; i < 3; ++i)
