@@ -11,6 +11,7 @@
 #include "Game/World/PoolItemSettings.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/SpriteBatchClasses.h"
 #include "Game/World/SurfaceHit.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
@@ -320,4 +321,5 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
     {                                                                                                                \
         .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
         .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields               \
-    }
+    },                                                                                                               \
+    GAME_WORLD_SPRITE_CLASSES

@@ -36,4 +36,12 @@ inline constexpr const char* kNoBiomeList = "No biome list: the back strip is bu
 // Bezier paths.
 inline constexpr const char* kPathSampleOverflow = "The path's sample array is smaller than its curves need.";
 inline constexpr const char* kHandleNameFormat = "{0} {1}";
+
+// Sprite batches and mesh sprites.
+inline constexpr const char* kSpriteTextureProperty = "_MainTex";
+inline constexpr const char* kRequestBoundsUpdate = "RequestBoundsUpdate";
+inline constexpr const char* kSpriteBatchWithoutQuads = "The sprite batch has no free quad (its block size is below 1); no sprite is added.";
+inline constexpr const char* kPlaneXY = "XY";
+inline constexpr const char* kPlaneXZ = "XZ";
+inline constexpr const char* kPlaneYZ = "YZ";
 }
