@@ -23,6 +23,10 @@ inline Game::TerrainSegment Segment(float sizeX, float sizeY, int easeKind = 10,
     return segment;
 }
 
+// Intro ground from (0, 10): flat for 50, a gap of 10, then a 40-wide linear rise of 20.
+inline constexpr const char* kFlatGapRiseIntro = R"([{"sizeX": 50, "sizeY": 0, "easeKind": 10},
+    {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 40, "sizeY": 20, "easeKind": 10}])";
+
 // A template of a fixed size (no randomising), linear ease.
 inline std::string FixedTemplate(const std::string& name, float x, float y, float scale = 1.0f)
 {
