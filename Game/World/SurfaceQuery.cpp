@@ -57,6 +57,7 @@ void DrawHitCross(bool debug, const SurfaceHit& hit)
 template<class Test>
 SurfaceHit FirstCurrent(SurfaceHitList* list, Test test)
 {
+    orrery::NullCheck(list);
     for (int32_t i = 0; i < list->count; ++i)
     {
         const SurfaceHit& hit = (*list->items)[i];
@@ -76,6 +77,8 @@ SurfaceQuery::Statics& SurfaceQuery::GetStatics()
         statics.groundAndRailMaskNames =
             Names({world_texts::kTerrainTag, world_texts::kRailLayerName, world_texts::kWalkableSurfaceName});
         statics.railMaskNames = Names({world_texts::kRailLayerName});
+        statics.groundTag = orrery::String::New(world_texts::kTerrainTag);
+        statics.walkableTag = orrery::String::New(world_texts::kWalkableSurfaceName);
         statics.rayBuffer = orrery::ArrayOf<RaycastHit2D>::New(kRayBufferSize);
     }
     return statics;
@@ -114,9 +117,9 @@ bool SurfaceQuery::IsWall(const RaycastHit2D& ray)
 
 bool SurfaceQuery::IsGroundObject(GameObject* gameObject)
 {
+    const Statics& statics = GetStatics();
     return FenraEngine::Object::op_Implicit(gameObject) &&
-           (gameObject->CompareTag(orrery::String::New(world_texts::kTerrainTag)) ||
-            gameObject->CompareTag(orrery::String::New(world_texts::kWalkableSurfaceName)));
+           (gameObject->CompareTag(statics.groundTag) || gameObject->CompareTag(statics.walkableTag));
 }
 
 GrindPoint* SurfaceQuery::GrindPointOf(GameObject* gameObject)
@@ -170,7 +173,9 @@ SurfaceHitList* SurfaceQuery::Scan(int32_t mask, bool debug, Vector2 point, Vect
     {
         if (i >= list->capacity)
         {
+            // Only the filled entries stay current: readers walk count entries.
             FenraEngine::Debug::LogWarning(Text(world_texts::kHitListTooSmall + std::to_string(list->capacity)));
+            list->count = list->capacity;
             break;
         }
         const RaycastHit2D& ray = (*statics.rayBuffer)[i];
@@ -220,7 +225,7 @@ SurfaceHit SurfaceQuery::FirstNonGroundHitNotBelow(SurfaceHitList* list, float t
 
 SurfaceHit SurfaceQuery::LastNonGroundHitBelow(SurfaceHitList* list, float tolerance)
 {
-    for (int32_t i = list->count - 1; i >= 0; --i)
+    for (int32_t i = orrery::NullCheck(list)->count - 1; i >= 0; --i)
     {
         const SurfaceHit& entry = (*list->items)[i];
         if (entry.hit && !entry.ground && entry.heightAbove <= -tolerance)
@@ -238,7 +243,7 @@ SurfaceHit SurfaceQuery::FirstHitPast(SurfaceHitList* list, float tolerance)
 SurfaceHit SurfaceQuery::UpdateGrindPointSides(SurfaceHitList* list)
 {
     SurfaceHit best{};
-    for (int32_t i = 0; i < list->count; ++i)
+    for (int32_t i = 0; i < orrery::NullCheck(list)->count; ++i)
     {
         const SurfaceHit& entry = (*list->items)[i];
         if (!entry.hit || !FenraEngine::Object::op_Implicit(entry.grindPoint))

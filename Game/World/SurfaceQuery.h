@@ -33,8 +33,11 @@ public:
         int32_t railMask;
         orrery::ArrayOf<FenraEngine::RaycastHit2D>* rayBuffer;
         SurfaceHitList* hitList;
+        // The two ground tags, made once so that a scan allocates nothing.
+        orrery::String* groundTag;
+        orrery::String* walkableTag;
     };
-    // The block with its name arrays and ray buffer made on first use.
+    // The block with its name arrays, tags and ray buffer made on first use.
     static Statics& GetStatics();
 
     // 0 means not computed yet (and is computed again while no layer exists).

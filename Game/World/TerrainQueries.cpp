@@ -183,7 +183,7 @@ SurfaceHit TerrainManager::ProbeDownNearest(bool useAlt, Vector3 position, float
 
 SurfaceHit TerrainManager::ProbeAlongUp(int32_t mode, bool useAlt, FenraEngine::Transform* transform, Vector3 offset)
 {
-    const Vector3 position = transform->get_position();
+    const Vector3 position = orrery::NullCheck(transform)->get_position();
     const Vector3 up = transform->get_up();
     const Vector3 start = position + offset + up * kAlongUpLift;
     RayHits* hits = FenraEngine::Physics2D::RaycastAll(Vector2(start.x, start.y), Vector2(-up.x, -up.y), kProbeLength,

@@ -140,7 +140,9 @@ inline constexpr orrery::FieldDefinition kSurfaceQueryStaticFields[] = {
     ORRERY_STATIC_FIELD(SurfaceQuery::Statics, railMaskNames, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(SurfaceQuery::Statics, railMask, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(SurfaceQuery::Statics, rayBuffer, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, hitList, kFieldPrivate | kFieldStatic)};
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, hitList, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, groundTag, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, walkableTag, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
     ORRERY_METHOD(SurfaceQuery, GetGroundMask),        ORRERY_METHOD(SurfaceQuery, GetGroundAndRailMask),
     ORRERY_METHOD(SurfaceQuery, GetRailMask),          ORRERY_METHOD(SurfaceQuery, Probe),

@@ -15,11 +15,6 @@ namespace
 {
 using Game::StringObject;
 
-std::string Entry(const std::string& fields)
-{
-    return "{" + fields + "}";
-}
-
 class StringObjectPlayerTest : public testing::Test
 {
 protected:

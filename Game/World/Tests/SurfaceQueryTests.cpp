@@ -14,6 +14,7 @@
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace world_test
 {
@@ -52,12 +53,7 @@ protected:
     void SetUp() override
     {
         SceneDocument scene;
-        const int64_t zone = AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false);
-        scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-            "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 10}, "zones": [)" +
-                                        SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
-            "introSegments": )" + kFlatGapRiseIntro + "}}"});
-        AddWorldServices(scene);
+        AddFlatGapRiseWorld(scene);
         // Top at y 15.5 over x 28..32.
         scene.AddGameObject("Platform", {Box(4, 1)}, Placed(30, 15));
         // Top at y 14.5 over x 38..42.
@@ -137,6 +133,22 @@ TEST_F(SurfaceQueryPlayerTest, ADownwardScanMeasuresEachHitFromTheQueryPoint)
     EXPECT_NEAR((*list->items)[1].heightAbove, 5.2f, 1e-3f);
     EXPECT_EQ(SurfaceQuery::Scan(SurfaceQuery::GetGroundMask(), false, Vector2(30, 15.2f), kDown, 1, 20), list)
         << "one shared list";
+}
+
+TEST_F(SurfaceQueryPlayerTest, AListSmallerThanTheRayHitsKeepsOnlyTheEntriesItFilled)
+{
+    SurfaceHitList*& shared = SurfaceQuery::GetStatics().hitList;
+    shared = SurfaceHitList::New(1);
+    LogCapture log("surface hit list is smaller");
+    SurfaceHitList* list = SurfaceQuery::Scan(SurfaceQuery::GetGroundMask(), false, Vector2(30, 20), kDown, 0, 20);
+    EXPECT_TRUE(log.HasMessage("hits kept: 1"));
+    ASSERT_EQ(list->count, 1) << "never more than the entries it holds";
+    EXPECT_NEAR((*list->items)[0].pointY, 15.5f, 1e-3f);
+    EXPECT_FALSE(SurfaceQuery::LastNonGroundHitBelow(list, 0).hit);
+
+    shared = SurfaceHitList::New(0);
+    EXPECT_EQ(SurfaceQuery::Scan(SurfaceQuery::GetGroundMask(), false, Vector2(30, 20), kDown, 0, 20)->capacity, 10)
+        << "a list without room is made again";
 }
 
 TEST_F(SurfaceQueryPlayerTest, ExactlyVerticalWallsAreClearedAndLeaningOnesReported)

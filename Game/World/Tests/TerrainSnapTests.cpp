@@ -37,12 +37,7 @@ protected:
     void SetUp() override
     {
         SceneDocument scene;
-        const int64_t zone = AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false);
-        scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-            "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 10}, "zones": [)" +
-                                        SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
-            "introSegments": )" + kFlatGapRiseIntro + "}}"});
-        AddWorldServices(scene);
+        AddFlatGapRiseWorld(scene);
         scene.AddGameObject("Flat", {Snap(R"("mode": 1, "snapOnce": 1, "heightOffset": 2, "offset": {"x": 1, "y": 0, "z": 0})")},
                             At(20, 30, 4));
         const auto child = scene.AddGameObject("Child", {Snap(R"("mode": 1)")}, At(70, 50));

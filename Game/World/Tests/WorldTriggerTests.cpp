@@ -141,7 +141,9 @@ TEST_F(WorldTriggerPlayerTest, APowerUpEndsOnTheFrameAfterItsTimeRanOut)
         m_Game.RunFrames(1);
         ++frames;
         if (magnet->active)
+        {
             EXPECT_NEAR(magnet->remainingFraction, magnet->remaining / magnet->duration, 1e-6f);
+        }
     }
     ASSERT_FALSE(magnet->active);
     EXPECT_GT(frames, 2);
