@@ -86,7 +86,8 @@ inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATI
 inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
                                                              ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
                                                              ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate),
-                                                             ORRERY_FIELD(RunStats, profileValue)};
+                                                             ORRERY_FIELD(RunStats, profileValue),
+                                                             ORRERY_FIELD(RunStats, magnetLevel)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::FieldDefinition kBootstrapFields[] = {

@@ -76,6 +76,20 @@ inline void AddWorldServices(SceneDocument& scene, const std::string& biomeField
         "m_Script": "TerrainMeshGenerator"}})"});
 }
 
+// The world services over intro ground from (0, 10): flat for 50, a gap of
+// 10, then a 40-wide linear rise of 20, with flat templates beyond; the
+// terrain manager's probe mask takes every layer.
+inline void AddFlatGapRiseWorld(SceneDocument& scene)
+{
+    const int64_t zone = AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false);
+    scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 10}, "zones": [)" +
+                                    SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
+        "introSegments": [{"sizeX": 50, "sizeY": 0, "easeKind": 10},
+            {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 40, "sizeY": 20, "easeKind": 10}]}})"});
+    AddWorldServices(scene);
+}
+
 inline void AddMeshGenerator(SceneDocument& scene)
 {
     scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
