@@ -50,17 +50,18 @@ class BiomeListPlayerTest : public testing::Test
 protected:
     // Three areas 0, 1, 2 over three biomes; area 0 starts at -50..50 on its main tile at x 0; each area has
     // a transition tile after the area before it (0 after 2); every blend distance 30.
-    void Play(const std::string& listFields = "", bool withTransitionInto2 = true)
+    void Play(bool withTransitionInto2 = true)
     {
         SceneDocument scene;
         scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
             "orthographic": true, "orthographic size": 5}})",
                                             SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")},
                             R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
-        std::vector<int64_t> biomes, tiles, transitions;
+        std::vector<std::string> biomes;
+        std::vector<int64_t> tiles, transitions;
         for (int i = 0; i < 3; ++i)
         {
-            biomes.push_back(scene.AddObject(SceneDocument::Script("Biome", R"("nameKey": "Biome)" + std::to_string(i) + "\"")));
+            biomes.push_back(SceneDocument::Reference(scene.AddObject(SceneDocument::Script("Biome"))));
             tiles.push_back(scene.AddGameObject("Tile" + std::to_string(i),
                                                 {SceneDocument::Script("ScenerySection", R"("width": 100)")},
                                                 R"({"m_LocalPosition": {"x": 0, "y": )" + std::to_string(i) + R"(, "z": 5}})")
@@ -80,7 +81,7 @@ protected:
                                                          : "";
             const std::string range = i == 0 ? R"(, "startX": -50, "endX": 50)" : "";
             areas.push_back(scene.AddGameObject("Area" + std::to_string(i),
-                                                {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(biomes[i]) +
+                                                {SceneDocument::Script("BiomeArea", R"("biome": )" + biomes[i] +
                                                                                         R"(, "mainTile": )" + SceneDocument::Reference(tiles[i]) +
                                                                                         R"(, "blendDistance": 30, "transitions": [)" +
                                                                                         transition + "]" + range)})
@@ -88,7 +89,7 @@ protected:
         }
         scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList", R"("areas": [)" + SceneDocument::Reference(areas[0]) + ", " +
                                                                               SceneDocument::Reference(areas[1]) + ", " +
-                                                                              SceneDocument::Reference(areas[2]) + "]" + listFields)});
+                                                                              SceneDocument::Reference(areas[2]) + "]")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("timeOfDay": 20)")});
         std::string text = WithMainCameraTag(scene.Text());
@@ -296,7 +297,7 @@ TEST_F(BiomeListPlayerTest, TheMenusChoiceRestartsInThatBiomeUnlessItIsTheActive
 
 TEST_F(BiomeListPlayerTest, AMissingTransitionTileLogsBothAreasAndTheSwitchWaits)
 {
-    Play("", false);
+    Play(false);
     LogCapture log;
     MoveCameraTo(150);
     EXPECT_TRUE(log.HasMessage("Biome area Area2 has no transition tile after Area1"));
