@@ -8,6 +8,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/World/Biome.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SceneDataRegistry.h"
@@ -80,7 +81,9 @@ inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
     ORRERY_FIELD(PlayerData, stat36), ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, totalDescent),
     ORRERY_FIELD(PlayerData, bestHeight), ORRERY_FIELD(PlayerData, stat11), ORRERY_FIELD(PlayerData, noticeShown),
     ORRERY_FIELD(PlayerData, currentBiome), ORRERY_FIELD(PlayerData, previousBiome), ORRERY_FIELD(PlayerData, stat80),
-    ORRERY_FIELD(PlayerData, stat81)};
+    ORRERY_FIELD(PlayerData, stat81), ORRERY_FIELD(PlayerData, entry129), ORRERY_FIELD(PlayerData, furthestBiome),
+    ORRERY_FIELD(PlayerData, biomesVisited), ORRERY_FIELD(PlayerData, biomesVisitedKind0),
+    ORRERY_FIELD(PlayerData, biomesVisitedKind1), ORRERY_FIELD(PlayerData, biomesVisitedKind2)};
 inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRUCTOR(PlayerData, Construct)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
 inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
@@ -134,13 +137,23 @@ inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_
 inline constexpr orrery::FieldDefinition kGoalEntryFields[] = {ORRERY_FIELD(GoalEntry, complete),
                                                                ORRERY_FIELD(GoalEntry, sequences)};
 inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries), ORRERY_FIELD(Goal, text),
-                                                          ORRERY_FIELD(Goal, textParts)};
+                                                          ORRERY_FIELD(Goal, textParts), ORRERY_FIELD(Goal, biomes),
+                                                          ORRERY_FIELD(Goal, complete)};
 inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
                                                                  ORRERY_FIELD(GoalManager, goals),
-                                                                 ORRERY_FIELD(GoalManager, currentIndex)};
+                                                                 ORRERY_FIELD(GoalManager, currentIndex),
+                                                                 ORRERY_FIELD(GoalManager, levels)};
 inline constexpr orrery::MethodDefinition kGoalManagerMethods[] = {ORRERY_METHOD(GoalManager, IsSetFinished),
                                                                    ORRERY_METHOD(GoalManager, GetCurrentGoal)};
-inline constexpr orrery::FieldDefinition kRunRecordFields[] = {ORRERY_FIELD(RunRecord, time)};
+inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
+    ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, biomesVisited), ORRERY_FIELD(RunRecord, biomesVisitedKind0),
+    ORRERY_FIELD(RunRecord, biomesVisitedKind1), ORRERY_FIELD(RunRecord, biomesVisitedKind2)};
+inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
+    ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
+    ORRERY_FIELD(BiomeStep, cachedArea)};
+inline constexpr orrery::MethodDefinition kBiomeStepMethods[] = {ORRERY_CONSTRUCTOR(BiomeStep, Construct)};
+inline constexpr orrery::FieldDefinition kGoalLevelFields[] = {
+    ORRERY_FIELD(GoalLevel, stepCursor), ORRERY_FIELD(GoalLevel, biomeSteps), ORRERY_FIELD(GoalLevel, goals)};
 inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
 }
 
@@ -198,6 +211,11 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
         {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
          .methods = flow_tables::kGoalMethods},                                                                      \
+        {.namespaceName = "", .name = "BiomeStep", ORRERY_CLASS(BiomeStep), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kBiomeStepFields, \
+         .methods = flow_tables::kBiomeStepMethods},                                                                 \
+        {.namespaceName = "", .name = "GoalLevel", ORRERY_CLASS(GoalLevel),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalLevelFields},        \
         {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
          .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields,              \
          .methods = flow_tables::kGoalManagerMethods},                                                               \

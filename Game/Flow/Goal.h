@@ -6,12 +6,16 @@
 
 namespace Game
 {
+class Biome;
+
 class Goal : public FenraEngine::ScriptableObject
 {
 public:
     orrery::ArrayOf<GoalEntry*>* entries;
     orrery::String* text;
     orrery::ArrayOf<TextPart*>* textParts;
+    orrery::ArrayOf<Biome*>* biomes;
+    bool complete;
 
     // One part per character of `text`, in order.
     void SplitText();

@@ -3,6 +3,8 @@
 // The current run's record as the game utilities read it: its run time
 // supplies the curve animators' fade value.
 
+#include <cstdint>
+
 #include "Platform/Orrery/Object.h"
 
 namespace Game
@@ -11,5 +13,9 @@ class RunRecord : public orrery::Object
 {
 public:
     float time;
+    int32_t biomesVisited;
+    int32_t biomesVisitedKind0;
+    int32_t biomesVisitedKind1;
+    int32_t biomesVisitedKind2;
 };
 }

@@ -5,6 +5,7 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
@@ -237,9 +238,63 @@ inline constexpr orrery::MethodDefinition kItemSpawnerMethods[] = {
     ORRERY_METHOD(ItemSpawner, AddSpawnPoints),    ORRERY_METHOD(ItemSpawner, AddSpawnPoint)};
 inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_METHOD(ItemZoneSpawner, Spawn)};
 inline constexpr orrery::FieldDefinition kBiomeFields[] = {
-    ORRERY_FIELD(Biome, startX), ORRERY_FIELD(Biome, customSequences), ORRERY_FIELD(Biome, totalWeight, kRuntime)};
-inline constexpr orrery::MethodDefinition kBiomeMethods[] = {ORRERY_METHOD(Biome, ResetSequences)};
-inline constexpr orrery::FieldDefinition kBiomeListFields[] = {ORRERY_FIELD(BiomeList, biomes)};
+    ORRERY_FIELD(Biome, weight),           ORRERY_FIELD(Biome, separatorItemZone), ORRERY_FIELD(Biome, itemZones),
+    ORRERY_FIELD(Biome, lastItemZoneIndex), ORRERY_FIELD(Biome, terrainZones),     ORRERY_FIELD(Biome, entryZone),
+    ORRERY_FIELD(Biome, zoneWeightTotal),  ORRERY_FIELD(Biome, nameKey),           ORRERY_FIELD(Biome, titleKey),
+    ORRERY_FIELD(Biome, icon),             ORRERY_FIELD(Biome, unlockLevel)};
+inline constexpr orrery::MethodDefinition kBiomeMethods[] = {
+    ORRERY_CONSTRUCTOR(Biome, Construct), ORRERY_METHOD(Biome, NextPattern), ORRERY_METHOD(Biome, SumZoneWeights),
+    ORRERY_METHOD(Biome, HasZone)};
+inline constexpr orrery::FieldDefinition kBiomeTransitionFields[] = {ORRERY_FIELD(BiomeTransition, fromArea),
+                                                                     ORRERY_FIELD(BiomeTransition, tile)};
+inline constexpr orrery::FieldDefinition kBiomeAreaFields[] = {
+    ORRERY_FIELD(BiomeArea, biome),          ORRERY_FIELD(BiomeArea, enabled),
+    ORRERY_FIELD(BiomeArea, visible, kRuntime), ORRERY_FIELD(BiomeArea, requiredLevel),
+    ORRERY_FIELD(BiomeArea, mainTile),       ORRERY_FIELD(BiomeArea, tileCopyIndex, kRuntime),
+    ORRERY_FIELD(BiomeArea, tileCopies, kRuntime), ORRERY_FIELD(BiomeArea, startX),
+    ORRERY_FIELD(BiomeArea, endX),           ORRERY_FIELD(BiomeArea, blendDistance),
+    ORRERY_FIELD(BiomeArea, transitions),    ORRERY_FIELD(BiomeArea, revealX, kRuntime),
+    ORRERY_FIELD(BiomeArea, revealed, kRuntime), ORRERY_FIELD(BiomeArea, startObject),
+    ORRERY_FIELD(BiomeArea, backgroundOffset), ORRERY_FIELD(BiomeArea, lightingScheme),
+    ORRERY_FIELD(BiomeArea, lightingStrength)};
+inline constexpr orrery::MethodDefinition kBiomeAreaMethods[] = {
+    ORRERY_CONSTRUCTOR(BiomeArea, Construct),  ORRERY_METHOD(BiomeArea, GetWeight),
+    ORRERY_METHOD(BiomeArea, SetWeight),       ORRERY_METHOD(BiomeArea, ApplyWeight),
+    ORRERY_METHOD(BiomeArea, get_BlendInStart), ORRERY_METHOD(BiomeArea, get_BlendOutEnd),
+    ORRERY_METHOD(BiomeArea, IsUnlocked),      ORRERY_METHOD(BiomeArea, SetUpTiles),
+    ORRERY_METHOD(BiomeArea, NextTileCopy),    ORRERY_METHOD(BiomeArea, GetTransitionTile),
+    ORRERY_METHOD(BiomeArea, OnEnable),        ORRERY_METHOD(BiomeArea, OnDisable)};
+inline constexpr orrery::FieldDefinition kBiomeWeightFields[] = {ORRERY_FIELD(BiomeWeight, biome),
+                                                                 ORRERY_FIELD(BiomeWeight, weight)};
+inline constexpr orrery::FieldDefinition kBiomeWeightStaticFields[] = {
+    ORRERY_STATIC_FIELD(BiomeWeight::Statics, cachedList, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kBiomeWeightMethods[] = {
+    ORRERY_METHOD(BiomeWeight, ShouldSpawn), ORRERY_METHOD(BiomeWeight, GetWeight),
+    ORRERY_METHOD(BiomeWeight, ContainsBiome)};
+inline constexpr orrery::FieldDefinition kBiomeListFields[] = {
+    ORRERY_FIELD(BiomeList, areas),            ORRERY_FIELD(BiomeList, startIndex),
+    ORRERY_FIELD(BiomeList, currentIndex),     ORRERY_FIELD(BiomeList, previousIndex),
+    ORRERY_FIELD(BiomeList, activeIndex),      ORRERY_FIELD(BiomeList, sceneryDepth),
+    ORRERY_FIELD(BiomeList, startObjectHideX), ORRERY_FIELD(BiomeList, viewWidth, kRuntime),
+    ORRERY_FIELD(BiomeList, startObjectsHidden, kRuntime), ORRERY_FIELD(BiomeList, lastWeightX, kRuntime),
+    ORRERY_FIELD(BiomeList, nextSwitchX, kRuntime), ORRERY_FIELD(BiomeList, blendWidth, kRuntime),
+    ORRERY_FIELD(BiomeList, weights, kRuntime), ORRERY_FIELD(BiomeList, cameraTransform, kRuntime),
+    ORRERY_FIELD(BiomeList, viewCamera, kRuntime), ORRERY_FIELD(BiomeList, hasPlaced, kRuntime),
+    ORRERY_FIELD(BiomeList, fadeSource),       ORRERY_FIELD(BiomeList, fadeTarget, kRuntime),
+    ORRERY_FIELD(BiomeList, fadeWidget),       ORRERY_FIELD(BiomeList, fadeRange),
+    ORRERY_FIELD(BiomeList, fadeMaterial)};
+inline constexpr orrery::FieldDefinition kSceneryPieceFields[] = {
+    ORRERY_FIELD(SceneryPiece, width), ORRERY_FIELD(SceneryPiece, leftEdge, kRuntime),
+    ORRERY_FIELD(SceneryPiece, rightEdge, kRuntime), ORRERY_FIELD(SceneryPiece, viewCamera)};
+inline constexpr orrery::MethodDefinition kSceneryPieceMethods[] = {
+    ORRERY_CONSTRUCTOR(SceneryPiece, Construct), ORRERY_METHOD(SceneryPiece, GetCamera),
+    ORRERY_METHOD(SceneryPiece, ResetEdges), ORRERY_METHOD(SceneryPiece, IsVisible)};
+inline constexpr orrery::FieldDefinition kScenerySectionFields[] = {ORRERY_FIELD(ScenerySection, width),
+                                                                    ORRERY_FIELD(ScenerySection, pieces)};
+inline constexpr orrery::MethodDefinition kScenerySectionMethods[] = {
+    ORRERY_CONSTRUCTOR(ScenerySection, Construct), ORRERY_METHOD(ScenerySection, ResetPieces),
+    ORRERY_METHOD(ScenerySection, Start), ORRERY_METHOD(ScenerySection, Update)};
+inline constexpr orrery::MethodDefinition kTimeWindowObjectMethods[] = {ORRERY_METHOD(TimeWindowObject, Start)};
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
@@ -328,8 +383,17 @@ inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
     ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
     ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
     ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
-inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt),
-                                                                 ORRERY_METHOD(BiomeList, GetBiomeAt)};
+inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
+    ORRERY_CONSTRUCTOR(BiomeList, Construct),     ORRERY_METHOD(BiomeList, Awake),
+    ORRERY_METHOD(BiomeList, Start),              ORRERY_METHOD(BiomeList, Update),
+    ORRERY_METHOD(BiomeList, OnDestroy),          ORRERY_METHOD(BiomeList, get_PreviousBiome),
+    ORRERY_METHOD(BiomeList, get_CurrentBiome),   ORRERY_METHOD(BiomeList, get_ActiveArea),
+    ORRERY_METHOD(BiomeList, GetWeightsAt),       ORRERY_METHOD(BiomeList, GetBiomeAt),
+    ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt), ORRERY_METHOD(BiomeList, IsBetweenAreas),
+    ORRERY_METHOD(BiomeList, PickRandomUnlocked), ORRERY_METHOD(BiomeList, NextUnlockedAfterPrevious),
+    ORRERY_METHOD(BiomeList, SelectBiome),        ORRERY_METHOD(BiomeList, CountBiomeEntry),
+    ORRERY_METHOD(BiomeList, PlaceNextScenery),   ORRERY_METHOD(BiomeList, UpdateWeights),
+    ORRERY_METHOD(BiomeList, UpdateFade),         ORRERY_METHOD(BiomeList, RestoreFadeMaterial)};
 inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
                                                                   ORRERY_FIELD(MeshAnimator, origin),
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
@@ -419,9 +483,21 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         GAME_WORLD_CLASS(ItemSpawner, Singleton<ItemSpawner>, kItemSpawnerFields, kItemSpawnerMethods),              \
         {.namespaceName = "", .name = "ItemZoneSpawner", ORRERY_CLASS(ItemZoneSpawner),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kItemZoneSpawnerMethods},             \
-        {.namespaceName = "", .name = "Biome", ORRERY_CLASS(Biome), .parent = &orrery::ClassOf<orrery::Object>,      \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kBiomeFields,    \
-         .methods = world_tables::kBiomeMethods},                                                                    \
+        {.namespaceName = "", .name = "ItemZone", ORRERY_CLASS(ItemZone),                                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+        GAME_WORLD_CLASS(Biome, FenraEngine::ScriptableObject, kBiomeFields, kBiomeMethods),                         \
+        {.namespaceName = "", .name = "BiomeTransition", ORRERY_CLASS(BiomeTransition),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = world_tables::kBiomeTransitionFields},                                                            \
+        GAME_WORLD_CLASS(BiomeArea, FenraEngine::ScriptBehaviour, kBiomeAreaFields, kBiomeAreaMethods),              \
+        {.namespaceName = "", .name = "BiomeWeight", ORRERY_CLASS(BiomeWeight),                                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = world_tables::kBiomeWeightFields, .methods = world_tables::kBiomeWeightMethods,                   \
+         .staticSize = sizeof(BiomeWeight::Statics), .staticFields = world_tables::kBiomeWeightStaticFields},        \
+        GAME_WORLD_CLASS(SceneryPiece, FenraEngine::ScriptBehaviour, kSceneryPieceFields, kSceneryPieceMethods),     \
+        GAME_WORLD_CLASS(ScenerySection, FenraEngine::ScriptBehaviour, kScenerySectionFields, kScenerySectionMethods), \
+        {.namespaceName = "", .name = "TimeWindowObject", ORRERY_CLASS(TimeWindowObject),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kTimeWindowObjectMethods}, \
     {                                                                                                                \
         .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
         .parent = &orrery::ClassOf<Singleton<BiomeList>>, .fields = world_tables::kBiomeListFields,                 \

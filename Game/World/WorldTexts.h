@@ -54,6 +54,13 @@ inline constexpr const char* kPowerUpWithoutSlot = "The power-up has no effect s
 inline constexpr const char* kMagnetEffectObjectName = "MagnetEffect";
 inline constexpr const char* kMagnetExpired = "The magnet power-up ended.";
 inline constexpr const char* kMagnetEndSound = "Play_MagnetEnd";
+// Biomes.
+inline constexpr const char* kNoTransitionTile = "Biome area {1} has no transition tile after {0}; the scenery switch waits.";
+inline constexpr const char* kNoArea = "(none)";
+inline constexpr const char* kStartAreaDisabled = "No biome area is unlocked: the run starts in the configured area although it is disabled.";
+inline constexpr const char* kFadeTargetName = "BiomeFadeTarget";
+inline constexpr const char* kFadeColorProperty = "_Color";
+inline constexpr const char* kBiomeSoundParameters[] = {"BiomeWeight0", "BiomeWeight1", "BiomeWeight2"};
 
 // Bezier paths.
 inline constexpr const char* kPathSampleOverflow = "The path's sample array is smaller than its curves need.";

@@ -90,6 +90,20 @@ inline void AddFlatGapRiseWorld(SceneDocument& scene)
     AddWorldServices(scene);
 }
 
+// The biome list's fields for one area whose biome (with biomeFields) covers
+// x from -50000 to 50000 on one wide scenery tile.
+inline std::string OneBiomeArea(SceneDocument& scene, const std::string& biomeFields)
+{
+    const int64_t biome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome")" +
+                                          (biomeFields.empty() ? "" : ", " + biomeFields) + "}}");
+    const auto tile = scene.AddGameObject("Tile", {SceneDocument::Script("ScenerySection", R"("width": 100000)")});
+    const auto area = scene.AddGameObject(
+        "Area", {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(biome) +
+                                                        R"(, "mainTile": )" + SceneDocument::Reference(tile.components[0]) +
+                                                        R"(, "startX": -50000, "endX": 50000)")});
+    return R"("areas": [)" + SceneDocument::Reference(area.components[0]) + "]";
+}
+
 inline void AddMeshGenerator(SceneDocument& scene)
 {
     scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
