@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace FenraUI
@@ -31,6 +32,21 @@ void AppendCodePoints(orrery::String* text, std::u32string& points)
             c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
         points.push_back(c);
     }
+}
+
+constexpr std::u32string_view kLinkOpen = U"[url=";
+constexpr std::u32string_view kLinkClose = U"[/url]";
+
+void AppendUtf16(char32_t c, std::u16string& out)
+{
+    if (c >= 0x10000)
+    {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+    else
+        out.push_back(static_cast<char16_t>(c));
 }
 
 constexpr Vector2 kOutline4[] = {{1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
@@ -126,7 +142,15 @@ Vector2 Label::get_printedSize()
 // font has none), and the lines and printed size that a measure found.
 struct TextLayout
 {
+    // A link of the shown text: its characters [begin, end) and its address.
+    struct Link
+    {
+        size_t begin, end;
+        std::u16string address;
+    };
+
     std::u32string points;
+    std::vector<Link> links;
     std::vector<const GlyphEntry*> glyphs;
     std::vector<LineSpan> lines;
     size_t shown = 0;
@@ -146,6 +170,51 @@ struct TextLayout
         for (size_t i = begin; i < end; ++i)
             w += Advance(i);
         return end > begin ? w - spacing : 0.0f;
+    }
+    // Takes the link markup out of the points, keeping where each link's text lies.
+    void TakeLinks()
+    {
+        links.clear();
+        std::u32string shown;
+        shown.reserve(points.size());
+        bool open = false;
+        for (size_t i = 0; i < points.size();)
+        {
+            const std::u32string_view rest = std::u32string_view(points).substr(i);
+            const size_t addressEnd = rest.starts_with(kLinkOpen) ? rest.find(U']', kLinkOpen.size()) : rest.npos;
+            if (addressEnd != rest.npos)
+            {
+                if (open)
+                    links.back().end = shown.size();
+                Link link{shown.size(), shown.size(), {}};
+                for (char32_t c : rest.substr(kLinkOpen.size(), addressEnd - kLinkOpen.size()))
+                    AppendUtf16(c, link.address);
+                links.push_back(std::move(link));
+                open = true;
+                i += addressEnd + 1;
+                continue;
+            }
+            if (rest.starts_with(kLinkClose))
+            {
+                if (open)
+                    links.back().end = shown.size();
+                open = false;
+                i += kLinkClose.size();
+                continue;
+            }
+            shown.push_back(points[i++]);
+        }
+        if (open)
+            links.back().end = shown.size();
+        points.swap(shown);
+    }
+    // The address of the link holding the character, or null.
+    const Link* LinkAt(size_t index) const
+    {
+        for (const Link& link : links)
+            if (index >= link.begin && index < link.end)
+                return &link;
+        return nullptr;
     }
 };
 
@@ -220,9 +289,8 @@ bool Label::Measure(TextLayout& layout, BitmapFont* drawn, float scale, bool wra
     return fits;
 }
 
-void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target)
+Vector2 Label::LineOrigin(const TextLayout& layout, BitmapFont* drawn, size_t line)
 {
-    const float scale = layout.scale;
     // The block at the pivot's side of the rectangle, each line by the alignment.
     const Rectangle rect = LocalRectangle();
     const Vector2 pivotOffset = get_pivotOffset();
@@ -237,14 +305,23 @@ void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target
     case TextAlignment::Right: across = 1.0f; break;
     default: break;
     }
+    const LineSpan& span = layout.lines[line];
+    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * layout.scale;
+    return Vector2(rect.x0 + (rect.x1 - rect.x0 - layout.LineWidth(span.begin, span.end)) * across,
+                   top - static_cast<float>(drawn->ascent) * layout.scale - lineHeight * static_cast<float>(line));
+}
+
+void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target)
+{
+    const float scale = layout.scale;
     const Color32 tint = DrawnColor(color);
     const float texW = static_cast<float>(drawn->textureWidth), texH = static_cast<float>(drawn->textureHeight);
-    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * scale;
     for (size_t l = 0; l < layout.shown; ++l)
     {
         const LineSpan& line = layout.lines[l];
-        float pen = rect.x0 + (rect.x1 - rect.x0 - layout.LineWidth(line.begin, line.end)) * across;
-        const float baseline = top - static_cast<float>(drawn->ascent) * scale - lineHeight * static_cast<float>(l);
+        const Vector2 origin = LineOrigin(layout, drawn, l);
+        float pen = origin.x;
+        const float baseline = origin.y;
         for (size_t i = line.begin; i < line.end; ++i)
         {
             const GlyphEntry* glyph = layout.glyphs[i];
@@ -270,17 +347,50 @@ void Label::ProcessText()
     Layout(nullptr);
 }
 
-void Label::Layout(QuadBuffer* target)
+orrery::String* Label::GetUrlAtPosition(FenraEngine::Vector3 worldPosition)
+{
+    const TextLayout* layout = Layout(nullptr);
+    if (layout == nullptr || layout->links.empty())
+        return nullptr;
+    BitmapFont* drawn = font->Resolve();
+    const FenraEngine::Vector3 local = GetCachedTransform()->InverseTransformPoint(worldPosition);
+    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * layout->scale;
+    const float ascent = static_cast<float>(drawn->ascent) * layout->scale;
+    for (size_t l = 0; l < layout->shown; ++l)
+    {
+        const Vector2 origin = LineOrigin(*layout, drawn, l);
+        // A line's cell runs from its top down one line height.
+        const float lineTop = origin.y + ascent;
+        if (local.y > lineTop || local.y <= lineTop - lineHeight)
+            continue;
+        float pen = origin.x;
+        for (size_t i = layout->lines[l].begin; i < layout->lines[l].end; ++i)
+        {
+            const float advance = layout->Advance(i);
+            if (local.x >= pen && local.x < pen + advance)
+            {
+                const TextLayout::Link* link = layout->LinkAt(i);
+                return link != nullptr ? orrery::String::NewUtf16(link->address.data(), static_cast<int32_t>(link->address.size()))
+                                       : nullptr;
+            }
+            pen += advance;
+        }
+    }
+    return nullptr;
+}
+
+const TextLayout* Label::Layout(QuadBuffer* target)
 {
     m_PrintedWidth = m_PrintedHeight = 0.0f;
     BitmapFont* drawn = FenraEngine::Object::op_Implicit(font) ? font->Resolve() : nullptr;
     if (drawn == nullptr || drawn->size <= 0 || drawn->textureWidth <= 0 || drawn->textureHeight <= 0)
-        return;
+        return nullptr;
     // One layout's storage, reused: labels are laid out on the main thread only.
     static TextLayout s_Layout;
     TextLayout& layout = s_Layout;
     layout.points.clear();
     AppendCodePoints(text, layout.points);
+    layout.TakeLinks();
     layout.glyphs.clear();
     for (char32_t c : layout.points)
         layout.glyphs.push_back(drawn->FindGlyph(static_cast<int32_t>(c)));
@@ -311,6 +421,7 @@ void Label::Layout(QuadBuffer* target)
     }
     if (target != nullptr)
         Emit(layout, drawn, target);
+    return &layout;
 }
 
 void Label::OnFill(QuadBuffer* buffer)
