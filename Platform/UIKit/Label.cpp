@@ -19,35 +19,8 @@ struct LineSpan
     size_t begin, end;
 };
 
-void AppendCodePoints(orrery::String* text, std::u32string& points)
-{
-    if (text == nullptr)
-        return;
-    const char16_t* chars = text->GetChars();
-    const int32_t length = text->GetLength();
-    for (int32_t i = 0; i < length; ++i)
-    {
-        char32_t c = chars[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
-        points.push_back(c);
-    }
-}
-
-constexpr std::u32string_view kLinkOpen = U"[url=";
-constexpr std::u32string_view kLinkClose = U"[/url]";
-
-void AppendUtf16(char32_t c, std::u16string& out)
-{
-    if (c >= 0x10000)
-    {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-    else
-        out.push_back(static_cast<char16_t>(c));
-}
+constexpr std::u16string_view kLinkOpen = u"[url=";
+constexpr std::u16string_view kLinkClose = u"[/url]";
 
 constexpr Vector2 kOutline4[] = {{1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
 constexpr Vector2 kOutline8[] = {{1.0f, 1.0f},  {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f},
@@ -142,11 +115,12 @@ Vector2 Label::get_printedSize()
 // font has none), and the lines and printed size that a measure found.
 struct TextLayout
 {
-    // A link of the shown text: its characters [begin, end) and its address.
+    // A link of the shown text: its characters [begin, end) and where its
+    // address lies in the label's text (UTF-16 units).
     struct Link
     {
         size_t begin, end;
-        std::u16string address;
+        size_t addressBegin, addressEnd;
     };
 
     std::u32string points;
@@ -171,25 +145,24 @@ struct TextLayout
             w += Advance(i);
         return end > begin ? w - spacing : 0.0f;
     }
-    // Takes the link markup out of the points, keeping where each link's text lies.
-    void TakeLinks()
+    // The text's characters as code points, without the link markup, and its links.
+    void Read(orrery::String* text)
     {
+        points.clear();
         links.clear();
-        std::u32string shown;
-        shown.reserve(points.size());
+        if (text == nullptr)
+            return;
+        const std::u16string_view all(text->GetChars(), static_cast<size_t>(text->GetLength()));
         bool open = false;
-        for (size_t i = 0; i < points.size();)
+        for (size_t i = 0; i < all.size();)
         {
-            const std::u32string_view rest = std::u32string_view(points).substr(i);
-            const size_t addressEnd = rest.starts_with(kLinkOpen) ? rest.find(U']', kLinkOpen.size()) : rest.npos;
+            const std::u16string_view rest = all.substr(i);
+            const size_t addressEnd = rest.starts_with(kLinkOpen) ? rest.find(u']', kLinkOpen.size()) : rest.npos;
             if (addressEnd != rest.npos)
             {
                 if (open)
-                    links.back().end = shown.size();
-                Link link{shown.size(), shown.size(), {}};
-                for (char32_t c : rest.substr(kLinkOpen.size(), addressEnd - kLinkOpen.size()))
-                    AppendUtf16(c, link.address);
-                links.push_back(std::move(link));
+                    links.back().end = points.size();
+                links.push_back({points.size(), points.size(), i + kLinkOpen.size(), i + addressEnd});
                 open = true;
                 i += addressEnd + 1;
                 continue;
@@ -197,16 +170,18 @@ struct TextLayout
             if (rest.starts_with(kLinkClose))
             {
                 if (open)
-                    links.back().end = shown.size();
+                    links.back().end = points.size();
                 open = false;
                 i += kLinkClose.size();
                 continue;
             }
-            shown.push_back(points[i++]);
+            char32_t c = all[i++];
+            if (c >= 0xD800 && c < 0xDC00 && i < all.size() && all[i] >= 0xDC00 && all[i] < 0xE000)
+                c = 0x10000 + ((c - 0xD800) << 10) + (all[i++] - 0xDC00);
+            points.push_back(c);
         }
         if (open)
-            links.back().end = shown.size();
-        points.swap(shown);
+            links.back().end = points.size();
     }
     // The address of the link holding the character, or null.
     const Link* LinkAt(size_t index) const
@@ -370,7 +345,8 @@ orrery::String* Label::GetUrlAtPosition(FenraEngine::Vector3 worldPosition)
             if (local.x >= pen && local.x < pen + advance)
             {
                 const TextLayout::Link* link = layout->LinkAt(i);
-                return link != nullptr ? orrery::String::NewUtf16(link->address.data(), static_cast<int32_t>(link->address.size()))
+                return link != nullptr ? orrery::String::NewUtf16(text->GetChars() + link->addressBegin,
+                                                                  static_cast<int32_t>(link->addressEnd - link->addressBegin))
                                        : nullptr;
             }
             pen += advance;
@@ -388,9 +364,7 @@ const TextLayout* Label::Layout(QuadBuffer* target)
     // One layout's storage, reused: labels are laid out on the main thread only.
     static TextLayout s_Layout;
     TextLayout& layout = s_Layout;
-    layout.points.clear();
-    AppendCodePoints(text, layout.points);
-    layout.TakeLinks();
+    layout.Read(text);
     layout.glyphs.clear();
     for (char32_t c : layout.points)
         layout.glyphs.push_back(drawn->FindGlyph(static_cast<int32_t>(c)));

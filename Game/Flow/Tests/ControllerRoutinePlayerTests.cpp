@@ -298,9 +298,7 @@ TEST_F(ControllerRoutinePlayerTest, ARestartToAnEarlierTimeOfDayWrapsThroughTheE
     const std::string lighting = R"("timeOfDay": 70, "weather": [{"name": "Rain", "intensity": 1, "timer": 12}])";
     SceneDocument first = RoutineScene("", {}, lighting);
     SceneDocument second = RoutineScene("", {}, lighting);
-    ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()));
-    ASSERT_TRUE(m_Game.Start());
-    m_Game.RunFrames(1);
+    ASSERT_TRUE(PlayTwoScenes(first, second));
     GameController* controller = Controller();
     ASSERT_NE(controller, nullptr);
     controller->StartOnce();
@@ -406,9 +404,7 @@ TEST_F(ControllerRoutinePlayerTest, AZenRunRequestGoesThroughTheRestartTransitio
     SceneDocument first = RoutineScene("");
     SceneDocument second = RoutineScene("");
     second.AddGameObject("SecondSceneMarker", {});
-    ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()));
-    ASSERT_TRUE(m_Game.Start());
-    m_Game.RunFrames(1);
+    ASSERT_TRUE(PlayTwoScenes(first, second));
     GameController* controller = Controller();
     ASSERT_NE(controller, nullptr);
     controller->StartOnce();

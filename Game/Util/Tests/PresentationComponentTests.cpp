@@ -11,7 +11,6 @@
 #include "Game/Util/PresentationComponents.h"
 #include "Game/Util/Tests/ComponentProbes.h"
 #include "Platform/Orrery/Metadata.h"
-#include "Platform/Orrery/OrreryApi.h"
 #include "Platform/UIKit/AtlasSprite.h"
 #include "Platform/UIKit/Panel.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -259,21 +258,6 @@ TEST_F(PresentationKitPlayerTest, TheBehaviourlessTypesLoadAndTheManagersConstru
     EXPECT_NE(orrery::ClassOf<Game::EmptyRecord>()->typeAttributes & orrery::kTypeSerializable, 0u);
 }
 
-// The class name of the managed exception the call raises, or "none".
-template<class F>
-std::string RaisedByStateFlag(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const orrery::ManagedException& raised)
-    {
-        return orrery_api_class_name(raised.Get()->GetClass());
-    }
-    return "none";
-}
-
 // The animator module is not built: no animator component exists, so no state
 // machine enters a state and no parameter can be read back. What runs is the
 // state behaviour's creation, its overrides through the engine's base class
@@ -282,12 +266,12 @@ TEST_F(PresentationKitPlayerTest, TheAnimatorFlagsStateCallsReachTheAnimatorsBin
 {
     FenraEngine::StateMachineBehaviour* flag = FenraEngine::ScriptableObject::CreateInstance<Game::AnimatorBoolStateFlag>();
     ASSERT_NE(flag, nullptr);
-    EXPECT_EQ(RaisedByStateFlag([&] { flag->OnStateEnter(nullptr, {}, 0); }), "NullReferenceException");
-    EXPECT_EQ(RaisedByStateFlag([&] { flag->OnStateExit(nullptr, {}, 0); }), "NullReferenceException");
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateEnter(nullptr, {}, 0); }), "NullReferenceException");
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateExit(nullptr, {}, 0); }), "NullReferenceException");
     // An animator without an engine object: the bound call is found (no missing method) and refuses the dead object.
     auto* animator = orrery::New<FenraEngine::Animator>();
-    EXPECT_EQ(RaisedByStateFlag([&] { flag->OnStateEnter(animator, {}, 0); }), "NullReferenceException");
-    EXPECT_EQ(RaisedByStateFlag([&] { flag->OnStateExit(animator, {}, 0); }), "NullReferenceException");
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateEnter(animator, {}, 0); }), "NullReferenceException");
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateExit(animator, {}, 0); }), "NullReferenceException");
 }
 }
 }
