@@ -122,7 +122,7 @@ inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_
 inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyPendingMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
+    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
 inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),

@@ -3,8 +3,15 @@
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
 #include "Game/UI/Localization.h"
+#include "Game/UI/FadeTarget.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::ui_tables

@@ -43,7 +43,7 @@ float SegmentsWidth(orrery::ArrayOf<TerrainSegment>* segments)
 
 void TerrainManager::CheckZones()
 {
-    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyPendingMode();
+    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending || !Object::op_Implicit(cameraTransform))
         return;
     if (autoPlaceSequences && cameraTransform->get_position().x > nextSequenceX)
