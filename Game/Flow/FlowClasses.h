@@ -80,13 +80,17 @@ inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
     ORRERY_FIELD(PlayerData, stat81), ORRERY_FIELD(PlayerData, goalProgress0), ORRERY_FIELD(PlayerData, goalProgress1),
     ORRERY_FIELD(PlayerData, goalProgress2), ORRERY_FIELD(PlayerData, goalFlag), ORRERY_FIELD(PlayerData, selectedCharacter),
     ORRERY_FIELD(PlayerData, stat13), ORRERY_FIELD(PlayerData, stat14), ORRERY_FIELD(PlayerData, stat19),
-    ORRERY_FIELD(PlayerData, badLandings), ORRERY_FIELD(PlayerData, stat50)};
+    ORRERY_FIELD(PlayerData, badLandings), ORRERY_FIELD(PlayerData, stat50), ORRERY_FIELD(PlayerData, entry129),
+    ORRERY_FIELD(PlayerData, furthestBiome), ORRERY_FIELD(PlayerData, biomesVisited),
+    ORRERY_FIELD(PlayerData, biomesVisitedKind0), ORRERY_FIELD(PlayerData, biomesVisitedKind1),
+    ORRERY_FIELD(PlayerData, biomesVisitedKind2)};
 inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRUCTOR(PlayerData, Construct)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
 inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
                                                              ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
                                                              ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate),
-                                                             ORRERY_FIELD(RunStats, profileValue)};
+                                                             ORRERY_FIELD(RunStats, profileValue),
+                                                             ORRERY_FIELD(RunStats, magnetLevel)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
@@ -118,7 +122,7 @@ inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_
 inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyPendingMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
+    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
 inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
@@ -133,7 +137,8 @@ inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
     ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, goalsCompleted),
     ORRERY_FIELD(RunRecord, flips), ORRERY_FIELD(RunRecord, stat54), ORRERY_FIELD(RunRecord, stat55),
-    ORRERY_FIELD(RunRecord, stat13)};
+    ORRERY_FIELD(RunRecord, stat13), ORRERY_FIELD(RunRecord, biomesVisited), ORRERY_FIELD(RunRecord, biomesVisitedKind0),
+    ORRERY_FIELD(RunRecord, biomesVisitedKind1), ORRERY_FIELD(RunRecord, biomesVisitedKind2)};
 inline constexpr orrery::FieldDefinition kScoreEventFields[] = {ORRERY_FIELD(ScoreEvent, relatedObjects)};
 inline constexpr orrery::FieldDefinition kScoreManagerStaticFields[] = {
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoreEventAdded, kFieldPrivate | orrery::kFieldStatic),

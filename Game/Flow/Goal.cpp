@@ -6,7 +6,7 @@
 #include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/UIWindowStack.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Debug.h"

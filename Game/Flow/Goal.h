@@ -17,6 +17,8 @@
 
 namespace Game
 {
+class Biome;
+
 enum GoalKind : int32_t
 {
     kStatGoal = 0,
@@ -41,7 +43,7 @@ class Goal : public FenraEngine::ScriptableObject
 public:
     orrery::String* titleKey;
     FenraEngine::Object* linkedObject;
-    orrery::List<FenraEngine::Object*>* biomes;
+    orrery::List<Biome*>* biomes;
     // The terrain sequences boosted while the goal is open, with their multipliers.
     orrery::ArrayOf<SequenceRequirement>* zoneRequests;
     // Set by AddProgress, cleared by Complete and Reset.

@@ -4,6 +4,7 @@
 
 #include "Game/Flow/CustomGoal.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/World/Biome.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::goal_tables

@@ -48,7 +48,7 @@ bool IsOpen(Goal* goal)
 void GoalLevel::Construct()
 {
     biomeSteps = orrery::ArrayOf<BiomeStep*>::New(0);
-    excludedAreas = orrery::ArrayOf<Object*>::New(0);
+    excludedAreas = orrery::ArrayOf<Biome*>::New(0);
     goals = orrery::ArrayOf<Goal*>::New(3);
     ScriptableObject::Construct();
 }
@@ -153,12 +153,12 @@ void GoalLevel::ResetSteps()
         }
 }
 
-orrery::List<Object*>* GoalLevel::GetRequestedBiomes()
+orrery::List<Biome*>* GoalLevel::GetRequestedBiomes()
 {
-    auto* requested = orrery::List<Object*>::New();
+    auto* requested = orrery::List<Biome*>::New();
     for (int32_t i = 0; i < LengthOf(goals); ++i)
         if (Goal* goal = (*goals)[i]; IsOpen(goal) && goal->biomes != nullptr)
-            for (Object* biome : *goal->biomes)
+            for (Biome* biome : *goal->biomes)
                 if (!requested->Contains(biome))
                     requested->Add(biome);
     return requested;

@@ -9,6 +9,7 @@
 
 namespace Game
 {
+class Biome;
 class BiomeArea;
 
 class BiomeStep : public orrery::Object
@@ -32,7 +33,7 @@ public:
     orrery::String* stepText;
     int32_t stepCursor;
     orrery::ArrayOf<BiomeStep*>* biomeSteps;
-    orrery::ArrayOf<FenraEngine::Object*>* excludedAreas;
+    orrery::ArrayOf<Biome*>* excludedAreas;
     orrery::ArrayOf<Goal*>* goals;
 
     void Construct();
@@ -44,7 +45,7 @@ public:
     void ClearUnreachedSteps();
     void RewindToFirstUnreached();
     void ResetSteps();
-    orrery::List<FenraEngine::Object*>* GetRequestedBiomes();
+    orrery::List<Biome*>* GetRequestedBiomes();
     orrery::List<CustomSequence*>* GetRequestedZones();
     FenraEngine::Object* GetFirstLinkedObject();
     orrery::List<BiomeArea*>* GetUnlockedAreas();

@@ -10,7 +10,7 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/UI/DialogBox.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/MenuPages.h"
 #include "Runtime/Export/Core/Debug.h"
 
 namespace Game

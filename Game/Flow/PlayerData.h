@@ -53,6 +53,12 @@ public:
     int32_t stat19;
     int32_t badLandings;
     int32_t stat50;
+    int32_t entry129;
+    int32_t furthestBiome;
+    int32_t biomesVisited;
+    int32_t biomesVisitedKind0;
+    int32_t biomesVisitedKind1;
+    int32_t biomesVisitedKind2;
 
     // The settings page's values, 1 in a new record.
     static constexpr int32_t PlayerData::*kSettingEntries[] = {

@@ -12,6 +12,7 @@
 
 namespace Game
 {
+class Biome;
 class ItemZone;
 
 // Any value above kBirdsInFlight is never met.
@@ -67,7 +68,7 @@ public:
     float runTimeMin, runTimeMax;
     int32_t weatherIndex;
     int32_t pointKind;
-    FenraEngine::Object* biome;
+    Biome* biome;
     // Only the maximum is tested.
     int32_t lifetimeSumMin, lifetimeSumMax;
     int32_t flyingMin, flyingMax;

@@ -19,5 +19,9 @@ public:
     int32_t stat54;
     int32_t stat55;
     int32_t stat13;
+    int32_t biomesVisited;
+    int32_t biomesVisitedKind0;
+    int32_t biomesVisitedKind1;
+    int32_t biomesVisitedKind2;
 };
 }

@@ -24,6 +24,7 @@ public:
     bool sampling;
     int32_t finishedRuns;
     int32_t profileValue;
+    int32_t magnetLevel;
 
     void Construct()
     {

@@ -20,12 +20,17 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, surfaceKind), ORRERY_FIELD(PlayerController, board),
     ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
     ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
-    ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped)};
+    ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
+    ORRERY_FIELD(PlayerController, effectSlots)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {ORRERY_FIELD(BoardController, boostLevel),
                                                            ORRERY_FIELD(BoardController, grindPoint),
                                                            ORRERY_FIELD(BoardController, surfaceFound)};
+inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
+    ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
+inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
-                                                             ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine)};
+                                                             ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine),
+                                                             ORRERY_METHOD(PlayerController, FindNamedObject)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
@@ -42,6 +47,9 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
          .methods = player_tables::kPlayerMethods},                                                                  \
+        {.namespaceName = "", .name = "EffectSlot", ORRERY_CLASS(EffectSlot), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = player_tables::kEffectSlotFields, \
+         .methods = player_tables::kEffectSlotMethods},                                                              \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
     {                                                                                                                \

@@ -3,10 +3,23 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Runtime/Export/Core/Color.h"
 
 namespace Game
 {
 class BoardController;
+
+// One of the player's effect lights: whoever owns it sets its colour and intensity.
+class EffectSlot : public orrery::Object
+{
+public:
+    FenraEngine::GameObject* owner;
+    FenraEngine::Color color;
+    float intensity;
+
+    // Owner none, colour black, intensity 0.
+    void Release();
+};
 
 class PlayerController : public Singleton<PlayerController>
 {
@@ -25,8 +38,14 @@ public:
     float boardAngle;
     float boomTimeLeft;
     bool wallJumped;
+    orrery::ArrayOf<EffectSlot*>* effectSlots;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    // The owner's claim of the slot at index: the slot when the owner holds it
+    // already; else, after releasing every slot the owner holds, the slot when
+    // it is free. Null, with a warning naming both, when another object holds
+    // it or the index is out of range.
+    EffectSlot* FindNamedObject(FenraEngine::GameObject* owner, int32_t index);
     orrery::Enumerator MakeIntroFlightRoutine();
     void Construct();
 };

@@ -3,8 +3,16 @@
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/FadeTarget.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::ui_tables
@@ -35,9 +43,16 @@ inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UI
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
+inline constexpr orrery::FieldDefinition kLocalizationStaticFields[] = {
+    ORRERY_STATIC_FIELD(Localization::Statics, overrides, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {ORRERY_METHOD(Localization, Get)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
+    {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization), .parent = &orrery::ClassOf<orrery::Object>, \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                            \
+     .methods = ui_tables::kLocalizationMethods, .staticSize = sizeof(Localization::Statics),                        \
+     .staticFields = ui_tables::kLocalizationStaticFields},                                                          \
     {.namespaceName = "", .name = "StatePage", ORRERY_CLASS(StatePage),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kStatePageFields,                \
      .methods = ui_tables::kStatePageMethods},                                                                       \

@@ -1,24 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Runtime/Export/Core/Color.h"
-#include "Runtime/Export/Core/Vector.h"
 
 namespace Game
 {
-class StatePage : public FenraEngine::ScriptBehaviour
-{
-public:
-    int32_t stateId;
-    float pageDelay;
-    bool shown;
-    float lastDuration;
-
-    void Start();
-};
+class StatePage;
 
 class UIPages : public Singleton<UIPages>
 {
@@ -33,71 +20,4 @@ public:
     void StartPageRoutine(StatePage* page, bool show, float duration, float delay);
     void Construct();
 };
-
-class GameHUD : public Singleton<GameHUD>
-{
-public:
-    bool skipPause;
-    int32_t resumeRuns;
-    int32_t routineStops;
-    orrery::String* messageText;
-
-    void SetPauseShown(int32_t kind, float delay);
-    void StopHudRoutine() { ++routineStops; }
-};
-
-class ModeUnlockPopups : public Singleton<ModeUnlockPopups>
-{
-public:
-    int32_t flushes;
-    int32_t shows;
-
-    void Flush() { ++flushes; }
-    void ShowModeUnlock() { ++shows; }
-};
-
-class MenuPages : public Singleton<MenuPages>
-{
-public:
-    int32_t characterRefreshes;
-    int32_t itemRefreshes;
-
-    void RefreshCharacters() { ++characterRefreshes; }
-    void RefreshItems() { ++itemRefreshes; }
-};
-
-class ZenIntro : public FenraEngine::ScriptBehaviour
-{
-public:
-    int32_t plays;
-
-    void Play(FenraEngine::Vector3) { ++plays; }
-};
-
-class FadeTarget : public FenraEngine::ScriptBehaviour
-{
-public:
-    FenraEngine::Color color;
-
-    FenraEngine::Color GetColor() { return color; }
-    void SetColor(FenraEngine::Color value) { color = value; }
-};
-
-class UIWindowStack : public Singleton<UIWindowStack>
-{
-public:
-    int32_t openWindows;
-    int32_t notices;
-    orrery::String* lastNotice;
-
-    bool AnyOpen() { return openWindows > 0; }
-    static orrery::Enumerator MakeOpenRoutine(UIWindowStack* owner, orrery::String* text);
-};
-
-inline orrery::Enumerator UIWindowStack::MakeOpenRoutine(UIWindowStack* owner, orrery::String* text)
-{
-    ++owner->notices;
-    owner->lastNotice = text;
-    co_return;
-}
 }

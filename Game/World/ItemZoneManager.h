@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Game/Util/Singleton.h"
-#include "Game/World/ItemZone.h"
+#include "Game/World/Biome.h"
 
 namespace Game
 {

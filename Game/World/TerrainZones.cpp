@@ -43,7 +43,7 @@ float SegmentsWidth(orrery::ArrayOf<TerrainSegment>* segments)
 
 void TerrainManager::CheckZones()
 {
-    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyPendingMode();
+    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending || !Object::op_Implicit(cameraTransform))
         return;
     if (autoPlaceSequences && cameraTransform->get_position().x > nextSequenceX)
@@ -57,18 +57,18 @@ void TerrainManager::PlaceRandomCustomSequence()
     const float x = EndXAt(generatedEnd);
     BiomeList* biomes = BiomeList::get_Instance();
     Biome* biome = Object::op_Implicit(biomes) ? biomes->GetBiomeAt(x) : nullptr;
-    if (biome == nullptr || biome->customSequences == nullptr || biome->customSequences->GetLength() == 0)
+    if (biome == nullptr || biome->terrainZones == nullptr || biome->terrainZones->GetLength() == 0)
     {
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoBiomeForSequence));
         return;
     }
-    biome->ResetSequences();
+    biome->SumZoneWeights();
     CustomSequence* chosen = nullptr;
     for (int32_t pass = 0; pass < kChoicePasses && chosen == nullptr; ++pass)
     {
-        const float r = Random::Range(0.0f, biome->totalWeight);
+        const float r = Random::Range(0.0f, biome->zoneWeightTotal);
         float sum = 0.0f;
-        for (CustomSequence* sequence : *biome->customSequences)
+        for (CustomSequence* sequence : *biome->terrainZones)
         {
             if (!Object::op_Implicit(sequence) || !CanPlaceSequence(sequence))
                 continue;
@@ -81,7 +81,7 @@ void TerrainManager::PlaceRandomCustomSequence()
         }
     }
     if (chosen == nullptr)
-        chosen = (*biome->customSequences)[0];
+        chosen = (*biome->terrainZones)[0];
     PlaceCustomSequence(chosen);
 }
 

@@ -19,7 +19,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/FadeTarget.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/SceneManager.h"

@@ -246,9 +246,7 @@ TEST_F(GameControllerPlayerTest, TheRestartTransitionReloadsTheGameSceneAndRetur
     SceneDocument first = GameScene("", false);
     SceneDocument second = GameScene("", false);
     second.AddGameObject("SecondSceneMarker", {});
-    ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()));
-    ASSERT_TRUE(m_Game.Start());
-    m_Game.RunFrames(1);
+    ASSERT_TRUE(PlayTwoScenes(first, second));
     GameController* controller = Controller();
     ASSERT_NE(controller, nullptr);
     controller->StartOnce();

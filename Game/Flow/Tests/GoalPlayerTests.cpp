@@ -8,7 +8,8 @@
 #include "Game/Flow/Tests/GoalTestScene.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/UI/DialogBox.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/UIWindowStack.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game

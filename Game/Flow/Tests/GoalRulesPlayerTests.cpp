@@ -163,9 +163,9 @@ TEST_F(GoalRulesPlayerTest, EachRequirementKindIsMetInItsRange)
          [] { RunStats::GetData()->stat14 = 9; }, true},
         {"lifetime sum at the maximum", [](Requirement& r) { r.kind = kLifetimeSumBelow, r.lifetimeSumMax = 10; },
          [] { RunStats::GetData()->badLandings = 1; }, false},
-        {"the active area's biome", [&](Requirement& r) { r.kind = kActiveBiome, r.biome = m_Events[1]; },
+        {"the active area's biome", [&](Requirement& r) { r.kind = kActiveBiome, r.biome = BiomeAt(1); },
          [&] { biomes->activeIndex = 1; }, true},
-        {"another biome", [&](Requirement& r) { r.kind = kActiveBiome, r.biome = m_Events[0]; }, [] {}, false},
+        {"another biome", [&](Requirement& r) { r.kind = kActiveBiome, r.biome = BiomeAt(0); }, [] {}, false},
         {"weather entry outside the table", [](Requirement& r) { r.kind = kWeather, r.weatherIndex = 3; }, [] {}, false},
         {"birds without their registry", [](Requirement& r) { r.kind = kBirdsInFlight; }, [] {}, false},
         {"a kind above 21", [](Requirement& r) { r.kind = 22; }, [] {}, false},
@@ -298,31 +298,31 @@ TEST_F(GoalRulesPlayerTest, LevelsHandOutTheirBiomeStepsAndTheBiomesOfTheirOpenG
     auto* other = ScriptableObject::CreateInstance<Goal>();
     auto* done = ScriptableObject::CreateInstance<Goal>();
     done->complete = true;
-    goal->biomes = orrery::List<FenraEngine::Object*>::New();
-    other->biomes = orrery::List<FenraEngine::Object*>::New();
-    done->biomes = orrery::List<FenraEngine::Object*>::New();
-    goal->biomes->Add(m_Events[0]);
-    other->biomes->Add(m_Events[0]);
-    other->biomes->Add(m_Events[1]);
-    done->biomes->Add(m_Events[2]);
+    goal->biomes = orrery::List<Biome*>::New();
+    other->biomes = orrery::List<Biome*>::New();
+    done->biomes = orrery::List<Biome*>::New();
+    goal->biomes->Add(BiomeAt(0));
+    other->biomes->Add(BiomeAt(0));
+    other->biomes->Add(BiomeAt(1));
+    done->biomes->Add(BiomeAt(2));
     other->linkedObject = m_Events[2];
     other->activeTime = 3.7f;
     level->goals = orrery::ArrayOf<Goal*>::New(3);
     (*level->goals)[0] = goal;
     (*level->goals)[1] = other;
     (*level->goals)[2] = done;
-    orrery::List<FenraEngine::Object*>* requested = level->GetRequestedBiomes();
+    orrery::List<Biome*>* requested = level->GetRequestedBiomes();
     ASSERT_EQ(requested->get_Count(), 2) << "A once, B; the complete goal's C is left out";
-    EXPECT_EQ(requested->get_Item(1), m_Events[1]);
+    EXPECT_EQ(requested->get_Item(1), BiomeAt(1));
     EXPECT_EQ(level->GetFirstLinkedObject(), m_Events[2]);
     EXPECT_EQ(level->GetLongestActiveTime(), 3);
     EXPECT_FALSE(level->AllComplete());
 
-    level->excludedAreas = orrery::ArrayOf<FenraEngine::Object*>::New(1);
-    (*level->excludedAreas)[0] = m_Events[1];
+    level->excludedAreas = orrery::ArrayOf<Biome*>::New(1);
+    (*level->excludedAreas)[0] = BiomeAt(1);
     orrery::List<BiomeArea*>* unlocked = level->GetUnlockedAreas();
     ASSERT_EQ(unlocked->get_Count(), 2);
-    EXPECT_EQ(unlocked->get_Item(1)->biome, m_Events[2]);
+    EXPECT_EQ(unlocked->get_Item(1)->biome, BiomeAt(2));
     BiomeList::get_Instance()->areas->get_Item(2)->requiredLevel = 1;
     EXPECT_EQ(level->GetUnlockedAreas()->get_Count(), 1) << "area 2 waits for level 1";
 }

@@ -3,9 +3,9 @@
 // A played scene with the goal manager and the services its goals read: the
 // run statistics, the player and its board, the window stack, the lighting,
 // the character set, the dialog box, the menu pages, the biome list with three
-// areas, and score events "A", "B" and "C" (which also stand for the areas'
-// biome assets: any asset does). Levels are given as JSON lists
-// of goal fields; "$A" in them stands for a reference to score event A.
+// areas over three biomes (the list itself disabled: its scenery stays put),
+// and score events "A", "B" and "C". Levels are given as JSON lists of goal
+// fields; "$A" in them stands for a reference to score event A.
 
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/World/BiomeList.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -68,11 +69,15 @@ protected:
         std::string areas;
         for (int i = 0; i < 3; ++i)
         {
+            const int64_t biome = scene.AddObject(SceneDocument::Script("Biome"));
+            const int64_t tile = scene.AddGameObject("Tile" + std::to_string(i), {SceneDocument::Script("ScenerySection")}).components[0];
             const auto area = scene.AddGameObject("Area" + std::to_string(i),
-                                                  {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(events[i]))});
+                                                  {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(biome) +
+                                                                                          R"(, "mainTile": )" + SceneDocument::Reference(tile))});
             areas += (i == 0 ? "" : ", ") + SceneDocument::Reference(area.components[0]);
         }
-        scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList", R"("areas": [)" + areas + "]")});
+        scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 0, "m_Script": "BiomeList", "areas": [)" +
+                                       areas + "]}}"});
         if (!m_Game.Build(scene.Text()) || !m_Game.Start())
             return false;
         m_Game.RunFrames(1);
@@ -83,6 +88,7 @@ protected:
 
     Goal* GoalAt(int level, int goal) { return (*(*m_Manager->levels)[level]->goals)[goal]; }
     GoalLevel* LevelAt(int level) { return (*m_Manager->levels)[level]; }
+    static Biome* BiomeAt(int area) { return BiomeList::get_Instance()->areas->get_Item(area)->biome; }
     ScoreEvent* Event(int goalLevel, int goal, int entry)
     {
         return GoalAt(goalLevel, goal)->sequence->entries->get_Item(entry)->scoreEvent;

@@ -88,8 +88,8 @@ protected:
             "m_Script": "TerrainManager", "zones": )" + References(zones) + R"(, "customSequences": )" +
                                         References(m_Sequences) + R"(,
             "sequenceSpacing": {"randomize": 0, "value": 30, "length": 0}}})"});
-        AddWorldServices(scene, setup.withBiome ? R"("biomes": [{"startX": -1000, "customSequences": )" +
-                                                      References({m_Sequences[0], m_Sequences[1]}) + "}]"
+        AddWorldServices(scene, setup.withBiome ? OneBiomeArea(scene, R"("terrainZones": )" +
+                                                                          References({m_Sequences[0], m_Sequences[1]}))
                                                 : "");
         scene.AddGameObject("Modes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
             "m_Script": "GameModeList", "modes": [)" + SceneDocument::Reference(mode) + "]}}"});
@@ -272,7 +272,7 @@ TEST_F(TerrainZonePlayerTest, TheBiomeChoiceFollowsTheWeightsAndAMissingBiomeIsL
     m_Manager->PlaceRandomCustomSequence();
     EXPECT_EQ(m_Manager->recentSequences->At(9), SequenceAt(0));
 
-    Game::BiomeList::get_Instance()->biomes = orrery::ArrayOf<Game::Biome*>::New(0);
+    Game::BiomeList::get_Instance()->areas = orrery::List<Game::BiomeArea*>::New();
     const int count = List()->get_Count();
     const float next = m_Manager->nextSequenceX;
     LogCapture log;

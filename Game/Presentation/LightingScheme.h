@@ -4,7 +4,7 @@
 
 namespace Game
 {
-class ItemZone : public FenraEngine::ScriptableObject
+class LightingScheme : public FenraEngine::ScriptableObject
 {
 };
 }
