@@ -2,6 +2,7 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
+#include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Orrery/Registration.h"
@@ -51,4 +52,4 @@ inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(P
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }
+    }, GAME_UI_LOCALIZATION_CLASSES
