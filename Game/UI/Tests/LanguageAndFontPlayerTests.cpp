@@ -43,7 +43,7 @@ TEST_F(LanguageAndFontPlayerTest, StartAppliesTheFirstEntryLoadsTheTablesAndPoin
     ASSERT_TRUE(scene.Start()) << scene.Error();
     scene.RunFrames(1);
     EXPECT_EQ(Utf8(Localization::get_Language()), "English");
-    EXPECT_EQ(Utf8(scene.Selector()->current->id), "en");
+    EXPECT_EQ(Utf8(scene.Selector()->current->id), "English");
     EXPECT_EQ(Utf8(Game::LanguageSelector::GetStatics().Culture->get_Name()), "en-US");
     EXPECT_EQ(Utf8(scene.SceneLabel()->get_text()), "Play");
     // The extra table of this platform is merged.
@@ -58,12 +58,12 @@ TEST_F(LanguageAndFontPlayerTest, ChoosingALanguageRelabelsInTheSameFrameAndSwit
 {
     ASSERT_TRUE(scene.Start()) << scene.Error();
     scene.RunFrames(1);
-    scene.Selector()->SelectLanguage(EntryIndex(scene.Selector(), "fr"), true);
+    scene.Selector()->SelectLanguage(EntryIndex(scene.Selector(), "French"), true);
     EXPECT_EQ(Utf8(scene.SceneLabel()->get_text()), "Jouer");
-    EXPECT_EQ(Utf8(FenraEngine::PlayerPrefs::GetString(S("LanguageEntry"))), "fr");
+    EXPECT_EQ(Utf8(FenraEngine::PlayerPrefs::GetString(S("LanguageEntry"))), "French");
 
     const std::string latin = TargetName(scene.ReferenceFont()->get_replacement());
-    scene.Selector()->SelectLanguage(EntryIndex(scene.Selector(), "ar"), true);
+    scene.Selector()->SelectLanguage(EntryIndex(scene.Selector(), "Arabic"), true);
     // Alef, lam, ain, beh: final beh, medial ain, initial lam, isolated alef, right to left.
     EXPECT_EQ(scene.SceneLabel()->get_text()->ToUtf8(), String::NewUtf16(u"\uFE90\uFECC\uFEDF\uFE8D", 4)->ToUtf8());
     EXPECT_EQ(Get("Play", false), "العب");

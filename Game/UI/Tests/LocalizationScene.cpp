@@ -1,5 +1,7 @@
 #include "Game/UI/Tests/LocalizationScene.h"
 
+#include "Game/UI/Localization.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace localization_test
@@ -13,12 +15,12 @@ std::string Ref(int64_t id)
 
 // English, French, German, Spanish, Russian and Arabic by their system languages.
 constexpr const char* kGameEntries = R"([
-    {"id": "en", "displayName": "English", "systemLanguage": 10, "variant": "", "language": "English", "cultureName": "en-US"},
-    {"id": "fr", "displayName": "Français", "systemLanguage": 14, "variant": "", "language": "French", "cultureName": "fr-FR"},
-    {"id": "de", "displayName": "Deutsch", "systemLanguage": 15, "variant": "", "language": "German", "cultureName": "de-DE"},
-    {"id": "es", "displayName": "Español", "systemLanguage": 34, "variant": "", "language": "Spanish", "cultureName": "es-ES"},
-    {"id": "ru", "displayName": "Русский", "systemLanguage": 30, "variant": "", "language": "Russian", "cultureName": "ru-RU"},
-    {"id": "ar", "displayName": "العربية", "systemLanguage": 1, "variant": "", "language": "Arabic", "cultureName": "ar-SA"}])";
+    {"id": "English", "displayName": "English", "systemLanguage": 10, "variant": "", "language": "English", "cultureName": "en-US"},
+    {"id": "French", "displayName": "Français", "systemLanguage": 14, "variant": "", "language": "French", "cultureName": "fr-FR"},
+    {"id": "German", "displayName": "Deutsch", "systemLanguage": 15, "variant": "", "language": "German", "cultureName": "de-DE"},
+    {"id": "Spanish", "displayName": "Español", "systemLanguage": 34, "variant": "", "language": "Spanish", "cultureName": "es-ES"},
+    {"id": "Russian", "displayName": "Русский", "systemLanguage": 30, "variant": "", "language": "Russian", "cultureName": "ru-RU"},
+    {"id": "Arabic", "displayName": "العربية", "systemLanguage": 1, "variant": "", "language": "Arabic", "cultureName": "ar-SA"}])";
 }
 
 bool LocalizationScene::Start(const SceneOptions& options)
@@ -89,6 +91,15 @@ bool LocalizationScene::Start(const SceneOptions& options)
         return false;
     }
     return true;
+}
+
+LocalizationScene::~LocalizationScene()
+{
+    if (m_Selector == nullptr)
+        return;
+    Game::Localization::GetStatics() = Game::Localization::Statics{};
+    Game::LanguageSelector::GetStatics() = Game::LanguageSelector::Statics{};
+    FenraUI::EventCamera::set_currentScheme(0);
 }
 
 FenraUI::Atlas* LocalizationScene::MenuAtlas() const

@@ -30,6 +30,8 @@ class LocalizationScene
 public:
     // False, with the reason (Error), when the scene does not build or start.
     bool Start(const SceneOptions& options = {});
+    // The class-wide state of localization and the language choice is reset: the next scene starts afresh.
+    ~LocalizationScene();
     const std::string& Error() const { return m_Error; }
     void RunFrames(int count) { m_Game.RunFrames(count); }
 
