@@ -6,6 +6,8 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/Tests/LocalizationScene.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -46,11 +48,35 @@ constexpr const char* kTestTable = "KEY,English,French\n"
                                    "Duplicate,first,premier\n"
                                    "Duplicate,second,deuxième\n";
 
+// A listener of the language changes that loads a further table while it is notified of the first.
+class LocalizationListenerProbe : public orrery::Object
+{
+public:
+    static inline int notified = 0;
+    static void Notified()
+    {
+        if (++notified == 1)
+            Localization::LoadCsvBytes(Bytes("KEY,English\nLate,Late text\n"), false);
+    }
+    static Game::LocalizationNotification* Listener()
+    {
+        return static_cast<Game::LocalizationNotification*>(orrery::Delegate::Create(
+            orrery::ClassOf<Game::LocalizationNotification>(), nullptr,
+            orrery_api_find_method(orrery::ClassOf<LocalizationListenerProbe>(), "Notified", -1)));
+    }
+};
+const orrery::MethodDefinition kListenerMethods[] = {ORRERY_METHOD(LocalizationListenerProbe, Notified)};
+const orrery::ClassDefinition kListenerClasses[] = {
+    {.namespaceName = "", .name = "LocalizationListenerProbe", ORRERY_CLASS(LocalizationListenerProbe),
+     .parent = &orrery::ClassOf<orrery::Object>, .methods = kListenerMethods}};
+const orrery::AssemblyDefinition kListenerAssembly{"LocalizationTests", kListenerClasses};
+
 class LocalizationPlayerTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        orrery::RegisterAssembly(kListenerAssembly);
         ASSERT_TRUE(scene.Start()) << scene.Error();
         scene.RunFrames(1);
         // Lookups under the mouse scheme unless a test says otherwise.
@@ -251,6 +277,25 @@ TEST_F(LocalizationPlayerTest, TheDevanagariFixMovesTheVowelSignIBeforeItsLetter
         EXPECT_EQ(std::u16string(fixed->GetChars(), size_t(fixed->GetLength())), c.fixed);
     }
     EXPECT_EQ(Localization::FixDevanagariVowelSigns(nullptr), nullptr);
+}
+
+TEST_F(LocalizationPlayerTest, ListenersHearEachChangeAndTheirLoadsMerge)
+{
+    LoadTestTable("English");
+    LocalizationListenerProbe::notified = 0;
+    Localization::GetStatics().localizeListeners = LocalizationListenerProbe::Listener();
+    // Notified from inside a load, the listener's own plain load merges and notifies nobody again.
+    ASSERT_TRUE(Localization::LoadCsvBytes(Bytes(kTestTable), false));
+    EXPECT_EQ(LocalizationListenerProbe::notified, 1);
+    EXPECT_EQ(Get("Quoted"), "One, \"two\"\nthree");
+    EXPECT_EQ(Get("Late"), "Late text");
+    EXPECT_FALSE(Localization::GetStatics().isMerging);
+    EXPECT_NE(Localization::GetStatics().localizeListeners, nullptr);
+    // A selection notifies too.
+    Localization::set_Language(S("French"));
+    EXPECT_EQ(LocalizationListenerProbe::notified, 2);
+    EXPECT_EQ(Get("Quoted"), "Un");
+    Localization::GetStatics().localizeListeners = nullptr;
 }
 }
 }
