@@ -899,3 +899,43 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     }
     return true;
 }
+
+bool PackDataFolder(const char* folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
+        if (it->is_regular_file())
+            files.push_back(it->path());
+    if (failure)
+    {
+        ReportBuildError(FormatString("%s: the data folder cannot be read", folder));
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    ArchiveStorageWriter archive;
+    std::vector<std::string> contents;
+    contents.reserve(files.size());
+    for (const fs::path& file : files)
+    {
+        const std::string relative = fs::relative(file, folder).generic_string();
+        // The boot configuration is read before any archive is mounted.
+        if (relative == "boot.config" || relative == kPlayerDataArchiveName)
+            continue;
+        contents.emplace_back();
+        if (!ReadText(file, contents.back()))
+        {
+            ReportBuildError(FormatString("%s: cannot be read", file.string().c_str()));
+            return false;
+        }
+        archive.AddFile(relative.c_str(), contents.back().data(), contents.back().size());
+    }
+    const std::string path = (fs::path(folder) / kPlayerDataArchiveName).string();
+    if (!archive.WriteToFile(ArchiveWriterSettings(), path.c_str()))
+    {
+        ReportBuildError(FormatString("%s: the archive could not be written", path.c_str()));
+        return false;
+    }
+    return true;
+}

@@ -84,3 +84,5 @@ bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::str
 // Every source of the content folder (but the shader sources under "Shaders/" and the UI kit's under "UI/") into the output folder; with packArchive
 // the written files are also packed into "data.fenra3d" there.
 bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive);
+// Packs the files of a built data folder (but its boot configuration) into "data.fenra3d" there, beside them.
+bool PackDataFolder(const char* folder);
