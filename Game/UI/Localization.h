@@ -14,10 +14,18 @@
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/TextAsset.h"
 
 namespace Game
 {
+// The inspector's marker of a field that holds a localization key; nothing at run time.
+class InspectorAttributeB : public FenraEngine::PropertyAttribute
+{
+public:
+    void Construct() {}
+};
+
 // Supplies the bytes of a table by name (null when it has none).
 class LocalizationLoadFunction : public orrery::MulticastDelegate
 {

@@ -82,7 +82,11 @@ inline constexpr orrery::MethodDefinition kSwitcherMethods[] = {
     ORRERY_METHOD(LocalizedFontSwitcher, get_FontSet), ORRERY_METHOD(LocalizedFontSwitcher, SwitchLanguageFont),
     ORRERY_METHOD(LocalizedFontSwitcher, Start), ORRERY_METHOD(LocalizedFontSwitcher, Update)};
 
-inline constexpr orrery::FieldDefinition kLabelFields[] = {ORRERY_FIELD(LocalizedLabel, key)};
+inline constexpr orrery::MethodDefinition kKeyMarkerMethods[] = {ORRERY_CONSTRUCTOR(InspectorAttributeB, Construct)};
+inline constexpr orrery::AttributeDefinition kKeyMarker[] = {{&orrery::ClassOf<InspectorAttributeB>}};
+inline constexpr orrery::FieldDefinition kLabelFields[] = {
+    {"key", &orrery::ClassOf<orrery::String*>, static_cast<uint32_t>(offsetof(LocalizedLabel, key)), orrery::kFieldPublic,
+     kKeyMarker}};
 inline constexpr orrery::MethodDefinition kLabelMethods[] = {ORRERY_METHOD(LocalizedLabel, OnEnable),
                                                              ORRERY_METHOD(LocalizedLabel, OnLocalize)};
 }
@@ -95,6 +99,9 @@ inline constexpr orrery::MethodDefinition kLabelMethods[] = {ORRERY_METHOD(Local
     {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .methods = localization_tables::kLocalizationMethods,           \
      .staticSize = sizeof(Localization::Statics), .staticFields = localization_tables::kLocalizationStatics},    \
+        {.namespaceName = "", .name = "InspectorAttributeB", ORRERY_CLASS(InspectorAttributeB),                  \
+         .parent = &orrery::ClassOf<FenraEngine::PropertyAttribute>,                                             \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = localization_tables::kKeyMarkerMethods}, \
         {.namespaceName = "", .name = "LocalizationLoadFunction", ORRERY_CLASS(LocalizationLoadFunction),        \
          .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = localization_tables::kDelegate, \
          .methods = localization_tables::kLoadFunctionMethods},                                                  \

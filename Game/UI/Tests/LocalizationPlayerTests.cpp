@@ -9,6 +9,7 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace localization_test
@@ -58,6 +59,17 @@ public:
         if (++notified == 1)
             Localization::LoadCsvBytes(Bytes("KEY,English\nLate,Late text\n"), false);
     }
+    // The load hook's tables: a key=value table for "Pirate", nothing else.
+    static orrery::ArrayOf<uint8_t>* Load(String* name)
+    {
+        return Utf8(name) == "Pirate" ? Bytes("Hello = Ahoy\n") : nullptr;
+    }
+    static Game::LocalizationLoadFunction* Loader()
+    {
+        return static_cast<Game::LocalizationLoadFunction*>(orrery::Delegate::Create(
+            orrery::ClassOf<Game::LocalizationLoadFunction>(), nullptr,
+            orrery_api_find_method(orrery::ClassOf<LocalizationListenerProbe>(), "Load", -1)));
+    }
     static Game::LocalizationNotification* Listener()
     {
         return static_cast<Game::LocalizationNotification*>(orrery::Delegate::Create(
@@ -65,7 +77,8 @@ public:
             orrery_api_find_method(orrery::ClassOf<LocalizationListenerProbe>(), "Notified", -1)));
     }
 };
-const orrery::MethodDefinition kListenerMethods[] = {ORRERY_METHOD(LocalizationListenerProbe, Notified)};
+const orrery::MethodDefinition kListenerMethods[] = {ORRERY_METHOD(LocalizationListenerProbe, Notified),
+                                                    ORRERY_METHOD(LocalizationListenerProbe, Load)};
 const orrery::ClassDefinition kListenerClasses[] = {
     {.namespaceName = "", .name = "LocalizationListenerProbe", ORRERY_CLASS(LocalizationListenerProbe),
      .parent = &orrery::ClassOf<orrery::Object>, .methods = kListenerMethods}};
@@ -296,6 +309,26 @@ TEST_F(LocalizationPlayerTest, ListenersHearEachChangeAndTheirLoadsMerge)
     EXPECT_EQ(LocalizationListenerProbe::notified, 2);
     EXPECT_EQ(Get("Quoted"), "Un");
     Localization::GetStatics().localizeListeners = nullptr;
+}
+
+TEST_F(LocalizationPlayerTest, TheLoadHookSuppliesTheTablesAndNoTableIsAnError)
+{
+    Localization::Statics& statics = Localization::GetStatics();
+    statics = Localization::Statics{};
+    Localization::GetStatics().loadHook = LocalizationListenerProbe::Loader();
+    // No main table: the stored language's key=value table.
+    FenraEngine::PlayerPrefs::SetString(S("Language"), S("Pirate"));
+    EXPECT_EQ(Get("Hello"), "Ahoy");
+    EXPECT_EQ(Utf8(Localization::get_Language()), "Pirate");
+
+    Localization::GetStatics() = Localization::Statics{};
+    Localization::GetStatics().loadHook = LocalizationListenerProbe::Loader();
+    FenraEngine::PlayerPrefs::SetString(S("Language"), S("Klingon"));
+    LogCapture log("Localization:");
+    EXPECT_EQ(Localization::Get(S("Hello"), true), nullptr);
+    EXPECT_TRUE(log.HasMessage("no localization table could be loaded"));
+    EXPECT_FALSE(Localization::Exists(S("Hello")));
+    Localization::GetStatics().loadHook = nullptr;
 }
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Game/UI/Localization.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace localization_test
@@ -68,6 +69,8 @@ bool LocalizationScene::Start(const SceneOptions& options)
         m_Error = "the scene does not build";
         return false;
     }
+    // Preferences of the scene's own, not the user's.
+    UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
     if (!m_Game.Start())
     {
         m_Error = "the player does not start";
@@ -95,6 +98,7 @@ bool LocalizationScene::Start(const SceneOptions& options)
 
 LocalizationScene::~LocalizationScene()
 {
+    UsePlayerPrefsFile((m_Preferences / "unused").c_str());
     if (m_Selector == nullptr)
         return;
     Game::Localization::GetStatics() = Game::Localization::Statics{};

@@ -15,6 +15,7 @@
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Root.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace localization_test
 {
@@ -44,6 +45,7 @@ public:
     FenraUI::Atlas* PlatformAtlas() const;
 
 private:
+    TemporaryFolder m_Preferences;
     GameTestScene m_Game;
     Game::LanguageSelector* m_Selector = nullptr;
     Game::LocalizedFontSwitcher* m_Switcher = nullptr;
