@@ -4,6 +4,7 @@
 
 #include "Game/UI/LocalizationTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/ManagedGenerics.h"
 #include "Platform/ArabicShaping/ArabicShaping.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/UIKit/ByteReader.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Resources.h"
-#include "Game/Util/ManagedGenerics.h"
 
 namespace Game
 {
