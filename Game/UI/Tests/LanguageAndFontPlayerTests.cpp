@@ -75,6 +75,11 @@ TEST_F(LanguageAndFontPlayerTest, ChoosingALanguageRelabelsInTheSameFrameAndSwit
     EXPECT_EQ(scene.Switcher()->replacedFonts->get_Count(), 1);
     scene.RunFrames(1);
     EXPECT_EQ(scene.Switcher()->replacedFonts->get_Count(), 0);
+    // The shaped letters draw in the Arabic font: without them the frame has fewer lit pixels.
+    const int withText = scene.LitPixels();
+    scene.SceneLabel()->set_text(S(""));
+    scene.RunFrames(1);
+    EXPECT_LT(scene.LitPixels(), withText);
     EXPECT_EQ(Utf8(Game::LanguageSelector::GetStatics().Culture->get_Name()), "ar-SA");
 }
 

@@ -3,6 +3,7 @@
 #include "Game/UI/Localization.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace localization_test
@@ -69,6 +70,7 @@ bool LocalizationScene::Start(const SceneOptions& options)
         m_Error = "the scene does not build";
         return false;
     }
+    SetScreenCaptureCallback(&Capture, this);
     // Preferences of the scene's own, not the user's.
     UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
     if (!m_Game.Start())
@@ -98,6 +100,7 @@ bool LocalizationScene::Start(const SceneOptions& options)
 
 LocalizationScene::~LocalizationScene()
 {
+    SetScreenCaptureCallback(nullptr, nullptr);
     UsePlayerPrefsFile((m_Preferences / "unused").c_str());
     if (m_Selector == nullptr)
         return;
@@ -114,6 +117,19 @@ FenraUI::Atlas* LocalizationScene::MenuAtlas() const
 FenraUI::Atlas* LocalizationScene::PlatformAtlas() const
 {
     return (*(*m_Switcher->platformAtlasGroups)[0]->entries)[0]->referenceAtlas;
+}
+
+void LocalizationScene::Capture(const uint8_t* rgba, int width, int height, void* self)
+{
+    static_cast<LocalizationScene*>(self)->m_Frame.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+}
+
+int LocalizationScene::LitPixels() const
+{
+    int lit = 0;
+    for (size_t i = 0; i + 3 < m_Frame.size(); i += 4)
+        lit += m_Frame[i] > 128 || m_Frame[i + 1] > 128 || m_Frame[i + 2] > 128;
+    return lit;
 }
 
 std::string Utf8(orrery::String* text)

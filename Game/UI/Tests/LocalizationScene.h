@@ -7,7 +7,9 @@
 // switcher (Latin and Arabic fonts, the menu atlas, the platform atlas),
 // over the game's own tables, fonts and atlases from its resources.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedFontSwitcher.h"
@@ -43,8 +45,13 @@ public:
     FenraUI::BitmapFont* ReferenceFont() const { return m_Switcher->referenceFont; }
     FenraUI::Atlas* MenuAtlas() const;
     FenraUI::Atlas* PlatformAtlas() const;
+    // Pixels of the last presented frame brighter than mid-grey in any channel.
+    int LitPixels() const;
 
 private:
+    static void Capture(const uint8_t* rgba, int width, int height, void* self);
+
+    std::vector<uint8_t> m_Frame;
     TemporaryFolder m_Preferences;
     GameTestScene m_Game;
     Game::LanguageSelector* m_Selector = nullptr;
