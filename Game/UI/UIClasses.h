@@ -5,9 +5,9 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/GameHUD.h"
-#include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
+#include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
@@ -43,16 +43,9 @@ inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UI
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
-inline constexpr orrery::FieldDefinition kLocalizationStaticFields[] = {
-    ORRERY_STATIC_FIELD(Localization::Statics, overrides, kFieldPrivate | orrery::kFieldStatic)};
-inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {ORRERY_METHOD(Localization, Get)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
-    {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization), .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                            \
-     .methods = ui_tables::kLocalizationMethods, .staticSize = sizeof(Localization::Statics),                        \
-     .staticFields = ui_tables::kLocalizationStaticFields},                                                          \
     {.namespaceName = "", .name = "StatePage", ORRERY_CLASS(StatePage),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kStatePageFields,                \
      .methods = ui_tables::kStatePageMethods},                                                                       \
@@ -75,4 +68,4 @@ inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {ORRERY_METHO
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }
+    }, GAME_UI_LOCALIZATION_CLASSES
