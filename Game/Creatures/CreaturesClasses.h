@@ -4,6 +4,7 @@
 
 #include "Game/Creatures/FlockMember.h"
 #include "Game/Creatures/LemurSpawner.h"
+#include "Game/Creatures/ViewBounds.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::creature_tables
@@ -20,6 +21,7 @@ inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
     ORRERY_FIELD(LemurSpawner, nextSpawnX), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
     ORRERY_FIELD(LemurSpawner, deliveryX), ORRERY_FIELD(LemurSpawner, escortSequences)};
 inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHOD(LemurSpawner, AllowsSequence)};
+inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains)};
 }
 
 #define GAME_CREATURES_CLASSES                                                                                       \
@@ -30,4 +32,8 @@ inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHO
         .namespaceName = "", .name = "LemurSpawner", ORRERY_CLASS(LemurSpawner),                                     \
         .parent = &orrery::ClassOf<Singleton<LemurSpawner>>, .fields = creature_tables::kLemurSpawnerFields,         \
         .methods = creature_tables::kLemurSpawnerMethods                                                             \
+    },                                                                                                               \
+    {                                                                                                                \
+        .namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds),                                         \
+        .parent = &orrery::ClassOf<orrery::Object>, .methods = creature_tables::kViewBoundsMethods                   \
     }

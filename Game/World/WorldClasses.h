@@ -11,6 +11,7 @@
 #include "Game/World/PoolItemSettings.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/SilhouetteClasses.h"
 #include "Game/World/SpriteBatchClasses.h"
 #include "Game/World/SurfaceHit.h"
 #include "Game/World/TerrainManager.h"
@@ -322,4 +323,4 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
         .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields               \
     },                                                                                                               \
-    GAME_WORLD_SPRITE_CLASSES
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES

@@ -44,4 +44,7 @@ inline constexpr const char* kSpriteBatchWithoutQuads = "The sprite batch has no
 inline constexpr const char* kPlaneXY = "XY";
 inline constexpr const char* kPlaneXZ = "XZ";
 inline constexpr const char* kPlaneYZ = "YZ";
+
+// Silhouettes: the suffix of a silhouette copy's object name (the player's silhouette uses it too).
+inline constexpr const char* kSilhouetteSuffix = "_Silhouette";
 }
