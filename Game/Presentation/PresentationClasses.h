@@ -59,7 +59,8 @@ inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVol
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
+                                                                    ORRERY_FIELD(VertexGradient, workingMesh)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
     ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),

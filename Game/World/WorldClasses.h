@@ -9,8 +9,8 @@
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/PoolItemSettings.h"
-#include "Game/World/RibbonMesh.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/ProceduralMeshClasses.h"
 #include "Game/World/SilhouetteClasses.h"
 #include "Game/World/SpriteBatchClasses.h"
 #include "Game/World/SurfaceHit.h"
@@ -235,14 +235,7 @@ inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
     ORRERY_METHOD(BezierPath, SyncHandles),      ORRERY_METHOD(BezierPath, get_RibbonPoints),
     ORRERY_METHOD(BezierPath, get_RibbonIndices)};
 
-inline constexpr orrery::FieldDefinition kRibbonFields[] = {
-    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate), ORRERY_FIELD(RibbonMesh, widths, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, colours, kFieldPrivate), ORRERY_FIELD(RibbonMesh, textureScale)};
-inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
-    ORRERY_CONSTRUCTOR(RibbonMesh, Construct), ORRERY_METHOD(RibbonMesh, SetPointCount),
-    ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
-    ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
-    ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
+
 inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt),
                                                                  ORRERY_METHOD(BiomeList, GetBiomeAt)};
 inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
@@ -293,7 +286,6 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
-        GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
@@ -323,4 +315,4 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
         .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields               \
     },                                                                                                               \
-    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES
