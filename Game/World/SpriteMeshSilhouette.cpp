@@ -56,13 +56,16 @@ void SpriteMeshSilhouette::Initialize()
     cachedGameObject = get_gameObject();
     cachedTransform = get_transform();
     spriteRenderer = orrery::NullCheck(cachedGameObject->GetComponent<FenraEngine::SpriteRenderer>());
+    // Read before the child is made, so that a scene without them fails with nothing made.
+    FenraEngine::Material* material = orrery::NullCheck(SilhouetteSettings::get_Instance())->material;
+    ReadTerrainBand(depthScale, depthSlopeScale, &bandDepth, &bandSlope);
     childObject = MakeCopyObject(cachedGameObject, cachedTransform);
     childTransform = childObject->get_transform();
     lastFlip = spriteRenderer->get_flipX();
     mesh = orrery::New<FenraEngine::Mesh>();
     mesh->Construct();
     meshRenderer = childObject->AddComponent<FenraEngine::MeshRenderer>();
-    meshRenderer->set_sharedMaterial(orrery::NullCheck(SilhouetteSettings::get_Instance())->material);
+    meshRenderer->set_sharedMaterial(material);
     meshRenderer->set_shadowCastingMode(FenraEngine::Rendering::ShadowCastingMode::Off);
     meshRenderer->set_receiveShadows(false);
     meshRenderer->set_motionVectorGenerationMode(FenraEngine::MotionVectorGenerationMode::ForceNoMotion);
@@ -71,7 +74,6 @@ void SpriteMeshSilhouette::Initialize()
     meshFilter = childObject->AddComponent<FenraEngine::MeshFilter>();
     meshFilter->set_sharedMesh(mesh);
     restHeight = cachedTransform->get_position().y;
-    ReadTerrainBand(depthScale, depthSlopeScale, &bandDepth, &bandSlope);
     initialized = true;
     dirty = true;
 }

@@ -31,6 +31,8 @@ void MeshSpriteSilhouette::Initialize()
     cachedGameObject = get_gameObject();
     cachedTransform = get_transform();
     parent = orrery::NullCheck(cachedGameObject->GetComponent<MeshSprite>());
+    // Read before the copy is made, so that a scene without the strip generator fails with nothing made.
+    ReadTerrainBand(depthScale, depthSlopeScale, &bandDepth, &bandSlope);
     copyObject = MakeCopyObject(cachedGameObject, cachedTransform);
     copyTransform = copyObject->get_transform();
     copy = copyObject->AddComponent<MeshSprite>();
@@ -47,7 +49,6 @@ void MeshSpriteSilhouette::Initialize()
     copy->SetFrame(parent->frame, 0.0f, 0.0f);
     lastFrame = parent->frame;
     restHeight = cachedTransform->get_position().y;
-    ReadTerrainBand(depthScale, depthSlopeScale, &bandDepth, &bandSlope);
     initialized = true;
 }
 

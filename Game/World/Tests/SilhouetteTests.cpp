@@ -16,6 +16,7 @@
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace silhouette_test
 {
@@ -125,6 +126,7 @@ protected:
         scene.AddGameObject("Climber", SilhouettedMeshSprite(R"("anchor": 3)"), Placed(70, 25));
         scene.AddGameObject("Smoothed", SilhouettedMeshSprite(R"("anchor": 3, "smoothSurface": 1)"), Placed(20, 12));
         scene.AddGameObject("Lost", SilhouettedMeshSprite(R"("batchIndex": 7)"), Placed(25, 0));
+        scene.AddGameObject("Orphan", {SceneDocument::Script("MeshSpriteSilhouette")}, Placed(35, 0));
         for (const auto& [name, z] : {std::pair{"Behind", 2.5f}, {"Back", 2.0f}, {"Front", -2.0f}, {"Before", -2.5f}})
         {
             scene.AddGameObject(std::string("Quad") + name, SilhouettedMeshSprite(), Placed(30, 0, z));
@@ -145,9 +147,11 @@ protected:
                             Placed(12, 0));
         m_Wide = wide;
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        LogCapture log;
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         m_Game.RunFrames(1);
+        m_SetUpFailureLogged = log.HasMessage("NullReferenceException");
     }
 
     static GameObject* Named(const std::string& name) { return GameObject::Find(orrery::String::New(name.c_str())); }
@@ -172,6 +176,7 @@ protected:
 
     GameTestScene m_Game;
     int64_t m_Wide = 0;
+    bool m_SetUpFailureLogged = false;
 };
 
 class SilhouettePlayerTest : public SilhouetteScene
@@ -292,6 +297,18 @@ TEST_F(SilhouettePlayerTest, ACopyWithoutQuadIsNeverProjected)
     Named("Lost")->get_transform()->set_position(Vector3(26, 0, 0));
     m_Game.RunFrames(1);
     EXPECT_TRUE(lost->dirty);
+}
+
+// Placed without a mesh sprite: it cannot be set up; it makes no copy and the rest of the scene plays on.
+TEST_F(SilhouettePlayerTest, ASilhouetteWithoutItsSpriteMakesNothing)
+{
+    MeshSpriteSilhouette* orphan = QuadSilhouette("Orphan");
+    EXPECT_FALSE(orphan->initialized);
+    EXPECT_EQ(orphan->copyObject, nullptr);
+    EXPECT_EQ(Named("Orphan")->get_transform()->get_childCount(), 0);
+    EXPECT_TRUE(m_SetUpFailureLogged) << "the failed set-up is logged";
+    m_Game.RunFrames(1);
+    ExpectNear(CopyCorner("Walker", 3), Vector3(1, BandLift(-1.6f), -1.6f), "the others are laid down as before");
 }
 
 TEST_F(SilhouettePlayerTest, ASpriteRendererCopyStandsAtTheSpriteAndFollowsFlipAndSprite)
