@@ -10,6 +10,7 @@
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -19,7 +20,13 @@ inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, terrainPointSpacing), ORRERY_FIELD(QualityProfile, simpleTerrainLook),
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
 inline constexpr orrery::FieldDefinition kQualityTierFields[] = {ORRERY_FIELD(QualityTier, tier),
-                                                                 ORRERY_FIELD(QualityTier, activeProfile)};
+                                                                 ORRERY_FIELD(QualityTier, activeProfile),
+                                                                 ORRERY_FIELD(QualityTier, optionalBehaviours)};
+inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
+    ORRERY_CONSTRUCTOR(QualityTier, Construct), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
+inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_FIELD(SilhouetteSettings, material),
+                                                                        ORRERY_FIELD(SilhouetteSettings, lengthFactor),
+                                                                        ORRERY_FIELD(SilhouetteSettings, skew)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kWeatherFields[] = {
@@ -57,7 +64,8 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHO
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
+                                                                    ORRERY_FIELD(VertexGradient, workingMesh)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
     ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
@@ -71,7 +79,11 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields},                                                          \
         {.namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                      \
-         .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields},     \
+         .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields,      \
+         .methods = presentation_tables::kQualityTierMethods},                                                        \
+        {.namespaceName = "", .name = "SilhouetteSettings", ORRERY_CLASS(SilhouetteSettings),                        \
+         .parent = &orrery::ClassOf<Singleton<SilhouetteSettings>>,                                                  \
+         .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
         {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
