@@ -41,13 +41,8 @@ void RibbonMesh::Construct()
 
 void RibbonMesh::Awake()
 {
-    // The components it requires, where the object was made without them.
-    FenraEngine::GameObject* owner = get_gameObject();
-    meshFilter = owner->GetComponent<FenraEngine::MeshFilter>();
-    if (!Object::op_Implicit(meshFilter))
-        meshFilter = owner->AddComponent<FenraEngine::MeshFilter>();
-    if (!Object::op_Implicit(owner->GetComponent<FenraEngine::MeshRenderer>()))
-        owner->AddComponent<FenraEngine::MeshRenderer>();
+    // The engine added the filter and renderer it requires.
+    meshFilter = get_gameObject()->GetComponent<FenraEngine::MeshFilter>();
     cameraTransform = MainCameraTransform();
     mesh = meshFilter->get_mesh();
     mesh->MarkDynamic();
