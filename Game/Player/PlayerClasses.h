@@ -15,7 +15,9 @@ inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGau
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
     ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state),
+    ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, heightAboveGround),
+    ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
                                                              ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),

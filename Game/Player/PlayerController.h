@@ -14,8 +14,13 @@ public:
     float introPressDelay;
     float introHoldTime;
     int32_t introFlights;
+    int32_t state;
+    float speed;
+    float heightAboveGround;
+    int32_t switchEffects;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    void PlaySwitchEffect(float, float, float, float, float) { ++switchEffects; }
     orrery::Enumerator MakeIntroFlightRoutine();
     void Construct();
 };

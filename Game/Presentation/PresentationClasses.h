@@ -6,6 +6,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
@@ -28,6 +29,7 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
     ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour)};
+inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
@@ -96,4 +98,5 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
         .methods = presentation_tables::kVertexGradientMethods                                                       \
-    }
+    }, {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                               \
+        .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = presentation_tables::kScreenshotShareFields}

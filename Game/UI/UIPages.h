@@ -9,6 +9,8 @@
 
 namespace Game
 {
+class UIToggleObject;
+
 class StatePage : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -41,6 +43,7 @@ public:
     int32_t resumeRuns;
     int32_t routineStops;
     orrery::String* messageText;
+    UIToggleObject* newBestIndicator;
 
     void SetPauseShown(int32_t kind, float delay);
     void StopHudRoutine() { ++routineStops; }
