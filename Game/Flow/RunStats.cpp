@@ -30,12 +30,6 @@ int32_t LengthOrZero(orrery::Array* array)
 {
     return array == nullptr ? 0 : array->GetLength();
 }
-
-template<class T>
-T* Present(T* object)
-{
-    return Object::op_Implicit(object) ? object : nullptr;
-}
 }
 
 PlayerData* RunStats::GetData()
@@ -79,14 +73,14 @@ void RunStats::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::S
 
 void RunStats::Initialize()
 {
-    player = Present(PlayerController::get_Instance());
+    player = LiveOrNull(PlayerController::get_Instance());
     playerTransform = player != nullptr ? player->get_transform() : nullptr;
     run = orrery::New<RunRecord>();
     run->Construct();
-    if (GoalManager* goals = Present(GoalManager::get_Instance()))
+    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
         goals->PrepareCurrentLevel();
-    LightingManager* lighting = Present(LightingManager::get_Instance());
-    EffectTable* effects = Present(EffectTable::get_Instance());
+    LightingManager* lighting = LiveOrNull(LightingManager::get_Instance());
+    EffectTable* effects = LiveOrNull(EffectTable::get_Instance());
     run->weatherCounts = orrery::ArrayOf<int32_t>::New(lighting != nullptr ? LengthOrZero(lighting->weather) : 0);
     run->effectCounts = orrery::ArrayOf<int32_t>::New(effects != nullptr ? LengthOrZero(effects->effects) : 0);
     StopSampling();
@@ -114,7 +108,7 @@ void RunStats::Sample()
     if (player == nullptr || !Object::op_Implicit(playerTransform))
         return;
     const FenraEngine::Vector3 position = playerTransform->get_position();
-    TerrainManager* terrain = Present(TerrainManager::get_Instance());
+    TerrainManager* terrain = LiveOrNull(TerrainManager::get_Instance());
     const int32_t startX = terrain != nullptr ? static_cast<int32_t>(terrain->startPoint.x) : 0;
     run->distance = std::max(WrappingSubtract(static_cast<int32_t>(position.x), startX), 0);
     run->descent = -static_cast<int32_t>(position.y);
@@ -144,21 +138,21 @@ void RunStats::FinishRun()
     data->totalTime = WrappingAdd(data->totalTime, static_cast<int32_t>(run->time));
     AnalyticsEvents::SetProgressionState(0, 0, run->ComputeTotal());
     const int32_t total = run->ComputeTotal();
-    if (ScoreManager* scores = Present(ScoreManager::get_Instance()))
+    if (ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance()))
         scores->lastRunTotal = total;
     if (run->distance > data->bestDistance)
         data->bestDistance = run->distance;
     const bool newBest = total > data->bestTotal;
-    GameHUD* hud = Present(GameHUD::get_Instance());
+    GameHUD* hud = LiveOrNull(GameHUD::get_Instance());
     if (hud != nullptr && Object::op_Implicit(hud->newBestIndicator))
         hud->newBestIndicator->SetShown(newBest);
-    if (ScreenshotShare* share = Present(ScreenshotShare::get_Instance()))
+    if (ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance()))
         share->newBest = newBest;
     if (newBest)
         data->bestTotal = total;
-    if (LeaderboardManager* leaderboards = Present(LeaderboardManager::get_Instance()))
+    if (LeaderboardManager* leaderboards = LiveOrNull(LeaderboardManager::get_Instance()))
         leaderboards->ReportScores(total, run->distance, run->bestComboPoints);
-    if (SaveManager* save = Present(SaveManager::get_Instance()); save != nullptr && save->cloudSync)
+    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()); save != nullptr && save->cloudSync)
         save->Save();
     AnalyticsEvents::SendRunStats();
 }

@@ -25,12 +25,6 @@ constexpr int32_t kPlayerRiding = 1;
 constexpr int32_t kComboSteps = 8;
 constexpr int32_t kSmallComboLargest = 2;
 
-ScorePopups* PopupsOrNull()
-{
-    ScorePopups* popups = ScorePopups::get_Instance();
-    return Object::op_Implicit(popups) ? popups : nullptr;
-}
-
 bool RiderIsRiding()
 {
     PlayerController* player = PlayerController::get_Instance();
@@ -45,11 +39,6 @@ std::string ModeName(int32_t mode)
     case kScoreEventDirect: return "Direct";
     default: return std::to_string(mode);
     }
-}
-
-std::string TextOf(orrery::String* text)
-{
-    return text == nullptr ? std::string() : text->ToUtf8();
 }
 }
 
@@ -124,7 +113,7 @@ ScoreEvent* ScoreManager::AddScoreEvent(ScoreEvent* event, bool forceCombo)
         FenraEngine::Debug::LogWarning(Text(kNullScoreEvent));
         return nullptr;
     }
-    ScorePopups* popups = PopupsOrNull();
+    ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance());
     const bool showPopup = popups != nullptr && !IsZenModeOn();
     if (event->mode == kScoreEventDirect)
     {
@@ -169,7 +158,7 @@ void ScoreManager::AddComboBonus(ScoreEvent* event)
     if (event == nullptr)
         return;
     comboPoints = WrappingAdd(comboPoints, event->tickPoints);
-    if (ScorePopups* popups = PopupsOrNull())
+    if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
         popups->UpdateComboLabel(false);
 }
 
@@ -182,7 +171,7 @@ int32_t ScoreManager::CommitCombo()
     }
     const int32_t multiplier = std::max(comboCount, 1);
     const int32_t total = static_cast<int32_t>(static_cast<uint32_t>(comboPoints) * static_cast<uint32_t>(multiplier));
-    if (ScorePopups* popups = PopupsOrNull())
+    if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
         popups->EndCombo(true);
     AddPoints(total);
     RunStats* stats = RunStats::get_Instance();
@@ -208,7 +197,7 @@ void ScoreManager::ResetCombo()
     {
         comboPoints = 0;
         comboCount = 0;
-        if (ScorePopups* popups = PopupsOrNull())
+        if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
             popups->EndCombo(false);
     }
     RaiseComboChanged(false, 0, 0);
@@ -229,7 +218,7 @@ ScoreEvent* ScoreManager::GetScoreEvent(orrery::String* name)
             if (Object::op_Implicit(event) && orrery::String::Equal(event->eventName, name))
                 return event;
         }
-    FenraEngine::Debug::LogError(Text(kMissingScoreEvent + TextOf(name)));
+    FenraEngine::Debug::LogError(Text(kMissingScoreEvent + Utf8Of(name)));
     return nullptr;
 }
 
@@ -265,11 +254,11 @@ void ScoreManager::LogScoreEvents()
             ScoreEvent* event = scoreEvents->get_Item(i);
             if (!Object::op_Implicit(event))
                 continue;
-            text += "id: " + TextOf(event->id) + "\n";
-            text += "eventName: " + TextOf(event->eventName) + "\n";
+            text += "id: " + Utf8Of(event->id) + "\n";
+            text += "eventName: " + Utf8Of(event->eventName) + "\n";
             text += "mode: " + ModeName(event->mode) + "\n";
             text += std::string("playsPlayerEffect: ") + (event->playsPlayerEffect ? "True" : "False") + "\n";
-            text += "labelKey: " + TextOf(event->labelKey) + "\n";
+            text += "labelKey: " + Utf8Of(event->labelKey) + "\n";
             text += "points: " + std::to_string(event->points) + "\n";
             text += "tickPoints: " + std::to_string(event->tickPoints) + "\n";
             text += std::string(kScoreEventSeparator) + "\n";
@@ -294,7 +283,7 @@ void ScoreManager::OnDisable()
 
 void ScoreManager::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
 {
-    if (ScorePopups* popups = PopupsOrNull())
+    if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
     {
         ClearCounters();
         popups->Clear();

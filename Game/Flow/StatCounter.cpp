@@ -65,26 +65,21 @@ int32_t SumOfKind(Record& record, StatKind kind)
     }
 }
 
-ScoreManager* ScoresOrNull()
-{
-    ScoreManager* scores = ScoreManager::get_Instance();
-    return Object::op_Implicit(scores) ? scores : nullptr;
-}
-
 // The field that a run-scope kind both reads and writes; null for computed and unknown kinds.
 // Kinds 29 and 31 index their arrays checked (IndexOutOfRangeException outside them).
 int32_t* RunField(RunStats& stats, const StatCounter& counter)
 {
     RunRecord& run = *stats.run;
     PlayerData& data = *RunStats::GetData();
+    ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance());
     if (const PlainKind* plain = FindPlainKind(counter.kind))
         return &(run.*plain->run);
     switch (counter.kind)
     {
     case 1: return &run.distance;
-    case 2: return ScoresOrNull() ? &ScoresOrNull()->runPoints : nullptr;
+    case 2: return scores != nullptr ? &scores->runPoints : nullptr;
     case 3: return &run.coins;
-    case 5: return ScoresOrNull() ? &ScoresOrNull()->comboCount : nullptr;
+    case 5: return scores != nullptr ? &scores->comboCount : nullptr;
     case 6: return &run.gapsCleared;
     case 27: return &run.descent;
     case 29: return &orrery::NullCheck(run.weatherCounts)->At(counter.index1);
@@ -143,11 +138,6 @@ int32_t* LifetimeField(const StatCounter& counter)
     }
 }
 
-RunStats* StatsOrNull()
-{
-    RunStats* stats = RunStats::get_Instance();
-    return Object::op_Implicit(stats) ? stats : nullptr;
-}
 }
 
 bool IsZenModeOn()
@@ -168,7 +158,7 @@ int32_t StatCounter::GetValue()
 
 int32_t StatCounter::GetRunValue()
 {
-    RunStats* stats = StatsOrNull();
+    RunStats* stats = LiveOrNull(RunStats::get_Instance());
     if (stats == nullptr)
         return 0;
     if (const int32_t* field = RunField(*stats, *this))
@@ -185,7 +175,7 @@ int32_t StatCounter::GetRunValue()
 
 int32_t StatCounter::GetLifetimeValue()
 {
-    if (StatsOrNull() == nullptr)
+    if (LiveOrNull(RunStats::get_Instance()) == nullptr)
         return 0;
     if (const int32_t* field = LifetimeField(*this))
         return *field;
@@ -200,7 +190,7 @@ int32_t StatCounter::GetLifetimeValue()
 // Writes need the statistics service; without it (outside a game scene) they are ignored.
 void StatCounter::SetRunValue(int32_t value)
 {
-    RunStats* stats = StatsOrNull();
+    RunStats* stats = LiveOrNull(RunStats::get_Instance());
     if (stats == nullptr)
         return;
     if (int32_t* field = RunField(*stats, *this))
@@ -213,7 +203,7 @@ void StatCounter::SetRunValue(int32_t value)
 
 void StatCounter::SetLifetimeValue(int32_t value)
 {
-    if (StatsOrNull() == nullptr)
+    if (LiveOrNull(RunStats::get_Instance()) == nullptr)
         return;
     if (int32_t* field = LifetimeField(*this))
         *field = value;

@@ -10,7 +10,7 @@ namespace Game
 {
 namespace
 {
-bool IsWhiteSpace(char16_t c)
+bool IsTextSpace(char16_t c)
 {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
@@ -43,7 +43,7 @@ orrery::String* VectorHelpers::CleanText(orrery::String* text)
     bool inWhiteSpace = false;
     for (char16_t c : std::u16string_view(text->GetChars(), text->GetLength()))
     {
-        if (IsWhiteSpace(c))
+        if (IsTextSpace(c))
         {
             if (!inWhiteSpace)
                 cleaned += u' ';

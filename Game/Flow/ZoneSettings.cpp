@@ -29,22 +29,26 @@ bool ZoneSettings::HasGapEntry()
     return false;
 }
 
-float ZoneSettings::SumSizeX()
+namespace
+{
+float SumOf(orrery::ArrayOf<TerrainSegment>* entries, float TerrainSegment::*size)
 {
     float sum = 0.0f;
     if (entries != nullptr)
         for (const TerrainSegment& entry : *entries)
-            sum += entry.sizeX;
+            sum += entry.*size;
     return sum;
+}
+}
+
+float ZoneSettings::SumSizeX()
+{
+    return SumOf(entries, &TerrainSegment::sizeX);
 }
 
 float ZoneSettings::SumSizeY()
 {
-    float sum = 0.0f;
-    if (entries != nullptr)
-        for (const TerrainSegment& entry : *entries)
-            sum += entry.sizeY;
-    return sum;
+    return SumOf(entries, &TerrainSegment::sizeY);
 }
 
 bool ZoneSettings::IsForCurrentCharacter()

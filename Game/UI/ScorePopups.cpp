@@ -18,11 +18,6 @@ constexpr int32_t kLargestFontSize = 256;
 constexpr float kComboLabelTop = 15.0f;
 constexpr const char* kContinuationPrefix = "+ ";
 constexpr const char* kMultiplierSign = " x";
-
-std::string TextOf(orrery::String* text)
-{
-    return text == nullptr ? std::string() : text->ToUtf8();
-}
 }
 
 void ScorePopupEntry::SetFontSize(int32_t size)
@@ -55,10 +50,10 @@ void ScorePopups::ShowScorePopup(orrery::String* text, int32_t points, bool dire
         entry->displayOption = kPopupDisplayOption;
         ++entry->drifts;
         if (direct)
-            entry->text = Text(TextOf(text) + " " + std::to_string(points));
+            entry->text = Text(Utf8Of(text) + " " + std::to_string(points));
         else
         {
-            entry->text = Text((comboPopupCount > 0 ? kContinuationPrefix : "") + TextOf(text));
+            entry->text = Text((comboPopupCount > 0 ? kContinuationPrefix : "") + Utf8Of(text));
             ++comboPopupCount;
             UpdateComboLabel(true);
         }

@@ -48,8 +48,8 @@ public:
     void EndCombo(bool committed);
     void Clear();
     void FadeWidget(FenraEngine::GameObject* widget, float duration, float delay, float alpha);
-    void ShowCombo(bool committed) { ++comboShows; }
-    void ShowComboResult(bool committed) { ++comboResults; }
+    void ShowCombo(bool) { ++comboShows; }
+    void ShowComboResult(bool) { ++comboResults; }
 
     void Construct();
 };
