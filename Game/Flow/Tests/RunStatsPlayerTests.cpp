@@ -14,6 +14,8 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Presentation/WeatherEntry.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/LeaderboardManager.h"
@@ -48,6 +50,7 @@ SceneDocument StatsScene(bool withStats = true)
     scene.AddGameObject("Hud", {Script::Script("GameHUD", R"("newBestIndicator": )" + Script::Reference(toggle.components[0]))});
     const auto effectA = scene.AddGameObject("EffectA", {Script::Script("EffectPlayer")});
     const auto effectB = scene.AddGameObject("EffectB", {Script::Script("EffectPlayer")});
+    scene.AddGameObject("Lighting", {Script::Script("LightingManager", R"("weather": [{"name": "Rain"}, {"name": "Snow"}, {"name": "Fog"}])")});
     scene.AddGameObject("Effects", {Script::Script("EffectTable", R"("effects": [)" + Script::Reference(effectA.components[0]) +
                                                                       ", " + Script::Reference(effectB.components[0]) + "]")});
     return scene;
@@ -99,6 +102,7 @@ TEST_F(RunStatsPlayerTest, APlayedRunIsSampledEveryFifthOfASecondAndFoldedIntoTh
     RunStats* stats = RunStats::get_Instance();
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->run->effectCounts->GetLength(), 2) << "sized to the effect table at initialisation";
+    EXPECT_EQ(stats->run->weatherCounts->GetLength(), 3) << "and to the lighting manager's weather list";
     EXPECT_FALSE(stats->sampling);
     controller->SetState(State::kMenu, -1.0f);
     controller->SetState(State::kPlaying, -1.0f);
@@ -221,6 +225,7 @@ TEST_F(RunStatsPlayerTest, EachStatKindReadsAndWritesItsFieldsInBothScopes)
         {"5 combo count, run only", 5, [&] { return scores->comboCount; }, [] { return 0; }, 1, 0},
         {"26 time", 26, [&] { return int32_t(stats->run->time); }, [] { return RunStats::GetData()->totalTime; }, 1, 1},
         {"28 lifetime only", 28, [] { return 0; }, [] { return RunStats::GetData()->stat28; }, 0, 1},
+        {"29 weather entry", 29, [&] { return (*stats->run->weatherCounts)[1]; }, [] { return RunStats::GetData()->stat29; }, 1, 1},
         {"31 effect entry", 31, [&] { return (*stats->run->effectCounts)[1]; }, [] { return RunStats::GetData()->stat31; }, 1, 1},
         {"32 total: best total only", 32, [&] { return stats->run->distance; }, [] { return RunStats::GetData()->bestTotal; }, 0, 1},
         {"35 goals: run only", 35, [&] { return stats->run->goalsCompleted; }, [] { return 0; }, 1, 0},
@@ -253,6 +258,9 @@ TEST_F(RunStatsPlayerTest, EachStatKindReadsAndWritesItsFieldsInBothScopes)
     EXPECT_FLOAT_EQ(stats->run->time, 5.0f);
     EXPECT_EQ(Counter(7, 1)->GetValue(), 0) << "an unknown scope reads 0";
     EXPECT_THROW(Counter(kStatScopeRun, 31, 2)->Add(1), orrery::ManagedException) << "outside the effect counters";
+    EXPECT_THROW(Counter(kStatScopeRun, 29, 3)->GetValue(), orrery::ManagedException) << "outside the weather counters";
+    EXPECT_EQ(Counter(kStatScopeRun, 29, 2)->GetLinkedEntry()->name->ToUtf8(), "Fog");
+    EXPECT_EQ(Counter(kStatScopeRun, 31, 1)->GetLinkedAsset()->get_gameObject()->get_name()->ToUtf8(), "EffectB");
 }
 
 TEST_F(RunStatsPlayerTest, ChangeTrackingStartsFromMinusOne)
