@@ -7,7 +7,6 @@
 #include "Game/Flow/CustomSequence.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
-#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SceneDataRegistry.h"
@@ -60,10 +59,6 @@ inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
     ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
     ORRERY_FIELD(StateChangeButton, fadeDuration)};
 inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
-inline constexpr orrery::FieldDefinition kTextPartFields[] = {
-    ORRERY_FIELD(TextPart, token), ORRERY_FIELD(TextPart, reserved), ORRERY_FIELD(TextPart, index)};
-inline constexpr orrery::MethodDefinition kTextPartMethods[] = {ORRERY_CONSTRUCTOR(TextPart, Construct)};
-inline constexpr orrery::MethodDefinition kGoalMethods[] = {ORRERY_METHOD(Goal, SplitText)};
 inline constexpr orrery::FieldDefinition kPresetBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(PresetStateBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
@@ -83,7 +78,8 @@ inline constexpr orrery::FieldDefinition kRunStatsFields[] = {
     ORRERY_FIELD(RunStats, run), ORRERY_FIELD(RunStats, sampleInterval), ORRERY_FIELD(RunStats, chainCount),
     ORRERY_FIELD(RunStats, sampling, kFieldPrivate), ORRERY_FIELD(RunStats, lastStat10, kFieldPrivate),
     ORRERY_FIELD(RunStats, player, kFieldPrivate), ORRERY_FIELD(RunStats, playerTransform, kFieldPrivate),
-    ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate), ORRERY_FIELD(RunStats, profileValue)};
+    ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate), ORRERY_FIELD(RunStats, profileValue),
+    ORRERY_FIELD(RunStats, magnetLevel)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
@@ -164,7 +160,7 @@ inline constexpr orrery::MethodDefinition kStatsRecordMethods[] = {
 #undef GAME_STATS_RECORD_ACCESSORS
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyPendingMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
+    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
 inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
@@ -176,16 +172,6 @@ inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {
     ORRERY_METHOD(CustomSequence, GetWeight), ORRERY_METHOD(CustomSequence, ExcludesCurrentCharacter)};
 inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
                                                                          ORRERY_FIELD(SequenceRequirement, multiplier)};
-inline constexpr orrery::FieldDefinition kGoalEntryFields[] = {ORRERY_FIELD(GoalEntry, complete),
-                                                               ORRERY_FIELD(GoalEntry, sequences)};
-inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries), ORRERY_FIELD(Goal, text),
-                                                          ORRERY_FIELD(Goal, textParts)};
-inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
-                                                                 ORRERY_FIELD(GoalManager, goals),
-                                                                 ORRERY_FIELD(GoalManager, currentIndex),
-                                                                 ORRERY_FIELD(GoalManager, levelPreparations, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kGoalManagerMethods[] = {ORRERY_METHOD(GoalManager, IsSetFinished),
-                                                                   ORRERY_METHOD(GoalManager, GetCurrentGoal)};
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
     ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, descent),
     ORRERY_FIELD(RunRecord, coins), ORRERY_FIELD(RunRecord, stat04), ORRERY_FIELD(RunRecord, gapsCleared),
@@ -276,9 +262,6 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
         {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
          .methods = flow_tables::kStateButtonMethods},                                                               \
-        {.namespaceName = "", .name = "TextPart", ORRERY_CLASS(TextPart), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kTextPartFields,   \
-         .methods = flow_tables::kTextPartMethods},                                                                  \
         {.namespaceName = "", .name = "PresetStateBootstrap", ORRERY_CLASS(PresetStateBootstrap),                    \
          .parent = &orrery::ClassOf<Singleton<PresetStateBootstrap>>, .methods = flow_tables::kPresetBootstrapMethods, \
          .staticSize = sizeof(PresetStateBootstrap::Statics),                                                        \
@@ -315,14 +298,6 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
          .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
          .fields = flow_tables::kSequenceRequirementFields},                                                         \
-        {.namespaceName = "", .name = "GoalEntry", ORRERY_CLASS(GoalEntry), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kGoalEntryFields}, \
-        {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal),                                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGoalFields,              \
-         .methods = flow_tables::kGoalMethods},                                                                      \
-        {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
-         .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = flow_tables::kGoalManagerFields,              \
-         .methods = flow_tables::kGoalManagerMethods},                                                               \
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
          .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
          .methods = flow_tables::kModeListMethods},                                                                  \

@@ -21,7 +21,7 @@ bool GameModeList::IsModeRunning()
     return false;
 }
 
-bool GameModeList::AnyPendingMode()
+bool GameModeList::AnyQueuedRunMode()
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)

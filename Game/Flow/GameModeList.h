@@ -39,7 +39,7 @@ public:
     // A mode of category 0 in progress holds the run.
     bool IsModeRunning();
     // A mode of category 0 waits to start.
-    bool AnyPendingMode();
+    bool AnyQueuedRunMode();
     bool AnyQueued();
     // Every queued mode begins its levels.
     void StartPendingModes();

@@ -12,7 +12,7 @@
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/SaveManager.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/UI/UIToggleObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/TerrainManager.h"

@@ -38,6 +38,7 @@ public:
     FenraEngine::Transform* playerTransform;
     int32_t finishedRuns;
     int32_t profileValue;
+    int32_t magnetLevel;
 
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<RunStats>()); }
     // The player data, a new record with the defaults until the save manager sets one.

@@ -6,6 +6,7 @@
 #include "Game/Presentation/WeatherEntry.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
@@ -20,6 +21,8 @@ public:
     RandomizedFloat weatherInterval;
     orrery::ArrayOf<WeatherEntry*>* weather;
     FenraEngine::Behaviour* runBehaviour;
+    orrery::List<FenraEngine::GameObject*>* timeWindowObjects;
+    bool inTimeWindow;
 
     void SetFade(float value) { fade = value; }
     void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }

@@ -6,10 +6,11 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
-#include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -28,7 +29,9 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, fade), ORRERY_FIELD(LightingManager, timeOfDay),
     ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
     ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
-    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour)};
+    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
+    ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
@@ -52,6 +55,8 @@ inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVol
                                                           ORRERY_FIELD(AudioVolumeSettings, soundVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, muted)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
+inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
+                                                                   ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors)};
@@ -74,6 +79,8 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
          .methods = presentation_tables::kLightingMethods},                                                          \
+        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
          .fields = presentation_tables::kTransitionPartFields},                                                      \
@@ -93,7 +100,8 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
         {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
          .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields}, \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields, \
+         .methods = presentation_tables::kEffectPlayerMethods},                                                      \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \

@@ -2,10 +2,19 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/FadeTarget.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
+#include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/ScorePopups.h"
+#include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UIToggleObject.h"
+#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::ui_tables
@@ -26,10 +35,16 @@ inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, newBestIndicator)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kDialogBoxFields[] = {
+    ORRERY_FIELD(DialogBox, visible), ORRERY_FIELD(DialogBox, answered), ORRERY_FIELD(DialogBox, firstChosen),
+    ORRERY_FIELD(DialogBox, kind)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows)};
+inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
+                                                                   ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
+                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
@@ -61,6 +76,8 @@ inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
          .fields = ui_tables::kHudFields},                                                                           \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
+        {.namespaceName = "", .name = "DialogBox", ORRERY_CLASS(DialogBox),                                          \
+         .parent = &orrery::ClassOf<Singleton<DialogBox>>, .fields = ui_tables::kDialogBoxFields},                   \
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
          .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = ui_tables::kMenuPagesFields},                   \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
@@ -79,4 +96,5 @@ inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupEntryFields},          \
         {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
          .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
-         .methods = ui_tables::kScorePopupsMethods}
+         .methods = ui_tables::kScorePopupsMethods},                                                                 \
+        GAME_UI_LOCALIZATION_CLASSES

@@ -58,6 +58,7 @@ inline constexpr const char* kRelayRunEnded = "OnRunEnded";
 inline constexpr const char* kRelayRefresh = "OnRefresh";
 inline constexpr const char* kRelayVisibilityChanged = "OnVisibilityChanged";
 inline constexpr const char* kRelayControlsEnabled = "OnControlsEnabled";
+inline constexpr const char* kPointerDeltaMessage = "OnPointerDelta";
 
 // Child object builder.
 inline constexpr const char* kChildExists = "The child object is built already: ";
