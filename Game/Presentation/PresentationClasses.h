@@ -11,6 +11,7 @@
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -38,6 +39,7 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
     ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
     ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
@@ -116,4 +118,5 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
         .methods = presentation_tables::kVertexGradientMethods                                                       \
-    }
+    }, {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                               \
+        .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = presentation_tables::kScreenshotShareFields}

@@ -9,8 +9,10 @@
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/UI/UIToggleObject.h"
 #include "Game/UI/UIWindowStack.h"
 #include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
@@ -29,7 +31,8 @@ inline constexpr orrery::FieldDefinition kPagesFields[] = {
 inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct)};
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText)};
+    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
+    ORRERY_FIELD(GameHUD, newBestIndicator)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
@@ -43,6 +46,24 @@ inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UI
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
+inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
+                                                           ORRERY_FIELD(UIToggleObject, soundEvent)};
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
+inline constexpr orrery::FieldDefinition kPopupEntryFields[] = {
+    ORRERY_FIELD(ScorePopupEntry, display), ORRERY_FIELD(ScorePopupEntry, text, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupEntry, fontSize, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, displayOption, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupEntry, shown, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, drifts, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kScorePopupsFields[] = {
+    ORRERY_FIELD(ScorePopups, entries),         ORRERY_FIELD(ScorePopups, comboLabel),
+    ORRERY_FIELD(ScorePopups, comboText, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboBackground),
+    ORRERY_FIELD(ScorePopups, comboGlow),       ORRERY_FIELD(ScorePopups, normalFontSize),
+    ORRERY_FIELD(ScorePopups, fadeTime),        ORRERY_FIELD(ScorePopups, moveTime),
+    ORRERY_FIELD(ScorePopups, labelSpacing),    ORRERY_FIELD(ScorePopups, comboPopupCount, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, widgetFades, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboShows, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, comboResults, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
+    ORRERY_CONSTRUCTOR(ScorePopups, Construct), ORRERY_METHOD(ScorePopups, ShowScorePopup),
+    ORRERY_METHOD(ScorePopups, UpdateComboLabel), ORRERY_METHOD(ScorePopups, EndCombo), ORRERY_METHOD(ScorePopups, Clear)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
@@ -68,4 +89,12 @@ inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(P
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }, GAME_UI_LOCALIZATION_CLASSES
+    }, {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                 \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
+        .methods = ui_tables::kToggleMethods},                                                                       \
+        {.namespaceName = "", .name = "ScorePopupEntry", ORRERY_CLASS(ScorePopupEntry),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupEntryFields},          \
+        {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
+         .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
+         .methods = ui_tables::kScorePopupsMethods},                                                                 \
+        GAME_UI_LOCALIZATION_CLASSES

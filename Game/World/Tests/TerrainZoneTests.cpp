@@ -78,8 +78,9 @@ protected:
                        Sequence(scene, R"("probability": 1, "requiresProfileValue": 1)")};
         const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode",
             "category": 0, "queued": 0}})");
+        // A score-event goal: the run's start completes trigger goals, the default kind.
         const int64_t open = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
-            "complete": 0, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[1]) + R"(, "multiplier": 3}]}})");
+            "kind": 1, "complete": 0, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[1]) + R"(, "multiplier": 3}]}})");
         const int64_t done = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
             "complete": 1, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[2]) + R"(, "multiplier": 5}]}})");
         const int64_t level = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GoalLevel",
