@@ -18,7 +18,7 @@ constexpr int32_t kNoticeDialog = 1;
 
 void SetPanelObjectActive(FenraEngine::GameObject* object, bool active)
 {
-    if (Present(object))
+    if (LiveOrNull(object))
         object->SetActive(active);
 }
 
@@ -33,7 +33,7 @@ bool IsWebAddress(orrery::String* address)
 void ShowFailure()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    if (!Present(dialog))
+    if (!LiveOrNull(dialog))
         return;
     dialog->Show(kNoticeDialog, Localization::Get(Text(flow_texts::kFormErrorTitleKey), true),
                  Localization::Get(Text(flow_texts::kFormErrorTextKey), true),
@@ -44,7 +44,7 @@ void ShowFailure()
 orrery::Enumerator FormPost::MakePostRoutine(FeedbackPanel* owner, orrery::String* text)
 {
     FormPost* settings = get_Instance();
-    orrery::String* address = Present(settings) ? settings->url : nullptr;
+    orrery::String* address = LiveOrNull(settings) ? settings->url : nullptr;
     if (!IsWebAddress(address))
     {
         FenraEngine::Debug::LogWarning(Text(flow_texts::kFormNoAddress));
@@ -67,7 +67,7 @@ orrery::Enumerator FormPost::MakePostRoutine(FeedbackPanel* owner, orrery::Strin
         ShowFailure();
         co_return;
     }
-    if (Present(owner))
+    if (LiveOrNull(owner))
     {
         SetPanelObjectActive(owner->formObject, false);
         SetPanelObjectActive(owner->confirmationObject, true);

@@ -8,15 +8,16 @@
 #include "Game/Flow/GameSounds.h"
 #include "Game/Flow/Goal.h"
 #include "Game/Flow/MethodDelegate.h"
-#include "Game/Flow/NamedMembers.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupManager.h"
-#include "Game/UI/UIPages.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -29,74 +30,37 @@ namespace
 {
 using FenraEngine::Vector3;
 
-constexpr int32_t kScoreGoalType = 1;
 constexpr float kWeatherHeld = 10000.0f;
 constexpr const char* kTrickResultHandler = "OnTrickResult";
+constexpr const char* kScoreEventHandler = "OnScoreEvent";
 
-// The goals' own members, called where the goal class has them.
-struct GoalCalls
+// An incomplete goal of score events: the goals the mode's handlers feed.
+bool IsOpenScoreGoal(Goal* goal)
 {
-    static bool IsOpenScoreGoal(Goal* goal)
-    {
-        if (!Present(goal))
-            return false;
-        bool* complete = FieldByName<bool>(goal, "complete", orrery::kTypeBoolean);
-        int32_t* type = FieldByName<int32_t>(goal, "type", orrery::kTypeI4);
-        return complete != nullptr && type != nullptr && !*complete && *type == kScoreGoalType;
-    }
-    static void Reset(Goal* goal, bool keepProgress)
-    {
-        static const orrery::Method* method = MethodByName(orrery::ClassOf<Goal>(), "Reset", 1);
-        void* arguments[] = {&keepProgress};
-        if (method != nullptr && Present(goal))
-            method->invoker(method, goal, arguments);
-    }
-    static void OnScoreEvent(Goal* goal, orrery::Object* scoreEvent)
-    {
-        static const orrery::Method* method = MethodByName(orrery::ClassOf<Goal>(), "OnScoreEvent", 1);
-        void* arguments[] = {scoreEvent};
-        if (method != nullptr)
-            method->invoker(method, goal, arguments);
-    }
-    static void OnComboChanged(Goal* goal, bool committed)
-    {
-        static const orrery::Method* method = MethodByName(orrery::ClassOf<Goal>(), "OnComboChanged", 3);
-        int32_t multiplier = 0;
-        int32_t points = 0;
-        void* arguments[] = {&committed, &multiplier, &points};
-        if (method != nullptr)
-            method->invoker(method, goal, arguments);
-    }
-    // An empty list is complete; a goal class without the check completes nothing.
-    static bool AllComplete(orrery::ArrayOf<Goal*>* goals)
-    {
-        if (goals == nullptr || goals->GetLength() == 0)
-            return true;
-        static const orrery::Method* method = MethodByName(orrery::ClassOf<Goal>(), "AllComplete", 2);
-        bool evaluate = true;
-        void* arguments[] = {goals, &evaluate};
-        return method != nullptr && orrery::Unbox<bool>(method->invoker(method, nullptr, arguments));
-    }
-};
-
-// The player data's flag of a mode kind: "modeUnlocked0" .. "modeUnlocked2".
-int32_t* UnlockFlag(int32_t kind)
-{
-    if (kind < 0 || kind > 2)
-        return nullptr;
-    return FieldByName<int32_t>(RunStats::GetData(), "modeUnlocked" + std::to_string(kind), orrery::kTypeI4);
+    return LiveOrNull(goal) && !goal->complete && goal->kind == kScoreEventsGoal;
 }
 
-void SetDataField(const char* name, int32_t value)
+// The player data's unlock flag of a mode kind; null for a kind other than 0, 1 and 2.
+int32_t* UnlockFlag(int32_t kind)
 {
-    if (int32_t* field = FieldByName<int32_t>(RunStats::GetData(), name, orrery::kTypeI4))
-        *field = value;
+    PlayerData* data = RunStats::GetData();
+    switch (kind)
+    {
+    case 0:
+        return &data->modeUnlocked0;
+    case 1:
+        return &data->modeUnlocked1;
+    case 2:
+        return &data->modeUnlocked2;
+    default:
+        return nullptr;
+    }
 }
 
 void StartTransition(bool resetWeatherTimers, float timeOfDay)
 {
     GameController* controller = GameController::get_Instance();
-    if (Present(controller))
+    if (LiveOrNull(controller))
         controller->StartCoroutine(controller->MakeTransitionRoutine(GameController::kMenu, false, resetWeatherTimers,
                                                                      false, 0.5f, timeOfDay));
 }
@@ -131,24 +95,25 @@ void GameModeLevel::ResetGoals()
             continue;
         if (item->linkLevel)
             item->level = this;
-        else if (Present(item->goal))
-            GoalCalls::Reset(item->goal, true);
+        else if (LiveOrNull(item->goal))
+            item->goal->Reset(true);
     }
     for (Goal* goal : *goals)
-        GoalCalls::Reset(goal, true);
+        if (LiveOrNull(goal))
+            goal->Reset(true);
 }
 
 void GameModeLevel::Place()
 {
     attempts += 1;
-    if (GameModeList* list = GameModeList::get_Instance(); Present(list))
+    if (GameModeList* list = GameModeList::get_Instance(); LiveOrNull(list))
         list->flagged = queueFlag;
     TerrainSegmentList* segments = TerrainManager::get_segments();
     const Vector3 end = segments != nullptr ? Vector3(segments->lastEndX, segments->lastEndY, 0.0f) : Vector3();
     startPoint = end;
     endPoint = end;
     for (ZoneSettings* zone : *zones)
-        if (Present(zone) && zone->entries != nullptr)
+        if (LiveOrNull(zone) && zone->entries != nullptr)
             for (const TerrainSegment& segment : *zone->entries)
             {
                 endPoint.x += segment.sizeX;
@@ -156,7 +121,7 @@ void GameModeLevel::Place()
             }
     TerrainManager* terrain = TerrainManager::get_Instance();
     for (ZoneSettings* zone : *zones)
-        if (Present(zone) && Present(terrain))
+        if (LiveOrNull(zone) && LiveOrNull(terrain))
             terrain->PlaceZone(zone);
     if (repeatEnabled && repeatEvery > 0 && attempts > 0 && attempts % repeatEvery == 0)
         ResetItems();
@@ -166,7 +131,7 @@ void GameModeLevel::Place()
 
 bool GameModeLevel::AllGoalsComplete()
 {
-    return GoalCalls::AllComplete(goals);
+    return Goal::AllComplete(goals, true);
 }
 
 void GameMode::Construct()
@@ -186,7 +151,7 @@ bool GameMode::IsUnlocked()
 
 void GameMode::SetUnlocked(int32_t value)
 {
-    if (!Present(RunStats::get_Instance()))
+    if (!LiveOrNull(RunStats::get_Instance()))
         return;
     if (int32_t* flag = UnlockFlag(kind))
         *flag = value;
@@ -208,7 +173,7 @@ void GameMode::ResetLevels()
     inProgress = false;
     levelIndex = 0;
     for (GameModeLevel* level : *levels)
-        if (Present(level))
+        if (LiveOrNull(level))
         {
             level->ResetItems();
             level->ResetGoals();
@@ -225,19 +190,19 @@ void GameMode::StartWithIntro(bool keepBiome)
     else if (category == kRunCategory && savedBiome == kNoSavedBiome)
     {
         BiomeList* biomes = BiomeList::get_Instance();
-        savedBiome = Present(biomes) ? biomes->activeIndex : 0;
+        savedBiome = LiveOrNull(biomes) ? biomes->activeIndex : 0;
         RunStats::GetData()->currentBiome = biome;
     }
-    if (CharacterSet* characters = CharacterSet::get_Instance(); Present(characters))
+    if (CharacterSet* characters = CharacterSet::get_Instance(); LiveOrNull(characters))
         characters->SelectCharacter(0);
-    SetDataField("selectedCharacter", 0);
+    RunStats::GetData()->selectedCharacter = 0;
     GameController* controller = GameController::get_Instance();
-    if (Present(controller))
+    if (LiveOrNull(controller))
         controller->zenMode = false;
     LightingManager* lighting = LightingManager::get_Instance();
     if (resetWeather)
     {
-        if (Present(lighting))
+        if (LiveOrNull(lighting))
         {
             lighting->weatherEnabled = false;
             lighting->weatherCountdown = kWeatherHeld;
@@ -253,28 +218,28 @@ void GameMode::BeginLevels()
     queued = false;
     inProgress = true;
     if (resetWeather)
-        if (LightingManager* lighting = LightingManager::get_Instance(); Present(lighting))
+        if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
         {
             lighting->weatherEnabled = false;
             lighting->weatherActive = false;
             lighting->weatherCountdown = kWeatherHeld;
         }
-    if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Present(popups))
+    if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); LiveOrNull(popups))
         popups->Flush();
     Subscribe();
     for (GameModeLevel* level : *levels)
-        if (Present(level))
+        if (LiveOrNull(level))
         {
             level->ResetItems();
             level->ResetGoals();
             level->attempts = -1;
         }
     levelIndex = 0;
-    if (GameModeLevel* first = FindCurrentLevel(); Present(first))
+    if (GameModeLevel* first = FindCurrentLevel(); LiveOrNull(first))
         first->Place();
     if (category != kRunCategory)
         return;
-    if (GameHUD* hud = GameHUD::get_Instance(); Present(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
         hud->SetGoalPanelShown(false);
     SetGameSoundState(flow_texts::kStateModePlaying);
 }
@@ -283,11 +248,11 @@ void GameMode::CheckProgress()
 {
     GameModeLevel* level = GetCurrentLevel();
     PopupManager* popups = PopupManager::get_Instance();
-    if (Present(popups))
+    if (LiveOrNull(popups))
         for (GameModeItem* item : *level->items)
             popups->ShowRewardPopup(item);
     CameraController* camera = CameraController::get_Instance();
-    if (Present(camera) && level->endPoint.x <= camera->GetViewBounds().get_max().x)
+    if (LiveOrNull(camera) && level->endPoint.x <= camera->GetViewBounds().get_max().x)
     {
         if (level->AllGoalsComplete())
         {
@@ -303,20 +268,20 @@ void GameMode::CheckProgress()
             level->Place();
         else if (level->advanceKind == GameModeLevel::kAdvanceRespawn)
         {
-            if (PlayerController* player = PlayerController::get_Instance(); Present(player))
+            if (PlayerController* player = PlayerController::get_Instance(); LiveOrNull(player))
                 player->StartRespawn(level->startPoint);
         }
     }
     PlayerController* player = PlayerController::get_Instance();
     GameModeList* list = GameModeList::get_Instance();
-    if (Present(player) && Present(list) && player->get_transform()->get_position().x > 10.0f && !list->monitorRunning &&
+    if (LiveOrNull(player) && LiveOrNull(list) && player->get_transform()->get_position().x > 10.0f && !list->monitorRunning &&
         (player->state == 0 || player->state == 6))
         list->StartCoroutine(Text(GameModeList::kMonitorRoutine));
 }
 
 void GameMode::Finish(bool toMenu)
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); Present(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
     {
         lighting->weatherEnabled = true;
         lighting->weatherCountdown = lighting->weatherInterval.Sample();
@@ -325,12 +290,12 @@ void GameMode::Finish(bool toMenu)
     inProgress = false;
     Unsubscribe();
     GameModeList* list = GameModeList::get_Instance();
-    if (Present(list))
+    if (LiveOrNull(list))
         list->flagged = false;
     if (category != kRunCategory)
         return;
     BiomeList* biomes = BiomeList::get_Instance();
-    const int32_t current = Present(biomes) ? biomes->activeIndex : savedBiome;
+    const int32_t current = LiveOrNull(biomes) ? biomes->activeIndex : savedBiome;
     if (savedBiome != kNoSavedBiome && savedBiome != current)
     {
         FenraEngine::Debug::LogError(Text(std::string(flow_texts::kModeBiomeMismatch) + std::to_string(savedBiome) +
@@ -342,40 +307,42 @@ void GameMode::Finish(bool toMenu)
     GameController* controller = GameController::get_Instance();
     if (toMenu)
     {
-        if (Present(controller))
+        if (LiveOrNull(controller))
             controller->StartCoroutine(
                 controller->MakeTransitionRoutine(GameController::kMenu, controller->zenMode, false, false, 0.5f, 0.0f));
         return;
     }
-    if (PlayerController* player = PlayerController::get_Instance(); Present(player))
+    if (PlayerController* player = PlayerController::get_Instance(); LiveOrNull(player))
         player->ApplyLookOptions(true);
     SetGameSoundState(flow_texts::kStateModeFinished);
-    PostGameSound(flow_texts::kEventModeFinished, Present(list) ? list->get_gameObject() : nullptr);
+    PostGameSound(flow_texts::kEventModeFinished, LiveOrNull(list) ? list->get_gameObject() : nullptr);
 }
 
 void GameMode::Subscribe()
 {
     PlayerController::add_onLandingEvaluated(
         MethodDelegate<PlayerController::LandingHandler>(this, kTrickResultHandler, 1));
+    ScoreManager::add_ScoreEventAdded(MethodDelegate<ScoreEventCallback>(this, kScoreEventHandler, 1));
 }
 
 void GameMode::Unsubscribe()
 {
     PlayerController::remove_onLandingEvaluated(
         MethodDelegate<PlayerController::LandingHandler>(this, kTrickResultHandler, 1));
+    ScoreManager::remove_ScoreEventAdded(MethodDelegate<ScoreEventCallback>(this, kScoreEventHandler, 1));
 }
 
-void GameMode::OnScoreEvent(orrery::Object* scoreEvent)
+void GameMode::OnScoreEvent(ScoreEvent* scoreEvent)
 {
     GameModeLevel* level = FindCurrentLevel();
     if (level == nullptr)
         return;
     for (Goal* goal : *level->goals)
-        if (GoalCalls::IsOpenScoreGoal(goal))
-            GoalCalls::OnScoreEvent(goal, scoreEvent);
+        if (IsOpenScoreGoal(goal))
+            goal->OnScoreEvent(scoreEvent);
     for (GameModeItem* item : *level->items)
-        if (item != nullptr && item->kind == GameModeItem::kGoalItem && GoalCalls::IsOpenScoreGoal(item->goal))
-            GoalCalls::OnScoreEvent(item->goal, scoreEvent);
+        if (item != nullptr && item->kind == GameModeItem::kGoalItem && IsOpenScoreGoal(item->goal))
+            item->goal->OnScoreEvent(scoreEvent);
 }
 
 void GameMode::OnTrickResult(bool result)
@@ -384,19 +351,19 @@ void GameMode::OnTrickResult(bool result)
     if (level == nullptr)
         return;
     for (Goal* goal : *level->goals)
-        if (GoalCalls::IsOpenScoreGoal(goal))
+        if (IsOpenScoreGoal(goal))
         {
-            GoalCalls::OnComboChanged(goal, result);
+            goal->OnComboChanged(result, 0, 0);
             if (!result)
-                GoalCalls::Reset(goal, true);
+                goal->Reset(true);
         }
     for (GameModeItem* item : *level->items)
     {
-        if (item == nullptr || !Present(item->goal))
+        if (item == nullptr || !LiveOrNull(item->goal))
             continue;
         FenraEngine::Debug::Log(Text(std::string(flow_texts::kModeItemGoal) + item->goal->get_name()->ToUtf8()));
-        if (item->kind == GameModeItem::kGoalItem && GoalCalls::IsOpenScoreGoal(item->goal))
-            GoalCalls::OnComboChanged(item->goal, result);
+        if (item->kind == GameModeItem::kGoalItem && IsOpenScoreGoal(item->goal))
+            item->goal->OnComboChanged(result, 0, 0);
     }
 }
 }

@@ -17,6 +17,7 @@ namespace Game
 class Goal;
 class GameModeLevel;
 class PopupData;
+class ScoreEvent;
 class ZoneSettings;
 
 // One item of a level: a goal to show, or a popup to queue when the mode unlocks something.
@@ -104,6 +105,6 @@ public:
     // A landing judged good or bad.
     void OnTrickResult(bool result);
     // A score event of the score manager.
-    void OnScoreEvent(orrery::Object* scoreEvent);
+    void OnScoreEvent(ScoreEvent* scoreEvent);
 };
 }

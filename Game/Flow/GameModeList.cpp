@@ -20,7 +20,7 @@ GameMode* FirstMode(orrery::List<GameMode*>* modes, Predicate predicate)
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
-            if (Present(mode) && predicate(mode))
+            if (LiveOrNull(mode) && predicate(mode))
                 return mode;
     return nullptr;
 }
@@ -126,7 +126,7 @@ void GameModeList::FlagFirstMode()
 void GameModeList::QueueWingsuitMode()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!Present(player) || !player->wingsuitUnlocked)
+    if (!LiveOrNull(player) || !player->wingsuitUnlocked)
         return;
     if (GameMode* wingsuit = GetByKind(2); wingsuit != nullptr && !wingsuit->IsUnlocked())
         wingsuit->queued = true;
@@ -135,21 +135,21 @@ void GameModeList::QueueWingsuitMode()
 void GameModeList::ResetAll()
 {
     for (GameMode* mode : *modes)
-        if (Present(mode))
+        if (LiveOrNull(mode))
             mode->ResetLevels();
 }
 
 void GameModeList::ResetLocked()
 {
     for (GameMode* mode : *modes)
-        if (Present(mode) && !mode->IsUnlocked())
+        if (LiveOrNull(mode) && !mode->IsUnlocked())
             mode->ResetLevels();
 }
 
 void GameModeList::StopAll()
 {
     for (GameMode* mode : *modes)
-        if (Present(mode))
+        if (LiveOrNull(mode))
             mode->Unsubscribe();
     StopAllCoroutines();
     monitorRunning = false;
@@ -159,12 +159,12 @@ void GameModeList::StopAll()
 void GameModeList::ShowSideModeRewards()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    if (!Present(popups))
+    if (!LiveOrNull(popups))
         return;
     for (GameMode* mode : *modes)
-        if (Present(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
+        if (LiveOrNull(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
             for (GameModeLevel* level : *mode->levels)
-                if (Present(level))
+                if (LiveOrNull(level))
                     for (GameModeItem* item : *level->items)
                         popups->ShowRewardPopup(item);
 }
@@ -173,7 +173,7 @@ void GameModeList::ShowCurrentPopup()
 {
     GameMode* mode = GetInProgress();
     PopupManager* popups = PopupManager::get_Instance();
-    if (mode != nullptr && Present(popups))
+    if (mode != nullptr && LiveOrNull(popups))
         currentPopup = popups->Show(mode->startPopup, false);
 }
 
@@ -189,12 +189,12 @@ void GameModeList::FinishInProgress()
 void GameModeList::QueueUnlockPopups()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    if (!Present(popups))
+    if (!LiveOrNull(popups))
         return;
     for (GameMode* mode : *modes)
     {
-        GameModeLevel* level = Present(mode) && mode->inProgress ? mode->FindCurrentLevel() : nullptr;
-        if (!Present(level))
+        GameModeLevel* level = LiveOrNull(mode) && mode->inProgress ? mode->FindCurrentLevel() : nullptr;
+        if (!LiveOrNull(level))
             continue;
         for (GameModeItem* item : *level->items)
             if (item != nullptr && !item->shown && item->kind == GameModeItem::kUnlockPopupItem)
@@ -218,13 +218,13 @@ void GameModeList::Update()
     if (FenraEngine::Time::get_timeScale() <= 0.0f || GameController::GetStatics().state != GameController::kPlaying)
         return;
     for (GameMode* mode : *modes)
-        if (Present(mode) && mode->inProgress && Present(mode->FindCurrentLevel()))
+        if (LiveOrNull(mode) && mode->inProgress && LiveOrNull(mode->FindCurrentLevel()))
             mode->CheckProgress();
 }
 
 void UnlockPopupTrigger::Trigger()
 {
-    if (GameModeList* list = GameModeList::get_Instance(); Present(list))
+    if (GameModeList* list = GameModeList::get_Instance(); LiveOrNull(list))
         list->QueueUnlockPopups();
 }
 }

@@ -3,15 +3,14 @@
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
-#include "Game/Flow/NamedMembers.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
-#include "Game/UI/UIPages.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -22,7 +21,6 @@ namespace
 {
 using FenraEngine::Vector3;
 
-constexpr int32_t kQuestionDialog = 2;
 constexpr float kInputLocked = 100.0f;
 constexpr float kStallTime = 0.5f;
 constexpr float kMovingRearm = 0.7f;
@@ -37,7 +35,7 @@ orrery::String* Localized(orrery::String* key)
 
 void SetActionLock(PlayerController* player, float value)
 {
-    if (Present(player) && Present(player->board))
+    if (LiveOrNull(player) && LiveOrNull(player->board))
         player->board->actionLockTimer = value;
 }
 
@@ -52,14 +50,14 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
     if (mode == nullptr)
         mode = GetInProgress();
     DialogBox* dialog = DialogBox::get_Instance();
-    if (mode == nullptr || !Present(dialog))
+    if (mode == nullptr || !LiveOrNull(dialog))
         co_return;
     const bool paged = CurrentState() == GameController::kPagedMenu;
     if (mode->kind != 2)
-        dialog->Show(kQuestionDialog, Localized(mode->titleKey), Localized(paged ? pagedTextKey : otherTextKey),
+        dialog->Show(DialogBox::kQuestionKind, Localized(mode->titleKey), Localized(paged ? pagedTextKey : otherTextKey),
                      Localized(paged ? pagedSecondKey : otherSecondKey), Localized(lastKey), false);
     else
-        dialog->Show(kQuestionDialog, Localized(mode->titleKey), Localized(pagedTextKey), Localized(pagedSecondKey),
+        dialog->Show(DialogBox::kQuestionKind, Localized(mode->titleKey), Localized(pagedTextKey), Localized(pagedSecondKey),
                      Localized(lastKey), false);
     while (!dialog->answered)
         co_yield nullptr;
@@ -71,12 +69,12 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
         {
             mode->ResetLevels();
             GameController* controller = GameController::get_Instance();
-            if (CurrentState() == GameController::kPaused && Present(controller))
+            if (CurrentState() == GameController::kPaused && LiveOrNull(controller))
             {
                 controller->SetState(GameController::kPlaying, -1.0f);
                 mode->inProgress = true;
             }
-            else if (CurrentState() == GameController::kPagedMenu && Present(controller))
+            else if (CurrentState() == GameController::kPagedMenu && LiveOrNull(controller))
             {
                 controller->SetState(GameController::kMenu, -1.0f);
                 mode->queued = true;
@@ -89,7 +87,7 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
 orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    while (Present(dialog) && !dialog->answered)
+    while (LiveOrNull(dialog) && !dialog->answered)
         co_yield nullptr;
     if (GameMode* side = GetByKind(1))
         side->StartWithIntro(false);
@@ -98,7 +96,7 @@ orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
 orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!Present(player))
+    if (!LiveOrNull(player))
         co_return;
     monitorRunning = true;
     SetActionLock(player, kInputLocked);
@@ -119,22 +117,22 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
                 }
             }
             else if (GameMode* mode = GetInProgress(); mode != nullptr)
-                if (PopupManager* popups = PopupManager::get_Instance(); Present(popups))
+                if (PopupManager* popups = PopupManager::get_Instance(); LiveOrNull(popups))
                 {
                     currentPopup = popups->Show(mode->fallPopup, false);
-                    if (Present(currentPopup))
+                    if (LiveOrNull(currentPopup))
                         currentPopup->shown = true;
                 }
             break;
         }
         BoardController* board = player->board;
-        if ((Present(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
+        if ((LiveOrNull(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
             timer -= FenraEngine::Time::get_unscaledDeltaTime();
         else
             timer = kMovingRearm;
         co_yield nullptr;
     }
-    while (!Present(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3())
+    while (!LiveOrNull(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3())
         co_yield nullptr;
     SetActionLock(player, 0.0f);
     while (player->state != 1)
@@ -144,7 +142,7 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
 
 void GameModeList::PlayGoalTween()
 {
-    if (GameHUD* hud = GameHUD::get_Instance(); Present(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
         hud->PlayGoalTween();
 }
 
@@ -154,22 +152,21 @@ void GameModeList::RestartDistance()
         return;
     PlayerController* player = PlayerController::get_Instance();
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (Present(player) && Present(terrain))
+    if (LiveOrNull(player) && LiveOrNull(terrain))
     {
         terrain->runStartX = player->get_transform()->get_position().x;
         terrain->ResetZoneMarkers(terrain->runStartX);
     }
-    if (RunStats* stats = RunStats::get_Instance(); Present(stats))
-        if (float* distance = FieldByName<float>(stats->run, "distance", orrery::kTypeR4))
-            *distance = 0.0f;
-    if (GameHUD* hud = GameHUD::get_Instance(); Present(hud))
+    if (RunStats* stats = RunStats::get_Instance(); LiveOrNull(stats) && stats->run != nullptr)
+        stats->run->distance = 0;
+    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
         hud->SetGoalPanelShown(true);
 }
 
 bool GameModeList::CanRespawnHere()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return Present(player) && player->state == 0 &&
+    return LiveOrNull(player) && player->state == 0 &&
            !TerrainManager::IsNearChasm(player->get_transform()->get_position().x, kGapMargin);
 }
 }

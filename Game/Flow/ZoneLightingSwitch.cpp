@@ -5,7 +5,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/VertexGradient.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/MenuPages.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -28,7 +28,7 @@ float Sample(FenraEngine::AnimationCurve* curve, float at)
 
 void SetObjectActive(FenraEngine::GameObject* object, bool active)
 {
-    if (Present(object))
+    if (LiveOrNull(object))
         object->SetActive(active);
 }
 
@@ -73,14 +73,14 @@ void ZoneLightingSwitch::SetAmount(float amount)
 
     if (amount > 0.0f)
     {
-        if (CameraController* camera = CameraController::get_Instance(); Present(camera))
+        if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
         {
             camera->fixedTarget = true;
-            camera->target = Vector3(Present(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
+            camera->target = Vector3(LiveOrNull(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
             camera->framingMode = kFixedFraming;
             camera->zoomValue = 2.0f * Sample(cameraCurve, amount * 0.5f);
         }
-        if (Present(scenery))
+        if (LiveOrNull(scenery))
         {
             FenraEngine::Transform* transform = scenery->get_transform();
             transform->set_position(sceneryPath.Lerp(amount));
@@ -88,16 +88,16 @@ void ZoneLightingSwitch::SetAmount(float amount)
             angles.y = FenraEngine::Mathf::Lerp(0.0f, sceneryTurn, amount);
             transform->set_localEulerAngles(angles);
         }
-        if (LightingManager* lighting = LightingManager::get_Instance(); Present(lighting))
+        if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
         {
             lighting->ApplyColors();
             lighting->ApplySchemeBlend(scheme, Sample(schemeCurve, amount));
             lighting->RefreshWeatherAndSky();
         }
-        if (Present(tintTarget))
+        if (LiveOrNull(tintTarget))
             tintTarget->SendMessage(Text(kTintMessage), orrery::Box(Sample(tintCurve, amount)),
                                     FenraEngine::SendMessageOptions::DontRequireReceiver);
-        if (Present(gradient))
+        if (LiveOrNull(gradient))
             gradient->SetBlend(Sample(gradientCurve, amount));
     }
 
@@ -118,7 +118,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
     LightingManager* lighting = LightingManager::get_Instance();
     if (active)
     {
-        if (Present(lighting))
+        if (LiveOrNull(lighting))
         {
             lighting->set_enabled(false);
             savedLightingValue = lighting->secondValue;
@@ -129,7 +129,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         SetObjectActive(scenery, true);
         SetObjectActive(zenShownObject, true);
         ApplyZenLook(false);
-        if (Present(lightAnchor))
+        if (LiveOrNull(lightAnchor))
         {
             FenraEngine::Transform* anchor = lightAnchor->get_transform();
             savedAnchorPosition = anchor->get_position();
@@ -137,7 +137,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         }
         return;
     }
-    if (Present(lighting))
+    if (LiveOrNull(lighting))
     {
         lighting->secondValue = savedLightingValue;
         lighting->weatherEnabled = true;
@@ -147,9 +147,9 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
     hasSavedLighting = false;
     SetObjectActive(scenery, false);
     SetObjectActive(zenShownObject, false);
-    if (Present(lightAnchor))
+    if (LiveOrNull(lightAnchor))
         lightAnchor->get_transform()->set_position(savedAnchorPosition);
-    if (CameraController* camera = CameraController::get_Instance(); Present(camera))
+    if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
     {
         camera->zoomValue = 0.0f;
         camera->framingMode = kNormalFraming;
@@ -162,7 +162,7 @@ void ZoneLightingSwitch::ApplyZenLook(bool on)
     SetObjectActive(normalOnlyObject, !on);
     if (normalRenderedObjects != nullptr)
         for (FenraEngine::GameObject* root : *normalRenderedObjects)
-            if (Present(root))
+            if (LiveOrNull(root))
             {
                 EnableRenderers<FenraEngine::MeshRenderer>(root, !on);
                 EnableRenderers<FenraEngine::SpriteRenderer>(root, !on);
@@ -174,7 +174,7 @@ void ZoneLightingSwitch::ApplyZenLook(bool on)
 
 void ZoneLightingSwitch::EnableMenuBehaviour()
 {
-    if (MenuPages* menu = MenuPages::get_Instance(); Present(menu))
+    if (MenuPages* menu = MenuPages::get_Instance(); LiveOrNull(menu))
         menu->set_enabled(true);
     SetObjectActive(zenShownObject, false);
 }

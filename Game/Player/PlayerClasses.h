@@ -16,16 +16,25 @@ inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGau
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
     ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, board), ORRERY_FIELD(PlayerController, speed, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, overGap, kFieldPrivate), ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state),
+    ORRERY_FIELD(PlayerController, surfaceKind), ORRERY_FIELD(PlayerController, board),
+    ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
+    ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
+    ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
+    ORRERY_FIELD(PlayerController, effectSlots), ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate), ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {ORRERY_STATIC_FIELD(
     PlayerController::Statics, onLandingEvaluated, orrery::kFieldPublic | orrery::kFieldStatic)};
-inline constexpr orrery::FieldDefinition kBoardFields[] = {ORRERY_FIELD(BoardController, actionLockTimer, kFieldPrivate),
-                                                          ORRERY_FIELD(BoardController, crashedByTerrain, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kBoardFields[] = {
+    ORRERY_FIELD(BoardController, boostLevel), ORRERY_FIELD(BoardController, grindPoint),
+    ORRERY_FIELD(BoardController, surfaceFound), ORRERY_FIELD(BoardController, actionLockTimer, kFieldPrivate),
+    ORRERY_FIELD(BoardController, crashedByTerrain, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
+    ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
+inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
-                                                             ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine)};
+                                                             ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine),
+                                                             ORRERY_METHOD(PlayerController, FindNamedObject)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
@@ -38,12 +47,15 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
 #define GAME_PLAYER_CLASSES                                                                                          \
     {.namespaceName = "", .name = "BoostGauge", ORRERY_CLASS(BoostGauge),                                            \
      .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = player_tables::kGaugeFields},                      \
+        {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields},           \
         {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
          .methods = player_tables::kPlayerMethods, .staticSize = sizeof(PlayerController::Statics),                  \
          .staticFields = player_tables::kPlayerStaticFields},                                                        \
-        {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields},           \
+        {.namespaceName = "", .name = "EffectSlot", ORRERY_CLASS(EffectSlot), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = player_tables::kEffectSlotFields, \
+         .methods = player_tables::kEffectSlotMethods},                                                              \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
     {                                                                                                                \

@@ -1,6 +1,9 @@
 #include "Game/Player/PlayerController.h"
 
+#include <string>
+
 #include "Game/Player/BoostGauge.h"
+#include "Game/Player/PlayerTexts.h"
 
 namespace Game
 {
@@ -28,6 +31,34 @@ void PlayerController::RaiseLandingEvaluated(bool clean)
 {
     if (LandingHandler* handlers = GetStatics().onLandingEvaluated)
         handlers->Invoke(clean);
+}
+
+void EffectSlot::Release()
+{
+    owner = nullptr;
+    color = FenraEngine::Color::get_black();
+    intensity = 0.0f;
+}
+
+EffectSlot* PlayerController::FindNamedObject(FenraEngine::GameObject* owner, int32_t index)
+{
+    const int32_t count = effectSlots != nullptr ? effectSlots->GetLength() : 0;
+    EffectSlot* slot = index >= 0 && index < count ? (*effectSlots)[index] : nullptr;
+    if (slot != nullptr && Object::op_Implicit(owner) && slot->owner == owner)
+        return slot;
+    for (int32_t i = 0; i < count; ++i)
+        if (EffectSlot* held = (*effectSlots)[i]; held != nullptr && held->owner == owner)
+            held->Release();
+    if (slot != nullptr && !Object::op_Implicit(slot->owner))
+    {
+        slot->owner = owner;
+        return slot;
+    }
+    const std::string holder =
+        slot != nullptr ? slot->owner->get_name()->ToUtf8() : std::string(player_texts::kNoHolder);
+    const std::string name = Object::op_Implicit(owner) ? owner->get_name()->ToUtf8() : std::string();
+    FenraEngine::Debug::LogWarning(Text(player_texts::kSlotRefusedBefore + name + player_texts::kSlotRefusedHolder + holder));
+    return nullptr;
 }
 
 void PlayerController::Construct()

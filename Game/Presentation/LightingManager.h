@@ -3,18 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/WeatherEntry.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
-#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
-// A lighting scheme that the zone switch blends toward.
-class LightingScheme : public FenraEngine::ScriptableObject
-{
-};
-
 class LightingManager : public Singleton<LightingManager>
 {
 public:
@@ -26,6 +22,8 @@ public:
     RandomizedFloat weatherInterval;
     orrery::ArrayOf<WeatherEntry*>* weather;
     FenraEngine::Behaviour* runBehaviour;
+    orrery::List<FenraEngine::GameObject*>* timeWindowObjects;
+    bool inTimeWindow;
     bool weatherEnabled;
     bool weatherActive;
     float weatherCountdown;

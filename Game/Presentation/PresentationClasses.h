@@ -6,9 +6,12 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -18,7 +21,13 @@ inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, terrainPointSpacing), ORRERY_FIELD(QualityProfile, simpleTerrainLook),
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
 inline constexpr orrery::FieldDefinition kQualityTierFields[] = {ORRERY_FIELD(QualityTier, tier),
-                                                                 ORRERY_FIELD(QualityTier, activeProfile)};
+                                                                 ORRERY_FIELD(QualityTier, activeProfile),
+                                                                 ORRERY_FIELD(QualityTier, optionalBehaviours)};
+inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
+    ORRERY_CONSTRUCTOR(QualityTier, Construct), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
+inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_FIELD(SilhouetteSettings, material),
+                                                                        ORRERY_FIELD(SilhouetteSettings, lengthFactor),
+                                                                        ORRERY_FIELD(SilhouetteSettings, skew)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kWeatherFields[] = {
@@ -28,10 +37,13 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
     ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
+    ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
     ORRERY_FIELD(LightingManager, weatherEnabled), ORRERY_FIELD(LightingManager, weatherActive, kFieldPrivate),
     ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
     ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
     ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
@@ -54,9 +66,12 @@ inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVol
                                                           ORRERY_FIELD(AudioVolumeSettings, soundVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, muted)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
+inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
+                                                                   ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
+                                                                    ORRERY_FIELD(VertexGradient, workingMesh),
                                                                     ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
@@ -73,7 +88,11 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields},                                                          \
         {.namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                      \
-         .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields},     \
+         .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields,      \
+         .methods = presentation_tables::kQualityTierMethods},                                                        \
+        {.namespaceName = "", .name = "SilhouetteSettings", ORRERY_CLASS(SilhouetteSettings),                        \
+         .parent = &orrery::ClassOf<Singleton<SilhouetteSettings>>,                                                  \
+         .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
         {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
         {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
@@ -100,9 +119,11 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
         {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
          .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields}, \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields, \
+         .methods = presentation_tables::kEffectPlayerMethods},                                                      \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
         .methods = presentation_tables::kVertexGradientMethods                                                       \
-    }
+    }, {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                               \
+        .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = presentation_tables::kScreenshotShareFields}

@@ -9,6 +9,8 @@ namespace Game
 class DialogBox : public Singleton<DialogBox>
 {
 public:
+    static constexpr int32_t kQuestionKind = 2;
+
     bool answered;
     bool confirmed;
     bool visible;

@@ -3,11 +3,20 @@
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/FadeTarget.h"
 #include "Game/UI/FeedbackPanel.h"
-#include "Game/UI/Localization.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/LocalizationClasses.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/ScorePopups.h"
+#include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/UI/UIToggleObject.h"
+#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::ui_tables
@@ -25,13 +34,17 @@ inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
     ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
-    ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate), ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
+    ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
+    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows)};
+inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
+                                                                   ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
+                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
 inline constexpr orrery::FieldDefinition kPopupPageFields[] = {ORRERY_FIELD(PopupPage, data, kFieldPrivate),
                                                               ORRERY_FIELD(PopupPage, shown, kFieldPrivate)};
@@ -46,7 +59,6 @@ inline constexpr orrery::MethodDefinition kDialogMethods[] = {
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
     ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
     ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
-inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {ORRERY_METHOD(Localization, Get)};
 inline constexpr orrery::FieldDefinition kPopupDataFields[] = {ORRERY_FIELD(PopupData, titleKey),
                                                               ORRERY_FIELD(PopupData, bodyKey)};
 inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
@@ -55,6 +67,24 @@ inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
 inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
     ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Show), ORRERY_METHOD(PopupManager, Enqueue),
     ORRERY_METHOD(PopupManager, ShowRewardPopup)};
+inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
+                                                           ORRERY_FIELD(UIToggleObject, soundEvent)};
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
+inline constexpr orrery::FieldDefinition kPopupEntryFields[] = {
+    ORRERY_FIELD(ScorePopupEntry, display), ORRERY_FIELD(ScorePopupEntry, text, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupEntry, fontSize, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, displayOption, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupEntry, shown, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, drifts, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kScorePopupsFields[] = {
+    ORRERY_FIELD(ScorePopups, entries),         ORRERY_FIELD(ScorePopups, comboLabel),
+    ORRERY_FIELD(ScorePopups, comboText, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboBackground),
+    ORRERY_FIELD(ScorePopups, comboGlow),       ORRERY_FIELD(ScorePopups, normalFontSize),
+    ORRERY_FIELD(ScorePopups, fadeTime),        ORRERY_FIELD(ScorePopups, moveTime),
+    ORRERY_FIELD(ScorePopups, labelSpacing),    ORRERY_FIELD(ScorePopups, comboPopupCount, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, widgetFades, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboShows, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, comboResults, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
+    ORRERY_CONSTRUCTOR(ScorePopups, Construct), ORRERY_METHOD(ScorePopups, ShowScorePopup),
+    ORRERY_METHOD(ScorePopups, UpdateComboLabel), ORRERY_METHOD(ScorePopups, EndCombo), ORRERY_METHOD(ScorePopups, Clear)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
@@ -81,8 +111,6 @@ inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
          .methods = ui_tables::kDialogMethods},                                                                      \
         {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
-        {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization),                                    \
-         .parent = &orrery::ClassOf<orrery::Object>, .methods = ui_tables::kLocalizationMethods},                    \
         {.namespaceName = "", .name = "PopupData", ORRERY_CLASS(PopupData), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = ui_tables::kPopupDataFields},   \
         {.namespaceName = "", .name = "PopupManager", ORRERY_CLASS(PopupManager),                                    \
@@ -91,4 +119,12 @@ inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }
+    }, {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                 \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
+        .methods = ui_tables::kToggleMethods},                                                                       \
+        {.namespaceName = "", .name = "ScorePopupEntry", ORRERY_CLASS(ScorePopupEntry),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupEntryFields},          \
+        {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
+         .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
+         .methods = ui_tables::kScorePopupsMethods},                                                                 \
+        GAME_UI_LOCALIZATION_CLASSES

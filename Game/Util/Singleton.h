@@ -31,13 +31,6 @@ namespace Game
 {
 using FenraEngine::Object;
 
-// Not absent: set, and not a destroyed object.
-template<class T>
-bool Present(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 // An absent instance takes the scene's first object of type T (null when there is none).
 template<class T>
 T* FindWhenAbsent(T*& instance)
@@ -45,6 +38,13 @@ T* FindWhenAbsent(T*& instance)
     if (Object::op_Equality(instance, nullptr))
         instance = Object::FindObjectOfType<T>();
     return instance;
+}
+
+// The object, or null when it is absent.
+template<class T>
+T* LiveOrNull(T* object)
+{
+    return Object::op_Implicit(object) ? object : nullptr;
 }
 
 // A new game object of the name.

@@ -1,33 +1,92 @@
 #pragma once
 
+// The ordered biome areas of a run. While the camera moves right the list
+// lays background scenery ahead of the view, tile after tile, chooses the
+// next biome, puts a transition tile between two different biomes, reveals a
+// biome when the camera reaches it, retires the area left behind and ramps
+// every biome's weight in and out over the blend width.
+
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
+#include "Game/World/BiomeArea.h"
+#include "Game/World/BiomeWeight.h"
+#include "Runtime/Export/Graphics/Material.h"
+
+namespace FenraUI
+{
+class Element;
+}
 
 namespace Game
 {
-class CustomSequence;
-
-class Biome : public orrery::Object
-{
-public:
-    float startX;
-    orrery::ArrayOf<CustomSequence*>* customSequences;
-    float totalWeight;
-
-    // The total weight of the sequences that may be placed now.
-    void ResetSequences();
-};
+class BiomeStep;
 
 class BiomeList : public Singleton<BiomeList>
 {
 public:
-    orrery::ArrayOf<Biome*>* biomes;
-    // The area the player is in.
+    orrery::List<BiomeArea*>* areas;
+    int32_t startIndex;
+    int32_t currentIndex;
+    int32_t previousIndex;
     int32_t activeIndex;
+    float sceneryDepth;
+    float startObjectHideX;
+    float viewWidth;
+    bool startObjectsHidden;
+    float lastWeightX;
+    float nextSwitchX;
+    float blendWidth;
+    orrery::ArrayOf<BiomeWeight*>* weights;
+    FenraEngine::Transform* cameraTransform;
+    FenraEngine::Camera* viewCamera;
+    bool hasPlaced;
+    FenraEngine::Transform* fadeSource;
+    FenraEngine::Transform* fadeTarget;
+    FenraUI::Element* fadeWidget;
+    MinMaxRange fadeRange;
+    FenraEngine::Material* fadeMaterial;
 
-    float GetBackgroundOffsetAt(float) { return 0.0f; }
-    // The last biome starting at or before x; null when none does.
+    void Construct();
+    void Awake();
+    void Start();
+    void Update();
+    void OnDestroy() { RestoreFadeMaterial(); }
+
+    Biome* get_PreviousBiome() { return BiomeOf(previousIndex); }
+    Biome* get_CurrentBiome() { return BiomeOf(currentIndex); }
+    BiomeArea* get_ActiveArea() { return AreaAt(activeIndex); }
+
+    // The list's own array, updated in place (cached for the last x).
+    orrery::ArrayOf<BiomeWeight*>* GetWeightsAt(float x);
+    // The biome of the first visible area covering x; none when no area does.
     Biome* GetBiomeAt(float x);
+    // The deepest weighted background offset at x, never positive; 0 outside play mode.
+    float GetBackgroundOffsetAt(float x);
+    // x lies on the transition tile between the last two placed areas.
+    bool IsBetweenAreas(float x);
+    int32_t PickRandomUnlocked();
+    int32_t NextUnlockedAfterPrevious();
+    int32_t ChooseNextArea(BiomeStep*& step);
+    // The menu's choice: the next run starts in that biome's area.
+    void SelectBiome(Biome* biome);
+    static void CountBiomeEntry(int32_t index, bool duringPlay);
+    // False when the switch waits (no transition tile for the pair).
+    bool PlaceNextScenery(int32_t next, int32_t previous, BiomeStep* step);
+    void UpdateWeights();
+    void UpdateFade();
+    void RestoreFadeMaterial();
+
+private:
+    BiomeArea* AreaAt(int32_t index);
+    Biome* BiomeOf(int32_t index);
+    int32_t AreaCount() { return areas != nullptr ? areas->get_Count() : 0; }
+    float CameraX();
+    // The weight of the area's two ramps at x; false where x lies on neither.
+    bool RampWeight(BiomeArea* area, float x, float& weight);
+    void SwitchScenery();
+    void RevealCurrentArea();
+    void RetirePreviousArea();
 };
 }

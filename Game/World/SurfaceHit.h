@@ -1,30 +1,30 @@
 #pragma once
 
 // The answer to a question about the ground below or above a point: from the
-// generated terrain alone or from a physics probe.
+// generated terrain alone or from a physics probe. A value; normal and
+// tangent are a quarter turn apart (tangent = (normalY, -normalX)).
 
+#include "Game/Util/FixedList.h"
+#include "Game/World/GrindPoint.h"
 #include "Game/World/TerrainSegment.h"
 #include "Runtime/Export/Core/GameObject.h"
-#include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
 {
-class GrindPoint : public FenraEngine::ScriptBehaviour
-{
-};
-
 struct SurfaceHit
 {
+    using Vector2 = FenraEngine::Vector2;
     using Vector3 = FenraEngine::Vector3;
 
     bool hit;
     // heightAbove >= 0.
     bool above;
+    // Terrain, or a physics hit on an object tagged ground or walkable surface.
     bool ground;
     TerrainSegment segment;
     FenraEngine::GameObject* gameObject;
     GrindPoint* grindPoint;
-    // Of the query point over the surface; negative below it.
+    // Of the query point over the surface along the probe; negative below it.
     float heightAbove;
     // Degrees of the tangent.
     float slopeAngle;
@@ -56,5 +56,13 @@ struct SurfaceHit
         tangentX = x;
         tangentY = y;
     }
+    // The grind point is live and was made by a rail.
+    bool IsOnRail();
+    // On a rail, pointY is first moved onto the rail's curve at pointX (the record changes).
+    Vector3 GetSnappedPoint();
+    // The snapped point lifted along the normal by half the distance.
+    Vector2 GetOffsetPoint(float distance);
 };
+
+using SurfaceHitList = FixedList<SurfaceHit>;
 }

@@ -127,6 +127,8 @@ public:
 
     // Ground queries over the live records.
     static TerrainSegment GetSegmentAt(float x);
+    // Some gap segment has start - margin < x < end + margin.
+    static bool AnyFlaggedSegmentBetween(float x, float margin);
     static float GetHeightAt(float x);
     static float GetHeightAndSegmentAt(float x, TerrainSegment* segment);
     static int32_t FindSegmentIndex(float x);
@@ -135,12 +137,22 @@ public:
     static bool IsNearChasm(float x, float margin);
     static bool HasChasm();
     static SurfaceHit GetSurfacePoint(float x, float y);
+    // Downward rays of length 100 from position lifted by lift, with probeMask
+    // (probeMaskAlt when useAlt); heightAbove is the position's height over the hit.
     static SurfaceHit ProbeDown(bool useAlt, Vector3 position, float lift);
+    // Of all the ray's hits, the one nearest to position; above, ground and grindPoint stay clear.
+    static SurfaceHit ProbeDownNearest(bool useAlt, Vector3 position, float lift);
+    // Along the transform's own down axis from 50 above it: mode 1 keeps the hits
+    // at or below it, mode 0 those at or above it (in its space), any other mode
+    // all; the one nearest to it, heightAbove the hit distance.
+    static SurfaceHit ProbeAlongUp(int32_t mode, bool useAlt, FenraEngine::Transform* transform, Vector3 offset);
 
     static Statics& GetStatics();
 
 private:
     bool IsSeeded();
+    // The singleton's probe mask; 0 without it.
+    static int32_t ProbeMask(bool useAlt);
     // The end of the segment the on-demand getter gives at index.
     float EndXAt(int32_t index);
     // Advances generatedEnd until its segment ends at or past limit; existingOnly

@@ -1,9 +1,10 @@
 // The terrain manager's static ground queries: segment lookup by x, height,
-// gaps, the surface point of the generated curve and the downward probe.
+// gaps, the surface point of the generated curve and the downward probes.
 #include <cmath>
 
 #include "Game/Util/Easing.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -17,6 +18,32 @@ using FenraEngine::Vector3;
 
 constexpr float kTangentStep = 0.1f;
 constexpr float kProbeLength = 100.0f;
+// ProbeAlongUp starts this far up the transform's own up axis.
+constexpr float kAlongUpLift = 50.0f;
+
+using RayHits = orrery::ArrayOf<FenraEngine::RaycastHit2D>;
+
+// Of the hits that pass the test, the index of the one whose point is nearest
+// to position (ties keep the earlier); -1 for none.
+template<class Keep>
+int32_t NearestHit(RayHits* hits, Vector3 position, Keep keep)
+{
+    int32_t nearest = -1;
+    float nearestDistance = 0.0f;
+    for (int32_t i = 0; i < hits->GetLength(); ++i)
+    {
+        const FenraEngine::RaycastHit2D& ray = (*hits)[i];
+        if (!keep(ray))
+            continue;
+        const float distance = Vector2::Distance(ray.get_point(), Vector2(position.x, position.y));
+        if (nearest < 0 || distance < nearestDistance)
+        {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
 
 // The live records, or none without a list.
 int32_t LiveCount(TerrainSegmentList* list)
@@ -32,6 +59,18 @@ TerrainSegment TerrainManager::GetSegmentAt(float x)
         if ((*list->segments)[i].endX > x)
             return (*list->segments)[i];
     return TerrainSegment{};
+}
+
+bool TerrainManager::AnyFlaggedSegmentBetween(float x, float margin)
+{
+    TerrainSegmentList* list = get_segments();
+    for (int32_t i = 0; i < LiveCount(list); ++i)
+    {
+        const TerrainSegment& segment = (*list->segments)[i];
+        if (segment.gap && segment.get_StartX() - margin < x && x < segment.endX + margin)
+            return true;
+    }
+    return false;
 }
 
 float TerrainManager::GetHeightAt(float x)
@@ -116,33 +155,62 @@ SurfaceHit TerrainManager::GetSurfacePoint(float x, float y)
     return hit;
 }
 
+int32_t TerrainManager::ProbeMask(bool useAlt)
+{
+    TerrainManager* manager = get_Instance();
+    if (!Object::op_Implicit(manager))
+        return 0;
+    return useAlt ? manager->probeMaskAlt.m_Mask : manager->probeMask.m_Mask;
+}
+
 SurfaceHit TerrainManager::ProbeDown(bool useAlt, Vector3 position, float lift)
 {
     SurfaceHit result = SurfaceHit::get_Empty();
-    TerrainManager* manager = get_Instance();
-    if (!Object::op_Implicit(manager))
-        return result;
-    const int32_t mask = useAlt ? manager->probeMaskAlt.m_Mask : manager->probeMask.m_Mask;
     const Vector2 origin(position.x, position.y + lift);
     const FenraEngine::RaycastHit2D ray =
-        FenraEngine::Physics2D::Raycast(origin, Vector2(0.0f, -1.0f), kProbeLength, mask);
+        FenraEngine::Physics2D::Raycast(origin, Vector2(0.0f, -1.0f), kProbeLength, ProbeMask(useAlt));
     if (!FenraEngine::RaycastHit2D::op_Implicit(ray))
         return result;
-    result.hit = true;
-    result.SetPoint(ray.get_point().x, ray.get_point().y);
+    SurfaceQuery::FillFromRay(&result, ray);
     result.heightAbove = ray.get_fraction() * kProbeLength - lift;
     result.above = result.heightAbove >= 0.0f;
-    result.SetNormal(ray.get_normal().x, ray.get_normal().y);
-    result.SetTangent(ray.get_normal().y, -ray.get_normal().x);
-    result.slopeAngle = GameUtil::DirectionToAngle(result.GetTangent());
-    FenraEngine::Collider2D* collider = ray.get_collider();
-    if (Object::op_Implicit(collider))
-    {
-        result.gameObject = collider->get_gameObject();
-        result.ground = result.gameObject->CompareTag(orrery::String::New(world_texts::kTerrainTag));
-        GrindPoint* grind = result.gameObject->GetComponent<GrindPoint>();
-        result.grindPoint = Object::op_Implicit(grind) ? grind : nullptr;
-    }
+    result.ground = SurfaceQuery::IsGroundObject(result.gameObject);
+    result.grindPoint = SurfaceQuery::GrindPointOf(result.gameObject);
+    return result;
+}
+
+SurfaceHit TerrainManager::ProbeDownNearest(bool useAlt, Vector3 position, float lift)
+{
+    const Vector2 origin(position.x, position.y + lift);
+    RayHits* hits = FenraEngine::Physics2D::RaycastAll(origin, Vector2(0.0f, -1.0f), kProbeLength, ProbeMask(useAlt));
+    const int32_t nearest = NearestHit(hits, position, [](const FenraEngine::RaycastHit2D&) { return true; });
+    SurfaceHit result = SurfaceHit::get_Empty();
+    if (nearest < 0)
+        return result;
+    const FenraEngine::RaycastHit2D& ray = (*hits)[nearest];
+    SurfaceQuery::FillFromRay(&result, ray);
+    result.heightAbove = ray.get_fraction() * kProbeLength - lift;
+    return result;
+}
+
+SurfaceHit TerrainManager::ProbeAlongUp(int32_t mode, bool useAlt, FenraEngine::Transform* transform, Vector3 offset)
+{
+    const Vector3 position = orrery::NullCheck(transform)->get_position();
+    const Vector3 up = transform->get_up();
+    const Vector3 start = position + offset + up * kAlongUpLift;
+    RayHits* hits = FenraEngine::Physics2D::RaycastAll(Vector2(start.x, start.y), Vector2(-up.x, -up.y), kProbeLength,
+                                                       ProbeMask(useAlt));
+    const float ownY = transform->get_localPosition().y;
+    const int32_t nearest = NearestHit(hits, position, [&](const FenraEngine::RaycastHit2D& ray) {
+        const float y = transform->InverseTransformDirection(Vector3(ray.get_point().x, ray.get_point().y, 0.0f)).y;
+        return mode == 1 ? y <= ownY : mode == 0 ? y >= ownY : true;
+    });
+    SurfaceHit result = SurfaceHit::get_Empty();
+    if (nearest < 0)
+        return result;
+    const FenraEngine::RaycastHit2D& ray = (*hits)[nearest];
+    SurfaceQuery::FillFromRay(&result, ray);
+    result.heightAbove = ray.get_distance();
     return result;
 }
 }

@@ -57,18 +57,18 @@ void TerrainManager::PlaceRandomCustomSequence()
     const float x = EndXAt(generatedEnd);
     BiomeList* biomes = BiomeList::get_Instance();
     Biome* biome = Object::op_Implicit(biomes) ? biomes->GetBiomeAt(x) : nullptr;
-    if (biome == nullptr || biome->customSequences == nullptr || biome->customSequences->GetLength() == 0)
+    if (biome == nullptr || biome->terrainZones == nullptr || biome->terrainZones->GetLength() == 0)
     {
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoBiomeForSequence));
         return;
     }
-    biome->ResetSequences();
+    biome->SumZoneWeights();
     CustomSequence* chosen = nullptr;
     for (int32_t pass = 0; pass < kChoicePasses && chosen == nullptr; ++pass)
     {
-        const float r = Random::Range(0.0f, biome->totalWeight);
+        const float r = Random::Range(0.0f, biome->zoneWeightTotal);
         float sum = 0.0f;
-        for (CustomSequence* sequence : *biome->customSequences)
+        for (CustomSequence* sequence : *biome->terrainZones)
         {
             if (!Object::op_Implicit(sequence) || !CanPlaceSequence(sequence))
                 continue;
@@ -81,7 +81,7 @@ void TerrainManager::PlaceRandomCustomSequence()
         }
     }
     if (chosen == nullptr)
-        chosen = (*biome->customSequences)[0];
+        chosen = (*biome->terrainZones)[0];
     PlaceCustomSequence(chosen);
 }
 
@@ -229,18 +229,18 @@ void TerrainManager::ApplyGoalSequenceBoosts()
     GoalManager* goals = GoalManager::get_Instance();
     if (!Object::op_Implicit(goals) || goals->IsSetFinished())
         return;
-    Goal* goal = goals->GetCurrentGoal();
-    if (!Object::op_Implicit(goal) || goal->entries == nullptr)
+    GoalLevel* level = goals->GetCurrentLevel();
+    if (!Object::op_Implicit(level) || level->goals == nullptr)
         return;
-    for (GoalEntry* entry : *goal->entries)
+    for (Goal* goal : *level->goals)
     {
-        if (entry == nullptr || entry->complete || entry->sequences == nullptr)
+        if (!Object::op_Implicit(goal) || goal->complete || goal->zoneRequests == nullptr)
             continue;
-        for (const SequenceRequirement& requirement : *entry->sequences)
-            if (Object::op_Implicit(requirement.sequence))
+        for (const SequenceRequirement& request : *goal->zoneRequests)
+            if (Object::op_Implicit(request.sequence))
             {
-                requirement.sequence->boosted = true;
-                requirement.sequence->boostMultiplier = requirement.multiplier;
+                request.sequence->boosted = true;
+                request.sequence->boostMultiplier = request.multiplier;
             }
     }
 }

@@ -5,17 +5,27 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/ItemZoneManager.h"
+#include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
+#include "Game/World/GrindPoint.h"
+#include "Game/World/GrindRail.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/PoolItemSettings.h"
-#include "Game/World/RibbonMesh.h"
+#include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/ProceduralMeshClasses.h"
+#include "Game/World/SilhouetteClasses.h"
+#include "Game/World/SpriteBatchClasses.h"
+#include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
+#include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Game/World/TerrainSnap.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Game/World/WorldTrigger.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -111,7 +121,8 @@ inline constexpr orrery::MethodDefinition kTerrainManagerMethods[] = {
     ORRERY_METHOD(TerrainManager, GetHeightAndSegmentAt),    ORRERY_METHOD(TerrainManager, FindSegmentIndex),
     ORRERY_METHOD(TerrainManager, SegmentContains),          ORRERY_METHOD(TerrainManager, SegmentIndexContains),
     ORRERY_METHOD(TerrainManager, IsNearChasm),              ORRERY_METHOD(TerrainManager, HasChasm),
-    ORRERY_METHOD(TerrainManager, GetSurfacePoint),          ORRERY_METHOD(TerrainManager, ProbeDown)};
+    ORRERY_METHOD(TerrainManager, GetSurfacePoint),          ORRERY_METHOD(TerrainManager, ProbeDown),
+    ORRERY_METHOD(TerrainManager, ProbeDownNearest),         ORRERY_METHOD(TerrainManager, ProbeAlongUp)};
 
 inline constexpr orrery::FieldDefinition kSurfaceHitFields[] = {
     ORRERY_FIELD(SurfaceHit, hit),        ORRERY_FIELD(SurfaceHit, above),       ORRERY_FIELD(SurfaceHit, ground),
@@ -122,7 +133,87 @@ inline constexpr orrery::FieldDefinition kSurfaceHitFields[] = {
 inline constexpr orrery::MethodDefinition kSurfaceHitMethods[] = {
     ORRERY_METHOD(SurfaceHit, get_Empty),  ORRERY_METHOD(SurfaceHit, GetPoint),   ORRERY_METHOD(SurfaceHit, SetPoint),
     ORRERY_METHOD(SurfaceHit, GetNormal),  ORRERY_METHOD(SurfaceHit, SetNormal),  ORRERY_METHOD(SurfaceHit, GetTangent),
-    ORRERY_METHOD(SurfaceHit, SetTangent)};
+    ORRERY_METHOD(SurfaceHit, SetTangent), ORRERY_METHOD(SurfaceHit, IsOnRail),   ORRERY_METHOD(SurfaceHit, GetSnappedPoint),
+    ORRERY_METHOD(SurfaceHit, GetOffsetPoint)};
+inline constexpr uint32_t kStaticClass = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
+inline constexpr orrery::FieldDefinition kSurfaceQueryStaticFields[] = {
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, groundMaskNames, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, groundMask, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, groundAndRailMaskNames, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, groundAndRailMask, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, railMaskNames, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, railMask, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, rayBuffer, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, hitList, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, groundTag, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceQuery::Statics, walkableTag, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
+    ORRERY_METHOD(SurfaceQuery, GetGroundMask),        ORRERY_METHOD(SurfaceQuery, GetGroundAndRailMask),
+    ORRERY_METHOD(SurfaceQuery, GetRailMask),          ORRERY_METHOD(SurfaceQuery, Probe),
+    ORRERY_METHOD(SurfaceQuery, Scan),                 ORRERY_METHOD(SurfaceQuery, FindHitOnObject),
+    ORRERY_METHOD(SurfaceQuery, FirstGroundHit),       ORRERY_METHOD(SurfaceQuery, AnyNonGroundHit),
+    ORRERY_METHOD(SurfaceQuery, FirstNonGroundHitNotBelow), ORRERY_METHOD(SurfaceQuery, LastNonGroundHitBelow),
+    ORRERY_METHOD(SurfaceQuery, FirstHitPast),         ORRERY_METHOD(SurfaceQuery, UpdateGrindPointSides)};
+inline constexpr orrery::FieldDefinition kGrindPointFields[] = {
+    ORRERY_FIELD(GrindPoint, root, kRuntime), ORRERY_FIELD(GrindPoint, merged, kRuntime),
+    ORRERY_FIELD(GrindPoint, wasAbove, kRuntime), ORRERY_FIELD(GrindPoint, rail, kRuntime),
+    ORRERY_FIELD(GrindPoint, kind)};
+inline constexpr orrery::MethodDefinition kGrindPointMethods[] = {ORRERY_METHOD(GrindPoint, GetTarget)};
+inline constexpr orrery::FieldDefinition kGrindRailFields[] = {ORRERY_FIELD(GrindRail, cachedStart, kRuntime),
+                                                               ORRERY_FIELD(GrindRail, cachedEnd, kRuntime)};
+inline constexpr orrery::MethodDefinition kGrindRailMethods[] = {ORRERY_METHOD(GrindRail, GetHeightAt)};
+
+inline constexpr orrery::FieldDefinition kStringEntryFields[] = {
+    ORRERY_FIELD(StringEntry, text),        ORRERY_FIELD(StringEntry, localize), ORRERY_FIELD(StringEntry, prefix),
+    ORRERY_FIELD(StringEntry, suffix),      ORRERY_FIELD(StringEntry, markupValue),
+    ORRERY_FIELD(StringEntry, useColor),    ORRERY_FIELD(StringEntry, color)};
+inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_METHOD(StringEntry, GetText),
+                                                                  ORRERY_METHOD(StringEntry, GetRawText)};
+inline constexpr orrery::FieldDefinition kStringObjectFields[] = {ORRERY_FIELD(StringObject, entry)};
+inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_METHOD(StringObject, GetText),
+                                                                   ORRERY_METHOD(StringObject, GetRawText)};
+inline constexpr orrery::FieldDefinition kCompoundStringFields[] = {ORRERY_FIELD(CompoundStringObject, entries),
+                                                                   ORRERY_FIELD(CompoundStringObject, separator)};
+inline constexpr orrery::MethodDefinition kCompoundStringMethods[] = {
+    ORRERY_CONSTRUCTOR(CompoundStringObject, Construct), ORRERY_METHOD(CompoundStringObject, GetText),
+    ORRERY_METHOD(CompoundStringObject, GetRawText)};
+
+inline constexpr orrery::FieldDefinition kWorldTriggerFields[] = {
+    ORRERY_FIELD(WorldTrigger, displayName),      ORRERY_FIELD(WorldTrigger, levelLimit),
+    ORRERY_FIELD(WorldTrigger, baseDuration),     ORRERY_FIELD(WorldTrigger, durationPerLevel),
+    ORRERY_FIELD(WorldTrigger, duration),         ORRERY_FIELD(WorldTrigger, active),
+    ORRERY_FIELD(WorldTrigger, remaining),        ORRERY_FIELD(WorldTrigger, remainingFraction),
+    ORRERY_FIELD(WorldTrigger, customValue),      ORRERY_FIELD(WorldTrigger, effectColor),
+    ORRERY_FIELD(WorldTrigger, slotIndex),        ORRERY_FIELD(WorldTrigger, slot, kRuntime)};
+inline constexpr orrery::MethodDefinition kWorldTriggerMethods[] = {
+    ORRERY_CONSTRUCTOR(WorldTrigger, Construct), ORRERY_METHOD(WorldTrigger, GetLevel),
+    ORRERY_METHOD(WorldTrigger, Awake),          ORRERY_METHOD(WorldTrigger, OnSceneLoaded),
+    ORRERY_METHOD(WorldTrigger, Update),         ORRERY_METHOD(WorldTrigger, Activate),
+    ORRERY_METHOD(WorldTrigger, OnExpired),      ORRERY_METHOD(WorldTrigger, OnEnable),
+    ORRERY_METHOD(WorldTrigger, OnDisable),      ORRERY_METHOD(WorldTrigger, Deactivate),
+    ORRERY_METHOD(WorldTrigger, get_customValue), ORRERY_METHOD(WorldTrigger, set_customValue)};
+inline constexpr orrery::FieldDefinition kProximityTriggerFields[] = {
+    ORRERY_FIELD(ProximityPropTrigger, reach),            ORRERY_FIELD(ProximityPropTrigger, pullVariance),
+    ORRERY_FIELD(ProximityPropTrigger, pullSpeed),        ORRERY_FIELD(ProximityPropTrigger, pullLimit),
+    ORRERY_FIELD(ProximityPropTrigger, pullAcceleration), ORRERY_FIELD(ProximityPropTrigger, effectObjectName),
+    ORRERY_FIELD(ProximityPropTrigger, playerTransform, kRuntime), ORRERY_FIELD(ProximityPropTrigger, effectObject, kRuntime),
+    ORRERY_FIELD(ProximityPropTrigger, effectPlayer, kRuntime)};
+inline constexpr orrery::MethodDefinition kProximityTriggerMethods[] = {
+    ORRERY_CONSTRUCTOR(ProximityPropTrigger, Construct), ORRERY_METHOD(ProximityPropTrigger, GetLevel),
+    ORRERY_METHOD(ProximityPropTrigger, OnSceneLoaded),  ORRERY_METHOD(ProximityPropTrigger, Update),
+    ORRERY_METHOD(ProximityPropTrigger, Activate),       ORRERY_METHOD(ProximityPropTrigger, OnExpired)};
+
+inline constexpr orrery::FieldDefinition kRandomTriggerFields[] = {
+    ORRERY_FIELD(RandomTrigger, pullSpeed),             ORRERY_FIELD(RandomTrigger, pullVariance),
+    ORRERY_FIELD(RandomTrigger, magnetic),              ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime),
+    ORRERY_FIELD(RandomTrigger, pullTime, kRuntime),    ORRERY_FIELD(RandomTrigger, speedFactor, kRuntime),
+    ORRERY_FIELD(RandomTrigger, collected, kRuntime)};
+inline constexpr orrery::MethodDefinition kRandomTriggerMethods[] = {
+    ORRERY_CONSTRUCTOR(RandomTrigger, Construct), ORRERY_METHOD(RandomTrigger, Awake),
+    ORRERY_METHOD(RandomTrigger, RestartTimer)};
+inline constexpr orrery::FieldDefinition kRandomTriggerEntryFields[] = {
+    ORRERY_FIELD(RandomTriggerEntry, gameObject), ORRERY_FIELD(RandomTriggerEntry, transform),
+    ORRERY_FIELD(RandomTriggerEntry, trigger)};
 
 inline constexpr orrery::FieldDefinition kTerrainSnapFields[] = {
     ORRERY_FIELD(TerrainSnap, mode),          ORRERY_FIELD(TerrainSnap, snapOnce),     ORRERY_FIELD(TerrainSnap, snapEveryFrame),
@@ -150,10 +241,64 @@ inline constexpr orrery::MethodDefinition kItemSpawnerMethods[] = {
     ORRERY_METHOD(ItemSpawner, AddSpawnPoints),    ORRERY_METHOD(ItemSpawner, AddSpawnPoint)};
 inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_METHOD(ItemZoneSpawner, Spawn)};
 inline constexpr orrery::FieldDefinition kBiomeFields[] = {
-    ORRERY_FIELD(Biome, startX), ORRERY_FIELD(Biome, customSequences), ORRERY_FIELD(Biome, totalWeight, kRuntime)};
-inline constexpr orrery::MethodDefinition kBiomeMethods[] = {ORRERY_METHOD(Biome, ResetSequences)};
-inline constexpr orrery::FieldDefinition kBiomeListFields[] = {ORRERY_FIELD(BiomeList, biomes),
-                                                               ORRERY_FIELD(BiomeList, activeIndex)};
+    ORRERY_FIELD(Biome, weight),           ORRERY_FIELD(Biome, separatorItemZone), ORRERY_FIELD(Biome, itemZones),
+    ORRERY_FIELD(Biome, lastItemZoneIndex), ORRERY_FIELD(Biome, terrainZones),     ORRERY_FIELD(Biome, entryZone),
+    ORRERY_FIELD(Biome, zoneWeightTotal),  ORRERY_FIELD(Biome, nameKey),           ORRERY_FIELD(Biome, titleKey),
+    ORRERY_FIELD(Biome, icon),             ORRERY_FIELD(Biome, unlockLevel)};
+inline constexpr orrery::MethodDefinition kBiomeMethods[] = {
+    ORRERY_CONSTRUCTOR(Biome, Construct), ORRERY_METHOD(Biome, NextPattern), ORRERY_METHOD(Biome, SumZoneWeights),
+    ORRERY_METHOD(Biome, HasZone)};
+inline constexpr orrery::FieldDefinition kBiomeTransitionFields[] = {ORRERY_FIELD(BiomeTransition, fromArea),
+                                                                     ORRERY_FIELD(BiomeTransition, tile)};
+inline constexpr orrery::FieldDefinition kBiomeAreaFields[] = {
+    ORRERY_FIELD(BiomeArea, biome),          ORRERY_FIELD(BiomeArea, enabled),
+    ORRERY_FIELD(BiomeArea, visible, kRuntime), ORRERY_FIELD(BiomeArea, requiredLevel),
+    ORRERY_FIELD(BiomeArea, mainTile),       ORRERY_FIELD(BiomeArea, tileCopyIndex, kRuntime),
+    ORRERY_FIELD(BiomeArea, tileCopies, kRuntime), ORRERY_FIELD(BiomeArea, startX),
+    ORRERY_FIELD(BiomeArea, endX),           ORRERY_FIELD(BiomeArea, blendDistance),
+    ORRERY_FIELD(BiomeArea, transitions),    ORRERY_FIELD(BiomeArea, revealX, kRuntime),
+    ORRERY_FIELD(BiomeArea, revealed, kRuntime), ORRERY_FIELD(BiomeArea, startObject),
+    ORRERY_FIELD(BiomeArea, backgroundOffset), ORRERY_FIELD(BiomeArea, lightingScheme),
+    ORRERY_FIELD(BiomeArea, lightingStrength)};
+inline constexpr orrery::MethodDefinition kBiomeAreaMethods[] = {
+    ORRERY_CONSTRUCTOR(BiomeArea, Construct),  ORRERY_METHOD(BiomeArea, GetWeight),
+    ORRERY_METHOD(BiomeArea, SetWeight),       ORRERY_METHOD(BiomeArea, ApplyWeight),
+    ORRERY_METHOD(BiomeArea, get_BlendInStart), ORRERY_METHOD(BiomeArea, get_BlendOutEnd),
+    ORRERY_METHOD(BiomeArea, IsUnlocked),      ORRERY_METHOD(BiomeArea, SetUpTiles),
+    ORRERY_METHOD(BiomeArea, NextTileCopy),    ORRERY_METHOD(BiomeArea, GetTransitionTile),
+    ORRERY_METHOD(BiomeArea, OnEnable),        ORRERY_METHOD(BiomeArea, OnDisable)};
+inline constexpr orrery::FieldDefinition kBiomeWeightFields[] = {ORRERY_FIELD(BiomeWeight, biome),
+                                                                 ORRERY_FIELD(BiomeWeight, weight)};
+inline constexpr orrery::FieldDefinition kBiomeWeightStaticFields[] = {
+    ORRERY_STATIC_FIELD(BiomeWeight::Statics, cachedList, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kBiomeWeightMethods[] = {
+    ORRERY_METHOD(BiomeWeight, ShouldSpawn), ORRERY_METHOD(BiomeWeight, GetWeight),
+    ORRERY_METHOD(BiomeWeight, ContainsBiome)};
+inline constexpr orrery::FieldDefinition kBiomeListFields[] = {
+    ORRERY_FIELD(BiomeList, areas),            ORRERY_FIELD(BiomeList, startIndex),
+    ORRERY_FIELD(BiomeList, currentIndex),     ORRERY_FIELD(BiomeList, previousIndex),
+    ORRERY_FIELD(BiomeList, activeIndex),      ORRERY_FIELD(BiomeList, sceneryDepth),
+    ORRERY_FIELD(BiomeList, startObjectHideX), ORRERY_FIELD(BiomeList, viewWidth, kRuntime),
+    ORRERY_FIELD(BiomeList, startObjectsHidden, kRuntime), ORRERY_FIELD(BiomeList, lastWeightX, kRuntime),
+    ORRERY_FIELD(BiomeList, nextSwitchX, kRuntime), ORRERY_FIELD(BiomeList, blendWidth, kRuntime),
+    ORRERY_FIELD(BiomeList, weights, kRuntime), ORRERY_FIELD(BiomeList, cameraTransform, kRuntime),
+    ORRERY_FIELD(BiomeList, viewCamera, kRuntime), ORRERY_FIELD(BiomeList, hasPlaced, kRuntime),
+    ORRERY_FIELD(BiomeList, fadeSource),       ORRERY_FIELD(BiomeList, fadeTarget, kRuntime),
+    ORRERY_FIELD(BiomeList, fadeWidget),       ORRERY_FIELD(BiomeList, fadeRange),
+    ORRERY_FIELD(BiomeList, fadeMaterial)};
+inline constexpr orrery::FieldDefinition kSceneryPieceFields[] = {
+    ORRERY_FIELD(SceneryPiece, width), ORRERY_FIELD(SceneryPiece, leftEdge, kRuntime),
+    ORRERY_FIELD(SceneryPiece, rightEdge, kRuntime), ORRERY_FIELD(SceneryPiece, viewCamera)};
+inline constexpr orrery::MethodDefinition kSceneryPieceMethods[] = {
+    ORRERY_CONSTRUCTOR(SceneryPiece, Construct), ORRERY_METHOD(SceneryPiece, GetCamera),
+    ORRERY_METHOD(SceneryPiece, ResetEdges), ORRERY_METHOD(SceneryPiece, IsVisible)};
+inline constexpr orrery::FieldDefinition kScenerySectionFields[] = {ORRERY_FIELD(ScenerySection, width),
+                                                                    ORRERY_FIELD(ScenerySection, pieces)};
+inline constexpr orrery::MethodDefinition kScenerySectionMethods[] = {
+    ORRERY_CONSTRUCTOR(ScenerySection, Construct), ORRERY_METHOD(ScenerySection, ResetPieces),
+    ORRERY_METHOD(ScenerySection, Start), ORRERY_METHOD(ScenerySection, Update)};
+inline constexpr orrery::MethodDefinition kTimeWindowObjectMethods[] = {ORRERY_METHOD(TimeWindowObject, Start)};
+inline constexpr orrery::FieldDefinition kItemZoneManagerFields[] = {ORRERY_FIELD(ItemZoneManager, currentZone)};
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
@@ -234,21 +379,27 @@ inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
     ORRERY_METHOD(BezierPath, SyncHandles),      ORRERY_METHOD(BezierPath, get_RibbonPoints),
     ORRERY_METHOD(BezierPath, get_RibbonIndices)};
 
-inline constexpr orrery::FieldDefinition kRibbonFields[] = {
-    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate), ORRERY_FIELD(RibbonMesh, widths, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, colours, kFieldPrivate), ORRERY_FIELD(RibbonMesh, textureScale)};
-inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
-    ORRERY_CONSTRUCTOR(RibbonMesh, Construct), ORRERY_METHOD(RibbonMesh, SetPointCount),
-    ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
-    ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
-    ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
-inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt),
-                                                                 ORRERY_METHOD(BiomeList, GetBiomeAt)};
+inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
+    ORRERY_CONSTRUCTOR(BiomeList, Construct),     ORRERY_METHOD(BiomeList, Awake),
+    ORRERY_METHOD(BiomeList, Start),              ORRERY_METHOD(BiomeList, Update),
+    ORRERY_METHOD(BiomeList, OnDestroy),          ORRERY_METHOD(BiomeList, get_PreviousBiome),
+    ORRERY_METHOD(BiomeList, get_CurrentBiome),   ORRERY_METHOD(BiomeList, get_ActiveArea),
+    ORRERY_METHOD(BiomeList, GetWeightsAt),       ORRERY_METHOD(BiomeList, GetBiomeAt),
+    ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt), ORRERY_METHOD(BiomeList, IsBetweenAreas),
+    ORRERY_METHOD(BiomeList, PickRandomUnlocked), ORRERY_METHOD(BiomeList, NextUnlockedAfterPrevious),
+    ORRERY_METHOD(BiomeList, SelectBiome),        ORRERY_METHOD(BiomeList, CountBiomeEntry),
+    ORRERY_METHOD(BiomeList, PlaceNextScenery),   ORRERY_METHOD(BiomeList, UpdateWeights),
+    ORRERY_METHOD(BiomeList, UpdateFade),         ORRERY_METHOD(BiomeList, RestoreFadeMaterial)};
 inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
                                                                   ORRERY_FIELD(MeshAnimator, origin),
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
 inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHOD(MeshAnimator, Play)};
 inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(EffectTable, effects)};
+inline constexpr orrery::FieldDefinition kEffectTableStaticFields[] = {
+    ORRERY_STATIC_FIELD(EffectTable::Statics, registry, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(EffectTable::Statics, magneticRegistry, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD(EffectTable, RegisterAll),
+                                                                  ORRERY_METHOD(EffectTable, RegisterMagnetic)};
 }
 
 #define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
@@ -292,12 +443,29 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
-        GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
-        {.namespaceName = "", .name = "GrindPoint", ORRERY_CLASS(GrindPoint),                                        \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},                                                  \
+        GAME_WORLD_CLASS(GrindPoint, FenraEngine::ScriptBehaviour, kGrindPointFields, kGrindPointMethods),           \
+        GAME_WORLD_CLASS(GrindRail, FenraEngine::ScriptBehaviour, kGrindRailFields, kGrindRailMethods),              \
+        {.namespaceName = "", .name = "SurfaceQuery", ORRERY_CLASS(SurfaceQuery), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = world_tables::kStaticClass, .methods = world_tables::kSurfaceQueryMethods,               \
+         .staticSize = sizeof(SurfaceQuery::Statics), .staticFields = world_tables::kSurfaceQueryStaticFields},     \
+        {.namespaceName = "", .name = "SurfaceQueryHost", ORRERY_CLASS(SurfaceQueryHost),                            \
+         .parent = &orrery::ClassOf<Singleton<SurfaceQueryHost>>},                                                   \
+        {.namespaceName = "", .name = "StringEntry", ORRERY_CLASS(StringEntry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kStringEntryFields, \
+         .methods = world_tables::kStringEntryMethods},                                                              \
+        GAME_WORLD_CLASS(StringObject, FenraEngine::ScriptableObject, kStringObjectFields, kStringObjectMethods),    \
+        GAME_WORLD_CLASS(CompoundStringObject, StringObject, kCompoundStringFields, kCompoundStringMethods),         \
+        {.namespaceName = "", .name = "WorldTrigger", ORRERY_CLASS(WorldTrigger),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,                                                   \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = world_tables::kWorldTriggerFields, \
+         .methods = world_tables::kWorldTriggerMethods},                                                             \
+        GAME_WORLD_CLASS(ProximityPropTrigger, WorldTrigger, kProximityTriggerFields, kProximityTriggerMethods),     \
+        GAME_WORLD_CLASS(RandomTrigger, FenraEngine::ScriptBehaviour, kRandomTriggerFields, kRandomTriggerMethods),  \
+        {.namespaceName = "", .name = "RandomTriggerEntry", ORRERY_CLASS(RandomTriggerEntry),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = world_tables::kRandomTriggerEntryFields},            \
         {.namespaceName = "", .name = "SurfaceHit", ORRERY_CLASS(SurfaceHit),                                        \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
          .fields = world_tables::kSurfaceHitFields, .methods = world_tables::kSurfaceHitMethods},                   \
@@ -310,9 +478,23 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
         GAME_WORLD_CLASS(ItemSpawner, Singleton<ItemSpawner>, kItemSpawnerFields, kItemSpawnerMethods),              \
         {.namespaceName = "", .name = "ItemZoneSpawner", ORRERY_CLASS(ItemZoneSpawner),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kItemZoneSpawnerMethods},             \
-        {.namespaceName = "", .name = "Biome", ORRERY_CLASS(Biome), .parent = &orrery::ClassOf<orrery::Object>,      \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kBiomeFields,    \
-         .methods = world_tables::kBiomeMethods},                                                                    \
+        {.namespaceName = "", .name = "ItemZone", ORRERY_CLASS(ItemZone),                                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+        {.namespaceName = "", .name = "ItemZoneManager", ORRERY_CLASS(ItemZoneManager),                              \
+         .parent = &orrery::ClassOf<Singleton<ItemZoneManager>>, .fields = world_tables::kItemZoneManagerFields},   \
+        GAME_WORLD_CLASS(Biome, FenraEngine::ScriptableObject, kBiomeFields, kBiomeMethods),                         \
+        {.namespaceName = "", .name = "BiomeTransition", ORRERY_CLASS(BiomeTransition),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = world_tables::kBiomeTransitionFields},                                                            \
+        GAME_WORLD_CLASS(BiomeArea, FenraEngine::ScriptBehaviour, kBiomeAreaFields, kBiomeAreaMethods),              \
+        {.namespaceName = "", .name = "BiomeWeight", ORRERY_CLASS(BiomeWeight),                                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = world_tables::kBiomeWeightFields, .methods = world_tables::kBiomeWeightMethods,                   \
+         .staticSize = sizeof(BiomeWeight::Statics), .staticFields = world_tables::kBiomeWeightStaticFields},        \
+        GAME_WORLD_CLASS(SceneryPiece, FenraEngine::ScriptBehaviour, kSceneryPieceFields, kSceneryPieceMethods),     \
+        GAME_WORLD_CLASS(ScenerySection, FenraEngine::ScriptBehaviour, kScenerySectionFields, kScenerySectionMethods), \
+        {.namespaceName = "", .name = "TimeWindowObject", ORRERY_CLASS(TimeWindowObject),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kTimeWindowObjectMethods}, \
     {                                                                                                                \
         .namespaceName = "", .name = "BiomeList", ORRERY_CLASS(BiomeList),                                           \
         .parent = &orrery::ClassOf<Singleton<BiomeList>>, .fields = world_tables::kBiomeListFields,                 \
@@ -320,5 +502,8 @@ inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(Ef
     },                                                                                                               \
     {                                                                                                                \
         .namespaceName = "", .name = "EffectTable", ORRERY_CLASS(EffectTable),                                       \
-        .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields               \
-    }
+        .parent = &orrery::ClassOf<Singleton<EffectTable>>, .fields = world_tables::kEffectTableFields,              \
+        .methods = world_tables::kEffectTableMethods, .staticSize = sizeof(EffectTable::Statics),                   \
+        .staticFields = world_tables::kEffectTableStaticFields                                                       \
+    },                                                                                                               \
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES

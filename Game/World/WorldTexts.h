@@ -30,10 +30,56 @@ inline constexpr const char* kTerrainZoneTypeName = "TerrainZone";
 // Strip meshes.
 inline constexpr const char* kFrontStripPrefix = "TerrainStrip";
 inline constexpr const char* kBackStripPrefix = "TerrainBackStrip";
+// The ground's tag and layer (the strips' colliders).
 inline constexpr const char* kTerrainTag = "Terrain";
 inline constexpr const char* kNoBiomeList = "No biome list: the back strip is built without a background offset.";
+
+// Surface probes: a second ground tag and layer for platforms, and the grind rails' layer.
+inline constexpr const char* kWalkableSurfaceName = "Walkable";
+inline constexpr const char* kRailLayerName = "Rail";
+inline constexpr const char* kHitListTooSmall = "The surface hit list is smaller than the ray hits; hits kept: ";
+
+// String objects: markup opening, colour opening, prefix, text, suffix, colour closing, markup closing.
+inline constexpr const char* kStringEntryFormat = "{0}{1}{2}{3}{4}{5}{6}";
+inline constexpr const char* kMarkupOpening = "<link=\"{0}\">";
+inline constexpr const char* kMarkupClosing = "</link>";
+inline constexpr const char* kColorOpening = "<color=#{0}>";
+inline constexpr const char* kColorClosing = "</color>";
+inline constexpr const char* kCompoundFormat = "{0}{1}";
+inline constexpr const char* kDefaultSeparator = " ";
+
+// Power-ups.
+inline constexpr const char* kPowerUpDisplayName = "Power-up";
+inline constexpr const char* kPowerUpWithoutSlot = "The power-up has no effect slot; its colour is not shown: ";
+inline constexpr const char* kMagnetEffectObjectName = "MagnetEffect";
+inline constexpr const char* kMagnetExpired = "The magnet power-up ended.";
+inline constexpr const char* kMagnetEndSound = "Play_MagnetEnd";
+// Biomes.
+inline constexpr const char* kNoTransitionTile = "Biome area {1} has no transition tile after {0}; the scenery switch waits.";
+inline constexpr const char* kNoArea = "(none)";
+inline constexpr const char* kStartAreaDisabled = "No biome area is unlocked: the run starts in the configured area although it is disabled.";
+inline constexpr const char* kFadeTargetName = "BiomeFadeTarget";
+inline constexpr const char* kFadeColorProperty = "_Color";
+inline constexpr const char* kBiomeSoundParameters[] = {"BiomeWeight0", "BiomeWeight1", "BiomeWeight2"};
 
 // Bezier paths.
 inline constexpr const char* kPathSampleOverflow = "The path's sample array is smaller than its curves need.";
 inline constexpr const char* kHandleNameFormat = "{0} {1}";
+
+// Sprite batches and mesh sprites.
+inline constexpr const char* kSpriteTextureProperty = "_MainTex";
+inline constexpr const char* kRequestBoundsUpdate = "RequestBoundsUpdate";
+inline constexpr const char* kSpriteBatchWithoutQuads = "The sprite batch has no free quad (its block size is below 1); no sprite is added.";
+inline constexpr const char* kPlaneXY = "XY";
+inline constexpr const char* kPlaneXZ = "XZ";
+inline constexpr const char* kPlaneYZ = "YZ";
+
+// Silhouettes: the suffix of a silhouette copy's object name (the player's silhouette uses it too).
+inline constexpr const char* kSilhouetteSuffix = "_Silhouette";
+
+// Procedural meshes.
+inline constexpr const char* kPolygonMeshName = "Polygon";
+inline constexpr const char* kTooFewStripNodes = "The curve strip needs two nodes or more; it has ";
+inline constexpr const char* kStripWithoutFilter = "The curve strip has no mesh filter; the object's is taken.";
+inline constexpr const char* kStripNoFilterFound = "The curve strip's object has no mesh filter; no strip is built.";
 }

@@ -9,14 +9,18 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/Goal.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/Tests/LogLines.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupManager.h"
-#include "Game/UI/UIPages.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -24,7 +28,6 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Game/Flow/Tests/LogLines.h"
 
 namespace Game
 {
@@ -34,12 +37,15 @@ using FenraEngine::Object;
 using FenraEngine::Vector3;
 using State = GameController::GameState;
 
-// A level of two zones (10 x -2 and 15 x 3), with the given fields and items.
+// A level of two zones (10 x -2 and 15 x 3), with the given fields and items;
+// its goals (the level's own and its items') take goalFields, where "$E"
+// stands for a reference to the level's score event.
 struct LevelForm
 {
     std::string fields;
     std::string items;
     bool withGoal = false;
+    std::string goalFields;
 };
 
 int64_t AddLevel(SceneDocument& scene, const LevelForm& level)
@@ -48,12 +54,20 @@ int64_t AddLevel(SceneDocument& scene, const LevelForm& level)
         "entries": [{"sizeX": 10, "sizeY": -2, "easeKind": 10}]}})");
     const int64_t second = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ZoneSettings",
         "entries": [{"sizeX": 15, "sizeY": 3, "easeKind": 10}]}})");
+    std::string goalFields = level.goalFields;
+    if (const size_t at = goalFields.find("$E"); at != std::string::npos)
+        goalFields.replace(at, 2, SceneDocument::Reference(scene.AddObject(
+                                      R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ScoreEvent", "m_Name": "E"}})")));
+    const auto addGoal = [&] {
+        return SceneDocument::Reference(scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal")" +
+                                                        (goalFields.empty() ? "" : ", " + goalFields) + "}}"));
+    };
     std::string items = level.items;
-    if (const size_t at = items.find("GOAL"); at != std::string::npos)
-        items.replace(at, 4, SceneDocument::Reference(scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal"}})")));
+    for (size_t at = items.find("GOAL"); at != std::string::npos; at = items.find("GOAL"))
+        items.replace(at, 4, addGoal());
     std::string goals;
     if (level.withGoal)
-        goals = SceneDocument::Reference(scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal"}})"));
+        goals = addGoal();
     return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameModeLevel", "zones": [)" +
                            SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + R"(], "goals": [)" +
                            goals + R"(], "items": [)" + items + "]" + (level.fields.empty() ? "" : ", " + level.fields) +
@@ -182,10 +196,11 @@ TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheR
 
 TEST_F(GameModePlayerTest, UnlockFlagsByKind)
 {
-    ModeForm kind0, kind2, kind3;
+    ModeForm kind0, kind1, kind2, kind3;
+    kind1.kind = 1;
     kind2.kind = 2;
     kind3.kind = 3;
-    Play(ModeScene({kind0, kind2, kind3}));
+    Play(ModeScene({kind0, kind1, kind2, kind3}));
     PlayerData* data = RunStats::GetData();
     const struct
     {
@@ -194,30 +209,34 @@ TEST_F(GameModePlayerTest, UnlockFlagsByKind)
         bool unlocked;
         int32_t PlayerData::* flag;
     } cases[] = {{0, 1, true, &PlayerData::modeUnlocked0}, {0, 2, false, &PlayerData::modeUnlocked0},
-                 {1, 1, true, &PlayerData::modeUnlocked2}, {1, 0, false, &PlayerData::modeUnlocked2},
-                 {2, 1, false, nullptr}};
+                 {1, 1, true, &PlayerData::modeUnlocked1}, {1, 0, false, &PlayerData::modeUnlocked1},
+                 {2, 1, true, &PlayerData::modeUnlocked2}, {2, 0, false, &PlayerData::modeUnlocked2},
+                 {3, 1, false, nullptr}};
+    int32_t PlayerData::* const flags[] = {&PlayerData::modeUnlocked0, &PlayerData::modeUnlocked1,
+                                           &PlayerData::modeUnlocked2};
     for (const auto& c : cases)
     {
-        data->modeUnlocked0 = data->modeUnlocked2 = 0;
+        for (int32_t PlayerData::* flag : flags)
+            data->*flag = 0;
         Mode(c.mode)->SetUnlocked(c.value);
-        if (c.flag != nullptr)
-            EXPECT_EQ(data->*c.flag, c.value) << "mode " << c.mode;
-        else
-            EXPECT_TRUE(data->modeUnlocked0 == 0 && data->modeUnlocked2 == 0) << "kind 3 writes nothing";
+        for (int32_t PlayerData::* flag : flags)
+            EXPECT_EQ(data->*flag, flag == c.flag ? c.value : 0) << "mode " << c.mode << " writes its own flag only";
         EXPECT_EQ(Mode(c.mode)->IsUnlocked(), c.unlocked) << "mode " << c.mode << " value " << c.value;
     }
-    data->modeUnlocked2 = 1;
-    EXPECT_TRUE(List()->IsAvailable(2));
+    data->modeUnlocked1 = 1;
+    EXPECT_TRUE(List()->IsAvailable(1)) << "kind 1 reads its own flag";
     EXPECT_FALSE(List()->IsAvailable(0));
+    EXPECT_FALSE(List()->IsAvailable(2));
 
     LogCapture log;
-    EXPECT_EQ(List()->GetByKind(1), nullptr);
-    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeError, "GameModeList: no game mode of kind 1").size(), 1u);
+    EXPECT_EQ(List()->GetByKind(5), nullptr);
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeError, "GameModeList: no game mode of kind 5").size(), 1u);
 
     // Without the statistics service nothing is written.
+    data->modeUnlocked1 = 0;
     Object::DestroyImmediate(RunStats::get_Instance()->get_gameObject());
-    Mode(0)->SetUnlocked(1);
-    EXPECT_EQ(data->modeUnlocked0, 0);
+    Mode(1)->SetUnlocked(1);
+    EXPECT_EQ(data->modeUnlocked1, 0);
 }
 
 TEST_F(GameModePlayerTest, ItemsResetOnPlacementEveryRepeatOnly)
@@ -401,6 +420,47 @@ TEST_F(GameModePlayerTest, LandingsReachTheModeOnlyWhileItsLevelsRun)
     LogCapture log;
     PlayerController::RaiseLandingEvaluated(false);
     EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeLog, "GameMode: landing judged").empty()) << "unsubscribed";
+}
+
+TEST_F(GameModePlayerTest, ScoreEventsReachTheOpenScoreGoalsOfTheRunningLevel)
+{
+    ModeForm mode;
+    mode.queued = true;
+    mode.levels = {LevelForm{"", Item(3, false, true) + ", " + Item(4, false, true), true,
+                             R"("kind": 1, "countOnCombo": 0, "requiredAmount": 3,
+                                "sequence": {"entries": [{"scoreEvent": $E, "step": 0, "ordered": 1}]})"}};
+    SceneDocument scene = ModeScene({mode});
+    scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager")});
+    Play(scene);
+    ScoreManager* scores = ScoreManager::get_Instance();
+    GameModeLevel* level = Mode(0)->GetCurrentLevel();
+    Goal* levelGoal = (*level->goals)[0];
+    Goal* itemGoal = level->items->get_Item(0)->goal;
+    Goal* popupGoal = level->items->get_Item(1)->goal;
+    ScoreEvent* event = levelGoal->sequence->entries->get_Item(0)->scoreEvent;
+    scores->AddScoreEvent(event, false);
+    EXPECT_EQ(levelGoal->progress, 0) << "not subscribed before the levels begin";
+
+    StartRun();
+    scores->AddScoreEvent(event, false);
+    EXPECT_EQ(levelGoal->progress, 1) << "the level's goal";
+    EXPECT_EQ(itemGoal->progress, 1) << "a goal item's goal";
+    EXPECT_EQ(popupGoal->progress, 0) << "an unlock popup item's goal is not fed";
+
+    itemGoal->complete = true;
+    scores->AddScoreEvent(event, false);
+    EXPECT_EQ(levelGoal->progress, 2);
+    EXPECT_EQ(itemGoal->progress, 1) << "a complete goal is not fed";
+
+    levelGoal->kind = kStatGoal;
+    itemGoal->complete = false;
+    scores->AddScoreEvent(event, false);
+    EXPECT_EQ(levelGoal->progress, 2) << "only goals of score events";
+    EXPECT_EQ(itemGoal->progress, 2);
+
+    Mode(0)->Finish(false);
+    scores->AddScoreEvent(event, false);
+    EXPECT_EQ(itemGoal->progress, 2) << "unsubscribed when the mode finishes";
 }
 
 class GameModeRoutinesPlayerTest : public GameModePlayerTest
@@ -587,8 +647,10 @@ TEST_F(GameModeRoutinesPlayerTest, PopupHelpersOfTheModeInProgress)
     EXPECT_EQ(popups->rewardPopups - rewards, 4) << "each item of the level, every frame";
 
     Player()->get_transform()->set_position(Vector3(33.0f, 0.0f, 0.0f));
+    RunStats::get_Instance()->run->distance = 50;
     GameModeList::RestartDistance();
     EXPECT_FLOAT_EQ(TerrainManager::get_Instance()->runStartX, 33.0f);
+    EXPECT_EQ(RunStats::get_Instance()->run->distance, 0);
     EXPECT_TRUE(GameHUD::get_Instance()->goalPanelShown);
     GameModeList::PlayGoalTween();
     EXPECT_EQ(GameHUD::get_Instance()->goalTweens, 1);

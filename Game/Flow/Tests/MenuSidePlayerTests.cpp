@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "Game/Flow/FormPost.h"
+#include "Game/Flow/Tests/LogLines.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Flow/ZoneLightingSwitch.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/VertexGradient.h"
-#include "Game/UI/UIPages.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/FeedbackPanel.h"
+#include "Game/UI/MenuPages.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/WebRequest/WebForm.h"
-#include "Game/Flow/Tests/LogLines.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
 namespace Game

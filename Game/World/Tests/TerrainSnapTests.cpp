@@ -20,10 +20,6 @@ using FenraEngine::GameObject;
 using FenraEngine::Vector3;
 using Game::TerrainSnap;
 
-// Intro ground from (0, 10): flat for 50, a gap of 10, then a 40-wide rise of 20.
-constexpr const char* kIntro = R"([{"sizeX": 50, "sizeY": 0, "easeKind": 10},
-    {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 40, "sizeY": 20, "easeKind": 10}])";
-
 std::string Snap(const std::string& fields)
 {
     return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "TerrainSnap", )" + fields + "}}";
@@ -41,12 +37,7 @@ protected:
     void SetUp() override
     {
         SceneDocument scene;
-        const int64_t zone = AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false);
-        scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-            "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 10}, "zones": [)" +
-                                        SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
-            "introSegments": )" + kIntro + "}}"});
-        AddWorldServices(scene);
+        AddFlatGapRiseWorld(scene);
         scene.AddGameObject("Flat", {Snap(R"("mode": 1, "snapOnce": 1, "heightOffset": 2, "offset": {"x": 1, "y": 0, "z": 0})")},
                             At(20, 30, 4));
         const auto child = scene.AddGameObject("Child", {Snap(R"("mode": 1)")}, At(70, 50));

@@ -76,6 +76,55 @@ inline void AddWorldServices(SceneDocument& scene, const std::string& biomeField
         "m_Script": "TerrainMeshGenerator"}})"});
 }
 
+// The world services over intro ground from (0, 10): flat for 50, a gap of
+// 10, then a 40-wide linear rise of 20, with flat templates beyond; the
+// terrain manager's probe mask takes every layer.
+inline void AddFlatGapRiseWorld(SceneDocument& scene)
+{
+    const int64_t zone = AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false);
+    scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 10}, "zones": [)" +
+                                    SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
+        "introSegments": [{"sizeX": 50, "sizeY": 0, "easeKind": 10},
+            {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 40, "sizeY": 20, "easeKind": 10}]}})"});
+    AddWorldServices(scene);
+}
+
+// The biome list's fields for one area whose biome (with biomeFields) covers
+// x from -50000 to 50000 on one wide scenery tile.
+inline std::string OneBiomeArea(SceneDocument& scene, const std::string& biomeFields)
+{
+    const int64_t biome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome")" +
+                                          (biomeFields.empty() ? "" : ", " + biomeFields) + "}}");
+    const auto tile = scene.AddGameObject("Tile", {SceneDocument::Script("ScenerySection", R"("width": 100000)")});
+    const auto area = scene.AddGameObject(
+        "Area", {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(biome) +
+                                                        R"(, "mainTile": )" + SceneDocument::Reference(tile.components[0]) +
+                                                        R"(, "startX": -50000, "endX": 50000)")});
+    return R"("areas": [)" + SceneDocument::Reference(area.components[0]) + "]";
+}
+
+// The white sheet texture and a material of the default UI shader over it (its texture scale written out).
+struct SpriteSheet
+{
+    int64_t texture;
+    int64_t material;
+};
+inline SpriteSheet AddSpriteSheet(SceneDocument& scene)
+{
+    constexpr int64_t kUIDefaultShader = 10758;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t texture = scene.AddObject(R"({"class": "Texture2D", "png": "Textures/UI/White.png",
+        "fields": {"m_Name": "Sheet", "m_TextureSettings": {"m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}})");
+    const int64_t material = scene.AddObject(
+        R"({"class": "Material", "fields": {"m_Name": "Sprites", "m_Shader": {"fileID": )" + std::to_string(resources) +
+        R"(, "pathID": )" + std::to_string(kUIDefaultShader) +
+        R"(}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" +
+        SceneDocument::Reference(texture) +
+        R"(, "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}], "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    return {texture, material};
+}
+
 inline void AddMeshGenerator(SceneDocument& scene)
 {
     scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,

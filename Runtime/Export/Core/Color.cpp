@@ -1,5 +1,7 @@
 #include "Runtime/Export/Core/Color.h"
 
+#include <cstdio>
+
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/ApiTexts.h"
@@ -96,12 +98,26 @@ orrery::String* Color32::ToString() const
     return FormatValues(texts::kColor32Format, {r, g, b, a});
 }
 
+namespace
+{
+uint8_t RoundedChannelByte(float channel)
+{
+    return static_cast<uint8_t>(Mathf::Clamp(Mathf::RoundToInt(channel * 255.0f), 0, 255));
+}
+}
+
 orrery::String* ColorText::FormatRGBA32(Color color)
 {
-    auto toByte = [](float channel) {
-        return static_cast<uint8_t>(Mathf::Clamp(Mathf::RoundToInt(channel * 255.0f), 0, 255));
-    };
-    return FormatValues(texts::kColor32Format, {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)});
+    return FormatValues(texts::kColor32Format, {RoundedChannelByte(color.r), RoundedChannelByte(color.g),
+                                                RoundedChannelByte(color.b), RoundedChannelByte(color.a)});
+}
+
+orrery::String* ColorUtility::ToHtmlStringRGBA(Color color)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof(digits), "%02X%02X%02X%02X", RoundedChannelByte(color.r), RoundedChannelByte(color.g),
+                  RoundedChannelByte(color.b), RoundedChannelByte(color.a));
+    return orrery::String::New(digits);
 }
 
 void Gradient::Construct()

@@ -2,7 +2,7 @@
 
 // FenraEngine.Color (four float channels, unclamped), Color32 (four bytes, r
 // in the low byte), the gradient keys, FenraEngine.Gradient (a handle that
-// owns a native gradient) and ColorText.
+// owns a native gradient), ColorText and ColorUtility.
 
 #include <cstdint>
 
@@ -86,6 +86,14 @@ class ColorText : public orrery::Object
 public:
     // Each channel RoundToInt(channel * 255) clamped to [0, 255], formatted as bytes.
     static orrery::String* FormatRGBA32(Color color);
+};
+
+class ColorUtility : public orrery::Object
+{
+public:
+    // Eight upper-case hexadecimal digits, red, green, blue, alpha: each
+    // channel RoundToInt(channel * 255) clamped to [0, 255].
+    static orrery::String* ToHtmlStringRGBA(Color color);
 };
 
 struct GradientColorKey

@@ -224,6 +224,7 @@ const orrery::MethodDefinition kColorMethods[] = {
     ORRERY_METHOD(Color, get_clear),
 };
 const orrery::MethodDefinition kColor32Methods[] = {ORRERY_METHOD(Color32, ToString)};
+const orrery::MethodDefinition kColorUtilityMethods[] = {ORRERY_METHOD(ColorUtility, ToHtmlStringRGBA)};
 const orrery::MethodDefinition kRectMethods[] = {
     ORRERY_METHOD(Rect, ToString),
     ORRERY_METHOD(Rect, Equals),
@@ -942,6 +943,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = kSerializableValue, .fields = kColor32Fields, .methods = kColor32Methods},
     {.namespaceName = kNamespace, .name = "ColorText", ORRERY_CLASS(ColorText), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = kStaticClass},
+    {.namespaceName = kNamespace, .name = "ColorUtility", ORRERY_CLASS(ColorUtility), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kColorUtilityMethods},
     {.namespaceName = kNamespace, .name = "GradientColorKey", ORRERY_CLASS(GradientColorKey),
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = kSerializableValue, .fields = kColorKeyFields},
     {.namespaceName = kNamespace, .name = "GradientAlphaKey", ORRERY_CLASS(GradientAlphaKey),

@@ -132,6 +132,8 @@ TEST_F(RegionManagedTest, TextsOfTheRegionsAndColours)
     EXPECT_EQ(FenraEngine::ColorText::FormatRGBA32(Color(0.5f, 1.0f, -1.0f, 2.0f))->ToUtf8(), "RGBA(128, 255, 0, 255)")
         << "127.5 rounds to even 128";
     EXPECT_EQ(Color32(1, 2, 3, 4).ToString()->ToUtf8(), "RGBA(1, 2, 3, 4)");
+    EXPECT_EQ(FenraEngine::ColorUtility::ToHtmlStringRGBA(Color(0.5f, 1.0f, -1.0f, 0.1f))->ToUtf8(), "80FF001A")
+        << "upper case, rounded, clamped";
     EXPECT_EQ(Color(1, 0.5f, 0, 1).ToString()->ToUtf8(), "RGBA(1.000, 0.500, 0.000, 1.000)");
     EXPECT_EQ(Rect(1, 2, 3, 4).ToString()->ToUtf8(), "(x:1.00, y:2.00, width:3.00, height:4.00)");
     EXPECT_EQ(Bounds(Vector3(1, 2, 3), Vector3(2, 2, 2)).ToString()->ToUtf8(),

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class UIToggleObject;
+
+class GameHUD : public Singleton<GameHUD>
+{
+public:
+    bool skipPause;
+    int32_t resumeRuns;
+    int32_t routineStops;
+    orrery::String* messageText;
+    UIToggleObject* newBestIndicator;
+    bool goalPanelShown;
+    int32_t goalTweens;
+
+    void SetPauseShown(int32_t kind, float delay);
+    void SetGoalPanelShown(bool shown) { goalPanelShown = shown; }
+    void PlayGoalTween() { ++goalTweens; }
+    void StopHudRoutine() { ++routineStops; }
+};
+}

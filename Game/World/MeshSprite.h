@@ -1,0 +1,111 @@
+#pragma once
+
+// A game object's sprite drawn through a shared sprite batch: the mesh sprite
+// takes one quad of the registry's batch at set-up and keeps it in step with
+// the object (frames of a sprite-sheet grid, mirroring, tint, fading, hiding
+// with the object, returning it when destroyed). The curve animator drives a
+// mesh sprite's alpha, scale and position offset from curves.
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Game/World/SpriteBatch.h"
+#include "Game/World/SurfaceHit.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+
+namespace Game
+{
+// The scene's sprite batches, picked by index.
+class SpriteBatchRegistry : public Singleton<SpriteBatchRegistry>
+{
+public:
+    orrery::ArrayOf<SpriteBatch*>* batches;
+};
+
+class MeshSprite : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector2 = FenraEngine::Vector2;
+    using Vector3 = FenraEngine::Vector3;
+    using Color = FenraEngine::Color;
+
+    int32_t batchIndex;
+    float width;
+    float height;
+    Vector3 offset;
+    int32_t plane;
+    bool flipX;
+    bool bringToFront;
+    bool sendToBack;
+    // Columns and rows.
+    Vector2 frameGrid;
+    Vector2 frameSize;
+    Vector2 uvOrigin;
+    float uvInset;
+    // Row by row from the top-left cell.
+    int32_t frame;
+    Color color;
+    bool followTransform;
+    bool setupOnAwake;
+    bool followFrame;
+    bool billboard;
+    bool editorPreview;
+    FenraEngine::Material* previewMaterial;
+
+    SpriteBatch* batch;
+    FenraEngine::GameObject* cachedGameObject;
+    BatchedSprite* sprite;
+    // The object's ground contact, written by other components.
+    SurfaceHit groundHit;
+    bool initialized;
+    FenraEngine::Transform* cachedTransform;
+    Vector3 lastPosition;
+    Vector3 lastScale;
+    // Handed to the quad; mirrored while flipX is set.
+    Vector2 currentUVSize;
+    Vector2 currentUVOrigin;
+    int32_t lastFrame;
+    bool lastFlip;
+    Color lastColor;
+
+    void Construct();
+    void Awake();
+    void Setup();
+    void OnEnable();
+    void OnDisable();
+    void Hide();
+    void OnDestroy();
+    void Update();
+    // grid (0, 0) takes frameGrid.
+    void SetFrame(int32_t newFrame, float gridX, float gridY);
+    void SetFlipX(bool flip);
+    void SetColor(float r, float g, float b, float a);
+    void SetAlpha(float alpha);
+    // planeName is one of the plane texts (WorldTexts.h); another leaves the layout alone.
+    void SetSize(orrery::String* planeName, float newWidth, float newHeight);
+    void RefreshTransform();
+    void BringToFront();
+    void MoveInFrontOf(MeshSprite* other);
+
+private:
+    void Initialize();
+    // Whether the batch is still there (it may be destroyed first at scene end).
+    bool HasBatch() const;
+};
+
+class MeshSpriteCurveAnimator : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::AnimationCurve* alphaCurve;
+    FenraEngine::AnimationCurve* scaleCurve;
+    FenraEngine::AnimationCurve* offsetCurve;
+    FenraEngine::Vector3 offset;
+
+    FenraEngine::Transform* cachedTransform;
+    MeshSprite* meshSprite;
+    FenraEngine::Vector3 baseLocalPosition;
+
+    void Start();
+    void Evaluate(float progress);
+};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Texts that designers assemble as data assets: an entry is a text (or a
+// localization key) wrapped in a prefix and a suffix, an optional colour span
+// and an optional markup span; a compound joins several entries, each
+// followed by its separator. The raw variants skip localization.
+
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace Game
+{
+class StringEntry : public orrery::Object
+{
+public:
+    orrery::String* text;
+    // text is a localization key.
+    bool localize;
+    orrery::String* prefix;
+    orrery::String* suffix;
+    // When not empty, the text is wrapped in a markup span made from it.
+    orrery::String* markupValue;
+    bool useColor;
+    FenraEngine::Color color;
+
+    orrery::String* GetText();
+    // text, or the empty text when it is a localization key.
+    orrery::String* GetRawText();
+};
+
+// Menu "New String Object", name "String Object".
+class StringObject : public FenraEngine::ScriptableObject
+{
+public:
+    StringEntry* entry;
+
+    virtual orrery::String* GetText();
+    virtual orrery::String* GetRawText();
+};
+
+// Menu "New Compound String Object", name "Compound String Object". The inherited entry is not used.
+class CompoundStringObject : public StringObject
+{
+public:
+    orrery::ArrayOf<StringEntry*>* entries;
+    orrery::String* separator;
+
+    void Construct();
+    orrery::String* GetText() override;
+    orrery::String* GetRawText() override;
+
+private:
+    // Each entry's text followed by the separator.
+    orrery::String* Join(bool raw);
+};
+}

@@ -1,0 +1,184 @@
+#include "Game/World/WorldTrigger.h"
+
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Util/DebugSettings.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/World/EffectTable.h"
+#include "Game/World/WorldTexts.h"
+#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+using FenraEngine::SceneManagement::SceneManager;
+
+void WorldTrigger::Construct()
+{
+    displayName = orrery::String::New(world_texts::kPowerUpDisplayName);
+    levelLimit = 5;
+    baseDuration = 8.0f;
+    durationPerLevel = 4.0f;
+    duration = 10.0f;
+}
+
+void WorldTrigger::ClaimSlot()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    slot = Object::op_Implicit(player) ? player->FindNamedObject(get_gameObject(), slotIndex) : nullptr;
+}
+
+void WorldTrigger::Awake()
+{
+    ClaimSlot();
+}
+
+SceneManager::LoadedHandler* WorldTrigger::SceneLoadedHandler()
+{
+    return MethodDelegate<SceneManager::LoadedHandler>(this, "OnSceneLoaded", 2);
+}
+
+void WorldTrigger::OnEnable()
+{
+    SceneManager::add_sceneLoaded(SceneLoadedHandler());
+}
+
+void WorldTrigger::OnDisable()
+{
+    SceneManager::remove_sceneLoaded(SceneLoadedHandler());
+}
+
+void WorldTrigger::OnSceneLoaded(Scene, LoadSceneMode)
+{
+    ClaimSlot();
+    active = false;
+    remaining = 0.0f;
+}
+
+void WorldTrigger::Activate()
+{
+    duration = baseDuration + durationPerLevel * static_cast<float>(GetLevel());
+    if (slot != nullptr)
+    {
+        slot->color = effectColor;
+        slot->intensity = 1.0f;
+    }
+    else
+    {
+        FenraEngine::Debug::Log(Text(world_texts::kPowerUpWithoutSlot + get_name()->ToUtf8()));
+    }
+    active = true;
+    remaining = duration;
+}
+
+void WorldTrigger::Update()
+{
+    if (!active)
+        return;
+    if (remaining > 0.0f)
+    {
+        remaining -= FenraEngine::Time::get_deltaTime();
+        remainingFraction = remaining / duration;
+    }
+    else
+    {
+        OnExpired();
+    }
+}
+
+void WorldTrigger::OnExpired()
+{
+    Deactivate();
+}
+
+void WorldTrigger::Deactivate()
+{
+    if (!active)
+        return;
+    if (slot != nullptr)
+    {
+        slot->color = FenraEngine::Color::get_black();
+        slot->intensity = 0.0f;
+    }
+    active = false;
+    remaining = 0.0f;
+    remainingFraction = 0.0f;
+}
+
+void ProximityPropTrigger::Construct()
+{
+    reach = 20.0f;
+    pullVariance = 2.0f;
+    pullSpeed = 10.0f;
+    pullLimit = 100.0f;
+    pullAcceleration = 8.0f;
+    effectObjectName = orrery::String::New(world_texts::kMagnetEffectObjectName);
+    WorldTrigger::Construct();
+}
+
+int32_t ProximityPropTrigger::GetLevel()
+{
+    RunStats* stats = RunStats::get_Instance();
+    return Object::op_Implicit(stats) ? stats->magnetLevel : 0;
+}
+
+void ProximityPropTrigger::OnSceneLoaded(Scene scene, LoadSceneMode mode)
+{
+    WorldTrigger::OnSceneLoaded(scene, mode);
+    PlayerController* player = PlayerController::get_Instance();
+    playerTransform = Object::op_Implicit(player) ? player->get_gameObject()->get_transform() : nullptr;
+    effectObject = FenraEngine::GameObject::Find(effectObjectName);
+    if (Object::op_Implicit(effectObject))
+    {
+        effectPlayer = effectObject->GetComponent<EffectPlayer>();
+        effectObject->SetActive(false);
+    }
+}
+
+void ProximityPropTrigger::Activate()
+{
+    WorldTrigger::Activate();
+    if (Object::op_Implicit(effectObject) && !effectObject->get_activeSelf() && Object::op_Implicit(effectPlayer))
+        effectPlayer->Play();
+}
+
+void ProximityPropTrigger::Update()
+{
+    WorldTrigger::Update();
+    if (active)
+        RousePickupsInReach();
+}
+
+void ProximityPropTrigger::RousePickupsInReach()
+{
+    if (!Object::op_Implicit(playerTransform))
+        return;
+    const FenraEngine::Vector3 player = playerTransform->get_position();
+    EffectTable::Registry* registry = EffectTable::GetStatics().magneticRegistry;
+    for (int32_t i = 0; i < registry->get_Count(); ++i)
+    {
+        RandomTriggerEntry* entry = registry->get_Item(i);
+        if (!Object::op_Implicit(entry->gameObject) || !entry->gameObject->get_activeSelf() ||
+            !Object::op_Implicit(entry->trigger) || entry->trigger->timerRunning || entry->trigger->collected)
+            continue;
+        if (FenraEngine::Vector3::Distance(player, entry->transform->get_position()) <= reach)
+            entry->trigger->RestartTimer();
+    }
+}
+
+void ProximityPropTrigger::OnExpired()
+{
+    if (active)
+    {
+        if (DebugSettings::IsLogging())
+            FenraEngine::Debug::Log(orrery::String::New(world_texts::kMagnetExpired));
+        FenraSound::SoundEngine::PostEvent(orrery::String::New(world_texts::kMagnetEndSound), get_gameObject());
+        if (Object::op_Implicit(effectPlayer))
+            effectPlayer->PlayOnce();
+    }
+    WorldTrigger::OnExpired();
+}
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// Timed power-ups: once activated, a power-up lasts baseDuration +
+// durationPerLevel x the owned level seconds, lights one of the player's
+// effect slots in its colour meanwhile, and ends by itself on the frame after
+// its time ran out. The proximity prop trigger (the magnet) rouses, while it
+// runs, every magnetic pickup that comes within reach of the player.
+
+#include <cstdint>
+
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+class EffectPlayer;
+class EffectSlot;
+
+// The base of the power-ups; a subclass answers GetLevel and overrides the
+// other steps, calling the base's first (OnExpired: last).
+class WorldTrigger : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Scene = FenraEngine::SceneManagement::Scene;
+    using LoadSceneMode = FenraEngine::SceneManagement::LoadSceneMode;
+
+    orrery::String* displayName;
+    int32_t levelLimit;
+    float baseDuration;
+    float durationPerLevel;
+    // Of the current activation.
+    float duration;
+    bool active;
+    float remaining;
+    // remaining / duration while counting down.
+    float remainingFraction;
+    int32_t customValue;
+    FenraEngine::Color effectColor;
+    int32_t slotIndex;
+    // The claimed player effect slot; null when the claim was refused.
+    EffectSlot* slot;
+
+    void Construct();
+    // The level the player owns of this power-up (the base owns none).
+    virtual int32_t GetLevel() { return 0; }
+    virtual void Awake();
+    virtual void OnSceneLoaded(Scene scene, LoadSceneMode mode);
+    virtual void Update();
+    // Starts, or restarts at the full duration.
+    virtual void Activate();
+    virtual void OnExpired();
+    void OnEnable();
+    void OnDisable();
+    // Ends at once: the slot goes dark, the countdown clears.
+    void Deactivate();
+    int32_t get_customValue() { return customValue; }
+    void set_customValue(int32_t value) { customValue = value; }
+
+private:
+    void ClaimSlot();
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
+};
+
+class ProximityPropTrigger : public WorldTrigger
+{
+public:
+    float reach;
+    // Pull settings that only their display reads.
+    float pullVariance;
+    float pullSpeed;
+    float pullLimit;
+    float pullAcceleration;
+    orrery::String* effectObjectName;
+    FenraEngine::Transform* playerTransform;
+    FenraEngine::GameObject* effectObject;
+    EffectPlayer* effectPlayer;
+
+    void Construct();
+    // The magnet level of the profile record.
+    int32_t GetLevel() override;
+    void OnSceneLoaded(Scene scene, LoadSceneMode mode) override;
+    void Update() override;
+    void Activate() override;
+    void OnExpired() override;
+
+private:
+    // Starts the pull of every magnetic pickup within reach that is active, not pulled and not collected.
+    void RousePickupsInReach();
+};
+}
