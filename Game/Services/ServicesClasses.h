@@ -2,6 +2,7 @@
 
 // Registration tables of the game's persistence and platform service classes, listed by the game's assembly.
 
+#include "Game/Services/OnlineServicesClasses.h"
 #include "Game/Services/SaveManager.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -19,4 +20,4 @@ inline constexpr orrery::MethodDefinition kSaveMethods[] = {ORRERY_CONSTRUCTOR(S
         .namespaceName = "", .name = "SaveManager", ORRERY_CLASS(SaveManager),                                       \
         .parent = &orrery::ClassOf<Singleton<SaveManager>>, .fields = services_tables::kSaveFields,                  \
         .methods = services_tables::kSaveMethods                                                                     \
-    }
+    }, GAME_ONLINE_SERVICES_CLASSES
