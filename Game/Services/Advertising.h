@@ -14,10 +14,9 @@
 
 namespace Game
 {
-class AdRequest;
-
-// The builder and the requests it builds share their collections.
-class AdRequestBuilder : public orrery::Object
+// What a request carries: the builder fills it, and the requests it builds
+// share its collections.
+class AdRequestContent : public orrery::Object
 {
 public:
     orrery::List<orrery::String*>* stringList;
@@ -31,6 +30,18 @@ public:
     bool optionalFlag;
     orrery::Dictionary<orrery::String*, orrery::String*>* pairs;
 
+    orrery::List<orrery::String*>* get_stringList() { return stringList; }
+    orrery::List<orrery::String*>* get_stringSet() { return stringSet; }
+    orrery::Dictionary<orrery::String*, orrery::String*>* get_pairs() { return pairs; }
+};
+
+class AdRequest : public AdRequestContent
+{
+};
+
+class AdRequestBuilder : public AdRequestContent
+{
+public:
     void Construct();
     AdRequestBuilder* AddSetEntry(orrery::String* entry);
     AdRequestBuilder* AddListEntry(orrery::String* entry);
@@ -40,24 +51,6 @@ public:
     // ArgumentException for a key already present.
     AdRequestBuilder* AddPair(orrery::String* key, orrery::String* value);
     AdRequest* Build();
-};
-
-class AdRequest : public orrery::Object
-{
-public:
-    orrery::List<orrery::String*>* stringList;
-    orrery::List<orrery::String*>* stringSet;
-    bool hasOptionalDate;
-    orrery::DateTime optionalDate;
-    bool hasOptionalCode;
-    int32_t optionalCode;
-    bool hasOptionalFlag;
-    bool optionalFlag;
-    orrery::Dictionary<orrery::String*, orrery::String*>* pairs;
-
-    orrery::List<orrery::String*>* get_stringList() { return stringList; }
-    orrery::List<orrery::String*>* get_stringSet() { return stringSet; }
-    orrery::Dictionary<orrery::String*, orrery::String*>* get_pairs() { return pairs; }
 };
 
 class AdSize : public orrery::Object

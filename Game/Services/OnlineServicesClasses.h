@@ -52,26 +52,20 @@ inline constexpr orrery::MethodDefinition kProfileMethods[] = {
     ORRERY_METHOD(P, DownloadImage, orrery::kMethodPrivate)};
 
 // Advertising.
+using Q = AdRequestContent;
+inline constexpr orrery::FieldDefinition kRequestFields[] = {
+    ORRERY_FIELD(Q, stringList, kFieldPrivate),      ORRERY_FIELD(Q, stringSet, kFieldPrivate),
+    ORRERY_FIELD(Q, hasOptionalDate, kFieldPrivate), ORRERY_FIELD(Q, optionalDate, kFieldPrivate),
+    ORRERY_FIELD(Q, hasOptionalCode, kFieldPrivate), ORRERY_FIELD(Q, optionalCode, kFieldPrivate),
+    ORRERY_FIELD(Q, hasOptionalFlag, kFieldPrivate), ORRERY_FIELD(Q, optionalFlag, kFieldPrivate),
+    ORRERY_FIELD(Q, pairs, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kRequestMethods[] = {
+    ORRERY_METHOD(Q, get_stringList), ORRERY_METHOD(Q, get_stringSet), ORRERY_METHOD(Q, get_pairs)};
 using B = AdRequestBuilder;
-inline constexpr orrery::FieldDefinition kBuilderFields[] = {
-    ORRERY_FIELD(B, stringList, kFieldPrivate),      ORRERY_FIELD(B, stringSet, kFieldPrivate),
-    ORRERY_FIELD(B, hasOptionalDate, kFieldPrivate), ORRERY_FIELD(B, optionalDate, kFieldPrivate),
-    ORRERY_FIELD(B, hasOptionalCode, kFieldPrivate), ORRERY_FIELD(B, optionalCode, kFieldPrivate),
-    ORRERY_FIELD(B, hasOptionalFlag, kFieldPrivate), ORRERY_FIELD(B, optionalFlag, kFieldPrivate),
-    ORRERY_FIELD(B, pairs, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kBuilderMethods[] = {
     ORRERY_CONSTRUCTOR(B, Construct), ORRERY_METHOD(B, AddSetEntry), ORRERY_METHOD(B, AddListEntry),
     ORRERY_METHOD(B, SetDate),        ORRERY_METHOD(B, SetCode),     ORRERY_METHOD(B, SetFlag),
     ORRERY_METHOD(B, AddPair),        ORRERY_METHOD(B, Build)};
-using R = AdRequest;
-inline constexpr orrery::FieldDefinition kRequestFields[] = {
-    ORRERY_FIELD(R, stringList, kFieldPrivate),      ORRERY_FIELD(R, stringSet, kFieldPrivate),
-    ORRERY_FIELD(R, hasOptionalDate, kFieldPrivate), ORRERY_FIELD(R, optionalDate, kFieldPrivate),
-    ORRERY_FIELD(R, hasOptionalCode, kFieldPrivate), ORRERY_FIELD(R, optionalCode, kFieldPrivate),
-    ORRERY_FIELD(R, hasOptionalFlag, kFieldPrivate), ORRERY_FIELD(R, optionalFlag, kFieldPrivate),
-    ORRERY_FIELD(R, pairs, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kRequestMethods[] = {
-    ORRERY_METHOD(R, get_stringList), ORRERY_METHOD(R, get_stringSet), ORRERY_METHOD(R, get_pairs)};
 inline constexpr orrery::FieldDefinition kSizeFields[] = {ORRERY_FIELD(AdSize, width, kFieldPrivate),
                                                          ORRERY_FIELD(AdSize, height, kFieldPrivate),
                                                          ORRERY_FIELD(AdSize, flexible, kFieldPrivate)};
@@ -271,10 +265,10 @@ inline constexpr orrery::MethodDefinition kBytesMethods[] = {
                           .methods = online_tables::kRoutineStartMethods),                                          \
         GAME_ONLINE_CLASS(RemoteUserProfile, orrery::Object, .fields = online_tables::kProfileFields,               \
                           .methods = online_tables::kProfileMethods),                                               \
-        GAME_ONLINE_CLASS(AdRequestBuilder, orrery::Object, .fields = online_tables::kBuilderFields,                \
-                          .methods = online_tables::kBuilderMethods),                                               \
-        GAME_ONLINE_CLASS(AdRequest, orrery::Object, .fields = online_tables::kRequestFields,                       \
+        GAME_ONLINE_CLASS(AdRequestContent, orrery::Object, .fields = online_tables::kRequestFields,                \
                           .methods = online_tables::kRequestMethods),                                               \
+        GAME_ONLINE_CLASS(AdRequestBuilder, AdRequestContent, .methods = online_tables::kBuilderMethods),           \
+        GAME_ONLINE_CLASS(AdRequest, AdRequestContent),                                                             \
         GAME_ONLINE_CLASS(AdSize, orrery::Object, .fields = online_tables::kSizeFields,                             \
                           .methods = online_tables::kSizeMethods, .staticSize = sizeof(AdSize::Statics),            \
                           .staticFields = online_tables::kSizeStaticFields),                                        \

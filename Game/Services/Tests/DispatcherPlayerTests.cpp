@@ -50,19 +50,9 @@ RemoteUserProfile* NewProfile(const char* name, const char* id, orrery::String* 
     return profile;
 }
 
-class DispatcherPlayerTest : public testing::Test
+class DispatcherPlayerTest : public OnlineServicesTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterOnlineProbes();
-        Calls().clear();
-        SceneDocument scene;
-        scene.AddGameObject("Marker", {});
-        ASSERT_TRUE(m_Game.Build(scene.Text()));
-        ASSERT_TRUE(m_Game.Start());
-    }
-
     // Posts from a thread of its own, attached to the runtime while it posts.
     static void PostFromThread(Work* action)
     {
@@ -84,8 +74,6 @@ protected:
         }
         ASSERT_FALSE(profile->get_loading());
     }
-
-    GameTestScene m_Game{{kAssemblyFile}};
 };
 
 TEST_F(DispatcherPlayerTest, WorkFromTwoThreadsRunsOnceEachInTheNextFrameAndWorkItPostsWaitsAFrame)

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Game/Services/Advertising.h"
 #include "Game/Services/OnlineRecords.h"
+#include "Tests/Support/GameTestScene.h"
 
 namespace online_test
 {
@@ -41,4 +44,21 @@ public:
 inline constexpr const char* kAssemblyFile = "OnlineServiceTests.dll";
 // Registers "OnlineServiceTests.dll", once per process.
 void RegisterOnlineProbes();
+
+// A started player on a scene of one empty object, the probes' assembly in its domain and the calls cleared.
+class OnlineServicesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterOnlineProbes();
+        Calls().clear();
+        SceneDocument scene;
+        scene.AddGameObject("Marker", {});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+    }
+
+    GameTestScene m_Game{{kAssemblyFile}};
+};
 }

@@ -51,22 +51,7 @@ std::vector<std::string> Texts(orrery::List<orrery::String*>* list)
     return texts;
 }
 
-class OnlineStubsPlayerTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterOnlineProbes();
-        Calls().clear();
-        SceneDocument scene;
-        scene.AddGameObject("Marker", {});
-        ASSERT_TRUE(m_Game.Build(scene.Text()));
-        ASSERT_TRUE(m_Game.Start());
-        m_Game.RunFrames(1);
-    }
-
-    GameTestScene m_Game{{kAssemblyFile}};
-};
+using OnlineStubsPlayerTest = OnlineServicesTest;
 
 TEST_F(OnlineStubsPlayerTest, RequestsShareTheBuildersCollectionsAndADuplicatePairKeyIsRefused)
 {
