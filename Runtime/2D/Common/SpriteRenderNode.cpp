@@ -19,8 +19,8 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
-#include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteFrame/SpriteGeometry.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 
