@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/InstancedNodeDrawing.h"
