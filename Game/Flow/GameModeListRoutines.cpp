@@ -54,10 +54,10 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
         co_return;
     const bool paged = CurrentState() == GameController::kPagedMenu;
     if (mode->kind != 2)
-        dialog->Show(DialogBox::kQuestionKind, Localized(mode->titleKey), Localized(paged ? pagedTextKey : otherTextKey),
+        dialog->Show(DialogBox::kQuestion, Localized(mode->titleKey), Localized(paged ? pagedTextKey : otherTextKey),
                      Localized(paged ? pagedSecondKey : otherSecondKey), Localized(lastKey), false);
     else
-        dialog->Show(DialogBox::kQuestionKind, Localized(mode->titleKey), Localized(pagedTextKey), Localized(pagedSecondKey),
+        dialog->Show(DialogBox::kQuestion, Localized(mode->titleKey), Localized(pagedTextKey), Localized(pagedSecondKey),
                      Localized(lastKey), false);
     while (!dialog->answered)
         co_yield nullptr;
@@ -121,7 +121,7 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
                 {
                     currentPopup = popups->Show(mode->fallPopup, false);
                     if (LiveOrNull(currentPopup))
-                        currentPopup->shown = true;
+                        currentPopup->isOpen = true;
                 }
             break;
         }

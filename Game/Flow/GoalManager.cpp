@@ -230,7 +230,7 @@ orrery::Enumerator GoalManager::OfferNormalSetRoutine()
     DialogBox* dialog = DialogBox::get_Instance();
     if (!Object::op_Implicit(dialog))
         co_return;
-    dialog->Show(DialogBox::kQuestionKind, orrery::String::New(goal_texts::kOfferTitle), orrery::String::New(goal_texts::kOfferText),
+    dialog->Show(DialogBox::kQuestion, orrery::String::New(goal_texts::kOfferTitle), orrery::String::New(goal_texts::kOfferText),
                  orrery::String::New(goal_texts::kOfferAccept), orrery::String::New(goal_texts::kOfferDecline), false);
     while (Object::op_Implicit(dialog) && !dialog->answered)
         co_yield nullptr;

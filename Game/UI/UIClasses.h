@@ -2,15 +2,13 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
-#include "Game/UI/DialogBox.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/PopupPage.h"
+#include "Game/UI/PopupClasses.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
@@ -29,7 +27,9 @@ inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(S
 inline constexpr orrery::FieldDefinition kPagesFields[] = {
     ORRERY_FIELD(UIPages, transitionPage), ORRERY_FIELD(UIPages, inputBlockers, kFieldPrivate),
     ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, transitionShown, kFieldPrivate),
-    ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate)};
+    ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
+    ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),
+    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct)};
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
@@ -45,28 +45,9 @@ inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(Fad
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
-inline constexpr orrery::FieldDefinition kPopupPageFields[] = {ORRERY_FIELD(PopupPage, data, kFieldPrivate),
-                                                              ORRERY_FIELD(PopupPage, shown, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kDialogFields[] = {
-    ORRERY_FIELD(DialogBox, answered, kFieldPrivate), ORRERY_FIELD(DialogBox, confirmed, kFieldPrivate),
-    ORRERY_FIELD(DialogBox, visible, kFieldPrivate),  ORRERY_FIELD(DialogBox, kind, kFieldPrivate),
-    ORRERY_FIELD(DialogBox, title, kFieldPrivate),    ORRERY_FIELD(DialogBox, message, kFieldPrivate),
-    ORRERY_FIELD(DialogBox, buttonText, kFieldPrivate), ORRERY_FIELD(DialogBox, thirdText, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kDialogMethods[] = {
-    ORRERY_METHOD(DialogBox, Show), ORRERY_METHOD(DialogBox, SetVisible), ORRERY_METHOD(DialogBox, Confirm),
-    ORRERY_METHOD(DialogBox, Decline)};
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
     ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
     ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
-inline constexpr orrery::FieldDefinition kPopupDataFields[] = {ORRERY_FIELD(PopupData, titleKey),
-                                                              ORRERY_FIELD(PopupData, bodyKey)};
-inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
-    ORRERY_FIELD(PopupManager, pages), ORRERY_FIELD(PopupManager, queuedItems, kFieldPrivate),
-    ORRERY_FIELD(PopupManager, rewardPopups, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
-    ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Show), ORRERY_METHOD(PopupManager, Enqueue),
-    ORRERY_METHOD(PopupManager, ShowRewardPopup)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
@@ -103,19 +84,8 @@ inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
-        {.namespaceName = "", .name = "PopupPage", ORRERY_CLASS(PopupPage),                                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupPageFields,           \
-         .methods = ui_tables::kPopupPageMethods},                                                                   \
-        {.namespaceName = "", .name = "DialogBox", ORRERY_CLASS(DialogBox),                                          \
-         .parent = &orrery::ClassOf<Singleton<DialogBox>>, .fields = ui_tables::kDialogFields,                       \
-         .methods = ui_tables::kDialogMethods},                                                                      \
         {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
-        {.namespaceName = "", .name = "PopupData", ORRERY_CLASS(PopupData), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = ui_tables::kPopupDataFields},   \
-        {.namespaceName = "", .name = "PopupManager", ORRERY_CLASS(PopupManager),                                    \
-         .parent = &orrery::ClassOf<Singleton<PopupManager>>, .fields = ui_tables::kPopupManagerFields,              \
-         .methods = ui_tables::kPopupManagerMethods},                                                                \
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
@@ -127,4 +97,4 @@ inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
         {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
          .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
          .methods = ui_tables::kScorePopupsMethods},                                                                 \
-        GAME_UI_LOCALIZATION_CLASSES
+        GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES

@@ -11,6 +11,7 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/Goal.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/Tests/DialogScene.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/LogLines.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
@@ -116,10 +117,11 @@ SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& l
     scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
     scene.AddGameObject("Ui", {SceneDocument::Script("UIPages"), SceneDocument::Script("GameHUD"),
-                               SceneDocument::Script("ModeUnlockPopups"), SceneDocument::Script("DialogBox")});
+                               SceneDocument::Script("ModeUnlockPopups")});
+    flow_test::AddDialog(scene);
     const auto page = scene.AddGameObject("Page", {SceneDocument::Script("PopupPage")}, "{}", false);
-    scene.AddGameObject("Popups", {SceneDocument::Script("PopupManager", R"("pages": [)" +
-                                                         SceneDocument::Reference(page.components[0]) + "]")});
+    scene.AddGameObject("Popups", {SceneDocument::Script("PopupManager", R"("prefab": )" +
+                                                         SceneDocument::Reference(page.gameObject) + R"(, "prewarmCount": 1)")});
     scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager",
         R"("weatherInterval": {"randomize": 0, "value": 42, "length": 0})")});
     const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
@@ -513,10 +515,10 @@ TEST_F(GameModeRoutinesPlayerTest, TheRestartDialogAsksWithTheTextsOfTheStateAnd
         DialogBox* dialog = Dialog();
         EXPECT_TRUE(dialog->visible) << c.what;
         EXPECT_EQ(dialog->kind, 2);
-        EXPECT_EQ(dialog->title->ToUtf8(), std::string("ModeTitle") + std::to_string(mode->kind)) << c.what;
-        EXPECT_EQ(dialog->message->ToUtf8(), c.text) << c.what;
-        EXPECT_EQ(dialog->buttonText->ToUtf8(), c.second) << c.what;
-        EXPECT_EQ(dialog->thirdText->ToUtf8(), "Last") << c.what;
+        EXPECT_EQ(flow_test::Text(dialog->titleLabel), std::string("ModeTitle") + std::to_string(mode->kind)) << c.what;
+        EXPECT_EQ(flow_test::Text(dialog->messageLabel), c.text) << c.what;
+        EXPECT_EQ(flow_test::Text(dialog->kind2Label), c.second) << c.what;
+        EXPECT_EQ(flow_test::Text(dialog->thirdLabel), "Last") << c.what;
         m_Game.RunFrames(2);
         EXPECT_TRUE(dialog->visible) << "it waits for the answer: " << c.what;
         if (c.confirm)
@@ -587,7 +589,7 @@ TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecond
     EXPECT_GT(waited, 0.7f - 2 * frame);
     EXPECT_LT(waited, 0.7f + 2 * frame);
     PopupPage* popup = List()->currentPopup;
-    EXPECT_TRUE(popup->shown);
+    EXPECT_TRUE(popup->isOpen);
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(popup->data, Mode(0)->fallPopup);
     EXPECT_EQ(player->respawns, 0) << "not over a gap";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Flow/FormPost.h"
+#include "Game/Flow/Tests/DialogScene.h"
 #include "Game/Flow/Tests/LogLines.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Flow/ZoneLightingSwitch.h"
@@ -57,7 +58,8 @@ protected:
     {
         SceneDocument scene;
         scene.AddGameObject("Form", {SceneDocument::Script("FormPost", R"("url": ")" + address + "\"")});
-        scene.AddGameObject("Dialog", {SceneDocument::Script("DialogBox")});
+        scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
+        flow_test::AddDialog(scene);
         const auto form = scene.AddGameObject("FormFields", {});
         const auto first = scene.AddGameObject("Thanks", {}, "{}", false);
         const auto second = scene.AddGameObject("ThanksMark", {}, "{}", false);
@@ -113,8 +115,8 @@ TEST_F(FormPostPlayerTest, AFailedPostShowsTheOneButtonErrorDialogAndKeepsTheFor
     DialogBox* dialog = DialogBox::get_Instance();
     ASSERT_TRUE(dialog->visible);
     EXPECT_EQ(dialog->kind, 1);
-    EXPECT_EQ(dialog->title->ToUtf8(), "FormPostErrorTitle");
-    EXPECT_EQ(dialog->message->ToUtf8(), "FormPostErrorText");
+    EXPECT_EQ(flow_test::Text(dialog->titleLabel), "FormPostErrorTitle");
+    EXPECT_EQ(flow_test::Text(dialog->messageLabel), "FormPostErrorText");
     EXPECT_TRUE(panel->formObject->get_activeSelf());
     EXPECT_FALSE(panel->confirmationObject->get_activeSelf());
 }

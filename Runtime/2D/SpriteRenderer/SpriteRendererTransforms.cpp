@@ -3,7 +3,7 @@
 
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"

@@ -1,11 +1,10 @@
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Modules/Physics2D/Physics2DMessages.h"
-#include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
+#include "Runtime/2D/Common/SpriteTilingProperty.h"
 #include "Runtime/2D/Common/SpriteRenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -16,7 +15,7 @@
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 #include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRendererAnimationBinding.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"

@@ -53,6 +53,10 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
 
+    // Installs what the textures and the splash screen ask of sprites.
+    static void InitializeClass();
+    static void CleanupClass();
+
     Sprite(MemLabelId label, ObjectCreationMode mode);
     ~Sprite() override;
     FENRA_DECLARE_OBJECT_TRANSFERS;

@@ -6,8 +6,8 @@
 
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
-#include "Runtime/Graphics/SpriteFrame/SpriteOutline.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/SpriteOutline.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Math/Vector3.h"

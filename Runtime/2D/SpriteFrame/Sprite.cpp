@@ -1,10 +1,12 @@
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/SpriteAssetCalls.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
@@ -17,9 +19,31 @@ constinit ClassTypeRecord Sprite::s_ClassTypeRecord{.base = &NamedObject::s_Clas
                                                     .persistentTypeID = 213,
                                                     .size = sizeof(Sprite)};
 
+namespace
+{
+SpriteImage ImageOfSprite(const Object& object)
+{
+    const Sprite& sprite = static_cast<const Sprite&>(object);
+    const SpriteRenderData& data = sprite.GetRenderData();
+    return SpriteImage{sprite.GetRect(), data.texture.Resolve(), data.textureRect};
+}
+
+constexpr SpriteAssetCalls kSpriteAssetCalls{&Sprite::s_ClassTypeRecord, &MarkAllSpritesDirty, &ImageOfSprite};
+}  // namespace
+
 void RegisterClass_Sprite(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&Sprite::s_ClassTypeRecord});
+    registry.RegisterClass({&Sprite::s_ClassTypeRecord, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass});
+}
+
+void Sprite::InitializeClass()
+{
+    SetSpriteAssetCalls(&kSpriteAssetCalls);
+}
+
+void Sprite::CleanupClass()
+{
+    SetSpriteAssetCalls(nullptr);
 }
 
 void SpriteUserNode::Unlink()

@@ -44,7 +44,7 @@
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
@@ -53,8 +53,10 @@ private:
 class SpriteTest : public TextureTest
 {
 protected:
+    SpriteTest() { Sprite::InitializeClass(); }
     ~SpriteTest() override
     {
+        Sprite::CleanupClass();
         SetSpriteAtlasLookup(nullptr);
         for (Sprite* sprite : m_Sprites)
             DestroyAndFreeObject(sprite);

@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRendererAnimationBinding.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 
 namespace

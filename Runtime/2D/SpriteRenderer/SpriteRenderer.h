@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Math/Color.h"
 
 class RenderNodeQueue;

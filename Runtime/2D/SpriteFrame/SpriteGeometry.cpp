@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
+#include "Runtime/2D/SpriteFrame/SpriteGeometry.h"
 
 #include <cstring>
 

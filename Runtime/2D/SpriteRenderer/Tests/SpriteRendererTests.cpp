@@ -7,8 +7,8 @@
 #include <cstring>
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/RendererUpdater.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRendererAnimationBinding.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SplashScreenSettings.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
@@ -12,12 +12,14 @@ namespace
 {
 constexpr double kStart = 100.0;
 
-// Splash timing on the virtual clock, with the engine logo as a sprite of the test.
+// Splash timing on the virtual clock, with the engine logo as a sprite of the test
+// (the splash screen reaches sprites through the calls the sprite class installs).
 class SplashScreenTest : public testing::Test
 {
 protected:
     SplashScreenTest()
     {
+        Sprite::InitializeClass();
         PlatformHost::SetVirtualClock(kStart);
         Settings().Reset();
         m_EngineLogo = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord,
@@ -29,6 +31,7 @@ protected:
         ResetSplashScreen();
         DestroyAndFreeObject(m_EngineLogo);
         PlatformHost::ClearVirtualClock();
+        Sprite::CleanupClass();
     }
 
     SplashScreenSettings& Settings() { return m_Player->EditSplashScreenSettings(); }

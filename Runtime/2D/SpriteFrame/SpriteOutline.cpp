@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteFrame/SpriteOutline.h"
+#include "Runtime/2D/SpriteFrame/SpriteOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
