@@ -7,6 +7,7 @@
 #include "Game/Flow/CustomSequence.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/StatCounter.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/World/Biome.h"
 #include "Game/Flow/PresetStateBootstrap.h"
@@ -113,17 +114,21 @@ inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
     ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
 inline constexpr orrery::FieldDefinition kGameModeFields[] = {
     ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
-    ORRERY_FIELD(GameMode, inProgress)};
-inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameModeList, modes),
-                                                              ORRERY_FIELD(GameModeList, flagged)};
+    ORRERY_FIELD(GameMode, inProgress), ORRERY_FIELD(GameMode, levelIndex), ORRERY_FIELD(GameMode, levels)};
+inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {ORRERY_FIELD(GameModeLevel, itemZone)};
+inline constexpr orrery::FieldDefinition kModeListFields[] = {
+    ORRERY_FIELD(GameModeList, modes), ORRERY_FIELD(GameModeList, flagged), ORRERY_FIELD(GameModeList, modeExcludes),
+    ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
 inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
 inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyPendingMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
-inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
+    ORRERY_METHOD(GameModeList, AnyPendingMode), ORRERY_METHOD(GameModeList, StartPendingModes),
+    ORRERY_METHOD(GameModeList, GetInProgress)};
+inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine),
+                                                                ORRERY_METHOD(GameMode, GetCurrentLevel)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
     ORRERY_FIELD(CustomSequence, boostMultiplier),    ORRERY_FIELD(CustomSequence, useSpawnerMask),
@@ -138,16 +143,19 @@ inline constexpr orrery::FieldDefinition kGoalEntryFields[] = {ORRERY_FIELD(Goal
                                                                ORRERY_FIELD(GoalEntry, sequences)};
 inline constexpr orrery::FieldDefinition kGoalFields[] = {ORRERY_FIELD(Goal, entries), ORRERY_FIELD(Goal, text),
                                                           ORRERY_FIELD(Goal, textParts), ORRERY_FIELD(Goal, biomes),
-                                                          ORRERY_FIELD(Goal, complete)};
+                                                          ORRERY_FIELD(Goal, complete), ORRERY_FIELD(Goal, touched)};
 inline constexpr orrery::FieldDefinition kGoalManagerFields[] = {ORRERY_FIELD(GoalManager, completionToShow),
                                                                  ORRERY_FIELD(GoalManager, goals),
                                                                  ORRERY_FIELD(GoalManager, currentIndex),
                                                                  ORRERY_FIELD(GoalManager, levels)};
 inline constexpr orrery::MethodDefinition kGoalManagerMethods[] = {ORRERY_METHOD(GoalManager, IsSetFinished),
                                                                    ORRERY_METHOD(GoalManager, GetCurrentGoal)};
+inline constexpr orrery::FieldDefinition kStatCounterFields[] = {ORRERY_FIELD(StatCounter, scope),
+                                                                 ORRERY_FIELD(StatCounter, kind)};
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
     ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, biomesVisited), ORRERY_FIELD(RunRecord, biomesVisitedKind0),
-    ORRERY_FIELD(RunRecord, biomesVisitedKind1), ORRERY_FIELD(RunRecord, biomesVisitedKind2)};
+    ORRERY_FIELD(RunRecord, biomesVisitedKind1), ORRERY_FIELD(RunRecord, biomesVisitedKind2),
+    ORRERY_FIELD(RunRecord, statValues, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
     ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
     ORRERY_FIELD(BiomeStep, cachedArea)};
@@ -194,6 +202,10 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
         {.namespaceName = "", .name = "StartupLoader", ORRERY_CLASS(StartupLoader),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
          .methods = flow_tables::kLoaderMethods},                                                                    \
+        {.namespaceName = "", .name = "GameModeLevel", ORRERY_CLASS(GameModeLevel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeLevelFields},    \
+        {.namespaceName = "", .name = "StatCounter", ORRERY_CLASS(StatCounter), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kStatCounterFields}, \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields,          \
          .methods = flow_tables::kGameModeMethods},                                                                  \

@@ -16,6 +16,7 @@ public:
     orrery::ArrayOf<TextPart*>* textParts;
     orrery::ArrayOf<Biome*>* biomes;
     bool complete;
+    bool touched;
 
     // One part per character of `text`, in order.
     void SplitText();

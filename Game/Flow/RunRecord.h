@@ -17,5 +17,7 @@ public:
     int32_t biomesVisitedKind0;
     int32_t biomesVisitedKind1;
     int32_t biomesVisitedKind2;
+    // Run values by stat kind; made on first use.
+    orrery::ArrayOf<int32_t>* statValues;
 };
 }

@@ -2,6 +2,7 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
+#include "Game/UI/DistanceSpacingScaler.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
@@ -32,9 +33,16 @@ inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(P
 inline constexpr orrery::FieldDefinition kLocalizationStaticFields[] = {
     ORRERY_STATIC_FIELD(Localization::Statics, overrides, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {ORRERY_METHOD(Localization, Get)};
+inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
+    ORRERY_FIELD(DistanceSpacingScaler, start), ORRERY_FIELD(DistanceSpacingScaler, end),
+    ORRERY_FIELD(DistanceSpacingScaler, distance)};
+inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
+    {.namespaceName = "", .name = "DistanceSpacingScaler", ORRERY_CLASS(DistanceSpacingScaler),                      \
+     .parent = &orrery::ClassOf<Singleton<DistanceSpacingScaler>>, .fields = ui_tables::kSpacingScalerFields,        \
+     .methods = ui_tables::kSpacingScalerMethods},                                                                   \
     {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization), .parent = &orrery::ClassOf<orrery::Object>, \
      .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                            \
      .methods = ui_tables::kLocalizationMethods, .staticSize = sizeof(Localization::Statics),                        \
