@@ -89,7 +89,8 @@ inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
     ORRERY_FIELD(ItemSpawner, queue, kRuntime),  ORRERY_FIELD(ItemSpawner, lastPoint, kRuntime),
     ORRERY_FIELD(ItemSpawner, onSteep, kRuntime), ORRERY_FIELD(ItemSpawner, exclusions, kRuntime),
     ORRERY_FIELD(ItemSpawner, lowestY, kRuntime), ORRERY_FIELD(ItemSpawner, gameController, kRuntime),
-    ORRERY_FIELD(ItemSpawner, lightingManager, kRuntime), ORRERY_FIELD(ItemSpawner, terrainManager, kRuntime)};
+    ORRERY_FIELD(ItemSpawner, lightingManager, kRuntime), ORRERY_FIELD(ItemSpawner, terrainManager, kRuntime),
+    ORRERY_FIELD(ItemSpawner, gameModes, kRuntime), ORRERY_FIELD(ItemSpawner, itemZones, kRuntime)};
 inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_CONSTRUCTOR(ItemSpawner, Construct),      ORRERY_METHOD(ItemSpawner, FetchAllItems),
     ORRERY_METHOD(ItemSpawner, Awake),               ORRERY_METHOD(ItemSpawner, PrepareItems),
@@ -113,7 +114,8 @@ inline constexpr orrery::FieldDefinition kZoneTransitionFields[] = {ORRERY_FIELD
 inline constexpr orrery::FieldDefinition kZoneManagerFields[] = {
     ORRERY_FIELD(ItemZoneManager, ring, kRuntime),        ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
     ORRERY_FIELD(ItemZoneManager, currentZone, kRuntime), ORRERY_FIELD(ItemZoneManager, nextSwitchX, kRuntime),
-    ORRERY_FIELD(ItemZoneManager, transitions)};
+    ORRERY_FIELD(ItemZoneManager, transitions),
+    ORRERY_FIELD(ItemZoneManager, biomeList, kRuntime), ORRERY_FIELD(ItemZoneManager, gameModes, kRuntime)};
 inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {
     ORRERY_METHOD(ItemZoneManager, Awake),   ORRERY_METHOD(ItemZoneManager, Update),
     ORRERY_METHOD(ItemZoneManager, Init),    ORRERY_METHOD(ItemZoneManager, GetZoneAt),

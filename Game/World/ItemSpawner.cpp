@@ -45,9 +45,8 @@ orrery::ArrayOf<T*>* AllLoaded()
     return result;
 }
 
-bool ModeRunning(GameModeList*& modes)
+bool ModeRunning(GameModeList* modes)
 {
-    modes = GameModeList::get_Instance();
     return Object::op_Implicit(modes) && modes->IsModeRunning();
 }
 }
@@ -91,6 +90,8 @@ void ItemSpawner::PrepareItems()
     gameController = GameController::get_Instance();
     lightingManager = LightingManager::get_Instance();
     terrainManager = TerrainManager::get_Instance();
+    gameModes = GameModeList::get_Instance();
+    itemZones = ItemZoneManager::get_Instance();
     queue = orrery::List<ItemSpawnRequest>::New();
     exclusions = orrery::List<ItemExclusionZone>::New();
     lowestY = 0.0f;
@@ -141,8 +142,8 @@ void ItemSpawner::PrepareItems()
         for (TerrainZone* zone : *terrainManager->zones)
             if (Object::op_Implicit(zone))
                 zone->excludeMask = MaskOf(zone->excludeTypes);
-    if (GameModeList* modes = GameModeList::get_Instance(); Object::op_Implicit(modes))
-        modes->modeExcludeMask = MaskOf(modes->modeExcludes);
+    if (Object::op_Implicit(gameModes))
+        gameModes->modeExcludeMask = MaskOf(gameModes->modeExcludes);
 }
 
 orrery::Enumerator ItemSpawner::Start()
@@ -182,7 +183,7 @@ orrery::Enumerator ItemSpawner::Start()
 void ItemSpawner::SpawnForSegment(orrery::List<Vector3>* points)
 {
     orrery::NullCheck(points);
-    ItemZoneManager* zones = ItemZoneManager::get_Instance();
+    ItemZoneManager* zones = itemZones;
     for (int32_t i = 0; i < points->get_Count(); ++i)
     {
         const Vector3 point = points->get_Item(i);
@@ -378,8 +379,7 @@ bool ItemSpawner::IsOutsideExclusions(ItemObject* item, float x)
     ItemExcludeType* type = item->excludeType;
     if (!Object::op_Implicit(type))
         return true;
-    GameModeList* modes = nullptr;
-    if (ModeRunning(modes) && (type->bit & modes->modeExcludeMask) != 0)
+    if (ModeRunning(gameModes) && (type->bit & gameModes->modeExcludeMask) != 0)
         return false;
     const float centre = x + item->centerOffset;
     const float half = item->width / 2.0f;
@@ -493,8 +493,7 @@ float ItemSpawner::ReleaseMargin(const ItemObject* item)
 
 void ItemSpawner::ReleaseQueued(float x)
 {
-    GameModeList* modes = nullptr;
-    if (!ModeRunning(modes))
+    if (!ModeRunning(gameModes))
     {
         TerrainSegmentList* list = TerrainManager::get_segments();
         if (list != nullptr)

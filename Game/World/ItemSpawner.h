@@ -20,6 +20,8 @@
 namespace Game
 {
 class GameController;
+class GameModeList;
+class ItemZoneManager;
 class Item;
 class ItemEntry;
 class LightingManager;
@@ -91,6 +93,9 @@ public:
     GameController* gameController;
     LightingManager* lightingManager;
     TerrainManager* terrainManager;
+    // Also cached at preparation: the per-point tests ask them at every point.
+    GameModeList* gameModes;
+    ItemZoneManager* itemZones;
 
     void Construct();
     void FetchAllItems();

@@ -58,7 +58,9 @@ orrery::ArrayOf<Item*>* ItemZone::BuildGroups()
 void ItemZoneManager::Init()
 {
     ring = orrery::ArrayOf<ItemZone*>::New(kRingSize);
-    BiomeList* biomes = BiomeList::get_Instance();
+    biomeList = BiomeList::get_Instance();
+    gameModes = GameModeList::get_Instance();
+    BiomeList* biomes = biomeList;
     if (Object::op_Implicit(biomes) && biomes->areas != nullptr)
         for (BiomeArea* area : *biomes->areas)
         {
@@ -93,7 +95,7 @@ void ItemZoneManager::Init()
 void ItemZoneManager::Advance()
 {
     ringIndex = (ringIndex + 1) % kRingSize;
-    BiomeList* biomes = BiomeList::get_Instance();
+    BiomeList* biomes = biomeList;
     BiomeArea* active = Object::op_Implicit(biomes) ? biomes->get_ActiveArea() : nullptr;
     ItemZone* zone =
         Object::op_Implicit(active) && Object::op_Implicit(active->biome) ? active->biome->NextPattern() : nullptr;
@@ -107,12 +109,12 @@ void ItemZoneManager::Advance()
 
 ItemZone* ItemZoneManager::GetZoneAt(float x)
 {
-    if (GameModeList* modes = GameModeList::get_Instance(); Object::op_Implicit(modes) && modes->IsModeRunning())
+    if (GameModeList* modes = gameModes; Object::op_Implicit(modes) && modes->IsModeRunning())
         if (GameMode* mode = modes->GetInProgress(); Object::op_Implicit(mode))
             if (GameModeLevel* level = mode->GetCurrentLevel(); Object::op_Implicit(level) &&
                                                                   Object::op_Implicit(level->itemZone))
                 return level->itemZone;
-    if (BiomeList* biomes = BiomeList::get_Instance(); Object::op_Implicit(biomes) && biomes->IsBetweenAreas(x))
+    if (BiomeList* biomes = biomeList; Object::op_Implicit(biomes) && biomes->IsBetweenAreas(x))
         return GetTransitionZone();
     if (ring == nullptr)
         return nullptr;
@@ -126,7 +128,7 @@ ItemZone* ItemZoneManager::GetZoneAt(float x)
 
 ItemZone* ItemZoneManager::GetTransitionZone()
 {
-    BiomeList* biomes = BiomeList::get_Instance();
+    BiomeList* biomes = biomeList;
     if (!Object::op_Implicit(biomes) || transitions == nullptr)
         return nullptr;
     Biome* previous = biomes->get_PreviousBiome();

@@ -16,6 +16,8 @@
 namespace Game
 {
 class Biome;
+class BiomeList;
+class GameModeList;
 class Item;
 
 class ItemZone : public FenraEngine::ScriptableObject
@@ -67,6 +69,9 @@ public:
     // The next zone starts here.
     float nextSwitchX;
     orrery::List<ItemZoneTransition*>* transitions;
+    // Cached by Init: every terrain point asks for its zone.
+    BiomeList* biomeList;
+    GameModeList* gameModes;
 
     void Awake() { Init(); }
     void Update() { RefreshCurrentZone(); }

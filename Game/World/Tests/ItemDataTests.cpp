@@ -251,6 +251,7 @@ TEST_F(ItemDataPlayerTest, TheZoneRingStartsWithTheSeparatorAndAlternatesAlongX)
         modes = holder->AddComponent<Game::GameModeList>();
     }
     modes->modes->Add(mode);
+    m_Zones->gameModes = modes;
     for (float x : {-5.0f, 10.0f, 5000.0f})
         EXPECT_EQ(m_Zones->GetZoneAt(x), imposed) << x;
     mode->inProgress = false;
