@@ -25,8 +25,9 @@ struct ItemWorld
     std::string rockType;
 };
 
-// Terrain: flat templates of 20 from (0, 0). Coins (width 1) at every point,
-// rocks (width 2, exclusion 2 before and after, lead 6) every fifth point.
+// Terrain: flat templates of 20 from (0, 0). Coins (width 1, pool prewarmed)
+// at every point, rocks (width 2, exclusion 2 before and after, lead 6) every
+// fifth point.
 inline ItemWorld AddItemWorld(SceneDocument& scene, const std::string& spawnerFields = "")
 {
     AddTerrainManager(scene, {AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false)});
@@ -60,7 +61,8 @@ inline ItemWorld AddItemWorld(SceneDocument& scene, const std::string& spawnerFi
     scene.AddGameObject("Items", {SceneDocument::Script(
                                      "ItemSpawner", R"("items": [)" + rocks + ", " + coins + R"(], "excludeTypes": [)" +
                                                         world.coinType + ", " + world.rockType +
-                                                        R"(], "leadMargin": 10)" +
+                                                        R"(], "prewarmPrefabs": [)" +
+                                                        SceneDocument::Reference(coin.gameObject) + R"(], "leadMargin": 10)" +
                                                         (spawnerFields.empty() ? "" : ", " + spawnerFields))});
     return world;
 }

@@ -446,6 +446,36 @@ TEST_F(ItemSpawnerPlayerTest, ThePreparationGivesTypesTheirBitsMasksAndTheLeads)
     EXPECT_EQ(m_Spawner->maxLead, 30.0f);
 }
 
+TEST_F(ItemSpawnerPlayerTest, TheStartPrewarmsPoolsAndKeepsTheOpeningStretchClear)
+{
+    Play();
+    Game::PrefabPool* pool = Game::ObjectPool::get_Instance()->FindPool(m_Coin->get_gameObject());
+    ASSERT_NE(pool, nullptr) << "prewarmed at start";
+    EXPECT_EQ(pool->instances->get_Count(), 4) << "the item's own pool size";
+    ASSERT_GE(m_Spawner->exclusions->get_Count(), 1);
+    const ItemExclusionZone opening = m_Spawner->exclusions->get_Item(0);
+    EXPECT_EQ(opening.mask, 3) << "every type";
+    EXPECT_EQ(opening.start, 0.0f);
+    EXPECT_EQ(opening.end, 0.0f) << "no opening segments";
+}
+
+TEST_F(ItemSpawnerPlayerTest, SpawningFromAnItemAssetUsesItsFirstEntryThatPassesAndLeavesItsCounters)
+{
+    Play();
+    ClearQueue();
+    ItemEntry* entry = Entry(m_Coins);
+    ResetEntry(entry);
+    entry->gapRemaining = 5;
+    m_Spawner->SpawnFromItem(m_Coins, true, false, nullptr, Vector3(1200, 3, 0), 1.5f);
+    ASSERT_EQ(m_Spawner->queue->get_Count(), 1);
+    EXPECT_EQ(m_Spawner->queue->get_Item(0).item, m_Coin);
+    EXPECT_EQ(m_Spawner->queue->get_Item(0).yOffset, 1.5f);
+    EXPECT_EQ(entry->gapRemaining, 5);
+    entry->chanceByBiomeWeight = FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.0f);
+    m_Spawner->SpawnFromItem(m_Coins, true, false, nullptr, Vector3(1210, 3, 0), 0.0f);
+    EXPECT_EQ(m_Spawner->queue->get_Count(), 1) << "no entry passes its chance: nothing";
+}
+
 TEST_F(ItemSpawnerPlayerTest, APointOutsideEveryZoneWarnsAndPlacesNothing)
 {
     Play();
