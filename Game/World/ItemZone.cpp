@@ -7,6 +7,7 @@
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/Item.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -138,6 +139,13 @@ ItemZone* ItemZoneManager::GetTransitionZone()
             ListContains(transition->biomes, current))
             return transition->zone;
     return nullptr;
+}
+
+void ItemZoneManager::Update()
+{
+    if (FenraEngine::Time::get_timeScale() <= 0.0f)
+        return;
+    RefreshCurrentZone();
 }
 
 void ItemZoneManager::RefreshCurrentZone()

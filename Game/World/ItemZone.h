@@ -74,7 +74,8 @@ public:
     GameModeList* gameModes;
 
     void Awake() { Init(); }
-    void Update() { RefreshCurrentZone(); }
+    // While paused nothing is refreshed.
+    void Update();
     void Init();
     ItemZone* GetZoneAt(float x);
     void Advance();
