@@ -3,7 +3,10 @@
 // Registration tables of the creatures' classes, listed by the game's assembly.
 
 #include "Game/Creatures/FlockMember.h"
+#include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
+#include "Game/Creatures/PerchRegistry.h"
+#include "Game/Creatures/ViewBounds.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::creature_tables
@@ -20,14 +23,26 @@ inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
     ORRERY_FIELD(LemurSpawner, nextSpawnX), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
     ORRERY_FIELD(LemurSpawner, deliveryX), ORRERY_FIELD(LemurSpawner, escortSequences)};
 inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHOD(LemurSpawner, AllowsSequence)};
+inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(LemurCoinThrow, active),
+                                                               ORRERY_FIELD(LemurCoinThrow, companionValue)};
+inline constexpr orrery::FieldDefinition kPerchRegistryFields[] = {ORRERY_FIELD(PerchRegistry, flyingCount)};
+inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains)};
 }
 
 #define GAME_CREATURES_CLASSES                                                                                       \
     {.namespaceName = "", .name = "FlockMember", ORRERY_CLASS(FlockMember),                                          \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = creature_tables::kFlockMemberFields,        \
      .methods = creature_tables::kFlockMemberMethods},                                                               \
+        {.namespaceName = "", .name = "LemurCoinThrow", ORRERY_CLASS(LemurCoinThrow),                                \
+         .parent = &orrery::ClassOf<Singleton<LemurCoinThrow>>, .fields = creature_tables::kCoinThrowFields},        \
+        {.namespaceName = "", .name = "PerchRegistry", ORRERY_CLASS(PerchRegistry),                                  \
+         .parent = &orrery::ClassOf<Singleton<PerchRegistry>>, .fields = creature_tables::kPerchRegistryFields},     \
     {                                                                                                                \
         .namespaceName = "", .name = "LemurSpawner", ORRERY_CLASS(LemurSpawner),                                     \
         .parent = &orrery::ClassOf<Singleton<LemurSpawner>>, .fields = creature_tables::kLemurSpawnerFields,         \
         .methods = creature_tables::kLemurSpawnerMethods                                                             \
+    },                                                                                                               \
+    {                                                                                                                \
+        .namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds),                                         \
+        .parent = &orrery::ClassOf<orrery::Object>, .methods = creature_tables::kViewBoundsMethods                   \
     }

@@ -37,7 +37,7 @@ GameModeLevel* GameMode::GetCurrentLevel()
     return levels->get_Item(levelIndex);
 }
 
-bool GameModeList::AnyPendingMode()
+bool GameModeList::AnyQueuedRunMode()
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)

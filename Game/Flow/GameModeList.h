@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameModeLevel.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -12,15 +13,6 @@
 namespace Game
 {
 class ItemExcludeType;
-class ItemZone;
-
-// One level of a game mode.
-class GameModeLevel : public FenraEngine::ScriptableObject
-{
-public:
-    // Imposes its item zone on the whole run while the mode runs; none leaves the biomes' zones.
-    ItemZone* itemZone;
-};
 
 class GameMode : public FenraEngine::ScriptableObject
 {
@@ -59,7 +51,7 @@ public:
     // The first mode in progress, or none.
     GameMode* GetInProgress();
     // A mode of category 0 waits to start.
-    bool AnyPendingMode();
+    bool AnyQueuedRunMode();
     bool AnyQueued();
     // Every queued mode begins its levels.
     void StartPendingModes();

@@ -1,40 +1,52 @@
 #pragma once
 
-// One statistic named by its kind and scope, read without knowing where it lives.
+// One statistic named by its kind (1 to 95) and scope, as items, movement
+// modes, creatures, world objects, goals and menus configure it: Add counts
+// into both the run record and the player data, reads answer from the scope's
+// record, and the change tracking lets goals and menus watch a value.
 
 #include <cstdint>
 
-#include "Game/Flow/RunStats.h"
+#include "Platform/Orrery/Object.h"
 
 namespace Game
 {
+class EffectPlayer;
+class WeatherEntry;
+
+using StatKind = int32_t;
+
+enum StatScope : int32_t
+{
+    kStatScopeRun = 0,
+    kStatScopeLifetime = 1,
+};
+
+// True while the game controller plays zen mode: nothing is counted or scored then.
+bool IsZenModeOn();
+
 class StatCounter : public orrery::Object
 {
 public:
-    static constexpr int32_t kKindCount = 96;
-
-    // 0 run, 1 lifetime.
     int32_t scope;
-    // 0 none, 1 to 95.
-    int32_t kind;
+    StatKind kind;
+    int32_t index1;
+    int32_t index2;
+    int32_t lastValue;
 
-    // The run value of the kind; 0 for the lifetime scope and unknown kinds.
-    int32_t GetValue()
-    {
-        RunStats* stats = RunStats::get_Instance();
-        if (scope != 0 || kind <= 0 || kind >= kKindCount || FenraEngine::Object::op_Equality(stats, nullptr) ||
-            stats->run->statValues == nullptr)
-            return 0;
-        return (*stats->run->statValues)[kind];
-    }
-    void SetRunValue(int32_t value)
-    {
-        RunStats* stats = RunStats::get_Instance();
-        if (kind <= 0 || kind >= kKindCount || FenraEngine::Object::op_Equality(stats, nullptr))
-            return;
-        if (stats->run->statValues == nullptr)
-            stats->run->statValues = orrery::ArrayOf<int32_t>::New(kKindCount);
-        (*stats->run->statValues)[kind] = value;
-    }
+    int32_t GetValue();
+    int32_t GetRunValue();
+    int32_t GetLifetimeValue();
+    void SetRunValue(int32_t value);
+    void SetLifetimeValue(int32_t value);
+    void Add(int32_t amount);
+    void Set(int32_t value);
+    bool HasChanged();
+    int32_t TakeDelta();
+    int32_t Snapshot();
+    WeatherEntry* GetLinkedEntry();
+    EffectPlayer* GetLinkedAsset();
+
+    void Construct() { lastValue = -1; }
 };
 }

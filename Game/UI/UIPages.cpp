@@ -1,14 +1,10 @@
 #include "Game/UI/UIPages.h"
 
-#include "Game/Flow/GameController.h"
+#include "Game/UI/StatePage.h"
+#include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
 {
-void StatePage::Start()
-{
-    GameController::RegisterUnique(this);
-}
-
 void UIPages::ShowPage(bool show, float duration, float)
 {
     transitionShown = show;
@@ -29,19 +25,5 @@ void UIPages::Construct()
 {
     inputBlockers = orrery::List<FenraEngine::GameObject*>::New();
     Singleton::Construct();
-}
-
-void GameHUD::SetPauseShown(int32_t, float)
-{
-    if (skipPause)
-    {
-        skipPause = false;
-        return;
-    }
-    StopHudRoutine();
-    if (GameController::GetStatics().state == GameController::kPlaying && get_isActiveAndEnabled())
-        ++resumeRuns;
-    if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
-        controller->SetPaused(false);
 }
 }

@@ -120,7 +120,7 @@ void TerrainManager::Update()
 {
     if (!GameController::IsPlayingState())
         return;
-    const bool modePending = IsLive(gameModes) && gameModes->AnyPendingMode();
+    const bool modePending = IsLive(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending)
         gameModes->StartPendingModes();
 

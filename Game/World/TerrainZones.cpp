@@ -43,7 +43,7 @@ float SegmentsWidth(orrery::ArrayOf<TerrainSegment>* segments)
 
 void TerrainManager::CheckZones()
 {
-    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyPendingMode();
+    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending || !Object::op_Implicit(cameraTransform))
         return;
     if (autoPlaceSequences && cameraTransform->get_position().x > nextSequenceX)
@@ -229,18 +229,18 @@ void TerrainManager::ApplyGoalSequenceBoosts()
     GoalManager* goals = GoalManager::get_Instance();
     if (!Object::op_Implicit(goals) || goals->IsSetFinished())
         return;
-    Goal* goal = goals->GetCurrentGoal();
-    if (!Object::op_Implicit(goal) || goal->entries == nullptr)
+    GoalLevel* level = goals->GetCurrentLevel();
+    if (!Object::op_Implicit(level) || level->goals == nullptr)
         return;
-    for (GoalEntry* entry : *goal->entries)
+    for (Goal* goal : *level->goals)
     {
-        if (entry == nullptr || entry->complete || entry->sequences == nullptr)
+        if (!Object::op_Implicit(goal) || goal->complete || goal->zoneRequests == nullptr)
             continue;
-        for (const SequenceRequirement& requirement : *entry->sequences)
-            if (Object::op_Implicit(requirement.sequence))
+        for (const SequenceRequirement& request : *goal->zoneRequests)
+            if (Object::op_Implicit(request.sequence))
             {
-                requirement.sequence->boosted = true;
-                requirement.sequence->boostMultiplier = requirement.multiplier;
+                request.sequence->boosted = true;
+                request.sequence->boostMultiplier = request.multiplier;
             }
     }
 }

@@ -11,9 +11,10 @@
 #include "Game/World/GrindRail.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemClasses.h"
-#include "Game/World/RibbonMesh.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/ProceduralMeshClasses.h"
+#include "Game/World/SilhouetteClasses.h"
 #include "Game/World/SpriteBatchClasses.h"
 #include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
@@ -147,7 +148,8 @@ inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
     ORRERY_METHOD(SurfaceQuery, FirstHitPast),         ORRERY_METHOD(SurfaceQuery, UpdateGrindPointSides)};
 inline constexpr orrery::FieldDefinition kGrindPointFields[] = {
     ORRERY_FIELD(GrindPoint, root, kRuntime), ORRERY_FIELD(GrindPoint, merged, kRuntime),
-    ORRERY_FIELD(GrindPoint, wasAbove, kRuntime), ORRERY_FIELD(GrindPoint, rail, kRuntime)};
+    ORRERY_FIELD(GrindPoint, wasAbove, kRuntime), ORRERY_FIELD(GrindPoint, rail, kRuntime),
+    ORRERY_FIELD(GrindPoint, kind)};
 inline constexpr orrery::MethodDefinition kGrindPointMethods[] = {ORRERY_METHOD(GrindPoint, GetTarget)};
 inline constexpr orrery::FieldDefinition kGrindRailFields[] = {ORRERY_FIELD(GrindRail, cachedStart, kRuntime),
                                                                ORRERY_FIELD(GrindRail, cachedEnd, kRuntime)};
@@ -358,14 +360,6 @@ inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
     ORRERY_METHOD(BezierPath, SyncHandles),      ORRERY_METHOD(BezierPath, get_RibbonPoints),
     ORRERY_METHOD(BezierPath, get_RibbonIndices)};
 
-inline constexpr orrery::FieldDefinition kRibbonFields[] = {
-    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate), ORRERY_FIELD(RibbonMesh, widths, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, colours, kFieldPrivate), ORRERY_FIELD(RibbonMesh, textureScale)};
-inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
-    ORRERY_CONSTRUCTOR(RibbonMesh, Construct), ORRERY_METHOD(RibbonMesh, SetPointCount),
-    ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
-    ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
-    ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
 inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
     ORRERY_CONSTRUCTOR(BiomeList, Construct),     ORRERY_METHOD(BiomeList, Awake),
     ORRERY_METHOD(BiomeList, Start),              ORRERY_METHOD(BiomeList, Update),
@@ -425,7 +419,6 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
-        GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
@@ -479,4 +472,4 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         .methods = world_tables::kEffectTableMethods, .staticSize = sizeof(EffectTable::Statics),                   \
         .staticFields = world_tables::kEffectTableStaticFields                                                       \
     },                                                                                                               \
-    GAME_WORLD_SPRITE_CLASSES
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES
