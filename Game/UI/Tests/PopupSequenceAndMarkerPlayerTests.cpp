@@ -9,6 +9,8 @@
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/TerrainSnap.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -278,6 +280,116 @@ TEST_F(PopupScenePlayerTest, AnOffscreenObjectSwitchesOffAfterTheFirstFourSecond
         m_Game.RunFrames(1);
     EXPECT_FALSE(behind->get_activeSelf()) << "x + margin left of the view's left edge";
     EXPECT_TRUE(ahead->get_activeSelf());
+}
+}
+}
+
+namespace popup_sequence_test
+{
+namespace
+{
+// A popup manager whose page prefab carries a button over the whole screen
+// that closes the page (its first button), an event camera that turns
+// touches into clicks, and a queued game mode hosting the sequences.
+class PopupSequenceTouchPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneDocument scene;
+        scene.AddGameObject("UI Camera",
+                            {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true,
+                                 "orthographic size": 10}})",
+                             SceneDocument::Script("FenraUI.dll:FenraUI.EventCamera")},
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        const int64_t prefabObject = scene.NextID();
+        const int64_t prefabTransform = prefabObject + 1;
+        const int64_t page = prefabObject + 2;
+        scene.AddGameObject("Page Prefab",
+                            {SceneDocument::Script("PopupPage", R"("root": )" + SceneDocument::Reference(prefabObject))});
+        scene.AddGameObject("Close Button",
+                            {SceneDocument::Script("FenraUI.dll:FenraUI.HitBox", R"("size": {"x": 100000, "y": 100000, "z": 1})"),
+                             SceneDocument::Script("FenraUI.dll:FenraUI.Button",
+                                                   R"("onClick": [{"target": )" + SceneDocument::Reference(page) +
+                                                       R"(, "methodName": "OnFirstButton", "oneShot": 0}])")},
+                            R"({"m_Father": )" + SceneDocument::Reference(prefabTransform) + "}");
+        const auto layer = scene.AddGameObject("Popup Layer", {});
+        scene.AddGameObject("Popups", {SceneDocument::Script(
+                                          "PopupManager", R"("prefab": )" + SceneDocument::Reference(prefabObject) +
+                                                              R"(, "parent": )" + SceneDocument::Reference(layer.gameObject) +
+                                                              R"(, "prewarmCount": 1)")});
+        scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
+        const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode", "queued": 1}})");
+        scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Popups = PopupManager::get_Instance();
+        ASSERT_NE(m_Popups, nullptr);
+        GameController::GetStatics().state = GameController::kPlaying;
+    }
+
+    // The popup data each page shows, in page order (null for a free page).
+    std::vector<Game::PopupData*> Shown()
+    {
+        std::vector<Game::PopupData*> shown;
+        for (Game::PopupPage* page : *m_Popups->pages)
+            if (page->isOpen && page->data != nullptr)
+                shown.push_back(page->data);
+        return shown;
+    }
+
+    GameTestScene m_Game;
+    PopupManager* m_Popups = nullptr;
+};
+
+TEST_F(PopupSequenceTouchPlayerTest, EachTapClosesTheShownPopupAndTheNextOneFollowsInOrder)
+{
+    auto* sequence = orrery::New<PopupSequence>();
+    sequence->popups = orrery::ArrayOf<Game::PopupData*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*sequence->popups)[i] = orrery::New<Game::PopupData>();
+    m_Popups->StartSequence(sequence, nullptr);
+
+    // A tap every 60 frames, in the middle of the screen.
+    const std::string x = std::to_string(FenraEngine::Screen::get_width() / 2);
+    const std::string y = std::to_string(FenraEngine::Screen::get_height() / 2);
+    std::string lines;
+    for (int tap = 0; tap < 3; ++tap)
+        lines += std::to_string(60 * tap + 60) + " touch began 0 " + x + " " + y + "\n" +
+                 std::to_string(60 * tap + 62) + " touch ended 0 " + x + " " + y + "\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(lines, error)) << error;
+
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        SCOPED_TRACE(index);
+        m_Game.RunFrames(index == 0 ? 59 : 60, script);
+        const std::vector<Game::PopupData*> shown = Shown();
+        ASSERT_EQ(shown.size(), 1u) << "one at a time";
+        EXPECT_EQ(shown[0], (*sequence->popups)[index]) << "in array order";
+    }
+    m_Game.RunFrames(60, script);
+    EXPECT_TRUE(Shown().empty()) << "the last tap closes the last popup";
+}
+
+TEST_F(PopupSequenceTouchPlayerTest, ASceneLoadHidesEveryPageAtOnceAndStopsItsSequence)
+{
+    auto* sequence = orrery::New<PopupSequence>();
+    sequence->popups = orrery::ArrayOf<Game::PopupData*>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*sequence->popups)[i] = orrery::New<Game::PopupData>();
+    m_Popups->StartSequence(sequence, nullptr);
+    m_Game.RunFrames(30);
+    ASSERT_EQ(Shown().size(), 1u);
+    Game::PopupPage* page = m_Popups->pages->get_Item(0);
+
+    FenraEngine::SceneManagement::SceneManager::LoadScene(0, FenraEngine::SceneManagement::LoadSceneMode::Additive);
+    m_Game.RunFrames(30);
+    EXPECT_FALSE(page->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(page->data, nullptr);
+    EXPECT_TRUE(Shown().empty()) << "the sequence does not continue";
+    EXPECT_EQ(sequence->nextIndex, 1);
 }
 }
 }
