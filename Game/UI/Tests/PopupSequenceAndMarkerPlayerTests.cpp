@@ -50,6 +50,7 @@ protected:
         const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode", "queued": 1}})");
         scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
+
         scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")});
         scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
         scene.AddGameObject("Ramp", {SceneDocument::Script(
@@ -177,6 +178,49 @@ TEST_F(PopupScenePlayerTest, ASequenceStartsOnlyWhenItsConditionHoldsWithItsTarg
     unpooled->poolKey = player;
     m_Popups->TryStartSequence(unpooled);
     EXPECT_FALSE(unpooled->started) << "a key without a pool is skipped";
+}
+
+TEST_F(PopupScenePlayerTest, AGoalsSequenceStartsWithoutATargetOnceItsGoalOrEveryGoalOfItsListIsComplete)
+{
+    auto* level = FenraEngine::ScriptableObject::CreateInstance<Game::GoalLevel>();
+    Game::Goal* first = FenraEngine::ScriptableObject::CreateInstance<Game::Goal>();
+    Game::Goal* second = FenraEngine::ScriptableObject::CreateInstance<Game::Goal>();
+    first->kind = second->kind = 1;
+    level->goals = orrery::ArrayOf<Game::Goal*>::New(2);
+    (*level->goals)[0] = first;
+    (*level->goals)[1] = second;
+    struct Case
+    {
+        const char* name;
+        bool useGoalList;
+        bool firstComplete, secondComplete;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"its goal open", false, false, true, false},
+        {"its goal complete", false, true, false, true},
+        {"one goal of the list open", true, true, false, false},
+        {"every goal of the list complete", true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PopupSequence* sequence = MakeSequence(1, 0.0f);
+        sequence->condition = PopupSequence::kGoalsComplete;
+        sequence->useGoalList = c.useGoalList;
+        sequence->goal = first;
+        sequence->goalList = level;
+        first->complete = c.firstComplete;
+        second->complete = c.secondComplete;
+        m_Popups->TryStartSequence(sequence);
+        EXPECT_EQ(sequence->started, c.starts);
+        EXPECT_EQ((*sequence->popups)[0]->target, nullptr);
+    }
+    PopupSequence* unset = MakeSequence(1, 0.0f);
+    unset->condition = PopupSequence::kGoalsComplete;
+    unset->useGoalList = true;
+    m_Popups->TryStartSequence(unset);
+    EXPECT_FALSE(unset->started) << "no goal list";
 }
 
 TEST_F(PopupScenePlayerTest, TheBestMarkerStandsAtTheBestDistanceWithItsPopupAndClearingRemovesIt)
