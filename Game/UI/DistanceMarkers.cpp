@@ -21,7 +21,7 @@ constexpr int32_t kMarkerTailOffset = 80;
 constexpr int32_t kTailBelow = 3;
 constexpr int32_t kMarkerScreenAnchor = 8;
 
-bool IsPlaying()
+bool InPlayingState()
 {
     return GameController::GetStatics().state == GameController::kPlaying;
 }
@@ -79,7 +79,7 @@ void DistanceMarkers::ShowBestMarker()
 {
     GameModeList* modes = GameModeList::get_Instance();
     PlayerData* data = RunStats::GetData();
-    if (data->modeUnlocked0 == 0 || (Object::op_Implicit(modes) && modes->HasPendingMode()) || !IsPlaying())
+    if (data->modeUnlocked0 == 0 || (Object::op_Implicit(modes) && modes->HasPendingMode()) || !InPlayingState())
         return;
     if (bestMarker != nullptr)
         bestMarker->Remove();
@@ -99,7 +99,7 @@ void DistanceMarkers::RemoveLeaderboardMarkers()
 
 void DistanceMarkers::ShowLeaderboardMarkers()
 {
-    if (!IsPlaying())
+    if (!InPlayingState())
         return;
     RemoveLeaderboardMarkers();
 }
@@ -113,7 +113,7 @@ void DistanceMarkers::ClearMarkers()
 
 void DistanceMarkers::ShowTestMarkers()
 {
-    if (!IsPlaying())
+    if (!InPlayingState())
         return;
     RemoveLeaderboardMarkers();
     for (int32_t i = 0; i < kMostLeaderboardMarkers; ++i)
