@@ -3,6 +3,7 @@
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
 #include "Game/UI/DistanceSpacingScaler.h"
+#include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/MenuPages.h"
@@ -98,4 +99,4 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
         {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
          .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
          .methods = ui_tables::kScorePopupsMethods},                                                                 \
-        GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES
+        GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES, GAME_UI_COMPONENT_CLASSES
