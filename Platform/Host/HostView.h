@@ -26,6 +26,13 @@ struct AffineTransform
     AffineTransform Inverted() const;
 };
 
+class HostView;
+
+// Told of every touch event before the view handles it.
+using TouchEventObserver = void (*)(HostView& view, const TouchSet& touches);
+// Told when a view's traits changed, with the force-touch capability they had before.
+using TraitChangeObserver = void (*)(HostView& view, int previousForceTouchCapability);
+
 class HostView
 {
 public:
@@ -42,6 +49,10 @@ public:
     void setContentScaleFactor(double scale) { m_ContentScale = scale; }
     EdgeInsets safeAreaInsets() const { return m_SafeArea; }
     void setSafeAreaInsets(const EdgeInsets& insets) { m_SafeArea = insets; }
+    // The traits' force-touch capability: 0 unknown (at start), 1 unavailable, 2 available.
+    int forceTouchCapability() const { return m_ForceTouchCapability; }
+    // A change is reported to the trait observer.
+    void setForceTouchCapability(int capability);
     bool isMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
 
@@ -67,6 +78,7 @@ private:
     double m_Height;
     double m_ContentScale = 1.0;
     EdgeInsets m_SafeArea;
+    int m_ForceTouchCapability = 0;
     bool m_MultipleTouchEnabled = false;
     AffineTransform m_Transform;
     int m_AutoresizingMask = 0;
@@ -84,4 +96,7 @@ void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& a
 // Delivers every queued touch event now, in order.
 void AcceptPendingInput();
 void ClearPendingInput();
+// One observer each (null removes it); main thread.
+void SetTouchEventObserver(TouchEventObserver observer);
+void SetTraitChangeObserver(TraitChangeObserver observer);
 }
