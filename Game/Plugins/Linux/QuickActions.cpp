@@ -107,6 +107,8 @@ QuickActions& QuickActions::instance()
         static QuickActions actions;
         made = &actions;
         made->readLaunchFile(false);
+        PlatformHost::AddNotificationObserver(PlatformHost::kApplicationDidFinishLaunchingNotification,
+                                              [](const PlatformHost::Notification&) { made->readLaunchFile(false); });
         PlatformHost::AddNotificationObserver(PlatformHost::kApplicationWillEnterForegroundNotification,
                                               [](const PlatformHost::Notification&) { made->readLaunchFile(true); });
     }

@@ -4,8 +4,8 @@
 // the installed shortcut items, which are written to
 // <library>/QuickActions/shortcuts.json, and hands the one picked to the game
 // as <library>/QuickActions/launch.json ({"type": "..."}), read when the
-// plug-in starts (a launch) and whenever the application returns to the
-// foreground (a resume), then removed.
+// plug-in starts and at each launch after that, and whenever the application
+// returns to the foreground (a resume), then removed.
 
 #include <cstdint>
 #include <mutex>
