@@ -62,7 +62,9 @@ bool ParseLine(const std::string& line, InputScript::Event& event, std::string& 
                 continue;
             if (word == "radius" && in >> event.majorRadius >> event.majorRadiusTolerance)
                 continue;
-            return reason = "after x and y a touch may give \"force F MAX\" and \"radius R TOLERANCE\"", false;
+            if (word == "force" || word == "radius")
+                return reason = "\"" + word + "\" takes two numbers", false;
+            return reason = "unexpected \"" + word + "\" at the end", false;
         }
     }
     else if (kind == "key")
