@@ -15,7 +15,6 @@ struct PendingTouchEvent
 };
 std::vector<PendingTouchEvent> s_PendingTouches;
 TouchEventObserver s_TouchObserver = nullptr;
-TraitChangeObserver s_TraitObserver = nullptr;
 bool s_AnimationsEnabled = true;
 }
 
@@ -73,19 +72,6 @@ void AcceptPendingInput()
 void SetTouchEventObserver(TouchEventObserver observer)
 {
     s_TouchObserver = observer;
-}
-
-void SetTraitChangeObserver(TraitChangeObserver observer)
-{
-    s_TraitObserver = observer;
-}
-
-void HostView::setForceTouchCapability(int capability)
-{
-    const int previous = m_ForceTouchCapability;
-    m_ForceTouchCapability = capability;
-    if (previous != capability && s_TraitObserver != nullptr)
-        s_TraitObserver(*this, previous);
 }
 
 void ClearPendingInput()

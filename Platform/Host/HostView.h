@@ -30,8 +30,6 @@ class HostView;
 
 // Told of every touch event before the view handles it.
 using TouchEventObserver = void (*)(HostView& view, const TouchSet& touches);
-// Told when a view's traits changed, with the force-touch capability they had before.
-using TraitChangeObserver = void (*)(HostView& view, int previousForceTouchCapability);
 
 class HostView
 {
@@ -49,10 +47,6 @@ public:
     void setContentScaleFactor(double scale) { m_ContentScale = scale; }
     EdgeInsets safeAreaInsets() const { return m_SafeArea; }
     void setSafeAreaInsets(const EdgeInsets& insets) { m_SafeArea = insets; }
-    // The traits' force-touch capability: 0 unknown (at start), 1 unavailable, 2 available.
-    int forceTouchCapability() const { return m_ForceTouchCapability; }
-    // A change is reported to the trait observer.
-    void setForceTouchCapability(int capability);
     bool isMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
 
@@ -78,7 +72,6 @@ private:
     double m_Height;
     double m_ContentScale = 1.0;
     EdgeInsets m_SafeArea;
-    int m_ForceTouchCapability = 0;
     bool m_MultipleTouchEnabled = false;
     AffineTransform m_Transform;
     int m_AutoresizingMask = 0;
@@ -96,7 +89,6 @@ void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& a
 // Delivers every queued touch event now, in order.
 void AcceptPendingInput();
 void ClearPendingInput();
-// One observer each (null removes it); main thread.
+// One observer (null removes it); main thread.
 void SetTouchEventObserver(TouchEventObserver observer);
-void SetTraitChangeObserver(TraitChangeObserver observer);
 }

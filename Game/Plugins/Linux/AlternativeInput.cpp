@@ -7,6 +7,7 @@
 #include "Classes/UI/FenraView.h"
 #include "Game/Plugins/Linux/PluginBuffers.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
+#include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -84,10 +85,11 @@ void AlternativeInput::OnTouchEvent(PlatformHost::HostView& view, const TouchSet
     }
 }
 
-void AlternativeInput::OnTraitsChanged(PlatformHost::HostView& view, int previousForceTouchCapability)
+void AlternativeInput::OnTraitsChanged(int previousForceTouchCapability)
 {
     AlternativeInput& input = instance();
-    if (&view != GetMainFenraView() || view.forceTouchCapability() == previousForceTouchCapability ||
+    if (GetMainFenraView() == nullptr ||
+        PlatformHost::GetMainScreen().forceTouchCapability == previousForceTouchCapability ||
         !input.m_CallbackMethod || !input.m_CallbackGameObject)
         return;
     const std::string state = std::to_string(input.getForceTouchState());
@@ -126,10 +128,9 @@ void AlternativeInput::removeStaleTouch()
 
 int AlternativeInput::getForceTouchState() const
 {
-    const FenraView* view = GetMainFenraView();
-    if (view == nullptr)
+    if (GetMainFenraView() == nullptr)
         return 4;
-    switch (view->forceTouchCapability())
+    switch (PlatformHost::GetMainScreen().forceTouchCapability)
     {
         case 2: return 1;
         case 1: return 2;

@@ -4,7 +4,7 @@
 // engine's view gets it, keeps its own table of live touches with its own
 // finger numbers, answers their force and radius, and reports changes of the
 // main view's force-touch capability to a game object through the platform
-// layer's message queue.
+// layer's message queue. The main view's traits are the main screen's.
 
 #include <cstdint>
 #include <map>
@@ -43,7 +43,7 @@ public:
 private:
     AlternativeInput() = default;
     static void OnTouchEvent(PlatformHost::HostView& view, const PlatformHost::TouchSet& touches);
-    static void OnTraitsChanged(PlatformHost::HostView& view, int previousForceTouchCapability);
+    static void OnTraitsChanged(int previousForceTouchCapability);
 
     TouchTable m_Touches;
     std::optional<std::string> m_CallbackMethod;

@@ -10,10 +10,10 @@
 #include <iterator>
 
 #include "Classes/FenraAppController.h"
-#include "Classes/UI/FenraView.h"
 #include "Game/Plugins/Linux/PluginBuffers.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/HostScreen.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -179,10 +179,9 @@ void QuickActions_ClearShortcut()
 
 int QuickActions_GetForceTouchCapability()
 {
-    const FenraView* view = GetMainFenraView();
-    if (view == nullptr)
+    if (GetMainFenraView() == nullptr)
         return 0;
-    return view->forceTouchCapability() == 2 ? 2 : 1;
+    return PlatformHost::GetMainScreen().forceTouchCapability == 2 ? 2 : 1;
 }
 
 int32_t QuickActions_SetDynamicShortcuts(const char* json, uint8_t** out)

@@ -14,6 +14,7 @@
 #include "Game/Services/ServicesTexts.h"
 #include "Game/Services/Tests/ServiceProbes.h"
 #include "Game/Services/TouchDebugOverlay.h"
+#include "Platform/Host/HostScreen.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -136,30 +137,32 @@ TEST_F(AlternativeInputPlayerTest, TouchesCarryTheDevicesForceAndRadiusElseTheDe
 
 TEST_F(AlternativeInputPlayerTest, ForceTouchChangesReachTheBridgeThroughTheMessageQueue)
 {
-    FenraView* view = GetMainFenraView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(m_Bridge->forceTouchState, 2) << "capability unknown at start: undetermined";
+    EXPECT_EQ(m_Bridge->forceTouchState, 1) << "the host's screen: unavailable at start";
     EXPECT_EQ(QuickActions_GetForceTouchCapability(), 1);
 
-    view->setForceTouchCapability(2);
-    EXPECT_EQ(m_Bridge->forceTouchState, 2) << "delivered in the next frame";
+    PlatformHost::SetForceTouchCapability(2);
+    EXPECT_EQ(m_Bridge->forceTouchState, 1) << "delivered in the next frame";
     m_Game.RunFrames(1);
     EXPECT_EQ(m_Bridge->forceTouchState, 0) << "available";
     EXPECT_EQ(m_Bridge->statusDisplay->message->ToUtf8(), "1");
     EXPECT_TRUE(AlternativeInputBridge::IsForceTouchEnabled());
     EXPECT_EQ(QuickActions_GetForceTouchCapability(), 2);
 
-    view->setForceTouchCapability(1);
+    PlatformHost::SetForceTouchCapability(0);
+    m_Game.RunFrames(1);
+    EXPECT_EQ(m_Bridge->forceTouchState, 2) << "undetermined";
+    PlatformHost::SetForceTouchCapability(1);
     m_Game.RunFrames(1);
     EXPECT_EQ(m_Bridge->forceTouchState, 1) << "unavailable";
     EXPECT_FALSE(AlternativeInputBridge::IsForceTouchEnabled());
 
     m_Bridge->set_enabled(false);
-    view->setForceTouchCapability(2);
+    PlatformHost::SetForceTouchCapability(2);
     m_Game.RunFrames(1);
     EXPECT_EQ(m_Bridge->forceTouchState, 1) << "a disabled bridge has taken its callback back";
     m_Bridge->RefreshForceTouchState();
     EXPECT_EQ(m_Bridge->forceTouchState, 0);
+    PlatformHost::SetForceTouchCapability(1);
 
     struct Case
     {
