@@ -4,7 +4,10 @@
 
 #include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/NativeMessageReceiver.h"
+#include "Game/Services/PlatformQueries.h"
+#include "Game/Services/PlatformServiceFacade.h"
 #include "Game/Services/PluginBridges.h"
+#include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/QuickActions.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Services/TouchDebugOverlay.h"
@@ -106,7 +109,147 @@ inline constexpr orrery::MethodDefinition kInputBridgeMethods[] = {
 inline constexpr orrery::FieldDefinition kOverlayFields[] = {
     ORRERY_FIELD(TouchDebugOverlay, message, kRuntime), ORRERY_FIELD(TouchDebugOverlay, source, kRuntime),
     ORRERY_FIELD(TouchDebugOverlay, callbackRegistered, kRuntime)};
-inline constexpr orrery::MethodDefinition kOverlayMethods[] = {ORRERY_CONSTRUCTOR(TouchDebugOverlay, Construct)};
+inline constexpr orrery::MethodDefinition kOverlayMethods[] = {
+    ORRERY_CONSTRUCTOR(TouchDebugOverlay, Construct),      ORRERY_METHOD(TouchDebugOverlay, OnGUI),
+    ORRERY_METHOD(TouchDebugOverlay, BuildStatusText),     ORRERY_METHOD(TouchDebugOverlay, TextRect),
+    ORRERY_METHOD(TouchDebugOverlay, RefreshButtonRect),   ORRERY_METHOD(TouchDebugOverlay, CallbackButtonRect),
+    ORRERY_METHOD(TouchDebugOverlay, CallbackButtonCaption), ORRERY_METHOD(TouchDebugOverlay, PressRefreshButton),
+    ORRERY_METHOD(TouchDebugOverlay, PressCallbackButton)};
+inline constexpr orrery::FieldDefinition kVisualizerFields[] = {ORRERY_FIELD(TouchVisualizer, markerPrefab),
+                                                               ORRERY_FIELD(TouchVisualizer, markers, kRuntime)};
+inline constexpr orrery::MethodDefinition kVisualizerMethods[] = {ORRERY_CONSTRUCTOR(TouchVisualizer, Construct),
+                                                                 ORRERY_METHOD(TouchVisualizer, Update)};
+inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(TouchMarker, fingerId),
+                                                           ORRERY_FIELD(TouchMarker, owner)};
+inline constexpr orrery::MethodDefinition kMarkerMethods[] = {ORRERY_METHOD(TouchMarker, Update),
+                                                             ORRERY_METHOD(TouchMarker, Place)};
+
+inline constexpr orrery::MethodDefinition kEarlierGameMethods[] = {ORRERY_METHOD(EarlierGameCheck, IsInstalled)};
+inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
+inline constexpr orrery::MethodDefinition kProMotionMethods[] = {
+    ORRERY_METHOD(ProMotionPluginBridge, IsProMotionAvailable), ORRERY_METHOD(ProMotionPluginBridge, GetMaxFrameRate)};
+inline constexpr orrery::MethodDefinition kGameCenterHelperMethods[] = {
+    ORRERY_METHOD(GameCenterHelper, ReportAchievementProgress)};
+
+#define GAME_PLUGIN_EVENT_STATIC(number, type) ORRERY_STATIC_FIELD(PluginEventFacade::Statics, Event##number, kStatic),
+inline constexpr orrery::FieldDefinition kFacadeStatics[] = {GAME_PLUGIN_EVENTS(GAME_PLUGIN_EVENT_STATIC)};
+#undef GAME_PLUGIN_EVENT_STATIC
+#define GAME_PLUGIN_EVENT_METHODS(number, type)                                                                     \
+    ORRERY_METHOD(PluginEventFacade, add_Event##number), ORRERY_METHOD(PluginEventFacade, remove_Event##number),   \
+        ORRERY_METHOD(PluginEventFacade, RaiseEvent##number),
+inline constexpr orrery::MethodDefinition kFacadeMethods[] = {
+    GAME_PLUGIN_EVENTS(GAME_PLUGIN_EVENT_METHODS) ORRERY_METHOD(PluginEventFacade, Call01),
+    ORRERY_METHOD(PluginEventFacade, Call02), ORRERY_METHOD(PluginEventFacade, Call03),
+    ORRERY_METHOD(PluginEventFacade, Call04), ORRERY_METHOD(PluginEventFacade, Call05),
+    ORRERY_METHOD(PluginEventFacade, Call06), ORRERY_METHOD(PluginEventFacade, Call07),
+    ORRERY_METHOD(PluginEventFacade, Call08), ORRERY_METHOD(PluginEventFacade, Call09),
+    ORRERY_METHOD(PluginEventFacade, Call10), ORRERY_METHOD(PluginEventFacade, Call11),
+    ORRERY_METHOD(PluginEventFacade, Call12), ORRERY_METHOD(PluginEventFacade, Call13),
+    ORRERY_METHOD(PluginEventFacade, Call14), ORRERY_METHOD(PluginEventFacade, Call15),
+    ORRERY_METHOD(PluginEventFacade, Call16), ORRERY_METHOD(PluginEventFacade, Call17),
+    ORRERY_METHOD(PluginEventFacade, Call18), ORRERY_METHOD(PluginEventFacade, Call19),
+    ORRERY_METHOD(PluginEventFacade, Call20)};
+#undef GAME_PLUGIN_EVENT_METHODS
+
+inline constexpr orrery::FieldDefinition kHandlerFields[] = {
+    ORRERY_FIELD(PluginEventHandler, allowRequestA), ORRERY_FIELD(PluginEventHandler, allowRequestB),
+    ORRERY_FIELD(PluginEventHandler, allowRequestC), ORRERY_FIELD(PluginEventHandler, log, kRuntime),
+    ORRERY_FIELD(PluginEventHandler, promptAnswered, kFieldPrivate),
+    ORRERY_FIELD(PluginEventHandler, promptAccepted, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kHandlerStatics[] = {
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, flagA, kStatic),
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, flagB, kStatic),
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, capabilityA, kStatic),
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, capabilityB, kStatic)};
+inline constexpr orrery::MethodDefinition kHandlerMethods[] = {
+    ORRERY_CONSTRUCTOR(PluginEventHandler, Construct),
+    ORRERY_METHOD(PluginEventHandler, OnEnable),
+    ORRERY_METHOD(PluginEventHandler, OnDisable),
+    ORRERY_METHOD(PluginEventHandler, Subscribe),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall01),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall01b),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall09),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall10),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall11),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall12),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall13),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall14),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall19),
+    ORRERY_METHOD(PluginEventHandler, IsFeatureActive),
+    ORRERY_METHOD(PluginEventHandler, RequestCall02),
+    ORRERY_METHOD(PluginEventHandler, RequestCall03),
+    ORRERY_METHOD(PluginEventHandler, RequestCall04),
+    ORRERY_METHOD(PluginEventHandler, RequestCall05),
+    ORRERY_METHOD(PluginEventHandler, RequestCall06),
+    ORRERY_METHOD(PluginEventHandler, RequestCall15),
+    ORRERY_METHOD(PluginEventHandler, RequestCall16),
+    ORRERY_METHOD(PluginEventHandler, RequestCall18),
+    ORRERY_METHOD(PluginEventHandler, StartRequestRoutine),
+    ORRERY_METHOD(PluginEventHandler, AppendLog),
+    ORRERY_METHOD(PluginEventHandler, GetLog),
+    ORRERY_METHOD(PluginEventHandler, RefreshStatus),
+    ORRERY_METHOD(PluginEventHandler, OnPromptAccepted),
+    ORRERY_METHOD(PluginEventHandler, OnPromptDeclined),
+    ORRERY_METHOD(PluginEventHandler, OnCapabilitiesChanged),
+    ORRERY_METHOD(PluginEventHandler, OnStateCheck),
+    ORRERY_METHOD(PluginEventHandler, OnServiceAlert),
+    ORRERY_METHOD(PluginEventHandler, OnFlagsCleared),
+    ORRERY_METHOD(PluginEventHandler, OnNotice),
+    ORRERY_METHOD(PluginEventHandler, OnServiceText),
+    ORRERY_METHOD(PluginEventHandler, OnServiceMessage),
+    ORRERY_METHOD(PluginEventHandler, OnServiceClosed),
+    ORRERY_METHOD(PluginEventHandler, OnServiceHolds),
+    ORRERY_METHOD(PluginEventHandler, OnServiceEnded),
+    ORRERY_METHOD(PluginEventHandler, OnCapabilitiesRefreshed),
+    ORRERY_METHOD(PluginEventHandler, OnServiceUpdate),
+    ORRERY_METHOD(PluginEventHandler, OnServiceReleased),
+    ORRERY_METHOD(PluginEventHandler, OnServiceFinished),
+    ORRERY_METHOD(PluginEventHandler, MakeConfirmationRoutine),
+    ORRERY_METHOD(PluginEventHandler, MakeWaitRoutine)};
+inline constexpr orrery::FieldDefinition kEnablerFields[] = {ORRERY_FIELD(ComponentEnabler, component)};
+inline constexpr orrery::MethodDefinition kEnablerMethods[] = {ORRERY_METHOD(ComponentEnabler, Update)};
+
+inline constexpr orrery::FieldDefinition kServiceFacadeFields[] = {
+    ORRERY_FIELD(PlatformServiceFacade, implementation, kRuntime)};
+inline constexpr orrery::FieldDefinition kServiceFacadeStatics[] = {
+    ORRERY_STATIC_FIELD(PlatformServiceFacade::Statics, instance, kStatic)};
+inline constexpr orrery::MethodDefinition kServiceFacadeMethods[] = {
+    ORRERY_METHOD(PlatformServiceFacade, get_Instance), ORRERY_METHOD(PlatformServiceFacade, JoinKeyValuePairs),
+    ORRERY_METHOD(PlatformServiceFacade, Entry01),      ORRERY_METHOD(PlatformServiceFacade, Entry02),
+    ORRERY_METHOD(PlatformServiceFacade, Entry03),      ORRERY_METHOD(PlatformServiceFacade, Entry04),
+    ORRERY_METHOD(PlatformServiceFacade, Entry05),      ORRERY_METHOD(PlatformServiceFacade, Entry06),
+    ORRERY_METHOD(PlatformServiceFacade, Entry07),      ORRERY_METHOD(PlatformServiceFacade, Entry08),
+    ORRERY_METHOD(PlatformServiceFacade, Entry09),      ORRERY_METHOD(PlatformServiceFacade, Entry10),
+    ORRERY_METHOD(PlatformServiceFacade, Entry11),      ORRERY_METHOD(PlatformServiceFacade, Entry12),
+    ORRERY_METHOD(PlatformServiceFacade, Entry13),      ORRERY_METHOD(PlatformServiceFacade, Entry14),
+    ORRERY_METHOD(PlatformServiceFacade, Entry15),      ORRERY_METHOD(PlatformServiceFacade, Entry16),
+    ORRERY_METHOD(PlatformServiceFacade, Entry17),      ORRERY_METHOD(PlatformServiceFacade, Entry18),
+    ORRERY_METHOD(PlatformServiceFacade, Entry19),      ORRERY_METHOD(PlatformServiceFacade, Entry20)};
+inline constexpr orrery::MethodDefinition kServiceImplementationMethods[] = {
+    ORRERY_METHOD(PlatformServiceImplementation, Operation01), ORRERY_METHOD(PlatformServiceImplementation, Operation02),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation03), ORRERY_METHOD(PlatformServiceImplementation, Operation04),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation05), ORRERY_METHOD(PlatformServiceImplementation, Operation06),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation07), ORRERY_METHOD(PlatformServiceImplementation, Operation08),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation09), ORRERY_METHOD(PlatformServiceImplementation, Operation10),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation11), ORRERY_METHOD(PlatformServiceImplementation, Operation12),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation13), ORRERY_METHOD(PlatformServiceImplementation, Operation14),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation15), ORRERY_METHOD(PlatformServiceImplementation, Operation16),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation17), ORRERY_METHOD(PlatformServiceImplementation, Callback01),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback02), ORRERY_METHOD(PlatformServiceImplementation, Callback03),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback04), ORRERY_METHOD(PlatformServiceImplementation, Callback05),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback06), ORRERY_METHOD(PlatformServiceImplementation, Callback07),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback08), ORRERY_METHOD(PlatformServiceImplementation, Callback09)};
+inline constexpr orrery::MethodDefinition kServiceOptionsMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceOptions, Construct)};
+inline constexpr orrery::MethodDefinition kServiceRequestMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceRequest, Construct)};
+inline constexpr orrery::MethodDefinition kServiceResultMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceResult, Construct)};
+inline constexpr orrery::FieldDefinition kServiceArgsFields[] = {
+    ORRERY_FIELD(PlatformServiceArgs, firstFlag, kFieldPrivate), ORRERY_FIELD(PlatformServiceArgs, secondFlag, kFieldPrivate),
+    ORRERY_FIELD(PlatformServiceArgs, firstValue, kFieldPrivate), ORRERY_FIELD(PlatformServiceArgs, secondValue, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
+    ORRERY_METHOD(PlatformServiceArgs, get_firstFlag),  ORRERY_METHOD(PlatformServiceArgs, set_firstFlag),
+    ORRERY_METHOD(PlatformServiceArgs, get_secondFlag), ORRERY_METHOD(PlatformServiceArgs, set_secondFlag),
+    ORRERY_METHOD(PlatformServiceArgs, get_firstValue), ORRERY_METHOD(PlatformServiceArgs, set_firstValue),
+    ORRERY_METHOD(PlatformServiceArgs, get_secondValue), ORRERY_METHOD(PlatformServiceArgs, set_secondValue)};
 }
 
 // A plain managed class of the services.
@@ -151,4 +294,31 @@ inline constexpr orrery::MethodDefinition kOverlayMethods[] = {ORRERY_CONSTRUCTO
                                 .staticSize = sizeof(AlternativeInputBridge::Statics),                               \
                                 .staticFields = services_tables::kInputBridgeStatics),                               \
         GAME_SERVICES_BEHAVIOUR(TouchDebugOverlay, .fields = services_tables::kOverlayFields,                        \
-                                .methods = services_tables::kOverlayMethods)
+                                .methods = services_tables::kOverlayMethods),                                        \
+        GAME_SERVICES_BEHAVIOUR(TouchVisualizer, .fields = services_tables::kVisualizerFields,                       \
+                                .methods = services_tables::kVisualizerMethods),                                     \
+        GAME_SERVICES_BEHAVIOUR(TouchMarker, .fields = services_tables::kMarkerFields,                               \
+                                .methods = services_tables::kMarkerMethods),                                         \
+        GAME_SERVICES_OBJECT(EarlierGameCheck, .methods = services_tables::kEarlierGameMethods),                     \
+        GAME_SERVICES_OBJECT(ScreenMetricsBridge, .methods = services_tables::kScreenMetricsMethods),                \
+        GAME_SERVICES_OBJECT(ProMotionPluginBridge, .methods = services_tables::kProMotionMethods),                  \
+        GAME_SERVICES_OBJECT(GameCenterHelper, .methods = services_tables::kGameCenterHelperMethods),                \
+        GAME_SERVICES_BEHAVIOUR(PluginEventFacade, .methods = services_tables::kFacadeMethods,                       \
+                                .staticSize = sizeof(PluginEventFacade::Statics),                                    \
+                                .staticFields = services_tables::kFacadeStatics),                                    \
+        {.namespaceName = "", .name = "PluginEventHandler", ORRERY_CLASS(PluginEventHandler),                        \
+         .parent = &orrery::ClassOf<Singleton<PluginEventHandler>>, .fields = services_tables::kHandlerFields,       \
+         .methods = services_tables::kHandlerMethods, .staticSize = sizeof(PluginEventHandler::Statics),             \
+         .staticFields = services_tables::kHandlerStatics},                                                          \
+        GAME_SERVICES_BEHAVIOUR(ComponentEnabler, .fields = services_tables::kEnablerFields,                         \
+                                .methods = services_tables::kEnablerMethods),                                        \
+        GAME_SERVICES_OBJECT(PlatformServiceFacade, .fields = services_tables::kServiceFacadeFields,                 \
+                             .methods = services_tables::kServiceFacadeMethods,                                      \
+                             .staticSize = sizeof(PlatformServiceFacade::Statics),                                   \
+                             .staticFields = services_tables::kServiceFacadeStatics),                                \
+        GAME_SERVICES_OBJECT(PlatformServiceImplementation, .methods = services_tables::kServiceImplementationMethods), \
+        GAME_SERVICES_OBJECT(PlatformServiceOptions, .methods = services_tables::kServiceOptionsMethods),            \
+        GAME_SERVICES_OBJECT(PlatformServiceRequest, .methods = services_tables::kServiceRequestMethods),            \
+        GAME_SERVICES_OBJECT(PlatformServiceResult, .methods = services_tables::kServiceResultMethods),              \
+        GAME_SERVICES_OBJECT(PlatformServiceArgs, .fields = services_tables::kServiceArgsFields,                     \
+                             .methods = services_tables::kServiceArgsMethods)
