@@ -1,11 +1,11 @@
 #include "Game/Plugins/Linux/AlternativeInput.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "Classes/FenraAppController.h"
 #include "Classes/UI/FenraView.h"
 #include "Game/Plugins/Linux/PluginBuffers.h"
+#include "Game/Plugins/Linux/PluginInstance.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
@@ -55,17 +55,10 @@ void ApplyStaleTouchRule(AlternativeInput& input, int32_t engineTouchCount)
 
 AlternativeInput& AlternativeInput::instance()
 {
-    static std::mutex lock;
-    static AlternativeInput* made = nullptr;
-    std::lock_guard<std::mutex> guard(lock);
-    if (made == nullptr)
-    {
-        static AlternativeInput input;
-        made = &input;
+    return LockedPluginInstance<AlternativeInput>([](AlternativeInput&) {
         PlatformHost::SetTouchEventObserver(&OnTouchEvent);
         PlatformHost::SetTraitChangeObserver(&OnTraitsChanged);
-    }
-    return *made;
+    });
 }
 
 void AlternativeInput::OnTouchEvent(PlatformHost::HostView& view, const TouchSet& touches)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Game/Plugins/Linux/PluginInstance.h"
 #include "Platform/Host/HostTouch.h"
 
 class AlternativeInput
@@ -42,6 +43,7 @@ public:
 
 private:
     AlternativeInput() = default;
+    friend AlternativeInput& LockedPluginInstance<AlternativeInput>(void (*)(AlternativeInput&));
     static void OnTouchEvent(PlatformHost::HostView& view, const PlatformHost::TouchSet& touches);
     static void OnTraitsChanged(int previousForceTouchCapability);
 

@@ -99,20 +99,13 @@ void WriteInstalledShortcuts(const std::vector<ShortcutItem>& items)
 
 QuickActions& QuickActions::instance()
 {
-    static std::mutex lock;
-    static QuickActions* made = nullptr;
-    std::lock_guard<std::mutex> guard(lock);
-    if (made == nullptr)
-    {
-        static QuickActions actions;
-        made = &actions;
-        made->readLaunchFile(false);
+    return LockedPluginInstance<QuickActions>([](QuickActions& actions) {
+        actions.readLaunchFile(false);
         PlatformHost::AddNotificationObserver(PlatformHost::kApplicationDidFinishLaunchingNotification,
-                                              [](const PlatformHost::Notification&) { made->readLaunchFile(false); });
+                                              [](const PlatformHost::Notification&) { instance().readLaunchFile(false); });
         PlatformHost::AddNotificationObserver(PlatformHost::kApplicationWillEnterForegroundNotification,
-                                              [](const PlatformHost::Notification&) { made->readLaunchFile(true); });
-    }
-    return *made;
+                                              [](const PlatformHost::Notification&) { instance().readLaunchFile(true); });
+    });
 }
 
 void QuickActions::setShortcut(const ShortcutItem& item, bool isAwakeFromBackground)

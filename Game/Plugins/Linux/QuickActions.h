@@ -8,10 +8,11 @@
 // returns to the foreground (a resume), then removed.
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Game/Plugins/Linux/PluginInstance.h"
 
 struct ShortcutItem
 {
@@ -49,6 +50,7 @@ public:
 
 private:
     QuickActions() = default;
+    friend QuickActions& LockedPluginInstance<QuickActions>(void (*)(QuickActions&));
 
     bool m_IsAwakeFromBackground = false;
     std::optional<ShortcutItem> m_Shortcut;
