@@ -38,9 +38,11 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
     ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+    ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
-inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
+inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade),
+                                                               ORRERY_METHOD(LightingManager, Refresh)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
     ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
