@@ -125,7 +125,7 @@ inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {
     ORRERY_FIELD(GameModeLevel, attempts),     ORRERY_FIELD(GameModeLevel, repeatEnabled),
     ORRERY_FIELD(GameModeLevel, repeatEvery),  ORRERY_FIELD(GameModeLevel, resetGoalsOnPlace),
     ORRERY_FIELD(GameModeLevel, items),        ORRERY_FIELD(GameModeLevel, goals),
-    ORRERY_FIELD(GameModeLevel, zones)};
+    ORRERY_FIELD(GameModeLevel, zones),        ORRERY_FIELD(GameModeLevel, itemZone)};
 inline constexpr orrery::MethodDefinition kGameModeLevelMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeLevel, Construct), ORRERY_METHOD(GameModeLevel, ResetItems),
     ORRERY_METHOD(GameModeLevel, ResetGoals), ORRERY_METHOD(GameModeLevel, Place)};
@@ -134,7 +134,9 @@ inline constexpr orrery::FieldDefinition kModeListFields[] = {
     ORRERY_FIELD(GameModeList, pagedTextKey),   ORRERY_FIELD(GameModeList, pagedSecondKey),
     ORRERY_FIELD(GameModeList, otherTextKey),   ORRERY_FIELD(GameModeList, otherSecondKey),
     ORRERY_FIELD(GameModeList, lastKey),        ORRERY_FIELD(GameModeList, monitorRunning, kFieldPrivate),
-    ORRERY_FIELD(GameModeList, currentPopup, kFieldPrivate), ORRERY_FIELD(GameModeList, firstModeFlagged, kFieldPrivate)};
+    ORRERY_FIELD(GameModeList, currentPopup, kFieldPrivate), ORRERY_FIELD(GameModeList, firstModeFlagged, kFieldPrivate),
+    ORRERY_FIELD(GameModeList, modeExcludes),
+    ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kUnlockPopupTriggerMethods[] = {ORRERY_METHOD(UnlockPopupTrigger, Trigger)};
 inline constexpr orrery::FieldDefinition kZoneSwitchFields[] = {
     ORRERY_FIELD(ZoneLightingSwitch, zenShownObject),        ORRERY_FIELD(ZoneLightingSwitch, normalOnlyObject),

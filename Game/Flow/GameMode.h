@@ -16,6 +16,7 @@ namespace Game
 {
 class Goal;
 class GameModeLevel;
+class ItemZone;
 class PopupData;
 class ScoreEvent;
 class ZoneSettings;
@@ -55,6 +56,8 @@ public:
     orrery::List<GameModeItem*>* items;
     orrery::ArrayOf<Goal*>* goals;
     orrery::List<ZoneSettings*>* zones;
+    // Imposes its item zone on the whole run while the mode runs; none leaves the biomes' zones.
+    ItemZone* itemZone;
 
     void Construct();
     void ResetItems();

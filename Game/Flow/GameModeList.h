@@ -15,6 +15,7 @@
 
 namespace Game
 {
+class ItemExcludeType;
 class PopupPage;
 
 class GameModeList : public Singleton<GameModeList>
@@ -34,6 +35,9 @@ public:
     bool monitorRunning;
     PopupPage* currentPopup;
     bool firstModeFlagged;
+    // Item types never placed while a mode holds the run, and the OR of their bits (set by the item spawner).
+    orrery::ArrayOf<ItemExcludeType*>* modeExcludes;
+    int32_t modeExcludeMask;
 
     void Construct();
     void OnEnable();
@@ -45,11 +49,12 @@ public:
     bool IsAvailable(int32_t kind);
     // A mode of category 0 in progress holds the run.
     bool IsModeRunning();
+    // The first mode in progress, or none.
+    GameMode* GetInProgress();
     // A mode of category 0 waits to start.
     bool AnyQueuedRunMode();
     bool AnyQueued();
     bool AnyInProgress();
-    GameMode* GetInProgress();
     bool AnySideModeInProgress();
     // A mode in progress while the list is flagged.
     bool HasPendingMode();

@@ -43,6 +43,7 @@ public:
         schemeBlend = blend;
     }
     void RefreshWeatherAndSky() { ++skyRefreshes; }
+    void Refresh() { ++refreshes; }
     void Refresh(bool) { ++refreshes; }
 };
 }

@@ -3,6 +3,7 @@
 // Registration tables of the popups, the popup manager, the dialog box and the UI clock.
 
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UiClock.h"
@@ -69,7 +70,22 @@ inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
     ORRERY_FIELD(PopupManager, rewardPopups, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
     ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Awake),
-    ORRERY_METHOD(PopupManager, Update), ORRERY_METHOD(PopupManager, HideAll), ORRERY_METHOD(PopupManager, Prewarm)};
+    ORRERY_METHOD(PopupManager, Update), ORRERY_METHOD(PopupManager, HideAll), ORRERY_METHOD(PopupManager, Prewarm),
+    ORRERY_METHOD(PopupManager, OnEnable), ORRERY_METHOD(PopupManager, OnDisable),
+    ORRERY_METHOD(PopupManager, OnSceneLoaded)};
+
+inline constexpr orrery::FieldDefinition kDistanceMarkerEntryFields[] = {
+    ORRERY_FIELD(DistanceMarkerEntry, label), ORRERY_FIELD(DistanceMarkerEntry, distance),
+    ORRERY_FIELD(DistanceMarkerEntry, icon),  ORRERY_FIELD(DistanceMarkerEntry, page),
+    ORRERY_FIELD(DistanceMarkerEntry, marker), ORRERY_FIELD(DistanceMarkerEntry, snap)};
+inline constexpr orrery::MethodDefinition kDistanceMarkerEntryMethods[] = {ORRERY_METHOD(DistanceMarkerEntry, Remove)};
+inline constexpr orrery::FieldDefinition kDistanceMarkersFields[] = {
+    ORRERY_FIELD(DistanceMarkers, markerPrefab), ORRERY_FIELD(DistanceMarkers, bestMarker, kFieldPrivate),
+    ORRERY_FIELD(DistanceMarkers, leaderboardMarkers, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kDistanceMarkersMethods[] = {
+    ORRERY_CONSTRUCTOR(DistanceMarkers, Construct), ORRERY_METHOD(DistanceMarkers, ShowBestMarker),
+    ORRERY_METHOD(DistanceMarkers, ShowLeaderboardMarkers), ORRERY_METHOD(DistanceMarkers, ClearMarkers),
+    ORRERY_METHOD(DistanceMarkers, ShowTestMarkers)};
 
 inline constexpr orrery::FieldDefinition kDialogBoxFields[] = {
     ORRERY_FIELD(DialogBox, root), ORRERY_FIELD(DialogBox, page), ORRERY_FIELD(DialogBox, contentWidget),
@@ -102,6 +118,12 @@ inline constexpr orrery::MethodDefinition kDialogBoxMethods[] = {
         {.namespaceName = "", .name = "PopupManager", ORRERY_CLASS(PopupManager),                                    \
          .parent = &orrery::ClassOf<Singleton<PopupManager>>, .fields = popup_tables::kPopupManagerFields,           \
          .methods = popup_tables::kPopupManagerMethods},                                                             \
+        {.namespaceName = "", .name = "DistanceMarkerEntry", ORRERY_CLASS(DistanceMarkerEntry),                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = popup_tables::kDistanceMarkerEntryFields,             \
+         .methods = popup_tables::kDistanceMarkerEntryMethods},                                                      \
+        {.namespaceName = "", .name = "DistanceMarkers", ORRERY_CLASS(DistanceMarkers),                              \
+         .parent = &orrery::ClassOf<Singleton<DistanceMarkers>>, .fields = popup_tables::kDistanceMarkersFields,     \
+         .methods = popup_tables::kDistanceMarkersMethods},                                                          \
         {.namespaceName = "", .name = "DialogBox", ORRERY_CLASS(DialogBox),                                          \
          .parent = &orrery::ClassOf<Singleton<DialogBox>>, .fields = popup_tables::kDialogBoxFields,                 \
          .methods = popup_tables::kDialogBoxMethods},                                                                \

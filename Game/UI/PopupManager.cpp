@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Creatures/ViewBounds.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Util/ObjectPool.h"
 #include "Game/UI/PopupTexts.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiClock.h"
@@ -123,6 +128,68 @@ void PopupManager::Update()
     const float fade = Object::op_Implicit(pages) && pages->defaultFadeDuration > 0.0f ? pages->defaultFadeDuration : 1.0f;
     const float step = UiClock::get_DeltaTime() / fade;
     panel->set_alpha(current < target ? std::min(target, current + step) : std::max(target, current - step));
+}
+
+FenraEngine::SceneManagement::SceneManager::LoadedHandler* PopupManager::SceneLoadedHandler()
+{
+    return MethodDelegate<FenraEngine::SceneManagement::SceneManager::LoadedHandler>(this, "OnSceneLoaded",
+                                                                                                2);
+}
+
+void PopupManager::OnEnable()
+{
+    FenraEngine::SceneManagement::SceneManager::add_sceneLoaded(SceneLoadedHandler());
+}
+
+void PopupManager::OnDisable()
+{
+    FenraEngine::SceneManagement::SceneManager::remove_sceneLoaded(SceneLoadedHandler());
+}
+
+void PopupManager::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
+{
+    HideAll();
+}
+
+void PopupManager::TryStartSequence(PopupSequence* sequence)
+{
+    if (sequence == nullptr || sequence->started)
+        return;
+    switch (sequence->condition)
+    {
+    case PopupSequence::kAfterRuns:
+    {
+        RunStats* stats = RunStats::get_Instance();
+        PlayerController* player = PlayerController::get_Instance();
+        if (Object::op_Implicit(stats) && stats->finishedRuns >= sequence->requiredRuns)
+            StartSequence(sequence, Object::op_Implicit(player) ? player->get_transform() : nullptr);
+        return;
+    }
+    case PopupSequence::kPooledObjectInView:
+    {
+        ObjectPool* objectPool = ObjectPool::get_Instance();
+        PrefabPool* pool = Object::op_Implicit(objectPool) ? objectPool->FindPool(sequence->poolKey) : nullptr;
+        if (pool == nullptr)
+            return;
+        for (FenraEngine::GameObject* pooled : *pool->instances)
+            if (Object::op_Implicit(pooled) && pooled->get_activeSelf() &&
+                ViewBounds::IsPastLeftEdge(false, false, pooled->get_transform()->get_position().x,
+                                           sequence->edgeMargin))
+            {
+                StartSequence(sequence, pooled->get_transform());
+                return;
+            }
+        return;
+    }
+    case PopupSequence::kGoalsComplete:
+        if (sequence->useGoalList ? Object::op_Implicit(sequence->goalList) &&
+                                        Goal::AllComplete(sequence->goalList->goals, true)
+                                  : Object::op_Implicit(sequence->goal) && sequence->goal->IsComplete())
+            StartSequence(sequence, nullptr);
+        return;
+    default:
+        return;
+    }
 }
 
 void PopupManager::StartSequence(PopupSequence* sequence, FenraEngine::Transform* target)

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GoalLevel.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/UIKit/Panel.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
@@ -22,17 +24,22 @@ class GameModeItem;
 class PopupSequence : public orrery::Object
 {
 public:
+    static constexpr int32_t kAfterRuns = 1;
+    static constexpr int32_t kPooledObjectInView = 2;
+    static constexpr int32_t kGoalsComplete = 3;
+
     bool started;
     int32_t nextIndex;
     float startDelay;
     bool lastClosePress;
     int32_t condition;
-    orrery::Object* poolKey;
+    // The prefab whose pool condition 2 watches.
+    FenraEngine::GameObject* poolKey;
     float edgeMargin;
     int32_t requiredRuns;
     bool useGoalList;
-    orrery::Object* goalList;
-    orrery::Object* goal;
+    GoalLevel* goalList;
+    Goal* goal;
     orrery::ArrayOf<PopupData*>* popups;
 
     void Continue(int32_t index);
@@ -60,6 +67,10 @@ public:
     void HideAll();
     PopupPage* CreatePage(bool active);
     void Prewarm();
+    // Starts the sequence once its condition holds: enough runs (the player
+    // as target), a pooled object in view (that object as target), or its
+    // goals complete (no target).
+    void TryStartSequence(PopupSequence* sequence);
     void StartSequence(PopupSequence* sequence, FenraEngine::Transform* target);
     void Enqueue(GameModeItem* item) { queuedItems->Add(item); }
     void ShowRewardPopup(GameModeItem*) { ++rewardPopups; }
@@ -67,5 +78,11 @@ public:
     void Construct();
     void Awake();
     void Update();
+    void OnEnable();
+    void OnDisable();
+    void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
+
+private:
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
 };
 }

@@ -16,3 +16,12 @@ inline constexpr const char* kModalCloseLine = "Modal popup closed";
 // Page objects are named by their creation number.
 inline constexpr const char* kPageNameFormat = "Popup Page {0}";
 }
+
+namespace Game::ui_texts
+{
+// Distance markers: the body under the label, the best marker's localization
+// key and the label of the test markers (with their number).
+inline constexpr const char* kMarkerDistanceFormat = "{0} m";
+inline constexpr const char* kBestDistanceKey = "BestDistance";
+inline constexpr const char* kTestMarkerLabelFormat = "Test Marker {0}";
+}

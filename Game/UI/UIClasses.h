@@ -2,6 +2,8 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
+#include "Game/UI/DistanceSpacingScaler.h"
+#include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/GameHUD.h"
@@ -66,9 +68,16 @@ inline constexpr orrery::FieldDefinition kScorePopupsFields[] = {
 inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
     ORRERY_CONSTRUCTOR(ScorePopups, Construct), ORRERY_METHOD(ScorePopups, ShowScorePopup),
     ORRERY_METHOD(ScorePopups, UpdateComboLabel), ORRERY_METHOD(ScorePopups, EndCombo), ORRERY_METHOD(ScorePopups, Clear)};
+inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
+    ORRERY_FIELD(DistanceSpacingScaler, start), ORRERY_FIELD(DistanceSpacingScaler, end),
+    ORRERY_FIELD(DistanceSpacingScaler, distance)};
+inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
+    {.namespaceName = "", .name = "DistanceSpacingScaler", ORRERY_CLASS(DistanceSpacingScaler),                      \
+     .parent = &orrery::ClassOf<Singleton<DistanceSpacingScaler>>, .fields = ui_tables::kSpacingScalerFields,        \
+     .methods = ui_tables::kSpacingScalerMethods},                                                                   \
     {.namespaceName = "", .name = "StatePage", ORRERY_CLASS(StatePage),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kStatePageFields,                \
      .methods = ui_tables::kStatePageMethods},                                                                       \
@@ -97,4 +106,4 @@ inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
         {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
          .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
          .methods = ui_tables::kScorePopupsMethods},                                                                 \
-        GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES
+        GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES, GAME_UI_COMPONENT_CLASSES
