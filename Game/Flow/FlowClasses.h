@@ -2,6 +2,7 @@
 
 // Registration tables of the game flow's classes, listed by the game's assembly.
 
+#include "Game/Flow/StatCounter.h"
 #include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/CustomSequence.h"
@@ -20,6 +21,10 @@
 
 namespace Game::flow_tables
 {
+inline constexpr orrery::FieldDefinition kStatCounterFields[] = {
+    ORRERY_FIELD(StatCounter, kind), ORRERY_FIELD(StatCounter, scope),
+    ORRERY_FIELD(StatCounter, total, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kStatCounterMethods[] = {ORRERY_METHOD(StatCounter, Add)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kStatic = orrery::kFieldPublic | orrery::kFieldStatic;
 inline constexpr orrery::FieldDefinition kControllerStaticFields[] = {
@@ -230,4 +235,7 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
          .methods = flow_tables::kSceneDataRegistryMethods},                                                         \
         {.namespaceName = "", .name = "ZoneSettings", ORRERY_CLASS(ZoneSettings),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kZoneSettingsFields}
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kZoneSettingsFields},          \
+        {.namespaceName = "", .name = "StatCounter", ORRERY_CLASS(StatCounter), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kStatCounterFields,   \
+         .methods = flow_tables::kStatCounterMethods}

@@ -15,7 +15,9 @@ inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGau
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
     ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, effectSlots)};
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, effectSlots),
+    ORRERY_FIELD(PlayerController, state), ORRERY_FIELD(PlayerController, contactKind),
+    ORRERY_FIELD(PlayerController, position), ORRERY_FIELD(PlayerController, characterRoot)};
 inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
     ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
 inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};

@@ -28,6 +28,10 @@ public:
     float introHoldTime;
     int32_t introFlights;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
+    int32_t state;
+    int32_t contactKind;
+    FenraEngine::Vector3 position;
+    FenraEngine::Transform* characterRoot;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
     // The owner's claim of the slot at index: the slot when the owner holds it
