@@ -13,7 +13,7 @@
 #include "Game/Services/HapticPluginBridge.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/TransformComponents.h"
-#include "Game/World/GrindRailAnchor.h"
+#include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -33,10 +33,10 @@ namespace
 constexpr int32_t kTakeOffHaptic = 5;
 constexpr float kSettleDelay = 0.2f;
 
-// An unset curve, or one loaded without its native curve, reads as an empty one.
+// An unset curve reads as an empty one.
 float EvaluateCurve(FenraEngine::AnimationCurve* curve, float time)
 {
-    return curve != nullptr && curve->m_Ptr != nullptr ? curve->Evaluate(time) : 0.0f;
+    return curve != nullptr ? curve->Evaluate(time) : 0.0f;
 }
 
 bool IsLive(Object* object)
@@ -118,10 +118,7 @@ void BirdFlight::Settle()
         if (hit.hit)
         {
             cachedTransform->set_position(SeatOn(hit.GetPoint(), hit.GetNormal()));
-            if (hit.IsOnRail() && IsLive(hit.gameObject))
-                if (FenraEngine::Transform* parent = hit.gameObject->get_transform()->get_parent())
-                    if (GrindRailAnchor* anchor = parent->GetComponent<GrindRailAnchor>(); IsLive(anchor))
-                        anchor->AddItem(railItem, false);
+            RideRailOfHit(hit, railItem);
         }
     }
     if (IsLive(perchAnchor))

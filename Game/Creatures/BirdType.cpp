@@ -2,13 +2,27 @@
 
 namespace Game
 {
+namespace
+{
+// Loaded curves are read into the curve objects the constructor made.
+FenraEngine::AnimationCurve* EmptyCurve()
+{
+    auto* curve = orrery::New<FenraEngine::AnimationCurve>();
+    curve->Construct();
+    return curve;
+}
+}
+
 void BirdType::Construct()
 {
     wakeDistance = 10.0f;
     takeOffDuration = 2.0f;
+    takeOffCurveX = EmptyCurve();
+    takeOffCurveY = EmptyCurve();
     followDuration = MinMaxRange(20.0f, 30.0f);
     leaveDuration = MinMaxRange(5.0f, 10.0f);
     speed = MinMaxRange(4.0f, 40.0f);
+    speedCurve = EmptyCurve();
     turnFactor = 1.0f;
     lowTurnFactor = 1.25f;
     turnRate = 2.5f;

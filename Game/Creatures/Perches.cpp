@@ -5,11 +5,22 @@
 #include "Game/Creatures/BirdFlight.h"
 #include "Game/Creatures/CreaturesTexts.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/World/GrindRailAnchor.h"
+#include "Game/World/SurfaceHit.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 
 namespace Game
 {
 using FenraEngine::Vector3;
+
+void RideRailOfHit(SurfaceHit& hit, RailItem* item)
+{
+    if (!hit.IsOnRail() || !Object::op_Implicit(hit.gameObject))
+        return;
+    if (FenraEngine::Transform* parent = hit.gameObject->get_transform()->get_parent())
+        if (GrindRailAnchor* anchor = parent->GetComponent<GrindRailAnchor>(); Object::op_Implicit(anchor))
+            anchor->AddItem(item, false);
+}
 
 void BirdPerch::Awake()
 {

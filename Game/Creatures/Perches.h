@@ -14,6 +14,11 @@
 namespace Game
 {
 class BirdFlight;
+class RailItem;
+struct SurfaceHit;
+
+// A creature settling on a grind rail rides it: the anchor on the parent of the hit rail object takes its rail item.
+void RideRailOfHit(SurfaceHit& hit, RailItem* item);
 
 class BirdPerch : public FenraEngine::ScriptBehaviour
 {

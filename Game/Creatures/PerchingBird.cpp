@@ -9,7 +9,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
-#include "Game/World/GrindRailAnchor.h"
+#include "Game/World/RailItem.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 #include "Platform/Tween/Tweens.h"
@@ -144,10 +144,7 @@ void PerchingBird::Settle()
         }
         const Vector3 seat = hit.GetPoint() + hit.GetNormal() * (SpriteHeight() / 2.0f);
         cachedTransform->set_position(Vector3(seat.x, seat.y, 0.0f));
-        if (hit.IsOnRail() && Object::op_Implicit(hit.gameObject))
-            if (FenraEngine::Transform* parent = hit.gameObject->get_transform()->get_parent())
-                if (GrindRailAnchor* anchor = parent->GetComponent<GrindRailAnchor>(); Object::op_Implicit(anchor))
-                    anchor->AddItem(railItem, false);
+        RideRailOfHit(hit, railItem);
     }
     if (Object::op_Implicit(perchAnchor))
         perchAnchor->set_position(cachedTransform->get_position());

@@ -10,6 +10,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/FollowSpot.h"
 #include "Game/Services/HapticPluginBridge.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/TerrainManager.h"
@@ -37,6 +38,8 @@ protected:
         scene.AddGameObject("Perches", {SceneDocument::Script("PerchRegistry", R"("perchSize": {"x": 1, "y": 1, "z": 1})")});
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
         scene.AddGameObject("Post", {SceneDocument::Script("BirdPerch")}, At(30, 14));
+        scene.AddGameObject("Spots", {SceneDocument::Script("FollowSpotRegistry")});
+        scene.AddGameObject("Spot", {SceneDocument::Script("FollowSpot")}, At(12, 12));
         auto bird = [&](const char* name, float x, float y, int wakeMode) {
             scene.AddGameObject(name,
                                 {SceneDocument::Script("BirdFlight", R"("types": [)" + SceneDocument::Reference(type) +
@@ -182,6 +185,31 @@ TEST_F(BirdFlightPlayerTest, AFollowingBirdLeavesAfterItsGraceTimeWhileThePlayer
     RunSeconds(m_Game, 0.2f);
     EXPECT_EQ(bird->state, BirdState::Leaving);
     EXPECT_GE(bird->graceTime, 0.3f);
+}
+
+TEST_F(BirdFlightPlayerTest, TheTargetIsTheFollowSpotTheFixedOffsetOrTheRaisedFollowPoint)
+{
+    BirdFlight* bird = Bird("NeverBird");
+    PlacePlayer(Vector3(10, 20, 0));
+    m_Game.RunFrames(1);
+    // Low over the ground (height h below 5): lifted by 5 x (1 - h / 5); targetOffset (0, 0, -1).
+    const float height = bird->groundHit.heightAbove;
+    ASSERT_TRUE(bird->groundHit.hit);
+    const Vector3 raised = bird->GetTargetPosition();
+    EXPECT_FLOAT_EQ(raised.x, 10.0f);
+    EXPECT_NEAR(raised.y, 20.0f + 5.0f * (1.0f - height / 5.0f), 1e-4f);
+    EXPECT_FLOAT_EQ(raised.z, -1.0f);
+
+    bird->useFixedOffset = true;
+    bird->fixedOffset = Vector3(-3, 2, 0);
+    EXPECT_EQ(bird->GetTargetPosition(), Vector3(7, 22, -1));
+
+    bird->ClaimFollowSpot();
+    ASSERT_EQ(bird->followSpot, ComponentOf<Game::FollowSpot>("Spot"));
+    EXPECT_EQ(bird->followSpot->occupant, Named("NeverBird"));
+    EXPECT_EQ(bird->GetTargetPosition(), Vector3(12, 12, -1));
+    Bird("PostBird")->ClaimFollowSpot();
+    EXPECT_EQ(Bird("PostBird")->followSpot, nullptr) << "taken, and beyond its radius of 10";
 }
 
 TEST_F(BirdFlightPlayerTest, ABirdRefreshesItsGroundEveryIdFrames)
