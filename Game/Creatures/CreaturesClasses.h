@@ -3,6 +3,8 @@
 // Registration tables of the creatures' classes, listed by the game's assembly.
 
 #include "Game/Creatures/BirdFlight.h"
+#include "Game/Creatures/CreatureGroup.h"
+#include "Game/Creatures/Flock.h"
 #include "Game/Creatures/FlockMember.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/MeshPalette.h"
@@ -58,7 +60,8 @@ inline constexpr orrery::FieldDefinition kFlockMemberFields[] = {
 inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
     ORRERY_CONSTRUCTOR(FlockMember, Construct), ORRERY_METHOD(FlockMember, GetTargetPosition),
     ORRERY_METHOD(FlockMember, Awake),          ORRERY_METHOD(FlockMember, OnEnable),
-    ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos)};
+    ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos),
+    ORRERY_METHOD(FlockMember, GetRotation),    ORRERY_METHOD(FlockMember, Claim)};
 inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
     ORRERY_FIELD(LemurSpawner, nextSpawnX), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
     ORRERY_FIELD(LemurSpawner, deliveryX), ORRERY_FIELD(LemurSpawner, escortSequences)};
@@ -176,6 +179,67 @@ inline constexpr orrery::MethodDefinition kPerchingBirdMethods[] = {
     ORRERY_METHOD(PerchingBird, Startle), ORRERY_METHOD(PerchingBird, Escape), ORRERY_METHOD(PerchingBird, ScheduleReturn),
     ORRERY_METHOD(PerchingBird, Return), ORRERY_METHOD(PerchingBird, OnTriggerEnter2D),
     ORRERY_METHOD(PerchingBird, OnCollisionEnter2D), ORRERY_METHOD(PerchingBird, OnBecameInvisible)};
+// Creature groups.
+inline constexpr orrery::FieldDefinition kGroupVariantFields[] = {
+    ORRERY_FIELD(GroupVariant, dayQuarter), ORRERY_FIELD(GroupVariant, speedFactor), ORRERY_FIELD(GroupVariant, turnFactor),
+    ORRERY_FIELD(GroupVariant, animatorFactor), ORRERY_FIELD(GroupVariant, landedFactor), ORRERY_FIELD(GroupVariant, roamFactor)};
+inline constexpr orrery::FieldDefinition kGroupMemberSettingsFields[] = {
+    ORRERY_FIELD(GroupMemberSettings, variants), ORRERY_FIELD(GroupMemberSettings, variant),
+    ORRERY_FIELD(GroupMemberSettings, color), ORRERY_FIELD(GroupMemberSettings, speed),
+    ORRERY_FIELD(GroupMemberSettings, turnRate), ORRERY_FIELD(GroupMemberSettings, animatorSpeed),
+    ORRERY_FIELD(GroupMemberSettings, landedTime), ORRERY_FIELD(GroupMemberSettings, roamInterval),
+    ORRERY_FIELD(GroupMemberSettings, travelTime), ORRERY_FIELD(GroupMemberSettings, landedTimer),
+    ORRERY_FIELD(GroupMemberSettings, roamTimer)};
+inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {
+    ORRERY_METHOD(GroupMemberSettings, GetSpeed), ORRERY_METHOD(GroupMemberSettings, GetTurnRate),
+    ORRERY_METHOD(GroupMemberSettings, GetAnimatorSpeed), ORRERY_METHOD(GroupMemberSettings, GetLandedTime),
+    ORRERY_METHOD(GroupMemberSettings, GetRoamInterval), ORRERY_METHOD(GroupMemberSettings, CopyValuesFrom),
+    ORRERY_METHOD(GroupMemberSettings, SelectVariant)};
+inline constexpr orrery::FieldDefinition kGroupMemberFields[] = {
+    ORRERY_FIELD(GroupMember, settings), ORRERY_FIELD(GroupMember, state), ORRERY_FIELD(GroupMember, targetPerch),
+    ORRERY_FIELD(GroupMember, target), ORRERY_FIELD(GroupMember, meshFilters), ORRERY_FIELD(GroupMember, mesh),
+    ORRERY_FIELD(GroupMember, animator), ORRERY_FIELD(GroupMember, group), ORRERY_FIELD(GroupMember, cachedTransform)};
+inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {
+    ORRERY_METHOD(GroupMember, Init), ORRERY_METHOD(GroupMember, ApplyVariant), ORRERY_METHOD(GroupMember, Reset),
+    ORRERY_METHOD(GroupMember, Stop), ORRERY_METHOD(GroupMember, ApplyColor), ORRERY_METHOD(GroupMember, ChooseTarget),
+    ORRERY_METHOD(GroupMember, SetState), ORRERY_METHOD(GroupMember, Update), ORRERY_METHOD(GroupMember, OnDrawGizmos)};
+inline constexpr orrery::FieldDefinition kCreatureGroupFields[] = {
+    ORRERY_FIELD(CreatureGroup, colors), ORRERY_FIELD(CreatureGroup, speedRange), ORRERY_FIELD(CreatureGroup, turnRateRange),
+    ORRERY_FIELD(CreatureGroup, animatorSpeedRange), ORRERY_FIELD(CreatureGroup, landedTimeRange),
+    ORRERY_FIELD(CreatureGroup, roamIntervalRange), ORRERY_FIELD(CreatureGroup, radiusRange), ORRERY_FIELD(CreatureGroup, radius),
+    ORRERY_FIELD(CreatureGroup, countScale), ORRERY_FIELD(CreatureGroup, radiusScale), ORRERY_FIELD(CreatureGroup, activityCurve),
+    ORRERY_FIELD(CreatureGroup, count), ORRERY_FIELD(CreatureGroup, activeCount), ORRERY_FIELD(CreatureGroup, memberSettings),
+    ORRERY_FIELD(CreatureGroup, members), ORRERY_FIELD(CreatureGroup, memberPrefab), ORRERY_FIELD(CreatureGroup, countRange),
+    ORRERY_FIELD(CreatureGroup, centre), ORRERY_FIELD(CreatureGroup, perches), ORRERY_FIELD(CreatureGroup, showGizmos),
+    ORRERY_FIELD(CreatureGroup, created), ORRERY_FIELD(CreatureGroup, onPerchAdded, kRuntime),
+    ORRERY_FIELD(CreatureGroup, onPerchRemoved, kRuntime)};
+inline constexpr orrery::MethodDefinition kCreatureGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(CreatureGroup, Construct), ORRERY_METHOD(CreatureGroup, GetActivity),
+    ORRERY_METHOD(CreatureGroup, GetActiveCount), ORRERY_METHOD(CreatureGroup, GetPoolSize),
+    ORRERY_METHOD(CreatureGroup, GetRandomPoint), ORRERY_METHOD(CreatureGroup, PickRandomPerch),
+    ORRERY_METHOD(CreatureGroup, OnPerchAdded), ORRERY_METHOD(CreatureGroup, OnPerchRemoved),
+    ORRERY_METHOD(CreatureGroup, CollectPerches), ORRERY_METHOD(CreatureGroup, OnEnable),
+    ORRERY_METHOD(CreatureGroup, OnDisable), ORRERY_METHOD(CreatureGroup, OnDrawGizmos)};
+
+// Fish flocks.
+inline constexpr orrery::FieldDefinition kFlockNeighboursFields[] = {
+    ORRERY_FIELD(FlockNeighbours, centre), ORRERY_FIELD(FlockNeighbours, avoid), ORRERY_FIELD(FlockNeighbours, count)};
+inline constexpr orrery::FieldDefinition kFlockFishFields[] = {
+    ORRERY_FIELD(FlockFish, scaleRange), ORRERY_FIELD(FlockFish, speedRange), ORRERY_FIELD(FlockFish, turnRate),
+    ORRERY_FIELD(FlockFish, neighbourDistance), ORRERY_FIELD(FlockFish, playerDistance), ORRERY_FIELD(FlockFish, speed),
+    ORRERY_FIELD(FlockFish, flock), ORRERY_FIELD(FlockFish, cachedTransform)};
+inline constexpr orrery::MethodDefinition kFlockFishMethods[] = {
+    ORRERY_CONSTRUCTOR(FlockFish, Construct), ORRERY_METHOD(FlockFish, SetFlock), ORRERY_METHOD(FlockFish, GatherNeighbours),
+    ORRERY_METHOD(FlockFish, Awake), ORRERY_METHOD(FlockFish, Update), ORRERY_METHOD(FlockFish, OnDrawGizmos)};
+inline constexpr orrery::FieldDefinition kFlockFields[] = {
+    ORRERY_FIELD(Flock, retargetTimer), ORRERY_FIELD(Flock, retargetTime), ORRERY_FIELD(Flock, retargetInterval),
+    ORRERY_FIELD(Flock, count), ORRERY_FIELD(Flock, memberPrefab), ORRERY_FIELD(Flock, size), ORRERY_FIELD(Flock, goal),
+    ORRERY_FIELD(Flock, members), ORRERY_FIELD(Flock, cachedTransform), ORRERY_FIELD(Flock, created)};
+inline constexpr orrery::MethodDefinition kFlockMethods[] = {
+    ORRERY_CONSTRUCTOR(Flock, Construct), ORRERY_METHOD(Flock, SpawnMember), ORRERY_METHOD(Flock, Contains),
+    ORRERY_METHOD(Flock, GetCentre), ORRERY_METHOD(Flock, Awake), ORRERY_METHOD(Flock, Update),
+    ORRERY_METHOD(Flock, OnDrawGizmos)};
+
 inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains),
                                                                   ORRERY_METHOD(ViewBounds, IsInHorizontalView)};
 }
@@ -220,4 +284,15 @@ inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(
          .staticFields = creature_tables::kPerchRegistryStaticFields},                                               \
         GAME_CREATURES_ENUM(PerchingState), GAME_CREATURES_BEHAVIOUR(PerchingBird, ResettableBehaviour),             \
         {.namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds), .parent = &orrery::ClassOf<orrery::Object>, \
-         .methods = creature_tables::kViewBoundsMethods}
+         .methods = creature_tables::kViewBoundsMethods},                                                            \
+        {.namespaceName = "", .name = "GroupVariant", ORRERY_CLASS(GroupVariant), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = creature_tables::kSerializableClass, .fields = creature_tables::kGroupVariantFields},      \
+        {.namespaceName = "", .name = "GroupMemberSettings", ORRERY_CLASS(GroupMemberSettings),                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = creature_tables::kSerializableClass,          \
+         .fields = creature_tables::kGroupMemberSettingsFields, .methods = creature_tables::kGroupMemberSettingsMethods}, \
+        GAME_CREATURES_ENUM(GroupMemberState), GAME_CREATURES_BEHAVIOUR(GroupMember, ResettableBehaviour),           \
+        GAME_CREATURES_BEHAVIOUR(CreatureGroup, ResettableBehaviour),                                                \
+        {.namespaceName = "", .name = "FlockNeighbours", ORRERY_CLASS(FlockNeighbours),                              \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = creature_tables::kSerializableValue,       \
+         .fields = creature_tables::kFlockNeighboursFields},                                                         \
+        GAME_CREATURES_BEHAVIOUR(FlockFish, FenraEngine::ScriptBehaviour), GAME_CREATURES_BEHAVIOUR(Flock, ResettableBehaviour)

@@ -13,6 +13,11 @@ namespace Game
 class LightingManager : public Singleton<LightingManager>
 {
 public:
+    struct Statics
+    {
+        float windStrength;
+    };
+    static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<LightingManager>()); }
     float fade;
     float timeOfDay;
     float secondValue;

@@ -49,6 +49,8 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
     ORRERY_FIELD(LightingManager, cycleValue)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade)};
+inline constexpr orrery::FieldDefinition kLightingStaticFields[] = {
+    ORRERY_STATIC_FIELD(LightingManager::Statics, windStrength, orrery::kFieldPublic | orrery::kFieldStatic)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
     ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
@@ -94,7 +96,8 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
-         .methods = presentation_tables::kLightingMethods},                                                          \
+         .methods = presentation_tables::kLightingMethods, .staticSize = sizeof(LightingManager::Statics),          \
+         .staticFields = presentation_tables::kLightingStaticFields},                                                \
         {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \

@@ -14,6 +14,7 @@
 #include "Game/World/PoolItemSettings.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/GrindRailAnchor.h"
+#include "Game/World/PerchLine.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
@@ -202,6 +203,7 @@ inline constexpr orrery::MethodDefinition kProximityTriggerMethods[] = {
     ORRERY_METHOD(ProximityPropTrigger, OnSceneLoaded),  ORRERY_METHOD(ProximityPropTrigger, Update),
     ORRERY_METHOD(ProximityPropTrigger, Activate),       ORRERY_METHOD(ProximityPropTrigger, OnExpired)};
 
+inline constexpr orrery::MethodDefinition kPerchLineMethods[] = {ORRERY_METHOD(PerchLine, GetPointAt)};
 inline constexpr orrery::FieldDefinition kRailItemFields[] = {ORRERY_FIELD(RailItem, attached, kRuntime)};
 inline constexpr orrery::MethodDefinition kRailItemMethods[] = {ORRERY_METHOD(RailItem, SetAttached)};
 inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {ORRERY_FIELD(GrindRailAnchor, items, kRuntime)};
@@ -516,6 +518,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         .methods = world_tables::kEffectTableMethods, .staticSize = sizeof(EffectTable::Statics),                   \
         .staticFields = world_tables::kEffectTableStaticFields                                                       \
     },                                                                                                               \
+    {.namespaceName = "", .name = "PerchLine", ORRERY_CLASS(PerchLine),                                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kPerchLineMethods},         \
     {.namespaceName = "", .name = "RailItem", ORRERY_CLASS(RailItem), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, \
      .fields = world_tables::kRailItemFields, .methods = world_tables::kRailItemMethods},                           \
     {.namespaceName = "", .name = "GrindRailAnchor", ORRERY_CLASS(GrindRailAnchor),                                  \
