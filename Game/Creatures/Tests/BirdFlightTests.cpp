@@ -200,6 +200,14 @@ TEST_F(BirdFlightPlayerTest, TheTargetIsTheFollowSpotTheFixedOffsetOrTheRaisedFo
     EXPECT_NEAR(raised.y, 20.0f + 5.0f * (1.0f - height / 5.0f), 1e-4f);
     EXPECT_FLOAT_EQ(raised.z, -1.0f);
 
+    // Leaving, half way: moved by (0.5, 0.35, 0.15) x half the top speed 40.
+    bird->state = BirdState::Leaving;
+    bird->leaveTime = 0.25f;
+    bird->leaveDuration = 0.5f;
+    const Vector3 away = bird->GetTargetPosition() - raised;
+    EXPECT_NEAR(Vector3::Distance(away, Vector3(10, 7, 3)), 0.0f, 1e-4f);
+    bird->state = BirdState::Perched;
+
     bird->useFixedOffset = true;
     bird->fixedOffset = Vector3(-3, 2, 0);
     EXPECT_EQ(bird->GetTargetPosition(), Vector3(7, 22, -1));

@@ -59,6 +59,17 @@ protected:
                                                                                SceneDocument::Reference(anchor.transform))},
                             At(30.3f, 12.2f));
         scene.AddGameObject("Lost", {SceneDocument::Script("PerchingBird", creature)}, At(55, 20));
+        // Starts 3 above its spot and glides back (no settle step). Its anchor sits at the origin of a
+        // post at the spot, as the anchor's local position the creature last saw (zero) then holds.
+        const auto drifterPost = scene.AddGameObject("DrifterPost", {}, At(15, 12));
+        const auto drifterAnchor =
+            scene.AddGameObject("DrifterAnchor", {}, R"({"m_Father": )" + SceneDocument::Reference(drifterPost.transform) + "}");
+        scene.AddGameObject("Drifter",
+                            {SceneDocument::Script("PerchingBird", R"("randomizeOnEnable": 1, "returnDelayRange": )" + Fixed(0.2f) +
+                                                                       R"(, "returnDurationRange": )" + Fixed(0.5f) +
+                                                                       R"(, "startOffset": {"x": 0, "y": 3, "z": 0}, "perchAnchor": )" +
+                                                                       SceneDocument::Reference(drifterAnchor.transform))},
+                            At(15, 12));
         scene.AddGameObject("Grounded", {SceneDocument::Script("PerchingBird", creature)}, At(20, 14));
         // A rail (its top at y 14.5 over x 38 .. 42) under an anchor, and a creature above it.
         const auto rail = scene.AddGameObject("Rail", {SceneDocument::Script("GrindRailAnchor"), SceneDocument::Script("GrindRail")},
@@ -178,6 +189,17 @@ TEST_F(PerchesPlayerTest, AStartledCreatureEscapesGlidesBackAndPerchesAgain)
     EXPECT_NEAR(RunUntil(m_Game, [crow] { return crow->state == PerchingState::Perched; }, 2.0f), 0.5f, 0.05f)
         << "the return glide's duration";
     EXPECT_EQ(crow->get_transform()->get_position(), Named("CrowAnchor")->get_transform()->get_position());
+}
+
+TEST_F(PerchesPlayerTest, ACreatureWithAStartOffsetGlidesBackToItsSpot)
+{
+    PerchingBird* drifter = ComponentOf<PerchingBird>("Drifter");
+    EXPECT_EQ(drifter->state, PerchingState::Returning) << "its return began 0.2 s after the enable";
+    const float y = drifter->get_transform()->get_position().y;
+    EXPECT_GT(y, 12.0f);
+    EXPECT_LT(y, 15.0f);
+    EXPECT_LT(RunUntil(m_Game, [drifter] { return drifter->state == PerchingState::Perched; }, 1.0f), 0.5f);
+    EXPECT_EQ(drifter->get_transform()->get_position(), Vector3(15, 12, 0));
 }
 
 TEST_F(PerchesPlayerTest, AnEscapeInsideTheViewIsCountedOnce)
