@@ -36,8 +36,8 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/SplashScreenDrawing.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Misc/SplashScreenSettings.h"
@@ -1506,10 +1506,17 @@ TEST_F(PlayerStartupTest, ALaterManagerOfTheWrongClassStaysOutOfItsSlotAndAMissi
         std::ifstream in(std::string(FENRA_CONTENT_DIR) + "/globalgamemanagers.json");
         managers.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string resourceManager = "{\"class\": \"ResourceManager\", \"id\": 13}";
-    const size_t at = managers.find(resourceManager);
+    // The whole object, its container included (no braces stand in its texts).
+    const size_t at = managers.find("{\"class\": \"ResourceManager\", \"id\": 13");
     ASSERT_NE(at, std::string::npos);
-    managers.replace(at, resourceManager.size(), "{\"class\": \"PreloadData\", \"id\": 13}");
+    size_t end = at;
+    for (int depth = 0; end < managers.size(); ++end)
+        if (managers[end] == '{')
+            ++depth;
+        else if (managers[end] == '}' && --depth == 0)
+            break;
+    ASSERT_LT(end, managers.size());
+    managers.replace(at, end + 1 - at, "{\"class\": \"PreloadData\", \"id\": 13}");
     dynamic_array<uint8_t> bytes(kMemTest);
     ASSERT_TRUE(BuildSerializedFileFromJson("globalgamemanagers.json", managers.c_str(), bytes));
     m_Folder.WriteFile("Data/globalgamemanagers", std::string(bytes.begin(), bytes.end()));

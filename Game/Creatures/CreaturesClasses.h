@@ -6,6 +6,7 @@
 #include "Game/Creatures/CreatureGroup.h"
 #include "Game/Creatures/Flock.h"
 #include "Game/Creatures/FlockMember.h"
+#include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/MeshPalette.h"
 #include "Game/Creatures/PerchingBird.h"
@@ -242,6 +243,8 @@ inline constexpr orrery::MethodDefinition kFlockMethods[] = {
 
 inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains),
                                                                   ORRERY_METHOD(ViewBounds, IsInHorizontalView)};
+inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(LemurCoinThrow, active),
+                                                               ORRERY_FIELD(LemurCoinThrow, companionValue)};
 }
 
 #define GAME_CREATURES_ENUM(T)                                                                                       \
@@ -255,6 +258,8 @@ inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(
 #define GAME_CREATURES_CLASSES                                                                                       \
     GAME_CREATURES_BEHAVIOUR(FlockMember, FenraEngine::ScriptBehaviour),                                             \
         GAME_CREATURES_BEHAVIOUR(LemurSpawner, Singleton<LemurSpawner>),                                             \
+        {.namespaceName = "", .name = "LemurCoinThrow", ORRERY_CLASS(LemurCoinThrow),                                \
+         .parent = &orrery::ClassOf<Singleton<LemurCoinThrow>>, .fields = creature_tables::kCoinThrowFields},        \
         {.namespaceName = "", .name = "BirdPaletteEntry", ORRERY_CLASS(BirdPaletteEntry),                            \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = creature_tables::kSerializableValue,       \
          .fields = creature_tables::kBirdPaletteEntryFields},                                                        \

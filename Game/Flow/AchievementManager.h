@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/ScoreEvent.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -12,9 +13,11 @@ public:
     int32_t reports;
     int32_t authentications;
     bool promptDone;
+    int32_t scoreEventsSeen;
 
     void ReportAll() { ++reports; }
     void AuthenticateIfRequested() { ++authentications; }
+    void OnScoreEventAdded(ScoreEvent*) { ++scoreEventsSeen; }
     orrery::Enumerator MakeSignInPromptRoutine();
 };
 

@@ -17,11 +17,17 @@
 #include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
+#include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/EffectTable.h"
+#include "Game/World/SeededSequence.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Tween/Tweens.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -273,10 +279,10 @@ void GameController::EnterPlaying()
             recorder->StartRecording();
         GameModeList* modes = GameModeList::get_Instance();
         TerrainManager* terrain = TerrainManager::get_Instance();
-        const bool modePending = Exists(modes) && modes->AnyPendingMode();
-        if (modePending && Exists(player))
+        const bool runModeQueued = Exists(modes) && modes->AnyQueuedRunMode();
+        if (runModeQueued && Exists(player))
             player->ApplyLookOptions(false);
-        else if (!modePending && Exists(terrain))
+        else if (!runModeQueued && Exists(terrain))
             terrain->GenerateAhead(terrain->runStartSegments, false);
         if (Exists(terrain))
             terrain->ApplyGoalSequenceBoosts();
@@ -290,6 +296,9 @@ void GameController::EnterPlaying()
                 terrain->ResetZoneMarkers(terrain->runStartX);
             }
         }
+        // The seeded terrain's automated sequence places its first entry with the run.
+        if (SeededSequence* sequence = SeededSequence::get_Instance(); Exists(sequence))
+            sequence->waiting = false;
         PlayerData* data = RunStats::GetData();
         if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Exists(popups))
         {
@@ -327,9 +336,10 @@ void GameController::EnterPlaying()
     SetGameSoundState(zenMode ? kStateZenPlaying : kStatePlaying);
 }
 
+// An unboxing cast: a null or non-int argument throws, as managed code's would, instead of reading past it.
 void GameController::SetStateFromObject(orrery::Object* value)
 {
-    SetState(orrery::Unbox<int32_t>(value), -1.0f);
+    SetState(orrery::Unbox<int32_t>(orrery::NullCheck(orrery::CastClass(value, orrery::ClassOf<int32_t>()))), -1.0f);
 }
 
 void GameController::EnterMenu()

@@ -15,6 +15,8 @@
 #include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/UIPages.h"
+#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/ZenIntro.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -1,27 +1,255 @@
 #include "Game/Flow/Goal.h"
 
-#include "Game/Flow/FlowTexts.h"
-#include "Platform/Orrery/ClassLibrary/List.h"
+#include <string>
+
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/GoalTexts.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/UI/UIWindowStack.h"
+#include "Game/World/TerrainManager.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Time.h"
 
 namespace Game
 {
-void Goal::SplitText()
+namespace
 {
-    auto* parts = orrery::List<TextPart*>::New();
-    const int32_t length = text == nullptr ? 0 : text->GetLength();
-    for (int32_t i = 0; i < length; ++i)
+using FenraEngine::Object;
+
+float PlayerX()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    return Object::op_Implicit(player) ? player->get_transform()->get_position().x : 0.0f;
+}
+}
+
+void Goal::Construct()
+{
+    titleKey = orrery::String::New(goal_texts::kDefaultTitleKey);
+    announce = true;
+    scope = kPerRun;
+    kind = kTriggerGoal;
+    stat = orrery::New<StatCounter>();
+    stat->Construct();
+    sequence = orrery::New<GoalProgressList>();
+    sequence->Construct();
+    countOnCombo = true;
+    requiredAmount = 1;
+    requirements = orrery::ArrayOf<Requirement*>::New(0);
+    countInRun = true;
+    ScriptableObject::Construct();
+}
+
+void Goal::AddProgress(float seconds)
+{
+    touched = true;
+    activeTime += seconds;
+    if (kind == kScoreEventsGoal || kind == kTriggerGoal)
+        return;
+    if (kind == kCustomGoal && Object::op_Implicit(customGoal))
     {
-        auto* part = orrery::New<TextPart>();
-        part->Construct();
-        orrery::String* character = orrery::String::NewUtf16(text->GetChars() + i, 1);
-        for (const char* marker : flow_texts::kGoalTextMarkers)
-            if (character->ToUtf8() == marker)
-            {
-                part->token = character;
-                break;
-            }
-        parts->Add(part);
+        customGoal->Evaluate();
+        if (customGoal->complete)
+            Complete();
+        CheckTarget();
+        return;
     }
-    textParts = parts->ToArray();
+    const bool countsDeltas = (requirements != nullptr && requirements->GetLength() > 0) || timeWindow > 0.0f ||
+                              scope == kLifetime;
+    if (countsDeltas)
+    {
+        const int32_t delta = stat->TakeDelta();
+        const bool met = RequirementsMet();
+        if (delta >= 1 && met)
+            progress += delta;
+        else if (!met && scope == kUnbroken)
+            progress = 0;
+    }
+    else
+        progress = stat->GetValue();
+    CheckTarget();
+}
+
+bool Goal::IsComplete()
+{
+    if (kind == kStatGoal)
+        AddProgress(0.0f);
+    return complete;
+}
+
+float Goal::GetProgressPercent()
+{
+    if (complete)
+        return 100.0f;
+    switch (kind)
+    {
+    case kStatGoal:
+    case kScoreEventsGoal:
+        return static_cast<float>(progress) / static_cast<float>(requiredAmount) * 100.0f;
+    case kCustomGoal:
+        return Object::op_Implicit(customGoal) ? static_cast<float>(customGoal->percent) : 0.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+void Goal::Reset(bool keepProgress)
+{
+    complete = false;
+    completionShown = false;
+    touched = false;
+    distanceCovered = 0.0f;
+    ResetSequence();
+    if (kind == kStatGoal)
+        stat->Snapshot();
+    else if (kind == kCustomGoal && Object::op_Implicit(customGoal))
+        customGoal->Reset();
+    else if (kind == kScoreEventsGoal)
+    {
+        ResetSequence();
+        pending = false;
+    }
+    if (!(scope == kLifetime && keepProgress))
+        progress = 0;
+    if (!keepProgress)
+        activeTime = 0.0f;
+}
+
+void Goal::ResetSequence()
+{
+    if (sequence != nullptr)
+        sequence->Reset();
+}
+
+void Goal::OnScoreEvent(ScoreEvent* event)
+{
+    if (kind != kScoreEventsGoal)
+        return;
+    if (!RequirementsMet() || sequence == nullptr || !sequence->Any() || !sequence->TryAdd(event) || !sequence->AllDone())
+        return;
+    sequence->Reset();
+    if (!countOnCombo && (!finishOnCombo || progress < requiredAmount - 1))
+    {
+        ++progress;
+        CheckTarget();
+    }
+    else
+        pending = true;
+}
+
+void Goal::OnComboChanged(bool committed, int32_t multiplier, int32_t points)
+{
+    ResetSequence();
+    const bool hasEntries = sequence != nullptr && sequence->Any();
+    const bool qualifying = hasEntries ? pending && (countOnCombo || finishOnCombo) : RequirementsMet();
+    if (qualifying && committed && multiplier >= minComboMultiplier && points >= minComboPoints)
+    {
+        pending = false;
+        ++progress;
+        CheckTarget();
+    }
+    else if (!committed)
+        pending = false;
+}
+
+void Goal::CheckTarget()
+{
+    if (requiredAmount > 1)
+    {
+        GoalManager* manager = GoalManager::get_Instance();
+        if (Object::op_Implicit(manager))
+        {
+            if (progress > 0 && timeWindow > 0.0f && timeLeft <= 0.0f)
+                timeWindowRoutine = manager->StartCoroutine(GoalTimeWindowRoutine());
+            if (progress > 0 && distanceWindow > 0.0f && distanceCovered <= 0.0f)
+                distanceWindowRoutine = manager->StartCoroutine(GoalDistanceWindowRoutine());
+        }
+    }
+    if (progress >= requiredAmount)
+        Complete();
+}
+
+orrery::Enumerator Goal::GoalTimeWindowRoutine()
+{
+    timeLeft = timeWindow;
+    while (timeLeft > 0.0f && !complete)
+    {
+        co_yield nullptr;
+        timeLeft -= FenraEngine::Time::get_deltaTime();
+        if (timeLeft <= 0.0f)
+            progress = 0;
+    }
+}
+
+orrery::Enumerator Goal::GoalDistanceWindowRoutine()
+{
+    const float startX = PlayerX();
+    distanceCovered = 0.01f;
+    while (distanceCovered < distanceWindow && distanceCovered > -1.0f && !complete)
+    {
+        co_yield nullptr;
+        distanceCovered = PlayerX() - startX;
+    }
+    distanceCovered = 0.0f;
+    progress = 0;
+}
+
+void Goal::Complete()
+{
+    if (!complete)
+    {
+        complete = true;
+        StopWindows();
+        UIWindowStack* windows = UIWindowStack::get_Instance();
+        if (announce && Object::op_Implicit(windows))
+        {
+            windows->StartCoroutine(UIWindowStack::MakeOpenRoutine(windows, GetTitle()));
+            RunStats* stats = RunStats::get_Instance();
+            if (countInRun && Object::op_Implicit(stats))
+                ++stats->run->goalsCompleted;
+        }
+    }
+    touched = false;
+    if (TerrainManager* terrain = TerrainManager::get_Instance(); Object::op_Implicit(terrain))
+        terrain->ApplyGoalSequenceBoosts();
+}
+
+bool Goal::AllComplete(orrery::ArrayOf<Goal*>* goals, bool evaluate)
+{
+    bool all = true;
+    const int32_t count = goals == nullptr ? 0 : goals->GetLength();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Goal* goal = (*goals)[i];
+        if (!Object::op_Implicit(goal))
+        {
+            FenraEngine::Debug::LogError(Text(goal_texts::kMissingGoal + std::to_string(i)));
+            continue;
+        }
+        if (evaluate && goal->kind == kStatGoal)
+            goal->AddProgress(0.0f);
+        all = all && goal->complete;
+    }
+    return all;
+}
+
+void Goal::StopWindows()
+{
+    GoalManager* manager = GoalManager::get_Instance();
+    if (!Object::op_Implicit(manager))
+        return;
+    if (timeWindowRoutine != nullptr)
+        manager->StopCoroutine(timeWindowRoutine);
+    if (distanceWindowRoutine != nullptr)
+        manager->StopCoroutine(distanceWindowRoutine);
+    timeWindowRoutine = nullptr;
+    distanceWindowRoutine = nullptr;
+}
+
+orrery::String* Goal::GetTitle()
+{
+    return get_name();
 }
 }

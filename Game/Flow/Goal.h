@@ -1,23 +1,107 @@
 #pragma once
 
-#include "Game/Flow/GoalEntry.h"
-#include "Game/Flow/TextPart.h"
-#include "Runtime/Export/Core/ScriptableObject.h"
+// One thing the player is asked to do: a statistic to raise, a sequence of
+// score events or a qualifying combo, a named trigger, or a custom rule. It
+// completes when its progress reaches the required amount, optionally within
+// a time or distance window and only while its requirements hold.
+
+#include <cstdint>
+
+#include "Game/Flow/CustomGoal.h"
+#include "Game/Flow/GoalProgressList.h"
+#include "Game/Flow/Requirement.h"
+#include "Game/Flow/SequenceRequirement.h"
+#include "Game/Flow/StatCounter.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace Game
 {
 class Biome;
 
+enum GoalKind : int32_t
+{
+    kStatGoal = 0,
+    kScoreEventsGoal = 1,
+    kTriggerGoal = 2,
+    kCustomGoal = 3,
+};
+
+enum GoalProgressScope : int32_t
+{
+    // Progress falls to 0 whenever the requirements fail.
+    kUnbroken = 0,
+    kPerRun = 1,
+    // Survives the reset at run start; always counted in deltas.
+    kLifetime = 2,
+    // Behaves as kPerRun; only its description differs.
+    kPerRunAlt = 3,
+};
+
 class Goal : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::ArrayOf<GoalEntry*>* entries;
-    orrery::String* text;
-    orrery::ArrayOf<TextPart*>* textParts;
-    orrery::ArrayOf<Biome*>* biomes;
-    bool complete;
+    orrery::String* titleKey;
+    FenraEngine::Object* linkedObject;
+    orrery::List<Biome*>* biomes;
+    // The terrain sequences boosted while the goal is open, with their multipliers.
+    orrery::ArrayOf<SequenceRequirement>* zoneRequests;
+    // Set by AddProgress, cleared by Complete and Reset.
+    bool touched;
+    bool announce;
+    int32_t scope;
+    int32_t kind;
+    StatCounter* stat;
+    int32_t minComboMultiplier;
+    int32_t minComboPoints;
+    GoalProgressList* sequence;
+    // A finished sequence counts only when the combo is banked.
+    bool countOnCombo;
+    // The last count of a finished sequence waits for the banked combo.
+    bool finishOnCombo;
+    CustomGoal* customGoal;
+    int32_t requiredAmount;
+    float timeWindow;
+    float distanceWindow;
+    orrery::ArrayOf<Requirement*>* requirements;
+    bool countInRun;
 
-    // One part per character of `text`, in order.
-    void SplitText();
+    int32_t progress;
+    float timeLeft;
+    float distanceCovered;
+    bool pending;
+    bool complete;
+    bool completionShown;
+    float activeTime;
+
+    FenraEngine::Coroutine* timeWindowRoutine;
+    FenraEngine::Coroutine* distanceWindowRoutine;
+
+    void Construct();
+
+    // Adds the seconds to the active time and evaluates the goal.
+    void AddProgress(float seconds);
+    // A Stat goal is evaluated first.
+    bool IsComplete();
+    float GetProgressPercent();
+    int32_t GetProgressInt() { return static_cast<int32_t>(GetProgressPercent()); }
+    bool RequirementsMet() { return Requirement::AllMet(requirements); }
+    void Reset(bool keepProgress);
+    void ResetSequence();
+    void OnScoreEvent(ScoreEvent* event);
+    void OnComboChanged(bool committed, int32_t multiplier, int32_t points);
+    virtual void Complete();
+    // Missing entries are logged and skipped; with evaluate, Stat goals are evaluated first.
+    static bool AllComplete(orrery::ArrayOf<Goal*>* goals, bool evaluate);
+
+    // Opens the windows on the first progress and completes at the required amount.
+    void CheckTarget();
+    orrery::Enumerator GoalTimeWindowRoutine();
+    orrery::Enumerator GoalDistanceWindowRoutine();
+
+private:
+    void StopWindows();
+    // The localized title when the localization knows the key, else the asset's name.
+    orrery::String* GetTitle();
 };
 }

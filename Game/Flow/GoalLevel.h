@@ -1,20 +1,26 @@
 #pragma once
 
+// One step of the game's progression: the level's goals and the order of
+// biomes the world shows while it is current.
+
 #include <cstdint>
 
 #include "Game/Flow/Goal.h"
-#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
 class Biome;
+class BiomeArea;
 
 class BiomeStep : public orrery::Object
 {
 public:
+    // One of the five markers, or null.
     orrery::String* areaName;
     bool reached;
+    // Where the step's area begins; written by the biome list.
     float switchX;
+    // The area drawn for the random marker; -1 when none is drawn.
     int32_t cachedArea;
 
     void Construct() { cachedArea = -1; }
@@ -23,14 +29,28 @@ public:
 class GoalLevel : public FenraEngine::ScriptableObject
 {
 public:
+    // One character per step.
+    orrery::String* stepText;
     int32_t stepCursor;
     orrery::ArrayOf<BiomeStep*>* biomeSteps;
+    orrery::ArrayOf<Biome*>* excludedAreas;
     orrery::ArrayOf<Goal*>* goals;
 
-    int32_t NextStepArea(BiomeStep*& step);
+    void Construct();
+    void BuildSteps();
+    // The area index for the step at the cursor, which is handed back in
+    // `step`; the continue marker and an unknown name leave the cursor there.
+    int32_t NextStepArea(BiomeStep** step);
     void MarkPassedSteps();
     void ClearUnreachedSteps();
     void RewindToFirstUnreached();
+    void ResetSteps();
     orrery::List<Biome*>* GetRequestedBiomes();
+    orrery::List<CustomSequence*>* GetRequestedZones();
+    FenraEngine::Object* GetFirstLinkedObject();
+    orrery::List<BiomeArea*>* GetUnlockedAreas();
+    void ResetSequences();
+    bool AllComplete();
+    int32_t GetLongestActiveTime();
 };
 }

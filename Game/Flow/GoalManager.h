@@ -1,8 +1,12 @@
 #pragma once
 
+// Holds the normal and alternate lists of goal levels and the current level;
+// feeds that level's goals from a repeating tick and the score manager's
+// events, keeps their state in the player data and advances when all of a
+// level's goals are done.
+
 #include <cstdint>
 
-#include "Game/Flow/Goal.h"
 #include "Game/Flow/GoalLevel.h"
 #include "Game/Util/Singleton.h"
 
@@ -11,19 +15,40 @@ namespace Game
 class GoalManager : public Singleton<GoalManager>
 {
 public:
-    bool completionToShow;
-    orrery::ArrayOf<Goal*>* goals;
-    int32_t currentIndex;
+    bool alternateSetEnabled;
+    // 0: levels, 1: alternateLevels.
+    int32_t setMode;
+    int32_t currentLevel;
     orrery::ArrayOf<GoalLevel*>* levels;
+    orrery::ArrayOf<GoalLevel*>* alternateLevels;
+    float tickInterval;
 
-    bool HasCompletionToShow() { return completionToShow; }
-    bool IsSetFinished() { return goals == nullptr || currentIndex >= goals->GetLength(); }
-    GoalLevel* GetCurrentLevel()
-    {
-        return IsSetFinished() || levels == nullptr || currentIndex < 0 || currentIndex >= levels->GetLength()
-                   ? nullptr
-                   : (*levels)[currentIndex];
-    }
-    Goal* GetCurrentGoal() { return IsSetFinished() || currentIndex < 0 ? nullptr : (*goals)[currentIndex]; }
+    void Construct();
+    void Start();
+    void OnDestroy();
+
+    orrery::ArrayOf<GoalLevel*>* GetActiveLevels() { return setMode == 1 ? alternateLevels : levels; }
+    bool IsSetFinished();
+    // Null once the set is finished.
+    GoalLevel* GetCurrentLevel();
+    int32_t GetOverallProgress();
+    bool HasCompletionToShow();
+    void CompleteGoalByName(orrery::String* name);
+    void SaveProgress();
+    void LoadProgress();
+    void ResetAllLevels();
+    void PrepareCurrentLevel();
+    bool AdvanceIfComplete();
+    void OfferNormalSet();
+    orrery::Enumerator OfferNormalSetRoutine();
+
+    void OnScoreEventAdded(ScoreEvent* event);
+    void OnComboChanged(bool committed, int32_t multiplier, int32_t points);
+    void ResetSequences();
+    void Tick();
+
+private:
+    // The current level's goals, none once the set is finished.
+    orrery::ArrayOf<Goal*>* CurrentGoals();
 };
 }

@@ -4,7 +4,6 @@
 
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameSounds.h"
-#include "Game/Flow/Goal.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
@@ -106,22 +105,22 @@ void PresetStateBootstrap::AppendTransitionPart()
 bool PresetStateBootstrap::PresetGoals()
 {
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(manager) || manager->goals == nullptr)
+    if (!Object::op_Implicit(manager) || manager->levels == nullptr)
         return false;
-    orrery::ArrayOf<Goal*>& goals = *manager->goals;
-    const int32_t n = goals.GetLength();
+    orrery::ArrayOf<GoalLevel*>& levels = *manager->levels;
+    const int32_t n = levels.GetLength();
     for (int32_t i = 0; i < std::min(n, 3); ++i)
-        if (Goal* goal = goals[i]; goal != nullptr)
+        if (GoalLevel* level = levels[i]; level != nullptr)
         {
-            goal->text = Text(kPresetGoalText);
-            goal->SplitText();
+            level->stepText = Text(kPresetGoalText);
+            level->BuildSteps();
         }
     if (n < 2)
         return false;
     const int32_t k = kPresetGoalSet % n;
     if (k == 0)
         return false;
-    Goal** first = &goals[0];
+    GoalLevel** first = &levels[0];
     std::reverse(first, first + n);
     std::reverse(first, first + k);
     std::reverse(first + k, first + n);

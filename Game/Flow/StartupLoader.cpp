@@ -1,7 +1,7 @@
 #include "Game/Flow/StartupLoader.h"
 
 #include "Game/Flow/MethodDelegate.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/FadeTarget.h"
 #include "Platform/Tween/Tweens.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/YieldInstructions.h"

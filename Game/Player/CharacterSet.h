@@ -13,5 +13,6 @@ public:
     int32_t currentId;
 
     int32_t GetCurrentIndex() { return currentIndex; }
+    void SelectCharacter(int32_t index) { currentIndex = index; }
 };
 }

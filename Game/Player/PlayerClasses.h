@@ -2,6 +2,7 @@
 
 // Registration tables of the player's classes, listed by the game's assembly.
 
+#include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PathRecorder.h"
@@ -15,9 +16,17 @@ inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGau
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
     ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, effectSlots),
-    ORRERY_FIELD(PlayerController, state), ORRERY_FIELD(PlayerController, contactKind),
-    ORRERY_FIELD(PlayerController, position), ORRERY_FIELD(PlayerController, characterRoot)};
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state),
+    ORRERY_FIELD(PlayerController, surfaceKind), ORRERY_FIELD(PlayerController, board),
+    ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
+    ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
+    ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
+    ORRERY_FIELD(PlayerController, effectSlots), ORRERY_FIELD(PlayerController, contactKind),
+    ORRERY_FIELD(PlayerController, position), ORRERY_FIELD(PlayerController, characterRoot),
+    ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kBoardFields[] = {ORRERY_FIELD(BoardController, boostLevel),
+                                                           ORRERY_FIELD(BoardController, grindPoint),
+                                                           ORRERY_FIELD(BoardController, surfaceFound)};
 inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
     ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
 inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
@@ -35,6 +44,8 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
 #define GAME_PLAYER_CLASSES                                                                                          \
     {.namespaceName = "", .name = "BoostGauge", ORRERY_CLASS(BoostGauge),                                            \
      .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = player_tables::kGaugeFields},                      \
+        {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields},           \
         {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
          .methods = player_tables::kPlayerMethods},                                                                  \

@@ -7,6 +7,8 @@
 
 namespace Game
 {
+class BoardController;
+
 // One of the player's effect lights: whoever owns it sets its colour and intensity.
 class EffectSlot : public orrery::Object
 {
@@ -27,13 +29,23 @@ public:
     float introPressDelay;
     float introHoldTime;
     int32_t introFlights;
-    orrery::ArrayOf<EffectSlot*>* effectSlots;
     int32_t state;
+    int32_t surfaceKind;
+    BoardController* board;
+    float speed;
+    bool overGap;
+    float heightAboveGround;
+    float boardAngle;
+    float boomTimeLeft;
+    bool wallJumped;
+    orrery::ArrayOf<EffectSlot*>* effectSlots;
     int32_t contactKind;
     FenraEngine::Vector3 position;
     FenraEngine::Transform* characterRoot;
+    int32_t switchEffects;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    void PlaySwitchEffect(float, float, float, float, float) { ++switchEffects; }
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds

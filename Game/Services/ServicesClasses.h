@@ -2,7 +2,10 @@
 
 // Registration tables of the game's persistence and platform service classes, listed by the game's assembly.
 
+#include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/HapticPluginBridge.h"
+#include "Game/Services/LeaderboardManager.h"
+#include "Game/Services/OnlineServicesClasses.h"
 #include "Game/Services/SaveManager.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -12,7 +15,19 @@ using orrery::kFieldPrivate;
 inline constexpr orrery::FieldDefinition kSaveFields[] = {
     ORRERY_FIELD(SaveManager, cloudSync), ORRERY_FIELD(SaveManager, saving), ORRERY_FIELD(SaveManager, skipStartupSync),
     ORRERY_FIELD(SaveManager, startupSyncs, kFieldPrivate), ORRERY_FIELD(SaveManager, dataApplied, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kSaveMethods[] = {ORRERY_CONSTRUCTOR(SaveManager, Construct)};
+inline constexpr orrery::MethodDefinition kSaveMethods[] = {
+    ORRERY_CONSTRUCTOR(SaveManager, Construct), ORRERY_METHOD(SaveManager, HasSavedData), ORRERY_METHOD(SaveManager, Save),
+    ORRERY_METHOD(SaveManager, LoadData), ORRERY_METHOD(SaveManager, ResetData)};
+inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {
+    ORRERY_FIELD(LeaderboardManager, reports, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, reportedTotal, kFieldPrivate),
+    ORRERY_FIELD(LeaderboardManager, reportedDistance, kFieldPrivate),
+    ORRERY_FIELD(LeaderboardManager, reportedComboPoints, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {ORRERY_METHOD(LeaderboardManager, ReportScores)};
+inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, progression, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
+                                                                ORRERY_METHOD(AnalyticsEvents, SendRunStats)};
 inline constexpr orrery::FieldDefinition kHapticStaticFields[] = {
     ORRERY_STATIC_FIELD(HapticPluginBridge::Statics, lastKind, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(HapticPluginBridge::Statics, played, kFieldPrivate | orrery::kFieldStatic)};
@@ -29,4 +44,11 @@ inline constexpr orrery::MethodDefinition kHapticMethods[] = {ORRERY_METHOD(Hapt
         .namespaceName = "", .name = "HapticPluginBridge", ORRERY_CLASS(HapticPluginBridge),                         \
         .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kHapticMethods,                      \
         .staticSize = sizeof(HapticPluginBridge::Statics), .staticFields = services_tables::kHapticStaticFields      \
-    }
+    }, \
+    {.namespaceName = "", .name = "LeaderboardManager", ORRERY_CLASS(LeaderboardManager),                         \
+        .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .fields = services_tables::kLeaderboardFields,    \
+        .methods = services_tables::kLeaderboardMethods},                                                            \
+        {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
+         .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \
+    GAME_ONLINE_SERVICES_CLASSES

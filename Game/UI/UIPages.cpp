@@ -1,14 +1,10 @@
 #include "Game/UI/UIPages.h"
 
-#include "Game/Flow/GameController.h"
+#include "Game/UI/StatePage.h"
+#include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
 {
-void StatePage::Start()
-{
-    GameController::RegisterUnique(this);
-}
-
 void UIPages::ShowPage(bool show, float duration, float)
 {
     transitionShown = show;
@@ -28,20 +24,11 @@ void UIPages::StartPageRoutine(StatePage* page, bool show, float duration, float
 void UIPages::Construct()
 {
     inputBlockers = orrery::List<FenraEngine::GameObject*>::New();
+    openWindows = orrery::List<FenraEngine::GameObject*>::New();
+    virtualWidth = 1280;
+    virtualHeight = 720;
+    uiScale = 1.0f;
+    defaultFadeDuration = 0.25f;
     Singleton::Construct();
-}
-
-void GameHUD::SetPauseShown(int32_t, float)
-{
-    if (skipPause)
-    {
-        skipPause = false;
-        return;
-    }
-    StopHudRoutine();
-    if (GameController::GetStatics().state == GameController::kPlaying && get_isActiveAndEnabled())
-        ++resumeRuns;
-    if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
-        controller->SetPaused(false);
 }
 }

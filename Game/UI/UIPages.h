@@ -1,24 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Runtime/Export/Core/Color.h"
-#include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Camera/Camera.h"
 
 namespace Game
 {
-class StatePage : public FenraEngine::ScriptBehaviour
-{
-public:
-    int32_t stateId;
-    float pageDelay;
-    bool shown;
-    float lastDuration;
-
-    void Start();
-};
+class StatePage;
 
 class UIPages : public Singleton<UIPages>
 {
@@ -28,64 +16,17 @@ public:
     bool multiTouch;
     bool transitionShown;
     float transitionDuration;
+    int32_t virtualWidth;
+    int32_t virtualHeight;
+    float uiScale;
+    FenraEngine::Camera* uiCamera;
+    float defaultFadeDuration;
+    orrery::List<FenraEngine::GameObject*>* openWindows;
+
+    bool IsWholeMultipleHeight() { return uiScale == float(int32_t(uiScale)); }
 
     void ShowPage(bool show, float duration, float delay);
     void StartPageRoutine(StatePage* page, bool show, float duration, float delay);
     void Construct();
-};
-
-class GameHUD : public Singleton<GameHUD>
-{
-public:
-    bool skipPause;
-    int32_t resumeRuns;
-    int32_t routineStops;
-    orrery::String* messageText;
-
-    void SetPauseShown(int32_t kind, float delay);
-    void StopHudRoutine() { ++routineStops; }
-};
-
-class ModeUnlockPopups : public Singleton<ModeUnlockPopups>
-{
-public:
-    int32_t flushes;
-    int32_t shows;
-
-    void Flush() { ++flushes; }
-    void ShowModeUnlock() { ++shows; }
-};
-
-class MenuPages : public Singleton<MenuPages>
-{
-public:
-    int32_t characterRefreshes;
-
-    void RefreshCharacters() { ++characterRefreshes; }
-};
-
-class ZenIntro : public FenraEngine::ScriptBehaviour
-{
-public:
-    int32_t plays;
-
-    void Play(FenraEngine::Vector3) { ++plays; }
-};
-
-class FadeTarget : public FenraEngine::ScriptBehaviour
-{
-public:
-    FenraEngine::Color color;
-
-    FenraEngine::Color GetColor() { return color; }
-    void SetColor(FenraEngine::Color value) { color = value; }
-};
-
-class UIWindowStack : public Singleton<UIWindowStack>
-{
-public:
-    int32_t openWindows;
-
-    bool AnyOpen() { return openWindows > 0; }
 };
 }

@@ -113,6 +113,12 @@ inline constexpr orrery::MethodDefinition kChildRelayMethods[] = {
                         static_cast<void (ChildMessageRelay::*)(orrery::String*)>(&ChildMessageRelay::RelayToChildren)),
     ORRERY_METHOD_NAMED("RelayToChildren", static_cast<void (ChildMessageRelay::*)(orrery::String*, bool)>(
                                                &ChildMessageRelay::RelayToChildren))};
+inline constexpr orrery::FieldDefinition kPointerRelayFields[] = {
+    ORRERY_FIELD(PointerDeltaRelay, targets), ORRERY_FIELD(PointerDeltaRelay, active),
+    ORRERY_FIELD(PointerDeltaRelay, pointer, kRuntime), ORRERY_FIELD(PointerDeltaRelay, armed)};
+inline constexpr orrery::MethodDefinition kPointerRelayMethods[] = {
+    ORRERY_METHOD(PointerDeltaRelay, get_active), ORRERY_METHOD(PointerDeltaRelay, set_active),
+    ORRERY_METHOD(PointerDeltaRelay, Activate), ORRERY_METHOD(PointerDeltaRelay, Update)};
 inline constexpr orrery::FieldDefinition kRaycastProbeFields[] = {
     ORRERY_FIELD(RaycastProbe, probe), ORRERY_FIELD(RaycastProbe, rayLength), ORRERY_FIELD(RaycastProbe, reflectScale),
     ORRERY_FIELD(RaycastProbe, liftScale)};
@@ -154,6 +160,11 @@ inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_UTIL_CONS
 inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
 inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
+inline constexpr orrery::FieldDefinition kAlphaApplierFields[] = {ORRERY_FIELD(UiAlphaApplier, alpha),
+                                                                  ORRERY_FIELD(UiAlphaApplier, widget, kRuntime),
+                                                                  ORRERY_FIELD(UiAlphaApplier, panel, kRuntime)};
+inline constexpr orrery::MethodDefinition kAlphaApplierMethods[] = {
+    ORRERY_CONSTRUCTOR(UiAlphaApplier, Construct), ORRERY_METHOD(UiAlphaApplier, Start), ORRERY_METHOD(UiAlphaApplier, Apply)};
 inline constexpr orrery::FieldDefinition kSortingOrderFields[] = {ORRERY_FIELD(SortingOrderSetter, renderer),
                                                                   ORRERY_FIELD(SortingOrderSetter, order)};
 inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_METHOD(SortingOrderSetter, Update)};
@@ -183,6 +194,10 @@ inline constexpr orrery::MethodDefinition kSaveRestoreMethods[] = {ORRERY_METHOD
                                                                    ORRERY_METHOD(ValueSaveRestore, Restore)};
 inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
     ORRERY_METHOD(PreferencesResetter, ErasePreferences)};
+inline constexpr orrery::MethodDefinition kEmptyHookMethods[] = {ORRERY_METHOD(EmptyHookBehaviour, Hook)};
+inline constexpr orrery::FieldDefinition kPairSettingsFields[] = {ORRERY_FIELD(PairSettingsManager, pair)};
+inline constexpr orrery::MethodDefinition kPairSettingsMethods[] = {ORRERY_CONSTRUCTOR(PairSettingsManager, Construct)};
+inline constexpr orrery::MethodDefinition kPlainManagerMethods[] = {ORRERY_CONSTRUCTOR(PlainManager, Construct)};
 }
 
 // One behaviour with its field and method tables.
@@ -215,6 +230,7 @@ inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
         GAME_UTIL_BEHAVIOUR(CurvePositionAnimator, kCurveAnimatorFields, kCurveAnimatorMethods),                    \
         {.namespaceName = "", .name = "ChildMessageRelay", ORRERY_CLASS(ChildMessageRelay),                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kChildRelayMethods}, \
+        GAME_UTIL_BEHAVIOUR(PointerDeltaRelay, kPointerRelayFields, kPointerRelayMethods),                           \
         GAME_UTIL_BEHAVIOUR(RaycastProbe, kRaycastProbeFields, kRaycastProbeMethods),                                \
         {.namespaceName = "", .name = "ChildObjectBuilder", ORRERY_CLASS(ChildObjectBuilder),                        \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
@@ -232,6 +248,7 @@ inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
         GAME_UTIL_ATTRIBUTE(InspectorAttributeC, FenraEngine::PropertyAttribute, kNoFields, kAttributeCMethods),            \
         GAME_UTIL_ATTRIBUTE(OrderedPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kOrderedMethods),          \
         GAME_UTIL_ATTRIBUTE(PlainPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kPlainMethods),              \
+        GAME_UTIL_BEHAVIOUR(UiAlphaApplier, kAlphaApplierFields, kAlphaApplierMethods),                              \
         GAME_UTIL_BEHAVIOUR(SortingOrderSetter, kSortingOrderFields, kSortingOrderMethods),                          \
         {.namespaceName = "", .name = "GlobalTextureEntry", ORRERY_CLASS(GlobalTextureEntry),                        \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
@@ -243,4 +260,15 @@ inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::StateMachineBehaviour>, .methods = component_tables::kStateFlagMethods}, \
         GAME_UTIL_BEHAVIOUR(ValueSaveRestore, kSaveRestoreFields, kSaveRestoreMethods),                              \
         {.namespaceName = "", .name = "PreferencesResetter", ORRERY_CLASS(PreferencesResetter),                      \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kPreferencesResetterMethods}
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kPreferencesResetterMethods}, \
+        {.namespaceName = "", .name = "EmptyDataAsset", ORRERY_CLASS(EmptyDataAsset),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+        {.namespaceName = "", .name = "EmptyRecord", ORRERY_CLASS(EmptyRecord), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = component_tables::kSerializable},                                                        \
+        {.namespaceName = "", .name = "EmptyHookBehaviour", ORRERY_CLASS(EmptyHookBehaviour),                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = component_tables::kEmptyHookMethods},  \
+        {.namespaceName = "", .name = "PairSettingsManager", ORRERY_CLASS(PairSettingsManager),                      \
+         .parent = &orrery::ClassOf<Singleton<PairSettingsManager>>, .fields = component_tables::kPairSettingsFields, \
+         .methods = component_tables::kPairSettingsMethods},                                                        \
+        {.namespaceName = "", .name = "PlainManager", ORRERY_CLASS(PlainManager),                                    \
+         .parent = &orrery::ClassOf<Singleton<PlainManager>>, .methods = component_tables::kPlainManagerMethods}

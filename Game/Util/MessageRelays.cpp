@@ -4,6 +4,7 @@
 
 #include "Game/Util/GameTexts.h"
 #include "Game/World/MeshAnimator.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Input.h"
@@ -14,6 +15,38 @@ namespace Game
 using FenraEngine::Color;
 using FenraEngine::Vector2;
 using FenraEngine::Vector3;
+
+void PointerDeltaRelay::Activate(bool flag)
+{
+    if (!flag)
+        return;
+    active = true;
+    pointer = FenraUI::EventCamera::get_currentTouch();
+    armed = false;
+}
+
+void PointerDeltaRelay::Update()
+{
+    if (!active)
+        return;
+    if (pointer == nullptr || !pointer->get_isPressed())
+    {
+        active = false;
+        armed = false;
+        return;
+    }
+    if (!armed)
+    {
+        armed = true;
+        return;
+    }
+    if (targets == nullptr)
+        return;
+    orrery::String* message = Text(texts::kPointerDeltaMessage);
+    for (int32_t i = 0; i < targets->get_Count(); ++i)
+        orrery::NullCheck(targets->get_Item(i))
+            ->SendMessage(message, orrery::Box(pointer->get_delta()), FenraEngine::SendMessageOptions::RequireReceiver);
+}
 
 void ChildMessageRelay::RelayGamePaused()
 {

@@ -1,12 +1,21 @@
 #pragma once
 
 // Behaviours that pass engine messages on or help look at the world: a relay
-// that broadcasts a fixed set of messages to everything below its object,
-// and a probe that casts a 2D ray down its own axis each frame, draws it in
-// the debug views and, on the space key, plays the mesh animation it hits.
+// that broadcasts a fixed set of messages to everything below its object, a
+// relay that streams the UI kit's pointer movement to a list of objects while
+// a press lasts, and a probe that casts a 2D ray down its own axis each
+// frame, draws it in the debug views and, on the space key, plays the mesh
+// animation it hits.
 
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
+
+namespace FenraUI
+{
+class PointerRecord;
+}
 
 namespace Game
 {
@@ -30,6 +39,25 @@ public:
 
 private:
     void Broadcast(orrery::String* message, orrery::Object* argument);
+};
+
+// Activated during a press, it sends the pointer's movement of each frame to
+// every target ("OnPointerDelta" with a Vector2, a receiver required), from
+// the second frame on; the press's end deactivates it.
+class PointerDeltaRelay : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::List<FenraEngine::GameObject*>* targets;
+    bool active;
+    // The kit's pointer record of the press, taken at activation.
+    FenraUI::PointerRecord* pointer;
+    bool armed;
+
+    bool get_active() { return active; }
+    void set_active(bool value) { active = value; }
+    // Only true activates; false does nothing.
+    void Activate(bool flag);
+    void Update();
 };
 
 class RaycastProbe : public FenraEngine::ScriptBehaviour

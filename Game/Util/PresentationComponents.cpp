@@ -2,18 +2,40 @@
 
 #include <array>
 
-#include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Game/Util/GameTexts.h"
+#include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Tween/Tweens.h"
+#include "Platform/UIKit/Panel.h"
+#include "Platform/UIKit/Widget.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
-#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Graphics/Material.h"
 
 namespace Game
 {
+void UiAlphaApplier::Construct()
+{
+    alpha = 1.0f;
+}
+
+void UiAlphaApplier::Start()
+{
+    widget = GetComponent<FenraUI::Widget>();
+    panel = GetComponent<FenraUI::Panel>();
+    Apply();
+}
+
+void UiAlphaApplier::Apply()
+{
+    if (FenraEngine::Object::op_Implicit(widget))
+        widget->set_alpha(alpha);
+    if (FenraEngine::Object::op_Implicit(panel))
+        panel->set_alpha(alpha);
+}
+
 void SortingOrderSetter::Update()
 {
     if (!FenraEngine::Object::op_Implicit(renderer))

@@ -1,21 +1,46 @@
 #pragma once
 
-// Small behaviours for presentation details: a renderer's draw order, textures
-// published to all shaders, a started value tween, an on-screen text that
-// fades and goes, one value saved and restored, an animator flag held while an
-// animator state is active, and the erasing of all player preferences.
+// Small behaviours for presentation details: an opacity pushed into UI kit
+// elements, a renderer's draw order, textures published to all shaders, a
+// started value tween, an on-screen text that fades and goes, one value saved
+// and restored, an animator flag held while an animator state is active, and
+// the erasing of all player preferences; beside them the types that scenes
+// name without behaviour.
 
 #include <cstdint>
 
+#include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Graphics/Texture.h"
 
+namespace FenraUI
+{
+class Panel;
+class Widget;
+}
+
 namespace Game
 {
+// Sets the alpha of the UI kit's widget and panel on its object (each when
+// present; the kit clamps it to 0..1) at start and on Apply.
+class UiAlphaApplier : public FenraEngine::ScriptBehaviour
+{
+public:
+    float alpha;
+    FenraUI::Widget* widget;
+    FenraUI::Panel* panel;
+
+    void Start();
+    void Apply();
+    void Construct();
+};
+
 // Keeps the renderer's sorting order at the integer part of order.
 class SortingOrderSetter : public FenraEngine::ScriptBehaviour
 {
@@ -103,5 +128,41 @@ class PreferencesResetter : public FenraEngine::ScriptBehaviour
 {
 public:
     void ErasePreferences();
+};
+
+// Types that scenes and assets name but that carry no behaviour: a data
+// asset, a plain serializable record and a behaviour with an empty hook.
+class EmptyDataAsset : public FenraEngine::ScriptableObject
+{
+};
+
+class EmptyRecord : public orrery::Object
+{
+};
+
+class EmptyHookBehaviour : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Hook() {}
+};
+
+// Two managers whose construction is all they have here: one starts its pair
+// at (0.375, 0.01), the other runs only the singleton's.
+class PairSettingsManager : public Singleton<PairSettingsManager>
+{
+public:
+    FenraEngine::Vector2 pair;
+
+    void Construct()
+    {
+        pair = FenraEngine::Vector2(0.375f, 0.01f);
+        Singleton::Construct();
+    }
+};
+
+class PlainManager : public Singleton<PlainManager>
+{
+public:
+    void Construct() { Singleton::Construct(); }
 };
 }

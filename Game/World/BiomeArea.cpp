@@ -34,7 +34,7 @@ bool BiomeArea::IsUnlocked()
     if (!enabled)
         return false;
     GoalManager* goals = GoalManager::get_Instance();
-    const int32_t level = Object::op_Implicit(goals) ? goals->currentIndex : 0;
+    const int32_t level = Object::op_Implicit(goals) ? goals->currentLevel : 0;
     return level >= requiredLevel;
 }
 

@@ -245,7 +245,7 @@ int32_t BiomeList::ChooseNextArea(BiomeStep*& step)
         return previousIndex;
     GoalManager* goals = GoalManager::get_Instance();
     GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
-    return Object::op_Implicit(level) ? level->NextStepArea(step) : NextUnlockedAfterPrevious();
+    return Object::op_Implicit(level) ? level->NextStepArea(&step) : NextUnlockedAfterPrevious();
 }
 
 int32_t BiomeList::NextUnlockedAfterPrevious()

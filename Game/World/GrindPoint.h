@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -13,6 +15,7 @@ public:
     bool merged;
     bool wasAbove;
     GrindRail* rail;
+    int32_t kind;
 
     GrindPoint* GetTarget() { return merged ? root : this; }
 };

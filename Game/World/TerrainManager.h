@@ -127,6 +127,8 @@ public:
 
     // Ground queries over the live records.
     static TerrainSegment GetSegmentAt(float x);
+    // Some gap segment has start - margin < x < end + margin.
+    static bool AnyFlaggedSegmentBetween(float x, float margin);
     static float GetHeightAt(float x);
     static float GetHeightAndSegmentAt(float x, TerrainSegment* segment);
     static int32_t FindSegmentIndex(float x);

@@ -61,6 +61,18 @@ TerrainSegment TerrainManager::GetSegmentAt(float x)
     return TerrainSegment{};
 }
 
+bool TerrainManager::AnyFlaggedSegmentBetween(float x, float margin)
+{
+    TerrainSegmentList* list = get_segments();
+    for (int32_t i = 0; i < LiveCount(list); ++i)
+    {
+        const TerrainSegment& segment = (*list->segments)[i];
+        if (segment.gap && segment.get_StartX() - margin < x && x < segment.endX + margin)
+            return true;
+    }
+    return false;
+}
+
 float TerrainManager::GetHeightAt(float x)
 {
     return GetHeightAndSegmentAt(x, nullptr);

@@ -43,7 +43,7 @@ float SegmentsWidth(orrery::ArrayOf<TerrainSegment>* segments)
 
 void TerrainManager::CheckZones()
 {
-    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyPendingMode();
+    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending || !Object::op_Implicit(cameraTransform))
         return;
     if (autoPlaceSequences && cameraTransform->get_position().x > nextSequenceX)
@@ -134,9 +134,9 @@ void TerrainManager::PlaceCustomSequence(CustomSequence* sequence)
     {
         int32_t mask = sequence->itemFlags;
         if (sequence->useSpawnerMask)
-            mask = itemSpawner->itemMask | (hasItems ? sequence->itemFlags : 0);
+            mask = itemSpawner->railMask | (hasItems ? sequence->itemFlags : 0);
         const float from = list->lastEndX;
-        itemSpawner->AddSpawnPoint(mask, from, from + SegmentsWidth(sequence->segments));
+        itemSpawner->AddExclusionZone(mask, from, from + SegmentsWidth(sequence->segments));
     }
     GenerateAhead(sequence->segments, false);
     nextSequenceX = list->lastEndX + (IsSeeded() ? 0.0f : sequenceSpacing.Sample());
@@ -229,18 +229,18 @@ void TerrainManager::ApplyGoalSequenceBoosts()
     GoalManager* goals = GoalManager::get_Instance();
     if (!Object::op_Implicit(goals) || goals->IsSetFinished())
         return;
-    Goal* goal = goals->GetCurrentGoal();
-    if (!Object::op_Implicit(goal) || goal->entries == nullptr)
+    GoalLevel* level = goals->GetCurrentLevel();
+    if (!Object::op_Implicit(level) || level->goals == nullptr)
         return;
-    for (GoalEntry* entry : *goal->entries)
+    for (Goal* goal : *level->goals)
     {
-        if (entry == nullptr || entry->complete || entry->sequences == nullptr)
+        if (!Object::op_Implicit(goal) || goal->complete || goal->zoneRequests == nullptr)
             continue;
-        for (const SequenceRequirement& requirement : *entry->sequences)
-            if (Object::op_Implicit(requirement.sequence))
+        for (const SequenceRequirement& request : *goal->zoneRequests)
+            if (Object::op_Implicit(request.sequence))
             {
-                requirement.sequence->boosted = true;
-                requirement.sequence->boostMultiplier = requirement.multiplier;
+                request.sequence->boosted = true;
+                request.sequence->boostMultiplier = request.multiplier;
             }
     }
 }
@@ -261,7 +261,7 @@ orrery::Enumerator TerrainManager::WatchSequences()
     {
         if (Object::op_Implicit(cameraController))
         {
-            const float lookAhead = Object::op_Implicit(itemSpawner) ? itemSpawner->lookAhead : 0.0f;
+            const float lookAhead = Object::op_Implicit(itemSpawner) ? itemSpawner->maxLead : 0.0f;
             if (cameraController->GetViewBounds().get_max().x >= nextSequenceX - GetChunkLength() - lookAhead)
                 RaiseSequenceNeeded();
         }

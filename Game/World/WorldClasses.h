@@ -10,14 +10,14 @@
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/MeshAnimator.h"
-#include "Game/World/ItemSpawner.h"
-#include "Game/World/PoolItemSettings.h"
-#include "Game/World/RibbonMesh.h"
 #include "Game/World/GrindRailAnchor.h"
+#include "Game/World/ItemClasses.h"
 #include "Game/World/PerchLine.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/ProceduralMeshClasses.h"
+#include "Game/World/SilhouetteClasses.h"
 #include "Game/World/SpriteBatchClasses.h"
 #include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
@@ -39,13 +39,6 @@ using orrery::kFieldStatic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kPoolItemSettingsFields[] = {
-    ORRERY_FIELD(PoolItemSettings, poolSize), ORRERY_FIELD(PoolItemSettings, offset),
-    ORRERY_FIELD(PoolItemSettings, width), ORRERY_FIELD(PoolItemSettings, keepActive)};
-inline constexpr orrery::FieldDefinition kItemPlacementFields[] = {
-    ORRERY_FIELD(ItemPlacement, item),     ORRERY_FIELD(ItemPlacement, prefab),   ORRERY_FIELD(ItemPlacement, action),
-    ORRERY_FIELD(ItemPlacement, position), ORRERY_FIELD(ItemPlacement, rotation)};
-
 inline constexpr orrery::FieldDefinition kTerrainSegmentFields[] = {
     ORRERY_FIELD(TerrainSegment, serial),       ORRERY_FIELD(TerrainSegment, sizeX),
     ORRERY_FIELD(TerrainSegment, sizeY),        ORRERY_FIELD(TerrainSegment, endX),
@@ -65,7 +58,8 @@ inline constexpr orrery::FieldDefinition kSegmentTemplateFields[] = {
     ORRERY_FIELD(SegmentTemplate, easeKind), ORRERY_FIELD(SegmentTemplate, pointSpacingScale)};
 inline constexpr orrery::FieldDefinition kTerrainZoneFields[] = {
     ORRERY_FIELD(TerrainZone, enabled), ORRERY_FIELD(TerrainZone, length), ORRERY_FIELD(TerrainZone, templates),
-    ORRERY_FIELD(TerrainZone, inOrder)};
+    ORRERY_FIELD(TerrainZone, inOrder), ORRERY_FIELD(TerrainZone, excludeTypes),
+    ORRERY_FIELD(TerrainZone, excludeMask, kRuntime)};
 inline constexpr orrery::FieldDefinition kSegmentListFields[] = {
     ORRERY_FIELD(TerrainSegmentList, segments, kRuntime),     ORRERY_FIELD(TerrainSegmentList, current, kRuntime),
     ORRERY_FIELD(TerrainSegmentList, lastEndX, kRuntime),     ORRERY_FIELD(TerrainSegmentList, lastEndY, kRuntime),
@@ -157,7 +151,8 @@ inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
     ORRERY_METHOD(SurfaceQuery, FirstHitPast),         ORRERY_METHOD(SurfaceQuery, UpdateGrindPointSides)};
 inline constexpr orrery::FieldDefinition kGrindPointFields[] = {
     ORRERY_FIELD(GrindPoint, root, kRuntime), ORRERY_FIELD(GrindPoint, merged, kRuntime),
-    ORRERY_FIELD(GrindPoint, wasAbove, kRuntime), ORRERY_FIELD(GrindPoint, rail, kRuntime)};
+    ORRERY_FIELD(GrindPoint, wasAbove, kRuntime), ORRERY_FIELD(GrindPoint, rail, kRuntime),
+    ORRERY_FIELD(GrindPoint, kind)};
 inline constexpr orrery::MethodDefinition kGrindPointMethods[] = {ORRERY_METHOD(GrindPoint, GetTarget)};
 inline constexpr orrery::FieldDefinition kGrindRailFields[] = {ORRERY_FIELD(GrindRail, cachedStart, kRuntime),
                                                                ORRERY_FIELD(GrindRail, cachedEnd, kRuntime)};
@@ -236,16 +231,6 @@ inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {
 inline constexpr orrery::MethodDefinition kSnapConditionsMethods[] = {
     ORRERY_METHOD(TerrainSnap::Conditions, Always), ORRERY_METHOD(TerrainSnap::Conditions, Passes)};
 
-inline constexpr orrery::FieldDefinition kItemRangeFields[] = {
-    ORRERY_FIELD(ItemRange, mask), ORRERY_FIELD(ItemRange, fromX), ORRERY_FIELD(ItemRange, toX)};
-inline constexpr orrery::FieldDefinition kItemSpawnerFields[] = {
-    ORRERY_FIELD(ItemSpawner, lookAhead), ORRERY_FIELD(ItemSpawner, pointSpacing), ORRERY_FIELD(ItemSpawner, itemMask),
-    ORRERY_FIELD(ItemSpawner, queuedRanges, kRuntime)};
-inline constexpr orrery::MethodDefinition kItemSpawnerMethods[] = {
-    ORRERY_CONSTRUCTOR(ItemSpawner, Construct),    ORRERY_METHOD(ItemSpawner, CollectZones),
-    ORRERY_METHOD(ItemSpawner, SpawnItemAt),       ORRERY_METHOD(ItemSpawner, SpawnForSegment),
-    ORRERY_METHOD(ItemSpawner, AddSpawnPoints),    ORRERY_METHOD(ItemSpawner, AddSpawnPoint)};
-inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_METHOD(ItemZoneSpawner, Spawn)};
 inline constexpr orrery::FieldDefinition kBiomeFields[] = {
     ORRERY_FIELD(Biome, weight),           ORRERY_FIELD(Biome, separatorItemZone), ORRERY_FIELD(Biome, itemZones),
     ORRERY_FIELD(Biome, lastItemZoneIndex), ORRERY_FIELD(Biome, terrainZones),     ORRERY_FIELD(Biome, entryZone),
@@ -384,14 +369,6 @@ inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
     ORRERY_METHOD(BezierPath, SyncHandles),      ORRERY_METHOD(BezierPath, get_RibbonPoints),
     ORRERY_METHOD(BezierPath, get_RibbonIndices)};
 
-inline constexpr orrery::FieldDefinition kRibbonFields[] = {
-    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate), ORRERY_FIELD(RibbonMesh, widths, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, colours, kFieldPrivate), ORRERY_FIELD(RibbonMesh, textureScale)};
-inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
-    ORRERY_CONSTRUCTOR(RibbonMesh, Construct), ORRERY_METHOD(RibbonMesh, SetPointCount),
-    ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
-    ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
-    ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
 inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
     ORRERY_CONSTRUCTOR(BiomeList, Construct),     ORRERY_METHOD(BiomeList, Awake),
     ORRERY_METHOD(BiomeList, Start),              ORRERY_METHOD(BiomeList, Update),
@@ -420,12 +397,7 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
      .fields = world_tables::fieldTable, .methods = world_tables::methodTable}
 
 #define GAME_WORLD_CLASSES                                                                                           \
-    {.namespaceName = "", .name = "PoolItemSettings", ORRERY_CLASS(PoolItemSettings),                                \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kPoolItemSettingsFields},     \
-        {.namespaceName = "", .name = "ItemPlacement", ORRERY_CLASS(ItemPlacement),                                  \
-         .typeAttributes = world_tables::kSerializableValue, .fields = world_tables::kItemPlacementFields},          \
-        {.namespaceName = "", .name = "ItemPattern", ORRERY_CLASS(ItemPattern),                                      \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+    GAME_WORLD_ITEM_CLASSES,                                                                                         \
         {.namespaceName = "", .name = "TerrainSegment", ORRERY_CLASS(TerrainSegment),                                \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
          .fields = world_tables::kTerrainSegmentFields, .methods = world_tables::kTerrainSegmentMethods},           \
@@ -456,7 +428,6 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
-        GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
@@ -486,14 +457,6 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         GAME_WORLD_CLASS(TerrainSnap, FenraEngine::ScriptBehaviour, kTerrainSnapFields, kTerrainSnapMethods),        \
         {.namespaceName = "", .name = "TerrainSnapConditions", ORRERY_CLASS(TerrainSnap::Conditions),                \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kSnapConditionsMethods},              \
-        {.namespaceName = "", .name = "ItemRange", ORRERY_CLASS(ItemRange),                                          \
-         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
-         .fields = world_tables::kItemRangeFields},                                                                  \
-        GAME_WORLD_CLASS(ItemSpawner, Singleton<ItemSpawner>, kItemSpawnerFields, kItemSpawnerMethods),              \
-        {.namespaceName = "", .name = "ItemZoneSpawner", ORRERY_CLASS(ItemZoneSpawner),                              \
-         .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kItemZoneSpawnerMethods},             \
-        {.namespaceName = "", .name = "ItemZone", ORRERY_CLASS(ItemZone),                                            \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         GAME_WORLD_CLASS(Biome, FenraEngine::ScriptableObject, kBiomeFields, kBiomeMethods),                         \
         {.namespaceName = "", .name = "BiomeTransition", ORRERY_CLASS(BiomeTransition),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
@@ -525,4 +488,4 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
     {.namespaceName = "", .name = "GrindRailAnchor", ORRERY_CLASS(GrindRailAnchor),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kGrindRailAnchorFields,       \
      .methods = world_tables::kGrindRailAnchorMethods},                                                              \
-    GAME_WORLD_SPRITE_CLASSES
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES

@@ -10,6 +10,7 @@
 #include "Game/World/WorldTexts.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {

@@ -133,6 +133,12 @@ int RunPendingFinalizers()
     return GC_invoke_finalizers();
 }
 
+void FinalizeAllObjects()
+{
+    if (IsCollectorInitialized())
+        GC_finalize_all();
+}
+
 bool InitializeCollectorOnThisThread()
 {
     return InitializeCollector();
@@ -220,6 +226,16 @@ void orrery_api_collect_garbage()
 int orrery_api_run_pending_finalizers()
 {
     return RunPendingFinalizers();
+}
+
+void orrery_api_finalize_all_objects()
+{
+    if (!IsRuntimeMainThread())
+    {
+        ErrorString("Orrery: finalizers run only on the main thread of the runtime");
+        return;
+    }
+    FinalizeAllObjects();
 }
 
 OrreryThread* orrery_api_attach_thread(OrreryDomain*)

@@ -26,4 +26,6 @@ size_t GetManagedBytesAllocated();
 // Runs the finalizers of objects found unreachable; only on the thread that
 // started the runtime (elsewhere it logs an error and runs none). The number run.
 int RunPendingFinalizers();
+// Runs the finalizer of every object that still has one, reachable or not.
+void FinalizeAllObjects();
 }

@@ -190,6 +190,8 @@ OrreryObject* orrery_api_handle_target(OrreryGCHandle handle);
 // Collection.
 void orrery_api_collect_garbage();
 int orrery_api_run_pending_finalizers();
+// Every remaining finalizer, of reachable objects too: the domain is going away.
+void orrery_api_finalize_all_objects();
 
 // Threads.
 OrreryThread* orrery_api_attach_thread(OrreryDomain* domain);

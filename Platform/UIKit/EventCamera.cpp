@@ -183,6 +183,16 @@ Vector2 EventCamera::get_lastTouchPosition()
     return GetStatics().s_LastTouchPosition;
 }
 
+Vector3 EventCamera::get_lastWorldPosition()
+{
+    EventCamera* handler = get_eventHandler();
+    FenraEngine::Camera* camera = handler != nullptr ? handler->get_cachedCamera() : nullptr;
+    if (!FenraEngine::Object::op_Implicit(camera))
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector2 touch = GetStatics().s_LastTouchPosition;
+    return camera->ScreenToWorldPoint(Vector3(touch.x, touch.y, 0.0f));
+}
+
 bool EventCamera::get_isOverUI()
 {
     Statics& statics = GetStatics();

@@ -123,6 +123,8 @@ public:
     static void set_currentTouch(PointerRecord* record);
     static PointerRecord* get_controller();
     static FenraEngine::Vector2 get_lastTouchPosition();
+    // The last touch position in world space through the event camera (zero without one or its camera).
+    static FenraEngine::Vector3 get_lastWorldPosition();
     // True while a pointer is over, or pressed on, a hit box.
     static bool get_isOverUI();
     // Selected when the controller's object is gone.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace FenraUI
@@ -18,20 +19,8 @@ struct LineSpan
     size_t begin, end;
 };
 
-void AppendCodePoints(orrery::String* text, std::u32string& points)
-{
-    if (text == nullptr)
-        return;
-    const char16_t* chars = text->GetChars();
-    const int32_t length = text->GetLength();
-    for (int32_t i = 0; i < length; ++i)
-    {
-        char32_t c = chars[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
-        points.push_back(c);
-    }
-}
+constexpr std::u16string_view kLinkOpen = u"[url=";
+constexpr std::u16string_view kLinkClose = u"[/url]";
 
 constexpr Vector2 kOutline4[] = {{1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
 constexpr Vector2 kOutline8[] = {{1.0f, 1.0f},  {-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f},
@@ -126,7 +115,16 @@ Vector2 Label::get_printedSize()
 // font has none), and the lines and printed size that a measure found.
 struct TextLayout
 {
+    // A link of the shown text: its characters [begin, end) and where its
+    // address lies in the label's text (UTF-16 units).
+    struct Link
+    {
+        size_t begin, end;
+        size_t addressBegin, addressEnd;
+    };
+
     std::u32string points;
+    std::vector<Link> links;
     std::vector<const GlyphEntry*> glyphs;
     std::vector<LineSpan> lines;
     size_t shown = 0;
@@ -146,6 +144,52 @@ struct TextLayout
         for (size_t i = begin; i < end; ++i)
             w += Advance(i);
         return end > begin ? w - spacing : 0.0f;
+    }
+    // The text's characters as code points, without the link markup, and its links.
+    void Read(orrery::String* text)
+    {
+        points.clear();
+        links.clear();
+        if (text == nullptr)
+            return;
+        const std::u16string_view all(text->GetChars(), static_cast<size_t>(text->GetLength()));
+        bool open = false;
+        for (size_t i = 0; i < all.size();)
+        {
+            const std::u16string_view rest = all.substr(i);
+            const size_t addressEnd = rest.starts_with(kLinkOpen) ? rest.find(u']', kLinkOpen.size()) : rest.npos;
+            if (addressEnd != rest.npos)
+            {
+                if (open)
+                    links.back().end = points.size();
+                links.push_back({points.size(), points.size(), i + kLinkOpen.size(), i + addressEnd});
+                open = true;
+                i += addressEnd + 1;
+                continue;
+            }
+            if (rest.starts_with(kLinkClose))
+            {
+                if (open)
+                    links.back().end = points.size();
+                open = false;
+                i += kLinkClose.size();
+                continue;
+            }
+            char32_t c = all[i++];
+            if (c >= 0xD800 && c < 0xDC00 && i < all.size() && all[i] >= 0xDC00 && all[i] < 0xE000)
+                c = 0x10000 + ((c - 0xD800) << 10) + (all[i++] - 0xDC00);
+            points.push_back(c);
+        }
+        if (open)
+            links.back().end = points.size();
+    }
+    // The address of the link holding the character, or null.
+    const Link* LinkAt(size_t index) const
+    {
+        for (const Link& link : links)
+            if (index >= link.begin && index < link.end)
+                return &link;
+        return nullptr;
     }
 };
 
@@ -220,9 +264,8 @@ bool Label::Measure(TextLayout& layout, BitmapFont* drawn, float scale, bool wra
     return fits;
 }
 
-void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target)
+Vector2 Label::LineOrigin(const TextLayout& layout, BitmapFont* drawn, size_t line)
 {
-    const float scale = layout.scale;
     // The block at the pivot's side of the rectangle, each line by the alignment.
     const Rectangle rect = LocalRectangle();
     const Vector2 pivotOffset = get_pivotOffset();
@@ -237,14 +280,23 @@ void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target
     case TextAlignment::Right: across = 1.0f; break;
     default: break;
     }
+    const LineSpan& span = layout.lines[line];
+    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * layout.scale;
+    return Vector2(rect.x0 + (rect.x1 - rect.x0 - layout.LineWidth(span.begin, span.end)) * across,
+                   top - static_cast<float>(drawn->ascent) * layout.scale - lineHeight * static_cast<float>(line));
+}
+
+void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target)
+{
+    const float scale = layout.scale;
     const Color32 tint = DrawnColor(color);
     const float texW = static_cast<float>(drawn->textureWidth), texH = static_cast<float>(drawn->textureHeight);
-    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * scale;
     for (size_t l = 0; l < layout.shown; ++l)
     {
         const LineSpan& line = layout.lines[l];
-        float pen = rect.x0 + (rect.x1 - rect.x0 - layout.LineWidth(line.begin, line.end)) * across;
-        const float baseline = top - static_cast<float>(drawn->ascent) * scale - lineHeight * static_cast<float>(l);
+        const Vector2 origin = LineOrigin(layout, drawn, l);
+        float pen = origin.x;
+        const float baseline = origin.y;
         for (size_t i = line.begin; i < line.end; ++i)
         {
             const GlyphEntry* glyph = layout.glyphs[i];
@@ -270,17 +322,49 @@ void Label::ProcessText()
     Layout(nullptr);
 }
 
-void Label::Layout(QuadBuffer* target)
+orrery::String* Label::GetUrlAtPosition(FenraEngine::Vector3 worldPosition)
+{
+    const TextLayout* layout = Layout(nullptr);
+    if (layout == nullptr || layout->links.empty())
+        return nullptr;
+    BitmapFont* drawn = font->Resolve();
+    const FenraEngine::Vector3 local = GetCachedTransform()->InverseTransformPoint(worldPosition);
+    const float lineHeight = static_cast<float>(drawn->lineHeight + spacingY) * layout->scale;
+    const float ascent = static_cast<float>(drawn->ascent) * layout->scale;
+    for (size_t l = 0; l < layout->shown; ++l)
+    {
+        const Vector2 origin = LineOrigin(*layout, drawn, l);
+        // A line's cell runs from its top down one line height.
+        const float lineTop = origin.y + ascent;
+        if (local.y > lineTop || local.y <= lineTop - lineHeight)
+            continue;
+        float pen = origin.x;
+        for (size_t i = layout->lines[l].begin; i < layout->lines[l].end; ++i)
+        {
+            const float advance = layout->Advance(i);
+            if (local.x >= pen && local.x < pen + advance)
+            {
+                const TextLayout::Link* link = layout->LinkAt(i);
+                return link != nullptr ? orrery::String::NewUtf16(text->GetChars() + link->addressBegin,
+                                                                  static_cast<int32_t>(link->addressEnd - link->addressBegin))
+                                       : nullptr;
+            }
+            pen += advance;
+        }
+    }
+    return nullptr;
+}
+
+const TextLayout* Label::Layout(QuadBuffer* target)
 {
     m_PrintedWidth = m_PrintedHeight = 0.0f;
     BitmapFont* drawn = FenraEngine::Object::op_Implicit(font) ? font->Resolve() : nullptr;
     if (drawn == nullptr || drawn->size <= 0 || drawn->textureWidth <= 0 || drawn->textureHeight <= 0)
-        return;
+        return nullptr;
     // One layout's storage, reused: labels are laid out on the main thread only.
     static TextLayout s_Layout;
     TextLayout& layout = s_Layout;
-    layout.points.clear();
-    AppendCodePoints(text, layout.points);
+    layout.Read(text);
     layout.glyphs.clear();
     for (char32_t c : layout.points)
         layout.glyphs.push_back(drawn->FindGlyph(static_cast<int32_t>(c)));
@@ -311,6 +395,7 @@ void Label::Layout(QuadBuffer* target)
     }
     if (target != nullptr)
         Emit(layout, drawn, target);
+    return &layout;
 }
 
 void Label::OnFill(QuadBuffer* buffer)

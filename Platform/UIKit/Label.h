@@ -10,7 +10,9 @@
 // 3 right; vertically the text sits at the pivot's side. Effects drawn behind
 // the text in `effectColor`: 0 none, 1 shadow (moved by `effectDistance`),
 // 2 outline (four copies), 3 outline of eight copies. Characters the font
-// lacks are skipped.
+// lacks are skipped. Links: "[url=ADDRESS]shown text[/url]" shows only the
+// text and keeps its address, which GetUrlAtPosition gives for a point over
+// the text (a link without its closing tag runs to the text's end).
 
 #include <cstdint>
 
@@ -83,6 +85,8 @@ public:
     FenraEngine::Vector2 get_printedSize();
     // Lays the text out now (applying a resizing overflow to the rectangle).
     void ProcessText();
+    // The address of the link under the point (world space), or null.
+    orrery::String* GetUrlAtPosition(FenraEngine::Vector3 worldPosition);
 
     FenraEngine::Material* get_material() override;
 
@@ -97,9 +101,12 @@ protected:
 private:
     // Breaks the text into lines at the scale and sets the printed size; false when it does not fit the rectangle.
     bool Measure(TextLayout& layout, BitmapFont* drawn, float scale, bool wrap);
+    // Where a measured line starts: its pen's x and its baseline's y in the label's space.
+    FenraEngine::Vector2 LineOrigin(const TextLayout& layout, BitmapFont* drawn, size_t line);
     // The measured lines' glyph quads into the buffer.
     void Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target);
-    // Measures the text (applying a resizing overflow) and, given a buffer, adds its glyph quads to it.
-    void Layout(QuadBuffer* target);
+    // Measures the text (applying a resizing overflow) and, given a buffer, adds its glyph quads to it; the
+    // layout (valid until the next label's), or null without a usable font.
+    const TextLayout* Layout(QuadBuffer* target);
 };
 }

@@ -124,7 +124,7 @@ const orrery::MethodDefinition kLabelMethods[] = {
     ORRERY_METHOD(Label, set_effect),       ORRERY_METHOD(Label, get_effectColor),
     ORRERY_METHOD(Label, set_effectColor),  ORRERY_METHOD(Label, get_effectDistance),
     ORRERY_METHOD(Label, set_effectDistance), ORRERY_METHOD(Label, get_printedSize),
-    ORRERY_METHOD(Label, ProcessText),
+    ORRERY_METHOD(Label, ProcessText), ORRERY_METHOD(Label, GetUrlAtPosition),
 };
 
 const orrery::FieldDefinition kPanelFields[] = {
@@ -249,7 +249,8 @@ const orrery::MethodDefinition kEventCameraMethods[] = {
     ORRERY_METHOD(EventCamera, get_currentScheme),   ORRERY_METHOD(EventCamera, set_currentScheme),
     ORRERY_METHOD(EventCamera, ControlSchemeFromKey), ORRERY_METHOD(EventCamera, get_currentTouch),
     ORRERY_METHOD(EventCamera, set_currentTouch),    ORRERY_METHOD(EventCamera, get_controller),
-    ORRERY_METHOD(EventCamera, get_lastTouchPosition), ORRERY_METHOD(EventCamera, get_isOverUI),
+    ORRERY_METHOD(EventCamera, get_lastTouchPosition), ORRERY_METHOD(EventCamera, get_lastWorldPosition),
+    ORRERY_METHOD(EventCamera, get_isOverUI),
     ORRERY_METHOD(EventCamera, get_fallbackSelection), ORRERY_METHOD(EventCamera, set_fallbackSelection),
     ORRERY_METHOD(EventCamera, get_onCustomInput),   ORRERY_METHOD(EventCamera, set_onCustomInput),
     ORRERY_METHOD(EventCamera, get_inputHasFocus),   ORRERY_METHOD(EventCamera, set_inputHasFocus),

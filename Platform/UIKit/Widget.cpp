@@ -55,6 +55,7 @@ void Widget::set_color(Color value)
 
 void Widget::set_alpha(float value)
 {
+    value = std::clamp(value, 0.0f, 1.0f);
     if (value == color.a)
         return;
     color.a = value;

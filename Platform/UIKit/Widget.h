@@ -56,6 +56,7 @@ public:
     FenraEngine::Color get_color() { return color; }
     void set_color(FenraEngine::Color value);
     float get_alpha() override { return color.a; }
+    // Clamped to 0..1, as a panel's.
     void set_alpha(float value) override;
     // The alpha drawn with: the widget's times its panel's.
     float get_finalAlpha();

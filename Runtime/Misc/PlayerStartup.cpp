@@ -463,6 +463,9 @@ void CleanupAllObjects()
     DestroyLiveObjects(gameObjects, [](Object& object) {
         return !object.IsPersistent() && IsRootGameObject(static_cast<GameObject&>(object));
     });
+    // Game objects loaded from files (prefabs of the resources) go as whole hierarchies too, before their parts.
+    DestroyLiveObjects(gameObjects,
+                       [](Object& object) { return IsRootGameObject(static_cast<GameObject&>(object)); });
 
     // Scriptable objects are not in the behaviour managers: they get their disable message here.
     if (const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls())

@@ -239,8 +239,7 @@ Object* LoadResource(const core::string& path, ResourceMatch match, const void* 
     for (const ResourceContainerEntry& entry : manager->GetPathRange(slashed))
     {
         const int instanceID = entry.second.GetInstanceID();
-        if (ResolvePPtr(instanceID) == nullptr)
-            continue;
+        // The dependencies first: a script behaviour of the resource finds its loaded script as it is read.
         manager->PreloadDependencies(instanceID);
         Object* object = ResolvePPtr(instanceID);
         if (object == nullptr)

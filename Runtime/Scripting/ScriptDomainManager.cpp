@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
@@ -132,6 +133,8 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void ScriptDomainManager::CleanupBeforeDestroy()
 {
+    // Live wrappers hand back what they hold while the native side still stands.
+    ScriptingGCFinalizeAllObjects();
     SetStackTraceProvider(nullptr);
     InstallManagedSerializationCalls(false);
     SetSceneManagedCalls(nullptr);

@@ -65,3 +65,9 @@ int ScriptingGCRunPendingFinalizers()
 {
     return orrery_api_is_running() ? orrery_api_run_pending_finalizers() : 0;
 }
+
+void ScriptingGCFinalizeAllObjects()
+{
+    if (orrery_api_is_running())
+        orrery_api_finalize_all_objects();
+}

@@ -29,3 +29,7 @@ void ScriptingGCCollect();
 // unreachable; the player loop calls it once per frame on the main thread.
 // Nothing while the runtime is stopped. Returns how many ran.
 int ScriptingGCRunPendingFinalizers();
+// Runs the finalizer of every managed object that has one, reachable or not,
+// so that the native objects live wrappers hold are released before the
+// domain goes away. Nothing while the runtime is stopped.
+void ScriptingGCFinalizeAllObjects();

@@ -2,8 +2,9 @@
 
 // The built-in data folder (the content sources as the build writes them),
 // copied for each test that asks. The loose folder is the one the build made
-// beside the player; the packed one is built once per test process. Building
-// checks every shader with glslangValidator and takes far longer than a copy.
+// beside the player; the packed one is that folder packed into its archive,
+// once per test process (building it again would check every shader with
+// glslangValidator and need the game's and the kits' classes).
 // The test target defines FENRA_CONTENT_DIR (the sources) and
 // FENRA_PLAYER_DATA_FOLDER (the player's data folder) and depends on the
 // player's data.
@@ -22,8 +23,14 @@ inline bool CopyBuiltDataFolder(const std::string& destination, bool packArchive
     std::string source = FENRA_PLAYER_DATA_FOLDER;
     if (packArchive)
     {
+        // The player's data packed as the build packs it (its script behaviours were built with the game's classes).
         static TemporaryFolder packed;
-        static const bool built = BuildDataFolder(FENRA_CONTENT_DIR, (packed / "Data").c_str(), true);
+        static const bool built = [] {
+            std::error_code error;
+            std::filesystem::copy(FENRA_PLAYER_DATA_FOLDER, packed / "Data", std::filesystem::copy_options::recursive,
+                                  error);
+            return !error && PackDataFolder((packed / "Data").c_str());
+        }();
         if (!built)
             return false;
         source = packed / "Data";

@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Tools/DataBuilder/NativeRecordDefaults.h"
 
 namespace
 {
@@ -103,6 +104,13 @@ public:
             ok = Container(child, json, defaults, path);
         else if (std::strncmp(node.TypeName(), "PPtr<", 5) == 0)
             ok = Reference(node.TypeName(), json, defaults, path);
+        else if (defaults.data == nullptr && WriteNativeRecordDefaults(node.TypeName(), m_RecordDefaults))
+        {
+            // A new element's record whose engine defaults are not zero.
+            const dynamic_array<uint8_t> recordBytes(m_RecordDefaults);
+            DefaultBytes recordDefaults{recordBytes.data(), 0, recordBytes.size()};
+            ok = Record(node, json, recordDefaults, path);
+        }
         else
             ok = Record(node, json, defaults, path);
         if (!ok)
@@ -356,6 +364,7 @@ private:
     std::vector<ContentReference>* m_References;
     const ElementDefaults* m_ElementDefaults;
     size_t m_Base;
+    dynamic_array<uint8_t> m_RecordDefaults{kMemTempAlloc};
 };
 }
 

@@ -5,8 +5,9 @@
 // every other field keeps its bytes from the object's default stream. Array
 // elements take their defaults from the default element of the same index,
 // else from the element defaults the caller gives for the array (a managed
-// class's new instance), else zero (empty strings and arrays). References
-// are {"fileID", "pathID"} objects, or null for none.
+// class's new instance), else zero (empty strings and arrays), except the
+// engine records whose defaults are not zero (NativeRecordDefaults.h).
+// References are {"fileID", "pathID"} objects, or null for none.
 
 #include <cstdint>
 #include <functional>

@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
@@ -212,6 +212,15 @@ bool AssignScript(ScriptBehaviour& behaviour, const rapidjson::Value& fields, co
     return true;
 }
 
+bool ReadText(const std::filesystem::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
 // A PNG file of the content folder into the texture: RGBA32, rows bottom-up, with its mips.
 bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D& texture, core::string& error)
 {
@@ -280,6 +289,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             std::strcmp(name, "generate") != 0 &&
             (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
             (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
+            (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
             ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
              (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0)))
         {
@@ -339,6 +349,29 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     // Only an atlas or font asset's fields are copied, and only when they nest shallowly: the copy recurses.
     constexpr size_t kMostInterfaceFieldNesting = 64;
     rapidjson::Document withGenerated(rapidjson::kObjectType);
+    // A text asset's text from a file of the content folder: its "m_Script" beside its own fields.
+    const rapidjson::Value* textSource = description.HasMember("text") ? &description["text"] : nullptr;
+    if (textSource != nullptr)
+    {
+        std::string text;
+        if (!textSource->IsString() || contentFolder == nullptr ||
+            !ReadText(std::filesystem::path(contentFolder) / textSource->GetString(), text))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !textSource->IsString()     ? "\"text\" names the text file"
+                                          : contentFolder == nullptr ? "a text asset is built only from a content folder"
+                                                                     : "the text file cannot be read"));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        if (description.HasMember("fields"))
+            withGenerated.CopyFrom(description["fields"], withGenerated.GetAllocator());
+        if (!withGenerated.IsObject())
+            withGenerated.SetObject();
+        withGenerated.RemoveMember("m_Script");
+        withGenerated.AddMember("m_Script", rapidjson::Value(text.c_str(), text.size(), withGenerated.GetAllocator()),
+                                withGenerated.GetAllocator());
+    }
     if (interfaceSource != nullptr && description.HasMember("fields"))
     {
         if (NestsDeeperThan(description["fields"], kMostInterfaceFieldNesting))
@@ -370,7 +403,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         }
     }
     const rapidjson::Value empty(rapidjson::kObjectType);
-    const rapidjson::Value& fields = interfaceSource != nullptr ? withGenerated
+    const rapidjson::Value& fields = interfaceSource != nullptr || textSource != nullptr ? withGenerated
                                      : description.HasMember("fields") ? description["fields"]
                                                                        : empty;
     const bool isScript = IsScriptBehaviourClass(*type);
@@ -488,15 +521,6 @@ bool HasClassAndIdentifier(const rapidjson::Value& description)
 {
     return description.IsObject() && description.HasMember("class") && description["class"].IsString() &&
            description.HasMember("id") && description["id"].IsInt64();
-}
-
-bool ReadText(const std::filesystem::path& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -872,6 +896,46 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
             ReportBuildError(FormatString("%s: the archive could not be written", path.c_str()));
             return false;
         }
+    }
+    return true;
+}
+
+bool PackDataFolder(const char* folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
+        if (it->is_regular_file())
+            files.push_back(it->path());
+    if (failure)
+    {
+        ReportBuildError(FormatString("%s: the data folder cannot be read", folder));
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    ArchiveStorageWriter archive;
+    std::vector<std::string> contents;
+    contents.reserve(files.size());
+    for (const fs::path& file : files)
+    {
+        const std::string relative = fs::relative(file, folder).generic_string();
+        // The boot configuration is read before any archive is mounted.
+        if (relative == "boot.config" || relative == kPlayerDataArchiveName)
+            continue;
+        contents.emplace_back();
+        if (!ReadText(file, contents.back()))
+        {
+            ReportBuildError(FormatString("%s: cannot be read", file.string().c_str()));
+            return false;
+        }
+        archive.AddFile(relative.c_str(), contents.back().data(), contents.back().size());
+    }
+    const std::string path = (fs::path(folder) / kPlayerDataArchiveName).string();
+    if (!archive.WriteToFile(ArchiveWriterSettings(), path.c_str()))
+    {
+        ReportBuildError(FormatString("%s: the archive could not be written", path.c_str()));
+        return false;
     }
     return true;
 }

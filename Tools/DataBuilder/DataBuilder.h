@@ -36,6 +36,10 @@
 //
 //     {"class": "Sprite", "id": 5, "generate": "rectangle", "fields": {"m_Rect": ..., "m_PixelsToUnits": 8}}
 //
+// A text asset may take its text from a file of the content folder:
+//
+//     {"class": "TextAsset", "id": 4, "text": "Game/Localization/Main.csv", "fields": {"m_Name": "Localization"}}
+//
 // A reference names an object of its own file or of one of its externals,
 // which are files of the same folder ("Library/fenra default resources" is
 // "fenra default resources"), and that object is of the class its field
@@ -80,3 +84,5 @@ bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::str
 // Every source of the content folder (but the shader sources under "Shaders/" and the UI kit's under "UI/") into the output folder; with packArchive
 // the written files are also packed into "data.fenra3d" there.
 bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive);
+// Packs the files of a built data folder (but its boot configuration) into "data.fenra3d" there, beside them.
+bool PackDataFolder(const char* folder);

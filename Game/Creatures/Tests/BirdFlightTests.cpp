@@ -37,6 +37,8 @@ protected:
         const int64_t type = AddBirdType(scene, AddPalette(scene));
         scene.AddGameObject("Perches", {SceneDocument::Script("PerchRegistry", R"("perchSize": {"x": 1, "y": 1, "z": 1})")});
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+        // The counters count into the run statistics.
+        scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("Post", {SceneDocument::Script("BirdPerch")}, At(30, 14));
         scene.AddGameObject("Spots", {SceneDocument::Script("FollowSpotRegistry")});
         scene.AddGameObject("Spot", {SceneDocument::Script("FollowSpot")}, At(12, 12));
@@ -44,7 +46,7 @@ protected:
             scene.AddGameObject(name,
                                 {SceneDocument::Script("BirdFlight", R"("types": [)" + SceneDocument::Reference(type) +
                                                                          R"(], "wakeMode": )" + std::to_string(wakeMode) +
-                                                                         R"(, "scaredCounter": {"kind": 1, "scope": 0})"),
+                                                                         R"(, "scaredCounter": {"kind": 45, "scope": 0})"),
                                  SceneDocument::Script("RandomTrigger")},
                                 At(x, y));
         };
@@ -130,7 +132,7 @@ TEST_F(BirdFlightPlayerTest, APerchedBirdWakesByItsWakeMode)
     EXPECT_EQ(Bird("NeverBird")->state, BirdState::Perched) << "wake mode 7 never wakes";
     EXPECT_EQ(Bird("GroundBird")->state, BirdState::Perched);
     EXPECT_EQ(PerchRegistry::GetStatics().flyingCount, 2);
-    EXPECT_EQ(onPost->scaredCounter->total, 1);
+    EXPECT_EQ(onPost->scaredCounter->GetRunValue(), 2) << "one statistic, counted once per take-off of either bird";
     EXPECT_EQ(Game::HapticPluginBridge::GetStatics().lastKind, 5);
 }
 

@@ -44,6 +44,8 @@ protected:
         world_test::AddFlatGapRiseWorld(scene);
         scene.AddGameObject("Perches", {SceneDocument::Script("PerchRegistry", R"("perchSize": {"x": 2, "y": 2, "z": 2})")});
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+        // The counters count into the run statistics.
+        scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         // The boxes of A and B overlap around x 5.2; C stands alone.
         scene.AddGameObject("PostA", {SceneDocument::Script("BirdPerch")}, At(5, 12));
         scene.AddGameObject("PostB", {SceneDocument::Script("BirdPerch")}, At(5.5f, 12));
@@ -54,7 +56,7 @@ protected:
                                      R"(, "escapeSpeedRange": )" + Fixed(1.5f) +
                                      R"(, "escapeVelocityRange": {"randomize": 0, "value": {"x": 2, "y": 4}, "length": {"x": 0, "y": 0}})" +
                                      R"(, "flapOnRange": )" + Fixed(0.2f) + R"(, "flapOffRange": )" + Fixed(0.3f) +
-                                     R"(, "randomizeOnEnable": 1, "probeChance": 0, "escapeCounter": {"kind": 2, "scope": 0})";
+                                     R"(, "randomizeOnEnable": 1, "probeChance": 0, "escapeCounter": {"kind": 46, "scope": 0})";
         scene.AddGameObject("Crow", {SceneDocument::Script("PerchingBird", creature + R"(, "perchAnchor": )" +
                                                                                SceneDocument::Reference(anchor.transform))},
                             At(30.3f, 12.2f));
@@ -182,7 +184,7 @@ TEST_F(PerchesPlayerTest, AStartledCreatureEscapesGlidesBackAndPerchesAgain)
     EXPECT_NEAR(moved.y / moved.x, 2.0f, 1e-3f) << "along the escape velocity (2, 4)";
     EXPECT_TRUE(crow->facingRight) << "faces the way it flies while in the items' view";
     EXPECT_FALSE(crow->seen) << "escaping outside the view at depth 0 is not counted";
-    EXPECT_EQ(crow->escapeCounter->total, 0);
+    EXPECT_EQ(crow->escapeCounter->GetRunValue(), 0);
 
     crow->ScheduleReturn();
     EXPECT_NEAR(RunUntil(m_Game, [crow] { return crow->state == PerchingState::Returning; }, 1.0f), 0.2f, 0.04f);
@@ -209,7 +211,7 @@ TEST_F(PerchesPlayerTest, AnEscapeInsideTheViewIsCountedOnce)
     crow->Escape();
     m_Game.RunFrames(3);
     EXPECT_TRUE(crow->seen);
-    EXPECT_EQ(crow->escapeCounter->total, 1);
+    EXPECT_EQ(crow->escapeCounter->GetRunValue(), 1);
 }
 
 TEST_F(PerchesPlayerTest, APerchedCreatureInViewFlapsOnAndOff)

@@ -9,7 +9,7 @@
 
 #include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/FlowTexts.h"
-#include "Game/Flow/Goal.h"
+#include "Game/Flow/GoalLevel.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
@@ -19,7 +19,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
-#include "Game/UI/UIPages.h"
+#include "Game/UI/FadeTarget.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -32,7 +32,7 @@ namespace
 {
 using FenraEngine::Object;
 
-// Goals named "G0", "G1", ... in the goal manager's array.
+// Levels named "G0", "G1", ... in the goal manager's normal list.
 SceneDocument PresetScene(int goalCount)
 {
     SceneDocument scene;
@@ -44,12 +44,12 @@ SceneDocument PresetScene(int goalCount)
     std::string goals;
     for (int i = 0; i < goalCount; ++i)
     {
-        const int64_t goal = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal", "m_Name": "G)" +
-                                             std::to_string(i) + R"(", "text": "x"}})");
+        const int64_t goal = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GoalLevel", "m_Name": "G)" +
+                                             std::to_string(i) + R"(", "stepText": "x"}})");
         goals += (i == 0 ? "" : ", ") + SceneDocument::Reference(goal);
     }
     scene.AddGameObject("Managers", {SceneDocument::Script("SaveManager"), SceneDocument::Script("RunStats"),
-                                     SceneDocument::Script("GoalManager", R"("goals": [)" + goals + "]"),
+                                     SceneDocument::Script("GoalManager", R"("levels": [)" + goals + "]"),
                                      SceneDocument::Script("LightingManager", R"("setting": 7, "secondValue": 1)")});
     return scene;
 }
@@ -57,16 +57,16 @@ SceneDocument PresetScene(int goalCount)
 std::vector<std::string> GoalNames()
 {
     std::vector<std::string> names;
-    for (Goal* goal : *GoalManager::get_Instance()->goals)
+    for (GoalLevel* goal : *GoalManager::get_Instance()->levels)
         names.push_back(goal->get_name()->ToUtf8());
     return names;
 }
 
-std::string TokensOf(const Goal* goal)
+std::string TokensOf(const GoalLevel* goal)
 {
     std::string tokens;
-    for (const TextPart* part : *goal->textParts)
-        tokens += part->token == nullptr ? "." : part->token->ToUtf8();
+    for (const BiomeStep* part : *goal->biomeSteps)
+        tokens += part->areaName == nullptr ? "." : part->areaName->ToUtf8();
     return tokens;
 }
 
@@ -104,7 +104,7 @@ TEST_F(BootstrapPlayerTest, ThePresetStateReplacesThePlayerDataStopsSavingAndApp
     EXPECT_FLOAT_EQ(added->to, 0.0f);
 }
 
-TEST_F(BootstrapPlayerTest, TheFirstThreeGoalsGetThePresetTextSplitIntoPartsWithTheMarkersAsTokens)
+TEST_F(BootstrapPlayerTest, TheFirstThreeLevelsGetThePresetStepTextBuiltIntoStepsWithTheMarkersAsAreaNames)
 {
     ASSERT_TRUE(m_Game.Build(PresetScene(5).Text()));
     ASSERT_TRUE(m_Game.Start());
@@ -112,38 +112,38 @@ TEST_F(BootstrapPlayerTest, TheFirstThreeGoalsGetThePresetTextSplitIntoPartsWith
 
     const std::string text = flow_texts::kPresetGoalText;
     int split = 0;
-    for (const Goal* goal : *GoalManager::get_Instance()->goals)
+    for (const GoalLevel* goal : *GoalManager::get_Instance()->levels)
     {
-        if (goal->text->ToUtf8() == "x")
+        if (goal->stepText->ToUtf8() == "x")
         {
-            EXPECT_EQ(goal->textParts->GetLength(), 0) << "a goal past the third is left alone";
+            EXPECT_EQ(goal->biomeSteps->GetLength(), 0) << "a level past the third is left alone";
             continue;
         }
         ++split;
-        EXPECT_EQ(goal->text->ToUtf8(), text);
-        ASSERT_EQ(goal->textParts->GetLength(), static_cast<int32_t>(text.size()));
+        EXPECT_EQ(goal->stepText->ToUtf8(), text);
+        ASSERT_EQ(goal->biomeSteps->GetLength(), static_cast<int32_t>(text.size()));
         EXPECT_EQ(TokensOf(goal), ".....A.......B.......C");
-        for (const TextPart* part : *goal->textParts)
-            EXPECT_EQ(part->index, -1);
+        for (const BiomeStep* part : *goal->biomeSteps)
+            EXPECT_EQ(part->cachedArea, -1);
     }
     EXPECT_EQ(split, 3);
 
-    Goal* goal = (*GoalManager::get_Instance()->goals)[0];
-    goal->text = orrery::String::New("?x>");
-    goal->SplitText();
+    GoalLevel* goal = (*GoalManager::get_Instance()->levels)[0];
+    goal->stepText = orrery::String::New("?x>");
+    goal->BuildSteps();
     EXPECT_EQ(TokensOf(goal), "?.>");
-    goal->text = orrery::String::New("");
-    goal->SplitText();
-    EXPECT_EQ(goal->textParts->GetLength(), 0);
-    goal->text = nullptr;
-    goal->SplitText();
-    EXPECT_EQ(goal->textParts->GetLength(), 0) << "no text gives no parts";
+    goal->stepText = orrery::String::New("");
+    goal->BuildSteps();
+    EXPECT_EQ(goal->biomeSteps->GetLength(), 0);
+    goal->stepText = nullptr;
+    goal->BuildSteps();
+    EXPECT_EQ(goal->biomeSteps->GetLength(), 0) << "no text gives no steps";
 }
 
-// The last (28 mod n) goals move to the front; a length below 2 or dividing 28
+// The last (28 mod n) levels move to the front; a length below 2 or dividing 28
 // ends the set-up before the lighting setting and the preferences. The
 // lighting itself comes with the scene-loaded handler in every case.
-TEST_F(BootstrapPlayerTest, TheGoalArrayRotatesBy28ModItsLengthAndAWholeTurnSkipsTheLightingSetting)
+TEST_F(BootstrapPlayerTest, TheLevelArrayRotatesBy28ModItsLengthAndAWholeTurnSkipsTheLightingSetting)
 {
     struct Case
     {

@@ -10,6 +10,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PathRecorder.h"
@@ -71,7 +72,14 @@ TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
     GameController* controller = Controller();
     ASSERT_NE(controller, nullptr);
     GameModeList* modes = GameModeList::get_Instance();
+    // One level of one goal, complete and not yet shown when a case asks for a completion.
     GoalManager* goals = GoalManager::get_Instance();
+    auto* level = FenraEngine::ScriptableObject::CreateInstance<GoalLevel>();
+    Goal* goal = FenraEngine::ScriptableObject::CreateInstance<Goal>();
+    level->goals = orrery::ArrayOf<Goal*>::New(1);
+    (*level->goals)[0] = goal;
+    goals->levels = orrery::ArrayOf<GoalLevel*>::New(1);
+    (*goals->levels)[0] = level;
     DebugSettings* debug = DebugSettings::get_Instance();
     ASSERT_EQ(modes->modes->get_Count(), 1);
     GameMode* mode = modes->modes->get_Item(0);
@@ -117,7 +125,7 @@ TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
         controller->zenMode = entry.zen;
         mode->inProgress = entry.modeRunning;
         debug->noCrash = entry.noCrash;
-        goals->completionToShow = entry.completion;
+        goal->complete = entry.completion;
         LogCapture log;
         controller->SetState(entry.request, -1.0f);
         EXPECT_EQ(Statics().state, entry.expected);
@@ -238,9 +246,7 @@ TEST_F(GameControllerPlayerTest, TheRestartTransitionReloadsTheGameSceneAndRetur
     SceneDocument first = GameScene("", false);
     SceneDocument second = GameScene("", false);
     second.AddGameObject("SecondSceneMarker", {});
-    ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()));
-    ASSERT_TRUE(m_Game.Start());
-    m_Game.RunFrames(1);
+    ASSERT_TRUE(PlayTwoScenes(first, second));
     GameController* controller = Controller();
     ASSERT_NE(controller, nullptr);
     controller->StartOnce();

@@ -21,6 +21,15 @@ protected:
         SoundMixer::SoundSystem::SetManualMixing(false);
     }
 
+    // Builds the scenes (the second as build index 1), starts the player and runs its first frame.
+    bool PlayTwoScenes(const SceneDocument& first, const SceneDocument& second)
+    {
+        if (!m_Game.Build(first.Text(), second.Text()) || !m_Game.Start())
+            return false;
+        m_Game.RunFrames(1);
+        return true;
+    }
+
     GameTestScene m_Game;
 };
 }

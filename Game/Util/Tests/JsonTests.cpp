@@ -11,7 +11,6 @@
 #include "Game/Util/Json.h"
 #include "Game/Util/Tests/UtilProbes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
-#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -82,20 +81,6 @@ std::string Game(const char* text)
 std::string Write(ManagedValue* value)
 {
     return GameJson::Serialize(value)->ToUtf8();
-}
-// The class of the exception raised, or "none".
-template<class F>
-std::string Raised(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const orrery::ManagedException& raised)
-    {
-        return orrery_api_class_name(raised.Get()->GetClass());
-    }
-    return "none";
 }
 
 class JsonPlayerTest : public testing::Test

@@ -1,7 +1,9 @@
-// The child relay and the ray probe in scenes played by the player: a
-// message reaches every descendant of the relay's object once and the relay's
-// own object not at all; the probe's ray finds the ground below it and, on the
-// space key of the input script, plays the mesh animation of what it hit.
+// The relays and the ray probe in scenes played by the player: a message
+// reaches every descendant of the relay's object once and the relay's own
+// object not at all; the pointer relay streams a press's movement from the
+// second frame after activation until the release; the probe's ray finds the
+// ground below it and, on the space key of the input script, plays the mesh
+// animation of what it hit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "Game/Util/MessageRelays.h"
 #include "Game/Util/Tests/ComponentProbes.h"
 #include "Game/World/MeshAnimator.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/InputScript.h"
 
@@ -74,6 +77,69 @@ TEST_F(ChildMessageRelayPlayerTest, ARelayWithoutChildrenSendsNothing)
     FindTransform("Lonely")->GetComponent<Game::ChildMessageRelay>()->RelayGamePaused();
     EXPECT_EQ(CounterOf("Lonely")->pauses, 0);
     EXPECT_EQ(CounterOf("First")->pauses, 0);
+}
+
+// A relay streaming the kit's pointer to two counters, and a camera that the
+// test gives the kit's event camera.
+class PointerDeltaRelayPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterComponentProbes();
+        SceneDocument scene;
+        scene.AddGameObject("UI Camera", {R"({"class": "Camera", "fields": {"orthographic": true, "orthographic size": 1}})"},
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        const std::string counter = Script("GameComponentTests.dll:MessageCounter");
+        const auto first = scene.AddGameObject("FirstTarget", {counter});
+        const auto second = scene.AddGameObject("SecondTarget", {counter});
+        scene.AddGameObject("Relay", {Script("PointerDeltaRelay", R"("targets": [)" + SceneDocument::Reference(first.gameObject) +
+                                                                      ", " + SceneDocument::Reference(second.gameObject) + "]")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        FenraEngine::GameObject::Find(orrery::String::New("UI Camera"))->AddComponent<FenraUI::EventCamera>();
+        m_Relay = FindTransform("Relay")->GetComponent<Game::PointerDeltaRelay>();
+    }
+    GameTestScene m_Game{{kAssemblyFile}};
+    Game::PointerDeltaRelay* m_Relay = nullptr;
+};
+
+TEST_F(PointerDeltaRelayPlayerTest, ThePressesMovementReachesEveryTargetFromTheSecondFrameAfterActivationUntilItsRelease)
+{
+    MessageCounter* first = CounterOf("FirstTarget");
+    MessageCounter* second = CounterOf("SecondTarget");
+    // A press moving right over frames 2 and 3, held still, released at 6; a second press from 10 to 14.
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("1 touch began 0 100 100\n2 touch moved 0 110 100\n3 touch moved 0 130 100\n"
+                             "4 touch stationary 0 130 100\n5 touch stationary 0 130 100\n6 touch ended 0 130 100\n"
+                             "10 touch began 0 100 100\n11 touch moved 0 140 100\n12 touch moved 0 180 100\n"
+                             "14 touch ended 0 180 100\n",
+                             error))
+        << error;
+    m_Relay->Activate(false);
+    EXPECT_FALSE(m_Relay->get_active()) << "false activates nothing";
+    m_Game.RunFrames(1, script);
+    m_Relay->Activate(true);
+    EXPECT_TRUE(m_Relay->get_active());
+
+    m_Game.RunFrames(1, script);
+    EXPECT_EQ(first->drags, 0) << "nothing in the frame after activation";
+    m_Game.RunFrames(1, script);
+    EXPECT_EQ(first->drags, 1) << "the first message in the second frame";
+    EXPECT_EQ(second->drags, 1) << "every target";
+    EXPECT_GT(first->lastDrag.x, 0.0f) << "the movement to the right";
+    EXPECT_FLOAT_EQ(first->lastDrag.y, 0.0f);
+    m_Game.RunFrames(2, script);
+    EXPECT_EQ(first->drags, 3) << "one a frame while the press lasts";
+    EXPECT_EQ(second->lastDrag, first->lastDrag);
+
+    m_Game.RunFrames(3, script);
+    EXPECT_FALSE(m_Relay->get_active()) << "the release ends it";
+    const int32_t sent = first->drags;
+    EXPECT_LE(sent, 5);
+    m_Game.RunFrames(7, script);
+    EXPECT_EQ(first->drags, sent) << "a new press needs a new activation";
 }
 
 // Two probes over grounds that carry a mesh animator: one at height 3 with the

@@ -1,7 +1,8 @@
 // The presentation and state components in scenes played by the player: the
 // draw order kept at the integer part of its setting, a started value tween,
 // a saved and restored value, textures published to the shaders, erased
-// preferences, and the inspector attributes' data.
+// preferences, the inspector attributes' data, an opacity pushed into UI kit
+// elements, the animator flag's calls and the behaviourless types.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,9 @@
 #include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/PresentationComponents.h"
 #include "Game/Util/Tests/ComponentProbes.h"
+#include "Platform/Orrery/Metadata.h"
+#include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Panel.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
@@ -189,6 +193,85 @@ TEST_F(PresentationPlayerTest, TheInspectorAttributesCarryTheirArgumentsAndDrawO
     marker->value = marker;
     marker->Construct();
     EXPECT_EQ(marker->value, nullptr);
+}
+
+// Objects with a UI kit panel and sprite, a panel alone and a sprite alone,
+// each with an opacity applier; the behaviourless types of the scenes.
+class PresentationKitPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string panel = R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "FenraUI.dll:FenraUI.Panel"}})";
+        const std::string sprite = R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+            "m_Script": "FenraUI.dll:FenraUI.AtlasSprite", "width": 10, "height": 10, "color": {"r": 1, "g": 1, "b": 1, "a": 1}}})";
+        SceneDocument scene;
+        scene.AddGameObject("Both", {panel, sprite, Script("UiAlphaApplier", R"("alpha": 0.4)")});
+        scene.AddGameObject("PanelOnly", {panel, Script("UiAlphaApplier", R"("alpha": 1.5)")});
+        scene.AddGameObject("SpriteOnly", {sprite, Script("UiAlphaApplier", R"("alpha": -0.5)")});
+        scene.AddGameObject("Bare", {Script("UiAlphaApplier")});
+        scene.AddGameObject("Managers", {Script("PairSettingsManager"), Script("PlainManager"), Script("EmptyHookBehaviour")});
+        scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "EmptyDataAsset"}})");
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        LogCapture log;
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+        m_StartErrors = CountOf(log, kLogTypeError) + CountOf(log, kLogTypeException);
+    }
+    template<class T>
+    static T* Get(const char* name)
+    {
+        return FindTransform(name)->template GetComponent<T>();
+    }
+    GameTestScene m_Game;
+    int m_StartErrors = 0;
+};
+
+TEST_F(PresentationKitPlayerTest, TheOpacityReachesTheWidgetAndPanelOfItsObjectClampedByTheKit)
+{
+    EXPECT_EQ(m_StartErrors, 0) << "a missing widget or panel is skipped";
+    EXPECT_FLOAT_EQ(Get<FenraUI::AtlasSprite>("Both")->get_alpha(), 0.4f);
+    EXPECT_FLOAT_EQ(Get<FenraUI::Panel>("Both")->get_alpha(), 0.4f);
+    EXPECT_FLOAT_EQ(Get<FenraUI::Panel>("PanelOnly")->get_alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Get<FenraUI::AtlasSprite>("SpriteOnly")->get_alpha(), 0.0f);
+    auto* bare = Get<Game::UiAlphaApplier>("Bare");
+    EXPECT_FLOAT_EQ(bare->alpha, 1.0f);
+    EXPECT_EQ(bare->widget, nullptr);
+
+    auto* both = Get<Game::UiAlphaApplier>("Both");
+    both->alpha = 0.75f;
+    both->Apply();
+    EXPECT_FLOAT_EQ(Get<FenraUI::AtlasSprite>("Both")->get_alpha(), 0.75f);
+    EXPECT_FLOAT_EQ(Get<FenraUI::Panel>("Both")->get_alpha(), 0.75f);
+    EXPECT_FLOAT_EQ(Get<FenraUI::AtlasSprite>("Both")->get_finalAlpha(), 0.75f * 0.75f) << "the panel's alpha multiplies";
+}
+
+TEST_F(PresentationKitPlayerTest, TheBehaviourlessTypesLoadAndTheManagersConstructTheirDefaults)
+{
+    auto* pair = Game::PairSettingsManager::get_Instance();
+    ASSERT_NE(pair, nullptr);
+    EXPECT_FLOAT_EQ(pair->pair.x, 0.375f);
+    EXPECT_FLOAT_EQ(pair->pair.y, 0.01f);
+    EXPECT_NE(Game::PlainManager::get_Instance(), nullptr);
+    Get<Game::EmptyHookBehaviour>("Managers")->Hook();
+    EXPECT_NE(FenraEngine::ScriptableObject::CreateInstance<Game::EmptyDataAsset>(), nullptr);
+    EXPECT_NE(orrery::ClassOf<Game::EmptyRecord>()->typeAttributes & orrery::kTypeSerializable, 0u);
+}
+
+// The animator module is not built: no animator component exists, so no state
+// machine enters a state and no parameter can be read back. What runs is the
+// state behaviour's creation, its overrides through the engine's base class
+// and the animator call up to the engine's binding.
+TEST_F(PresentationKitPlayerTest, TheAnimatorFlagsStateCallsReachTheAnimatorsBindingThroughTheBaseClass)
+{
+    FenraEngine::StateMachineBehaviour* flag = FenraEngine::ScriptableObject::CreateInstance<Game::AnimatorBoolStateFlag>();
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateEnter(nullptr, {}, 0); }), "NullReferenceException");
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateExit(nullptr, {}, 0); }), "NullReferenceException");
+    // An animator without an engine object: the bound call is found (no missing method) and refuses the dead object.
+    auto* animator = orrery::New<FenraEngine::Animator>();
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateEnter(animator, {}, 0); }), "NullReferenceException");
+    EXPECT_EQ(util_test::Raised([&] { flag->OnStateExit(animator, {}, 0); }), "NullReferenceException");
 }
 }
 }

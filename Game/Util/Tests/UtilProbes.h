@@ -4,9 +4,12 @@
 // "GameUtilTests.dll": managers on each singleton base and a resettable
 // behaviour that counts its enable and disable messages.
 
+#include <string>
+
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace util_test
@@ -103,6 +106,21 @@ inline int CountOf(const LogCapture& log, LogType type)
     for (const LogCapture::Entry& entry : log.GetEntries())
         count += entry.logType == type;
     return count;
+}
+
+// The class name of the managed exception the call raises, or "none".
+template<class F>
+std::string Raised(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const orrery::ManagedException& raised)
+    {
+        return orrery_api_class_name(raised.Get()->GetClass());
+    }
+    return "none";
 }
 
 inline constexpr const char* kAssemblyFile = "GameUtilTests.dll";

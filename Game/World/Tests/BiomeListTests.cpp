@@ -261,15 +261,14 @@ TEST_F(BiomeListPlayerTest, TheNextAreaIsTheNextUnlockedOneOrAWeightedDrawForThe
 
     // A goal level whose open goal names biome 1: areas weigh 1, 2, 1.
     auto* goal = FenraEngine::ScriptableObject::CreateInstance<Game::Goal>();
-    goal->biomes = orrery::ArrayOf<Biome*>::New(1);
-    (*goal->biomes)[0] = Area(1)->biome;
+    goal->biomes = orrery::List<Biome*>::New();
+    goal->biomes->Add(Area(1)->biome);
     auto* level = FenraEngine::ScriptableObject::CreateInstance<Game::GoalLevel>();
     level->goals = orrery::ArrayOf<Game::Goal*>::New(1);
     (*level->goals)[0] = goal;
     auto* managerObject = orrery::New<FenraEngine::GameObject>();
     managerObject->Construct(orrery::String::New("Goals"));
     auto* manager = managerObject->AddComponent<Game::GoalManager>();
-    manager->goals = orrery::ArrayOf<Game::Goal*>::New(1);
     manager->levels = orrery::ArrayOf<Game::GoalLevel*>::New(1);
     (*manager->levels)[0] = level;
     Game::GoalManager::set_Instance(manager);
@@ -280,9 +279,9 @@ TEST_F(BiomeListPlayerTest, TheNextAreaIsTheNextUnlockedOneOrAWeightedDrawForThe
     EXPECT_NEAR(counts[0] / 4000.0, 0.25, 0.03);
     EXPECT_NEAR(counts[1] / 4000.0, 0.5, 0.03);
     EXPECT_NEAR(counts[2] / 4000.0, 0.25, 0.03);
-    goal->biomes = orrery::ArrayOf<Biome*>::New(3);
     for (int i = 0; i < 3; ++i)
-        (*goal->biomes)[i] = Area(i)->biome;
+        if (i != 1)
+            goal->biomes->Add(Area(i)->biome);
     EXPECT_EQ(m_List->PickRandomUnlocked(), 0) << "three named: the next unlocked after area 2";
     Game::GoalManager::set_Instance(nullptr);
 }

@@ -78,10 +78,13 @@ protected:
                        Sequence(scene, R"("probability": 1, "requiresProfileValue": 1)")};
         const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode",
             "category": 0, "queued": 0}})");
-        const int64_t entry = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
-            "entries": [{"complete": 0, "sequences": [{"sequence": )" + SceneDocument::Reference(m_Sequences[1]) +
-                                              R"(, "multiplier": 3}]}, {"complete": 1, "sequences": [{"sequence": )" +
-                                              SceneDocument::Reference(m_Sequences[2]) + R"(, "multiplier": 5}]}]}})");
+        // A score-event goal: the run's start completes trigger goals, the default kind.
+        const int64_t open = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
+            "kind": 1, "complete": 0, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[1]) + R"(, "multiplier": 3}]}})");
+        const int64_t done = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
+            "complete": 1, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[2]) + R"(, "multiplier": 5}]}})");
+        const int64_t level = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GoalLevel",
+            "goals": [)" + SceneDocument::Reference(open) + ", " + SceneDocument::Reference(done) + "]}}");
         scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
             "m_Script": "TerrainManager", "zones": )" + References(zones) + R"(, "customSequences": )" +
                                         References(m_Sequences) + R"(,
@@ -92,7 +95,7 @@ protected:
         scene.AddGameObject("Modes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
             "m_Script": "GameModeList", "modes": [)" + SceneDocument::Reference(mode) + "]}}"});
         scene.AddGameObject("Goals", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-            "m_Script": "GoalManager", "goals": [)" + SceneDocument::Reference(entry) + R"(], "currentIndex": 0}})"});
+            "m_Script": "GoalManager", "levels": [)" + SceneDocument::Reference(level) + R"(], "currentLevel": 0}})"});
         scene.AddGameObject("Characters", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
             "m_Script": "CharacterSet", "currentId": 7}})"});
         scene.AddGameObject("Stats", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "RunStats"}})"});
@@ -192,7 +195,7 @@ TEST_F(TerrainZonePlayerTest, PlacingASequenceAppendsItQueuesItsItemsAndMovesThe
 {
     Play();
     Game::ItemSpawner* items = Game::ItemSpawner::get_Instance();
-    items->itemMask = 4;
+    items->railMask = 4;
     struct Case
     {
         int sequence;
@@ -202,19 +205,19 @@ TEST_F(TerrainZonePlayerTest, PlacingASequenceAppendsItQueuesItsItemsAndMovesThe
     // Own flags with items; the spawner's mask with the flags when it has items, alone when it has none; nothing.
     for (const Case& c : {Case{1, true, 3}, Case{2, true, 7}, Case{3, true, 4}, Case{0, false, 0}})
     {
-        items->queuedRanges->Clear();
+        items->exclusions->Clear();
         const float from = List()->lastEndX;
         m_Manager->PlaceCustomSequence(SequenceAt(c.sequence));
         EXPECT_EQ(List()->lastEndX, from + 25.0f);
         EXPECT_EQ(m_Manager->nextSequenceX, from + 25.0f + 30.0f) << "the end plus the spacing";
         EXPECT_EQ(m_Manager->recentSequences->At(9), SequenceAt(c.sequence));
-        ASSERT_EQ(items->queuedRanges->get_Count(), c.queued ? 1 : 0) << c.sequence;
+        ASSERT_EQ(items->exclusions->get_Count(), c.queued ? 1 : 0) << c.sequence;
         if (c.queued)
         {
-            const Game::ItemRange range = items->queuedRanges->get_Item(0);
+            const Game::ItemExclusionZone range = items->exclusions->get_Item(0);
             EXPECT_EQ(range.mask, c.mask) << c.sequence;
-            EXPECT_EQ(range.fromX, from);
-            EXPECT_EQ(range.toX, from + 25.0f);
+            EXPECT_EQ(range.start, from);
+            EXPECT_EQ(range.end, from + 25.0f);
         }
     }
     EXPECT_EQ(m_Manager->generatedEnd, 0) << "appended records wait for the next playing frames";
@@ -309,17 +312,17 @@ TEST_F(TerrainZonePlayerTest, ZonesAreChosenSetAndPlacedOverADistance)
     EXPECT_EQ(m_Manager->nextSequenceX, List()->lastEndX);
 }
 
-TEST_F(TerrainZonePlayerTest, GoalBoostsAreRecomputedFromTheOpenEntries)
+TEST_F(TerrainZonePlayerTest, GoalBoostsAreRecomputedFromTheOpenGoals)
 {
     Play();
     SequenceAt(3)->boosted = true;
     m_Manager->ApplyGoalSequenceBoosts();
     EXPECT_TRUE(SequenceAt(1)->boosted);
     EXPECT_EQ(SequenceAt(1)->boostMultiplier, 3.0f);
-    EXPECT_FALSE(SequenceAt(2)->boosted) << "its entry is complete";
+    EXPECT_FALSE(SequenceAt(2)->boosted) << "its goal is complete";
     EXPECT_FALSE(SequenceAt(3)->boosted) << "boosts start from nothing";
 
-    Game::GoalManager::get_Instance()->currentIndex = 1;
+    Game::GoalManager::get_Instance()->currentLevel = 1;
     m_Manager->ApplyGoalSequenceBoosts();
     EXPECT_FALSE(SequenceAt(1)->boosted) << "a finished set boosts nothing";
 }

@@ -10,6 +10,7 @@
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Stream.h"
+#include "Platform/Orrery/ClassLibrary/Globalization.h"
 #include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 #include "Platform/Orrery/ClassLibrary/Queue.h"
@@ -152,6 +153,9 @@ const MethodDefinition kAppDomainMethods[] = {ORRERY_METHOD(AppDomain, get_Curre
                                               ORRERY_METHOD(AppDomain, remove_UnhandledException)};
 const FieldDefinition kEncodingStaticFields[] = {ORRERY_STATIC_FIELD(Encoding::Statics, s_UTF8, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kEncodingMethods[] = {ORRERY_METHOD(Encoding, get_UTF8), ORRERY_METHOD(Encoding, get_WebName, kVirtual)};
+const FieldDefinition kCultureFields[] = {ORRERY_FIELD(CultureInfo, m_Name, kFieldPrivate)};
+const FieldDefinition kCultureStaticFields[] = {ORRERY_STATIC_FIELD(CultureInfo::Statics, s_Cultures, kFieldPrivate | kFieldStatic)};
+const MethodDefinition kCultureMethods[] = {ORRERY_METHOD(CultureInfo, GetCultureInfo), ORRERY_METHOD(CultureInfo, get_Name)};
 const FieldDefinition kStringBuilderFields[] = {ORRERY_FIELD(StringBuilder, m_Chars, kFieldPrivate),
                                                ORRERY_FIELD(StringBuilder, m_Length, kFieldPrivate)};
 const MethodDefinition kStringBuilderMethods[] = {
@@ -325,6 +329,9 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System.Xml.Serialization", .name = "XmlSerializer", ORRERY_CLASS(XmlSerializer),
      .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .fields = kXmlSerializerFields,
      .methods = kXmlSerializerMethods},
+    {.namespaceName = "System.Globalization", .name = "CultureInfo", ORRERY_CLASS(CultureInfo), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kCultureFields, .methods = kCultureMethods,
+     .staticSize = sizeof(CultureInfo::Statics), .staticFields = kCultureStaticFields},
     {.namespaceName = "System.Text", .name = "StringBuilder", ORRERY_CLASS(StringBuilder), .parent = &ClassOf<Object>,
      .typeAttributes = kSealedType, .fields = kStringBuilderFields, .methods = kStringBuilderMethods},
     {.namespaceName = "System.IO", .name = "TextWriter", ORRERY_CLASS(TextWriter), .parent = &ClassOf<Object>,

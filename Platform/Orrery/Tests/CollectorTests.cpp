@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/Tests/OrreryTestSupport.h"
@@ -61,6 +62,28 @@ TEST_F(CollectorTest, FinalizersRunOnlyWhenTheMainThreadAsks)
     EXPECT_EQ(orrery_api_run_pending_finalizers(), kCount);
     EXPECT_EQ(Finalizable::s_Finalized, kCount);
     EXPECT_EQ(orrery_api_run_pending_finalizers(), 0);
+}
+
+TEST_F(CollectorTest, FinalizingAllObjectsRunsTheFinalizersOfReachableObjectsOnce)
+{
+    constexpr int kCount = 10;
+    orrery_api_finalize_all_objects();
+    Finalizable::s_Finalized = 0;
+    std::vector<OrreryGCHandle> kept;
+    for (int i = 0; i < kCount; ++i)
+        kept.push_back(orrery_api_make_strong_handle(New<Finalizable>(), false));
+
+    std::thread other([] { orrery_api_finalize_all_objects(); });
+    other.join();
+    EXPECT_EQ(Finalizable::s_Finalized, 0) << "only the main thread finalizes";
+
+    orrery_api_finalize_all_objects();
+    EXPECT_EQ(Finalizable::s_Finalized, kCount);
+    for (OrreryGCHandle handle : kept)
+        orrery_api_release_handle(handle);
+    orrery_api_collect_garbage();
+    EXPECT_EQ(orrery_api_run_pending_finalizers(), 0);
+    EXPECT_EQ(Finalizable::s_Finalized, kCount);
 }
 
 TEST_F(CollectorTest, ThreadsAttachOnceAndDetach)

@@ -1,6 +1,6 @@
 // The kit's event system in the running player: touches, keys and
 // controller input played in through the host, hit boxes over sprites,
-// and the controls that answer them.
+// the controls that answer them and the links of a clicked label.
 #include <gtest/gtest.h>
 
 #include "Platform/UIKit/Tests/EventSceneTest.h"
@@ -49,6 +49,40 @@ TEST_F(EventPlayerTest, ATouchOverAButtonClicksItOnceAndATouchBesideItNever)
     button->set_isEnabled(false);
     Play(Touch(1, "began", 0.0f, 0.0f) + Touch(2, "ended", 0.0f, 0.0f), 3);
     EXPECT_TRUE(counter->get_value());
+}
+
+TEST_F(EventPlayerTest, AClickOnALabelsLinkGivesItsAddressAtTheLastTouchAndTheMarkupIsNotShown)
+{
+    FenraUI::Label* label = m_Scene.AddLabel(m_Panel, "[url=https://example.org/left]AAAA[/url]BBBB[url=right]CCCC", 0);
+    label->get_gameObject()->AddComponent<HitBox>();
+    Button* button = label->get_gameObject()->AddComponent<Button>();
+    Toggle* counter = AddCounter();
+    button->onClick = Flips(counter);
+    m_Scene.RunFrames(1);
+    const float width = label->get_printedSize().x;
+    FenraUI::Label* plain = m_Scene.AddLabel(m_Panel, "AAAABBBBCCCC", 0, Vector3(0.0f, 200.0f, 0.0f));
+    EXPECT_FLOAT_EQ(plain->get_printedSize().x, width) << "the markup takes no room";
+
+    // The shown text is centred: a tenth, a half and nine tenths across it.
+    const struct
+    {
+        float across;
+        const char* address;
+    } cases[] = {{0.1f, "https://example.org/left"}, {0.5f, nullptr}, {0.9f, "right"}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.across);
+        const bool clicksBefore = counter->get_value();
+        const float x = -0.5f * width + entry.across * width;
+        Play(Touch(1, "began", x, 0.0f) + Touch(2, "ended", x, 0.0f), 3);
+        EXPECT_NE(counter->get_value(), clicksBefore) << "the label was clicked";
+        orrery::String* address = label->GetUrlAtPosition(EventCamera::get_lastWorldPosition());
+        if (entry.address == nullptr)
+            EXPECT_EQ(address, nullptr);
+        else
+            EXPECT_EQ(address != nullptr ? address->ToUtf8() : "(none)", entry.address);
+    }
+    EXPECT_EQ(label->GetUrlAtPosition(Vector3(0.0f, 500.0f, 0.0f)), nullptr) << "above the text";
 }
 
 TEST_F(EventPlayerTest, TheTopmostHitBoxTakesTheTouch)

@@ -13,6 +13,8 @@
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
@@ -223,6 +225,37 @@ TEST(DataBuilderTest, WrittenFieldsLoadBackOverTheDefaultsWithTheirReferences)
         DestroyAndFreeObject(object);
     DestroyPersistentManager();
 }
+// A material's texture entry that the JSON gives in part keeps the engine's
+// scale (1, 1) where the JSON leaves it out, and the JSON's scale where it does not.
+TEST(DataBuilderTest, AMaterialsTextureEntryKeepsTheEngineScaleTheJsonLeavesOut)
+{
+    const char* source = R"({"objects": [{"class": "Material", "id": 1, "fields": {"m_Name": "Tinted",
+        "m_SavedProperties": {"m_TexEnvs": [
+            {"first": "_MainTex", "second": {"m_Offset": {"x": 0.25, "y": 0.5}}},
+            {"first": "_MaskTex", "second": {"m_Scale": {"x": 2, "y": 3}}}]}}}]})";
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("materials.json", source, bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("materials", std::string(bytes.begin(), bytes.end()));
+
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+    auto* material = static_cast<Material*>(
+        Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1)));
+    ASSERT_NE(material, nullptr);
+    const auto& textures = material->GetSavedProperties().m_TexEnvs;
+    const auto main = textures.find(FastPropertyName::GetID("_MainTex"));
+    const auto mask = textures.find(FastPropertyName::GetID("_MaskTex"));
+    ASSERT_TRUE(main != textures.end() && mask != textures.end());
+    EXPECT_EQ(main->second.m_Scale, Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(main->second.m_Offset, Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(mask->second.m_Scale, Vector2f(2.0f, 3.0f));
+    EXPECT_EQ(mask->second.m_Offset, Vector2f(0.0f, 0.0f));
+    DestroyAndFreeObject(material);
+    DestroyPersistentManager();
+}
+
 // A script's array and list elements of a serializable class start from the
 // class's constructor defaults, as a single field of that class does.
 TEST(DataBuilderTest, NewElementsOfAScriptsArrayAndListOfAClassKeepTheClassDefaultsTheJsonLeavesOut)

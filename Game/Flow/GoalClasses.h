@@ -1,0 +1,158 @@
+#pragma once
+
+// Registration tables of the goals' classes, listed by the game's assembly.
+
+#include "Game/Flow/CustomGoal.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/World/Biome.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::goal_tables
+{
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kRecordType = orrery::kTypePublic | orrery::kTypeSerializable;
+
+inline constexpr orrery::FieldDefinition kGoalFields[] = {
+    ORRERY_FIELD(Goal, titleKey),           ORRERY_FIELD(Goal, linkedObject),
+    ORRERY_FIELD(Goal, biomes),             ORRERY_FIELD(Goal, zoneRequests),
+    ORRERY_FIELD(Goal, touched),            ORRERY_FIELD(Goal, announce),
+    ORRERY_FIELD(Goal, scope),              ORRERY_FIELD(Goal, kind),
+    ORRERY_FIELD(Goal, stat),               ORRERY_FIELD(Goal, minComboMultiplier),
+    ORRERY_FIELD(Goal, minComboPoints),     ORRERY_FIELD(Goal, sequence),
+    ORRERY_FIELD(Goal, countOnCombo),       ORRERY_FIELD(Goal, finishOnCombo),
+    ORRERY_FIELD(Goal, customGoal),         ORRERY_FIELD(Goal, requiredAmount),
+    ORRERY_FIELD(Goal, timeWindow),         ORRERY_FIELD(Goal, distanceWindow),
+    ORRERY_FIELD(Goal, requirements),       ORRERY_FIELD(Goal, countInRun),
+    ORRERY_FIELD(Goal, progress),           ORRERY_FIELD(Goal, timeLeft),
+    ORRERY_FIELD(Goal, distanceCovered),    ORRERY_FIELD(Goal, pending),
+    ORRERY_FIELD(Goal, complete),           ORRERY_FIELD(Goal, completionShown),
+    ORRERY_FIELD(Goal, activeTime),         ORRERY_FIELD(Goal, timeWindowRoutine, kFieldPrivate),
+    ORRERY_FIELD(Goal, distanceWindowRoutine, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kGoalMethods[] = {
+    ORRERY_CONSTRUCTOR(Goal, Construct),       ORRERY_METHOD(Goal, AddProgress),
+    ORRERY_METHOD(Goal, IsComplete),           ORRERY_METHOD(Goal, GetProgressPercent),
+    ORRERY_METHOD(Goal, GetProgressInt),       ORRERY_METHOD(Goal, RequirementsMet),
+    ORRERY_METHOD(Goal, Reset),                ORRERY_METHOD(Goal, ResetSequence),
+    ORRERY_METHOD(Goal, OnScoreEvent),         ORRERY_METHOD(Goal, OnComboChanged),
+    ORRERY_METHOD(Goal, Complete),             ORRERY_METHOD(Goal, AllComplete),
+    ORRERY_METHOD(Goal, CheckTarget),          ORRERY_METHOD(Goal, GoalTimeWindowRoutine),
+    ORRERY_METHOD(Goal, GoalDistanceWindowRoutine)};
+
+inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
+    ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
+    ORRERY_FIELD(BiomeStep, cachedArea)};
+inline constexpr orrery::MethodDefinition kBiomeStepMethods[] = {ORRERY_CONSTRUCTOR(BiomeStep, Construct)};
+inline constexpr orrery::FieldDefinition kLevelFields[] = {
+    ORRERY_FIELD(GoalLevel, stepText), ORRERY_FIELD(GoalLevel, stepCursor), ORRERY_FIELD(GoalLevel, biomeSteps),
+    ORRERY_FIELD(GoalLevel, excludedAreas), ORRERY_FIELD(GoalLevel, goals)};
+inline constexpr orrery::MethodDefinition kLevelMethods[] = {
+    ORRERY_CONSTRUCTOR(GoalLevel, Construct),          ORRERY_METHOD(GoalLevel, BuildSteps),
+    ORRERY_METHOD(GoalLevel, MarkPassedSteps),         ORRERY_METHOD(GoalLevel, ClearUnreachedSteps),
+    ORRERY_METHOD(GoalLevel, RewindToFirstUnreached),  ORRERY_METHOD(GoalLevel, ResetSteps),
+    ORRERY_METHOD(GoalLevel, GetRequestedBiomes),      ORRERY_METHOD(GoalLevel, GetRequestedZones),
+    ORRERY_METHOD(GoalLevel, GetFirstLinkedObject),    ORRERY_METHOD(GoalLevel, GetUnlockedAreas),
+    ORRERY_METHOD(GoalLevel, ResetSequences),          ORRERY_METHOD(GoalLevel, AllComplete),
+    ORRERY_METHOD(GoalLevel, GetLongestActiveTime)};
+
+inline constexpr orrery::FieldDefinition kManagerFields[] = {
+    ORRERY_FIELD(GoalManager, alternateSetEnabled), ORRERY_FIELD(GoalManager, setMode),
+    ORRERY_FIELD(GoalManager, currentLevel),        ORRERY_FIELD(GoalManager, levels),
+    ORRERY_FIELD(GoalManager, alternateLevels),     ORRERY_FIELD(GoalManager, tickInterval)};
+inline constexpr orrery::MethodDefinition kManagerMethods[] = {
+    ORRERY_CONSTRUCTOR(GoalManager, Construct),        ORRERY_METHOD(GoalManager, Start),
+    ORRERY_METHOD(GoalManager, OnDestroy),             ORRERY_METHOD(GoalManager, GetActiveLevels),
+    ORRERY_METHOD(GoalManager, IsSetFinished),         ORRERY_METHOD(GoalManager, GetCurrentLevel),
+    ORRERY_METHOD(GoalManager, GetOverallProgress),    ORRERY_METHOD(GoalManager, HasCompletionToShow),
+    ORRERY_METHOD(GoalManager, CompleteGoalByName),    ORRERY_METHOD(GoalManager, SaveProgress),
+    ORRERY_METHOD(GoalManager, LoadProgress),          ORRERY_METHOD(GoalManager, ResetAllLevels),
+    ORRERY_METHOD(GoalManager, PrepareCurrentLevel),   ORRERY_METHOD(GoalManager, AdvanceIfComplete),
+    ORRERY_METHOD(GoalManager, OfferNormalSet),        ORRERY_METHOD(GoalManager, OfferNormalSetRoutine),
+    ORRERY_METHOD(GoalManager, OnScoreEventAdded),     ORRERY_METHOD(GoalManager, OnComboChanged),
+    ORRERY_METHOD(GoalManager, ResetSequences),        ORRERY_METHOD(GoalManager, Tick)};
+
+inline constexpr orrery::FieldDefinition kProgressEntryFields[] = {
+    ORRERY_FIELD(GoalProgressEntry, scoreEvent), ORRERY_FIELD(GoalProgressEntry, step),
+    ORRERY_FIELD(GoalProgressEntry, ordered), ORRERY_FIELD(GoalProgressEntry, done)};
+inline constexpr orrery::FieldDefinition kProgressListFields[] = {ORRERY_FIELD(GoalProgressList, nextStep),
+                                                                  ORRERY_FIELD(GoalProgressList, entries)};
+inline constexpr orrery::MethodDefinition kProgressListMethods[] = {
+    ORRERY_CONSTRUCTOR(GoalProgressList, Construct), ORRERY_METHOD(GoalProgressList, TryAdd),
+    ORRERY_METHOD(GoalProgressList, AllDone),         ORRERY_METHOD(GoalProgressList, Any),
+    ORRERY_METHOD(GoalProgressList, Reset),           ORRERY_METHOD(GoalProgressList, AnyMatches),
+    ORRERY_METHOD(GoalProgressList, Add),             ORRERY_METHOD(GoalProgressList, GetOrderedPosition),
+    ORRERY_METHOD(GoalProgressList, GetDoneText)};
+
+inline constexpr orrery::FieldDefinition kRequirementFields[] = {
+    ORRERY_FIELD(Requirement, kind),           ORRERY_FIELD(Requirement, states),
+    ORRERY_FIELD(Requirement, surfaceKinds),   ORRERY_FIELD(Requirement, heightMin),
+    ORRERY_FIELD(Requirement, heightMax),      ORRERY_FIELD(Requirement, speedMin),
+    ORRERY_FIELD(Requirement, speedMax),       ORRERY_FIELD(Requirement, distanceMin),
+    ORRERY_FIELD(Requirement, distanceMax),    ORRERY_FIELD(Requirement, angleMin),
+    ORRERY_FIELD(Requirement, angleMax),       ORRERY_FIELD(Requirement, nearGap),
+    ORRERY_FIELD(Requirement, gapMargin),      ORRERY_FIELD(Requirement, effectIndex),
+    ORRERY_FIELD(Requirement, effectOn),       ORRERY_FIELD(Requirement, boostMin),
+    ORRERY_FIELD(Requirement, boostMax),       ORRERY_FIELD(Requirement, throwExpected),
+    ORRERY_FIELD(Requirement, companionMin),   ORRERY_FIELD(Requirement, companionMax),
+    ORRERY_FIELD(Requirement, boosting),       ORRERY_FIELD(Requirement, characterIndex),
+    ORRERY_FIELD(Requirement, zone),           ORRERY_FIELD(Requirement, timeWraps),
+    ORRERY_FIELD(Requirement, timeFrom),       ORRERY_FIELD(Requirement, timeTo),
+    ORRERY_FIELD(Requirement, runTimeMin),     ORRERY_FIELD(Requirement, runTimeMax),
+    ORRERY_FIELD(Requirement, weatherIndex),   ORRERY_FIELD(Requirement, pointKind),
+    ORRERY_FIELD(Requirement, biome),          ORRERY_FIELD(Requirement, lifetimeSumMin),
+    ORRERY_FIELD(Requirement, lifetimeSumMax), ORRERY_FIELD(Requirement, flyingMin),
+    ORRERY_FIELD(Requirement, flyingMax)};
+inline constexpr orrery::MethodDefinition kRequirementMethods[] = {
+    ORRERY_CONSTRUCTOR(Requirement, Construct), ORRERY_METHOD(Requirement, IsMet), ORRERY_METHOD(Requirement, AllMet)};
+
+inline constexpr orrery::FieldDefinition kCustomGoalFields[] = {
+    ORRERY_FIELD(CustomGoal, complete), ORRERY_FIELD(CustomGoal, percent), ORRERY_FIELD(CustomGoal, summary)};
+inline constexpr orrery::MethodDefinition kCustomGoalMethods[] = {
+    ORRERY_METHOD(CustomGoal, Reset), ORRERY_METHOD(CustomGoal, Evaluate), ORRERY_METHOD(CustomGoal, get_Summary)};
+inline constexpr orrery::FieldDefinition kGapFlipFields[] = {
+    ORRERY_FIELD(GapFlipGoal, minFlips), ORRERY_FIELD(GapFlipGoal, requiredCount), ORRERY_FIELD(GapFlipGoal, lastFlips),
+    ORRERY_FIELD(GapFlipGoal, count),    ORRERY_FIELD(GapFlipGoal, airFlips),      ORRERY_FIELD(GapFlipGoal, gapSeen)};
+inline constexpr orrery::MethodDefinition kGapFlipMethods[] = {ORRERY_CONSTRUCTOR(GapFlipGoal, Construct)};
+inline constexpr orrery::FieldDefinition kDoubleTrickFields[] = {
+    ORRERY_FIELD(GoalDoubleTrickToStat, useStat55), ORRERY_FIELD(GoalDoubleTrickToStat, maxHeight),
+    ORRERY_FIELD(GoalDoubleTrickToStat, requiredCount), ORRERY_FIELD(GoalDoubleTrickToStat, lastFlips),
+    ORRERY_FIELD(GoalDoubleTrickToStat, lastStat), ORRERY_FIELD(GoalDoubleTrickToStat, count),
+    ORRERY_FIELD(GoalDoubleTrickToStat, airFlips), ORRERY_FIELD(GoalDoubleTrickToStat, airStat)};
+inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
+inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatSnapshotGoal, counter)};
+}
+
+#define GAME_GOAL_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal), .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, \
+     .fields = goal_tables::kGoalFields, .methods = goal_tables::kGoalMethods},                                      \
+        {.namespaceName = "", .name = "BiomeStep", ORRERY_CLASS(BiomeStep), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = goal_tables::kRecordType, .fields = goal_tables::kBiomeStepFields,                       \
+         .methods = goal_tables::kBiomeStepMethods},                                                                 \
+        {.namespaceName = "", .name = "GoalLevel", ORRERY_CLASS(GoalLevel),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = goal_tables::kLevelFields,            \
+         .methods = goal_tables::kLevelMethods},                                                                     \
+        {.namespaceName = "", .name = "GoalManager", ORRERY_CLASS(GoalManager),                                      \
+         .parent = &orrery::ClassOf<Singleton<GoalManager>>, .fields = goal_tables::kManagerFields,                 \
+         .methods = goal_tables::kManagerMethods},                                                                   \
+        {.namespaceName = "", .name = "GoalProgressEntry", ORRERY_CLASS(GoalProgressEntry),                          \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kProgressEntryFields},                                                               \
+        {.namespaceName = "", .name = "GoalProgressList", ORRERY_CLASS(GoalProgressList),                            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kProgressListFields, .methods = goal_tables::kProgressListMethods},                 \
+        {.namespaceName = "", .name = "Requirement", ORRERY_CLASS(Requirement),                                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kRequirementFields, .methods = goal_tables::kRequirementMethods},                   \
+        {.namespaceName = "", .name = "CustomGoal", ORRERY_CLASS(CustomGoal),                                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = goal_tables::kCustomGoalFields,       \
+         .methods = goal_tables::kCustomGoalMethods},                                                                \
+        {.namespaceName = "", .name = "GapFlipGoal", ORRERY_CLASS(GapFlipGoal), .parent = &orrery::ClassOf<CustomGoal>, \
+         .fields = goal_tables::kGapFlipFields, .methods = goal_tables::kGapFlipMethods},                           \
+        {.namespaceName = "", .name = "GoalDoubleTrickToStat", ORRERY_CLASS(GoalDoubleTrickToStat),                  \
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kDoubleTrickFields,                         \
+         .methods = goal_tables::kDoubleTrickMethods},                                                               \
+        {.namespaceName = "", .name = "GoalDoubleTrickToStatB", ORRERY_CLASS(GoalDoubleTrickToStatB),                \
+         .parent = &orrery::ClassOf<GoalDoubleTrickToStat>},                                                         \
+        {.namespaceName = "", .name = "BestDistanceGoal", ORRERY_CLASS(BestDistanceGoal),                            \
+         .parent = &orrery::ClassOf<CustomGoal>},                                                                    \
+        {.namespaceName = "", .name = "StatSnapshotGoal", ORRERY_CLASS(StatSnapshotGoal),                            \
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields}

@@ -1,0 +1,295 @@
+#include "Game/Flow/GoalManager.h"
+
+#include <algorithm>
+
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalTexts.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/MenuPages.h"
+#include "Runtime/Export/Core/Debug.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Object;
+using State = GameController::GameState;
+
+constexpr int32_t kSlotComplete = -1;
+constexpr int32_t kSlotCompleteShown = -2;
+constexpr int32_t kAlternateCoins = 10000;
+constexpr int32_t kQuestionDialog = 2;
+
+bool IsOpenGoal(Goal* goal)
+{
+    return Object::op_Implicit(goal) && !goal->complete;
+}
+
+int32_t* ProgressSlot(PlayerData* data, int32_t i)
+{
+    int32_t* slots[] = {&data->goalProgress0, &data->goalProgress1, &data->goalProgress2};
+    return i < 3 ? slots[i] : nullptr;
+}
+
+void ResetLevel(GoalLevel* level)
+{
+    if (!Object::op_Implicit(level))
+        return;
+    level->ResetSteps();
+    if (level->goals != nullptr)
+        for (Goal* goal : *level->goals)
+            if (Object::op_Implicit(goal))
+                goal->Reset(false);
+}
+}
+
+void GoalManager::Construct()
+{
+    tickInterval = 0.5f;
+    Singleton::Construct();
+}
+
+void GoalManager::Start()
+{
+    ResetSequences();
+    ScoreManager::add_ScoreEventAdded(
+        MethodDelegate<ScoreEventCallback>(this, "OnScoreEventAdded", 1));
+    ScoreManager::add_ComboChanged(MethodDelegate<ComboCallback>(this, "OnComboChanged", 3));
+    ScoreManager::add_ScoresCleared(MethodDelegate<ScoresClearedCallback>(this, "ResetSequences", 0));
+    InvokeRepeating(orrery::String::New("Tick"), tickInterval, tickInterval);
+}
+
+// The score manager's events are class-wide: a destroyed manager leaves them.
+void GoalManager::OnDestroy()
+{
+    ScoreManager::remove_ScoreEventAdded(
+        MethodDelegate<ScoreEventCallback>(this, "OnScoreEventAdded", 1));
+    ScoreManager::remove_ComboChanged(MethodDelegate<ComboCallback>(this, "OnComboChanged", 3));
+    ScoreManager::remove_ScoresCleared(MethodDelegate<ScoresClearedCallback>(this, "ResetSequences", 0));
+}
+
+bool GoalManager::IsSetFinished()
+{
+    orrery::ArrayOf<GoalLevel*>* active = GetActiveLevels();
+    return active == nullptr || currentLevel >= active->GetLength();
+}
+
+GoalLevel* GoalManager::GetCurrentLevel()
+{
+    if (IsSetFinished() || currentLevel < 0)
+        return nullptr;
+    return (*GetActiveLevels())[currentLevel];
+}
+
+orrery::ArrayOf<Goal*>* GoalManager::CurrentGoals()
+{
+    GoalLevel* level = GetCurrentLevel();
+    return Object::op_Implicit(level) ? level->goals : nullptr;
+}
+
+int32_t GoalManager::GetOverallProgress()
+{
+    int32_t overall = 3 * currentLevel;
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (Goal* goal : *goals)
+            if (Object::op_Implicit(goal) && goal->complete)
+                ++overall;
+    return overall;
+}
+
+bool GoalManager::HasCompletionToShow()
+{
+    if (IsSetFinished())
+        return false;
+    orrery::ArrayOf<Goal*>* goals = CurrentGoals();
+    bool all = true;
+    if (goals != nullptr)
+        for (Goal* goal : *goals)
+        {
+            if (!Object::op_Implicit(goal))
+                continue;
+            if (goal->complete && !goal->completionShown)
+                return true;
+            all = all && goal->complete;
+        }
+    return all;
+}
+
+void GoalManager::CompleteGoalByName(orrery::String* name)
+{
+    if (IsSetFinished() || IsZenModeOn())
+        return;
+    const std::string wanted = name == nullptr ? std::string() : name->ToUtf8();
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (Goal* goal : *goals)
+            if (Object::op_Implicit(goal) && goal->get_name()->ToUtf8() == wanted && goal->kind == kTriggerGoal &&
+                goal->RequirementsMet())
+            {
+                goal->Complete();
+                return;
+            }
+    FenraEngine::Debug::LogError(Text(goal_texts::kNoTriggerGoal + wanted));
+}
+
+void GoalManager::PrepareCurrentLevel()
+{
+    orrery::ArrayOf<Goal*>* goals = CurrentGoals();
+    if (goals == nullptr)
+        return;
+    for (Goal* goal : *goals)
+    {
+        if (!Object::op_Implicit(goal))
+            continue;
+        goal->announce = true;
+        if (!goal->complete)
+            goal->Reset(true);
+        if (goal->kind == kTriggerGoal)
+            goal->complete = true;
+    }
+}
+
+void GoalManager::SaveProgress()
+{
+    PlayerData* data = RunStats::GetData();
+    data->goalSetIndex = currentLevel;
+    orrery::ArrayOf<Goal*>* goals = IsSetFinished() ? nullptr : CurrentGoals();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Goal* goal = goals != nullptr && i < goals->GetLength() ? (*goals)[i] : nullptr;
+        int32_t value = 0;
+        if (Object::op_Implicit(goal))
+            value = goal->complete ? (goal->completionShown ? kSlotCompleteShown : kSlotComplete)
+                                   : std::max(goal->progress, 0);
+        *ProgressSlot(data, i) = value;
+    }
+}
+
+void GoalManager::LoadProgress()
+{
+    PlayerData* data = RunStats::GetData();
+    if (!alternateSetEnabled || data->goalFlag != 0)
+        setMode = 0;
+    else
+    {
+        setMode = 1;
+        if (data->coins < kAlternateCoins)
+            data->coins = kAlternateCoins;
+    }
+    currentLevel = data->goalSetIndex;
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (int32_t i = 0; i < goals->GetLength(); ++i)
+        {
+            Goal* goal = (*goals)[i];
+            if (!Object::op_Implicit(goal))
+                continue;
+            const int32_t* slot = ProgressSlot(data, i);
+            const int32_t value = slot == nullptr ? 0 : *slot;
+            if (value == kSlotComplete)
+                goal->complete = true;
+            else if (value == kSlotCompleteShown)
+            {
+                goal->complete = true;
+                goal->completionShown = true;
+            }
+            else
+                goal->progress = value;
+        }
+    PrepareCurrentLevel();
+}
+
+bool GoalManager::AdvanceIfComplete()
+{
+    if (!Goal::AllComplete(CurrentGoals(), false))
+        return false;
+    ++currentLevel;
+    if (IsSetFinished())
+        return true;
+    ResetLevel(GetCurrentLevel());
+    return true;
+}
+
+void GoalManager::ResetAllLevels()
+{
+    if (orrery::ArrayOf<GoalLevel*>* active = GetActiveLevels())
+        for (GoalLevel* level : *active)
+            ResetLevel(level);
+}
+
+void GoalManager::OfferNormalSet()
+{
+    StartCoroutine(OfferNormalSetRoutine());
+}
+
+orrery::Enumerator GoalManager::OfferNormalSetRoutine()
+{
+    DialogBox* dialog = DialogBox::get_Instance();
+    if (!Object::op_Implicit(dialog))
+        co_return;
+    dialog->Show(kQuestionDialog, orrery::String::New(goal_texts::kOfferTitle), orrery::String::New(goal_texts::kOfferText),
+                 orrery::String::New(goal_texts::kOfferAccept), orrery::String::New(goal_texts::kOfferDecline), 0, 0);
+    while (Object::op_Implicit(dialog) && !dialog->answered)
+        co_yield nullptr;
+    if (!Object::op_Implicit(dialog))
+        co_return;
+    if (dialog->firstChosen)
+    {
+        setMode = 0;
+        currentLevel = 0;
+        MenuPages* pages = MenuPages::get_Instance();
+        if (Object::op_Implicit(pages) && pages->get_gameObject()->get_activeInHierarchy())
+        {
+            pages->RefreshItems();
+            if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters))
+                characters->SelectCharacter(0);
+            RunStats::GetData()->selectedCharacter = 0;
+        }
+        RunStats::GetData()->goalFlag = 1;
+    }
+    dialog->SetVisible(false);
+}
+
+void GoalManager::OnScoreEventAdded(ScoreEvent* event)
+{
+    if (IsZenModeOn())
+        return;
+    if (AchievementManager* achievements = AchievementManager::get_Instance(); Object::op_Implicit(achievements))
+        achievements->OnScoreEventAdded(event);
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (Goal* goal : *goals)
+            if (IsOpenGoal(goal) && goal->kind == kScoreEventsGoal)
+                goal->OnScoreEvent(event);
+}
+
+void GoalManager::OnComboChanged(bool committed, int32_t multiplier, int32_t points)
+{
+    if (IsZenModeOn())
+        return;
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (Goal* goal : *goals)
+            if (IsOpenGoal(goal) && goal->kind == kScoreEventsGoal)
+                goal->OnComboChanged(committed, multiplier, points);
+}
+
+void GoalManager::ResetSequences()
+{
+    if (GoalLevel* level = GetCurrentLevel(); Object::op_Implicit(level))
+        level->ResetSequences();
+}
+
+void GoalManager::Tick()
+{
+    const int32_t state = GameController::GetStatics().state;
+    if (IsZenModeOn() || (state != State::kPlaying && state != State::kCrashed && state != State::kZenPaused))
+        return;
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (Goal* goal : *goals)
+            if (IsOpenGoal(goal))
+                goal->AddProgress(tickInterval);
+}
+}

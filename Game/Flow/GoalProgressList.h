@@ -1,0 +1,52 @@
+#pragma once
+
+// The score events a sequence goal expects within one combo: ordered entries
+// must come in step order, unordered ones at any time.
+
+#include <cstdint>
+
+#include "Game/Flow/ScoreEvent.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+
+namespace Game
+{
+class GoalProgressEntry : public orrery::Object
+{
+public:
+    ScoreEvent* scoreEvent;
+    // For an ordered entry: 0, 1, 2, ... in the order the events must come.
+    int32_t step;
+    bool ordered;
+    bool done;
+
+    void Construct(ScoreEvent* event, bool isDone)
+    {
+        scoreEvent = event;
+        done = isDone;
+    }
+    bool Matches(ScoreEvent* offered) { return FenraEngine::Object::op_Implicit(scoreEvent) && scoreEvent->AppliesTo(offered); }
+};
+
+class GoalProgressList : public orrery::Object
+{
+public:
+    int32_t nextStep;
+    orrery::List<GoalProgressEntry*>* entries;
+
+    void Construct() { entries = orrery::List<GoalProgressEntry*>::New(); }
+    // True when the event marked an entry done: at most one ordered entry (the
+    // next step), else the first open unordered one.
+    bool TryAdd(ScoreEvent* event);
+    // True for an empty list.
+    bool AllDone();
+    bool Any() { return entries != nullptr && entries->get_Count() > 0; }
+    void Reset();
+    bool AnyMatches(ScoreEvent* event);
+    // Unordered, not done, step 0.
+    void Add(ScoreEvent* event);
+    // -1 for an unordered entry, else the ordered entries before it.
+    int32_t GetOrderedPosition(int32_t index);
+    // The share of done entries.
+    orrery::String* GetDoneText();
+};
+}

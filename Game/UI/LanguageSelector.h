@@ -1,0 +1,64 @@
+#pragma once
+
+// The language the game runs in: the supported languages, each with the
+// device language that selects it, its column in the localization tables,
+// its own name for the language menu and its number-formatting culture. At
+// start it applies the stored choice, else the device language's entry, else
+// the first entry, and loads the main table and the extra tables; applying
+// an entry selects its column, switches the fonts for it and sets the culture.
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/Globalization.h"
+#include "Runtime/Export/Core/TextAsset.h"
+
+namespace Game
+{
+class LanguageEntry : public orrery::Object
+{
+public:
+    // Stored as the user's choice.
+    orrery::String* id;
+    orrery::String* displayName;
+    // A FenraEngine.SystemLanguage value.
+    int32_t systemLanguage;
+    // Tells entries of one system language apart; empty matches any variant.
+    orrery::String* variant;
+    // The column name in the localization tables.
+    orrery::String* language;
+    orrery::String* cultureName;
+};
+
+class LanguageTableEntry : public orrery::Object
+{
+public:
+    int32_t platformMask;
+    FenraEngine::TextAsset* asset;
+};
+
+class LanguageSelector : public Singleton<LanguageSelector>
+{
+public:
+    struct Statics
+    {
+        orrery::CultureInfo* Culture;
+    };
+    static Statics& GetStatics();
+
+    bool followSystemLanguage;
+    orrery::ArrayOf<LanguageEntry*>* entries;
+    LanguageEntry* current;
+    orrery::ArrayOf<LanguageTableEntry*>* extraTables;
+
+    void SelectLanguage(int32_t index, bool store);
+    void ResetToSystemLanguage();
+    void ApplyLanguage(LanguageEntry* entry, bool store);
+    LanguageEntry* FindSystemLanguageEntry();
+    LanguageEntry* FindStoredEntry();
+    void LoadTables();
+
+    void ValidateStoredLanguage();
+    void Start();
+};
+}

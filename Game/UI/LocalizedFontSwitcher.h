@@ -1,0 +1,77 @@
+#pragma once
+
+// Where the labels' reference font and the reference atlases point: the
+// font that covers the current language's script in the current font set (1
+// for screens up to `sizeThreshold` pixels high, 2 above), each atlas at its
+// version for the font set, and platform atlases once at start. Targets are
+// loaded from resources by path; a replaced target stays loaded until the
+// next frame has marked every label changed, then it is unloaded. The UI
+// root's manual height is chosen from `rootHeights` by the screen height.
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/UIKit/Assets.h"
+
+namespace Game
+{
+class LanguageFontEntry : public orrery::Object
+{
+public:
+    orrery::String* fontName;
+    // Column names of the localization tables.
+    orrery::List<orrery::String*>* languages;
+};
+
+class AtlasEntry : public orrery::Object
+{
+public:
+    orrery::String* name;
+    FenraUI::Atlas* referenceAtlas;
+};
+
+class PlatformAtlasGroup : public orrery::Object
+{
+public:
+    int32_t platformMask;
+    // Each entry's name is a whole resource path.
+    orrery::ArrayOf<AtlasEntry*>* entries;
+};
+
+class LocalizedFontSwitcher : public Singleton<LocalizedFontSwitcher>
+{
+public:
+    int32_t sizeThreshold;
+    orrery::ArrayOf<int32_t>* rootHeights;
+    bool menusDirty;
+    int32_t currentFontSet;
+    int32_t wantedFontSet;
+    FenraUI::BitmapFont* referenceFont;
+    // Formatted with (name, font set).
+    orrery::String* fontPathFormat;
+    orrery::String* atlasPathFormat;
+    orrery::ArrayOf<LanguageFontEntry*>* languageFonts;
+    orrery::ArrayOf<AtlasEntry*>* atlases;
+    orrery::ArrayOf<PlatformAtlasGroup*>* platformAtlasGroups;
+    orrery::List<FenraUI::Atlas*>* replacedAtlases;
+    orrery::List<FenraUI::BitmapFont*>* replacedFonts;
+
+    void Construct();
+
+    void SwitchFontForLanguage(orrery::String* language);
+    void SetRootHeight(float screenHeight);
+    void SelectFontSetForSize(float screenHeight);
+    void SetFontSet(int32_t set);
+    void ApplyFontSet(int32_t set) { SetFontSet(set); }
+    int32_t get_FontSet() { return wantedFontSet; }
+    void SwitchLanguageFont(orrery::String* language, int32_t set);
+
+    void Start();
+    void Update();
+
+private:
+    // Points the reference atlas at the atlas of the loaded object, keeping the former target for unloading.
+    void PointAtlasAt(AtlasEntry* entry, orrery::String* path);
+};
+}
