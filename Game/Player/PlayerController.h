@@ -39,6 +39,9 @@ public:
     float boomTimeLeft;
     bool wallJumped;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
+    int32_t contactKind;
+    FenraEngine::Vector3 position;
+    FenraEngine::Transform* characterRoot;
     int32_t switchEffects;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
