@@ -65,7 +65,7 @@ void BoardController::Construct()
     crashSpin = -150.0f;
     shortGrindDistance = 4.0f;
     grindBoostDistance = 60.0f;
-    takeoffLockTime = 0.1f;
+    takeoffLockTime = 0.2f;
     waterBlendTimeRange = {0.5f, 1.0f};
     areaExitDepth = 5.0f;
     stuckPushForce = 100.0f;
@@ -86,7 +86,7 @@ void BoardController::Start()
     if (GetStats() == nullptr)
         return;
     speedTarget = get_SpeedRange().min;
-    floorAndBoostSpeed.x = speedTarget;
+    floorSpeed = speedTarget;
 }
 
 CharacterStats* BoardController::GetStats()
@@ -193,10 +193,10 @@ float BoardController::UpdateSpeed(float current, float dt)
     wasOnSpecialSurface = player->surfaceKind != SurfaceKind::None;
 
     boostTimeLeft -= dt;
-    if (boostTimeLeft > 0.0f && speedTarget < floorAndBoostSpeed.y)
-        speedTarget = Mathf::MoveTowards(speedTarget, floorAndBoostSpeed.y, boostRiseRate * dt);
-    else if (speedTarget != floorAndBoostSpeed.x)
-        speedTarget = Mathf::MoveTowards(speedTarget, floorAndBoostSpeed.x, boostFallRate * dt);
+    if (boostTimeLeft > 0.0f && speedTarget < boostSpeed)
+        speedTarget = Mathf::MoveTowards(speedTarget, boostSpeed, boostRiseRate * dt);
+    else if (speedTarget != floorSpeed)
+        speedTarget = Mathf::MoveTowards(speedTarget, floorSpeed, boostFallRate * dt);
 
     float rate;
     float goal;
@@ -227,9 +227,9 @@ float BoardController::SetBoostLevel(int32_t level, int32_t amount)
                                           static_cast<float>(old) / static_cast<float>(maxBoostLevel) * 0.5f);
     boostLevel = std::clamp(level, 0, maxBoostLevel);
     const MinMaxRange range = get_SpeedRange();
-    floorAndBoostSpeed.x =
+    floorSpeed =
         range.Lerp(floorSpeedFractions.Lerp(static_cast<float>(boostLevel) / static_cast<float>(maxBoostLevel)));
-    floorAndBoostSpeed.y = range.Lerp(boostSpeedFractions.Lerp(strength) + GetStats()->boostSpeedBonus);
+    boostSpeed = range.Lerp(boostSpeedFractions.Lerp(strength) + GetStats()->boostSpeedBonus);
     return strength;
 }
 
@@ -398,7 +398,8 @@ void BoardController::ResetMotion()
 {
     skimStarted = false;
     boostTimeLeft = 0.0f;
-    floorAndBoostSpeed = Vector2::get_zero();
+    floorSpeed = 0.0f;
+    boostSpeed = 0.0f;
     speedTarget = 0.0f;
     landingSpeed = 0.0f;
     slopeSpeed = 0.0f;

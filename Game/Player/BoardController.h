@@ -32,8 +32,9 @@ public:
     float speedTarget;
     MinMaxRange boostSpeedFractions;
     MinMaxRange floorSpeedFractions;
-    // x: the floor speed of the boost level, y: the speed target of the boost.
-    Vector2 floorAndBoostSpeed;
+    // The speed floor of the boost level, and the speed target of the boost.
+    float floorSpeed;
+    float boostSpeed;
     int32_t boostLevel;
     float speedTargetFraction;
     float boostTimeLeft;

@@ -74,7 +74,7 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, speedTarget, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, boostSpeedFractions),
     ORRERY_FIELD(BoardController, floorSpeedFractions),
-    ORRERY_FIELD(BoardController, floorAndBoostSpeed),
+    ORRERY_FIELD(BoardController, floorSpeed), ORRERY_FIELD(BoardController, boostSpeed),
     ORRERY_FIELD(BoardController, boostLevel),
     ORRERY_FIELD(BoardController, speedTargetFraction, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, boostTimeLeft, kFieldPublic | kFieldNotSerialized),

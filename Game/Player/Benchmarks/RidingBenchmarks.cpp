@@ -35,7 +35,7 @@ struct RidingScene
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("EGL_PLATFORM", "surfaceless", 0);
-        if (!game.Build(riding_test::SlopeScene(false)) || !game.Start())
+        if (!game.Build(riding_test::SlopeScene(false, false)) || !game.Start())
             Fail("The player does not start");
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         player = Game::PlayerController::get_Instance();

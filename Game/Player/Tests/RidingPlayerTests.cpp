@@ -18,8 +18,10 @@
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace riding_test
 {
@@ -40,7 +42,7 @@ protected:
     {
         RegisterRidingProbes();
         SoundMixer::SoundSystem::SetManualMixing(true);
-        ASSERT_TRUE(m_Game.Build(SlopeScene()));
+        ASSERT_TRUE(m_Game.Build(SlopeScene(true, true)));
         ASSERT_TRUE(m_Game.Start());
         SurfaceRegistry::GetStatics() = {};
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
@@ -80,6 +82,21 @@ protected:
         for (int i = 0; i < 200 && m_Player->state != BoardState::Riding; ++i)
             m_Game.RunFrames(1);
         ASSERT_EQ(m_Player->state, BoardState::Riding);
+    }
+
+    static int Count(const LogCapture& log, const std::string& line)
+    {
+        int count = 0;
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            count += entry.message == line ? 1 : 0;
+        return count;
+    }
+    // Runs frames until the state is reached (at most limit); whether it was.
+    bool RunUntil(int32_t state, int limit = 200)
+    {
+        for (int i = 0; i < limit && m_Player->state != state; ++i)
+            m_Game.RunFrames(1);
+        return m_Player->state == state;
     }
 
     GameTestScene m_Game{{kRidingProbeAssemblyFile}};
@@ -155,7 +172,7 @@ TEST_F(RidingPlayerTest, BoostLevelsStopAtTheCeilingAndGiveTheirStrength)
     EXPECT_EQ(m_Board->boostLevel, 12);
     m_Board->ReduceBoostLevel(20);
     EXPECT_EQ(m_Board->boostLevel, 0);
-    EXPECT_FLOAT_EQ(m_Board->floorAndBoostSpeed.x, 20.0f);
+    EXPECT_FLOAT_EQ(m_Board->floorSpeed, 20.0f);
 }
 
 TEST_F(RidingPlayerTest, ANewTuningAssetHasItsDefaults)
@@ -270,6 +287,101 @@ TEST_F(RidingPlayerTest, TheContactKindFollowsStateSurfaceAndBody)
         EXPECT_EQ(changes - before, previous != c.expected ? 1 : 0) << "the same kind again raises nothing";
     }
     PlayerController::remove_onContactChanged(counter);
+}
+
+TEST_F(RidingPlayerTest, AStopLocksPressesForItsLockTimeAndACrashStopsOnlyAGroundedRider)
+{
+    PushOffAndLand();
+    Game::GameController::GetStatics().state = Game::GameController::kCrashed;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(m_Player->state, BoardState::Stopped);
+    EXPECT_NEAR(m_Board->actionLockTimer, 1.5f, 0.05f);
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+    InputScript early = Tap();
+    m_Game.RunFrames(4, early);
+    EXPECT_EQ(m_Player->state, BoardState::Stopped) << "a press within the lock is ignored";
+    while (m_Board->actionLockTimer > 0.0f)
+        m_Game.RunFrames(1);
+    InputScript late = Tap();
+    m_Game.RunFrames(4, late);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne) << "the standing push after the lock";
+
+    Game::GameController::GetStatics().state = Game::GameController::kCrashed;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne) << "a rider in the air flies on";
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+}
+
+TEST_F(RidingPlayerTest, ADoubleJumpAddsWorldUpOnceWithinItsWindow)
+{
+    PushOffAndLand();
+    m_Game.RunFrames(10);
+    Game::CharacterStats* stats = m_Board->GetStats();
+    stats->canDoubleJump = true;
+    InputScript jump = Tap();
+    m_Game.RunFrames(4, jump);
+    ASSERT_EQ(m_Player->state, BoardState::Airborne);
+    const float before = m_Player->body->get_velocity().y;
+    InputScript second = Tap();
+    m_Game.RunFrames(1, second);
+    EXPECT_NEAR(m_Player->body->get_velocity().y, before + stats->doubleJumpForce, 0.5f);
+    EXPECT_TRUE(m_Board->doubleJumpUsed);
+    m_Game.RunFrames(3, second);
+    const float after = m_Player->body->get_velocity().y;
+    InputScript third = Tap();
+    m_Game.RunFrames(1, third);
+    EXPECT_LT(m_Player->body->get_velocity().y, after + 1.0f) << "a third press adds nothing";
+    stats->canDoubleJump = false;
+}
+
+TEST_F(RidingPlayerTest, AtTimeScaleZeroTheRidingModeDoesNothing)
+{
+    PushOffAndLand();
+    m_Board->landingGraceTimer = 0.5f;
+    const Vector3 at = m_Player->get_transform()->get_position();
+    FenraEngine::Time::set_timeScale(0.0f);
+    m_Game.RunFrames(5);
+    FenraEngine::Time::set_timeScale(1.0f);
+    EXPECT_FLOAT_EQ(m_Board->landingGraceTimer, 0.5f);
+    EXPECT_EQ(m_Player->get_transform()->get_position(), at);
+    EXPECT_EQ(m_Player->state, BoardState::Riding);
+}
+
+TEST_F(RidingPlayerTest, ASurfaceLineGivesABoostLevelOnceAndItsSounds)
+{
+    PushOffAndLand();
+    m_Game.RunFrames(20);
+    LogCapture log;
+    const float x = m_Player->get_transform()->get_position().x;
+    SurfaceRegistry::Statics& registry = SurfaceRegistry::GetStatics();
+    registry.line = {true, x - 1.0f, x + 1000.0f};
+    registry.lineWidth = 0.5f;
+    const int32_t level = m_Board->boostLevel;
+    m_Game.RunFrames(10);
+    EXPECT_EQ(m_Player->surfaceKind, SurfaceKind::OnLine);
+    EXPECT_EQ(m_Player->contactKind, ContactKind::Line);
+    EXPECT_EQ(m_Board->boostLevel, level + 1) << "one level on the first frame only";
+    EXPECT_FLOAT_EQ(m_Player->boomStrength, 0.0f) << "below the highest level";
+    EXPECT_GT(m_Board->lineBlend, 0.0f);
+    EXPECT_EQ(Count(log, "Posting sound event SurfaceEnter"), 1);
+    EXPECT_EQ(Count(log, "Setting sound state Surface OnLine"), 1);
+    EXPECT_EQ(Count(log, "Setting sound switch Contact Line"), 1);
+    registry.line.active = false;
+    m_Game.RunFrames(2);
+    EXPECT_EQ(m_Player->surfaceKind, SurfaceKind::None);
+    EXPECT_EQ(Count(log, "Posting sound event SurfaceExit"), 1);
+    EXPECT_EQ(Count(log, "Setting sound switch Contact Ground"), 1);
+}
+
+TEST_F(RidingPlayerTest, StateChangesPostTheRiderStateAndTheAirborneSwitch)
+{
+    LogCapture log;
+    PushOffAndLand();
+    EXPECT_EQ(Count(log, "Setting sound state RiderState Airborne"), 1);
+    EXPECT_EQ(Count(log, "Setting sound state RiderState Riding"), 1);
+    EXPECT_EQ(Count(log, "Setting sound switch Airborne True"), 1);
+    EXPECT_EQ(Count(log, "Setting sound switch Airborne False"), 1);
+    EXPECT_EQ(Count(log, "Rider state: Riding"), 1);
 }
 }
 }

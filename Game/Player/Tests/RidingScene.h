@@ -28,10 +28,13 @@ inline float GroundAt(float x)
     return x <= kFlatLength ? kTopY : kTopY - (x - kFlatLength) * kSlopeTan;
 }
 
-// inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes).
-inline std::string SlopeScene(bool inputProbe = true)
+// inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
+// logging: with the debug settings' logging on (a line before each sound call).
+inline std::string SlopeScene(bool inputProbe, bool logging)
 {
     SceneDocument scene;
+    if (logging)
+        scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
     scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": )" + std::to_string(kTopY) +
