@@ -117,13 +117,17 @@ Vector3 BoardController::GetContactPoint()
 
 bool BoardController::IsKinematic() { return body->get_isKinematic(); }
 
+Quaternion BoardController::RotationAlong(Vector3 direction)
+{
+    return Quaternion::Euler(0.0f, 0.0f, std::atan2(direction.y, direction.x) * Mathf::Rad2Deg);
+}
+
 void BoardController::TurnRootToward(Vector3 direction, float rate)
 {
     if (direction.x == 0.0f && direction.y == 0.0f)
         return;
-    const Quaternion target = Quaternion::Euler(0.0f, 0.0f, std::atan2(direction.y, direction.x) * Mathf::Rad2Deg);
-    characterRoot->set_rotation(
-        Quaternion::Slerp(characterRoot->get_rotation(), target, FenraEngine::Time::get_deltaTime() * rate));
+    characterRoot->set_rotation(Quaternion::Slerp(characterRoot->get_rotation(), RotationAlong(direction),
+                                                  FenraEngine::Time::get_deltaTime() * rate));
 }
 
 void BoardController::PostRiderSwitch(const char* group, const char* value)

@@ -12,6 +12,7 @@
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -175,12 +176,16 @@ public:
 private:
     float UpdateSpeed(float speed, float dt);
     void UpdateGrounded(float speed, float dt);
-    void UpdateAirborne(float speed, float dt);
+    // Lands, and then rides on at once with the stored speed.
+    void UpdateAirborne(float dt);
     // Both hits copied into the player's fields.
     void CopyHitsToPlayer();
     Vector3 GetProbePoint();
     float HalfExtent() { return GetTuningRange().y * 0.5f; }
     bool IsKinematic();
+    // The rotation whose right axis points along the direction (in the xy plane).
+    static FenraEngine::Quaternion RotationAlong(Vector3 direction);
+    // Smoothly toward RotationAlong(direction) at the rate, by the frame time.
     void TurnRootToward(Vector3 direction, float rate);
     void PostRiderSwitch(const char* group, const char* value);
 };

@@ -62,7 +62,7 @@ void BoardController::UpdateRiding(float currentSpeed, float dt)
     if (IsKinematic())
         UpdateGrounded(currentSpeed, dt);
     else
-        UpdateAirborne(currentSpeed, dt);
+        UpdateAirborne(dt);
 }
 
 bool BoardController::ExceedsDetachAngle(float angle)
@@ -137,7 +137,7 @@ void BoardController::UpdateGrounded(float currentSpeed, float dt)
     CopyHitsToPlayer();
 }
 
-void BoardController::UpdateAirborne(float currentSpeed, float dt)
+void BoardController::UpdateAirborne(float dt)
 {
     const Vector3 probe = GetProbePoint();
     SurfaceHitList* hits = SurfaceQuery::Scan(SurfaceQuery::GetGroundAndRailMask(), player->drawSurfaceScans,
@@ -181,7 +181,6 @@ void BoardController::UpdateAirborne(float currentSpeed, float dt)
         UpdateRiding(speed, dt);
         return;
     }
-    (void)currentSpeed;
     if (player->state == BoardState::Tumbling)
         TurnRootToward(player->velocity, get_AlignRate());
     else if (player->invincible && terrainHit.heightAbove < kAutoLevelHeight && autoLevelCurve != nullptr)
@@ -262,8 +261,7 @@ void BoardController::SnapToSurface()
     supportHit = TerrainManager::GetSurfacePoint(probe.x, probe.y);
     if (!supportHit.hit)
         return;
-    const Vector3 tangent = supportHit.GetTangent();
-    characterRoot->set_rotation(FenraEngine::Quaternion::Euler(0.0f, 0.0f, std::atan2(tangent.y, tangent.x) * Mathf::Rad2Deg));
+    characterRoot->set_rotation(RotationAlong(supportHit.GetTangent()));
     ownTransform->set_position(supportHit.GetPoint() + supportHit.GetNormal() * HalfExtent());
     player->position = ownTransform->get_position();
     player->terrainHit = supportHit;

@@ -383,5 +383,42 @@ TEST_F(RidingPlayerTest, StateChangesPostTheRiderStateAndTheAirborneSwitch)
     EXPECT_EQ(Count(log, "Setting sound switch Airborne False"), 1);
     EXPECT_EQ(Count(log, "Rider state: Riding"), 1);
 }
+
+TEST_F(RidingPlayerTest, AKinematicBodyInTheAirIsRepairedWithAWarning)
+{
+    PushOffAndLand();
+    InputScript jump = Tap();
+    m_Game.RunFrames(4, jump);
+    ASSERT_EQ(m_Player->state, BoardState::Airborne);
+    LogCapture log;
+    m_Player->body->set_isKinematic(true);
+    m_Game.RunFrames(1);
+    EXPECT_EQ(Count(log, "Rider body kinematic in an air state; re-entering Airborne"), 1);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne);
+    EXPECT_FALSE(m_Player->body->get_isKinematic());
+}
+
+TEST_F(RidingPlayerTest, NoTerrainBelowInTheAirPutsTheRiderBackOnTheLastTerrainHit)
+{
+    PushOffAndLand();
+    InputScript jump = Tap();
+    m_Game.RunFrames(4, jump);
+    ASSERT_EQ(m_Player->state, BoardState::Airborne);
+    const Game::SurfaceHit last = m_Board->lastTerrainHit;
+    ASSERT_TRUE(last.hit);
+    const Game::SurfaceHit playerHit = m_Player->terrainHit;
+    LogCapture log;
+    // Board first, so that its scan sees the far position before anything else moves the rider.
+    m_Player->position = Vector3(-500.0f, 0.0f, 0.0f);
+    m_Board->Update();
+    int errors = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        errors += entry.message.rfind("No terrain below the rider at time ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    const Vector3 back = m_Player->get_transform()->get_position();
+    EXPECT_NEAR(back.x, last.pointX + last.normalX, 1e-3f);
+    EXPECT_NEAR(back.y, last.pointY + last.normalY, 1e-3f);
+    EXPECT_EQ(m_Player->terrainHit.pointX, playerHit.pointX) << "the player's hits keep their values";
+}
 }
 }
