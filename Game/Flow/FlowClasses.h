@@ -102,9 +102,11 @@ inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
     ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
 inline constexpr orrery::FieldDefinition kGameModeFields[] = {
     ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
-    ORRERY_FIELD(GameMode, inProgress)};
-inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameModeList, modes),
-                                                              ORRERY_FIELD(GameModeList, flagged)};
+    ORRERY_FIELD(GameMode, inProgress), ORRERY_FIELD(GameMode, levelIndex), ORRERY_FIELD(GameMode, levels)};
+inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {ORRERY_FIELD(GameModeLevel, itemZone)};
+inline constexpr orrery::FieldDefinition kModeListFields[] = {
+    ORRERY_FIELD(GameModeList, modes), ORRERY_FIELD(GameModeList, flagged), ORRERY_FIELD(GameModeList, modeExcludes),
+    ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
 inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
@@ -160,8 +162,10 @@ inline constexpr orrery::MethodDefinition kStatsRecordMethods[] = {
 #undef GAME_STATS_RECORD_ACCESSORS
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
-inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
+    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes),
+    ORRERY_METHOD(GameModeList, GetInProgress)};
+inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine),
+                                                                ORRERY_METHOD(GameMode, GetCurrentLevel)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
     ORRERY_FIELD(CustomSequence, boostMultiplier),    ORRERY_FIELD(CustomSequence, useSpawnerMask),
@@ -285,6 +289,8 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
         {.namespaceName = "", .name = "StartupLoader", ORRERY_CLASS(StartupLoader),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
          .methods = flow_tables::kLoaderMethods},                                                                    \
+        {.namespaceName = "", .name = "GameModeLevel", ORRERY_CLASS(GameModeLevel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeLevelFields},    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields,          \
          .methods = flow_tables::kGameModeMethods},                                                                  \

@@ -4,6 +4,7 @@
 
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/LeaderboardManager.h"
+#include "Game/Services/OnlineServicesClasses.h"
 #include "Game/Services/SaveManager.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -38,4 +39,5 @@ inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(A
         .methods = services_tables::kLeaderboardMethods},                                                            \
         {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
-         .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}
+         .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \
+    GAME_ONLINE_SERVICES_CLASSES

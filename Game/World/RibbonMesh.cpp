@@ -4,6 +4,7 @@
 
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game

@@ -60,7 +60,7 @@ inline void AddTerrainManager(SceneDocument& scene, const std::vector<int64_t>& 
         "zoneIndex": )" + std::to_string(zoneIndex) + "}}"});
 }
 
-// The camera (a view 40 x 20), the player, the item spawner (look-ahead 15,
+// The camera (a view 40 x 20), the player, the item spawner (lead 15,
 // spacing 5), the biome list (with biomeFields) and the strip mesh generator.
 inline void AddWorldServices(SceneDocument& scene, const std::string& biomeFields = "")
 {
@@ -69,7 +69,7 @@ inline void AddWorldServices(SceneDocument& scene, const std::string& biomeField
     scene.AddGameObject("Player", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "PlayerController"}})"});
     scene.AddGameObject("Items", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-        "m_Script": "ItemSpawner", "lookAhead": 15, "pointSpacing": 5}})"});
+        "m_Script": "ItemSpawner", "leadMargin": 15, "pointSpacing": 5}})"});
     scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "BiomeList")" +
                                    (biomeFields.empty() ? "" : ", " + biomeFields) + "}}"});
     scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
