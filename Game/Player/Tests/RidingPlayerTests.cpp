@@ -56,7 +56,8 @@ protected:
     }
     void TearDown() override
     {
-        SurfaceRegistry::GetStatics() = {};
+        if (m_Player != nullptr)
+            SurfaceRegistry::GetStatics() = {};
         m_Game.Stop();
         SoundMixer::SoundSystem::Get().Shutdown();
         SoundMixer::SoundSystem::SetManualMixing(false);

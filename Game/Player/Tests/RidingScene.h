@@ -43,7 +43,7 @@ inline std::string SlopeScene(bool inputProbe, bool logging)
             {"sizeX": )" + std::to_string(kSlopeLength) + R"(, "sizeY": )" + std::to_string(-kSlopeLength * kSlopeTan) +
                                     R"(, "easeKind": 10}]}})"});
     scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")});
-    scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("lookAhead": 15, "pointSpacing": 5)")});
+    scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
     scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
     const int64_t stats = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "CharacterStats",
