@@ -8,6 +8,7 @@
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 

@@ -22,6 +22,7 @@
 #include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
 #include "Game/World/SurfaceQuery.h"
+#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Game/World/TerrainSnap.h"
@@ -438,6 +439,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
          .staticSize = sizeof(SurfaceQuery::Statics), .staticFields = world_tables::kSurfaceQueryStaticFields},     \
         {.namespaceName = "", .name = "SurfaceQueryHost", ORRERY_CLASS(SurfaceQueryHost),                            \
          .parent = &orrery::ClassOf<Singleton<SurfaceQueryHost>>},                                                   \
+        {.namespaceName = "", .name = "SurfaceRegistry", ORRERY_CLASS(SurfaceRegistry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = world_tables::kStaticClass, .staticSize = sizeof(SurfaceRegistry::Statics)},              \
         {.namespaceName = "", .name = "StringEntry", ORRERY_CLASS(StringEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kStringEntryFields, \
          .methods = world_tables::kStringEntryMethods},                                                              \
