@@ -11,6 +11,7 @@ namespace Game::goal_tables
 {
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecordType = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr uint32_t kXmlContract = orrery::kMethodPublic | orrery::kMethodVirtual;
 
 inline constexpr orrery::FieldDefinition kGoalFields[] = {
     ORRERY_FIELD(Goal, titleKey),           ORRERY_FIELD(Goal, linkedObject),
@@ -36,7 +37,11 @@ inline constexpr orrery::MethodDefinition kGoalMethods[] = {
     ORRERY_METHOD(Goal, OnScoreEvent),         ORRERY_METHOD(Goal, OnComboChanged),
     ORRERY_METHOD(Goal, Complete),             ORRERY_METHOD(Goal, AllComplete),
     ORRERY_METHOD(Goal, CheckTarget),          ORRERY_METHOD(Goal, GoalTimeWindowRoutine),
-    ORRERY_METHOD(Goal, GoalDistanceWindowRoutine)};
+    ORRERY_METHOD(Goal, GoalDistanceWindowRoutine), ORRERY_METHOD(Goal, ToString, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(Goal, FormatDescription),         ORRERY_METHOD(Goal, SplitWords),
+    ORRERY_METHOD(Goal, GetSchema, kXmlContract),   ORRERY_METHOD(Goal, ReadXml, kXmlContract),
+    ORRERY_METHOD(Goal, WriteXml, kXmlContract),    ORRERY_METHOD(Goal, LogXmlError)};
+inline constexpr orrery::ClassResolver kXmlContracts[] = {&orrery::ClassOf<orrery::IXmlSerializable>};
 
 inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
     ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
@@ -102,7 +107,10 @@ inline constexpr orrery::FieldDefinition kRequirementFields[] = {
     ORRERY_FIELD(Requirement, lifetimeSumMax), ORRERY_FIELD(Requirement, flyingMin),
     ORRERY_FIELD(Requirement, flyingMax)};
 inline constexpr orrery::MethodDefinition kRequirementMethods[] = {
-    ORRERY_CONSTRUCTOR(Requirement, Construct), ORRERY_METHOD(Requirement, IsMet), ORRERY_METHOD(Requirement, AllMet)};
+    ORRERY_CONSTRUCTOR(Requirement, Construct),        ORRERY_METHOD(Requirement, IsMet),
+    ORRERY_METHOD(Requirement, AllMet),                ORRERY_METHOD(Requirement, ToString, kXmlContract),
+    ORRERY_METHOD(Requirement, GetSchema, kXmlContract), ORRERY_METHOD(Requirement, ReadXml, kXmlContract),
+    ORRERY_METHOD(Requirement, WriteXml, kXmlContract), ORRERY_METHOD(Requirement, LogXmlError)};
 
 inline constexpr orrery::FieldDefinition kCustomGoalFields[] = {
     ORRERY_FIELD(CustomGoal, complete), ORRERY_FIELD(CustomGoal, percent), ORRERY_FIELD(CustomGoal, summary)};
@@ -123,7 +131,7 @@ inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatS
 
 #define GAME_GOAL_CLASSES                                                                                            \
     {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal), .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, \
-     .fields = goal_tables::kGoalFields, .methods = goal_tables::kGoalMethods},                                      \
+     .fields = goal_tables::kGoalFields, .methods = goal_tables::kGoalMethods, .interfaces = goal_tables::kXmlContracts},                                      \
         {.namespaceName = "", .name = "BiomeStep", ORRERY_CLASS(BiomeStep), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = goal_tables::kRecordType, .fields = goal_tables::kBiomeStepFields,                       \
          .methods = goal_tables::kBiomeStepMethods},                                                                 \
@@ -141,7 +149,8 @@ inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatS
          .fields = goal_tables::kProgressListFields, .methods = goal_tables::kProgressListMethods},                 \
         {.namespaceName = "", .name = "Requirement", ORRERY_CLASS(Requirement),                                      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
-         .fields = goal_tables::kRequirementFields, .methods = goal_tables::kRequirementMethods},                   \
+         .fields = goal_tables::kRequirementFields, .methods = goal_tables::kRequirementMethods,                     \
+         .interfaces = goal_tables::kXmlContracts},                   \
         {.namespaceName = "", .name = "CustomGoal", ORRERY_CLASS(CustomGoal),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = goal_tables::kCustomGoalFields,       \
          .methods = goal_tables::kCustomGoalMethods},                                                                \

@@ -5,6 +5,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
+#include "Game/Flow/Goal.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Platform/Orrery/Registration.h"
@@ -35,7 +36,14 @@ inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathR
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
-                                                                  ORRERY_FIELD(CharacterSet, currentId)};
+                                                                  ORRERY_FIELD(CharacterSet, currentId),
+                                                                  ORRERY_FIELD(CharacterSet, characters)};
+inline constexpr orrery::FieldDefinition kCharacterStatsFields[] = {
+    ORRERY_FIELD(CharacterStats, nameKey), ORRERY_FIELD(CharacterStats, textureName),
+    ORRERY_FIELD(CharacterStats, unlockLevel), ORRERY_FIELD(CharacterStats, alternateUnlockLevel),
+    ORRERY_FIELD(CharacterStats, unlockAchievement)};
+inline constexpr orrery::MethodDefinition kCharacterStatsMethods[] = {ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
+inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats)};
 inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
 }
 
@@ -52,6 +60,11 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
          .methods = player_tables::kEffectSlotMethods},                                                              \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
+        {.namespaceName = "", .name = "CharacterStats", ORRERY_CLASS(CharacterStats),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = player_tables::kCharacterStatsFields, \
+         .methods = player_tables::kCharacterStatsMethods},                                                          \
+        {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kCharacterFields},       \
     {                                                                                                                \
         .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
         .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \
