@@ -3,6 +3,7 @@
 // Registration tables of the goals' classes, listed by the game's assembly.
 
 #include "Game/Flow/CustomGoal.h"
+#include "Game/Flow/GoalListPanel.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/World/Biome.h"
 #include "Platform/Orrery/Registration.h"
@@ -127,6 +128,27 @@ inline constexpr orrery::FieldDefinition kDoubleTrickFields[] = {
     ORRERY_FIELD(GoalDoubleTrickToStat, airFlips), ORRERY_FIELD(GoalDoubleTrickToStat, airStat)};
 inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
 inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatSnapshotGoal, counter)};
+inline constexpr orrery::FieldDefinition kMarkerFields[] = {
+    ORRERY_FIELD(GoalListMarker, gameObject), ORRERY_FIELD(GoalListMarker, transform), ORRERY_FIELD(GoalListMarker, widget)};
+inline constexpr orrery::FieldDefinition kHeaderFields[] = {ORRERY_FIELD(GoalListHeader, transform),
+                                                            ORRERY_FIELD(GoalListHeader, label)};
+inline constexpr orrery::FieldDefinition kFooterFields[] = {ORRERY_FIELD(GoalListFooter, gameObject),
+                                                            ORRERY_FIELD(GoalListFooter, transform)};
+inline constexpr orrery::FieldDefinition kPanelFields[] = {
+    ORRERY_FIELD(GoalListPanel, itemList), ORRERY_FIELD(GoalListPanel, levelMarkers),
+    ORRERY_FIELD(GoalListPanel, levelHeader), ORRERY_FIELD(GoalListPanel, footer),
+    ORRERY_FIELD(GoalListPanel, showCompletedAsDone)};
+inline constexpr orrery::MethodDefinition kPanelMethods[] = {
+    ORRERY_CONSTRUCTOR(GoalListPanel, Construct), ORRERY_METHOD(GoalListPanel, Start),
+    ORRERY_METHOD(GoalListPanel, Prepare),        ORRERY_METHOD(GoalListPanel, Refresh),
+    ORRERY_METHOD(GoalListPanel, ResetLayout)};
+inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(GoalSetFinishedToggle, finishedObject),
+                                                            ORRERY_FIELD(GoalSetFinishedToggle, openObject)};
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(GoalSetFinishedToggle, OnEnable),
+                                                              ORRERY_METHOD(GoalSetFinishedToggle, Apply)};
+inline constexpr orrery::FieldDefinition kActivatorFields[] = {ORRERY_FIELD(ObjectActivator, objects)};
+inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_METHOD(ObjectActivator, Awake),
+                                                                 ORRERY_METHOD(ObjectActivator, ActivateAll)};
 }
 
 #define GAME_GOAL_CLASSES                                                                                            \
@@ -164,4 +186,22 @@ inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatS
         {.namespaceName = "", .name = "BestDistanceGoal", ORRERY_CLASS(BestDistanceGoal),                            \
          .parent = &orrery::ClassOf<CustomGoal>},                                                                    \
         {.namespaceName = "", .name = "StatSnapshotGoal", ORRERY_CLASS(StatSnapshotGoal),                            \
-         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields}
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields},                           \
+        {.namespaceName = "", .name = "GoalListMarker", ORRERY_CLASS(GoalListMarker),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kMarkerFields},                                                                      \
+        {.namespaceName = "", .name = "GoalListHeader", ORRERY_CLASS(GoalListHeader),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kHeaderFields},                                                                      \
+        {.namespaceName = "", .name = "GoalListFooter", ORRERY_CLASS(GoalListFooter),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kFooterFields},                                                                      \
+        {.namespaceName = "", .name = "GoalListPanel", ORRERY_CLASS(GoalListPanel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kPanelFields,             \
+         .methods = goal_tables::kPanelMethods},                                                                     \
+        {.namespaceName = "", .name = "GoalSetFinishedToggle", ORRERY_CLASS(GoalSetFinishedToggle),                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kToggleFields,            \
+         .methods = goal_tables::kToggleMethods},                                                                    \
+        {.namespaceName = "", .name = "ObjectActivator", ORRERY_CLASS(ObjectActivator),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kActivatorFields,         \
+         .methods = goal_tables::kActivatorMethods}

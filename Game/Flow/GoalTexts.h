@@ -137,3 +137,28 @@ inline constexpr const char* kUnknownPointKind = "unknown grind point kind ";
 inline constexpr const char* kUnknownBiome = "unknown biome ";
 inline constexpr const char* kNoRequirementElement = "no requirement element";
 }
+
+// The achievements' log lines and the sign-in prompt's default keys.
+namespace Game::achievement_texts
+{
+inline constexpr const char* kCheckProgressMethod = "CheckProgress";
+inline constexpr const char* kNotSignedIn = "AchievementManager: not signed in to Game Center, or its achievements are not loaded yet; nothing reported";
+inline constexpr const char* kSignInFailed = "AchievementManager: the Game Center sign-in failed";
+inline constexpr const char* kPlatformFailed = "AchievementManager: Game Center refused the request";
+inline constexpr const char* kPromptTitle = "GameCenter_PromptTitle";
+inline constexpr const char* kPromptText = "GameCenter_PromptText";
+inline constexpr const char* kAccept = "GameCenter_Accept";
+inline constexpr const char* kDecline = "GameCenter_Decline";
+inline constexpr const char* kDeclinedText = "GameCenter_DeclinedText";
+inline constexpr const char* kDeclinedButton = "GameCenter_DeclinedButton";
+}
+
+// The goal list panel's placeholder, sub-element names, header key and warning.
+namespace Game::goal_list_texts
+{
+inline constexpr const char* kPlaceholder = "...";
+inline constexpr const char* kDoneEntry = "Done";
+inline constexpr const char* kOffsetEntry = "Offset";
+inline constexpr const char* kLevelHeaderKey = "Goals_LevelHeader";
+inline constexpr const char* kNoGoalManager = "GoalListPanel: there is no goal manager to list the goals of";
+}

@@ -243,6 +243,15 @@ public:
         return text;
     }
 
+    // Text up to the next '<' (not consumed) or the end, with references resolved.
+    std::u16string TextUntilMarkup()
+    {
+        std::u16string text;
+        while (!AtEnd() && Peek() != u'<')
+            text += Peek() == u'&' ? Reference() : std::u16string(1, Next());
+        return text;
+    }
+
 private:
     std::u16string Reference()
     {
@@ -384,9 +393,8 @@ bool XmlReader::Read()
     m_NodeColumn = scan.Column();
     if (scan.Peek() != u'<')
     {
-        const std::u16string text = scan.Until(u"<", true, "text");
-        // Until consumed the '<' that starts the next node: step back onto it.
-        --m_Position;
+        // Text runs to the next node or, outside the root element, to the end of the document.
+        const std::u16string text = scan.TextUntilMarkup();
         bool blank = true;
         for (char16_t c : text)
             blank = blank && IsSpace(c);
