@@ -267,9 +267,9 @@ private:
         if (name == u"amp") return u"&";
         if (name == u"quot") return u"\"";
         if (name == u"apos") return u"'";
-        if (name.size() > 1 && name[0] == u'#')
+        if (!name.empty() && name[0] == u'#')
         {
-            const bool hex = name[1] == u'x';
+            const bool hex = name.size() > 1 && name[1] == u'x';
             uint32_t code = 0;
             size_t digits = 0;
             for (size_t i = hex ? 2 : 1; i < name.size(); ++i, ++digits)
