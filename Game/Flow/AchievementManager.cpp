@@ -33,17 +33,6 @@ constexpr int32_t kSignInRefused = -1;
 constexpr int32_t kQuestionDialog = 2;
 constexpr int32_t kNoticeDialog = 1;
 
-bool ZenMode()
-{
-    GameController* controller = GameController::get_Instance();
-    return Object::op_Implicit(controller) && controller->zenMode;
-}
-
-bool IsOpen(Goal* goal)
-{
-    return Object::op_Implicit(goal) && !goal->complete;
-}
-
 void Warn(const char* text)
 {
     FenraEngine::Debug::LogWarning(orrery::String::New(text));
@@ -166,10 +155,10 @@ void AchievementManager::CompleteCharacterAchievements()
 
 void AchievementManager::CheckProgress()
 {
-    if (!IsAuthenticated() || !ready || GameController::GetStatics().state != GameController::kPlaying || ZenMode())
+    if (!IsAuthenticated() || !ready || GameController::GetStatics().state != GameController::kPlaying || IsZenModePlayed())
         return;
     for (AchievementGoal* entry : *achievements)
-        if (IsOpen(entry))
+        if (IsOpenGoal(entry))
             entry->AddProgress(0.0f);
 }
 
@@ -179,7 +168,7 @@ void AchievementManager::ReportAll()
         return;
     for (AchievementGoal* entry : *achievements)
     {
-        if (!IsOpen(entry))
+        if (!IsOpenGoal(entry))
             continue;
         entry->AddProgress(0.0f);
         const int32_t percent = entry->GetProgressInt();
@@ -218,7 +207,7 @@ void AchievementManager::ReportProgress(orrery::String* id, int32_t percent)
 void AchievementManager::OnScoreEventAdded(ScoreEvent* event)
 {
     for (AchievementGoal* entry : *achievements)
-        if (IsOpen(entry) && entry->kind == kScoreEventsGoal)
+        if (IsOpenGoal(entry) && entry->kind == kScoreEventsGoal)
             entry->OnScoreEvent(event);
 }
 

@@ -15,6 +15,17 @@
 
 namespace Game
 {
+bool IsZenModePlayed()
+{
+    GameController* controller = GameController::get_Instance();
+    return FenraEngine::Object::op_Implicit(controller) && controller->zenMode;
+}
+
+bool IsOpenGoal(Goal* goal)
+{
+    return FenraEngine::Object::op_Implicit(goal) && !goal->complete;
+}
+
 namespace
 {
 using FenraEngine::Object;
@@ -24,17 +35,6 @@ constexpr int32_t kSlotComplete = -1;
 constexpr int32_t kSlotCompleteShown = -2;
 constexpr int32_t kAlternateCoins = 10000;
 constexpr int32_t kQuestionDialog = 2;
-
-bool ZenMode()
-{
-    GameController* controller = GameController::get_Instance();
-    return Object::op_Implicit(controller) && controller->zenMode;
-}
-
-bool IsOpenGoal(Goal* goal)
-{
-    return Object::op_Implicit(goal) && !goal->complete;
-}
 
 int32_t* ProgressSlot(PlayerData* data, int32_t i)
 {
@@ -128,7 +128,7 @@ bool GoalManager::HasCompletionToShow()
 
 void GoalManager::CompleteGoalByName(orrery::String* name)
 {
-    if (IsSetFinished() || ZenMode())
+    if (IsSetFinished() || IsZenModePlayed())
         return;
     const std::string wanted = name == nullptr ? std::string() : name->ToUtf8();
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
@@ -261,7 +261,7 @@ orrery::Enumerator GoalManager::OfferNormalSetRoutine()
 
 void GoalManager::OnScoreEventAdded(ScoreEvent* event)
 {
-    if (ZenMode())
+    if (IsZenModePlayed())
         return;
     if (AchievementManager* achievements = AchievementManager::get_Instance(); Object::op_Implicit(achievements))
         achievements->OnScoreEventAdded(event);
@@ -273,7 +273,7 @@ void GoalManager::OnScoreEventAdded(ScoreEvent* event)
 
 void GoalManager::OnComboChanged(bool committed, int32_t multiplier, int32_t points)
 {
-    if (ZenMode())
+    if (IsZenModePlayed())
         return;
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
@@ -290,7 +290,7 @@ void GoalManager::ResetSequences()
 void GoalManager::Tick()
 {
     const int32_t state = GameController::GetStatics().state;
-    if (ZenMode() || (state != State::kPlaying && state != State::kCrashed && state != State::kZenPaused))
+    if (IsZenModePlayed() || (state != State::kPlaying && state != State::kCrashed && state != State::kZenPaused))
         return;
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
