@@ -1,6 +1,7 @@
 // The goals' player-facing titles and the developer descriptions of goals and requirements.
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "Game/Creatures/PerchRegistry.h"
 #include "Game/Flow/Goal.h"

@@ -1,6 +1,5 @@
 // The XML form of goals (written only) and requirements (written and read back).
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
