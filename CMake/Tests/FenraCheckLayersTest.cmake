@@ -94,23 +94,6 @@ layer_case(StaleExceptionFails FAIL "the exception Runtime/GfxDevice/Old.cpp -> 
   FILES Runtime/GfxDevice/New.cpp "#include \"Runtime/GfxDevice/New.h\"\n"
         Runtime/GfxDevice/New.h "#pragma once\n")
 
-# A pending include is skipped and counted; one not on the list still fails.
-layer_case(PendingIncludesAreCountedAndOthersStillFail FAIL
-  "Runtime/GfxDevice/Other.cpp:1: includes Runtime/Camera/Camera.h.*1 layer problem\\(s\\), 1 include\\(s\\) waiting for their move"
-  LAYERS "${base_layers}pending-list CMake/Pending.txt\n"
-  FILES CMake/Pending.txt "Runtime/GfxDevice/Waiting.cpp Runtime/Camera/Camera.h\n"
-        Runtime/GfxDevice/Waiting.cpp "#include \"Runtime/Camera/Camera.h\"\n"
-        Runtime/GfxDevice/Other.cpp "#include \"Runtime/Camera/Camera.h\"\n"
-        Runtime/Camera/Camera.h "#pragma once\n")
-
-# A pending include that has gone, or that now goes down a layer, is named for removal.
-layer_case(PendingIncludesThatWaitForNothingAreNamed PASS
-  "\"Runtime/GfxDevice/Gone.cpp Runtime/Camera/Camera.h\" waits for nothing.*\"Runtime/Camera/Camera.cpp Runtime/GfxDevice/GfxDevice.h\" waits for nothing"
-  LAYERS "${base_layers}pending-list CMake/Pending.txt\n"
-  FILES CMake/Pending.txt "Runtime/GfxDevice/Gone.cpp Runtime/Camera/Camera.h\nRuntime/Camera/Camera.cpp Runtime/GfxDevice/GfxDevice.h\n"
-        Runtime/Camera/Camera.cpp "#include \"Runtime/GfxDevice/GfxDevice.h\"\n"
-        Runtime/GfxDevice/GfxDevice.h "#pragma once\n")
-
 layer_case(FoldersOfOneLayerIncludingEachOtherFail FAIL
   "Runtime/Camera and Runtime/GI include each other \\(Runtime/Camera/Camera.cpp:1 and Runtime/GI/Light.cpp:2\\)"
   LAYERS "${base_layers}"

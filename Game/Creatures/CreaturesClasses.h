@@ -6,6 +6,7 @@
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/PerchRegistry.h"
+#include "Game/Creatures/ViewBounds.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::creature_tables
@@ -25,6 +26,7 @@ inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHO
 inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(LemurCoinThrow, active),
                                                                ORRERY_FIELD(LemurCoinThrow, companionValue)};
 inline constexpr orrery::FieldDefinition kPerchRegistryFields[] = {ORRERY_FIELD(PerchRegistry, flyingCount)};
+inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains)};
 }
 
 #define GAME_CREATURES_CLASSES                                                                                       \
@@ -39,4 +41,8 @@ inline constexpr orrery::FieldDefinition kPerchRegistryFields[] = {ORRERY_FIELD(
         .namespaceName = "", .name = "LemurSpawner", ORRERY_CLASS(LemurSpawner),                                     \
         .parent = &orrery::ClassOf<Singleton<LemurSpawner>>, .fields = creature_tables::kLemurSpawnerFields,         \
         .methods = creature_tables::kLemurSpawnerMethods                                                             \
+    },                                                                                                               \
+    {                                                                                                                \
+        .namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds),                                         \
+        .parent = &orrery::ClassOf<orrery::Object>, .methods = creature_tables::kViewBoundsMethods                   \
     }

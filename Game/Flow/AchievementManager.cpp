@@ -7,9 +7,10 @@
 #include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/StatCounter.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Services/AnalyticsEvents.h"
-#include "Game/Services/GameCenterHelper.h"
+#include "Game/Services/PlatformQueries.h"
 #include "Game/Services/LeaderboardManager.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/Localization.h"
@@ -155,7 +156,7 @@ void AchievementManager::CompleteCharacterAchievements()
 
 void AchievementManager::CheckProgress()
 {
-    if (!IsAuthenticated() || !ready || GameController::GetStatics().state != GameController::kPlaying || IsZenModePlayed())
+    if (!IsAuthenticated() || !ready || GameController::GetStatics().state != GameController::kPlaying || IsZenModeOn())
         return;
     for (AchievementGoal* entry : *achievements)
         if (IsOpenGoal(entry))
@@ -200,8 +201,7 @@ void AchievementManager::ReportProgress(orrery::String* id, int32_t percent)
     if (PlatformHolds(id, percent))
         return;
     GameCenterHelper::ReportAchievementProgress(id, true, static_cast<float>(percent));
-    if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Object::op_Implicit(analytics))
-        analytics->SendAchievementEvent(id);
+    AnalyticsEvents::SendAchievementEvent(id);
 }
 
 void AchievementManager::OnScoreEventAdded(ScoreEvent* event)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Game/World/PoolItemSettings.h"
+#include "Game/World/ItemObject.h"
 #include "Game/World/TerrainSegment.h"
 
 namespace Game
@@ -20,7 +20,7 @@ public:
     // The item range takes the item spawner's current mask.
     bool useSpawnerMask;
     // Only the length is read: an empty list queues no item range.
-    orrery::ArrayOf<ItemPlacement>* items;
+    orrery::ArrayOf<ItemSpawnRequest>* items;
     orrery::ArrayOf<int32_t>* excludedCharacters;
     int32_t itemFlags;
     orrery::ArrayOf<TerrainSegment>* segments;

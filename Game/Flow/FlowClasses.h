@@ -9,11 +9,14 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
-#include "Game/Flow/ScoreManager.h"
-#include "Game/Flow/StatCounter.h"
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/SmallRecords.h"
 #include "Game/Flow/StartupLoader.h"
 #include "Game/Flow/StartupWarmup.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Flow/StatsRecord.h"
+#include "Game/Flow/VectorHelpers.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
@@ -85,32 +88,18 @@ inline constexpr orrery::FieldDefinition kAchievementGoalFields[] = {
 inline constexpr orrery::MethodDefinition kAchievementGoalMethods[] = {
     ORRERY_METHOD(AchievementGoal, Complete, orrery::kMethodPublic | orrery::kMethodVirtual),
     ORRERY_METHOD(AchievementGoal, ClearPlatformState)};
-inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {
-    ORRERY_FIELD(PlayerData, coins), ORRERY_FIELD(PlayerData, wingsuitUnlocked), ORRERY_FIELD(PlayerData, entry003),
-    ORRERY_FIELD(PlayerData, entry009), ORRERY_FIELD(PlayerData, entry010), ORRERY_FIELD(PlayerData, entry011),
-    ORRERY_FIELD(PlayerData, entry012), ORRERY_FIELD(PlayerData, entry013), ORRERY_FIELD(PlayerData, entry014),
-    ORRERY_FIELD(PlayerData, entry015), ORRERY_FIELD(PlayerData, entry016), ORRERY_FIELD(PlayerData, entry017),
-    ORRERY_FIELD(PlayerData, entry018), ORRERY_FIELD(PlayerData, entry019), ORRERY_FIELD(PlayerData, bestTotal),
-    ORRERY_FIELD(PlayerData, bestComboPoints), ORRERY_FIELD(PlayerData, bestComboMultiplier), ORRERY_FIELD(PlayerData, bestDistance),
-    ORRERY_FIELD(PlayerData, goalSetIndex), ORRERY_FIELD(PlayerData, signInState), ORRERY_FIELD(PlayerData, modeUnlocked0),
-    ORRERY_FIELD(PlayerData, modeUnlocked2), ORRERY_FIELD(PlayerData, totalTime), ORRERY_FIELD(PlayerData, stat04),
-    ORRERY_FIELD(PlayerData, stat36), ORRERY_FIELD(PlayerData, totalDistance), ORRERY_FIELD(PlayerData, totalDescent),
-    ORRERY_FIELD(PlayerData, bestHeight), ORRERY_FIELD(PlayerData, stat11), ORRERY_FIELD(PlayerData, noticeShown),
-    ORRERY_FIELD(PlayerData, currentBiome), ORRERY_FIELD(PlayerData, previousBiome), ORRERY_FIELD(PlayerData, stat80),
-    ORRERY_FIELD(PlayerData, stat81), ORRERY_FIELD(PlayerData, goalProgress0), ORRERY_FIELD(PlayerData, goalProgress1),
-    ORRERY_FIELD(PlayerData, goalProgress2), ORRERY_FIELD(PlayerData, goalFlag), ORRERY_FIELD(PlayerData, selectedCharacter),
-    ORRERY_FIELD(PlayerData, stat13), ORRERY_FIELD(PlayerData, stat14), ORRERY_FIELD(PlayerData, stat19),
-    ORRERY_FIELD(PlayerData, badLandings), ORRERY_FIELD(PlayerData, stat50), ORRERY_FIELD(PlayerData, entry129),
-    ORRERY_FIELD(PlayerData, furthestBiome), ORRERY_FIELD(PlayerData, biomesVisited),
-    ORRERY_FIELD(PlayerData, biomesVisitedKind0), ORRERY_FIELD(PlayerData, biomesVisitedKind1),
-    ORRERY_FIELD(PlayerData, biomesVisitedKind2)};
-inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {ORRERY_CONSTRUCTOR(PlayerData, Construct)};
+#define GAME_PLAYER_DATA_FIELD(name, value) ORRERY_FIELD(PlayerData, name),
+inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {GAME_PLAYER_DATA_FIELDS(GAME_PLAYER_DATA_FIELD)};
+#undef GAME_PLAYER_DATA_FIELD
+inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerData, Construct), ORRERY_METHOD(PlayerData, GetKind44Total), ORRERY_METHOD(PlayerData, GetTotal)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
-inline constexpr orrery::FieldDefinition kRunStatsFields[] = {ORRERY_FIELD(RunStats, run),
-                                                             ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
-                                                             ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate),
-                                                             ORRERY_FIELD(RunStats, profileValue),
-                                                             ORRERY_FIELD(RunStats, magnetLevel)};
+inline constexpr orrery::FieldDefinition kRunStatsFields[] = {
+    ORRERY_FIELD(RunStats, run), ORRERY_FIELD(RunStats, sampleInterval), ORRERY_FIELD(RunStats, chainCount),
+    ORRERY_FIELD(RunStats, sampling, kFieldPrivate), ORRERY_FIELD(RunStats, lastStat10, kFieldPrivate),
+    ORRERY_FIELD(RunStats, player, kFieldPrivate), ORRERY_FIELD(RunStats, playerTransform, kFieldPrivate),
+    ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate), ORRERY_FIELD(RunStats, profileValue),
+    ORRERY_FIELD(RunStats, magnetLevel)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
@@ -133,17 +122,70 @@ inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
     ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
 inline constexpr orrery::FieldDefinition kGameModeFields[] = {
     ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
-    ORRERY_FIELD(GameMode, inProgress)};
-inline constexpr orrery::FieldDefinition kModeListFields[] = {ORRERY_FIELD(GameModeList, modes),
-                                                              ORRERY_FIELD(GameModeList, flagged)};
+    ORRERY_FIELD(GameMode, inProgress), ORRERY_FIELD(GameMode, levelIndex), ORRERY_FIELD(GameMode, levels)};
+inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {ORRERY_FIELD(GameModeLevel, itemZone)};
+inline constexpr orrery::FieldDefinition kModeListFields[] = {
+    ORRERY_FIELD(GameModeList, modes), ORRERY_FIELD(GameModeList, flagged), ORRERY_FIELD(GameModeList, modeExcludes),
+    ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
 inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
-inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {ORRERY_FIELD(ZoneSettings, entries)};
+inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {
+    ORRERY_FIELD(ZoneSettings, zoneEnabled),      ORRERY_FIELD(ZoneSettings, length),
+    ORRERY_FIELD(ZoneSettings, useLengthMultiplier), ORRERY_FIELD(ZoneSettings, lengthMultiplier),
+    ORRERY_FIELD(ZoneSettings, secondFactor),     ORRERY_FIELD(ZoneSettings, characterIndices),
+    ORRERY_FIELD(ZoneSettings, entries),          ORRERY_FIELD(ZoneSettings, lateFlag)};
+inline constexpr orrery::MethodDefinition kZoneSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(ZoneSettings, Construct), ORRERY_METHOD(ZoneSettings, GetLength),
+    ORRERY_METHOD(ZoneSettings, HasGapEntry),    ORRERY_METHOD(ZoneSettings, SumSizeX),
+    ORRERY_METHOD(ZoneSettings, SumSizeY),       ORRERY_METHOD(ZoneSettings, IsForCurrentCharacter)};
+inline constexpr uint32_t kConstructorFlags = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
+inline constexpr orrery::FieldDefinition kPopupMotionFields[] = {
+    ORRERY_FIELD(PopupMotion, progress), ORRERY_FIELD(PopupMotion, duration), ORRERY_FIELD(PopupMotion, active),
+    ORRERY_FIELD(PopupMotion, endValue), ORRERY_FIELD(PopupMotion, startValue)};
+inline constexpr orrery::MethodDefinition kPopupMotionMethods[] = {ORRERY_CONSTRUCTOR(PopupMotion, Construct),
+                                                                  ORRERY_METHOD(PopupMotion, Start)};
+inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, x), ORRERY_FIELD(PathSample, y),
+                                                               ORRERY_FIELD(PathSample, z), ORRERY_FIELD(PathSample, kind)};
+inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
+inline constexpr orrery::FieldDefinition kFlagBehaviourFields[] = {ORRERY_FIELD(FlagBehaviour, flag)};
+inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};
+inline constexpr orrery::FieldDefinition kFlagAssetFields[] = {ORRERY_FIELD(FlagAsset, flag)};
+inline constexpr orrery::MethodDefinition kFlagAssetMethods[] = {ORRERY_CONSTRUCTOR(FlagAsset, Construct)};
+inline constexpr orrery::FieldDefinition kOverrideSettingsFields[] = {
+    ORRERY_FIELD(OverrideSettings, useFirstVector),  ORRERY_FIELD(OverrideSettings, firstVector),
+    ORRERY_FIELD(OverrideSettings, useSecondVector), ORRERY_FIELD(OverrideSettings, secondVector),
+    ORRERY_FIELD(OverrideSettings, target),          ORRERY_FIELD(OverrideSettings, duration),
+    ORRERY_FIELD(OverrideSettings, enabled),         ORRERY_FIELD(OverrideSettings, extra)};
+inline constexpr orrery::MethodDefinition kOverrideSettingsMethods[] = {ORRERY_CONSTRUCTOR(OverrideSettings, Construct)};
+inline constexpr orrery::MethodDefinition kMarkerAttributeMethods[] = {ORRERY_CONSTRUCTOR(PropertyMarkerAttributeA, Construct)};
+inline constexpr orrery::FieldDefinition kLabelledSettingsFields[] = {ORRERY_FIELD(LabelledSettings, label),
+                                                                     ORRERY_FIELD(LabelledSettings, enabled),
+                                                                     ORRERY_FIELD(LabelledSettings, scale)};
+inline constexpr orrery::MethodDefinition kLabelledSettingsMethods[] = {ORRERY_CONSTRUCTOR(LabelledSettings, Construct)};
+inline constexpr orrery::MethodDefinition kVectorHelpersMethods[] = {
+    ORRERY_METHOD(VectorHelpers, ToFlat),       ORRERY_METHOD(VectorHelpers, ToFlatArray),
+    ORRERY_METHOD(VectorHelpers, Remap),        ORRERY_METHOD(VectorHelpers, CleanText),
+    ORRERY_METHOD(VectorHelpers, ContainsText), ORRERY_METHOD(VectorHelpers, WithAlpha)};
+#define GAME_STATS_RECORD_FIELD(NN) ORRERY_FIELD(StatsRecord, count##NN),
+inline constexpr orrery::FieldDefinition kStatsRecordFields[] = {
+    ORRERY_FIELD(StatsRecord, children), ORRERY_FIELD(StatsRecord, created), ORRERY_FIELD(StatsRecord, secondaryRef),
+    ORRERY_FIELD(StatsRecord, primaryRef), GAME_STATS_ACCESSORS(GAME_STATS_RECORD_FIELD) ORRERY_FIELD(StatsRecord, count72),
+    ORRERY_FIELD(StatsRecord, count73), ORRERY_FIELD(StatsRecord, count74), ORRERY_FIELD(StatsRecord, count75)};
+#undef GAME_STATS_RECORD_FIELD
+#define GAME_STATS_RECORD_ACCESSORS(NN) ORRERY_METHOD(StatsRecord, get_count##NN), ORRERY_METHOD(StatsRecord, set_count##NN),
+inline constexpr orrery::MethodDefinition kStatsRecordMethods[] = {
+    orrery::DefineMethod<static_cast<void (StatsRecord::*)()>(&StatsRecord::Construct)>(".ctor", kConstructorFlags),
+    orrery::DefineMethod<static_cast<void (StatsRecord::*)(orrery::Object*, orrery::Object*)>(&StatsRecord::Construct)>(
+        ".ctor", kConstructorFlags),
+    GAME_STATS_ACCESSORS(GAME_STATS_RECORD_ACCESSORS)};
+#undef GAME_STATS_RECORD_ACCESSORS
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes)};
-inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine)};
+    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes),
+    ORRERY_METHOD(GameModeList, GetInProgress)};
+inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine),
+                                                                ORRERY_METHOD(GameMode, GetCurrentLevel)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
     ORRERY_FIELD(CustomSequence, boostMultiplier),    ORRERY_FIELD(CustomSequence, useSpawnerMask),
@@ -155,20 +197,82 @@ inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {
 inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
                                                                          ORRERY_FIELD(SequenceRequirement, multiplier)};
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
-    ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, goalsCompleted),
-    ORRERY_FIELD(RunRecord, flips), ORRERY_FIELD(RunRecord, stat54), ORRERY_FIELD(RunRecord, stat55),
-    ORRERY_FIELD(RunRecord, stat13), ORRERY_FIELD(RunRecord, biomesVisited), ORRERY_FIELD(RunRecord, biomesVisitedKind0),
-    ORRERY_FIELD(RunRecord, biomesVisitedKind1), ORRERY_FIELD(RunRecord, biomesVisitedKind2)};
-inline constexpr orrery::FieldDefinition kScoreEventFields[] = {ORRERY_FIELD(ScoreEvent, relatedObjects)};
+    ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, descent),
+    ORRERY_FIELD(RunRecord, coins), ORRERY_FIELD(RunRecord, stat04), ORRERY_FIELD(RunRecord, gapsCleared),
+    ORRERY_FIELD(RunRecord, bestComboPoints), ORRERY_FIELD(RunRecord, bestComboMultiplier),
+    ORRERY_FIELD(RunRecord, goalsCompleted), ORRERY_FIELD(RunRecord, weatherCounts),
+    ORRERY_FIELD(RunRecord, effectCounts), ORRERY_FIELD(RunRecord, flips), ORRERY_FIELD(RunRecord, stat54),
+    ORRERY_FIELD(RunRecord, stat55), ORRERY_FIELD(RunRecord, stat10), ORRERY_FIELD(RunRecord, badLandings),
+    ORRERY_FIELD(RunRecord, stat11), ORRERY_FIELD(RunRecord, maxHeight), ORRERY_FIELD(RunRecord, maxSpeed),
+    ORRERY_FIELD(RunRecord, stat12), ORRERY_FIELD(RunRecord, stat13), ORRERY_FIELD(RunRecord, stat14),
+    ORRERY_FIELD(RunRecord, stat15), ORRERY_FIELD(RunRecord, stat16), ORRERY_FIELD(RunRecord, stat58),
+    ORRERY_FIELD(RunRecord, stat17), ORRERY_FIELD(RunRecord, stat18), ORRERY_FIELD(RunRecord, stat19),
+    ORRERY_FIELD(RunRecord, stat20), ORRERY_FIELD(RunRecord, stat21), ORRERY_FIELD(RunRecord, stat22),
+    ORRERY_FIELD(RunRecord, stat23), ORRERY_FIELD(RunRecord, stat24), ORRERY_FIELD(RunRecord, stat07),
+    ORRERY_FIELD(RunRecord, stat08), ORRERY_FIELD(RunRecord, stat09), ORRERY_FIELD(RunRecord, stat25),
+    ORRERY_FIELD(RunRecord, stat36), ORRERY_FIELD(RunRecord, stat45), ORRERY_FIELD(RunRecord, stat46),
+    ORRERY_FIELD(RunRecord, stat47), ORRERY_FIELD(RunRecord, stat48), ORRERY_FIELD(RunRecord, stat49),
+    ORRERY_FIELD(RunRecord, stat50), ORRERY_FIELD(RunRecord, stat51), ORRERY_FIELD(RunRecord, stat52),
+    ORRERY_FIELD(RunRecord, stat53), ORRERY_FIELD(RunRecord, stat63), ORRERY_FIELD(RunRecord, stat64),
+    ORRERY_FIELD(RunRecord, stat65), ORRERY_FIELD(RunRecord, stat66), ORRERY_FIELD(RunRecord, stat67),
+    ORRERY_FIELD(RunRecord, stat68), ORRERY_FIELD(RunRecord, stat69), ORRERY_FIELD(RunRecord, stat70),
+    ORRERY_FIELD(RunRecord, stat82), ORRERY_FIELD(RunRecord, stat71), ORRERY_FIELD(RunRecord, stat72),
+    ORRERY_FIELD(RunRecord, stat73), ORRERY_FIELD(RunRecord, stat74), ORRERY_FIELD(RunRecord, stat75),
+    ORRERY_FIELD(RunRecord, stat76), ORRERY_FIELD(RunRecord, stat77), ORRERY_FIELD(RunRecord, stat78),
+    ORRERY_FIELD(RunRecord, stat79), ORRERY_FIELD(RunRecord, stat80), ORRERY_FIELD(RunRecord, stat81),
+    ORRERY_FIELD(RunRecord, stat83), ORRERY_FIELD(RunRecord, stat84), ORRERY_FIELD(RunRecord, stat85),
+    ORRERY_FIELD(RunRecord, stat86), ORRERY_FIELD(RunRecord, stat30), ORRERY_FIELD(RunRecord, biomesVisited),
+    ORRERY_FIELD(RunRecord, biomesVisitedKind0), ORRERY_FIELD(RunRecord, biomesVisitedKind1),
+    ORRERY_FIELD(RunRecord, biomesVisitedKind2), ORRERY_FIELD(RunRecord, stat91),
+    ORRERY_FIELD(RunRecord, stat92), ORRERY_FIELD(RunRecord, stat93), ORRERY_FIELD(RunRecord, stat94),
+    ORRERY_FIELD(RunRecord, stat95)};
+inline constexpr orrery::MethodDefinition kRunRecordMethods[] = {ORRERY_CONSTRUCTOR(RunRecord, Construct),
+                                                              ORRERY_METHOD(RunRecord, ComputeTotal)};
+inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {
+    ORRERY_CONSTRUCTOR(RunStats, Construct), ORRERY_METHOD(RunStats, Start),        ORRERY_METHOD(RunStats, OnEnable),
+    ORRERY_METHOD(RunStats, OnDisable),      ORRERY_METHOD(RunStats, OnSceneLoaded), ORRERY_METHOD(RunStats, Initialize),
+    ORRERY_METHOD(RunStats, StartSampling),  ORRERY_METHOD(RunStats, StopSampling),  ORRERY_METHOD(RunStats, Sample),
+    ORRERY_METHOD(RunStats, FinishRun)};
+inline constexpr orrery::FieldDefinition kStatCounterFields[] = {
+    ORRERY_FIELD(StatCounter, scope), ORRERY_FIELD(StatCounter, kind), ORRERY_FIELD(StatCounter, index1),
+    ORRERY_FIELD(StatCounter, index2), ORRERY_FIELD(StatCounter, lastValue)};
+inline constexpr orrery::MethodDefinition kStatCounterMethods[] = {
+    ORRERY_CONSTRUCTOR(StatCounter, Construct),  ORRERY_METHOD(StatCounter, GetValue),
+    ORRERY_METHOD(StatCounter, GetRunValue),     ORRERY_METHOD(StatCounter, GetLifetimeValue),
+    ORRERY_METHOD(StatCounter, SetRunValue),     ORRERY_METHOD(StatCounter, SetLifetimeValue),
+    ORRERY_METHOD(StatCounter, Add),             ORRERY_METHOD(StatCounter, Set),
+    ORRERY_METHOD(StatCounter, HasChanged),      ORRERY_METHOD(StatCounter, TakeDelta),
+    ORRERY_METHOD(StatCounter, Snapshot),        ORRERY_METHOD(StatCounter, GetLinkedEntry),
+    ORRERY_METHOD(StatCounter, GetLinkedAsset)};
+inline constexpr orrery::FieldDefinition kScoreEventFields[] = {
+    ORRERY_FIELD(ScoreEvent, id),        ORRERY_FIELD(ScoreEvent, eventName), ORRERY_FIELD(ScoreEvent, mode),
+    ORRERY_FIELD(ScoreEvent, playsPlayerEffect), ORRERY_FIELD(ScoreEvent, labelKey), ORRERY_FIELD(ScoreEvent, points),
+    ORRERY_FIELD(ScoreEvent, tickPoints), ORRERY_FIELD(ScoreEvent, relatedObjects)};
+inline constexpr orrery::MethodDefinition kScoreEventMethods[] = {ORRERY_CONSTRUCTOR(ScoreEvent, Construct),
+                                                                 ORRERY_METHOD(ScoreEvent, AppliesTo)};
 inline constexpr orrery::FieldDefinition kScoreManagerStaticFields[] = {
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoreEventAdded, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ComboChanged, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoresCleared, kFieldPrivate | orrery::kFieldStatic)};
-inline constexpr orrery::FieldDefinition kStatCounterFields[] = {
-    ORRERY_FIELD(StatCounter, scope), ORRERY_FIELD(StatCounter, kind), ORRERY_FIELD(StatCounter, index1),
-    ORRERY_FIELD(StatCounter, index2), ORRERY_FIELD(StatCounter, lastValue)};
-inline constexpr orrery::MethodDefinition kStatCounterMethods[] = {ORRERY_CONSTRUCTOR(StatCounter, Construct)};
-inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCTOR(RunStats, Construct)};
+inline constexpr orrery::FieldDefinition kScoreManagerFields[] = {
+    ORRERY_FIELD(ScoreManager, runPoints),   ORRERY_FIELD(ScoreManager, lastRunTotal),
+    ORRERY_FIELD(ScoreManager, comboPoints), ORRERY_FIELD(ScoreManager, comboCount),
+    ORRERY_FIELD(ScoreManager, scoreEvents), ORRERY_FIELD(ScoreManager, feedbackEnabled)};
+inline constexpr orrery::MethodDefinition kScoreManagerMethods[] = {
+    ORRERY_CONSTRUCTOR(ScoreManager, Construct),         ORRERY_METHOD(ScoreManager, add_ScoreEventAdded),
+    ORRERY_METHOD(ScoreManager, remove_ScoreEventAdded), ORRERY_METHOD(ScoreManager, add_ComboChanged),
+    ORRERY_METHOD(ScoreManager, remove_ComboChanged),    ORRERY_METHOD(ScoreManager, add_ScoresCleared),
+    ORRERY_METHOD(ScoreManager, remove_ScoresCleared),   ORRERY_METHOD(ScoreManager, AddScoreEvent),
+    ORRERY_METHOD(ScoreManager, AddComboBonus),          ORRERY_METHOD(ScoreManager, CommitCombo),
+    ORRERY_METHOD(ScoreManager, ResetCombo),             ORRERY_METHOD(ScoreManager, AddPoints),
+    ORRERY_METHOD(ScoreManager, GetScoreEvent),          ORRERY_METHOD(ScoreManager, IsFeedbackEnabled),
+    ORRERY_METHOD(ScoreManager, SetFeedbackEnabled),     ORRERY_METHOD(ScoreManager, ClearScores),
+    ORRERY_METHOD(ScoreManager, ResetScores),            ORRERY_METHOD(ScoreManager, LogScoreEvents),
+    ORRERY_METHOD(ScoreManager, OnEnable),               ORRERY_METHOD(ScoreManager, OnDisable),
+    ORRERY_METHOD(ScoreManager, OnSceneLoaded)};
+inline constexpr orrery::MethodDefinition kScoreEventCallbackMethods[] = {ORRERY_METHOD(ScoreEventCallback, Invoke)};
+inline constexpr orrery::MethodDefinition kComboCallbackMethods[] = {ORRERY_METHOD(ComboCallback, Invoke)};
+inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORRERY_METHOD(ScoresClearedCallback, Invoke)};
 }
 
 #define GAME_FLOW_CLASSES                                                                                            \
@@ -208,19 +312,14 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
         {.namespaceName = "", .name = "StartupLoader", ORRERY_CLASS(StartupLoader),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
          .methods = flow_tables::kLoaderMethods},                                                                    \
+        {.namespaceName = "", .name = "GameModeLevel", ORRERY_CLASS(GameModeLevel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeLevelFields},    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields,          \
          .methods = flow_tables::kGameModeMethods},                                                                  \
         {.namespaceName = "", .name = "RunRecord", ORRERY_CLASS(RunRecord), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields}, \
-        {.namespaceName = "", .name = "ScoreEvent", ORRERY_CLASS(ScoreEvent),                                        \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kScoreEventFields},      \
-        {.namespaceName = "", .name = "ScoreManager", ORRERY_CLASS(ScoreManager),                                    \
-         .parent = &orrery::ClassOf<Singleton<ScoreManager>>, .staticSize = sizeof(ScoreManager::Statics),         \
-         .staticFields = flow_tables::kScoreManagerStaticFields},                                                    \
-        {.namespaceName = "", .name = "StatCounter", ORRERY_CLASS(StatCounter), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kStatCounterFields, \
-         .methods = flow_tables::kStatCounterMethods},                                                               \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kRunRecordFields,  \
+         .methods = flow_tables::kRunRecordMethods},                                                                 \
         {.namespaceName = "", .name = "CustomSequence", ORRERY_CLASS(CustomSequence),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kCustomSequenceFields,    \
          .methods = flow_tables::kCustomSequenceMethods},                                                            \
@@ -239,4 +338,51 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
          .methods = flow_tables::kSceneDataRegistryMethods},                                                         \
         {.namespaceName = "", .name = "ZoneSettings", ORRERY_CLASS(ZoneSettings),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kZoneSettingsFields}
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kZoneSettingsFields,         \
+         .methods = flow_tables::kZoneSettingsMethods},                   \
+        {.namespaceName = "", .name = "StatCounter", ORRERY_CLASS(StatCounter), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kStatCounterFields, \
+         .methods = flow_tables::kStatCounterMethods},                                                               \
+        {.namespaceName = "", .name = "ScoreEvent", ORRERY_CLASS(ScoreEvent),                                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kScoreEventFields,        \
+         .methods = flow_tables::kScoreEventMethods},                                                                \
+        {.namespaceName = "", .name = "ScoreManager", ORRERY_CLASS(ScoreManager),                                    \
+         .parent = &orrery::ClassOf<Singleton<ScoreManager>>, .fields = flow_tables::kScoreManagerFields,            \
+         .methods = flow_tables::kScoreManagerMethods, .staticSize = sizeof(ScoreManager::Statics),                  \
+         .staticFields = flow_tables::kScoreManagerStaticFields},                                                    \
+        {.namespaceName = "", .name = "ScoreEventCallback", ORRERY_CLASS(ScoreEventCallback),                        \
+         .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+         .methods = flow_tables::kScoreEventCallbackMethods},                                                        \
+        {.namespaceName = "", .name = "ComboCallback", ORRERY_CLASS(ComboCallback),                                  \
+         .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+         .methods = flow_tables::kComboCallbackMethods},                                                             \
+        {.namespaceName = "", .name = "ScoresClearedCallback", ORRERY_CLASS(ScoresClearedCallback),                  \
+         .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+         .methods = flow_tables::kScoresClearedCallbackMethods},                                                     \
+        {.namespaceName = "", .name = "PopupMotion", ORRERY_CLASS(PopupMotion), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPopupMotionFields, \
+         .methods = flow_tables::kPopupMotionMethods},                                                               \
+        {.namespaceName = "", .name = "PathSample", ORRERY_CLASS(PathSample), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPathSampleFields, \
+         .methods = flow_tables::kPathSampleMethods},                                                                \
+        {.namespaceName = "", .name = "FlagBehaviour", ORRERY_CLASS(FlagBehaviour),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kFlagBehaviourFields,      \
+         .methods = flow_tables::kFlagBehaviourMethods},                                                             \
+        {.namespaceName = "", .name = "FlagAsset", ORRERY_CLASS(FlagAsset),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kFlagAssetFields,         \
+         .methods = flow_tables::kFlagAssetMethods},                                                                 \
+        {.namespaceName = "", .name = "OverrideSettings", ORRERY_CLASS(OverrideSettings),                            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = flow_tables::kOverrideSettingsFields, .methods = flow_tables::kOverrideSettingsMethods},         \
+        {.namespaceName = "", .name = "PropertyMarkerAttributeA", ORRERY_CLASS(PropertyMarkerAttributeA),            \
+         .parent = &orrery::ClassOf<FenraEngine::PropertyAttribute>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+         .methods = flow_tables::kMarkerAttributeMethods},                                                           \
+        {.namespaceName = "", .name = "LabelledSettings", ORRERY_CLASS(LabelledSettings),                            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = flow_tables::kLabelledSettingsFields, .methods = flow_tables::kLabelledSettingsMethods},         \
+        {.namespaceName = "", .name = "VectorHelpers", ORRERY_CLASS(VectorHelpers),                                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,    \
+         .methods = flow_tables::kVectorHelpersMethods},                                                             \
+        {.namespaceName = "", .name = "StatsRecord", ORRERY_CLASS(StatsRecord), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kStatsRecordFields, \
+         .methods = flow_tables::kStatsRecordMethods}

@@ -21,6 +21,22 @@ bool GameModeList::IsModeRunning()
     return false;
 }
 
+GameMode* GameModeList::GetInProgress()
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->inProgress)
+                return mode;
+    return nullptr;
+}
+
+GameModeLevel* GameMode::GetCurrentLevel()
+{
+    if (levels == nullptr || levelIndex < 0 || levelIndex >= levels->get_Count())
+        return nullptr;
+    return levels->get_Item(levelIndex);
+}
+
 bool GameModeList::AnyQueuedRunMode()
 {
     if (modes != nullptr)

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameModeLevel.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace Game
 {
+class ItemExcludeType;
+
 class GameMode : public FenraEngine::ScriptableObject
 {
 public:
@@ -22,8 +25,12 @@ public:
     bool queued;
     // Its levels are running.
     bool inProgress;
+    int32_t levelIndex;
+    orrery::List<GameModeLevel*>* levels;
 
     void StartRoutine();
+    // levels[levelIndex]; none when the index lies outside the list.
+    GameModeLevel* GetCurrentLevel();
 };
 
 class GameModeList : public Singleton<GameModeList>
@@ -32,12 +39,17 @@ public:
     orrery::List<GameMode*>* modes;
     // Set from the placed level's queue flag, cleared when a mode finishes.
     bool flagged;
+    // Item types never placed while a mode holds the run, and the OR of their bits (set by the item spawner).
+    orrery::ArrayOf<ItemExcludeType*>* modeExcludes;
+    int32_t modeExcludeMask;
 
     // A mode in progress while the list is flagged: the pending entry that
     // makes the object pool spawn its placements at once.
     bool HasPendingMode();
     // A mode of category 0 in progress holds the run.
     bool IsModeRunning();
+    // The first mode in progress, or none.
+    GameMode* GetInProgress();
     // A mode of category 0 waits to start.
     bool AnyQueuedRunMode();
     bool AnyQueued();

@@ -8,6 +8,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/StatCounter.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
@@ -15,12 +16,6 @@
 
 namespace Game
 {
-bool IsZenModePlayed()
-{
-    GameController* controller = GameController::get_Instance();
-    return FenraEngine::Object::op_Implicit(controller) && controller->zenMode;
-}
-
 bool IsOpenGoal(Goal* goal)
 {
     return FenraEngine::Object::op_Implicit(goal) && !goal->complete;
@@ -64,9 +59,9 @@ void GoalManager::Start()
 {
     ResetSequences();
     ScoreManager::add_ScoreEventAdded(
-        MethodDelegate<ScoreManager::ScoreEventCallback>(this, "OnScoreEventAdded", 1));
-    ScoreManager::add_ComboChanged(MethodDelegate<ScoreManager::ComboCallback>(this, "OnComboChanged", 3));
-    ScoreManager::add_ScoresCleared(MethodDelegate<ScoreManager::ScoresClearedCallback>(this, "ResetSequences", 0));
+        MethodDelegate<ScoreEventCallback>(this, "OnScoreEventAdded", 1));
+    ScoreManager::add_ComboChanged(MethodDelegate<ComboCallback>(this, "OnComboChanged", 3));
+    ScoreManager::add_ScoresCleared(MethodDelegate<ScoresClearedCallback>(this, "ResetSequences", 0));
     InvokeRepeating(orrery::String::New("Tick"), tickInterval, tickInterval);
 }
 
@@ -74,9 +69,9 @@ void GoalManager::Start()
 void GoalManager::OnDestroy()
 {
     ScoreManager::remove_ScoreEventAdded(
-        MethodDelegate<ScoreManager::ScoreEventCallback>(this, "OnScoreEventAdded", 1));
-    ScoreManager::remove_ComboChanged(MethodDelegate<ScoreManager::ComboCallback>(this, "OnComboChanged", 3));
-    ScoreManager::remove_ScoresCleared(MethodDelegate<ScoreManager::ScoresClearedCallback>(this, "ResetSequences", 0));
+        MethodDelegate<ScoreEventCallback>(this, "OnScoreEventAdded", 1));
+    ScoreManager::remove_ComboChanged(MethodDelegate<ComboCallback>(this, "OnComboChanged", 3));
+    ScoreManager::remove_ScoresCleared(MethodDelegate<ScoresClearedCallback>(this, "ResetSequences", 0));
 }
 
 bool GoalManager::IsSetFinished()
@@ -128,7 +123,7 @@ bool GoalManager::HasCompletionToShow()
 
 void GoalManager::CompleteGoalByName(orrery::String* name)
 {
-    if (IsSetFinished() || IsZenModePlayed())
+    if (IsSetFinished() || IsZenModeOn())
         return;
     const std::string wanted = name == nullptr ? std::string() : name->ToUtf8();
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
@@ -261,7 +256,7 @@ orrery::Enumerator GoalManager::OfferNormalSetRoutine()
 
 void GoalManager::OnScoreEventAdded(ScoreEvent* event)
 {
-    if (IsZenModePlayed())
+    if (IsZenModeOn())
         return;
     if (AchievementManager* achievements = AchievementManager::get_Instance(); Object::op_Implicit(achievements))
         achievements->OnScoreEventAdded(event);
@@ -273,7 +268,7 @@ void GoalManager::OnScoreEventAdded(ScoreEvent* event)
 
 void GoalManager::OnComboChanged(bool committed, int32_t multiplier, int32_t points)
 {
-    if (IsZenModePlayed())
+    if (IsZenModeOn())
         return;
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
@@ -290,7 +285,7 @@ void GoalManager::ResetSequences()
 void GoalManager::Tick()
 {
     const int32_t state = GameController::GetStatics().state;
-    if (IsZenModePlayed() || (state != State::kPlaying && state != State::kCrashed && state != State::kZenPaused))
+    if (IsZenModeOn() || (state != State::kPlaying && state != State::kCrashed && state != State::kZenPaused))
         return;
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)

@@ -12,8 +12,6 @@
 
 namespace Game
 {
-// True while the game controller plays zen mode: goals and achievements count nothing then.
-bool IsZenModePlayed();
 // A live goal that is not complete.
 bool IsOpenGoal(Goal* goal);
 

@@ -9,7 +9,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/EffectTable.h"
-#include "Game/World/ItemZoneManager.h"
+#include "Game/World/ItemZone.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -1,18 +1,27 @@
 #pragma once
 
-// The statistics service: the stored player data, the current run's record,
-// whose run time supplies the curve animators' fade value, its transform, the
-// default parent of the built child objects, and the profile value the
-// terrain's sequences are placed by.
+// The statistics service: the current run's record and the persistent player
+// data. While a run is played it samples the player every `sampleInterval`
+// seconds of game time (time, distance, descent, maxima); at the end of the
+// run it folds the run into the lifetime totals, updates the bests and hands
+// the results to analytics, leaderboards, the HUD and the save manager. Its
+// transform is the default parent of the built child objects, and its
+// profile value places the terrain's sequences.
+//
+// The player data is held statically, so that it outlives the reloads of the
+// game scene; the save manager replaces it when it loads or resets the data.
 
 #include <cstdint>
 
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunRecord.h"
 #include "Game/Util/Singleton.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
+class PlayerController;
+
 class RunStats : public Singleton<RunStats>
 {
 public:
@@ -21,32 +30,33 @@ public:
         PlayerData* data;
     };
     RunRecord* run;
+    float sampleInterval;
+    int32_t chainCount;
     bool sampling;
+    int32_t lastStat10;
+    PlayerController* player;
+    FenraEngine::Transform* playerTransform;
     int32_t finishedRuns;
     int32_t profileValue;
     int32_t magnetLevel;
 
-    void Construct()
-    {
-        run = orrery::New<RunRecord>();
-        Singleton::Construct();
-    }
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<RunStats>()); }
-    static PlayerData* GetData()
-    {
-        PlayerData*& data = GetStatics().data;
-        if (data == nullptr)
-        {
-            data = orrery::New<PlayerData>();
-            data->Construct();
-        }
-        return data;
-    }
-    void StartSampling() { sampling = true; }
-    void FinishRun()
-    {
-        sampling = false;
-        ++finishedRuns;
-    }
+    // The player data, a new record with the defaults until the save manager sets one.
+    static PlayerData* GetData();
+
+    void Start() { Initialize(); }
+    void OnEnable();
+    void OnDisable();
+    void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
+    void Initialize();
+    void StartSampling();
+    void StopSampling();
+    void Sample();
+    void FinishRun();
+
+    void Construct();
+
+private:
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
 };
 }

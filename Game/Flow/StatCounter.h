@@ -1,34 +1,52 @@
 #pragma once
 
+// One statistic named by its kind (1 to 95) and scope, as items, movement
+// modes, creatures, world objects, goals and menus configure it: Add counts
+// into both the run record and the player data, reads answer from the scope's
+// record, and the change tracking lets goals and menus watch a value.
+
 #include <cstdint>
 
 #include "Platform/Orrery/Object.h"
 
 namespace Game
 {
+class EffectPlayer;
+class WeatherEntry;
+
+using StatKind = int32_t;
+
+enum StatScope : int32_t
+{
+    kStatScopeRun = 0,
+    kStatScopeLifetime = 1,
+};
+
+// True while the game controller plays zen mode: nothing is counted or scored then.
+bool IsZenModeOn();
+
 class StatCounter : public orrery::Object
 {
 public:
     int32_t scope;
-    int32_t kind;
+    StatKind kind;
     int32_t index1;
     int32_t index2;
     int32_t lastValue;
 
-    void Construct() { lastValue = -1; }
-    int32_t GetValue() { return scope == 0 ? GetRunValue() : scope == 1 ? GetLifetimeValue() : 0; }
+    int32_t GetValue();
     int32_t GetRunValue();
     int32_t GetLifetimeValue();
-    int32_t TakeDelta()
-    {
-        const int32_t delta = GetValue() - lastValue;
-        lastValue = GetValue();
-        return delta;
-    }
-    int32_t Snapshot()
-    {
-        lastValue = GetValue();
-        return lastValue;
-    }
+    void SetRunValue(int32_t value);
+    void SetLifetimeValue(int32_t value);
+    void Add(int32_t amount);
+    void Set(int32_t value);
+    bool HasChanged();
+    int32_t TakeDelta();
+    int32_t Snapshot();
+    WeatherEntry* GetLinkedEntry();
+    EffectPlayer* GetLinkedAsset();
+
+    void Construct() { lastValue = -1; }
 };
 }

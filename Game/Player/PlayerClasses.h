@@ -22,7 +22,7 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
     ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
     ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
-    ORRERY_FIELD(PlayerController, effectSlots)};
+    ORRERY_FIELD(PlayerController, effectSlots), ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {ORRERY_FIELD(BoardController, boostLevel),
                                                            ORRERY_FIELD(BoardController, grindPoint),
                                                            ORRERY_FIELD(BoardController, surfaceFound)};

@@ -39,8 +39,10 @@ public:
     float boomTimeLeft;
     bool wallJumped;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
+    int32_t switchEffects;
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    void PlaySwitchEffect(float, float, float, float, float) { ++switchEffects; }
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds

@@ -23,9 +23,11 @@ public:
     FenraEngine::Behaviour* runBehaviour;
     orrery::List<FenraEngine::GameObject*>* timeWindowObjects;
     bool inTimeWindow;
+    int32_t refreshes;
 
     void SetFade(float value) { fade = value; }
     void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }
     void AdvanceWeather(bool) { ++weatherAdvances; }
+    void Refresh() { ++refreshes; }
 };
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
@@ -19,5 +20,9 @@ class QualityTier : public Singleton<QualityTier>
 public:
     int32_t tier;
     QualityProfile* activeProfile;
+    orrery::List<FenraEngine::Behaviour*>* optionalBehaviours;
+
+    void Construct();
+    void SetOptionalBehavioursEnabled(bool on);
 };
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Mesh.h"
 
 namespace Game
 {
@@ -11,6 +12,7 @@ class VertexGradient : public FenraEngine::ScriptBehaviour
 {
 public:
     orrery::ArrayOf<FenraEngine::Color>* colors;
+    FenraEngine::Mesh* workingMesh;
     void Apply() {}
 };
 }

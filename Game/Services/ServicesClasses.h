@@ -2,30 +2,349 @@
 
 // Registration tables of the game's persistence and platform service classes, listed by the game's assembly.
 
+#include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/LeaderboardManager.h"
+#include "Game/Services/NativeMessageReceiver.h"
+#include "Game/Services/OnlineServicesClasses.h"
+#include "Game/Services/PlatformQueries.h"
+#include "Game/Services/PlatformServiceFacade.h"
+#include "Game/Services/PluginBridges.h"
+#include "Game/Services/PluginEventHandler.h"
+#include "Game/Services/QuickActions.h"
 #include "Game/Services/SaveManager.h"
+#include "Game/Services/TouchDebugOverlay.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::services_tables
 {
 using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr uint32_t kStatic = kFieldPublic | orrery::kFieldStatic;
+
 inline constexpr orrery::FieldDefinition kSaveFields[] = {
     ORRERY_FIELD(SaveManager, cloudSync), ORRERY_FIELD(SaveManager, saving), ORRERY_FIELD(SaveManager, skipStartupSync),
     ORRERY_FIELD(SaveManager, startupSyncs, kFieldPrivate), ORRERY_FIELD(SaveManager, dataApplied, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kSaveMethods[] = {ORRERY_CONSTRUCTOR(SaveManager, Construct)};
-inline constexpr orrery::FieldDefinition kAnalyticsFields[] = {ORRERY_FIELD(AnalyticsEvents, achievementEvents, kFieldPrivate),
-                                                               ORRERY_FIELD(AnalyticsEvents, lastAchievement, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {ORRERY_FIELD(LeaderboardManager, scoreLoads, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSaveMethods[] = {
+    ORRERY_CONSTRUCTOR(SaveManager, Construct), ORRERY_METHOD(SaveManager, HasSavedData), ORRERY_METHOD(SaveManager, Save),
+    ORRERY_METHOD(SaveManager, LoadData), ORRERY_METHOD(SaveManager, ResetData)};
+inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {
+    ORRERY_FIELD(LeaderboardManager, reports, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, reportedTotal, kFieldPrivate),
+    ORRERY_FIELD(LeaderboardManager, reportedDistance, kFieldPrivate),
+    ORRERY_FIELD(LeaderboardManager, reportedComboPoints, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, scoreLoads, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {ORRERY_METHOD(LeaderboardManager, ReportScores),
+                                                                  ORRERY_METHOD(LeaderboardManager, LoadScores)};
+inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, progression, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, achievementEvents, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
+                                                                ORRERY_METHOD(AnalyticsEvents, SendRunStats),
+                                                                ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent)};
+
+inline constexpr orrery::FieldDefinition kReceiverStatics[] = {
+    ORRERY_STATIC_FIELD(NativeMessageReceiver::Statics, instance, kStatic),
+    ORRERY_STATIC_FIELD(NativeMessageReceiver::Statics, callback, kStatic),
+    ORRERY_STATIC_FIELD(NativeMessageReceiver::Statics, created, kStatic)};
+inline constexpr orrery::MethodDefinition kReceiverMethods[] = {
+    ORRERY_METHOD(NativeMessageReceiver, EnsureCreated), ORRERY_METHOD(NativeMessageReceiver, Request),
+    ORRERY_METHOD(NativeMessageReceiver, Awake), ORRERY_METHOD(NativeMessageReceiver, OnNativeMessage)};
+
+inline constexpr orrery::MethodDefinition kHapticMethods[] = {ORRERY_METHOD(HapticPluginBridge, IsHapticAvailable),
+                                                             ORRERY_METHOD(HapticPluginBridge, Prepare),
+                                                             ORRERY_METHOD(HapticPluginBridge, Play)};
+inline constexpr orrery::MethodDefinition kSharingMethods[] = {ORRERY_METHOD(SocialSharingBridge, ShareImage),
+                                                              ORRERY_METHOD(SocialSharingBridge, SaveImageToPhotos),
+                                                              ORRERY_METHOD(SocialSharingBridge, ShowMessage)};
+
+inline constexpr orrery::FieldDefinition kItemFields[] = {
+    ORRERY_FIELD(QuickActionItem, type), ORRERY_FIELD(QuickActionItem, icon), ORRERY_FIELD(QuickActionItem, title),
+    ORRERY_FIELD(QuickActionItem, subtitle), ORRERY_FIELD(QuickActionItem, image)};
+inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(QuickActionItem, Construct),
+                                                           ORRERY_METHOD(QuickActionItem, ToJson),
+                                                           ORRERY_METHOD(QuickActionItem, FromJson)};
+inline constexpr orrery::FieldDefinition kItemListFields[] = {ORRERY_FIELD(QuickActionItemList, items)};
+inline constexpr orrery::MethodDefinition kItemListMethods[] = {ORRERY_CONSTRUCTOR(QuickActionItemList, Construct),
+                                                               ORRERY_METHOD(QuickActionItemList, ToJson),
+                                                               ORRERY_METHOD(QuickActionItemList, FromJson)};
+inline constexpr orrery::FieldDefinition kShortcutFields[] = {ORRERY_FIELD(LaunchShortcut, type),
+                                                             ORRERY_FIELD(LaunchShortcut, fromBackground)};
+inline constexpr orrery::MethodDefinition kEscaperMethods[] = {ORRERY_METHOD(JsonEscaper, EscapeJsonString),
+                                                              ORRERY_METHOD(JsonEscaper, UnescapeJsonString)};
+inline constexpr orrery::FieldDefinition kQuickBridgeStatics[] = {
+    ORRERY_STATIC_FIELD(QuickActionsBridge::Statics, cachedShortcut, kStatic)};
+inline constexpr orrery::MethodDefinition kQuickBridgeMethods[] = {
+    ORRERY_METHOD(QuickActionsBridge, GetLaunchShortcut), ORRERY_METHOD(QuickActionsBridge, ClearShortcut),
+    ORRERY_METHOD(QuickActionsBridge, SetDynamicShortcuts), ORRERY_METHOD(QuickActionsBridge, LoadStoredShortcuts),
+    ORRERY_METHOD(QuickActionsBridge, GetForceTouchCapability)};
+inline constexpr orrery::FieldDefinition kQuickHandlerFields[] = {
+    ORRERY_FIELD(QuickActionHandler, requestFirst), ORRERY_FIELD(QuickActionHandler, requestSecond),
+    ORRERY_FIELD(QuickActionHandler, shortcutsInstalled, kRuntime)};
+inline constexpr orrery::MethodDefinition kQuickHandlerMethods[] = {
+    ORRERY_METHOD(QuickActionHandler, Start), ORRERY_METHOD(QuickActionHandler, OnApplicationPause),
+    ORRERY_METHOD(QuickActionHandler, Update)};
+
+inline constexpr orrery::FieldDefinition kTouchPointFields[] = {
+    ORRERY_FIELD(TouchPoint, fingerId), ORRERY_FIELD(TouchPoint, force), ORRERY_FIELD(TouchPoint, maximumPossibleForce),
+    ORRERY_FIELD(TouchPoint, radius), ORRERY_FIELD(TouchPoint, radiusTolerance)};
+inline constexpr orrery::MethodDefinition kTouchPointMethods[] = {ORRERY_CONSTRUCTOR(TouchPoint, Construct)};
+inline constexpr orrery::FieldDefinition kTouchStateFields[] = {
+    ORRERY_FIELD(TouchState, fingerId),      ORRERY_FIELD(TouchState, position),
+    ORRERY_FIELD(TouchState, deltaPosition), ORRERY_FIELD(TouchState, phase),
+    ORRERY_FIELD(TouchState, force),         ORRERY_FIELD(TouchState, maximumPossibleForce),
+    ORRERY_FIELD(TouchState, radius),        ORRERY_FIELD(TouchState, radiusTolerance)};
+inline constexpr orrery::MethodDefinition kTouchStateMethods[] = {ORRERY_CONSTRUCTOR(TouchState, Construct)};
+inline constexpr orrery::FieldDefinition kInputBridgeFields[] = {
+    ORRERY_FIELD(AlternativeInputBridge, mouseFingerId),
+    ORRERY_FIELD(AlternativeInputBridge, lastMousePosition, kRuntime),
+    ORRERY_FIELD(AlternativeInputBridge, pixelScale, kRuntime),
+    ORRERY_FIELD(AlternativeInputBridge, touches, kRuntime),
+    ORRERY_FIELD(AlternativeInputBridge, radiusSupported, kRuntime),
+    ORRERY_FIELD(AlternativeInputBridge, forceTouchState, kRuntime),
+    ORRERY_FIELD(AlternativeInputBridge, statusDisplay, kRuntime)};
+inline constexpr orrery::FieldDefinition kInputBridgeStatics[] = {
+    ORRERY_STATIC_FIELD(AlternativeInputBridge::Statics, instance, kStatic),
+    ORRERY_STATIC_FIELD(AlternativeInputBridge::Statics, lastRefreshTime, kStatic),
+    ORRERY_STATIC_FIELD(AlternativeInputBridge::Statics, allTouches, kStatic),
+    ORRERY_STATIC_FIELD(AlternativeInputBridge::Statics, touchPoints, kStatic)};
+inline constexpr orrery::MethodDefinition kInputBridgeMethods[] = {
+    ORRERY_CONSTRUCTOR(AlternativeInputBridge, Construct),
+    ORRERY_METHOD(AlternativeInputBridge, Awake),
+    ORRERY_METHOD(AlternativeInputBridge, Start),
+    ORRERY_METHOD(AlternativeInputBridge, OnEnable),
+    ORRERY_METHOD(AlternativeInputBridge, OnDisable),
+    ORRERY_METHOD(AlternativeInputBridge, Update),
+    ORRERY_METHOD(AlternativeInputBridge, RefreshForceTouchState),
+    ORRERY_METHOD(AlternativeInputBridge, OnForceTouchChanged),
+    ORRERY_METHOD(AlternativeInputBridge, RegisterCallback),
+    ORRERY_METHOD(AlternativeInputBridge, UnregisterCallback),
+    ORRERY_METHOD(AlternativeInputBridge, GetTouchPoint),
+    ORRERY_METHOD(AlternativeInputBridge, RefreshTouchPoints),
+    ORRERY_METHOD(AlternativeInputBridge, GetAllTouchesWithPositions),
+    ORRERY_METHOD(AlternativeInputBridge, IsForceTouchEnabled),
+    ORRERY_METHOD(AlternativeInputBridge, MapForceTouchState)};
+inline constexpr orrery::FieldDefinition kOverlayFields[] = {
+    ORRERY_FIELD(TouchDebugOverlay, message, kRuntime), ORRERY_FIELD(TouchDebugOverlay, source, kRuntime),
+    ORRERY_FIELD(TouchDebugOverlay, callbackRegistered, kRuntime)};
+inline constexpr orrery::MethodDefinition kOverlayMethods[] = {
+    ORRERY_CONSTRUCTOR(TouchDebugOverlay, Construct),      ORRERY_METHOD(TouchDebugOverlay, OnGUI),
+    ORRERY_METHOD(TouchDebugOverlay, BuildStatusText),     ORRERY_METHOD(TouchDebugOverlay, TextRect),
+    ORRERY_METHOD(TouchDebugOverlay, RefreshButtonRect),   ORRERY_METHOD(TouchDebugOverlay, CallbackButtonRect),
+    ORRERY_METHOD(TouchDebugOverlay, CallbackButtonCaption), ORRERY_METHOD(TouchDebugOverlay, PressRefreshButton),
+    ORRERY_METHOD(TouchDebugOverlay, PressCallbackButton)};
+inline constexpr orrery::FieldDefinition kVisualizerFields[] = {ORRERY_FIELD(TouchVisualizer, markerPrefab),
+                                                               ORRERY_FIELD(TouchVisualizer, markers, kRuntime)};
+inline constexpr orrery::MethodDefinition kVisualizerMethods[] = {ORRERY_CONSTRUCTOR(TouchVisualizer, Construct),
+                                                                 ORRERY_METHOD(TouchVisualizer, Update)};
+inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(TouchMarker, fingerId),
+                                                           ORRERY_FIELD(TouchMarker, owner)};
+inline constexpr orrery::MethodDefinition kMarkerMethods[] = {ORRERY_METHOD(TouchMarker, Update),
+                                                             ORRERY_METHOD(TouchMarker, Place)};
+
+inline constexpr orrery::MethodDefinition kEarlierGameMethods[] = {ORRERY_METHOD(EarlierGameCheck, IsInstalled)};
+inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
+inline constexpr orrery::MethodDefinition kProMotionMethods[] = {
+    ORRERY_METHOD(ProMotionPluginBridge, IsProMotionAvailable), ORRERY_METHOD(ProMotionPluginBridge, GetMaxFrameRate)};
+inline constexpr orrery::MethodDefinition kGameCenterHelperMethods[] = {
+    ORRERY_METHOD(GameCenterHelper, ReportAchievementProgress)};
+
+#define GAME_PLUGIN_EVENT_STATIC(number, type) ORRERY_STATIC_FIELD(PluginEventFacade::Statics, Event##number, kStatic),
+inline constexpr orrery::FieldDefinition kFacadeStatics[] = {GAME_PLUGIN_EVENTS(GAME_PLUGIN_EVENT_STATIC)};
+#undef GAME_PLUGIN_EVENT_STATIC
+#define GAME_PLUGIN_EVENT_METHODS(number, type)                                                                     \
+    ORRERY_METHOD(PluginEventFacade, add_Event##number), ORRERY_METHOD(PluginEventFacade, remove_Event##number),   \
+        ORRERY_METHOD(PluginEventFacade, RaiseEvent##number),
+inline constexpr orrery::MethodDefinition kFacadeMethods[] = {
+    GAME_PLUGIN_EVENTS(GAME_PLUGIN_EVENT_METHODS) ORRERY_METHOD(PluginEventFacade, Call01),
+    ORRERY_METHOD(PluginEventFacade, Call02), ORRERY_METHOD(PluginEventFacade, Call03),
+    ORRERY_METHOD(PluginEventFacade, Call04), ORRERY_METHOD(PluginEventFacade, Call05),
+    ORRERY_METHOD(PluginEventFacade, Call06), ORRERY_METHOD(PluginEventFacade, Call07),
+    ORRERY_METHOD(PluginEventFacade, Call08), ORRERY_METHOD(PluginEventFacade, Call09),
+    ORRERY_METHOD(PluginEventFacade, Call10), ORRERY_METHOD(PluginEventFacade, Call11),
+    ORRERY_METHOD(PluginEventFacade, Call12), ORRERY_METHOD(PluginEventFacade, Call13),
+    ORRERY_METHOD(PluginEventFacade, Call14), ORRERY_METHOD(PluginEventFacade, Call15),
+    ORRERY_METHOD(PluginEventFacade, Call16), ORRERY_METHOD(PluginEventFacade, Call17),
+    ORRERY_METHOD(PluginEventFacade, Call18), ORRERY_METHOD(PluginEventFacade, Call19),
+    ORRERY_METHOD(PluginEventFacade, Call20)};
+#undef GAME_PLUGIN_EVENT_METHODS
+
+inline constexpr orrery::FieldDefinition kHandlerFields[] = {
+    ORRERY_FIELD(PluginEventHandler, allowRequestA), ORRERY_FIELD(PluginEventHandler, allowRequestB),
+    ORRERY_FIELD(PluginEventHandler, allowRequestC), ORRERY_FIELD(PluginEventHandler, log, kRuntime),
+    ORRERY_FIELD(PluginEventHandler, promptAnswered, kFieldPrivate),
+    ORRERY_FIELD(PluginEventHandler, promptAccepted, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kHandlerStatics[] = {
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, flagA, kStatic),
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, flagB, kStatic),
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, capabilityA, kStatic),
+    ORRERY_STATIC_FIELD(PluginEventHandler::Statics, capabilityB, kStatic)};
+inline constexpr orrery::MethodDefinition kHandlerMethods[] = {
+    ORRERY_CONSTRUCTOR(PluginEventHandler, Construct),
+    ORRERY_METHOD(PluginEventHandler, OnEnable),
+    ORRERY_METHOD(PluginEventHandler, OnDisable),
+    ORRERY_METHOD(PluginEventHandler, Subscribe),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall01),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall01b),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall09),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall10),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall11),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall12),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall13),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall14),
+    ORRERY_METHOD(PluginEventHandler, ForwardCall19),
+    ORRERY_METHOD(PluginEventHandler, IsFeatureActive),
+    ORRERY_METHOD(PluginEventHandler, RequestCall02),
+    ORRERY_METHOD(PluginEventHandler, RequestCall03),
+    ORRERY_METHOD(PluginEventHandler, RequestCall04),
+    ORRERY_METHOD(PluginEventHandler, RequestCall05),
+    ORRERY_METHOD(PluginEventHandler, RequestCall06),
+    ORRERY_METHOD(PluginEventHandler, RequestCall15),
+    ORRERY_METHOD(PluginEventHandler, RequestCall16),
+    ORRERY_METHOD(PluginEventHandler, RequestCall18),
+    ORRERY_METHOD(PluginEventHandler, StartRequestRoutine),
+    ORRERY_METHOD(PluginEventHandler, AppendLog),
+    ORRERY_METHOD(PluginEventHandler, GetLog),
+    ORRERY_METHOD(PluginEventHandler, RefreshStatus),
+    ORRERY_METHOD(PluginEventHandler, OnPromptAccepted),
+    ORRERY_METHOD(PluginEventHandler, OnPromptDeclined),
+    ORRERY_METHOD(PluginEventHandler, OnCapabilitiesChanged),
+    ORRERY_METHOD(PluginEventHandler, OnStateCheck),
+    ORRERY_METHOD(PluginEventHandler, OnServiceAlert),
+    ORRERY_METHOD(PluginEventHandler, OnFlagsCleared),
+    ORRERY_METHOD(PluginEventHandler, OnNotice),
+    ORRERY_METHOD(PluginEventHandler, OnServiceText),
+    ORRERY_METHOD(PluginEventHandler, OnServiceMessage),
+    ORRERY_METHOD(PluginEventHandler, OnServiceClosed),
+    ORRERY_METHOD(PluginEventHandler, OnServiceHolds),
+    ORRERY_METHOD(PluginEventHandler, OnServiceEnded),
+    ORRERY_METHOD(PluginEventHandler, OnCapabilitiesRefreshed),
+    ORRERY_METHOD(PluginEventHandler, OnServiceUpdate),
+    ORRERY_METHOD(PluginEventHandler, OnServiceReleased),
+    ORRERY_METHOD(PluginEventHandler, OnServiceFinished),
+    ORRERY_METHOD(PluginEventHandler, MakeConfirmationRoutine),
+    ORRERY_METHOD(PluginEventHandler, MakeWaitRoutine)};
+inline constexpr orrery::FieldDefinition kEnablerFields[] = {ORRERY_FIELD(ComponentEnabler, component)};
+inline constexpr orrery::MethodDefinition kEnablerMethods[] = {ORRERY_METHOD(ComponentEnabler, Update)};
+
+inline constexpr orrery::FieldDefinition kServiceFacadeFields[] = {
+    ORRERY_FIELD(PlatformServiceFacade, implementation, kRuntime)};
+inline constexpr orrery::FieldDefinition kServiceFacadeStatics[] = {
+    ORRERY_STATIC_FIELD(PlatformServiceFacade::Statics, instance, kStatic)};
+inline constexpr orrery::MethodDefinition kServiceFacadeMethods[] = {
+    ORRERY_METHOD(PlatformServiceFacade, get_Instance), ORRERY_METHOD(PlatformServiceFacade, JoinKeyValuePairs),
+    ORRERY_METHOD(PlatformServiceFacade, Entry01),      ORRERY_METHOD(PlatformServiceFacade, Entry02),
+    ORRERY_METHOD(PlatformServiceFacade, Entry03),      ORRERY_METHOD(PlatformServiceFacade, Entry04),
+    ORRERY_METHOD(PlatformServiceFacade, Entry05),      ORRERY_METHOD(PlatformServiceFacade, Entry06),
+    ORRERY_METHOD(PlatformServiceFacade, Entry07),      ORRERY_METHOD(PlatformServiceFacade, Entry08),
+    ORRERY_METHOD(PlatformServiceFacade, Entry09),      ORRERY_METHOD(PlatformServiceFacade, Entry10),
+    ORRERY_METHOD(PlatformServiceFacade, Entry11),      ORRERY_METHOD(PlatformServiceFacade, Entry12),
+    ORRERY_METHOD(PlatformServiceFacade, Entry13),      ORRERY_METHOD(PlatformServiceFacade, Entry14),
+    ORRERY_METHOD(PlatformServiceFacade, Entry15),      ORRERY_METHOD(PlatformServiceFacade, Entry16),
+    ORRERY_METHOD(PlatformServiceFacade, Entry17),      ORRERY_METHOD(PlatformServiceFacade, Entry18),
+    ORRERY_METHOD(PlatformServiceFacade, Entry19),      ORRERY_METHOD(PlatformServiceFacade, Entry20)};
+inline constexpr orrery::MethodDefinition kServiceImplementationMethods[] = {
+    ORRERY_METHOD(PlatformServiceImplementation, Operation01), ORRERY_METHOD(PlatformServiceImplementation, Operation02),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation03), ORRERY_METHOD(PlatformServiceImplementation, Operation04),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation05), ORRERY_METHOD(PlatformServiceImplementation, Operation06),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation07), ORRERY_METHOD(PlatformServiceImplementation, Operation08),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation09), ORRERY_METHOD(PlatformServiceImplementation, Operation10),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation11), ORRERY_METHOD(PlatformServiceImplementation, Operation12),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation13), ORRERY_METHOD(PlatformServiceImplementation, Operation14),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation15), ORRERY_METHOD(PlatformServiceImplementation, Operation16),
+    ORRERY_METHOD(PlatformServiceImplementation, Operation17), ORRERY_METHOD(PlatformServiceImplementation, Callback01),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback02), ORRERY_METHOD(PlatformServiceImplementation, Callback03),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback04), ORRERY_METHOD(PlatformServiceImplementation, Callback05),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback06), ORRERY_METHOD(PlatformServiceImplementation, Callback07),
+    ORRERY_METHOD(PlatformServiceImplementation, Callback08), ORRERY_METHOD(PlatformServiceImplementation, Callback09)};
+inline constexpr orrery::MethodDefinition kServiceOptionsMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceOptions, Construct)};
+inline constexpr orrery::MethodDefinition kServiceRequestMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceRequest, Construct)};
+inline constexpr orrery::MethodDefinition kServiceResultMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceResult, Construct)};
+inline constexpr orrery::FieldDefinition kServiceArgsFields[] = {
+    ORRERY_FIELD(PlatformServiceArgs, firstFlag, kFieldPrivate), ORRERY_FIELD(PlatformServiceArgs, secondFlag, kFieldPrivate),
+    ORRERY_FIELD(PlatformServiceArgs, firstValue, kFieldPrivate), ORRERY_FIELD(PlatformServiceArgs, secondValue, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
+    ORRERY_METHOD(PlatformServiceArgs, get_firstFlag),  ORRERY_METHOD(PlatformServiceArgs, set_firstFlag),
+    ORRERY_METHOD(PlatformServiceArgs, get_secondFlag), ORRERY_METHOD(PlatformServiceArgs, set_secondFlag),
+    ORRERY_METHOD(PlatformServiceArgs, get_firstValue), ORRERY_METHOD(PlatformServiceArgs, set_firstValue),
+    ORRERY_METHOD(PlatformServiceArgs, get_secondValue), ORRERY_METHOD(PlatformServiceArgs, set_secondValue)};
 }
 
-#define GAME_SERVICES_CLASSES                                                                                        \
-    {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                                  \
-     .parent = &orrery::ClassOf<Singleton<AnalyticsEvents>>, .fields = services_tables::kAnalyticsFields},          \
-        {.namespaceName = "", .name = "LeaderboardManager", ORRERY_CLASS(LeaderboardManager),                        \
-         .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .fields = services_tables::kLeaderboardFields}, \
+// A plain managed class of the services.
+#define GAME_SERVICES_OBJECT(T, ...)                                                                                 \
     {                                                                                                                \
-        .namespaceName = "", .name = "SaveManager", ORRERY_CLASS(SaveManager),                                       \
-        .parent = &orrery::ClassOf<Singleton<SaveManager>>, .fields = services_tables::kSaveFields,                  \
-        .methods = services_tables::kSaveMethods                                                                     \
+        .namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<orrery::Object>, __VA_ARGS__    \
     }
+// A behaviour of the services.
+#define GAME_SERVICES_BEHAVIOUR(T, ...)                                                                              \
+    {                                                                                                                \
+        .namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,  \
+        __VA_ARGS__                                                                                                  \
+    }
+
+#define GAME_SERVICES_CLASSES                                                                                        \
+    {.namespaceName = "", .name = "SaveManager", ORRERY_CLASS(SaveManager),                                          \
+     .parent = &orrery::ClassOf<Singleton<SaveManager>>, .fields = services_tables::kSaveFields,                     \
+     .methods = services_tables::kSaveMethods},                                                                      \
+        {.namespaceName = "", .name = "LeaderboardManager", ORRERY_CLASS(LeaderboardManager),                        \
+         .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .fields = services_tables::kLeaderboardFields,   \
+         .methods = services_tables::kLeaderboardMethods},                                                           \
+        {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
+         .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \
+        GAME_ONLINE_SERVICES_CLASSES,                                                                                \
+        GAME_SERVICES_BEHAVIOUR(NativeMessageReceiver, .methods = services_tables::kReceiverMethods,                 \
+                                .staticSize = sizeof(NativeMessageReceiver::Statics),                                \
+                                .staticFields = services_tables::kReceiverStatics),                                  \
+        GAME_SERVICES_OBJECT(HapticPluginBridge, .methods = services_tables::kHapticMethods),                        \
+        GAME_SERVICES_OBJECT(SocialSharingBridge, .methods = services_tables::kSharingMethods),                      \
+        GAME_SERVICES_OBJECT(QuickActionItem, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,     \
+                             .fields = services_tables::kItemFields, .methods = services_tables::kItemMethods),      \
+        GAME_SERVICES_OBJECT(QuickActionItemList, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+                             .fields = services_tables::kItemListFields, .methods = services_tables::kItemListMethods), \
+        GAME_SERVICES_OBJECT(LaunchShortcut, .fields = services_tables::kShortcutFields),                            \
+        GAME_SERVICES_OBJECT(JsonEscaper, .methods = services_tables::kEscaperMethods),                              \
+        GAME_SERVICES_OBJECT(QuickActionsBridge, .methods = services_tables::kQuickBridgeMethods,                    \
+                             .staticSize = sizeof(QuickActionsBridge::Statics),                                      \
+                             .staticFields = services_tables::kQuickBridgeStatics),                                  \
+        {.namespaceName = "", .name = "QuickActionHandler", ORRERY_CLASS(QuickActionHandler),                        \
+         .parent = &orrery::ClassOf<Singleton<QuickActionHandler>>, .fields = services_tables::kQuickHandlerFields,  \
+         .methods = services_tables::kQuickHandlerMethods},                                                          \
+        GAME_SERVICES_OBJECT(TouchPoint, .fields = services_tables::kTouchPointFields,                               \
+                             .methods = services_tables::kTouchPointMethods),                                        \
+        GAME_SERVICES_OBJECT(TouchState, .fields = services_tables::kTouchStateFields,                               \
+                             .methods = services_tables::kTouchStateMethods),                                        \
+        GAME_SERVICES_BEHAVIOUR(AlternativeInputBridge, .fields = services_tables::kInputBridgeFields,               \
+                                .methods = services_tables::kInputBridgeMethods,                                     \
+                                .staticSize = sizeof(AlternativeInputBridge::Statics),                               \
+                                .staticFields = services_tables::kInputBridgeStatics),                               \
+        GAME_SERVICES_BEHAVIOUR(TouchDebugOverlay, .fields = services_tables::kOverlayFields,                        \
+                                .methods = services_tables::kOverlayMethods),                                        \
+        GAME_SERVICES_BEHAVIOUR(TouchVisualizer, .fields = services_tables::kVisualizerFields,                       \
+                                .methods = services_tables::kVisualizerMethods),                                     \
+        GAME_SERVICES_BEHAVIOUR(TouchMarker, .fields = services_tables::kMarkerFields,                               \
+                                .methods = services_tables::kMarkerMethods),                                         \
+        GAME_SERVICES_OBJECT(EarlierGameCheck, .methods = services_tables::kEarlierGameMethods),                     \
+        GAME_SERVICES_OBJECT(ScreenMetricsBridge, .methods = services_tables::kScreenMetricsMethods),                \
+        GAME_SERVICES_OBJECT(ProMotionPluginBridge, .methods = services_tables::kProMotionMethods),                  \
+        GAME_SERVICES_OBJECT(GameCenterHelper, .methods = services_tables::kGameCenterHelperMethods),                \
+        GAME_SERVICES_BEHAVIOUR(PluginEventFacade, .methods = services_tables::kFacadeMethods,                       \
+                                .staticSize = sizeof(PluginEventFacade::Statics),                                    \
+                                .staticFields = services_tables::kFacadeStatics),                                    \
+        {.namespaceName = "", .name = "PluginEventHandler", ORRERY_CLASS(PluginEventHandler),                        \
+         .parent = &orrery::ClassOf<Singleton<PluginEventHandler>>, .fields = services_tables::kHandlerFields,       \
+         .methods = services_tables::kHandlerMethods, .staticSize = sizeof(PluginEventHandler::Statics),             \
+         .staticFields = services_tables::kHandlerStatics},                                                          \
+        GAME_SERVICES_BEHAVIOUR(ComponentEnabler, .fields = services_tables::kEnablerFields,                         \
+                                .methods = services_tables::kEnablerMethods),                                        \
+        GAME_SERVICES_OBJECT(PlatformServiceFacade, .fields = services_tables::kServiceFacadeFields,                 \
+                             .methods = services_tables::kServiceFacadeMethods,                                      \
+                             .staticSize = sizeof(PlatformServiceFacade::Statics),                                   \
+                             .staticFields = services_tables::kServiceFacadeStatics),                                \
+        GAME_SERVICES_OBJECT(PlatformServiceImplementation, .methods = services_tables::kServiceImplementationMethods), \
+        GAME_SERVICES_OBJECT(PlatformServiceOptions, .methods = services_tables::kServiceOptionsMethods),            \
+        GAME_SERVICES_OBJECT(PlatformServiceRequest, .methods = services_tables::kServiceRequestMethods),            \
+        GAME_SERVICES_OBJECT(PlatformServiceResult, .methods = services_tables::kServiceResultMethods),              \
+        GAME_SERVICES_OBJECT(PlatformServiceArgs, .fields = services_tables::kServiceArgsFields,                     \
+                             .methods = services_tables::kServiceArgsMethods)

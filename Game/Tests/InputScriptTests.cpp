@@ -50,6 +50,8 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
         {"2 key held space", "down or up"},
         {"2 controller 0 z 1", "known element"},
         {"2 touch began 0 1 1 extra", "unexpected \"extra\""},
+        {"2 touch began 0 1 1 force 2", "\"force\" takes two numbers"},
+        {"2 touch began 0 1 1 radius", "\"radius\" takes two numbers"},
     };
     for (const auto& test : cases)
     {
@@ -62,8 +64,16 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
     }
     InputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("3 key down left shift\n5 controller 1 leftStickX -0.5\n", error)) << error;
+    ASSERT_TRUE(script.Parse("2 touch moved 1 5 6 radius 4 0.5 force 2 8\n3 key down left shift\n"
+                             "5 controller 1 leftStickX -0.5\n",
+                             error))
+        << error;
     EXPECT_EQ(script.LastFrame(), 5);
+    const InputScript::Event& touch = script.Events()[0];
+    EXPECT_EQ(touch.force, 2.0);
+    EXPECT_EQ(touch.maximumPossibleForce, 8.0);
+    EXPECT_EQ(touch.majorRadius, 4.0);
+    EXPECT_EQ(touch.majorRadiusTolerance, 0.5);
     script.FeedFrame(5, nullptr);
     ASSERT_EQ(PlatformHost::GetGameControllers().size(), 2u) << "connected up to its index";
     EXPECT_FLOAT_EQ(PlatformHost::GetGameControllers()[1].leftThumbstick.x, -0.5f);

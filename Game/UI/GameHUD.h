@@ -6,6 +6,8 @@
 
 namespace Game
 {
+class UIToggleObject;
+
 class GameHUD : public Singleton<GameHUD>
 {
 public:
@@ -13,6 +15,7 @@ public:
     int32_t resumeRuns;
     int32_t routineStops;
     orrery::String* messageText;
+    UIToggleObject* newBestIndicator;
 
     void SetPauseShown(int32_t kind, float delay);
     void StopHudRoutine() { ++routineStops; }

@@ -2,15 +2,18 @@
 
 // Registration tables of the menus' and HUD's classes, listed by the game's assembly.
 
-#include "Game/UI/DialogBox.h"
+#include "Game/UI/DistanceSpacingScaler.h"
+#include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/LocalizationClasses.h"
-#include "Game/UI/PopupPage.h"
+#include "Game/UI/PopupClasses.h"
+#include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/UI/UIToggleObject.h"
 #include "Game/UI/UIWindowStack.h"
 #include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
@@ -25,27 +28,51 @@ inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(S
 inline constexpr orrery::FieldDefinition kPagesFields[] = {
     ORRERY_FIELD(UIPages, transitionPage), ORRERY_FIELD(UIPages, inputBlockers, kFieldPrivate),
     ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, transitionShown, kFieldPrivate),
-    ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate)};
+    ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
+    ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),
+    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct)};
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText)};
+    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
+    ORRERY_FIELD(GameHUD, newBestIndicator)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
                                                                 ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kDialogBoxFields[] = {
-    ORRERY_FIELD(DialogBox, visible), ORRERY_FIELD(DialogBox, answered), ORRERY_FIELD(DialogBox, firstChosen),
-    ORRERY_FIELD(DialogBox, kind)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(PopupPage, Open)};
+inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
+                                                           ORRERY_FIELD(UIToggleObject, soundEvent)};
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
+inline constexpr orrery::FieldDefinition kPopupEntryFields[] = {
+    ORRERY_FIELD(ScorePopupEntry, display), ORRERY_FIELD(ScorePopupEntry, text, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupEntry, fontSize, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, displayOption, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupEntry, shown, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, drifts, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kScorePopupsFields[] = {
+    ORRERY_FIELD(ScorePopups, entries),         ORRERY_FIELD(ScorePopups, comboLabel),
+    ORRERY_FIELD(ScorePopups, comboText, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboBackground),
+    ORRERY_FIELD(ScorePopups, comboGlow),       ORRERY_FIELD(ScorePopups, normalFontSize),
+    ORRERY_FIELD(ScorePopups, fadeTime),        ORRERY_FIELD(ScorePopups, moveTime),
+    ORRERY_FIELD(ScorePopups, labelSpacing),    ORRERY_FIELD(ScorePopups, comboPopupCount, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, widgetFades, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboShows, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, comboResults, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
+    ORRERY_CONSTRUCTOR(ScorePopups, Construct), ORRERY_METHOD(ScorePopups, ShowScorePopup),
+    ORRERY_METHOD(ScorePopups, UpdateComboLabel), ORRERY_METHOD(ScorePopups, EndCombo), ORRERY_METHOD(ScorePopups, Clear)};
+inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
+    ORRERY_FIELD(DistanceSpacingScaler, start), ORRERY_FIELD(DistanceSpacingScaler, end),
+    ORRERY_FIELD(DistanceSpacingScaler, distance)};
+inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \
+    {.namespaceName = "", .name = "DistanceSpacingScaler", ORRERY_CLASS(DistanceSpacingScaler),                      \
+     .parent = &orrery::ClassOf<Singleton<DistanceSpacingScaler>>, .fields = ui_tables::kSpacingScalerFields,        \
+     .methods = ui_tables::kSpacingScalerMethods},                                                                   \
     {.namespaceName = "", .name = "StatePage", ORRERY_CLASS(StatePage),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kStatePageFields,                \
      .methods = ui_tables::kStatePageMethods},                                                                       \
@@ -55,17 +82,21 @@ inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {ORRERY_METHOD(P
          .fields = ui_tables::kHudFields},                                                                           \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
-        {.namespaceName = "", .name = "DialogBox", ORRERY_CLASS(DialogBox),                                          \
-         .parent = &orrery::ClassOf<Singleton<DialogBox>>, .fields = ui_tables::kDialogBoxFields},                   \
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
          .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = ui_tables::kMenuPagesFields},                   \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
-        {.namespaceName = "", .name = "PopupPage", ORRERY_CLASS(PopupPage),                                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = ui_tables::kPopupPageMethods},         \
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }, GAME_UI_LOCALIZATION_CLASSES
+    }, {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                 \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
+        .methods = ui_tables::kToggleMethods},                                                                       \
+        {.namespaceName = "", .name = "ScorePopupEntry", ORRERY_CLASS(ScorePopupEntry),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupEntryFields},          \
+        {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
+         .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
+         .methods = ui_tables::kScorePopupsMethods},                                                                 \
+        GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES, GAME_UI_COMPONENT_CLASSES

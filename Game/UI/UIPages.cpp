@@ -24,6 +24,11 @@ void UIPages::StartPageRoutine(StatePage* page, bool show, float duration, float
 void UIPages::Construct()
 {
     inputBlockers = orrery::List<FenraEngine::GameObject*>::New();
+    openWindows = orrery::List<FenraEngine::GameObject*>::New();
+    virtualWidth = 1280;
+    virtualHeight = 720;
+    uiScale = 1.0f;
+    defaultFadeDuration = 0.25f;
     Singleton::Construct();
 }
 }

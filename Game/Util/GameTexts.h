@@ -1,7 +1,7 @@
 #pragma once
 
 // The game utilities' fixed texts (log messages and the names of objects they
-// make), and the managed string of a text.
+// make), and the managed string of a text and back.
 
 #include <string>
 
@@ -12,6 +12,11 @@ namespace Game
 inline orrery::String* Text(const std::string& text)
 {
     return orrery::String::New(text.c_str(), text.size());
+}
+// The UTF-8 text of a managed string; empty for null.
+inline std::string Utf8Of(const orrery::String* text)
+{
+    return text == nullptr ? std::string() : text->ToUtf8();
 }
 
 namespace texts

@@ -38,7 +38,7 @@ PrefabPool* ObjectPool::GetOrCreatePool(GameObject* prefab, int32_t size)
 
     if (size <= 0)
     {
-        PoolItemSettings* settings = prefab->GetComponent<PoolItemSettings>();
+        ItemObject* settings = prefab->GetComponent<ItemObject>();
         size = Object::op_Implicit(settings) ? settings->poolSize : defaultPoolSize;
     }
     for (int32_t i = 0; i < size; ++i)
@@ -124,9 +124,9 @@ float ObjectPool::RightEdgeOf(GameObject* gameObject)
 {
     Transform* transform = gameObject->get_transform();
     const float x = transform->get_position().x;
-    PoolItemSettings* settings = gameObject->GetComponent<PoolItemSettings>();
+    ItemObject* settings = gameObject->GetComponent<ItemObject>();
     if (Object::op_Implicit(settings))
-        return x + settings->offset + settings->width * 0.5f;
+        return x + settings->centerOffset + settings->width * 0.5f;
     FenraEngine::Renderer* renderer = gameObject->GetComponent<FenraEngine::Renderer>();
     if (Object::op_Implicit(renderer) && renderer->get_enabled())
         return renderer->get_bounds().get_max().x;
@@ -148,8 +148,8 @@ void ObjectPool::RecycleBehind(float leftEdgeX)
         }
         if (!(leftEdgeX > RightEdgeOf(entry)))
             continue;
-        PoolItemSettings* settings = entry->GetComponent<PoolItemSettings>();
-        if (Object::op_Implicit(settings) && settings->keepActive)
+        ItemObject* settings = entry->GetComponent<ItemObject>();
+        if (Object::op_Implicit(settings) && settings->keepWhenPassed)
             continue;
         entry->SetActive(false);
         tracked->RemoveAt(i);
@@ -161,23 +161,23 @@ void ObjectPool::Update()
     GameModeList* modes = GameModeList::get_Instance();
     if (Object::op_Implicit(modes) && modes->HasPendingMode())
     {
-        for (const ItemPlacement& record : *pendingPlacements)
+        for (const ItemSpawnRequest& record : *pendingPlacements)
             SpawnPlacement(record);
         pendingPlacements->Clear();
         return;
     }
     for (int32_t i = 0; i < placementsPerFrame && pendingPlacements->get_Count() > 0; ++i)
     {
-        const ItemPlacement record = pendingPlacements->get_Item(0);
+        const ItemSpawnRequest record = pendingPlacements->get_Item(0);
         pendingPlacements->RemoveAt(0);
         SpawnPlacement(record);
     }
 }
 
-void ObjectPool::SpawnPlacement(ItemPlacement record)
+void ObjectPool::SpawnPlacement(ItemSpawnRequest record)
 {
-    const bool keptActive = Object::op_Implicit(record.item) && record.item->keepActive;
-    Spawn(record.prefab, true, !keptActive, record.action, record.position, record.rotation,
+    const bool keptActive = Object::op_Implicit(record.item) && record.item->keepWhenPassed;
+    Spawn(record.prefab, true, !keptActive, record.spawnArgument, record.position, record.rotation,
           Vector3(1.0f, 1.0f, 1.0f));
 }
 
@@ -186,7 +186,7 @@ void ObjectPool::Construct()
     pools = orrery::List<PrefabPool*>::New();
     poolsByPrefab = orrery::Dictionary<GameObject*, PrefabPool*>::New();
     defaultPoolSize = 5;
-    pendingPlacements = orrery::List<ItemPlacement>::New();
+    pendingPlacements = orrery::List<ItemSpawnRequest>::New();
     tracked = orrery::List<GameObject*>::New();
     placementsPerFrame = 2;
     Singleton::Construct();

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Game/World/PoolItemSettings.h"
+#include "Game/World/ItemObject.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -45,7 +45,7 @@ public:
     bool suspended;
     // Copies made for a new pool when neither the caller nor the prefab gives a size.
     int32_t defaultPoolSize;
-    orrery::List<ItemPlacement>* pendingPlacements;
+    orrery::List<ItemSpawnRequest>* pendingPlacements;
     // Spawned objects that RecycleBehind watches.
     orrery::List<GameObject*>* tracked;
     // Pending placements spawned per frame, unless a game mode is pending.
@@ -72,7 +72,7 @@ public:
     // Spawns the pending placements: all at once while a game mode is
     // pending, else placementsPerFrame of them.
     void Update();
-    void SpawnPlacement(ItemPlacement record);
+    void SpawnPlacement(ItemSpawnRequest record);
 
     // The spawn behind Spawn: the first free copy placed (its rotation kept
     // with ignoreRotation) or a new one made, the action run on it, activated.

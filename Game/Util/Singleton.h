@@ -40,6 +40,13 @@ T* FindWhenAbsent(T*& instance)
     return instance;
 }
 
+// The object, or null when it is absent.
+template<class T>
+T* LiveOrNull(T* object)
+{
+    return Object::op_Implicit(object) ? object : nullptr;
+}
+
 // A new game object of the name.
 inline FenraEngine::GameObject* NewCarrier(const std::string& name)
 {

@@ -1,6 +1,7 @@
 #include "Game/Util/ValueRanges.h"
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/WrappingMath.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Runtime/Export/Core/Random.h"
 
@@ -18,15 +19,6 @@ orrery::String* FormatRange(A first, B second)
     arguments->Data()[0] = orrery::Box(first);
     arguments->Data()[1] = orrery::Box(second);
     return orrery::FormatComposite(texts::kRangeFormat, arguments);
-}
-
-int32_t WrappingAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrappingSubtract(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
 }

@@ -244,7 +244,7 @@ void BezierPath::DrawLine()
         // A gradient read from data without its native side colours nothing.
         const bool hasColours = colours != nullptr && colours->m_Ptr != nullptr;
         const FenraEngine::Color white(1, 1, 1, 1);
-        ribbon->SetColours(hasColours ? colours->Evaluate(0.0f) : white, hasColours ? colours->Evaluate(1.0f) : white);
+        ribbon->SetColors(hasColours ? colours->Evaluate(0.0f) : white, hasColours ? colours->Evaluate(1.0f) : white);
     }
     UpdatePositions();
 }
@@ -339,7 +339,7 @@ void BezierPath::Update()
 
 orrery::ArrayOf<Vector3>* BezierPath::get_RibbonPoints()
 {
-    return Object::op_Inequality(ribbon, nullptr) ? ribbon->GetPoints() : nullptr;
+    return Object::op_Inequality(ribbon, nullptr) ? ribbon->GetVertices() : nullptr;
 }
 
 orrery::ArrayOf<int32_t>* BezierPath::get_RibbonIndices()

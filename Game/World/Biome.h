@@ -6,17 +6,13 @@
 
 #include <cstdint>
 
+#include "Game/World/ItemZone.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Graphics/Texture.h"
 
 namespace Game
 {
 class CustomSequence;
-
-// A stretch of the run with the item groups allowed in it.
-class ItemZone : public FenraEngine::ScriptableObject
-{
-};
 
 class Biome : public FenraEngine::ScriptableObject
 {

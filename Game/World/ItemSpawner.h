@@ -1,38 +1,137 @@
 #pragma once
 
+// The item spawner decides which items appear along the generated terrain
+// and where. The terrain manager hands it the points and segment records of
+// every new stretch; each point runs through the entries of the item zone
+// that holds it, chosen items wait as requests in a queue ahead of the
+// camera, exclusion zones remove requests of kinds that must stay apart, and
+// requests go to the object pool only shortly before the camera reaches them.
+// Gap segments get their edge items and a collider object; segments with a
+// pattern get its items at their end.
+
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Game/World/ItemObject.h"
 #include "Game/World/TerrainSegment.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
-struct ItemRange
+class GameController;
+class GameModeList;
+class ItemZoneManager;
+class Item;
+class ItemEntry;
+class LightingManager;
+class TerrainManager;
+
+// Types whose bits meet mask may not lie in [start, end].
+struct ItemExclusionZone
 {
     int32_t mask;
-    float fromX;
-    float toX;
+    float start;
+    float end;
 };
 
 class ItemSpawner : public Singleton<ItemSpawner>
 {
 public:
-    float lookAhead;
+    using Vector3 = FenraEngine::Vector3;
+    using SegmentArray = orrery::ArrayOf<TerrainSegment>;
+
+    // Exponent base and offsets of the sink of background items above the lowest terrain.
+    static constexpr float kSinkBase = 0.87f;
+    static constexpr float kSinkShift = 14.15f;
+    static constexpr float kSinkOffset = 7.1746f;
+    // Background items deeper than this follow the biome's background offset.
+    static constexpr float kBackgroundDepth = -5.0f;
+    // Gap objects reach this far beyond the gap; their box collider spans the gap alone.
+    static constexpr float kGapObjectOverhang = 60.0f;
+    static constexpr float kGapObjectHeight = 50.0f;
+    static constexpr float kGapObjectDepth = 40.0f;
+    static constexpr int32_t kGapKinds = 3;
+
+    orrery::ArrayOf<Item*>* items;
+    // The index of a type is its bit number.
+    orrery::ArrayOf<ItemExcludeType*>* excludeTypes;
+    orrery::ArrayOf<FenraEngine::GameObject*>* prewarmPrefabs;
+    orrery::ArrayOf<FenraEngine::GameObject*>* trackOnStart;
+    // Distance between the terrain points; the unit of the minimum-group test.
     float pointSpacing;
-    int32_t itemMask;
-    orrery::List<ItemRange>* queuedRanges;
+    float viewMargin;
+    float itemDepth;
+    // Lower bound of the release margin, raised at preparation.
+    float leadMargin;
+    // The largest lead of all items, at least leadMargin; generation runs this far ahead.
+    float maxLead;
+    // Downhill degrees from which a stretch counts as steep.
+    float steepAngle;
+    float steepExclusionLength;
+    ItemObject* gapStartItem;
+    ItemObject* gapItemKind0;
+    ItemObject* gapItemKind1;
+    ItemObject* gapItemKind2;
+    ItemObject* gapEdgeStartItem;
+    ItemObject* gapEdgeEndItem;
+    ItemObject* gapObject;
+    orrery::ArrayOf<ItemExcludeType*>* steepExcludes;
+    int32_t steepMask;
+    orrery::ArrayOf<ItemExcludeType*>* gapExcludes;
+    int32_t gapMask;
+    orrery::ArrayOf<ItemExcludeType*>* zenExcludes;
+    int32_t zenMask;
+    orrery::ArrayOf<ItemExcludeType*>* railExcludes;
+    int32_t railMask;
+    orrery::List<ItemSpawnRequest>* queue;
+    FenraEngine::Vector2 lastPoint;
+    bool onSteep;
+    orrery::List<ItemExclusionZone>* exclusions;
+    // Never above 0.
+    float lowestY;
+    GameController* gameController;
+    LightingManager* lightingManager;
+    TerrainManager* terrainManager;
+    // Also cached at preparation: the per-point tests ask them at every point.
+    GameModeList* gameModes;
+    ItemZoneManager* itemZones;
 
     void Construct();
-    void CollectZones(orrery::ArrayOf<TerrainSegment>*) {}
-    void SpawnItemAt(TerrainSegment) {}
-    void SpawnForSegment(orrery::List<FenraEngine::Vector3>*) {}
-    void AddSpawnPoints(orrery::ArrayOf<TerrainSegment>*, int32_t, int32_t) {}
-    void AddSpawnPoint(int32_t mask, float fromX, float toX) { queuedRanges->Add(ItemRange{mask, fromX, toX}); }
-};
+    void FetchAllItems();
+    void Awake();
+    void PrepareItems();
+    orrery::Enumerator Start();
 
-class ItemZoneSpawner : public orrery::Object
-{
-public:
-    static void Spawn(ItemSpawner*, float) {}
+    void SpawnForSegment(orrery::List<Vector3>* points);
+    void PickItem(orrery::ArrayOf<Item*>* groups, Vector3 point);
+    void CheckGroups();
+    void SpawnItem(ItemObject* item, bool checkExclusions, bool registerExclusion,
+                   InspectorActionRequest* spawnArgument, Vector3 position, float yOffset);
+    void SpawnFromItem(Item* item, bool checkExclusions, bool registerExclusion, InspectorActionRequest* spawnArgument,
+                       Vector3 position, float yOffset);
+    bool IsOutsideExclusions(ItemObject* item, float x);
+    void AddExclusionFor(ItemExcludeType* type, ItemObject* item, float x);
+    void AddExclusionZone(int32_t mask, float start, float end);
+    void QueueRequest(ItemSpawnRequest request);
+    void SpawnSegmentPatterns(SegmentArray* segments);
+    void PlaceGapFurniture(TerrainSegment segment);
+    void AddGapExclusions(SegmentArray* segments, int32_t first, int32_t end);
+    // x is the release horizon: the x of the strip mesh generator's last built point.
+    void ReleaseQueued(float x);
+    void RemovePassedExclusions(float x);
+
+    // The slope angle at the point, 0 to 360 degrees: 0 < a < 90 downhill, 270 < a < 360 uphill.
+    float SlopeAngleTo(float x, float y) const;
+    // The gap object's box collider spans the gap alone.
+    static FenraEngine::Vector2 GapColliderSize(float sizeX) { return {sizeX / (sizeX + kGapObjectOverhang), 1.0f}; }
+    static float BackgroundSink(float heightAboveLowest);
+
+private:
+    bool IsEntryAllowed(Item* group, ItemEntry* entry, Vector3 point, float slope);
+    void PlaceOption(Item* group, ItemEntry* entry, Vector3 point);
+    ItemObject* GapItemOfKind(int32_t kind);
+    static int32_t MaskOf(orrery::ArrayOf<ItemExcludeType*>* types);
+    static float ReleaseMargin(const ItemObject* item);
 };
 }

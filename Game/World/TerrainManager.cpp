@@ -139,7 +139,7 @@ void TerrainManager::Update()
 
     const int32_t oldEnd = generatedEnd;
     const float target = generator->lastBuiltPoint.x + GetChunkLength();
-    const float limit = target + (IsLive(itemSpawner) ? itemSpawner->lookAhead : 0.0f);
+    const float limit = target + (IsLive(itemSpawner) ? itemSpawner->maxLead : 0.0f);
     AdvanceGeneratedEnd(limit, modePending);
     if (generatedEnd > oldEnd)
         BuildRange(oldEnd, generatedEnd);
@@ -213,10 +213,10 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
         list->AppendSegments(presets);
         if (hasSpawner)
         {
-            itemSpawner->CollectZones(presets);
+            itemSpawner->SpawnSegmentPatterns(presets);
             for (const TerrainSegment& record : *presets)
                 if (record.gap)
-                    itemSpawner->SpawnItemAt(record);
+                    itemSpawner->PlaceGapFurniture(record);
         }
     }
     if (!reset)
@@ -228,7 +228,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
         return;
     itemSpawner->SpawnForSegment(
         BuildSegmentPoints(list->segments, oldEnd, generatedEnd, false, false, true, itemSpawner->pointSpacing));
-    itemSpawner->AddSpawnPoints(list->segments, oldEnd, generatedEnd);
+    itemSpawner->AddGapExclusions(list->segments, oldEnd, generatedEnd);
 }
 
 void TerrainManager::BuildRange(int32_t from, int32_t to)
@@ -236,7 +236,7 @@ void TerrainManager::BuildRange(int32_t from, int32_t to)
     TerrainSegmentList* list = get_segments();
     const bool hasSpawner = IsLive(itemSpawner);
     if (hasSpawner)
-        itemSpawner->AddSpawnPoints(list->segments, from, generatedEnd);
+        itemSpawner->AddGapExclusions(list->segments, from, generatedEnd);
     PointList* mesh = BuildSegmentPoints(list->segments, from, to, false, true, false, 2.0f);
     for (int32_t i = 0; i < mesh->get_Count(); ++i)
         pendingMeshPoints->Add(mesh->get_Item(i));
@@ -314,7 +314,8 @@ void TerrainManager::FlushMeshPoints(float x)
 orrery::Enumerator TerrainManager::SpawnZoneItemsLater(float x)
 {
     co_yield nullptr;
-    ItemZoneSpawner::Spawn(itemSpawner, x);
+    if (IsLive(itemSpawner))
+        itemSpawner->ReleaseQueued(x);
 }
 
 TerrainSegmentList* TerrainManager::get_segments()

@@ -14,9 +14,8 @@
 
 namespace Game
 {
-class ItemPattern : public FenraEngine::ScriptableObject
-{
-};
+class ItemExcludeType;
+class ItemPattern;
 
 struct TerrainSegment
 {
@@ -80,5 +79,8 @@ public:
     orrery::List<SegmentTemplate*>* templates;
     // The whole template list is added in order, pass after pass.
     bool inOrder;
+    // Item types kept out of the zone, and the OR of their bits (set by the item spawner).
+    orrery::ArrayOf<ItemExcludeType*>* excludeTypes;
+    int32_t excludeMask;
 };
 }

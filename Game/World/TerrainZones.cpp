@@ -134,9 +134,9 @@ void TerrainManager::PlaceCustomSequence(CustomSequence* sequence)
     {
         int32_t mask = sequence->itemFlags;
         if (sequence->useSpawnerMask)
-            mask = itemSpawner->itemMask | (hasItems ? sequence->itemFlags : 0);
+            mask = itemSpawner->railMask | (hasItems ? sequence->itemFlags : 0);
         const float from = list->lastEndX;
-        itemSpawner->AddSpawnPoint(mask, from, from + SegmentsWidth(sequence->segments));
+        itemSpawner->AddExclusionZone(mask, from, from + SegmentsWidth(sequence->segments));
     }
     GenerateAhead(sequence->segments, false);
     nextSequenceX = list->lastEndX + (IsSeeded() ? 0.0f : sequenceSpacing.Sample());
@@ -261,7 +261,7 @@ orrery::Enumerator TerrainManager::WatchSequences()
     {
         if (Object::op_Implicit(cameraController))
         {
-            const float lookAhead = Object::op_Implicit(itemSpawner) ? itemSpawner->lookAhead : 0.0f;
+            const float lookAhead = Object::op_Implicit(itemSpawner) ? itemSpawner->maxLead : 0.0f;
             if (cameraController->GetViewBounds().get_max().x >= nextSequenceX - GetChunkLength() - lookAhead)
                 RaiseSequenceNeeded();
         }

@@ -5,17 +5,16 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
-#include "Game/World/ItemZoneManager.h"
 #include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/MeshAnimator.h"
-#include "Game/World/ItemSpawner.h"
-#include "Game/World/PoolItemSettings.h"
-#include "Game/World/RibbonMesh.h"
+#include "Game/World/ItemClasses.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
+#include "Game/World/ProceduralMeshClasses.h"
+#include "Game/World/SilhouetteClasses.h"
 #include "Game/World/SpriteBatchClasses.h"
 #include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
@@ -37,13 +36,6 @@ using orrery::kFieldStatic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kPoolItemSettingsFields[] = {
-    ORRERY_FIELD(PoolItemSettings, poolSize), ORRERY_FIELD(PoolItemSettings, offset),
-    ORRERY_FIELD(PoolItemSettings, width), ORRERY_FIELD(PoolItemSettings, keepActive)};
-inline constexpr orrery::FieldDefinition kItemPlacementFields[] = {
-    ORRERY_FIELD(ItemPlacement, item),     ORRERY_FIELD(ItemPlacement, prefab),   ORRERY_FIELD(ItemPlacement, action),
-    ORRERY_FIELD(ItemPlacement, position), ORRERY_FIELD(ItemPlacement, rotation)};
-
 inline constexpr orrery::FieldDefinition kTerrainSegmentFields[] = {
     ORRERY_FIELD(TerrainSegment, serial),       ORRERY_FIELD(TerrainSegment, sizeX),
     ORRERY_FIELD(TerrainSegment, sizeY),        ORRERY_FIELD(TerrainSegment, endX),
@@ -63,7 +55,8 @@ inline constexpr orrery::FieldDefinition kSegmentTemplateFields[] = {
     ORRERY_FIELD(SegmentTemplate, easeKind), ORRERY_FIELD(SegmentTemplate, pointSpacingScale)};
 inline constexpr orrery::FieldDefinition kTerrainZoneFields[] = {
     ORRERY_FIELD(TerrainZone, enabled), ORRERY_FIELD(TerrainZone, length), ORRERY_FIELD(TerrainZone, templates),
-    ORRERY_FIELD(TerrainZone, inOrder)};
+    ORRERY_FIELD(TerrainZone, inOrder), ORRERY_FIELD(TerrainZone, excludeTypes),
+    ORRERY_FIELD(TerrainZone, excludeMask, kRuntime)};
 inline constexpr orrery::FieldDefinition kSegmentListFields[] = {
     ORRERY_FIELD(TerrainSegmentList, segments, kRuntime),     ORRERY_FIELD(TerrainSegmentList, current, kRuntime),
     ORRERY_FIELD(TerrainSegmentList, lastEndX, kRuntime),     ORRERY_FIELD(TerrainSegmentList, lastEndY, kRuntime),
@@ -229,16 +222,6 @@ inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {
 inline constexpr orrery::MethodDefinition kSnapConditionsMethods[] = {
     ORRERY_METHOD(TerrainSnap::Conditions, Always), ORRERY_METHOD(TerrainSnap::Conditions, Passes)};
 
-inline constexpr orrery::FieldDefinition kItemRangeFields[] = {
-    ORRERY_FIELD(ItemRange, mask), ORRERY_FIELD(ItemRange, fromX), ORRERY_FIELD(ItemRange, toX)};
-inline constexpr orrery::FieldDefinition kItemSpawnerFields[] = {
-    ORRERY_FIELD(ItemSpawner, lookAhead), ORRERY_FIELD(ItemSpawner, pointSpacing), ORRERY_FIELD(ItemSpawner, itemMask),
-    ORRERY_FIELD(ItemSpawner, queuedRanges, kRuntime)};
-inline constexpr orrery::MethodDefinition kItemSpawnerMethods[] = {
-    ORRERY_CONSTRUCTOR(ItemSpawner, Construct),    ORRERY_METHOD(ItemSpawner, CollectZones),
-    ORRERY_METHOD(ItemSpawner, SpawnItemAt),       ORRERY_METHOD(ItemSpawner, SpawnForSegment),
-    ORRERY_METHOD(ItemSpawner, AddSpawnPoints),    ORRERY_METHOD(ItemSpawner, AddSpawnPoint)};
-inline constexpr orrery::MethodDefinition kItemZoneSpawnerMethods[] = {ORRERY_METHOD(ItemZoneSpawner, Spawn)};
 inline constexpr orrery::FieldDefinition kBiomeFields[] = {
     ORRERY_FIELD(Biome, weight),           ORRERY_FIELD(Biome, separatorItemZone), ORRERY_FIELD(Biome, itemZones),
     ORRERY_FIELD(Biome, lastItemZoneIndex), ORRERY_FIELD(Biome, terrainZones),     ORRERY_FIELD(Biome, entryZone),
@@ -297,7 +280,6 @@ inline constexpr orrery::MethodDefinition kScenerySectionMethods[] = {
     ORRERY_CONSTRUCTOR(ScenerySection, Construct), ORRERY_METHOD(ScenerySection, ResetPieces),
     ORRERY_METHOD(ScenerySection, Start), ORRERY_METHOD(ScenerySection, Update)};
 inline constexpr orrery::MethodDefinition kTimeWindowObjectMethods[] = {ORRERY_METHOD(TimeWindowObject, Start)};
-inline constexpr orrery::FieldDefinition kItemZoneManagerFields[] = {ORRERY_FIELD(ItemZoneManager, currentZone)};
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
@@ -378,14 +360,6 @@ inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
     ORRERY_METHOD(BezierPath, SyncHandles),      ORRERY_METHOD(BezierPath, get_RibbonPoints),
     ORRERY_METHOD(BezierPath, get_RibbonIndices)};
 
-inline constexpr orrery::FieldDefinition kRibbonFields[] = {
-    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate), ORRERY_FIELD(RibbonMesh, widths, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, colours, kFieldPrivate), ORRERY_FIELD(RibbonMesh, textureScale)};
-inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
-    ORRERY_CONSTRUCTOR(RibbonMesh, Construct), ORRERY_METHOD(RibbonMesh, SetPointCount),
-    ORRERY_METHOD(RibbonMesh, SetPoint),       ORRERY_METHOD(RibbonMesh, GetPoint),
-    ORRERY_METHOD(RibbonMesh, SetWidths),      ORRERY_METHOD(RibbonMesh, SetColours),
-    ORRERY_METHOD(RibbonMesh, GetPoints),      ORRERY_METHOD(RibbonMesh, GetIndices)};
 inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
     ORRERY_CONSTRUCTOR(BiomeList, Construct),     ORRERY_METHOD(BiomeList, Awake),
     ORRERY_METHOD(BiomeList, Start),              ORRERY_METHOD(BiomeList, Update),
@@ -414,12 +388,7 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
      .fields = world_tables::fieldTable, .methods = world_tables::methodTable}
 
 #define GAME_WORLD_CLASSES                                                                                           \
-    {.namespaceName = "", .name = "PoolItemSettings", ORRERY_CLASS(PoolItemSettings),                                \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kPoolItemSettingsFields},     \
-        {.namespaceName = "", .name = "ItemPlacement", ORRERY_CLASS(ItemPlacement),                                  \
-         .typeAttributes = world_tables::kSerializableValue, .fields = world_tables::kItemPlacementFields},          \
-        {.namespaceName = "", .name = "ItemPattern", ORRERY_CLASS(ItemPattern),                                      \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
+    GAME_WORLD_ITEM_CLASSES,                                                                                         \
         {.namespaceName = "", .name = "TerrainSegment", ORRERY_CLASS(TerrainSegment),                                \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
          .fields = world_tables::kTerrainSegmentFields, .methods = world_tables::kTerrainSegmentMethods},           \
@@ -450,7 +419,6 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
-        GAME_WORLD_CLASS(RibbonMesh, FenraEngine::ScriptBehaviour, kRibbonFields, kRibbonMethods),                   \
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
@@ -480,16 +448,6 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         GAME_WORLD_CLASS(TerrainSnap, FenraEngine::ScriptBehaviour, kTerrainSnapFields, kTerrainSnapMethods),        \
         {.namespaceName = "", .name = "TerrainSnapConditions", ORRERY_CLASS(TerrainSnap::Conditions),                \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kSnapConditionsMethods},              \
-        {.namespaceName = "", .name = "ItemRange", ORRERY_CLASS(ItemRange),                                          \
-         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \
-         .fields = world_tables::kItemRangeFields},                                                                  \
-        GAME_WORLD_CLASS(ItemSpawner, Singleton<ItemSpawner>, kItemSpawnerFields, kItemSpawnerMethods),              \
-        {.namespaceName = "", .name = "ItemZoneSpawner", ORRERY_CLASS(ItemZoneSpawner),                              \
-         .parent = &orrery::ClassOf<orrery::Object>, .methods = world_tables::kItemZoneSpawnerMethods},             \
-        {.namespaceName = "", .name = "ItemZone", ORRERY_CLASS(ItemZone),                                            \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
-        {.namespaceName = "", .name = "ItemZoneManager", ORRERY_CLASS(ItemZoneManager),                              \
-         .parent = &orrery::ClassOf<Singleton<ItemZoneManager>>, .fields = world_tables::kItemZoneManagerFields},   \
         GAME_WORLD_CLASS(Biome, FenraEngine::ScriptableObject, kBiomeFields, kBiomeMethods),                         \
         {.namespaceName = "", .name = "BiomeTransition", ORRERY_CLASS(BiomeTransition),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
@@ -514,4 +472,4 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         .methods = world_tables::kEffectTableMethods, .staticSize = sizeof(EffectTable::Statics),                   \
         .staticFields = world_tables::kEffectTableStaticFields                                                       \
     },                                                                                                               \
-    GAME_WORLD_SPRITE_CLASSES
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES

@@ -73,4 +73,13 @@ inline constexpr const char* kSpriteBatchWithoutQuads = "The sprite batch has no
 inline constexpr const char* kPlaneXY = "XY";
 inline constexpr const char* kPlaneXZ = "XZ";
 inline constexpr const char* kPlaneYZ = "YZ";
+
+// Silhouettes: the suffix of a silhouette copy's object name (the player's silhouette uses it too).
+inline constexpr const char* kSilhouetteSuffix = "_Silhouette";
+
+// Procedural meshes.
+inline constexpr const char* kPolygonMeshName = "Polygon";
+inline constexpr const char* kTooFewStripNodes = "The curve strip needs two nodes or more; it has ";
+inline constexpr const char* kStripWithoutFilter = "The curve strip has no mesh filter; the object's is taken.";
+inline constexpr const char* kStripNoFilterFound = "The curve strip's object has no mesh filter; no strip is built.";
 }

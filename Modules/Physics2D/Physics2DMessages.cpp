@@ -17,6 +17,5 @@ RegisteredEngineMessage kTriggerExit2DMessage("OnTriggerExit2D", kMessageForScri
 RegisteredEngineMessage kTriggerStay2DMessage("OnTriggerStay2D", kMessageForScripts, &Collider2D::s_ClassTypeRecord);
 RegisteredEngineMessage kJointBreak2DMessage("OnJointBreak2D", kMessageForScripts, &Behaviour::s_ClassTypeRecord);
 RegisteredEngineMessage kSetPolygon2DMessage("OnSetPolygon2D", kMessageOptionNone, &PlainType::Polygon2D);
-RegisteredEngineMessage kSpriteTilingPropertyChangeMessage("OnSpriteTilingPropertyChange", kMessageOptionNone, nullptr);
 RegisteredEngineMessage kCompositeColliderAddedMessage("OnCompositeColliderAdded", kMessageOptionNone, nullptr);
 RegisteredEngineMessage kCompositeColliderRemovedMessage("OnCompositeColliderRemoved", kMessageOptionNone, nullptr);

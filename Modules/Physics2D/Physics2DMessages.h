@@ -18,7 +18,5 @@ extern RegisteredEngineMessage kTriggerStay2DMessage;
 extern RegisteredEngineMessage kJointBreak2DMessage;
 // A polygon was set on the GameObject; parameter the Polygon2D.
 extern RegisteredEngineMessage kSetPolygon2DMessage;
-// The sprite renderer's tiling changed; parameter its SpriteTilingProperty.
-extern RegisteredEngineMessage kSpriteTilingPropertyChangeMessage;
 extern RegisteredEngineMessage kCompositeColliderAddedMessage;
 extern RegisteredEngineMessage kCompositeColliderRemovedMessage;

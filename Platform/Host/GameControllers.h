@@ -4,6 +4,8 @@
 // controllers in connection order, each with its profiles and element states,
 // set by tests (or a device source) and read once a frame by the engine.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,20 @@ enum class ControllerGamepad
     kExtended,  // adds two thumbsticks and two triggers
 };
 
+// The last rumble a controller was asked for: motor strengths 0..0xFFFF and a
+// duration, with the number of requests so far.
+struct ControllerRumble
+{
+    uint16_t lowFrequency = 0;
+    uint16_t highFrequency = 0;
+    uint32_t durationMs = 0;
+    int requests = 0;
+};
+
 struct GameController;
 using ControllerPausedHandler = void (*)(const GameController& controller);
+// Drives the motors of the controller at the index (a device source installs one).
+using ControllerRumbleHandler = void (*)(size_t index, const ControllerRumble& rumble);
 
 struct GameController
 {
@@ -60,10 +74,15 @@ struct GameController
     std::string vendorName;
     bool attachedToDevice = false;
     ControllerPausedHandler pausedHandler = nullptr;
+    ControllerRumble rumble;
 };
 
 // The connected controllers; main thread.
 std::vector<GameController>& GetGameControllers();
 // Calls the controller's pause handler, as its pause button does.
 void PressControllerPause(size_t index);
+// Records the rumble on the controller and hands it to the rumble handler;
+// false when no controller has the index.
+bool RumbleGameController(size_t index, uint16_t lowFrequency, uint16_t highFrequency, uint32_t durationMs);
+void SetControllerRumbleHandler(ControllerRumbleHandler handler);
 }

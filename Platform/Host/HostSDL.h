@@ -27,6 +27,7 @@ namespace PlatformHost
     X(GameControllerGetJoystick) \
     X(GameControllerName) \
     X(GameControllerOpen) \
+    X(GameControllerRumble) \
     X(GetError) \
     X(GetQueuedAudioSize) \
     X(GetWindowID) \

@@ -29,6 +29,24 @@ ScreenState& GetMainScreen()
 
 namespace
 {
+TraitChangeObserver s_TraitObserver = nullptr;
+}
+
+void SetTraitChangeObserver(TraitChangeObserver observer)
+{
+    s_TraitObserver = observer;
+}
+
+void SetForceTouchCapability(int capability)
+{
+    const int previous = GetMainScreen().forceTouchCapability;
+    GetMainScreen().forceTouchCapability = capability;
+    if (previous != capability && s_TraitObserver != nullptr)
+        s_TraitObserver(previous);
+}
+
+namespace
+{
 std::vector<ScreenState*>& Screens()
 {
     static std::vector<ScreenState*> screens{&GetMainScreen()};

@@ -40,6 +40,11 @@ void AttemptRotationToDeviceOrientation();
 int GetRotationAttemptCount();
 
 ScreenState& GetMainScreen();
+// Told when the main screen's force-touch capability changed (the views'
+// traits follow it), with the capability before.
+using TraitChangeObserver = void (*)(int previousForceTouchCapability);
+void SetTraitChangeObserver(TraitChangeObserver observer);
+void SetForceTouchCapability(int capability);
 // The connected screens, the main one first; a screen keeps its address while connected.
 const std::vector<ScreenState*>& GetScreens();
 bool IsScreen(const void* object);

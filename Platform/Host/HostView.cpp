@@ -14,6 +14,7 @@ struct PendingTouchEvent
     TouchSet allTouches;
 };
 std::vector<PendingTouchEvent> s_PendingTouches;
+TouchEventObserver s_TouchObserver = nullptr;
 bool s_AnimationsEnabled = true;
 }
 
@@ -61,7 +62,16 @@ void AcceptPendingInput()
     std::vector<PendingTouchEvent> events;
     events.swap(s_PendingTouches);
     for (size_t i = 0; i < events.size(); ++i)
+    {
+        if (s_TouchObserver != nullptr)
+            s_TouchObserver(*events[i].view, events[i].touches);
         events[i].view->touchesChanged(events[i].touches, events[i].allTouches);
+    }
+}
+
+void SetTouchEventObserver(TouchEventObserver observer)
+{
+    s_TouchObserver = observer;
 }
 
 void ClearPendingInput()

@@ -26,6 +26,11 @@ struct AffineTransform
     AffineTransform Inverted() const;
 };
 
+class HostView;
+
+// Told of every touch event before the view handles it.
+using TouchEventObserver = void (*)(HostView& view, const TouchSet& touches);
+
 class HostView
 {
 public:
@@ -84,4 +89,6 @@ void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& a
 // Delivers every queued touch event now, in order.
 void AcceptPendingInput();
 void ClearPendingInput();
+// One observer (null removes it); main thread.
+void SetTouchEventObserver(TouchEventObserver observer);
 }

@@ -221,6 +221,14 @@ void SetStick(ControllerDirectionPad& pad, float x, float up)
     pad.left = ControllerButton{std::max(0.0f, -x), x < 0.0f};
 }
 
+// The rumble of a controller's entry, on its SDL controller.
+void RumbleSDLController(size_t index, const ControllerRumble& rumble)
+{
+    if (s_Started && index < s_Controllers.size())
+        s_SDL->GameControllerRumble(s_Controllers[index].controller, rumble.lowFrequency, rumble.highFrequency,
+                                    rumble.durationMs);
+}
+
 void CopyControllerStates()
 {
     std::vector<GameController>& entries = GetGameControllers();
@@ -280,6 +288,7 @@ bool StartHostWindowing(int argc, const char* const* argv)
     }
     s_SDL = sdl;
     s_Started = true;
+    SetControllerRumbleHandler(&RumbleSDLController);
     return true;
 }
 
@@ -292,6 +301,7 @@ void StopHostWindowing()
 {
     if (!s_Started)
         return;
+    SetControllerRumbleHandler(nullptr);
     while (!s_Controllers.empty())
         RemoveController(s_Controllers.back().instance);
     StopHostSDLSubsystems(kWindowingSubsystems);

@@ -5,11 +5,16 @@
 #include <strings.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -85,5 +90,59 @@ UrlOpenResult OpenUrlWithDesktop(const char* url)
     if (pthread_create(&reaper, nullptr, ReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(child))) == 0)
         pthread_detach(reaper);
     return UrlOpenResult::kStarted;
+}
+
+namespace
+{
+std::vector<std::filesystem::path> DataFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const char* user = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        folders.emplace_back(home);
+    else if (user != nullptr && user[0] != '\0')
+        folders.emplace_back(std::filesystem::path(user) / ".local/share");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();)
+    {
+        const size_t end = std::min(list.find(':', start), list.size());
+        if (end > start)
+            folders.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+bool DeclaresMimeType(const std::filesystem::path& entry, const std::string& type)
+{
+    std::ifstream in(entry);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("MimeType=", 0) != 0)
+            continue;
+        const std::string types = ";" + line.substr(9) + ";";
+        if (types.find(";" + type + ";") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+}
+
+bool HasUrlSchemeHandler(const char* scheme)
+{
+    if (scheme == nullptr || scheme[0] == '\0')
+        return false;
+    const std::string type = std::string("x-scheme-handler/") + scheme;
+    for (const std::filesystem::path& folder : DataFolders())
+    {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder / "applications", error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().extension() == ".desktop" && DeclaresMimeType(it->path(), type))
+                return true;
+    }
+    return false;
 }
 }

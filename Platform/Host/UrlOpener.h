@@ -21,6 +21,12 @@ UrlOpenResult OpenUrlWithDesktop(const char* url);
 // followed by at least one character, and no control characters.
 bool IsOpenableUrl(const char* url);
 
+// Whether some application declares itself the handler of the URL scheme
+// ("x-scheme-handler/<scheme>" in the MimeType of a desktop entry under
+// "applications" of the XDG data folders: $XDG_DATA_HOME, else
+// ~/.local/share, then each of $XDG_DATA_DIRS, else /usr/local/share and /usr/share).
+bool HasUrlSchemeHandler(const char* scheme);
+
 // Replaces the opener program (searched on PATH unless it holds a '/');
 // null returns to kDefaultUrlOpener.
 void SetUrlOpenerProgram(const char* program);

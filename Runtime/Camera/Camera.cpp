@@ -20,6 +20,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraCalls.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
@@ -94,6 +95,29 @@ Camera* CurrentCamera()
     return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
 }
 
+bool CurrentCameraTextures(CurrentCameraTextures& textures)
+{
+    const Camera* camera = CurrentCamera();
+    if (camera == nullptr)
+        return false;
+    textures.target = camera->GetCurrentTargetTexture();
+    textures.depth = camera->GetDepthTexture();
+    textures.depthNormals = camera->GetDepthNormalsTexture();
+    return true;
+}
+
+void RefreshCurrentCameraBuiltins()
+{
+    if (Camera* camera = CurrentCamera())
+        camera->SetCameraShaderParams(camera->GetRenderMatrices());
+}
+
+constexpr CommandBufferCameraCalls kCommandBufferCameraCalls = {
+    .currentCameraTextures = &CurrentCameraTextures,
+    .refreshCurrentCameraBuiltins = &RefreshCurrentCameraBuiltins,
+    .blit = &CommandBufferBlit,
+};
+
 bool TargetTextureSize(const Camera& camera, int32_t& width, int32_t& height)
 {
     RenderTexture* target = camera.GetTargetTexture();
@@ -110,17 +134,19 @@ constexpr GrabCameraCalls kGrabCameraCalls = {
     .targetTextureSize = &TargetTextureSize,
 };
 
-// Render textures and grab passes reach the cameras wherever cameras exist, from the runtime's start.
+// Render textures, grab passes and command buffers reach the cameras wherever cameras exist, from the runtime's start.
 void InstallRenderTextureCameraCalls(void*)
 {
     SetRenderTextureCameraCalls(&kRenderTextureCameraCalls);
     SetGrabCameraCalls(&kGrabCameraCalls);
+    SetCommandBufferCameraCalls(&kCommandBufferCameraCalls);
 }
 
 void RemoveRenderTextureCameraCalls(void*)
 {
     SetRenderTextureCameraCalls(nullptr);
     SetGrabCameraCalls(nullptr);
+    SetCommandBufferCameraCalls(nullptr);
 }
 
 RegisterRuntimeInitializeAndCleanup s_RenderTextureCameraCalls(&InstallRenderTextureCameraCalls,

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Camera/GraphicsSettings.h"

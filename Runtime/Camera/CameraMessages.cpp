@@ -3,10 +3,6 @@
 RegisteredEngineMessage kOnPreCullMessage("OnPreCull", kMessageForScripts | kMessageOnlyWhileEnabled, nullptr);
 RegisteredEngineMessage kOnPreRenderMessage("OnPreRender", kMessageForScripts | kMessageOnlyWhileEnabled, nullptr);
 RegisteredEngineMessage kOnPostRenderMessage("OnPostRender", kMessageForScripts | kMessageOnlyWhileEnabled, nullptr);
-RegisteredEngineMessage kOnWillRenderObjectMessage("OnWillRenderObject",
-                                                   kMessageForScripts | kMessageOnlyWhileEnabled |
-                                                       kMessageInMessageMask,
-                                                   nullptr);
 
 namespace CameraShaderProperties
 {

@@ -11,8 +11,6 @@
 extern RegisteredEngineMessage kOnPreCullMessage;
 extern RegisteredEngineMessage kOnPreRenderMessage;
 extern RegisteredEngineMessage kOnPostRenderMessage;
-// Sent to each visible renderer's game object during culling.
-extern RegisteredEngineMessage kOnWillRenderObjectMessage;
 
 namespace CameraShaderProperties
 {

@@ -258,7 +258,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (!newState)
         {
             newState = BatchKey::Compare(current, key) != 0 || currentBlock == nullptr ||
-                       !ForwardLightBlocksEqual(*currentBlock, block) ||
+                       !GetLightingCalls().forwardLightBlocksEqual(*currentBlock, block) ||
                        NodeBatchCompatibility(batcher, node, drawFlags) != 0;
         }
         if (newState)
@@ -316,7 +316,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (newState)
         {
             if (passType == kPassLightModeForwardBase)
-                SetupForwardBaseLights(block, device, state);
+                GetLightingCalls().setupForwardBaseLights(block, device, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
             batcher.BeginNode(state, *material, *shader, *entry.pass, entry.GetPassIndex(), drawFlags, noBatching,
                               disableBatching, &loop.grabs);
@@ -465,7 +465,7 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
                 objectFlags |= kForwardObjectOnlyDirectional;
         }
         loop.lightBlockOffsets.push_back(uint32_t(loop.lightBlocks.size()));
-        AppendForwardLightBlock(loop.lightBlocks, loop.lighting, objectFlags);
+        GetLightingCalls().appendForwardLightBlock(loop.lightBlocks, loop.lighting, objectFlags);
         if (sub == nullptr || material == nullptr)
             continue;
 
@@ -590,7 +590,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
     const ShaderKeywordSet savedKeywords = global->keywords;
 
     auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
-    loop->lighting = CaptureLightingEnvironment();
+    loop->lighting = GetLightingCalls().captureLightingEnvironment();
     BuildForwardPasses(*loop, objects, context.cullResults->GetOutput().renderingPath);
     // The GLES device turns coarse front-to-back ordering off for the default sort mode.
     const JobFence sortFence = SortForwardPasses(*loop, opaque, false);

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -18,9 +19,38 @@ constinit ClassTypeRecord GraphicsSettings::s_ClassTypeRecord{.base = &GlobalGam
                                                               .persistentTypeID = 30,
                                                               .size = sizeof(GraphicsSettings)};
 
+namespace
+{
+int SettingsCustomRenderPipeline()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetCustomRenderPipeline() : 0;
+}
+
+int SettingsSpritesDefaultMaterial()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetSpritesDefaultMaterial(false) : 0;
+}
+
+constexpr DefaultMaterialSettingsCalls kDefaultMaterialSettingsCalls{&SettingsCustomRenderPipeline,
+                                                                     &SettingsSpritesDefaultMaterial};
+}  // namespace
+
 void RegisterClass_GraphicsSettings(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&GraphicsSettings::s_ClassTypeRecord});
+    registry.RegisterClass({&GraphicsSettings::s_ClassTypeRecord, &GraphicsSettings::InitializeClass, nullptr,
+                            &GraphicsSettings::CleanupClass});
+}
+
+void GraphicsSettings::InitializeClass()
+{
+    SetDefaultMaterialSettingsCalls(&kDefaultMaterialSettingsCalls);
+}
+
+void GraphicsSettings::CleanupClass()
+{
+    SetDefaultMaterialSettingsCalls(nullptr);
 }
 
 GraphicsSettings* GetGraphicsSettingsPtr()

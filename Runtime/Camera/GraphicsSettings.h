@@ -82,6 +82,9 @@ class GraphicsSettings : public GlobalGameManager
 {
 public:
     static ClassTypeRecord s_ClassTypeRecord;
+    // Installs what the default materials read of the settings.
+    static void InitializeClass();
+    static void CleanupClass();
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
 
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);

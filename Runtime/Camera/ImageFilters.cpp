@@ -425,6 +425,16 @@ void BlitCopy(RenderTexture* source, RenderTexture* destination, bool viewportSe
              Vector2f(0.0f, 0.0f));
 }
 
+void CommandBufferBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass,
+                       bool bindMainTexture, const Vector2f& scale, const Vector2f& offset)
+{
+    if (material != nullptr)
+        BlitMaterial(source, destination, *material, pass,
+                     bindMainTexture ? kBlitSetRenderTarget | kBlitBindMainTexture : kBlitSetRenderTarget);
+    else if (Material* copy = GetBlitMaterial(kBlitCopy))
+        BlitMaterial(source, destination, *copy, 0, kBlitSetRenderTarget | kBlitBindMainTexture, scale, offset);
+}
+
 void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& material, int pass, uint32_t flags,
                   const Vector2f& scale, const Vector2f& offset, int cubeFace)
 {

@@ -51,6 +51,11 @@ void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material& m
                   const Vector2f& scale = Vector2f(1.0f, 1.0f), const Vector2f& offset = Vector2f(0.0f, 0.0f),
                   int cubeFace = -1);
 
+// A command buffer's blit: pass of the material with source as "_MainTex"
+// when bindMainTexture, or without a material the built-in copy, scaled and offset.
+void CommandBufferBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass,
+                       bool bindMainTexture, const Vector2f& scale, const Vector2f& offset);
+
 // A script effect enabled on the camera's game object: any entry of the same
 // target and callback goes, then the entry joins its kind's list after the
 // effects of lower kind or earlier component.

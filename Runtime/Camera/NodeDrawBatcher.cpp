@@ -1,7 +1,7 @@
 #include "Runtime/Camera/NodeDrawBatcher.h"
 
 #include "Runtime/Camera/PerObjectShaderParameters.h"
-#include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Materials/Material.h"
@@ -270,4 +270,15 @@ void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale)
         return;
     builtins.vectors[place].w = oddNegativeScale ? -1.0f : 1.0f;
     builtins.changed = 1;
+}
+
+int NodeBatchCompatibility(const NodeDrawBatcher& batcher, const RenderNode& node, uint32_t nodeDrawFlags)
+{
+    if (batcher.IsInstancingOn() && (nodeDrawFlags & kRenderNodeInstancingWanted) != 0)
+    {
+        if (node.customPropertiesLayoutHash != batcher.GetPropertiesLayoutHash())
+            return 1;
+        return batcher.InstancingAcceptsProperties() || node.customPropertiesHash == batcher.GetPropertiesHash() ? 0 : 1;
+    }
+    return node.customPropertiesHash == batcher.GetPropertiesHash() ? 0 : 1;
 }

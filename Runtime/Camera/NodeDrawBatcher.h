@@ -131,3 +131,9 @@ private:
 
 // "fenra_WorldTransformParams".w: -1 for odd negative scale, else 1.
 void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale);
+
+// 0 when the node may join the batcher's current batch: with instancing on,
+// the node's custom-properties layout is the batch's and the instancing
+// state takes its properties (or they hash alike); without, its custom
+// properties hash as the batch's do. 1 otherwise.
+int NodeBatchCompatibility(const NodeDrawBatcher& batcher, const RenderNode& node, uint32_t nodeDrawFlags);

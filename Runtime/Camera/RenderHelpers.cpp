@@ -174,3 +174,8 @@ void DestroySlotMaterial(int32_t& slot)
     DestroyObjectImmediate(ResolvePPtr(slot), false);
     slot = 0;
 }
+
+void SetupObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType)
+{
+    device.SetWorldMatrixAndType(matrix, int(transformType));
+}

@@ -15,6 +15,9 @@ class GfxDevice;
 class Material;
 struct BuiltinShaderSettings;
 
+// The device world matrix of a node (the front face flips for odd negative scale).
+void SetupObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType);
+
 // Saves world, view and projection (as last set, not device-adjusted); the
 // end sets projection, view, world back and recomputes the device's frustum planes.
 class DeviceMatricesScope

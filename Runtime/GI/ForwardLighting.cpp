@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
-#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
@@ -76,18 +75,26 @@ void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, P
     SetBuiltinVectorByName(builtins, "_LightColor0", zero);
 }
 
-void SetupObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType)
+namespace
 {
-    device.SetWorldMatrixAndType(matrix, int(transformType));
+float ActiveFogDensity()
+{
+    const RenderSettings* renderSettings = GetRenderSettings();
+    return renderSettings != nullptr ? renderSettings->GetActiveFogDensity() : 0.0f;
+}
+}  // namespace
+
+void InstallLightingCalls()
+{
+    LightingCalls& lighting = GetLightingCalls();
+    lighting.captureLightingEnvironment = &CaptureLightingEnvironment;
+    lighting.appendForwardLightBlock = &AppendForwardLightBlock;
+    lighting.forwardLightBlocksEqual = &ForwardLightBlocksEqual;
+    lighting.setupForwardBaseLights = &SetupForwardBaseLights;
+    lighting.activeFogDensity = &ActiveFogDensity;
 }
 
-int NodeBatchCompatibility(const NodeDrawBatcher& batcher, const RenderNode& node, uint32_t nodeDrawFlags)
+void RemoveLightingCalls()
 {
-    if (batcher.IsInstancingOn() && (nodeDrawFlags & kRenderNodeInstancingWanted) != 0)
-    {
-        if (node.customPropertiesLayoutHash != batcher.GetPropertiesLayoutHash())
-            return 1;
-        return batcher.InstancingAcceptsProperties() || node.customPropertiesHash == batcher.GetPropertiesHash() ? 0 : 1;
-    }
-    return node.customPropertiesHash == batcher.GetPropertiesHash() ? 0 : 1;
+    GetLightingCalls() = LightingCalls();
 }

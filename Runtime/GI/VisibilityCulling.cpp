@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
@@ -220,6 +221,7 @@ void RegisterModule_GI()
 void GIModuleInitialize()
 {
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
+    InstallLightingCalls();
 }
 
 void GIModuleCleanup()
@@ -227,4 +229,5 @@ void GIModuleCleanup()
     CullingCalls& calls = GetCullingCalls();
     if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
         calls.scheduleSceneCulling = nullptr;
+    RemoveLightingCalls();
 }

@@ -61,7 +61,7 @@ void ScheduleVisibilityCulling(CullingOutput& output, JobFence& fence);
 void CullSpheresByPlanes(const TransposedPlanes* planes, int paddedPlaneCount, const Sphere* spheres, int first,
                          int end, uint8_t* stateBytes, uint8_t flag, bool clear);
 
-// The GI module (RegisterModule_GI): installs the scene culling at its start
-// and removes it at its clean-up.
+// The GI module (RegisterModule_GI): installs the scene culling and the
+// cameras' lighting calls at its start and removes them at its clean-up.
 void GIModuleInitialize();
 void GIModuleCleanup();

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/Graphics/SpriteAssetCalls.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -45,7 +45,7 @@ struct SplashState
     double totalLogoTime = 0.0;
     int logoIndex = 0;
     SplashLogo current;
-    PPtr<Sprite> engineSprite;
+    int engineSpriteID = 0;
     SplashLogo engineLogo;
     bool engineLogoBelow = false;
     bool engineLogoReleased = false;
@@ -74,20 +74,31 @@ ColorRGBAf StyleTint(const SplashScreenSettings& settings)
 }
 
 // The sprite's texture, its rectangle normalized by the texture's data size and its aspect.
-SplashLogo LogoOfSprite(const Sprite& sprite)
+SplashLogo LogoOfSprite(const Object& sprite)
 {
     SplashLogo logo;
-    const Rectf& rect = sprite.GetRect();
+    const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
+    if (sprites == nullptr)
+        return logo;
+    const SpriteImage image = sprites->imageOfSprite(sprite);
+    const Rectf& rect = image.rect;
     logo.aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
-    const SpriteRenderData& data = sprite.GetRenderData();
-    logo.texture = data.texture;
-    if (const Texture2D* texture = data.texture)
+    logo.texture = image.texture;
+    if (const Texture2D* texture = image.texture)
     {
         const float width = float(texture->GetDataWidth()), height = float(texture->GetDataHeight());
-        logo.textureRect = Rectf(data.textureRect.x / width, data.textureRect.y / height, data.textureRect.width / width,
-                                 data.textureRect.height / height);
+        logo.textureRect = Rectf(image.textureRect.x / width, image.textureRect.y / height,
+                                 image.textureRect.width / width, image.textureRect.height / height);
     }
     return logo;
+}
+
+// The sprite of that id, or null (no sprite class started, no object, another class).
+const Object* FindSprite(int instanceID)
+{
+    const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
+    const Object* object = PPtr<Object>(instanceID);
+    return sprites != nullptr && object != nullptr && object->IsDerivedFrom(*sprites->spriteClass) ? object : nullptr;
 }
 
 bool SelectLogo(int index)
@@ -102,12 +113,12 @@ bool SelectLogo(int index)
     const SplashScreenLogo& entry = settings.m_Logos[index];
     s_Splash.stepDuration = std::max(double(entry.duration), kMinimumLogoTime);
     s_Splash.current = SplashLogo();
-    if (entry.logo.instanceID != 0 && entry.logo.instanceID == s_Splash.engineSprite.GetInstanceID())
+    if (entry.logo.instanceID != 0 && entry.logo.instanceID == s_Splash.engineSpriteID)
     {
         s_Splash.current = s_Splash.engineLogo;
         s_Splash.current.tint = StyleTint(settings);
     }
-    else if (const Sprite* sprite = PPtr<Sprite>(entry.logo.instanceID))
+    else if (const Object* sprite = FindSprite(entry.logo.instanceID))
     {
         s_Splash.current = LogoOfSprite(*sprite);
     }
@@ -324,12 +335,13 @@ void ReleaseEngineLogo()
     s_Splash.engineLogoReleased = true;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
     {
-        if (builtins->FindInstanceID(Sprite::s_ClassTypeRecord, kSplashEngineLogoName) != 0)
-            builtins->UnloadResource(Sprite::s_ClassTypeRecord, kSplashEngineLogoName);
+        const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
+        if (sprites != nullptr && builtins->FindInstanceID(*sprites->spriteClass, kSplashEngineLogoName) != 0)
+            builtins->UnloadResource(*sprites->spriteClass, kSplashEngineLogoName);
         if (builtins->FindInstanceID(Texture2D::s_ClassTypeRecord, kSplashEngineLogoName) != 0)
             builtins->UnloadResource(Texture2D::s_ClassTypeRecord, kSplashEngineLogoName);
     }
-    s_Splash.engineSprite = PPtr<Sprite>();
+    s_Splash.engineSpriteID = 0;
     s_Splash.engineLogo = SplashLogo();
 }
 }  // namespace
@@ -339,16 +351,17 @@ void StartSplashScreen()
     const SplashScreenSettings* settings = PlayerSplashSettings();
     if (settings == nullptr)
         return;
-    Sprite* engineLogo = nullptr;
-    if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
+    Object* engineLogo = nullptr;
+    const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManager(); builtins != nullptr && sprites != nullptr)
     {
-        if (builtins->FindInstanceID(Sprite::s_ClassTypeRecord, kSplashEngineLogoName) != 0)
-            engineLogo = static_cast<Sprite*>(builtins->GetResource(Sprite::s_ClassTypeRecord, kSplashEngineLogoName));
+        if (builtins->FindInstanceID(*sprites->spriteClass, kSplashEngineLogoName) != 0)
+            engineLogo = builtins->GetResource(*sprites->spriteClass, kSplashEngineLogoName);
     }
     StartSplashScreen(*settings, engineLogo);
 }
 
-void StartSplashScreen(const SplashScreenSettings& settings, Sprite* engineLogo)
+void StartSplashScreen(const SplashScreenSettings& settings, Object* engineLogo)
 {
     s_Splash.settings = &settings;
     s_Splash.phase = kSplashShowingLogos;
@@ -370,7 +383,7 @@ void StartSplashScreen(const SplashScreenSettings& settings, Sprite* engineLogo)
             s_Splash.backgroundZoom = s_Splash.logoZoom = 0.0f;
             break;
     }
-    s_Splash.engineSprite = engineLogo;
+    s_Splash.engineSpriteID = engineLogo != nullptr ? engineLogo->GetInstanceID() : 0;
     if (engineLogo == nullptr)
     {
         // No logo shows: the next step fades out.

@@ -9,8 +9,8 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 
+class Object;
 class SplashScreenSettings;
-class Sprite;
 
 enum SplashScreenPhase
 {
@@ -27,7 +27,7 @@ inline constexpr const char* kSplashEngineLogoName = "FenraSplash-cube.png";
 void StartSplashScreen();
 // Starts with the given settings (kept until the splash is reset) and engine
 // logo; without a logo the splash shows no logo and fades out at once.
-void StartSplashScreen(const SplashScreenSettings& settings, Sprite* engineLogo);
+void StartSplashScreen(const SplashScreenSettings& settings, Object* engineLogo);
 // The player settings show the splash.
 bool IsSplashScreenEnabled();
 // Advances the timing; true once finished, or before any start while disabled.

@@ -1,5 +1,7 @@
 #include "Runtime/Objects/AddComponent.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingMessages.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -119,6 +122,102 @@ core::string ConcreteClassNames(const ClassTypeRecord& abstractClass)
     return names;
 }
 
+// The managed class a component or planned entry stands for: its script class, else its engine class's.
+ScriptingClassPtr ManagedClassOf(const ClassTypeRecord& type, ScriptingClassPtr scriptClass)
+{
+    return scriptClass != nullptr ? scriptClass : GetManagedClassOfNativeType(type);
+}
+
+ScriptingClassPtr ManagedClassOf(Component& component)
+{
+    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
+    if (scripts != nullptr && IsScriptBehaviour(&component))
+        return scripts->getScriptClass(component);
+    return GetManagedClassOfNativeType(*component.GetClassTypeRecord());
+}
+
+bool IsOrDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass != nullptr && (klass == base || ScriptingClassHasAncestor(klass, base));
+}
+
+bool IsEngineNamespace(const char* name)
+{
+    return name != nullptr && (strcasecmp(name, "FenraEngine") == 0 || std::strncmp(name, kEnginePrefix, kEnginePrefixLength) == 0);
+}
+
+bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord& type, ScriptingClassPtr scriptClass,
+                            ComponentsToAdd& plan, ComponentsToAdd& pending, core::string* errorOut);
+
+// A script behaviour's own rules: one of a class marked as allowed once, and
+// the components its class's required-component attributes name.
+bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentsToAdd& plan,
+                               ComponentsToAdd& pending, core::string* errorOut)
+{
+    const char* objectName = gameObject.GetName();
+    if (ScriptingClassPtr once = ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(scriptClass))
+    {
+        for (const ComponentPair& pair : gameObject.GetComponents())
+        {
+            if (pair.component == nullptr || !IsScriptBehaviour(pair.component))
+                continue;
+            ScriptingClassPtr existing = ManagedClassOf(*pair.component);
+            if (!IsOrDerivesFrom(existing, once))
+                continue;
+            core::string text = FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                             ScriptingClassGetName(scriptClass), objectName,
+                                             ScriptingClassGetName(existing));
+            if (existing != scriptClass)
+                text += FormatString("\nA GameObject can only contain one '%s' component.", ScriptingClassGetName(once));
+            SetError(errorOut, text);
+            return false;
+        }
+    }
+    ScriptingArrayPtr required = ManagedAttributeManager::GetRequiredComponents(scriptClass);
+    const int32_t count = required != nullptr ? ScriptingArrayLength(required) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingClassPtr requiredClass = ScriptingClassFromSystemType(*ScriptingArrayRefElementAddress(required, i));
+        if (requiredClass == nullptr)
+            continue;
+        bool satisfied = false;
+        for (const ComponentToAdd& entry : pending)
+            satisfied = satisfied || IsOrDerivesFrom(ManagedClassOf(*entry.type, entry.scriptClass), requiredClass);
+        for (const ComponentPair& pair : gameObject.GetComponents())
+            satisfied = satisfied || (pair.component != nullptr && IsOrDerivesFrom(ManagedClassOf(*pair.component), requiredClass));
+        if (satisfied)
+            continue;
+        const ClassTypeRecord* nativeClass = nullptr;
+        ScriptingClassPtr requiredScript = nullptr;
+        if (IsEngineNamespace(ScriptingClassGetNamespace(requiredClass)))
+        {
+            const ClassTypeRecord* record = GetClassTypeRegistry().FindByName(ScriptingClassGetName(requiredClass));
+            if (record != nullptr && record->IsDerivedFrom(Component::s_ClassTypeRecord))
+                nativeClass = record;
+        }
+        if (nativeClass == nullptr)
+        {
+            // A script class stands for its script; any other type names nothing to add.
+            const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
+            ScriptingClassPtr scriptBase = GetCoreScriptingClasses()->scriptBehaviour;
+            if (scripts == nullptr || scriptBase == nullptr || !ScriptingClassHasAncestor(requiredClass, scriptBase))
+                continue;
+            nativeClass = scripts->scriptBehaviourClass;
+            requiredScript = requiredClass;
+        }
+        if (nativeClass->isAbstract)
+        {
+            SetError(errorOut, FormatString("Adding component failed. Add required component of type %s to the game "
+                                            "object '%s' first.",
+                                            ConcreteClassNames(*nativeClass).c_str(), objectName));
+            return false;
+        }
+        if (!CollectComponentsToAdd(gameObject, *nativeClass, requiredScript, plan, pending, errorOut))
+            return false;
+    }
+    return true;
+}
+
 bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord& type, ScriptingClassPtr scriptClass,
                             ComponentsToAdd& plan, ComponentsToAdd& pending, core::string* errorOut)
 {
@@ -196,6 +295,10 @@ bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord&
         if (!CollectComponentsToAdd(gameObject, *required, nullptr, plan, pending, errorOut))
             return false;
     }
+    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
+    if (scriptClass != nullptr && scripts != nullptr && &type == scripts->scriptBehaviourClass &&
+        !CollectScriptRequirements(gameObject, scriptClass, plan, pending, errorOut))
+        return false;
     plan.push_back({&type, scriptClass});
     return true;
 }

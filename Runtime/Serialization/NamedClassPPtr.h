@@ -1,8 +1,9 @@
 #pragma once
 
 // A reference to an object of a class that is named but not (yet) part of
-// the build: it travels and is remapped like PPtr, its type name is
-// "PPtr<" + the class name + ">", and it resolves to any object.
+// the build, or that sits in a layer above the holder: it travels and is
+// remapped like PPtr, its type name is "PPtr<" + the class name + ">", and it
+// resolves to any object.
 //
 //     inline constexpr char kTexture2DClassName[] = "Texture2D";
 //     NamedClassPPtr<kTexture2DClassName> background;
@@ -62,5 +63,6 @@ struct SerializeTraits<NamedClassPPtr<kClassName>>
     }
 };
 
+inline constexpr char kTextureClassName[] = "Texture";
 inline constexpr char kTexture2DClassName[] = "Texture2D";
 inline constexpr char kSpriteClassName[] = "Sprite";

@@ -18,6 +18,7 @@
 #include "Classes/UI/FenraView.h"
 #include "Game/GameAssembly.h"
 #include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostView.h"
@@ -333,6 +334,8 @@ bool GameTestScene::Start()
     const ProcessExitHandler previous = SetProcessExitHandler(&RecordExitStatus);
     if (m_Controller->applicationWillFinishLaunching() && m_Controller->applicationDidFinishLaunching())
     {
+        // As the host's loop does after the launch.
+        PlatformHost::PostNotification(PlatformHost::Notification{PlatformHost::kApplicationDidFinishLaunchingNotification});
         m_Controller->applicationDidBecomeActive();
         PlatformHost::RunDueMainQueueTasks();
     }

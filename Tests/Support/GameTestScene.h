@@ -60,6 +60,8 @@ public:
     int32_t AddExternal(const std::string& file);
     // {"fileID": 0, "pathID": id}
     static std::string Reference(int64_t id);
+    // The id the next object gets (an AddGameObject's game object, so its components can refer to it).
+    int64_t NextID() const { return m_NextID; }
     // An enabled script component of the class ("Assembly.dll:Class" for a probe) with further fields as JSON members.
     static std::string Script(const std::string& className, const std::string& fields = "");
     std::string Text() const;

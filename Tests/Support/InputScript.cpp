@@ -56,6 +56,16 @@ bool ParseLine(const std::string& line, InputScript::Event& event, std::string& 
         event.phase = TouchPhases().at(phase);
         if (!(in >> event.finger >> event.x >> event.y))
             return reason = "a touch gives its finger, x and y", false;
+        for (std::string word; in >> word;)
+        {
+            if (word == "force" && in >> event.force >> event.maximumPossibleForce)
+                continue;
+            if (word == "radius" && in >> event.majorRadius >> event.majorRadiusTolerance)
+                continue;
+            if (word == "force" || word == "radius")
+                return reason = "\"" + word + "\" takes two numbers", false;
+            return reason = "unexpected \"" + word + "\" at the end", false;
+        }
     }
     else if (kind == "key")
     {
@@ -164,6 +174,10 @@ void InputScript::FeedTouch(const Event& event, PlatformHost::HostView* view)
     touch->x = touch->preciseX = event.x;
     touch->y = touch->preciseY = event.y;
     touch->phase = event.phase;
+    touch->force = event.force;
+    touch->maximumPossibleForce = event.maximumPossibleForce;
+    touch->majorRadius = event.majorRadius;
+    touch->majorRadiusTolerance = event.majorRadiusTolerance;
     touch->timestamp = static_cast<double>(event.frame);
     PlatformHost::TouchSet allTouches;
     for (const auto& [finger, live] : m_Fingers)

@@ -8,6 +8,7 @@
 //     # a tap, then the space key held for a frame
 //     1 touch began 0 100 200        frame, "touch", phase, finger, x, y (points, origin top-left)
 //     3 touch ended 0 100 200        phases: began, moved, stationary, ended, cancelled
+//     2 touch moved 0 110 200 force 3 6 radius 5 1   optional: force and its maximum, major radius and its tolerance
 //     4 key down space               frame, "key", down or up, the engine's key name (the rest of the line)
 //     5 key up space
 //     6 controller 0 a 1             frame, "controller", index, element, value
@@ -42,6 +43,8 @@ public:
         int phase = 0;  // HostTouch::Phase
         int finger = 0;
         double x = 0.0, y = 0.0;
+        double force = 0.0, maximumPossibleForce = 0.0;
+        double majorRadius = 0.0, majorRadiusTolerance = 0.0;
         int keyCode = 0;
         bool pressed = false;
         int controller = 0;

@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"

@@ -82,7 +82,7 @@ protected:
                 return achievement.percentComplete;
         return -1.0;
     }
-    static int32_t Reports() { return AnalyticsEvents::get_Instance()->achievementEvents; }
+    static int32_t Reports() { return AnalyticsEvents::GetStatics().achievementEvents; }
     void SignIn()
     {
         m_Achievements->Authenticate();

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "Game/Flow/Tests/GoalTextsScene.h"
+#include "Game/Flow/RunStats.h"
 #include "Game/Player/BoardController.h"
 #include "Game/UI/Localization.h"
-#include "Game/World/ItemZoneManager.h"
+#include "Game/World/BiomeList.h"
+#include "Game/World/ItemZone.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/XmlSerializer.h"
+#include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/SystemType.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -74,6 +77,16 @@ std::string Messages(const LogCapture& log)
     return text;
 }
 
+// The scene's "Oasis" item zone asset.
+Game::ItemZone* OasisZone()
+{
+    auto* zones = FenraEngine::Resources::FindObjectsOfTypeAll(FenraEngine::SystemTypeOf<Game::ItemZone>());
+    for (FenraEngine::Object* zone : *zones)
+        if (zone->get_name()->ToUtf8() == "Oasis")
+            return static_cast<Game::ItemZone*>(zone);
+    return nullptr;
+}
+
 class GoalTextsPlayerTest : public GoalTextsFixture
 {
 protected:
@@ -81,9 +94,8 @@ protected:
     {
         GoalTextsFixture::SetUp();
         ASSERT_TRUE(Play({R"("kind": 0, "requiredAmount": 10, "stat": {"scope": 0, "kind": 13, "lastValue": -1})", "", ""}, "",
-                         [](SceneDocument& scene, const SceneIds& ids) {
-                             scene.AddGameObject("Zones", {SceneDocument::Script("ItemZoneManager", R"("currentZone": )" +
-                                                                                                        SceneDocument::Reference(ids.zone))});
+                         [](SceneDocument& scene, const SceneIds&) {
+                             scene.AddGameObject("Zones", {SceneDocument::Script("ItemZoneManager")});
                          }));
         PlayerController::get_Instance()->board = Object::FindObjectOfType<BoardController>();
     }
@@ -133,7 +145,7 @@ TEST_F(GoalTextsPlayerTest, EachRequirementKindRendersItsText)
         {kBoosting, [](Requirement&) {}, "Boosting: false"},
         {kCompanionValue, [](Requirement& r) { r.companionMin = 0.5f, r.companionMax = 2; }, "Companion value in (0.5, 2]"},
         {kSelectedCharacter, [](Requirement& r) { r.characterIndex = 1; }, "Character is dune"},
-        {kCurrentItemZone, [](Requirement& r) { r.zone = ItemZoneManager::get_Instance()->currentZone; }, "In item zone Oasis"},
+        {kCurrentItemZone, [](Requirement& r) { r.zone = OasisZone(); }, "In item zone Oasis"},
         {kTimeOfDay, [](Requirement& r) { r.timeFrom = 80, r.timeTo = 20.25f; }, "Time of day from 80 to 20.25"},
         {kRunTime, [](Requirement& r) { r.runTimeMin = 5, r.runTimeMax = 60; }, "Run time in (5, 60] s"},
         {kWeather, [](Requirement& r) { r.weatherIndex = 1; }, "Weather HeavyFog"},

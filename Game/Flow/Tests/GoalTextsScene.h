@@ -74,8 +74,7 @@ protected:
                       SceneDocument::Script("CharacterSet", R"("characters": [)" + characterList + "]"),
                       SceneDocument::Script("EffectTable", R"("effects": [)" + SceneDocument::Reference(sparks.components[0]) + "]"),
                       SceneDocument::Script("PerchRegistry", R"("flyingCount": 2)"), SceneDocument::Script("DialogBox"),
-                      SceneDocument::Script("MenuPages"), SceneDocument::Script("LeaderboardManager"),
-                      SceneDocument::Script("AnalyticsEvents")});
+                      SceneDocument::Script("MenuPages"), SceneDocument::Script("LeaderboardManager")});
         scene.AddGameObject("Player", {SceneDocument::Script("PlayerController"), SceneDocument::Script("BoardController")});
         const int64_t biome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome", "m_Name": "Dunes"}})");
         const int64_t tile = scene.AddGameObject("Tile", {SceneDocument::Script("ScenerySection")}).components[0];

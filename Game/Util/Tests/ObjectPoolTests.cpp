@@ -25,7 +25,7 @@ using FenraEngine::Object;
 using FenraEngine::Quaternion;
 using FenraEngine::Vector3;
 using Game::ObjectPool;
-using Game::PoolItemSettings;
+using Game::ItemObject;
 
 const Vector3 kOne(1.0f, 1.0f, 1.0f);
 
@@ -38,8 +38,8 @@ protected:
         SceneDocument scene;
         scene.AddGameObject("Pool", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "ObjectPool"}})"});
         // A prefab with its own pool size and right-edge settings, and one with neither.
-        scene.AddGameObject("Coin", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "PoolItemSettings",
-                                         "poolSize": 3, "offset": 0.5, "width": 2}})",
+        scene.AddGameObject("Coin", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "ItemObject",
+                                         "poolSize": 3, "centerOffset": 0.5, "width": 2}})",
                                      R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
                                          "m_Script": "GameUtilTests.dll:PoseProbe"}})"});
         scene.AddGameObject("Rock", {});
@@ -96,12 +96,12 @@ TEST_F(ObjectPoolPlayerTest, TheFirstSpawnMakesThePoolAndLaterOnesReuseFreeCopie
 
     // A copy that goes inactive is free again, with the same components.
     PoseProbe* probe = first->GetComponent<PoseProbe>();
-    PoolItemSettings* settings = first->GetComponent<PoolItemSettings>();
+    ItemObject* settings = first->GetComponent<ItemObject>();
     first->SetActive(false);
     GameObject* again = Spawn(m_Coin, 9.0f);
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->GetComponent<PoseProbe>(), probe);
-    EXPECT_EQ(again->GetComponent<PoolItemSettings>(), settings);
+    EXPECT_EQ(again->GetComponent<ItemObject>(), settings);
     EXPECT_EQ(settings->poolSize, 3);
     EXPECT_FLOAT_EQ(again->get_transform()->get_position().x, 9.0f);
     EXPECT_EQ(pool->count, 4);
@@ -172,7 +172,7 @@ TEST_F(ObjectPoolPlayerTest, RecycleBehindDeactivatesTrackedObjectsWhollyLeftOfT
     {
         GameObject* copy = Spawn(test.coin ? m_Coin : m_Rock, test.x);
         if (test.coin)
-            copy->GetComponent<PoolItemSettings>()->keepActive = test.keepActive;
+            copy->GetComponent<ItemObject>()->keepWhenPassed = test.keepActive;
         Game::GameController::GetStatics().state = test.state;
         m_Pool->suspended = test.suspended;
         const int32_t trackedBefore = m_Pool->tracked->get_Count();
@@ -192,7 +192,7 @@ TEST_F(ObjectPoolPlayerTest, RecycleBehindDeactivatesTrackedObjectsWhollyLeftOfT
 TEST_F(ObjectPoolPlayerTest, PendingPlacementsSpawnTwoAFrameOrAllAtOnceWhileAModeIsPending)
 {
     auto placement = [&](float x) {
-        Game::ItemPlacement record{};
+        Game::ItemSpawnRequest record{};
         record.prefab = m_Rock;
         record.position = Vector3(x, 0.0f, 0.0f);
         record.rotation = Quaternion::get_identity();

@@ -61,6 +61,7 @@ protected:
         scene.AddGameObject("Path", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
             "m_Script": "BezierPath", "resolution": 3, "startWidth": 2, "endWidth": 4, "taperEnds": 1,
             "spline": )" + SceneDocument::Reference(spline.components[0]) + "}}",
+                                     R"({"class": "MeshFilter", "fields": {}})", R"({"class": "MeshRenderer", "fields": {}})",
                                      R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "RibbonMesh"}})"},
                             R"({"m_LocalPosition": {"x": 0, "y": 5, "z": 0}})");
         ASSERT_TRUE(m_Game.Build(scene.Text()));
@@ -223,9 +224,9 @@ TEST_F(BezierPlayerTest, APathWithoutALineRendererShapesItsRibbonInItsOwnSpace)
     m_Game.RunFrames(1);
     ASSERT_EQ(ribbon->points->get_Count(), 7);
     ExpectNear(ribbon->GetPoint(0), Vector3(10, -5, 0), "local to the path at (0, 5, 0)");
-    EXPECT_EQ(ribbon->widths->get_Item(0), 0.0f) << "tapered";
-    EXPECT_EQ(ribbon->widths->get_Item(6), 0.0f);
-    EXPECT_FLOAT_EQ(ribbon->widths->get_Item(3), 3.0f) << "halfway from 2 to 4";
+    EXPECT_EQ(ribbon->points->get_Item(0)->width, 0.0f) << "tapered";
+    EXPECT_EQ(ribbon->points->get_Item(6)->width, 0.0f);
+    EXPECT_FLOAT_EQ(ribbon->points->get_Item(3)->width, 3.0f) << "halfway from 2 to 4";
     EXPECT_EQ(m_Path->get_RibbonPoints()->GetLength(), 14);
     EXPECT_EQ(m_Path->get_RibbonIndices()->GetLength(), 36);
 

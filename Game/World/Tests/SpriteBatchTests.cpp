@@ -19,6 +19,7 @@
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -58,8 +59,6 @@ const orrery::ClassDefinition kProbeClasses[] = {
     {.namespaceName = "", .name = "CompletionCounter", ORRERY_CLASS(CompletionCounter),
      .parent = &orrery::ClassOf<orrery::Object>, .fields = kCounterFields, .methods = kCounterMethods}};
 const orrery::AssemblyDefinition kProbeAssembly{"SpriteBatchTests", kProbeClasses};
-
-constexpr int64_t kUIDefaultShader = 10758;
 
 struct Pixel
 {
@@ -103,16 +102,8 @@ protected:
         static const bool s_Registered = (orrery::RegisterAssembly(kProbeAssembly), true);
         (void)s_Registered;
         SceneDocument scene;
-        const int32_t resources = scene.AddExternal("Library/fenra default resources");
-        const int64_t texture = scene.AddObject(R"({"class": "Texture2D", "png": "Textures/UI/White.png",
-            "fields": {"m_Name": "Sheet", "m_TextureSettings": {"m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}})");
-        const int64_t material = scene.AddObject(
-            R"({"class": "Material", "fields": {"m_Name": "Sprites", "m_Shader": {"fileID": )" +
-            std::to_string(resources) + R"(, "pathID": )" + std::to_string(kUIDefaultShader) +
-            R"(}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" +
-            SceneDocument::Reference(texture) +
-            R"(, "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}], "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
-        const std::string materialRef = SceneDocument::Reference(material);
+        const world_test::SpriteSheet spriteSheet = world_test::AddSpriteSheet(scene);
+        const std::string materialRef = SceneDocument::Reference(spriteSheet.material);
         scene.AddGameObject("Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor":
             {"r": 0, "g": 0, "b": 0, "a": 1}, "orthographic": true, "orthographic size": 5}})"},
                             R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");

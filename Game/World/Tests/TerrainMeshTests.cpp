@@ -13,6 +13,8 @@
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace world_test

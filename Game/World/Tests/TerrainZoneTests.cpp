@@ -78,8 +78,9 @@ protected:
                        Sequence(scene, R"("probability": 1, "requiresProfileValue": 1)")};
         const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode",
             "category": 0, "queued": 0}})");
+        // A score-event goal: the run's start completes trigger goals, the default kind.
         const int64_t open = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
-            "complete": 0, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[1]) + R"(, "multiplier": 3}]}})");
+            "kind": 1, "complete": 0, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[1]) + R"(, "multiplier": 3}]}})");
         const int64_t done = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
             "complete": 1, "zoneRequests": [{"sequence": )" + SceneDocument::Reference(m_Sequences[2]) + R"(, "multiplier": 5}]}})");
         const int64_t level = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GoalLevel",
@@ -194,7 +195,7 @@ TEST_F(TerrainZonePlayerTest, PlacingASequenceAppendsItQueuesItsItemsAndMovesThe
 {
     Play();
     Game::ItemSpawner* items = Game::ItemSpawner::get_Instance();
-    items->itemMask = 4;
+    items->railMask = 4;
     struct Case
     {
         int sequence;
@@ -204,19 +205,19 @@ TEST_F(TerrainZonePlayerTest, PlacingASequenceAppendsItQueuesItsItemsAndMovesThe
     // Own flags with items; the spawner's mask with the flags when it has items, alone when it has none; nothing.
     for (const Case& c : {Case{1, true, 3}, Case{2, true, 7}, Case{3, true, 4}, Case{0, false, 0}})
     {
-        items->queuedRanges->Clear();
+        items->exclusions->Clear();
         const float from = List()->lastEndX;
         m_Manager->PlaceCustomSequence(SequenceAt(c.sequence));
         EXPECT_EQ(List()->lastEndX, from + 25.0f);
         EXPECT_EQ(m_Manager->nextSequenceX, from + 25.0f + 30.0f) << "the end plus the spacing";
         EXPECT_EQ(m_Manager->recentSequences->At(9), SequenceAt(c.sequence));
-        ASSERT_EQ(items->queuedRanges->get_Count(), c.queued ? 1 : 0) << c.sequence;
+        ASSERT_EQ(items->exclusions->get_Count(), c.queued ? 1 : 0) << c.sequence;
         if (c.queued)
         {
-            const Game::ItemRange range = items->queuedRanges->get_Item(0);
+            const Game::ItemExclusionZone range = items->exclusions->get_Item(0);
             EXPECT_EQ(range.mask, c.mask) << c.sequence;
-            EXPECT_EQ(range.fromX, from);
-            EXPECT_EQ(range.toX, from + 25.0f);
+            EXPECT_EQ(range.start, from);
+            EXPECT_EQ(range.end, from + 25.0f);
         }
     }
     EXPECT_EQ(m_Manager->generatedEnd, 0) << "appended records wait for the next playing frames";

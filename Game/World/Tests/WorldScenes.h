@@ -60,7 +60,7 @@ inline void AddTerrainManager(SceneDocument& scene, const std::vector<int64_t>& 
         "zoneIndex": )" + std::to_string(zoneIndex) + "}}"});
 }
 
-// The camera (a view 40 x 20), the player, the item spawner (look-ahead 15,
+// The camera (a view 40 x 20), the player, the item spawner (lead 15,
 // spacing 5), the biome list (with biomeFields) and the strip mesh generator.
 inline void AddWorldServices(SceneDocument& scene, const std::string& biomeFields = "")
 {
@@ -69,7 +69,7 @@ inline void AddWorldServices(SceneDocument& scene, const std::string& biomeField
     scene.AddGameObject("Player", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "PlayerController"}})"});
     scene.AddGameObject("Items", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-        "m_Script": "ItemSpawner", "lookAhead": 15, "pointSpacing": 5}})"});
+        "m_Script": "ItemSpawner", "leadMargin": 15, "pointSpacing": 5}})"});
     scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "BiomeList")" +
                                    (biomeFields.empty() ? "" : ", " + biomeFields) + "}}"});
     scene.AddGameObject("Strips", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
@@ -102,6 +102,27 @@ inline std::string OneBiomeArea(SceneDocument& scene, const std::string& biomeFi
                                                         R"(, "mainTile": )" + SceneDocument::Reference(tile.components[0]) +
                                                         R"(, "startX": -50000, "endX": 50000)")});
     return R"("areas": [)" + SceneDocument::Reference(area.components[0]) + "]";
+}
+
+// The white sheet texture and a material of the default UI shader over it (its texture scale written out).
+struct SpriteSheet
+{
+    int64_t texture;
+    int64_t material;
+};
+inline SpriteSheet AddSpriteSheet(SceneDocument& scene)
+{
+    constexpr int64_t kUIDefaultShader = 10758;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t texture = scene.AddObject(R"({"class": "Texture2D", "png": "Textures/UI/White.png",
+        "fields": {"m_Name": "Sheet", "m_TextureSettings": {"m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}})");
+    const int64_t material = scene.AddObject(
+        R"({"class": "Material", "fields": {"m_Name": "Sprites", "m_Shader": {"fileID": )" + std::to_string(resources) +
+        R"(, "pathID": )" + std::to_string(kUIDefaultShader) +
+        R"(}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" +
+        SceneDocument::Reference(texture) +
+        R"(, "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}], "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    return {texture, material};
 }
 
 inline void AddMeshGenerator(SceneDocument& scene)

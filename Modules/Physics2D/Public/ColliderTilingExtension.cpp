@@ -1,23 +1,9 @@
 #include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 
-#include <cmath>
-
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Runtime/Geometry/RendererBounds.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
-
-namespace
-{
-constexpr float kThresholdTolerance = 0.000001f;
-}
-
-bool SpriteTilingProperty::operator==(const SpriteTilingProperty& other) const
-{
-    return border == other.border && pivot == other.pivot && oldSize == other.oldSize && newSize == other.newSize &&
-           drawMode == other.drawMode && adaptiveTiling == other.adaptiveTiling &&
-           std::fabs(adaptiveTilingThreshold - other.adaptiveTilingThreshold) <= kThresholdTolerance;
-}
 
 void ColliderTilingExtension::SetTilingProperty(const SpriteTilingProperty& property)
 {

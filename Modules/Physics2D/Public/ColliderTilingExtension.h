@@ -1,48 +1,12 @@
 #pragma once
 
-// How a sprite renderer's sprite is sliced or tiled, as a collider copies it
-// from the renderer, and the collider side that follows it.
+// The collider side that follows a sprite renderer's slicing or tiling.
 
-#include <cstdint>
-
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/2D/Common/SpriteTilingProperty.h"
 
 class Collider2D;
 class SpriteRenderer;
 struct AABB;
-
-struct SpriteTilingProperty
-{
-    static const char* GetTypeString() { return "SpriteTilingProperty"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(border, "border");
-        transfer.Transfer(pivot, "pivot");
-        transfer.Transfer(oldSize, "oldSize");
-        transfer.Transfer(newSize, "newSize");
-        transfer.Transfer(adaptiveTilingThreshold, "adaptiveTilingThreshold");
-        transfer.Transfer(drawMode, "drawMode");
-        transfer.Transfer(adaptiveTiling, "adaptiveTiling");
-        transfer.Align();
-    }
-
-    // Exactly equal but for thresholds within 0.000001.
-    bool operator==(const SpriteTilingProperty& other) const;
-
-    // Left, bottom, right, top.
-    Vector4f border{0.0f, 0.0f, 0.0f, 0.0f};
-    Vector2f pivot{0.0f, 0.0f};
-    // The sprite's size, and the renderer's.
-    Vector2f oldSize{0.0f, 0.0f};
-    Vector2f newSize{0.0f, 0.0f};
-    // 0 simple, 1 sliced, 2 tiled.
-    int32_t drawMode = 0;
-    bool adaptiveTiling = false;
-    float adaptiveTilingThreshold = 0.0f;
-};
 
 // The second base of colliders that can follow their sprite renderer's tiling.
 class ColliderTilingExtension

@@ -11,7 +11,7 @@
 #include "Runtime/2D/Geometry/Tessellator.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Geometry/RendererBounds.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"

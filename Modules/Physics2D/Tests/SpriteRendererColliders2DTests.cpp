@@ -9,7 +9,7 @@
 #include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Objects/EngineMessageHandler.h"

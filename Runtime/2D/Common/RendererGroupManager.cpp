@@ -17,6 +17,12 @@ void CopySortRecordsIntoCulling(CullResults& results)
         manager->CopySortRecords(results.GetSortingGroups());
 }
 
+void OnRendererSortingChanged(BaseRenderer& renderer)
+{
+    if (RendererGroupManager* manager = RendererGroupManager::Get())
+        manager->OnRendererChanged(renderer);
+}
+
 void CreateManager(void*)
 {
     RendererGroupManager::Create();
@@ -67,6 +73,7 @@ void RendererGroupManager::Create()
     s_Manager = FENRA_NEW_ALIGNED(RendererGroupManager, kMemManager, 16)();
     GetPlayerLoopCallbacks().slots[kPlayerLoopSpriteUpdate] = &RendererGroupManager::PlayerLoopStep;
     GetCullingCalls().copySortingGroups = &CopySortRecordsIntoCulling;
+    GetCullingCalls().rendererSortingChanged = &OnRendererSortingChanged;
 }
 
 void RendererGroupManager::Destroy()
@@ -78,6 +85,8 @@ void RendererGroupManager::Destroy()
         slot = nullptr;
     if (GetCullingCalls().copySortingGroups == &CopySortRecordsIntoCulling)
         GetCullingCalls().copySortingGroups = nullptr;
+    if (GetCullingCalls().rendererSortingChanged == &OnRendererSortingChanged)
+        GetCullingCalls().rendererSortingChanged = nullptr;
     FENRA_DELETE(s_Manager, kMemManager);
     s_Manager = nullptr;
 }

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
-#include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/SpriteGeometry.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeferredRelease.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
+#include "Runtime/2D/SpriteFrame/SpriteGeometry.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"

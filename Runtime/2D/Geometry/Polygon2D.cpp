@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 
 void Polygon2D::ResizeWithFillPath(size_t count, const Polygon2DPath& fill, bool exact)
 {

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"

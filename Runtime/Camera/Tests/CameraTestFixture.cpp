@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferWriter.h"
@@ -63,11 +64,13 @@ CameraFixture::CameraFixture()
     InitializeScreenManager();
     SetRenderTextureQueries(&kTestQueries);
     RenderingModuleInitialize();
+    InstallLightingCalls();
 }
 
 CameraFixture::~CameraFixture()
 {
     DestroyFixtureObjects();
+    RemoveLightingCalls();
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();

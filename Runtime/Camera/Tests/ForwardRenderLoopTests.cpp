@@ -16,6 +16,7 @@
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
+#include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -117,9 +118,11 @@ protected:
         material = Material::CreateMaterial(shader, 0);
         state = material->AcquireSharedMaterialData();
         s_Draws.clear();
+        InstallLightingCalls();
     }
     ~NodeBatcherTest() override
     {
+        RemoveLightingCalls();
         queue.GetNodes().clear();
         state->Release();
         DestroyAndFreeObject(material);

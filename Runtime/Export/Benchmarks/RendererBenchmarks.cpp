@@ -6,7 +6,7 @@
 #include "Runtime/Export/Benchmarks/BenchmarkScene.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Graphics/Renderer.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Materials/Material.h"
 

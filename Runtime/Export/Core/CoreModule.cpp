@@ -79,6 +79,19 @@ const FieldDefinition kColorKeyFields[] = {ORRERY_FIELD(GradientColorKey, color)
 const FieldDefinition kAlphaKeyFields[] = {ORRERY_FIELD(GradientAlphaKey, alpha), ORRERY_FIELD(GradientAlphaKey, time)};
 const FieldDefinition kHandleFields[] = {ORRERY_FIELD(Gradient, m_Ptr, kFieldPrivate)};
 const FieldDefinition kCurveFields[] = {ORRERY_FIELD(AnimationCurve, m_Ptr, kFieldPrivate)};
+// The public constructors of the classes that own a native value: a field the
+// serializer makes with `new` gets its native value as a script's `new` does.
+template<class T, class... Parameters>
+constexpr orrery::MethodDefinition PublicConstructor()
+{
+    return orrery::DefineMethod<static_cast<void (T::*)(Parameters...)>(&T::Construct)>(
+        ".ctor", orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName);
+}
+const orrery::MethodDefinition kGradientMethods[] = {PublicConstructor<Gradient>()};
+const orrery::MethodDefinition kCurveMethods[] = {PublicConstructor<AnimationCurve>(),
+                                                  PublicConstructor<AnimationCurve, orrery::ArrayOf<Keyframe>*>()};
+const orrery::MethodDefinition kRectOffsetMethods[] = {
+    PublicConstructor<RectOffset>(), PublicConstructor<RectOffset, int32_t, int32_t, int32_t, int32_t>()};
 const FieldDefinition kRectOffsetFields[] = {ORRERY_FIELD(RectOffset, m_Ptr, kFieldPrivate),
                                              ORRERY_FIELD(RectOffset, m_SourceStyle, kFieldPrivate)};
 // Value-type fields under their managed names.
@@ -951,12 +964,12 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = kSerializableValue, .fields = kAlphaKeyFields},
     {.namespaceName = kNamespace, .name = "Gradient", ORRERY_CLASS(Gradient), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .flags = orrery::kClassHasFinalizer,
-     .fields = kHandleFields},
+     .fields = kHandleFields, .methods = kGradientMethods},
     {.namespaceName = kNamespace, .name = "Rect", ORRERY_CLASS(Rect), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializableValue, .fields = kRectFields, .methods = kRectMethods},
     {.namespaceName = kNamespace, .name = "RectOffset", ORRERY_CLASS(RectOffset), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .flags = orrery::kClassHasFinalizer,
-     .fields = kRectOffsetFields},
+     .fields = kRectOffsetFields, .methods = kRectOffsetMethods},
     {.namespaceName = kNamespace, .name = "Bounds", ORRERY_CLASS(Bounds), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializableValue, .fields = kBoundsFields, .methods = kBoundsMethods},
     {.namespaceName = kNamespace, .name = "LayerMask", ORRERY_CLASS(LayerMask), .parent = &ClassOf<orrery::ValueType>,
@@ -965,7 +978,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .typeAttributes = kSerializableValue, .fields = kKeyframeFields},
     {.namespaceName = kNamespace, .name = "AnimationCurve", ORRERY_CLASS(AnimationCurve), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,
-     .flags = orrery::kClassHasFinalizer, .fields = kCurveFields},
+     .flags = orrery::kClassHasFinalizer, .fields = kCurveFields, .methods = kCurveMethods},
     {.namespaceName = kNamespace, .name = "Ray", ORRERY_CLASS(Ray), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializableValue, .fields = kRayFields, .methods = kRayMethods},
     {.namespaceName = kNamespace, .name = "Plane", ORRERY_CLASS(Plane), .parent = &ClassOf<orrery::ValueType>,

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 
+class BaseRenderer;
 class CullResults;
 struct CameraSharedRenderData;
 class RendererScene;
@@ -43,6 +44,8 @@ struct CullingCalls
     void (*prepareSharedLighting)(CullResults& results, CameraSharedRenderData& shared) = nullptr;
     // The renderer groups' sort records into the results' copy (the renderer group manager).
     void (*copySortingGroups)(CullResults& results) = nullptr;
+    // A renderer inside a renderer group changed its sorting (the renderer group manager).
+    void (*rendererSortingChanged)(BaseRenderer& renderer) = nullptr;
 };
 
 CullingCalls& GetCullingCalls();

@@ -1,6 +1,5 @@
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
@@ -15,6 +14,13 @@ constexpr const char* kPipelineMethodNames[kDefaultMaterialKindCount] = {
     "GetDefaultMaterial",       "GetDefaultParticleMaterial",  "GetDefaultLineMaterial",
     "GetDefaultTerrainMaterial", "GetDefaultUIMaterial",        "GetDefaultUIOverdrawMaterial",
     "GetDefaultUIETC1SupportedMaterial", "GetDefault2DMaterial"};
+
+const DefaultMaterialSettingsCalls* s_SettingsCalls = nullptr;
+
+int CustomRenderPipelineID()
+{
+    return s_SettingsCalls != nullptr ? s_SettingsCalls->customRenderPipeline() : 0;
+}
 
 // Made once on first use; a destroyed one is made again.
 int s_UIMaterialID = 0;
@@ -42,12 +48,17 @@ Material* NamedHiddenMaterial(int& instanceID, const char* shaderName, const cha
 }
 } // namespace
 
+void SetDefaultMaterialSettingsCalls(const DefaultMaterialSettingsCalls* calls)
+{
+    s_SettingsCalls = calls;
+}
+
 Material* GetDefaultMaterialFromPipeline(int kind)
 {
     if (kind < 0 || kind >= kDefaultMaterialKindCount)
         return nullptr;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    Object* asset = settings != nullptr ? Object::FindLiveObject(settings->GetCustomRenderPipeline()) : nullptr;
+    const int pipelineID = CustomRenderPipelineID();
+    Object* asset = pipelineID != 0 ? Object::FindLiveObject(pipelineID) : nullptr;
     if (asset == nullptr)
         return nullptr;
     const ScriptingObjectHandle& handle = asset->GetScriptingHandle();
@@ -80,10 +91,7 @@ Material* GetDefaultMaterial(int kind)
     case kDefaultUIETC1SupportedMaterial:
         return NamedHiddenMaterial(s_UIETC1MaterialID, "UI/DefaultETC1", "ETC1 Supported UI Material");
     case kDefault2DMaterial:
-    {
-        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-        return settings != nullptr ? LiveMaterial(settings->GetSpritesDefaultMaterial(false)) : nullptr;
-    }
+        return s_SettingsCalls != nullptr ? LiveMaterial(s_SettingsCalls->spritesDefaultMaterial()) : nullptr;
     default:
         return nullptr;
     }

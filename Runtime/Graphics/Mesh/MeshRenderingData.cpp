@@ -109,3 +109,41 @@ void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex)
     if (node.typeData != nullptr)
         ReleaseMeshRenderingData(*static_cast<MeshRenderingData*>(node.typeData));
 }
+
+void DrawMeshSubMesh(Mesh& mesh, int subMeshIndex, uint32_t channels)
+{
+    if (!IsGfxDeviceCreated() || mesh.GetSubMeshCount() == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    MeshVertexStreams streams;
+    if (!mesh.GetVertexBuffers(streams, channels, nullptr, 0))
+        return;
+    const uint32_t subMesh = uint32_t(std::clamp(subMeshIndex, 0, int(mesh.GetSubMeshCount()) - 1));
+    DrawMeshRange(device, streams, mesh.GetSubMeshDrawRange(subMesh, IsTessellationActive(device)),
+                  uint32_t(mesh.GetSharedData().GetIndexSize()), channels);
+}
+
+void DrawMeshWithMatrix(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType,
+                        uint32_t channels)
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    device.SetWorldMatrixAndType(matrix, int(transformType));
+    if (subMeshIndex == -1)
+    {
+        for (uint32_t subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
+            DrawMeshSubMesh(mesh, int(subMesh), channels);
+    }
+    else
+        DrawMeshSubMesh(mesh, subMeshIndex, channels);
+    device.SetWorldMatrix(world);
+}
+
+void DrawMeshImmediate(Mesh& mesh, uint32_t channels)
+{
+    // Only the Metal-class devices copy the mesh into a dynamic chunk; this build has none.
+    if (mesh.GetIndexCount() != 0)
+        DrawMeshSubMesh(mesh, 0, channels);
+}

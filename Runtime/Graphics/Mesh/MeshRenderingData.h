@@ -12,6 +12,7 @@ class GfxBuffer;
 class GfxDevice;
 class Mesh;
 class RenderNodeQueue;
+struct Matrix4x4f;
 struct SharedMeshData;
 
 // Filled with counted references to the meshes' data and buffers.
@@ -47,3 +48,12 @@ void DrawMeshRange(GfxDevice& device, const MeshVertexStreams& streams, const Me
 // The node's sub-mesh with its per-renderer properties; false when nothing was drawn.
 bool DrawMeshNode(const RenderNodeQueue& queue, int nodeIndex, uint32_t wantedChannels, int subMeshIndex);
 void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex);
+
+// Mesh draws for the channels the applied pass reads. The sub-mesh index is
+// limited to the last sub-mesh; a sub-mesh without indices draws nothing.
+void DrawMeshSubMesh(Mesh& mesh, int subMeshIndex, uint32_t channels);
+// With the object matrix (restored afterwards); index -1 draws every sub-mesh in order.
+void DrawMeshWithMatrix(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType,
+                        uint32_t channels);
+// The GUI text mesh: its sub-mesh 0.
+void DrawMeshImmediate(Mesh& mesh, uint32_t channels);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -150,6 +151,30 @@ MeshVertexFormatManager& GetMeshVertexFormatManager()
     return s_Manager.Get();
 }
 
+namespace
+{
+// The immediate drawing's blit quads, which reach their format through the query installed below.
+StaticVertexFormat& BlitQuadFormat()
+{
+    static StaticVertexFormat format;
+    return format;
+}
+
+const struct BlitQuadFormatRegistration
+{
+    BlitQuadFormatRegistration() { StaticVertexFormat::Register(BlitQuadFormat(), kBlitQuadChannels); }
+} s_BlitQuadFormatRegistration;
+
+bool BlitQuadDeclaration(uint32_t channels, VertexDeclaration*& declaration)
+{
+    MeshVertexFormat* format = BlitQuadFormat().format;
+    if (format == nullptr)
+        return false;
+    declaration = format->GetVertexDeclaration(channels, nullptr, kVertexDefaultData16);
+    return true;
+}
+}  // namespace
+
 void StaticVertexFormat::Register(StaticVertexFormat& record, uint32_t channelMask)
 {
     record.channelMask = channelMask;
@@ -169,10 +194,12 @@ void StaticVertexFormat::ResolveAll()
         BuildSingleStreamChannels(record->channelMask, kDefaultVertexChannelFormats, channels);
         record->format = GetMeshVertexFormatManager().GetMeshVertexFormat(channels);
     }
+    SetBlitQuadDeclarationQuery(&BlitQuadDeclaration);
 }
 
 void StaticVertexFormat::ClearAll()
 {
     for (StaticVertexFormat* record = s_StaticFormats; record != nullptr; record = record->next)
         record->format = nullptr;
+    SetBlitQuadDeclarationQuery(nullptr);
 }

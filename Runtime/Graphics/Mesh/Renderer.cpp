@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/2D/Common/RendererGroupManager.h"
-#include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -38,6 +36,10 @@ constinit ClassTypeRecord Renderer::s_ClassTypeRecord{.base = &Component::s_Clas
 
 RegisteredEngineMessage kBecameVisibleMessage("OnBecameVisible", kMessageForScripts, nullptr);
 RegisteredEngineMessage kBecameInvisibleMessage("OnBecameInvisible", kMessageForScripts, nullptr);
+RegisteredEngineMessage kOnWillRenderObjectMessage("OnWillRenderObject",
+                                                   kMessageForScripts | kMessageOnlyWhileEnabled |
+                                                       kMessageInMessageMask,
+                                                   nullptr);
 
 namespace
 {
@@ -94,7 +96,7 @@ void ParentHierarchyChanged(const TransformAccess* accesses, size_t count)
         for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
         {
             if (Renderer* renderer = AsRenderer(gameObject->GetComponentAtIndex(c)))
-                ClearRendererGroupLinks(*renderer);
+                renderer->SetSortingGroupIndex(kNoSortingGroup);
         }
     }
 }
@@ -506,8 +508,8 @@ void Renderer::UpdateSortingKey()
 {
     m_SortingValue = (uint32_t(uint16_t(m_SortingLayer) ^ 0x8000u) << 16) | (uint32_t(m_SortingOrder + 0x8000) & 0xFFFFu);
     if (GetSortingGroupIndex() != kNoSortingGroup)
-        if (RendererGroupManager* groups = RendererGroupManager::Get())
-            groups->OnRendererChanged(*this);
+        if (GetCullingCalls().rendererSortingChanged != nullptr)
+            GetCullingCalls().rendererSortingChanged(*this);
 }
 
 void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount)

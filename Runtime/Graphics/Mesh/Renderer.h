@@ -25,6 +25,8 @@ struct SceneNode;
 
 extern RegisteredEngineMessage kBecameVisibleMessage;
 extern RegisteredEngineMessage kBecameInvisibleMessage;
+// Sent to each visible renderer's game object during culling.
+extern RegisteredEngineMessage kOnWillRenderObjectMessage;
 
 class Renderer : public Component, public BaseRenderer
 {

@@ -318,7 +318,7 @@ void CustomRenderTextureManager::RecomputeDependencies(CustomRenderTexture& text
         if (material == nullptr)
             continue;
         for (const auto& [id, texEnv] : material->GetSavedProperties().m_TexEnvs)
-            addDependency(texEnv.m_Texture.GetInstanceID());
+            addDependency(texEnv.m_Texture.instanceID);
     }
 }
 

@@ -4,10 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
@@ -47,18 +44,7 @@ struct BlitQuadVertex
 };
 static_assert(sizeof(BlitQuadVertex) == 20);
 
-constexpr uint32_t kBlitQuadChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-
-StaticVertexFormat& BlitQuadFormat()
-{
-    static StaticVertexFormat format;
-    return format;
-}
-
-const struct BlitQuadFormatRegistration
-{
-    BlitQuadFormatRegistration() { StaticVertexFormat::Register(BlitQuadFormat(), kBlitQuadChannels); }
-} s_BlitQuadFormatRegistration;
+BlitQuadDeclarationQuery s_BlitQuadDeclaration = nullptr;
 
 const struct MatrixStacksReset
 {
@@ -325,44 +311,9 @@ void DrawProceduralIndirect(int topology, GfxBuffer* arguments, uint32_t argumen
     ++stats.primitives;
 }
 
-// Meshes -------------------------------------------------------------------------------
-
-void DrawMeshSubMesh(Mesh& mesh, int subMeshIndex, uint32_t channels)
+void SetBlitQuadDeclarationQuery(BlitQuadDeclarationQuery query)
 {
-    if (!IsGfxDeviceCreated() || mesh.GetSubMeshCount() == 0)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    MeshVertexStreams streams;
-    if (!mesh.GetVertexBuffers(streams, channels, nullptr, 0))
-        return;
-    const uint32_t subMesh = uint32_t(std::clamp(subMeshIndex, 0, int(mesh.GetSubMeshCount()) - 1));
-    DrawMeshRange(device, streams, mesh.GetSubMeshDrawRange(subMesh, IsTessellationActive(device)),
-                  uint32_t(mesh.GetSharedData().GetIndexSize()), channels);
-}
-
-void DrawMeshWithMatrix(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType,
-                        uint32_t channels)
-{
-    if (!IsGfxDeviceCreated())
-        return;
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f world = device.GetWorldMatrix();
-    device.SetWorldMatrixAndType(matrix, int(transformType));
-    if (subMeshIndex == -1)
-    {
-        for (uint32_t subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
-            DrawMeshSubMesh(mesh, int(subMesh), channels);
-    }
-    else
-        DrawMeshSubMesh(mesh, subMeshIndex, channels);
-    device.SetWorldMatrix(world);
-}
-
-void DrawMeshImmediate(Mesh& mesh, uint32_t channels)
-{
-    // Only the Metal-class devices copy the mesh into a dynamic chunk; this build has none.
-    if (mesh.GetIndexCount() != 0)
-        DrawMeshSubMesh(mesh, 0, channels);
+    s_BlitQuadDeclaration = query;
 }
 
 // Blit quads ---------------------------------------------------------------------------
@@ -392,11 +343,9 @@ bool WriteBlitQuad(bool flipVertically, const Rectf& source, DynamicVBOChunkHand
 
 void DrawBlitQuad(const DynamicVBOChunkHandle& chunk, uint32_t channels)
 {
-    const MeshVertexFormat* format = BlitQuadFormat().format;
-    if (!IsGfxDeviceCreated() || format == nullptr)
+    VertexDeclaration* declaration = nullptr;
+    if (!IsGfxDeviceCreated() || s_BlitQuadDeclaration == nullptr || !s_BlitQuadDeclaration(channels, declaration))
         return;
-    VertexDeclaration* declaration =
-        const_cast<MeshVertexFormat*>(format)->GetVertexDeclaration(channels, nullptr, kVertexDefaultData16);
     GetGfxDevice().GetDynamicVBO().DrawChunk(chunk, channels, kBlitQuadChannels, declaration, nullptr, 0);
 }
 

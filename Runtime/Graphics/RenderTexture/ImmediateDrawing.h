@@ -13,11 +13,12 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 
 class GfxBuffer;
-class Mesh;
+struct VertexDeclaration;
 struct PassApplyContext;
 
 // Sixteen matrix slots: at most 15 pushes nest on the reset identity.
@@ -62,14 +63,15 @@ const MatrixStack& GetGLMatrixStack(int index);
 void DrawProcedural(int topology, int vertexCount, int instanceCount);
 void DrawProceduralIndirect(int topology, GfxBuffer* arguments, uint32_t argumentsOffset);
 
-// Mesh draws for the channels the applied pass reads. The sub-mesh index is
-// limited to the last sub-mesh; a sub-mesh without indices draws nothing.
-void DrawMeshSubMesh(Mesh& mesh, int subMeshIndex, uint32_t channels);
-// With the object matrix (restored afterwards); index -1 draws every sub-mesh in order.
-void DrawMeshWithMatrix(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType,
-                        uint32_t channels);
-// The GUI text mesh: its sub-mesh 0.
-void DrawMeshImmediate(Mesh& mesh, uint32_t channels);
+// The channels of a blit quad's vertices: position and one texture coordinate.
+inline constexpr uint32_t kBlitQuadChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+
+// The vertex declaration of the blit quads for the channels the applied pass
+// reads, from the mesh code's shared vertex formats; false before they
+// resolve. Installed by the mesh code when its static formats resolve at
+// graphics start, removed at graphics shutdown.
+using BlitQuadDeclarationQuery = bool (*)(uint32_t channels, VertexDeclaration*& declaration);
+void SetBlitQuadDeclarationQuery(BlitQuadDeclarationQuery query);
 
 // A quad over 0..1 with the source rectangle's texture coordinates (flipped
 // vertically when asked), in a dynamic chunk; false when none could be had.

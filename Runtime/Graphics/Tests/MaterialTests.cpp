@@ -593,7 +593,7 @@ TEST_F(MaterialTest, StoredTagsAndDisabledPassesBecomeTagIdsAndAreWrittenAsNames
 TEST_F(MaterialTest, TheReferenceRemapVisitsTheShaderThenTheSavedTextures)
 {
     Material* material = Make();
-    material->GetSavedProperties().m_TexEnvs[Id("_MainTex")].m_Texture = PPtr<Texture>(-1234);
+    material->GetSavedProperties().m_TexEnvs[Id("_MainTex")].m_Texture.instanceID = -1234;
     struct Recorder : GenerateIDFunctor
     {
         int GenerateInstanceID(int instanceID, uint32_t) override
@@ -609,7 +609,7 @@ TEST_F(MaterialTest, TheReferenceRemapVisitsTheShaderThenTheSavedTextures)
     ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(recorder.seen[0], shader->GetInstanceID());
     EXPECT_EQ(recorder.seen[1], -1234);
-    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(Id("_MainTex")).m_Texture.GetInstanceID(), -5678);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(Id("_MainTex")).m_Texture.instanceID, -5678);
 }
 } // namespace
 
@@ -626,7 +626,7 @@ TEST(MaterialCollectorTest, AKeptMaterialKeepsItsShaderAndSavedTexturesLoaded)
                                             kMemBaseObject, kCreateObjectDefault);
     // Hide flag 32 keeps an asset loaded.
     Material* material = Material::CreateMaterial(static_cast<Shader*>(Object::FindLiveObject(used)), 32);
-    material->GetSavedProperties().m_TexEnvs[Id("_MainTex")].m_Texture = PPtr<Texture>(texture->GetInstanceID());
+    material->GetSavedProperties().m_TexEnvs[Id("_MainTex")].m_Texture.instanceID = texture->GetInstanceID();
     const int ids[] = {material->GetInstanceID(), used, texture->GetInstanceID()};
 
     GarbageCollectUnusedAssets(false);

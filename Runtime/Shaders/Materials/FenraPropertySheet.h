@@ -12,11 +12,10 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Serialization/PPtr.h"
+#include "Runtime/Serialization/NamedClassPPtr.h"
 #include "Runtime/Serialization/RecordTransfers.h"
 
 class PPtrRemapTransfer;
-class Texture;
 
 struct FenraTexEnv
 {
@@ -26,7 +25,7 @@ struct FenraTexEnv
 
     Vector2f m_Scale{1.0f, 1.0f};
     Vector2f m_Offset{0.0f, 0.0f};
-    PPtr<Texture> m_Texture;
+    NamedClassPPtr<kTextureClassName> m_Texture;
 };
 
 // Maps ordered by ascending id (signed: built-in ids with the top bit come first).

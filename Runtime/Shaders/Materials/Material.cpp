@@ -4,10 +4,10 @@
 #include "Runtime/Shaders/Materials/Material.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Materials/KeywordText.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Materials/TextureObjectCalls.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
@@ -29,6 +29,19 @@ void RegisterClass_Material(ClassTypeRegistry& registry)
 
 namespace
 {
+// Textures through the calls their code installs: none exists while they are null.
+Texture* FindTexture(int instanceID)
+{
+    const TextureObjectCalls* calls = GetTextureObjectCalls();
+    return calls != nullptr && instanceID != 0 ? calls->find(instanceID) : nullptr;
+}
+
+int TextureInstanceID(const Texture* texture)
+{
+    const TextureObjectCalls* calls = GetTextureObjectCalls();
+    return calls != nullptr && texture != nullptr ? calls->instanceID(*texture) : 0;
+}
+
 // What the built state costs beyond its sheet.
 constexpr size_t kBuiltStateOverheadBytes = 152;
 
@@ -261,8 +274,8 @@ void Material::BuildProperties()
     for (const auto& [id, texEnv] : m_SavedProperties.m_TexEnvs)
     {
         if (sheet.FindPropertyIndex(id, kShaderPropertyTexture) >= 0)
-            sheet.AssignTextureWithScaleOffset(TexturePropertyName(id), texEnv.m_Texture.Resolve(), texEnv.m_Scale,
-                                               texEnv.m_Offset);
+            sheet.AssignTextureWithScaleOffset(TexturePropertyName(id), FindTexture(texEnv.m_Texture.instanceID),
+                                               texEnv.m_Scale, texEnv.m_Offset);
     }
 
     state.shader = shader;
@@ -416,7 +429,7 @@ void Material::SetTexture(int id, Texture* texture)
 {
     auto saved = m_SavedProperties.m_TexEnvs.find(id);
     if (saved != m_SavedProperties.m_TexEnvs.end())
-        saved->second.m_Texture = PPtr<Texture>(texture);
+        saved->second.m_Texture.instanceID = TextureInstanceID(texture);
     const Shader* shader = m_Shader.Resolve();
     if (shader != nullptr && shader->GetGloamtexShader() != nullptr)
         WritableBuiltSheet().AssignTexture(TexturePropertyName(id), texture);
@@ -492,7 +505,7 @@ Texture* Material::GetTexture(int id)
     EnsureBuilt();
     auto saved = m_SavedProperties.m_TexEnvs.find(id);
     if (saved != m_SavedProperties.m_TexEnvs.end())
-        return saved->second.m_Texture.Resolve();
+        return FindTexture(saved->second.m_Texture.instanceID);
     ReportMissingProperty("Material doesn't have a texture property '%s'", id);
     return nullptr;
 }

@@ -243,7 +243,7 @@ uint32_t Material::ComputeCRC() const
         CRCAppend(crc, id);
         CRCAppend(crc, texEnv.m_Scale);
         CRCAppend(crc, texEnv.m_Offset);
-        CRCAppend(crc, texEnv.m_Texture.GetInstanceID());
+        CRCAppend(crc, texEnv.m_Texture.instanceID);
     }
     for (const auto& [id, value] : m_SavedProperties.m_Floats)
     {
@@ -262,5 +262,5 @@ void Material::MarkDependencies(UnusedAssetCollectionState& collector) const
 {
     MarkInstanceID(collector, m_Shader.GetInstanceID());
     for (const auto& [id, texEnv] : m_SavedProperties.m_TexEnvs)
-        MarkInstanceID(collector, texEnv.m_Texture.GetInstanceID());
+        MarkInstanceID(collector, texEnv.m_Texture.instanceID);
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Shaders/Materials/TextureObjectCalls.h"
 #include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -117,7 +117,9 @@ void ShaderPropertySheet::StoreNoTexture(const TexturePropertyName& name, int of
 void ShaderPropertySheet::AssignTextureObject(const TexturePropertyName& name, const Texture* texture,
                                               bool dataSize)
 {
-    if (texture != nullptr && texture->IsUnusableAsShaderInput())
+    TextureObjectValues values;
+    const TextureObjectCalls* calls = GetTextureObjectCalls();
+    if (texture != nullptr && (calls == nullptr || !calls->values(*texture, dataSize, values)))
         texture = nullptr;
     const int offset = GetOrAddTextureProperty(name);
     if (offset < 0)
@@ -127,19 +129,15 @@ void ShaderPropertySheet::AssignTextureObject(const TexturePropertyName& name, c
         StoreNoTexture(name, offset);
         return;
     }
-    const TextureID textureID = dataSize ? texture->GetTextureID() : texture->GetUnmodifiedTextureID();
-    TexturePropertyDimensionCheck(TextureEntryAt(offset), textureID, texture->GetDimension(),
-                                  texture->GetSecondaryTextureID(), texture->HasSecondarySurface() ? 1 : 0,
-                                  FastPropertyName::GetName(name.id));
-    if (texture->GetBindMS())
+    TexturePropertyDimensionCheck(TextureEntryAt(offset), values.textureID, values.dimension, values.secondaryID,
+                                  values.hasSecondarySurface ? 1 : 0, FastPropertyName::GetName(name.id));
+    if (values.multisampled)
         TextureEntryAt(offset).surfaceFlags |= kTextureMultisampled;
-    const int width = dataSize ? texture->GetDataWidth() : texture->GetGPUWidth();
-    const int height = dataSize ? texture->GetDataHeight() : texture->GetGPUHeight();
     StoreDerivedVector(name, offset, kTextureTexelSize,
-                       Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), static_cast<float>(width),
-                                static_cast<float>(height)));
-    const bool decodeSRGB = GetActiveColorSpace() == kLinearColorSpace && texture->GetStoredColorSpace() != 0;
-    StoreDerivedVector(name, offset, kTextureHDRDecode, GetTextureDecodeValues(texture->GetUsageMode(), decodeSRGB));
+                       Vector4f(values.texelSizeX, values.texelSizeY, static_cast<float>(values.width),
+                                static_cast<float>(values.height)));
+    const bool decodeSRGB = GetActiveColorSpace() == kLinearColorSpace && values.storedColorSpace != 0;
+    StoreDerivedVector(name, offset, kTextureHDRDecode, GetTextureDecodeValues(values.usageMode, decodeSRGB));
 }
 
 void ShaderPropertySheet::AssignTexture(const TexturePropertyName& name, const Texture* texture)

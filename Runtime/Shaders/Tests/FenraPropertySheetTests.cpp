@@ -102,7 +102,7 @@ TEST(FenraPropertySheet, RoundTripsInEveryForm)
     FenraTexEnv& texEnv = sheet.m_TexEnvs[ID("_MainTex")];
     texEnv.m_Scale = Vector2f(2.0f, 3.0f);
     texEnv.m_Offset = Vector2f(0.5f, -0.5f);
-    texEnv.m_Texture = PPtr<Texture>(1234);
+    texEnv.m_Texture.instanceID = 1234;
     sheet.m_TexEnvs[ID("_BumpMap")];
     sheet.m_Floats[ID("_Glossiness")] = 0.75f;
     sheet.m_Colors[ID("_EmissionColor")] = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
@@ -113,7 +113,7 @@ TEST(FenraPropertySheet, RoundTripsInEveryForm)
         const FenraTexEnv& main = read.m_TexEnvs.at(ID("_MainTex"));
         EXPECT_EQ(main.m_Scale.y, 3.0f);
         EXPECT_EQ(main.m_Offset.y, -0.5f);
-        EXPECT_EQ(main.m_Texture.GetInstanceID(), 1234);
+        EXPECT_EQ(main.m_Texture.instanceID, 1234);
         EXPECT_EQ(read.m_TexEnvs.at(ID("_BumpMap")).m_Scale.x, 1.0f);
         EXPECT_EQ(read.m_Floats.at(ID("_Glossiness")), 0.75f);
         EXPECT_EQ(read.m_Colors.at(ID("_EmissionColor")).b, 0.3f);
@@ -137,7 +137,7 @@ TEST(FenraPropertySheet, RoundTripsInEveryForm)
     remap.SetGenerateIDFunctor(&remapper);
     converted.TransferPPtrRemap(remap);
     EXPECT_EQ(remapper.seen.size(), 2u);
-    EXPECT_EQ(converted.m_TexEnvs.at(ID("_MainTex")).m_Texture.GetInstanceID(), 2468);
+    EXPECT_EQ(converted.m_TexEnvs.at(ID("_MainTex")).m_Texture.instanceID, 2468);
 }
 
 TEST(FenraPropertySheet, ReadsKeepTheFirstEntryOfANameAndRegisterNewNames)

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/Vector3.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/2D/Common/SpriteAtlas.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/MathTransfers.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/SpriteFrame/SpriteGeometry.h"
+#include "Runtime/2D/SpriteFrame/SpriteGeometry.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector3.h"

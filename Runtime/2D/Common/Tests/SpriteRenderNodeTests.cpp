@@ -13,7 +13,7 @@
 #include "Runtime/2D/Common/Tests/SpriteNodeTestSupport.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"

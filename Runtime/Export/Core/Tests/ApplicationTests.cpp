@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/SystemLanguage.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -236,21 +235,21 @@ TEST_F(ManagedApplicationTest, AMemoryWarningReachesTheLowMemoryEvent)
     EXPECT_EQ(s_Heard.Take(), std::vector<std::string>{"low memory"});
 }
 
-const char* s_LanguageCode = "";
-int LanguageOfTestCode()
+// The platform layer's answer (its mapping of language codes is tested with it).
+int s_PlatformLanguage = 0;
+int LanguageOfThePlatform()
 {
-    return SystemLanguageFromCode(s_LanguageCode);
+    return s_PlatformLanguage;
 }
 
 TEST_F(ManagedApplicationTest, SystemLanguageComesFromThePlatformsPreferredLanguage)
 {
     EXPECT_EQ(Application::get_systemLanguage(), SystemLanguage::Unknown) << "no platform layer";
-    SetSystemLanguageQuery(&LanguageOfTestCode);
-    const std::pair<const char*, int> cases[] = {{"zh-Hant", 41}, {"zh-Hans", 40}, {"pt-BR", 28}, {"qq", 42}};
-    for (const auto& [code, expected] : cases)
+    SetSystemLanguageQuery(&LanguageOfThePlatform);
+    for (int language : {41, 40, 28, 42, 0})
     {
-        s_LanguageCode = code;
-        EXPECT_EQ(static_cast<int>(Application::get_systemLanguage()), expected) << code;
+        s_PlatformLanguage = language;
+        EXPECT_EQ(static_cast<int>(Application::get_systemLanguage()), language);
     }
     SetSystemLanguageQuery(nullptr);
     EXPECT_EQ(Application::get_platform(), RuntimePlatform::ThisPlayer);

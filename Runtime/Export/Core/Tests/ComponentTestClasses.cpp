@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 
 namespace export_test
@@ -48,6 +50,23 @@ const orrery::MethodDefinition kSettingsMethods[] = {ORRERY_METHOD(TestSettings,
 
 const orrery::MethodDefinition kReceiverMethods[] = {ORRERY_METHOD(Receiver, OnPing), ORRERY_METHOD(Receiver, TakeValue)};
 
+orrery::Object* OnlyOneMarker()
+{
+    auto* attribute = orrery::New<FenraEngine::DisallowMultipleInclusionAttribute>();
+    attribute->Construct();
+    return attribute;
+}
+orrery::Object* RequirePartners()
+{
+    auto* attribute = orrery::New<FenraEngine::RequireComponent>();
+    attribute->Construct(FenraEngine::SystemTypeOf<TestComponent>(), FenraEngine::SystemTypeOf<Receiver>());
+    return attribute;
+}
+const orrery::AttributeDefinition kOnlyOneAttributes[] = {
+    {&ClassOf<FenraEngine::DisallowMultipleInclusionAttribute>, &OnlyOneMarker}};
+const orrery::AttributeDefinition kNeedsPartnersAttributes[] = {
+    {&ClassOf<FenraEngine::RequireComponent>, &RequirePartners}};
+
 const orrery::ClassDefinition kTestModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "TestComponent", ORRERY_CLASS(TestComponent),
      .parent = &ClassOf<FenraEngine::Component>},
@@ -57,6 +76,11 @@ const orrery::ClassDefinition kTestModuleClasses[] = {
      .parent = &ClassOf<FenraEngine::ScriptableObject>, .fields = kSettingsFields, .methods = kSettingsMethods},
     {.namespaceName = "ExportTests", .name = "Receiver", ORRERY_CLASS(Receiver),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kReceiverMethods},
+    {.namespaceName = "ExportTests", .name = "OnlyOne", ORRERY_CLASS(OnlyOne),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .attributes = kOnlyOneAttributes},
+    {.namespaceName = "ExportTests", .name = "OnlyOneDerived", ORRERY_CLASS(OnlyOneDerived), .parent = &ClassOf<OnlyOne>},
+    {.namespaceName = "ExportTests", .name = "NeedsPartners", ORRERY_CLASS(NeedsPartners),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .attributes = kNeedsPartnersAttributes},
 };
 const orrery::AssemblyDefinition kTestModule{"FenraEngine.ExportTestModule", kTestModuleClasses};
 }

@@ -10,8 +10,10 @@
 //   +- TestBehaviour (9802): no manager of its own
 //
 // and the script classes ExportTests.TestSettings, a scriptable object that
-// counts its Awake calls, and ExportTests.Receiver, a script behaviour whose
-// message methods record "<game object name>[ <value>]" in Heard().
+// counts its Awake calls, ExportTests.Receiver, a script behaviour whose
+// message methods record "<game object name>[ <value>]" in Heard(),
+// ExportTests.OnlyOne [DisallowMultipleInclusion] with OnlyOneDerived, and
+// ExportTests.NeedsPartners [RequireComponent(TestComponent, Receiver)].
 
 #include <string>
 #include <vector>
@@ -65,6 +67,16 @@ public:
     void OnPing();
     void TakeValue(orrery::Object* value);
     static inline FenraEngine::GameObject* s_Doomed = nullptr;
+};
+
+class OnlyOne : public FenraEngine::ScriptBehaviour
+{
+};
+class OnlyOneDerived : public OnlyOne
+{
+};
+class NeedsPartners : public FenraEngine::ScriptBehaviour
+{
 };
 
 inline constexpr const char* kTestModuleFileName = "FenraEngine.ExportTestModule.dll";

@@ -12,10 +12,12 @@
 #include "Runtime/Export/Core/Tests/ComponentTestClasses.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Misc/ComponentRequirementTables.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
@@ -249,6 +251,42 @@ TEST_F(ManagedGameObjectTest, ChildAndParentQueriesPassTheirFlagsInOrder)
     EXPECT_EQ(leaf->GetComponentInParent<TestBehaviour>(), leafBehaviour);
     EXPECT_EQ(leaf->get_transform()->GetComponentInParent(TypeOf<TestBehaviour>()), leafBehaviour);
     EXPECT_EQ(root->GetComponentsInChildren<TestBehaviour>()->GetLength(), 2);
+}
+
+// A script's required components come first, engine and script ones, once;
+// a class marked as allowed once refuses a second of itself or of a class
+// derived from it, naming the marked class for a derived one.
+TEST_F(ManagedGameObjectTest, AScriptsRequiredComponentsAndItsOncePerObjectMarkRuleTheAdd)
+{
+    // The player's tables, under which script behaviours may be added more than once.
+    InstallComponentRequirementTables();
+    GameObject* holder = Make("Holder");
+    NeedsPartners* needy = holder->AddComponent<NeedsPartners>();
+    ASSERT_NE(needy, nullptr);
+    ASSERT_NE(holder->GetComponent<TestComponent>(), nullptr) << "the engine component it requires";
+    ASSERT_NE(holder->GetComponent<Receiver>(), nullptr) << "the script it requires";
+    orrery::ArrayOf<Component*>* all = holder->GetComponents(TypeOf<Component>());
+    ASSERT_EQ(all->GetLength(), 4);
+    EXPECT_EQ((*all)[3], needy) << "required ones are added first";
+    ASSERT_NE(holder->AddComponent<NeedsPartners>(), nullptr);
+    EXPECT_EQ(holder->GetComponents<Receiver>()->GetLength(), 1) << "a present requirement is not added again";
+    EXPECT_EQ(holder->GetComponents<TestComponent>()->GetLength(), 1);
+
+    GameObject* single = Make("Single");
+    ASSERT_NE(single->AddComponent<OnlyOne>(), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(single->AddComponent<OnlyOne>(), nullptr);
+        EXPECT_TRUE(log.HasMessage("Can't add 'OnlyOne' to Single because a 'OnlyOne' is already added to the game object!"));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(single->AddComponent<OnlyOneDerived>(), nullptr);
+        EXPECT_TRUE(log.HasMessage("Can't add 'OnlyOneDerived' to Single because a 'OnlyOne' is already added to the "
+                                   "game object!\nA GameObject can only contain one 'OnlyOne' component."));
+    }
+    EXPECT_EQ(single->GetComponents<OnlyOne>()->GetLength(), 1);
+    SetComponentRequirements(nullptr);
 }
 
 TEST_F(ManagedGameObjectTest, AddComponentRefusalsGiveNullWithoutException)

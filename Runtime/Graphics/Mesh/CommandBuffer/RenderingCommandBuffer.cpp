@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraCalls.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -80,12 +78,13 @@ bool GetCountedLayout(int id, CountedLayout& layout)
     }
 }
 
+const CommandBufferCameraCalls* s_CameraCalls = nullptr;
+
 // The current camera's matrix built-ins from the device.
 void RefreshCameraBuiltins()
 {
-    const RenderManager* manager = GetRenderManagerPtr();
-    if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
-        camera->SetCameraShaderParams(camera->GetRenderMatrices());
+    if (s_CameraCalls != nullptr)
+        s_CameraCalls->refreshCurrentCameraBuiltins();
 }
 
 // A block whose bytes end before the record's padding reads only its size.
@@ -322,13 +321,13 @@ void CommandBufferExecution::Prepare(CommandBufferTemporaries* temporaries, Rend
 {
     buffer.m_ActiveTemporaries = temporaries != nullptr ? temporaries : &buffer.m_Temporaries;
     std::fill(std::begin(buffer.m_BuiltinTargets), std::end(buffer.m_BuiltinTargets), nullptr);
-    const RenderManager* manager = GetRenderManagerPtr();
-    if (const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+    CurrentCameraTextures camera;
+    if (s_CameraCalls != nullptr && s_CameraCalls->currentCameraTextures(camera))
     {
         buffer.m_BuiltinTargets[kBuiltinTargetCurrentActive] = RenderTexture::GetActive(0);
-        buffer.m_BuiltinTargets[kBuiltinTargetCameraTarget] = camera->GetCurrentTargetTexture();
-        buffer.m_BuiltinTargets[kBuiltinTargetDepth] = camera->GetDepthTexture();
-        buffer.m_BuiltinTargets[kBuiltinTargetDepthNormals] = camera->GetDepthNormalsTexture();
+        buffer.m_BuiltinTargets[kBuiltinTargetCameraTarget] = camera.target;
+        buffer.m_BuiltinTargets[kBuiltinTargetDepth] = camera.depth;
+        buffer.m_BuiltinTargets[kBuiltinTargetDepthNormals] = camera.depthNormals;
     }
     if (cameraTargetOverride != nullptr)
         buffer.m_BuiltinTargets[kBuiltinTargetCameraTarget] = cameraTargetOverride;
@@ -626,23 +625,15 @@ void CommandBufferExecution::Blit(const BlitRecord& record)
         source = resolved;
     }
     Material* material = SlotMaterial(record.materialSlot);
-    uint32_t flags = source != nullptr && material != nullptr && material->HasProperty(mainTexture)
-                         ? kBlitSetRenderTarget | kBlitBindMainTexture
-                         : kBlitSetRenderTarget;
+    const bool bindMainTexture = source != nullptr && material != nullptr && material->HasProperty(mainTexture);
     if (record.source.builtinType == kBuiltinTargetCurrentActive)
         source = RenderTexture::GetActive(0);
     RenderTexture* destination = TableTarget(record.destination);
     if (!buffer.ResolveCommandBufferTarget(record.destination, "Blit destination", destination))
         return;
-    RenderTexture* sourceTarget = dynamic_cast<RenderTexture*>(source);
-    if (material != nullptr)
-        BlitMaterial(sourceTarget, destination, *material, record.pass, flags);
-    else if (Material* copy = GetBlitMaterial(kBlitCopy))
-    {
-        flags = kBlitSetRenderTarget | kBlitBindMainTexture;
-        BlitMaterial(sourceTarget, destination, *copy, 0, flags, Vector2f(record.scale[0], record.scale[1]),
-                     Vector2f(record.offset[0], record.offset[1]));
-    }
+    if (s_CameraCalls != nullptr)
+        s_CameraCalls->blit(dynamic_cast<RenderTexture*>(source), destination, material, record.pass, bindMainTexture,
+                            Vector2f(record.scale[0], record.scale[1]), Vector2f(record.offset[0], record.offset[1]));
     targetsChanged = true;
 }
 
@@ -1197,4 +1188,14 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& cont
         device.SetCommandBufferMode(kCommandBufferGraphicsQueue);
     if ((flags & kCommandBufferSkipStateRestore) == 0)
         execution.RestoreDeviceState();
+}
+
+void SetCommandBufferCameraCalls(const CommandBufferCameraCalls* calls)
+{
+    s_CameraCalls = calls;
+}
+
+const CommandBufferCameraCalls* GetCommandBufferCameraCalls()
+{
+    return s_CameraCalls;
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Mesh/Tests/MeshTestFixture.h"
 
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -46,9 +46,9 @@ MeshFixture::MeshFixture()
     }
     EngineMessageHandler& messages = GetEngineMessageHandler();
     messages.Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), GetClassTypeRegistry());
-    messages.SetMessageHandler(Camera::s_ClassTypeRecord, kDidModifyMeshDelete, &Record, &Mesh::s_ClassTypeRecord);
-    messages.SetMessageHandler(Camera::s_ClassTypeRecord, kDidModifyMeshBounds, &Record, nullptr);
-    messages.SetMessageHandler(Camera::s_ClassTypeRecord, kDidModifyMesh, &RecordAndUnlink, nullptr);
+    messages.SetMessageHandler(Material::s_ClassTypeRecord, kDidModifyMeshDelete, &Record, &Mesh::s_ClassTypeRecord);
+    messages.SetMessageHandler(Material::s_ClassTypeRecord, kDidModifyMeshBounds, &Record, nullptr);
+    messages.SetMessageHandler(Material::s_ClassTypeRecord, kDidModifyMesh, &RecordAndUnlink, nullptr);
     messages.SetMessageHandler(Mesh::s_ClassTypeRecord, kDidModifyMesh, &Record, nullptr);
     messages.BuildSupportTable();
     s_Delivered.clear();
@@ -90,9 +90,9 @@ void MeshFixture::Destroy(Mesh& mesh)
 
 Object& MeshFixture::MakeRendererUser()
 {
-    Camera* camera = Produce<Camera>();
-    m_Objects.push_back(camera);
-    return *camera;
+    Material* user = Produce<Material>();
+    m_Objects.push_back(user);
+    return *user;
 }
 
 std::vector<uint32_t> ToVector(const dynamic_array<uint32_t>& values)

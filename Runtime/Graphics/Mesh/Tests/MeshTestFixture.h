@@ -1,7 +1,7 @@
 #pragma once
 
 // Meshes on the recording device, with the mesh messages handled by two
-// receiver classes: Camera stands in for a renderer with all three handlers,
+// receiver classes: Material stands in for a renderer with all three handlers,
 // Mesh itself for a user without the bounds handler.
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "Runtime/2D/Common/SpriteAtlas.h"
 #include "Runtime/2D/Common/SpriteAtlasManager.h"
-#include "Runtime/Graphics/SpriteFrame/Sprite.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingManager.h"

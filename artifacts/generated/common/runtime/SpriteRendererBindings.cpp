@@ -1,6 +1,6 @@
 // Internal calls of FenraEngine.SpriteRenderer: the sprite, size, colour and flip.
 
-#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Shaders/Materials/Material.h"

@@ -1,0 +1,47 @@
+#pragma once
+
+// Sharing and photo saving. The host has no share sheet and no photo album:
+// a share writes its items into "Shared" of the user's documents folder (the
+// subject and message as share-NNNN.txt, the image as share-NNNN.png) and a
+// saved photo becomes photo-NNNN.png in "Photos" there. Outcomes are shown
+// as native alerts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An image decoded to top-down RGBA8 rows.
+struct SharedImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// The save activity indicator: made on the first save, then only started and stopped.
+struct SaveActivityIndicator
+{
+    bool created = false;
+    bool animating = false;
+};
+SaveActivityIndicator& GetSaveActivityIndicator();
+
+// The target of one save request's completion; lives until the completion ran.
+class SocialSharingPlugin
+{
+public:
+    void save(const char* path);
+    void saveComplete(bool failed);
+};
+
+// The share sheet's subject.
+inline constexpr const char* kShareSubject = "Ovir's Sundrow Photo";
+inline constexpr const char* kSharedFolder = "Shared";
+inline constexpr const char* kPhotosFolder = "Photos";
+
+extern "C"
+{
+void SocialSharing_ShowAlert(const char* title, const char* message);
+void SocialSharing_Share(const char* text, const char* url, const char* image, float anchorX, float anchorY);
+void SocialSharing_SaveToPhotos(const char* path);
+}

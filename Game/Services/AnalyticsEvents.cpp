@@ -1,0 +1,31 @@
+#include "Game/Services/AnalyticsEvents.h"
+
+#include "Game/Util/ManagedGenerics.h"
+
+namespace Game
+{
+AnalyticsEvents::Statics& AnalyticsEvents::GetStatics()
+{
+    return StaticsOf<Statics>(orrery::ClassOf<AnalyticsEvents>());
+}
+
+void AnalyticsEvents::SetProgressionState(int32_t key, int32_t mode, int32_t value)
+{
+    if (key < 0 || key >= kProgressionKeys)
+        return;
+    orrery::ArrayOf<int32_t>*& progression = GetStatics().progression;
+    if (progression == nullptr)
+        progression = orrery::ArrayOf<int32_t>::New(kProgressionKeys);
+    int32_t& slot = (*progression)[key];
+    if (mode == 0)
+        slot = value;
+    else if (mode == 1)
+        slot += value == 0 ? 1 : value;
+}
+
+int32_t AnalyticsEvents::GetProgressionState(int32_t key)
+{
+    orrery::ArrayOf<int32_t>* progression = GetStatics().progression;
+    return progression == nullptr || key < 0 || key >= kProgressionKeys ? 0 : (*progression)[key];
+}
+}

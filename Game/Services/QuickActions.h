@@ -1,0 +1,43 @@
+#pragma once
+
+// Home-screen quick actions on the managed side: the bridge to the native
+// plug-in (the pending shortcut, the installed list kept in the preferences)
+// and the handler that starts or resumes the game in the chosen mode.
+
+#include <cstdint>
+
+#include "Game/Services/QuickActionItems.h"
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class QuickActionsBridge : public orrery::Object
+{
+public:
+    struct Statics
+    {
+        LaunchShortcut* cachedShortcut;
+    };
+    static Statics& GetStatics();
+
+    // The shortcut read last stays until ClearShortcut.
+    static LaunchShortcut* GetLaunchShortcut();
+    static void ClearShortcut();
+    // Stores the list, installs it and answers the items the system accepted.
+    static QuickActionItemList* SetDynamicShortcuts(QuickActionItemList* items);
+    static QuickActionItemList* LoadStoredShortcuts();
+    static int32_t GetForceTouchCapability();
+};
+
+class QuickActionHandler : public Singleton<QuickActionHandler>
+{
+public:
+    bool requestFirst;
+    bool requestSecond;
+    bool shortcutsInstalled;
+
+    void Start();
+    void OnApplicationPause(bool paused);
+    void Update();
+};
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Registration tables of the small UI components.
+
+#include "Game/UI/SmallComponents.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::component_tables
+{
+inline constexpr orrery::FieldDefinition kColorSetterFields[] = {ORRERY_FIELD(WidgetColorSetter, color),
+                                                                 ORRERY_FIELD(WidgetColorSetter, widget)};
+inline constexpr orrery::MethodDefinition kColorSetterMethods[] = {
+    ORRERY_CONSTRUCTOR(WidgetColorSetter, Construct), ORRERY_METHOD(WidgetColorSetter, Start),
+    ORRERY_METHOD(WidgetColorSetter, Apply)};
+inline constexpr orrery::FieldDefinition kSizeSetterFields[] = {ORRERY_FIELD(WidgetSizeSetter, size),
+                                                                ORRERY_FIELD(WidgetSizeSetter, widget)};
+inline constexpr orrery::MethodDefinition kSizeSetterMethods[] = {
+    ORRERY_CONSTRUCTOR(WidgetSizeSetter, Construct), ORRERY_METHOD(WidgetSizeSetter, Start),
+    ORRERY_METHOD(WidgetSizeSetter, Apply)};
+inline constexpr orrery::FieldDefinition kVectorFillFields[] = {
+    ORRERY_FIELD(VectorFillBenchmark, useList), ORRERY_FIELD(VectorFillBenchmark, values),
+    ORRERY_FIELD(VectorFillBenchmark, count), ORRERY_FIELD(VectorFillBenchmark, list)};
+inline constexpr orrery::MethodDefinition kVectorFillMethods[] = {
+    ORRERY_CONSTRUCTOR(VectorFillBenchmark, Construct), ORRERY_METHOD(VectorFillBenchmark, Start),
+    ORRERY_METHOD(VectorFillBenchmark, Update)};
+inline constexpr orrery::FieldDefinition kRampedCountFields[] = {ORRERY_FIELD(DistanceRampedCount, startRange),
+                                                                 ORRERY_FIELD(DistanceRampedCount, endRange),
+                                                                 ORRERY_FIELD(DistanceRampedCount, rampDistance)};
+inline constexpr orrery::MethodDefinition kRampedCountMethods[] = {ORRERY_METHOD(DistanceRampedCount, GetRange)};
+inline constexpr orrery::FieldDefinition kDeactivatorFields[] = {
+    ORRERY_FIELD(OffscreenDeactivator, interval), ORRERY_FIELD(OffscreenDeactivator, margin),
+    ORRERY_FIELD(OffscreenDeactivator, target), ORRERY_FIELD(OffscreenDeactivator, tracked)};
+inline constexpr orrery::MethodDefinition kDeactivatorMethods[] = {
+    ORRERY_CONSTRUCTOR(OffscreenDeactivator, Construct), ORRERY_METHOD(OffscreenDeactivator, OnEnable),
+    ORRERY_METHOD(OffscreenDeactivator, OnDisable), ORRERY_METHOD(OffscreenDeactivator, Check)};
+}
+
+#define GAME_UI_COMPONENT_CLASSES                                                                                    \
+    {.namespaceName = "", .name = "WidgetColorSetter", ORRERY_CLASS(WidgetColorSetter),                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kColorSetterFields,       \
+     .methods = component_tables::kColorSetterMethods},                                                              \
+        {.namespaceName = "", .name = "WidgetSizeSetter", ORRERY_CLASS(WidgetSizeSetter),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kSizeSetterFields,    \
+         .methods = component_tables::kSizeSetterMethods},                                                           \
+        {.namespaceName = "", .name = "VectorFillBenchmark", ORRERY_CLASS(VectorFillBenchmark),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kVectorFillFields,    \
+         .methods = component_tables::kVectorFillMethods},                                                           \
+        {.namespaceName = "", .name = "DistanceRampedCount", ORRERY_CLASS(DistanceRampedCount),                      \
+         .parent = &orrery::ClassOf<Singleton<DistanceRampedCount>>, .fields = component_tables::kRampedCountFields, \
+         .methods = component_tables::kRampedCountMethods},                                                          \
+        {.namespaceName = "", .name = "OffscreenDeactivator", ORRERY_CLASS(OffscreenDeactivator),                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kDeactivatorFields,   \
+         .methods = component_tables::kDeactivatorMethods},                                                          \
+    {                                                                                                                \
+        .namespaceName = "", .name = "PropertyMarkerAttributeE", ORRERY_CLASS(PropertyMarkerAttributeE),             \
+        .parent = &orrery::ClassOf<FenraEngine::PropertyAttribute>                                                   \
+    }

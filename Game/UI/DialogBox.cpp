@@ -1,0 +1,178 @@
+#include "Game/UI/DialogBox.h"
+
+#include "Game/Flow/GameController.h"
+#include "Game/UI/StatePage.h"
+#include "Game/UI/UIPages.h"
+#include "Game/UI/PopupTexts.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Tweens.h"
+#include "Runtime/Export/Core/GameObject.h"
+
+namespace Game
+{
+namespace
+{
+// The code of the kind 4 dialog: indices into its code buttons.
+constexpr int32_t kCodeOrder[DialogBox::kCodeLength] = {2, 0, 3, 1};
+
+void SetActive(FenraEngine::GameObject* target, bool active)
+{
+    if (FenraEngine::Object::op_Implicit(target))
+        target->SetActive(active);
+}
+
+void SetText(FenraUI::Label* label, orrery::String* text)
+{
+    if (FenraEngine::Object::op_Implicit(label))
+        label->set_text(text);
+}
+}
+
+void DialogBox::Construct()
+{
+    expectedOrder = orrery::ArrayOf<int32_t>::New(kCodeLength);
+    for (int32_t i = 0; i < kCodeLength; ++i)
+        (*expectedOrder)[i] = kCodeOrder[i];
+    Singleton::Construct();
+}
+
+void DialogBox::Show(int32_t dialogKind, orrery::String* title, orrery::String* message, orrery::String* buttonText,
+                     orrery::String* thirdText, bool showClose)
+{
+    kind = dialogKind;
+    answered = confirmed = firstChosen = false;
+    SetVisible(true);
+    // The light haptic tap of opening waits for the haptics bridge of the platform services.
+    if (dialogKind == kCodeEntry)
+    {
+        SetActive(standardGroup, false);
+        SetActive(codeGroup, true);
+        SetText(codeTitleLabel, title);
+        SetText(codeMessageLabel, message);
+        SetText(codeThirdLabel, thirdText);
+        codePosition = 0;
+        if (codeButtons != nullptr)
+            for (FenraEngine::GameObject* button : *codeButtons)
+                if (Object::op_Implicit(button))
+                    FenraUI::AlphaTween::Begin(button, 0.0f, 1.0f);
+        FadeIndicators(0.0f);
+    }
+    else
+    {
+        SetActive(standardGroup, true);
+        SetActive(codeGroup, false);
+        SetText(titleLabel, title);
+        SetText(messageLabel, message);
+        SetText(thirdLabel, thirdText);
+        for (FenraEngine::GameObject* button : {pairButtonA, pairButtonB, singleButton, kind2Button, kind3Button})
+            SetActive(button, false);
+        if (Object::op_Implicit(contentWidget))
+            contentWidget->bottomAnchor.absolute = dialogKind == kMessage ? kNoButtonsBottomOffset : kButtonsBottomOffset;
+        if (dialogKind == kQuestionWithPrice)
+        {
+            SetActive(pairButtonA, true);
+            SetActive(pairButtonB, true);
+            SetActive(kind3Button, true);
+            orrery::ArrayOf<orrery::Object*>* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
+            (*arguments)[0] = buttonText;
+            SetText(kind3Label, orrery::FormatComposite(ui_texts::kPriceButtonFormat, arguments));
+        }
+        else if (dialogKind == kQuestion)
+        {
+            SetActive(pairButtonA, true);
+            SetActive(pairButtonB, true);
+            SetActive(kind2Button, true);
+            SetText(kind2Label, buttonText);
+        }
+        else if (dialogKind == kOneButton)
+        {
+            SetActive(singleButton, true);
+            SetText(kind1Label, buttonText);
+        }
+    }
+    if (showClose)
+        SetActive(closeButton, true);
+}
+
+void DialogBox::SetVisible(bool show)
+{
+    UIPages* pages = UIPages::get_Instance();
+    const bool pageShown = Object::op_Implicit(page) && page->shown;
+    if (show)
+    {
+        if (pageShown && Object::op_Implicit(root) && root->get_activeSelf())
+            return;
+        SetActive(closeButton, false);
+        previousSelection = FenraUI::EventCamera::get_selectedObject();
+        if (Object::op_Implicit(pages))
+            pages->StartPageRoutine(page, true, -1.0f, 0.0f);
+        visible = true;
+        return;
+    }
+    if (!pageShown && !visible)
+        return;
+    if (Object::op_Implicit(pages))
+        pages->StartPageRoutine(page, false, -1.0f, 0.0f);
+    visible = false;
+    if (GameController::GetStatics().state != GameController::kMenu)
+        FenraUI::EventCamera::SetSelection(previousSelection);
+}
+
+void DialogBox::Hide()
+{
+    SetVisible(false);
+    Answer(false);
+}
+
+void DialogBox::Confirm()
+{
+    Answer(true);
+    // Haptic kind 2 waits for the haptics bridge of the platform services.
+}
+
+void DialogBox::Decline()
+{
+    Answer(false);
+}
+
+void DialogBox::Answer(bool confirming)
+{
+    answered = true;
+    confirmed = firstChosen = confirming;
+}
+
+void DialogBox::PressCodeButton(FenraEngine::GameObject* button)
+{
+    if (codeButtons == nullptr || button == nullptr)
+        return;
+    int32_t index = -1;
+    for (int32_t i = 0; i < codeButtons->GetLength(); ++i)
+        if ((*codeButtons)[i] == button)
+            index = i;
+    if (index < 0)
+        return;
+    if (expectedOrder != nullptr && codePosition < expectedOrder->GetLength() && index == (*expectedOrder)[codePosition])
+    {
+        if (codeIndicators != nullptr && index < codeIndicators->GetLength() &&
+            Object::op_Implicit((*codeIndicators)[index]))
+            FenraUI::AlphaTween::Begin((*codeIndicators)[index], kCodeFadeSeconds, kPressedIndicatorAlpha);
+        if (++codePosition >= kCodeLength)
+        {
+            codePosition = 0;
+            Answer(true);
+        }
+        return;
+    }
+    FadeIndicators(kCodeFadeSeconds);
+    codePosition = 0;
+}
+
+void DialogBox::FadeIndicators(float seconds)
+{
+    if (codeIndicators != nullptr)
+        for (FenraEngine::GameObject* indicator : *codeIndicators)
+            if (Object::op_Implicit(indicator))
+                FenraUI::AlphaTween::Begin(indicator, seconds, 1.0f);
+}
+}

@@ -1,0 +1,128 @@
+#include "Game/UI/DistanceMarkers.h"
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupTexts.h"
+#include "Game/Util/ObjectPool.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/TerrainSnap.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Runtime/Export/Core/GameObject.h"
+
+namespace Game
+{
+namespace
+{
+constexpr int32_t kMarkerPopupWidth = 250;
+constexpr int32_t kMarkerTailOffset = 80;
+constexpr int32_t kTailBelow = 3;
+constexpr int32_t kMarkerScreenAnchor = 8;
+
+bool InPlayingState()
+{
+    return GameController::GetStatics().state == GameController::kPlaying;
+}
+}
+
+void DistanceMarkerEntry::Construct(orrery::String* label_, int32_t distance_, FenraEngine::Texture* icon_)
+{
+    label = label_;
+    distance = distance_;
+    icon = icon_;
+    DistanceMarkers* markers = DistanceMarkers::get_Instance();
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    const float startX = FenraEngine::Object::op_Implicit(terrain) ? terrain->startPoint.x : 0.0f;
+    marker = ObjectPool::Spawn(markers->markerPrefab, false, false, nullptr,
+                               FenraEngine::Vector3(startX + float(distance), 0.0f, 1.0f),
+                               FenraEngine::Quaternion::get_identity(), FenraEngine::Vector3::get_one());
+    if (!FenraEngine::Object::op_Implicit(marker))
+        return;
+    TerrainSnap* found = marker->GetComponent<TerrainSnap>();
+    snap = FenraEngine::Object::op_Implicit(found) ? found : nullptr;
+
+    orrery::ArrayOf<orrery::Object*>* value = orrery::ArrayOf<orrery::Object*>::New(1);
+    (*value)[0] = orrery::Box(distance);
+    orrery::String* body = orrery::FormatComposite(ui_texts::kMarkerDistanceFormat, value);
+    page = PopupManager::get_Instance()->CreatePopup(label, body, marker->get_transform(), kMarkerPopupWidth,
+                                                     kMarkerTailOffset, FenraEngine::Vector3::get_zero(), kTailBelow,
+                                                     PopupData::kWorldAnchor, kMarkerScreenAnchor, true);
+    if (page == nullptr)
+        return;
+    page->data->kind = 0;
+    page->hideAtViewEdge = false;
+    if (icon != nullptr)
+        page->data->showIcon = true;
+    if (snap != nullptr && !snap->snapped)
+        snap->popup = page;
+    else
+        page->Open();
+}
+
+void DistanceMarkerEntry::Remove()
+{
+    if (FenraEngine::Object::op_Implicit(marker))
+        marker->SetActive(false);
+    if (FenraEngine::Object::op_Implicit(page) && page->data != nullptr)
+        page->Close(false);
+}
+
+void DistanceMarkers::Construct()
+{
+    leaderboardMarkers = orrery::List<DistanceMarkerEntry*>::New();
+    Singleton::Construct();
+}
+
+void DistanceMarkers::ShowBestMarker()
+{
+    GameModeList* modes = GameModeList::get_Instance();
+    PlayerData* data = RunStats::GetData();
+    if (data->modeUnlocked0 == 0 || (Object::op_Implicit(modes) && modes->HasPendingMode()) || !InPlayingState())
+        return;
+    if (bestMarker != nullptr)
+        bestMarker->Remove();
+    if (data->bestDistance <= 0)
+        return;
+    bestMarker = orrery::New<DistanceMarkerEntry>();
+    bestMarker->Construct(Localization::Get(orrery::String::New(ui_texts::kBestDistanceKey), true),
+                          data->bestDistance, nullptr);
+}
+
+void DistanceMarkers::RemoveLeaderboardMarkers()
+{
+    for (DistanceMarkerEntry* entry : *leaderboardMarkers)
+        entry->Remove();
+    leaderboardMarkers->Clear();
+}
+
+void DistanceMarkers::ShowLeaderboardMarkers()
+{
+    if (!InPlayingState())
+        return;
+    RemoveLeaderboardMarkers();
+}
+
+void DistanceMarkers::ClearMarkers()
+{
+    if (bestMarker != nullptr)
+        bestMarker->Remove();
+    RemoveLeaderboardMarkers();
+}
+
+void DistanceMarkers::ShowTestMarkers()
+{
+    if (!InPlayingState())
+        return;
+    RemoveLeaderboardMarkers();
+    for (int32_t i = 0; i < kMostLeaderboardMarkers; ++i)
+    {
+        orrery::ArrayOf<orrery::Object*>* number = orrery::ArrayOf<orrery::Object*>::New(1);
+        (*number)[0] = orrery::Box(i);
+        auto* entry = orrery::New<DistanceMarkerEntry>();
+        entry->Construct(orrery::FormatComposite(ui_texts::kTestMarkerLabelFormat, number), 200 * (i + 1), nullptr);
+        leaderboardMarkers->Add(entry);
+    }
+}
+}

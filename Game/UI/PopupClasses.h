@@ -1,0 +1,131 @@
+#pragma once
+
+// Registration tables of the popups, the popup manager, the dialog box and the UI clock.
+
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/DistanceMarkers.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupPage.h"
+#include "Game/UI/UiClock.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::popup_tables
+{
+using orrery::kFieldPrivate;
+inline constexpr orrery::FieldDefinition kPopupDataFields[] = {
+    ORRERY_FIELD(PopupData, titleKey),         ORRERY_FIELD(PopupData, kind),
+    ORRERY_FIELD(PopupData, bodyKey),          ORRERY_FIELD(PopupData, autoCloseSeconds),
+    ORRERY_FIELD(PopupData, firstButtonAction), ORRERY_FIELD(PopupData, secondButtonAction),
+    ORRERY_FIELD(PopupData, anchorMode),       ORRERY_FIELD(PopupData, screenAnchor),
+    ORRERY_FIELD(PopupData, followPlayer),     ORRERY_FIELD(PopupData, findTargetByName),
+    ORRERY_FIELD(PopupData, targetName),       ORRERY_FIELD(PopupData, target),
+    ORRERY_FIELD(PopupData, tailSide),         ORRERY_FIELD(PopupData, screenOffset),
+    ORRERY_FIELD(PopupData, worldOffset),      ORRERY_FIELD(PopupData, tailOffset),
+    ORRERY_FIELD(PopupData, maxWidth),         ORRERY_FIELD(PopupData, extraInset),
+    ORRERY_FIELD(PopupData, extraMargin),      ORRERY_FIELD(PopupData, followTarget),
+    ORRERY_FIELD(PopupData, roundToPixels),    ORRERY_FIELD(PopupData, fadeAtViewEdge),
+    ORRERY_FIELD(PopupData, openDelay),        ORRERY_FIELD(PopupData, minDisplayTime),
+    ORRERY_FIELD(PopupData, showIcon),         ORRERY_FIELD(PopupData, slowMotion),
+    ORRERY_FIELD(PopupData, openActions),      ORRERY_FIELD(PopupData, closeActions),
+    ORRERY_FIELD(PopupData, playSounds),       ORRERY_FIELD(PopupData, hapticOnOpen)};
+inline constexpr orrery::MethodDefinition kPopupDataMethods[] = {ORRERY_CONSTRUCTOR(PopupData, Construct)};
+
+inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
+    ORRERY_FIELD(PopupPage, root), ORRERY_FIELD(PopupPage, hideAtViewEdge), ORRERY_FIELD(PopupPage, inset),
+    ORRERY_FIELD(PopupPage, margin), ORRERY_FIELD(PopupPage, tweenDuration), ORRERY_FIELD(PopupPage, openEase),
+    ORRERY_FIELD(PopupPage, closeEase), ORRERY_FIELD(PopupPage, slowMotionScale), ORRERY_FIELD(PopupPage, background),
+    ORRERY_FIELD(PopupPage, title), ORRERY_FIELD(PopupPage, tail), ORRERY_FIELD(PopupPage, body),
+    ORRERY_FIELD(PopupPage, icon), ORRERY_FIELD(PopupPage, iconTransform), ORRERY_FIELD(PopupPage, button),
+    ORRERY_FIELD(PopupPage, backgroundOpacity), ORRERY_FIELD(PopupPage, isOpen, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, data, kFieldPrivate), ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, sequenceIndex, kFieldPrivate), ORRERY_FIELD(PopupPage, closeAction, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, layoutDirty, kFieldPrivate), ORRERY_FIELD(PopupPage, positionDirty, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, alpha, kFieldPrivate), ORRERY_FIELD(PopupPage, edgeFade, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, isAnimating, kFieldPrivate), ORRERY_FIELD(PopupPage, autoCloseTimer, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, minDisplayTimer, kFieldPrivate), ORRERY_FIELD(PopupPage, halfScreen, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, availableHalf, kFieldPrivate), ORRERY_FIELD(PopupPage, lastAnchorKey, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, targetCamera, kFieldPrivate), ORRERY_FIELD(PopupPage, tailWidth, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, pageTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, titleTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, tailTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, bodyTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, bodyObject, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {
+    ORRERY_CONSTRUCTOR(PopupPage, Construct), ORRERY_METHOD(PopupPage, Awake), ORRERY_METHOD(PopupPage, Update),
+    ORRERY_METHOD(PopupPage, Open), ORRERY_METHOD(PopupPage, CloseAnimated), ORRERY_METHOD(PopupPage, OnFirstButton),
+    ORRERY_METHOD(PopupPage, OnSecondButton), ORRERY_METHOD(PopupPage, OnOpenTweenComplete),
+    ORRERY_METHOD(PopupPage, OnCloseTweenComplete)};
+
+inline constexpr orrery::FieldDefinition kPopupSequenceFields[] = {
+    ORRERY_FIELD(PopupSequence, started), ORRERY_FIELD(PopupSequence, nextIndex),
+    ORRERY_FIELD(PopupSequence, startDelay), ORRERY_FIELD(PopupSequence, lastClosePress),
+    ORRERY_FIELD(PopupSequence, condition), ORRERY_FIELD(PopupSequence, poolKey),
+    ORRERY_FIELD(PopupSequence, edgeMargin), ORRERY_FIELD(PopupSequence, requiredRuns),
+    ORRERY_FIELD(PopupSequence, useGoalList), ORRERY_FIELD(PopupSequence, goalList),
+    ORRERY_FIELD(PopupSequence, goal), ORRERY_FIELD(PopupSequence, popups)};
+
+inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
+    ORRERY_FIELD(PopupManager, prefab), ORRERY_FIELD(PopupManager, parent), ORRERY_FIELD(PopupManager, prewarmCount),
+    ORRERY_FIELD(PopupManager, panel, kFieldPrivate), ORRERY_FIELD(PopupManager, pages, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, createdCount, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
+    ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Awake),
+    ORRERY_METHOD(PopupManager, Update), ORRERY_METHOD(PopupManager, HideAll), ORRERY_METHOD(PopupManager, Prewarm),
+    ORRERY_METHOD(PopupManager, OnEnable), ORRERY_METHOD(PopupManager, OnDisable),
+    ORRERY_METHOD(PopupManager, OnSceneLoaded)};
+
+inline constexpr orrery::FieldDefinition kDistanceMarkerEntryFields[] = {
+    ORRERY_FIELD(DistanceMarkerEntry, label), ORRERY_FIELD(DistanceMarkerEntry, distance),
+    ORRERY_FIELD(DistanceMarkerEntry, icon),  ORRERY_FIELD(DistanceMarkerEntry, page),
+    ORRERY_FIELD(DistanceMarkerEntry, marker), ORRERY_FIELD(DistanceMarkerEntry, snap)};
+inline constexpr orrery::MethodDefinition kDistanceMarkerEntryMethods[] = {ORRERY_METHOD(DistanceMarkerEntry, Remove)};
+inline constexpr orrery::FieldDefinition kDistanceMarkersFields[] = {
+    ORRERY_FIELD(DistanceMarkers, markerPrefab), ORRERY_FIELD(DistanceMarkers, bestMarker, kFieldPrivate),
+    ORRERY_FIELD(DistanceMarkers, leaderboardMarkers, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kDistanceMarkersMethods[] = {
+    ORRERY_CONSTRUCTOR(DistanceMarkers, Construct), ORRERY_METHOD(DistanceMarkers, ShowBestMarker),
+    ORRERY_METHOD(DistanceMarkers, ShowLeaderboardMarkers), ORRERY_METHOD(DistanceMarkers, ClearMarkers),
+    ORRERY_METHOD(DistanceMarkers, ShowTestMarkers)};
+
+inline constexpr orrery::FieldDefinition kDialogBoxFields[] = {
+    ORRERY_FIELD(DialogBox, root), ORRERY_FIELD(DialogBox, page), ORRERY_FIELD(DialogBox, contentWidget),
+    ORRERY_FIELD(DialogBox, standardGroup), ORRERY_FIELD(DialogBox, codeGroup), ORRERY_FIELD(DialogBox, pairButtonA),
+    ORRERY_FIELD(DialogBox, pairButtonB), ORRERY_FIELD(DialogBox, singleButton), ORRERY_FIELD(DialogBox, closeButton),
+    ORRERY_FIELD(DialogBox, kind2Button), ORRERY_FIELD(DialogBox, kind3Button), ORRERY_FIELD(DialogBox, kind2Label),
+    ORRERY_FIELD(DialogBox, kind1Label), ORRERY_FIELD(DialogBox, kind3Label), ORRERY_FIELD(DialogBox, thirdLabel),
+    ORRERY_FIELD(DialogBox, titleLabel), ORRERY_FIELD(DialogBox, messageLabel), ORRERY_FIELD(DialogBox, codeTitleLabel),
+    ORRERY_FIELD(DialogBox, codeMessageLabel), ORRERY_FIELD(DialogBox, codeThirdLabel),
+    ORRERY_FIELD(DialogBox, answered, kFieldPrivate), ORRERY_FIELD(DialogBox, confirmed, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, previousSelection, kFieldPrivate), ORRERY_FIELD(DialogBox, codeButtons),
+    ORRERY_FIELD(DialogBox, codeIndicators), ORRERY_FIELD(DialogBox, expectedOrder, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, codePosition, kFieldPrivate), ORRERY_FIELD(DialogBox, firstChosen, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, visible, kFieldPrivate), ORRERY_FIELD(DialogBox, kind, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kDialogBoxMethods[] = {
+    ORRERY_CONSTRUCTOR(DialogBox, Construct), ORRERY_METHOD(DialogBox, Hide), ORRERY_METHOD(DialogBox, Confirm),
+    ORRERY_METHOD(DialogBox, Decline), ORRERY_METHOD(DialogBox, PressCodeButton)};
+}
+
+#define GAME_UI_POPUP_CLASSES                                                                                        \
+    {.namespaceName = "", .name = "PopupData", ORRERY_CLASS(PopupData), .parent = &orrery::ClassOf<orrery::Object>,    \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = popup_tables::kPopupDataFields,     \
+     .methods = popup_tables::kPopupDataMethods},                                                                    \
+        {.namespaceName = "", .name = "PopupSequence", ORRERY_CLASS(PopupSequence),                                  \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = popup_tables::kPopupSequenceFields},                                                              \
+        {.namespaceName = "", .name = "PopupPage", ORRERY_CLASS(PopupPage),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = popup_tables::kPopupPageFields,         \
+         .methods = popup_tables::kPopupPageMethods},                                                                \
+        {.namespaceName = "", .name = "PopupManager", ORRERY_CLASS(PopupManager),                                    \
+         .parent = &orrery::ClassOf<Singleton<PopupManager>>, .fields = popup_tables::kPopupManagerFields,           \
+         .methods = popup_tables::kPopupManagerMethods},                                                             \
+        {.namespaceName = "", .name = "DistanceMarkerEntry", ORRERY_CLASS(DistanceMarkerEntry),                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = popup_tables::kDistanceMarkerEntryFields,             \
+         .methods = popup_tables::kDistanceMarkerEntryMethods},                                                      \
+        {.namespaceName = "", .name = "DistanceMarkers", ORRERY_CLASS(DistanceMarkers),                              \
+         .parent = &orrery::ClassOf<Singleton<DistanceMarkers>>, .fields = popup_tables::kDistanceMarkersFields,     \
+         .methods = popup_tables::kDistanceMarkersMethods},                                                          \
+        {.namespaceName = "", .name = "DialogBox", ORRERY_CLASS(DialogBox),                                          \
+         .parent = &orrery::ClassOf<Singleton<DialogBox>>, .fields = popup_tables::kDialogBoxFields,                 \
+         .methods = popup_tables::kDialogBoxMethods},                                                                \
+    {                                                                                                                \
+        .namespaceName = "", .name = "UiClock", ORRERY_CLASS(UiClock), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour> \
+    }

@@ -1,0 +1,332 @@
+#include "Game/UI/PopupPage.h"
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupTexts.h"
+#include "Game/UI/UIPages.h"
+#include "Game/UI/UiClock.h"
+#include "Game/Util/DebugSettings.h"
+#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Platform/Tween/Tween.h"
+#include "Platform/Tween/Tweens.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+
+namespace Game
+{
+namespace
+{
+bool IsPlaying()
+{
+    return GameController::GetStatics().state == GameController::kPlaying;
+}
+
+void PostSound(const char* line, const char* event, FenraEngine::GameObject* target)
+{
+    if (DebugSettings::IsLogging())
+        FenraEngine::Debug::Log(orrery::String::New(line));
+    FenraSound::SoundEngine::PostEvent(orrery::String::New(event), target);
+}
+
+void SetWidgetAlpha(FenraUI::Widget* widget, float value)
+{
+    if (FenraEngine::Object::op_Implicit(widget))
+        widget->set_alpha(value);
+}
+}
+
+void PopupPage::Construct()
+{
+    hideAtViewEdge = true;
+    inset = {20.0f, 20.0f};
+    margin = {30.0f, 30.0f};
+    tweenDuration = 0.2f;
+    openEase = 27;
+    closeEase = 26;
+    slowMotionScale = 0.003f;
+    backgroundOpacity = 0.9f;
+    alpha = 1.0f;
+    edgeFade = 1.0f;
+}
+
+void PopupPage::Awake()
+{
+    tailWidth = Object::op_Implicit(tail) ? tail->get_width() : 0;
+    pageTransform = get_transform();
+    backgroundTransform = Object::op_Implicit(background) ? background->get_transform() : nullptr;
+    titleTransform = Object::op_Implicit(title) ? title->get_transform() : nullptr;
+    tailTransform = Object::op_Implicit(tail) ? tail->get_transform() : nullptr;
+    bodyTransform = Object::op_Implicit(body) ? body->get_transform() : nullptr;
+    bodyObject = Object::op_Implicit(body) ? body->get_gameObject() : nullptr;
+    iconObject = Object::op_Implicit(icon) ? icon->get_gameObject() : nullptr;
+    // The background's box collider waits for 3D colliders in the managed API.
+}
+
+void PopupPage::Open()
+{
+    if (data == nullptr)
+        return;
+    isOpen = true;
+    if (data->playSounds)
+        PostSound(ui_texts::kPopupOpenLine, ui_texts::kPopupOpenSound, get_gameObject());
+    // The haptic tap (hapticOnOpen) and the slow-motion request (slowMotion) wait
+    // for the haptics bridge and the game's time-scale controller.
+    UIPages* pages = UIPages::get_Instance();
+    if (Object::op_Implicit(pages))
+    {
+        halfScreen = {float(pages->virtualWidth) / 2.0f, float(pages->virtualHeight) / 2.0f};
+        if (data->roundToPixels)
+            halfScreen = {float(int32_t(halfScreen.x)), float(int32_t(halfScreen.y))};
+    }
+    SetLocalizedText(data->titleKey);
+    SetLocalizedBody(data->bodyKey);
+    switch (data->kind)
+    {
+    case PopupData::kPlain:
+    case PopupData::kTimed:
+    case PopupData::kWithButton:
+        if (Object::op_Implicit(button))
+            button->SetActive(data->kind == PopupData::kWithButton);
+        if (data->kind == PopupData::kTimed)
+            autoCloseTimer = data->autoCloseSeconds;
+        break;
+    case PopupData::kModal:
+        if (Object::op_Implicit(pages) && Object::op_Implicit(root) && !pages->openWindows->Contains(root))
+            pages->openWindows->Add(root);
+        if (Object::op_Implicit(button))
+            button->SetActive(false);
+        break;
+    default:
+        break;
+    }
+    if (Object::op_Implicit(bodyObject))
+        bodyObject->SetActive(Object::op_Implicit(body) && body->text != nullptr && body->text->GetLength() > 0);
+    if (IsPlaying() && Object::op_Implicit(root))
+    {
+        RunCallbacks(data->openActions);
+        isAnimating = true;
+        pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
+        FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_one(), tweenDuration)
+            ->SetIgnoreTimeScale(true)
+            ->SetEase(openEase)
+            ->SetDelay(data->openDelay)
+            ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnOpenTweenComplete", 0));
+    }
+    else
+    {
+        pageTransform->set_localScale(FenraEngine::Vector3::get_one());
+    }
+    if (data->anchorMode == PopupData::kWorldAnchor)
+    {
+        if (data->followPlayer)
+        {
+            if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+                data->target = player->get_transform();
+        }
+        else if (data->findTargetByName)
+        {
+            FenraEngine::GameObject* found = FenraEngine::GameObject::Find(data->targetName);
+            data->target = Object::op_Implicit(found) ? found->get_transform() : nullptr;
+        }
+        targetCamera = GetCamera();
+    }
+    layoutDirty = positionDirty = true;
+}
+
+void PopupPage::Update()
+{
+    if (!isOpen || data == nullptr)
+        return;
+    availableHalf = {halfScreen.x - GetMargin().x, halfScreen.y - GetMargin().y};
+    if (layoutDirty)
+        ResizeBox();
+    if ((FenraEngine::Time::get_timeScale() > 0.0f && data->followTarget) || positionDirty)
+    {
+        const FenraEngine::Vector3 anchor = GetAnchorPoint();
+        if (data == nullptr)
+            return;
+        const FenraEngine::Vector2 pageInset = GetInset();
+        const FenraEngine::Vector2 pageMargin = GetMargin();
+        const FenraEngine::Vector3 key = {anchor.x + data->worldOffset.x + pageInset.x + pageMargin.x,
+                                          anchor.y + data->worldOffset.y + pageInset.y + pageMargin.y,
+                                          anchor.z + data->worldOffset.z};
+        const bool moved = key.x != lastAnchorKey.x || key.y != lastAnchorKey.y || key.z != lastAnchorKey.z;
+        if ((edgeFade > 0.0f && moved) || positionDirty)
+        {
+            Place(anchor);
+            lastAnchorKey = key;
+        }
+    }
+    if (data->kind == PopupData::kModal)
+    {
+        UpdateCollider();
+        if (minDisplayTimer > 0.0f)
+            minDisplayTimer -= UiClock::get_DeltaTime();
+    }
+    else if (data->kind == PopupData::kTimed)
+    {
+        autoCloseTimer -= FenraEngine::Time::get_fixedDeltaTime();
+        if (autoCloseTimer <= 0.0f)
+            Close(true);
+    }
+}
+
+void PopupPage::Close(bool animate)
+{
+    if (isAnimating || GameController::GetStatics().state == GameController::kPaused)
+        return;
+    if (data != nullptr && data->kind == PopupData::kModal && minDisplayTimer > 0.0f)
+        return;
+    if (data != nullptr && data->playSounds)
+        PostSound(ui_texts::kPopupCloseLine, ui_texts::kPopupCloseSound, get_gameObject());
+    isAnimating = true;
+    // Releasing the slow-motion request waits for the game's time-scale controller.
+    if (IsPlaying() && animate && Object::op_Implicit(root))
+    {
+        FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_zero(), tweenDuration)
+            ->SetIgnoreTimeScale(true)
+            ->SetEase(closeEase)
+            ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnCloseTweenComplete", 0));
+    }
+    else
+    {
+        pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
+        if (Object::op_Implicit(root))
+            root->SetActive(false);
+        isAnimating = false;
+        isOpen = false;
+        ResetState();
+    }
+    // Handing a press to the input router (kSimulatePress) waits for the game's input router.
+    if (closeAction == kContinueSequence && sequence != nullptr)
+        sequence->Continue(sequenceIndex);
+    if (data != nullptr)
+    {
+        if (data->kind == PopupData::kModal)
+            PostSound(ui_texts::kModalCloseLine, ui_texts::kModalCloseSound, get_gameObject());
+        RunCallbacks(data->closeActions);
+    }
+}
+
+void PopupPage::OnTweenComplete(bool hide)
+{
+    isAnimating = false;
+    if (hide)
+    {
+        if (Object::op_Implicit(root))
+            root->SetActive(false);
+        ResetState();
+        isOpen = false;
+    }
+    if (data != nullptr && data->kind == PopupData::kModal)
+    {
+        if (UIPages* pages = UIPages::get_Instance(); Object::op_Implicit(pages))
+            pages->openWindows->Remove(root);
+        minDisplayTimer = data->minDisplayTime;
+    }
+}
+
+void PopupPage::ResetState()
+{
+    data = nullptr;
+    sequence = nullptr;
+    sequenceIndex = 0;
+    alpha = 1.0f;
+    edgeFade = 1.0f;
+    ApplyOpacity();
+    closeAction = kNoAction;
+    hideAtViewEdge = true;
+}
+
+void PopupPage::OnFirstButton()
+{
+    if (data != nullptr && data->firstButtonAction != nullptr)
+        data->firstButtonAction->Execute();
+    Close(true);
+}
+
+void PopupPage::OnSecondButton()
+{
+    if (data != nullptr && data->secondButtonAction != nullptr)
+        data->secondButtonAction->Execute();
+    Close(true);
+}
+
+void PopupPage::SetLocalizedText(orrery::String* key)
+{
+    if (Object::op_Implicit(title))
+        title->set_text(key != nullptr && Localization::Exists(key) ? Localization::Get(key, true) : key);
+    if (data != nullptr)
+        data->titleKey = key;
+    layoutDirty = true;
+}
+
+void PopupPage::SetLocalizedBody(orrery::String* key)
+{
+    if (Object::op_Implicit(body))
+        body->set_text(key != nullptr && Localization::Exists(key) ? Localization::Get(key, true) : key);
+    if (data != nullptr)
+        data->bodyKey = key;
+    layoutDirty = true;
+}
+
+void PopupPage::SetOpacity(float value)
+{
+    alpha = value;
+    ApplyOpacity();
+}
+
+void PopupPage::set_EdgeFade(float value)
+{
+    edgeFade = value;
+    ApplyOpacity();
+}
+
+void PopupPage::ApplyOpacity()
+{
+    const float shown = edgeFade * alpha;
+    SetWidgetAlpha(background, shown * backgroundOpacity);
+    SetWidgetAlpha(title, shown);
+    SetWidgetAlpha(tail, shown * backgroundOpacity);
+    SetWidgetAlpha(body, shown * backgroundOpacity * 0.5f);
+    SetWidgetAlpha(icon, shown);
+}
+
+bool PopupPage::IsOpen()
+{
+    return Object::op_Implicit(root) && root->get_activeSelf() && data != nullptr &&
+           data->kind == PopupData::kModal && !(closeAction == kSimulatePress && minDisplayTimer <= 0.0f);
+}
+
+FenraEngine::Vector2 PopupPage::GetInset()
+{
+    return data != nullptr ? FenraEngine::Vector2{inset.x + data->extraInset.x, inset.y + data->extraInset.y} : inset;
+}
+
+FenraEngine::Vector2 PopupPage::GetMargin()
+{
+    return data != nullptr ? FenraEngine::Vector2{margin.x + data->extraMargin.x, margin.y + data->extraMargin.y}
+                           : margin;
+}
+
+FenraEngine::Camera* PopupPage::GetCamera()
+{
+    if (data == nullptr || !Object::op_Implicit(data->target) ||
+        data->target->get_gameObject()->get_layer() != kUILayer)
+        return FenraEngine::Camera::get_main();
+    UIPages* pages = UIPages::get_Instance();
+    return Object::op_Implicit(pages) ? pages->uiCamera : nullptr;
+}
+
+void PopupPage::RunCallbacks(orrery::ArrayOf<FenraUI::EventCallback*>* callbacks)
+{
+    if (callbacks != nullptr)
+        for (FenraUI::EventCallback* callback : *callbacks)
+            if (callback != nullptr)
+                callback->Execute();
+}
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The fixed texts of the popups and the dialog box: sound events, object
+// names, formats and debug lines.
+
+namespace Game::ui_texts
+{
+// The kind 3 dialog's button: the price handed to Show.
+inline constexpr const char* kPriceButtonFormat = "{0}";
+inline constexpr const char* kPopupOpenSound = "UI_Popup_Open";
+inline constexpr const char* kPopupCloseSound = "UI_Popup_Close";
+inline constexpr const char* kModalCloseSound = "UI_Popup_Modal_Close";
+inline constexpr const char* kPopupOpenLine = "Popup opened";
+inline constexpr const char* kPopupCloseLine = "Popup closed";
+inline constexpr const char* kModalCloseLine = "Modal popup closed";
+// Page objects are named by their creation number.
+inline constexpr const char* kPageNameFormat = "Popup Page {0}";
+}
+
+namespace Game::ui_texts
+{
+// Distance markers: the body under the label, the best marker's localization
+// key and the label of the test markers (with their number).
+inline constexpr const char* kMarkerDistanceFormat = "{0} m";
+inline constexpr const char* kBestDistanceKey = "BestDistance";
+inline constexpr const char* kTestMarkerLabelFormat = "Test Marker {0}";
+}

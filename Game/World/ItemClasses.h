@@ -1,0 +1,186 @@
+#pragma once
+
+// Registration tables of the items, the item spawner, the item zones and the
+// item patterns, listed in GAME_WORLD_CLASSES.
+
+#include "Game/World/Item.h"
+#include "Game/World/ItemObject.h"
+#include "Game/World/ItemPattern.h"
+#include "Game/World/ItemSpawner.h"
+#include "Game/World/ItemZone.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::item_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
+
+inline constexpr orrery::FieldDefinition kExcludeTypeFields[] = {
+    ORRERY_FIELD(ItemExcludeType, bit),         ORRERY_FIELD(ItemExcludeType, excludes),
+    ORRERY_FIELD(ItemExcludeType, excludeMask), ORRERY_FIELD(ItemExcludeType, marginBefore),
+    ORRERY_FIELD(ItemExcludeType, marginAfter)};
+inline constexpr orrery::FieldDefinition kItemObjectFields[] = {
+    ORRERY_FIELD(ItemObject, poolSize),        ORRERY_FIELD(ItemObject, spawnOffset),
+    ORRERY_FIELD(ItemObject, useSecondOffset), ORRERY_FIELD(ItemObject, secondOffsetChance),
+    ORRERY_FIELD(ItemObject, secondOffset),    ORRERY_FIELD(ItemObject, background),
+    ORRERY_FIELD(ItemObject, excludeType),     ORRERY_FIELD(ItemObject, centerOffset),
+    ORRERY_FIELD(ItemObject, width),           ORRERY_FIELD(ItemObject, lead),
+    ORRERY_FIELD(ItemObject, keepWhenPassed),  ORRERY_FIELD(ItemObject, minGroupSize)};
+inline constexpr orrery::MethodDefinition kItemObjectMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemObject, Construct), ORRERY_METHOD(ItemObject, SampleSpawnOffset),
+    ORRERY_METHOD(ItemObject, GetGameObject)};
+inline constexpr orrery::FieldDefinition kSpawnRequestFields[] = {
+    ORRERY_FIELD(ItemSpawnRequest, item),      ORRERY_FIELD(ItemSpawnRequest, prefab),
+    ORRERY_FIELD(ItemSpawnRequest, spawnArgument), ORRERY_FIELD(ItemSpawnRequest, confirmed),
+    ORRERY_FIELD(ItemSpawnRequest, exempt),    ORRERY_FIELD(ItemSpawnRequest, position),
+    ORRERY_FIELD(ItemSpawnRequest, rotation),  ORRERY_FIELD(ItemSpawnRequest, yOffset)};
+inline constexpr orrery::MethodDefinition kSpawnRequestMethods[] = {
+    ORRERY_METHOD(ItemSpawnRequest, ForItem), ORRERY_METHOD(ItemSpawnRequest, ForPrefab),
+    ORRERY_METHOD(ItemSpawnRequest, GetPosition), ORRERY_METHOD(ItemSpawnRequest, GetRotation)};
+
+inline constexpr orrery::FieldDefinition kGoalLinkFields[] = {ORRERY_FIELD(ItemGoalLink, goal),
+                                                             ORRERY_FIELD(ItemGoalLink, bonus)};
+inline constexpr orrery::MethodDefinition kGoalLinkMethods[] = {ORRERY_METHOD(ItemGoalLink, GetBonus)};
+inline constexpr orrery::FieldDefinition kOptionFields[] = {
+    ORRERY_FIELD(ItemOption, prefab),   ORRERY_FIELD(ItemOption, item),  ORRERY_FIELD(ItemOption, probability),
+    ORRERY_FIELD(ItemOption, prefsKey), ORRERY_FIELD(ItemOption, stat),  ORRERY_FIELD(ItemOption, goals)};
+inline constexpr orrery::MethodDefinition kOptionMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemOption, Construct), ORRERY_METHOD(ItemOption, GetWeight),
+    ORRERY_METHOD(ItemOption, IsAvailable)};
+inline constexpr orrery::FieldDefinition kEntryFields[] = {
+    ORRERY_FIELD(ItemEntry, name),                 ORRERY_FIELD(ItemEntry, options),
+    ORRERY_FIELD(ItemEntry, sequential),           ORRERY_FIELD(ItemEntry, avoidRepeat),
+    ORRERY_FIELD(ItemEntry, scaleSpacingWithDistance), ORRERY_FIELD(ItemEntry, spacing),
+    ORRERY_FIELD(ItemEntry, runLength),            ORRERY_FIELD(ItemEntry, interval),
+    ORRERY_FIELD(ItemEntry, breakRunWhenBlocked),  ORRERY_FIELD(ItemEntry, runIgnoresChance),
+    ORRERY_FIELD(ItemEntry, gapCountsWhenBlocked), ORRERY_FIELD(ItemEntry, maxSlope),
+    ORRERY_FIELD(ItemEntry, clearance),            ORRERY_FIELD(ItemEntry, minDistance),
+    ORRERY_FIELD(ItemEntry, minDistanceFromStart), ORRERY_FIELD(ItemEntry, useTimeOfDay),
+    ORRERY_FIELD(ItemEntry, timeOfDayMin),         ORRERY_FIELD(ItemEntry, timeOfDayMax),
+    ORRERY_FIELD(ItemEntry, biomeWeights),         ORRERY_FIELD(ItemEntry, chanceByBiomeWeight),
+    ORRERY_FIELD(ItemEntry, runRemaining),         ORRERY_FIELD(ItemEntry, gapRemaining),
+    ORRERY_FIELD(ItemEntry, intervalRemaining),    ORRERY_FIELD(ItemEntry, lastIndex)};
+inline constexpr orrery::MethodDefinition kEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemEntry, Construct), ORRERY_METHOD(ItemEntry, ChooseOption),
+    ORRERY_METHOD(ItemEntry, GetSpacing), ORRERY_METHOD(ItemEntry, RollChance)};
+inline constexpr orrery::FieldDefinition kItemFields[] = {ORRERY_FIELD(Item, excludeType), ORRERY_FIELD(Item, entries)};
+inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(Item, Construct)};
+
+inline constexpr orrery::FieldDefinition kExclusionZoneFields[] = {
+    ORRERY_FIELD(ItemExclusionZone, mask), ORRERY_FIELD(ItemExclusionZone, start), ORRERY_FIELD(ItemExclusionZone, end)};
+inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
+    ORRERY_FIELD(ItemSpawner, items),            ORRERY_FIELD(ItemSpawner, excludeTypes),
+    ORRERY_FIELD(ItemSpawner, prewarmPrefabs),   ORRERY_FIELD(ItemSpawner, trackOnStart),
+    ORRERY_FIELD(ItemSpawner, pointSpacing),     ORRERY_FIELD(ItemSpawner, viewMargin),
+    ORRERY_FIELD(ItemSpawner, itemDepth),        ORRERY_FIELD(ItemSpawner, leadMargin),
+    ORRERY_FIELD(ItemSpawner, maxLead, kRuntime), ORRERY_FIELD(ItemSpawner, steepAngle),
+    ORRERY_FIELD(ItemSpawner, steepExclusionLength), ORRERY_FIELD(ItemSpawner, gapStartItem),
+    ORRERY_FIELD(ItemSpawner, gapItemKind0),     ORRERY_FIELD(ItemSpawner, gapItemKind1),
+    ORRERY_FIELD(ItemSpawner, gapItemKind2),     ORRERY_FIELD(ItemSpawner, gapEdgeStartItem),
+    ORRERY_FIELD(ItemSpawner, gapEdgeEndItem),   ORRERY_FIELD(ItemSpawner, gapObject),
+    ORRERY_FIELD(ItemSpawner, steepExcludes),    ORRERY_FIELD(ItemSpawner, steepMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, gapExcludes),      ORRERY_FIELD(ItemSpawner, gapMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, zenExcludes),      ORRERY_FIELD(ItemSpawner, zenMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, railExcludes),     ORRERY_FIELD(ItemSpawner, railMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, queue, kRuntime),  ORRERY_FIELD(ItemSpawner, lastPoint, kRuntime),
+    ORRERY_FIELD(ItemSpawner, onSteep, kRuntime), ORRERY_FIELD(ItemSpawner, exclusions, kRuntime),
+    ORRERY_FIELD(ItemSpawner, lowestY, kRuntime), ORRERY_FIELD(ItemSpawner, gameController, kRuntime),
+    ORRERY_FIELD(ItemSpawner, lightingManager, kRuntime), ORRERY_FIELD(ItemSpawner, terrainManager, kRuntime),
+    ORRERY_FIELD(ItemSpawner, gameModes, kRuntime), ORRERY_FIELD(ItemSpawner, itemZones, kRuntime)};
+inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemSpawner, Construct),      ORRERY_METHOD(ItemSpawner, FetchAllItems),
+    ORRERY_METHOD(ItemSpawner, Awake),               ORRERY_METHOD(ItemSpawner, PrepareItems),
+    ORRERY_METHOD(ItemSpawner, Start),               ORRERY_METHOD(ItemSpawner, SpawnForSegment),
+    ORRERY_METHOD(ItemSpawner, PickItem),            ORRERY_METHOD(ItemSpawner, CheckGroups),
+    ORRERY_METHOD(ItemSpawner, SpawnItem),           ORRERY_METHOD(ItemSpawner, SpawnFromItem),
+    ORRERY_METHOD(ItemSpawner, IsOutsideExclusions), ORRERY_METHOD(ItemSpawner, AddExclusionFor),
+    ORRERY_METHOD(ItemSpawner, AddExclusionZone),    ORRERY_METHOD(ItemSpawner, QueueRequest),
+    ORRERY_METHOD(ItemSpawner, SpawnSegmentPatterns), ORRERY_METHOD(ItemSpawner, PlaceGapFurniture),
+    ORRERY_METHOD(ItemSpawner, AddGapExclusions),    ORRERY_METHOD(ItemSpawner, ReleaseQueued),
+    ORRERY_METHOD(ItemSpawner, RemovePassedExclusions)};
+
+inline constexpr orrery::FieldDefinition kZoneFields[] = {
+    ORRERY_FIELD(ItemZone, buildMode),    ORRERY_FIELD(ItemZone, length),    ORRERY_FIELD(ItemZone, groups),
+    ORRERY_FIELD(ItemZone, baseZone),     ORRERY_FIELD(ItemZone, addGroups), ORRERY_FIELD(ItemZone, removeGroups),
+    ORRERY_FIELD(ItemZone, mergeZone),    ORRERY_FIELD(ItemZone, start),     ORRERY_FIELD(ItemZone, end)};
+inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_METHOD(ItemZone, BuildGroups),
+                                                           ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
+inline constexpr orrery::FieldDefinition kZoneTransitionFields[] = {ORRERY_FIELD(ItemZoneTransition, biomes),
+                                                                   ORRERY_FIELD(ItemZoneTransition, zone)};
+inline constexpr orrery::FieldDefinition kZoneManagerFields[] = {
+    ORRERY_FIELD(ItemZoneManager, ring, kRuntime),        ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, currentZone, kRuntime), ORRERY_FIELD(ItemZoneManager, nextSwitchX, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, transitions),
+    ORRERY_FIELD(ItemZoneManager, biomeList, kRuntime), ORRERY_FIELD(ItemZoneManager, gameModes, kRuntime)};
+inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {
+    ORRERY_METHOD(ItemZoneManager, Awake),   ORRERY_METHOD(ItemZoneManager, Update),
+    ORRERY_METHOD(ItemZoneManager, Init),    ORRERY_METHOD(ItemZoneManager, GetZoneAt),
+    ORRERY_METHOD(ItemZoneManager, Advance), ORRERY_METHOD(ItemZoneManager, GetTransitionZone),
+    ORRERY_METHOD(ItemZoneManager, RefreshCurrentZone)};
+
+inline constexpr orrery::FieldDefinition kGridFields[] = {ORRERY_FIELD(ItemPatternGrid, rows),
+                                                         ORRERY_FIELD(ItemPatternGrid, rowLengths),
+                                                         ORRERY_FIELD(ItemPatternGrid, rowMasks)};
+inline constexpr orrery::FieldDefinition kElementFields[] = {
+    ORRERY_FIELD(ItemPatternElement, shape),         ORRERY_FIELD(ItemPatternElement, contentKind),
+    ORRERY_FIELD(ItemPatternElement, item),          ORRERY_FIELD(ItemPatternElement, prefab),
+    ORRERY_FIELD(ItemPatternElement, spawnArgument), ORRERY_FIELD(ItemPatternElement, count),
+    ORRERY_FIELD(ItemPatternElement, offset),        ORRERY_FIELD(ItemPatternElement, length),
+    ORRERY_FIELD(ItemPatternElement, height),        ORRERY_FIELD(ItemPatternElement, easing),
+    ORRERY_FIELD(ItemPatternElement, includeEnd),    ORRERY_FIELD(ItemPatternElement, gridSpacing),
+    ORRERY_FIELD(ItemPatternElement, grid),          ORRERY_FIELD(ItemPatternElement, checkExclusions),
+    ORRERY_FIELD(ItemPatternElement, registerExclusion)};
+inline constexpr orrery::MethodDefinition kElementMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemPatternElement, Construct), ORRERY_METHOD(ItemPatternElement, Spawn),
+    ORRERY_METHOD(ItemPatternElement, Queue),          ORRERY_METHOD(ItemPatternElement, Instantiate),
+    ORRERY_METHOD(ItemPatternElement, GetItem),        ORRERY_METHOD(ItemPatternElement, Clone),
+    ORRERY_METHOD(ItemPatternElement, ToString)};
+inline constexpr orrery::FieldDefinition kPresetFields[] = {ORRERY_FIELD(ItemPatternPreset, elements)};
+inline constexpr orrery::FieldDefinition kPresetCategoryFields[] = {ORRERY_FIELD(ItemPatternPresetCategory, presets)};
+inline constexpr orrery::FieldDefinition kPatternFields[] = {
+    ORRERY_FIELD(ItemPattern, source),   ORRERY_FIELD(ItemPattern, offset),   ORRERY_FIELD(ItemPattern, preset),
+    ORRERY_FIELD(ItemPattern, category), ORRERY_FIELD(ItemPattern, elements)};
+inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(ItemPattern, GetElements),
+                                                              ORRERY_METHOD(ItemPattern, Spawn)};
+}
+
+#define GAME_ITEM_CLASS(T, base, attributes, fieldTable, methodTable)                                                \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<base>, .typeAttributes = attributes, \
+     .fields = item_tables::fieldTable, .methods = item_tables::methodTable}
+
+#define GAME_WORLD_ITEM_CLASSES                                                                                      \
+    {.namespaceName = "", .name = "ItemExcludeType", ORRERY_CLASS(ItemExcludeType),                                  \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kExcludeTypeFields},          \
+        {.namespaceName = "", .name = "ItemObject", ORRERY_CLASS(ItemObject),                                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_tables::kItemObjectFields,         \
+         .methods = item_tables::kItemObjectMethods},                                                                \
+        GAME_ITEM_CLASS(ItemSpawnRequest, orrery::ValueType, item_tables::kSerializableValue, kSpawnRequestFields,   \
+                        kSpawnRequestMethods),                                                                       \
+        GAME_ITEM_CLASS(ItemGoalLink, orrery::Object, item_tables::kSerializableClass, kGoalLinkFields, kGoalLinkMethods), \
+        GAME_ITEM_CLASS(ItemOption, orrery::Object, item_tables::kSerializableClass, kOptionFields, kOptionMethods), \
+        GAME_ITEM_CLASS(ItemEntry, orrery::Object, item_tables::kSerializableClass, kEntryFields, kEntryMethods),    \
+        GAME_ITEM_CLASS(Item, FenraEngine::ScriptableObject, orrery::kTypePublic, kItemFields, kItemMethods),        \
+        {.namespaceName = "", .name = "ItemExclusionZone", ORRERY_CLASS(ItemExclusionZone),                          \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = item_tables::kSerializableValue,          \
+         .fields = item_tables::kExclusionZoneFields},                                                               \
+        GAME_ITEM_CLASS(ItemSpawner, Singleton<ItemSpawner>, orrery::kTypePublic, kSpawnerFields, kSpawnerMethods),  \
+        GAME_ITEM_CLASS(ItemZone, FenraEngine::ScriptableObject, orrery::kTypePublic, kZoneFields, kZoneMethods),    \
+        {.namespaceName = "", .name = "ItemZoneTransition", ORRERY_CLASS(ItemZoneTransition),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = item_tables::kSerializableClass,             \
+         .fields = item_tables::kZoneTransitionFields},                                                              \
+        GAME_ITEM_CLASS(ItemZoneManager, Singleton<ItemZoneManager>, orrery::kTypePublic, kZoneManagerFields,        \
+                        kZoneManagerMethods),                                                                        \
+        {.namespaceName = "", .name = "ItemPatternGrid", ORRERY_CLASS(ItemPatternGrid),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = item_tables::kSerializableClass,             \
+         .fields = item_tables::kGridFields},                                                                        \
+        GAME_ITEM_CLASS(ItemPatternElement, orrery::Object, item_tables::kSerializableClass, kElementFields,         \
+                        kElementMethods),                                                                            \
+        {.namespaceName = "", .name = "ItemPatternPreset", ORRERY_CLASS(ItemPatternPreset),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetFields},           \
+        {.namespaceName = "", .name = "ItemPatternPresetCategory", ORRERY_CLASS(ItemPatternPresetCategory),          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetCategoryFields},   \
+        GAME_ITEM_CLASS(ItemPattern, orrery::Object, item_tables::kSerializableClass, kPatternFields, kPatternMethods)

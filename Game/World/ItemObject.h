@@ -1,0 +1,94 @@
+#pragma once
+
+// What every item prefab carries for the item spawner and the object pool:
+// its placement data (pool size, spawn offsets, extent along x, release
+// lead), its exclusion type, and the request that travels from the spawner
+// to the pool. What an item does when the player meets it belongs to the
+// prefab's other components.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace Game
+{
+class InspectorActionRequest;
+
+// A kind of item that keeps other kinds away from it.
+class ItemExcludeType : public FenraEngine::ScriptableObject
+{
+public:
+    // 1 << (index in the spawner's excludeTypes, modulo 32); set at preparation.
+    int32_t bit;
+    orrery::ArrayOf<ItemExcludeType*>* excludes;
+    // OR of the bits of excludes; set at preparation.
+    int32_t excludeMask;
+    float marginBefore;
+    float marginAfter;
+};
+
+class ItemObject : public FenraEngine::ScriptBehaviour
+{
+public:
+    // Copies made when the prefab's pool is created without a size.
+    int32_t poolSize;
+    RandomizedVector3 spawnOffset;
+    bool useSecondOffset;
+    float secondOffsetChance;
+    RandomizedVector3 secondOffset;
+    // Follows the biome's background offset instead of the rising terrain.
+    bool background;
+    // None: no exclusion rules.
+    ItemExcludeType* excludeType;
+    // The extent of an item at x is [x + centerOffset - width/2, x + centerOffset + width/2].
+    float centerOffset;
+    float width;
+    // Distance ahead of the release horizon at which the item goes to the pool.
+    float lead;
+    // The pool does not track it, so it is never recycled behind the camera.
+    bool keepWhenPassed;
+    // At least 1: kept only with that many queued items of its type close by.
+    int32_t minGroupSize;
+
+    void Construct();
+    FenraEngine::Vector3 SampleSpawnOffset();
+    FenraEngine::GameObject* GetGameObject() { return get_gameObject(); }
+};
+
+// A placement waiting in the spawner's queue, then in the pool's pending list.
+struct ItemSpawnRequest
+{
+    // None for a plain prefab.
+    ItemObject* item;
+    // The item's game object once released.
+    FenraEngine::GameObject* prefab;
+    // Handed to the spawned object's action invoker when set.
+    InspectorActionRequest* spawnArgument;
+    // Passed the minimum-group check, or needs none.
+    bool confirmed;
+    // Later exclusion zones leave it in the queue.
+    bool exempt;
+    FenraEngine::Vector3 position;
+    // Zero until release.
+    FenraEngine::Quaternion rotation;
+    // Height correction kept for background items.
+    float yOffset;
+
+    static ItemSpawnRequest ForItem(ItemObject* item, InspectorActionRequest* spawnArgument,
+                                    FenraEngine::Vector3 position, float yOffset)
+    {
+        return {item, nullptr, spawnArgument, false, false, position, {0.0f, 0.0f, 0.0f, 0.0f}, yOffset};
+    }
+    static ItemSpawnRequest ForPrefab(FenraEngine::GameObject* prefab, InspectorActionRequest* spawnArgument,
+                                      FenraEngine::Vector3 position, float yOffset)
+    {
+        return {nullptr, prefab, spawnArgument, false, false, position, {0.0f, 0.0f, 0.0f, 0.0f}, yOffset};
+    }
+    FenraEngine::Vector3 GetPosition() const { return position; }
+    FenraEngine::Quaternion GetRotation() const { return rotation; }
+};
+}

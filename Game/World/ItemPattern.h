@@ -1,0 +1,111 @@
+#pragma once
+
+// Item patterns: small arrangements of items placed as a unit at a point (a
+// single item, a row along an eased curve, or a grid whose rows have holes),
+// written into the data directly or taken from shared presets. Each cell is
+// queued through the item spawner or instantiated at once under a parent.
+
+#include <cstdint>
+
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+class InspectorActionRequest;
+class ItemObject;
+
+class ItemPatternGrid : public orrery::Object
+{
+public:
+    int32_t rows;
+    // Cells per row, top row first.
+    orrery::ArrayOf<int32_t>* rowLengths;
+    // Bit c + 1 set: the cell in column c is filled.
+    orrery::ArrayOf<int32_t>* rowMasks;
+
+    bool IsFilled(int32_t row, int32_t column) const;
+};
+
+class ItemPatternElement : public orrery::Object
+{
+public:
+    enum Shape : int32_t
+    {
+        kSingle = 0,
+        kCurve = 1,
+        kGrid = 2,
+    };
+    enum ContentKind : int32_t
+    {
+        kItemContent = 0,
+        kPrefabContent = 1,
+    };
+
+    int32_t shape;
+    int32_t contentKind;
+    ItemObject* item;
+    FenraEngine::GameObject* prefab;
+    InspectorActionRequest* spawnArgument;
+    // Curve: number of items.
+    int32_t count;
+    FenraEngine::Vector3 offset;
+    // Curve: horizontal length, height reached, easing kind, last item at the full length.
+    float length;
+    float height;
+    int32_t easing;
+    bool includeEnd;
+    // Grid: distance between cells in both directions.
+    float gridSpacing;
+    ItemPatternGrid* grid;
+    bool checkExclusions;
+    bool registerExclusion;
+
+    void Construct();
+    void Spawn(bool instantiate, FenraEngine::Transform* parent, float x, float y, float z);
+    void Queue(float x, float y, float z);
+    void Instantiate(FenraEngine::Transform* parent, float x, float y, float z);
+    ItemObject* GetItem();
+    ItemPatternElement* Clone();
+    orrery::String* ToString();
+
+private:
+    void SpawnCell(bool instantiate, FenraEngine::Transform* parent, FenraEngine::Vector3 cell);
+};
+
+class ItemPatternPreset : public FenraEngine::ScriptableObject
+{
+public:
+    orrery::ArrayOf<ItemPatternElement*>* elements;
+};
+
+class ItemPatternPresetCategory : public FenraEngine::ScriptableObject
+{
+public:
+    orrery::ArrayOf<ItemPatternPreset*>* presets;
+};
+
+class ItemPattern : public orrery::Object
+{
+public:
+    enum Source : int32_t
+    {
+        kPreset = 0,
+        kRandomPreset = 1,
+        kOwnElements = 2,
+    };
+
+    int32_t source;
+    FenraEngine::Vector3 offset;
+    ItemPatternPreset* preset;
+    ItemPatternPresetCategory* category;
+    // Also the fall-back when the preset or category is missing.
+    orrery::ArrayOf<ItemPatternElement*>* elements;
+
+    // A category draws a fresh preset on every call.
+    orrery::ArrayOf<ItemPatternElement*>* GetElements();
+    // Every element at (x, y, z) + offset.
+    void Spawn(bool instantiate, FenraEngine::Transform* parent, float x, float y, float z);
+};
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// What the cameras' render loops ask of the lighting subsystem, which sits
+// above them: the frame's lighting snapshot, each object's forward light
+// block and the base pass's light values, and the render settings' fog.
+// The lighting module installs the calls at its start (GIModuleInitialize).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Utilities/SphericalHarmonicsL2.h"
+
+class GfxDevice;
+struct PassApplyContext;
+
+// A light of the camera's active-light set; none exists yet.
+struct ActiveLight;
+
+// The frame's lighting snapshot.
+struct LightingEnvironment
+{
+    // Bit 0: light-probe proxy volumes are in use.
+    uint32_t flags = 0;
+    SphericalHarmonicsL2 ambientProbe{};
+};
+
+// Per-object flags the loop hands the block builder.
+enum ForwardObjectFlags : uint32_t
+{
+    kForwardObjectLightmapped = 1u << 0,
+    kForwardObjectVertexLit = 1u << 1,
+    kForwardObjectLightingModeShift = 2,
+    kForwardObjectLightingModeMask = 7u << 2,
+    kForwardObjectNoForwardAdd = 1u << 5,
+    kForwardObjectOnlyDirectional = 1u << 6,
+};
+
+// One object's lights, as stored in the loop's block buffer; the light
+// pointers (per-pixel, then vertex) and one intensity factor per light follow it.
+struct ForwardLightBlock
+{
+    float sh[3 * SphericalHarmonicsL2::kCoefficientCount];
+    int32_t lightingMode;
+    const ActiveLight* mainLight;
+    float mainLightFactor;
+    int32_t pixelLightCount;
+    int32_t vertexLightCount;
+    float lastPixelLightFade;
+    float lastVertexLightFade;
+
+    int GetLightCount() const { return pixelLightCount + vertexLightCount; }
+    const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
+    const float* GetLightFactors() const { return reinterpret_cast<const float*>(GetLights() + GetLightCount()); }
+    size_t GetByteSize() const
+    {
+        return sizeof(ForwardLightBlock) + size_t(GetLightCount()) * (sizeof(const ActiveLight*) + sizeof(float));
+    }
+};
+
+struct LightingCalls
+{
+    LightingEnvironment (*captureLightingEnvironment)() = nullptr;
+    // Appends one object's block to the loop's block buffer.
+    void (*appendForwardLightBlock)(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
+                                    uint32_t objectFlags) = nullptr;
+    bool (*forwardLightBlocksEqual)(const ForwardLightBlock& a, const ForwardLightBlock& b) = nullptr;
+    void (*setupForwardBaseLights)(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context) = nullptr;
+    // The fog density of the active render settings; 0 without them.
+    float (*activeFogDensity)() = nullptr;
+};
+
+LightingCalls& GetLightingCalls();
