@@ -5,6 +5,7 @@
 #include "Game/Player/CharacterStats.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Vector.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
@@ -14,6 +15,7 @@ public:
     int32_t currentIndex;
     int32_t currentId;
     orrery::ArrayOf<CharacterStats*>* characterStats;
+    orrery::List<Character*>* characters;
 
     int32_t GetCurrentIndex() { return currentIndex; }
     void SelectCharacter(int32_t index) { currentIndex = index; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Vector.h"
 
@@ -53,5 +54,11 @@ public:
     // The alternate level while the goal manager runs its alternate goal set.
     int32_t GetUnlockLevel();
     void Construct();
+};
+
+class Character : public FenraEngine::ScriptBehaviour
+{
+public:
+    CharacterStats* stats;
 };
 }

@@ -6,6 +6,7 @@
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/CharacterStats.h"
+#include "Game/Flow/Goal.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Platform/Orrery/Registration.h"
@@ -175,7 +176,8 @@ inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathR
                                                              ORRERY_FIELD(PathRecorder, samples, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
                                                                   ORRERY_FIELD(CharacterSet, currentId),
-                                                                  ORRERY_FIELD(CharacterSet, characterStats)};
+                                                                  ORRERY_FIELD(CharacterSet, characterStats),
+                                                                  ORRERY_FIELD(CharacterSet, characters)};
 inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, nameKey),
     ORRERY_FIELD(CharacterStats, textureName),
@@ -210,6 +212,7 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, wallRideForceFactor)};
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
+inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats)};
 inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
 }
 
@@ -231,6 +234,8 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
          .methods = player_tables::kEffectSlotMethods},                                                              \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
+        {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kCharacterFields},       \
     {                                                                                                                \
         .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
         .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \
